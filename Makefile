@@ -1,0 +1,43 @@
+# The user's entry points. Each target installs what it lacks, configures,
+# builds and runs.
+JOBS    ?= $(shell nproc)
+CMAKE   ?= cmake
+GEN     := -G Ninja
+DEPS    := tools/install-deps.sh
+
+.PHONY: all test demo bench fuzz deps clean
+
+all: test
+
+deps:
+	@$(DEPS)
+	@$(DEPS) ccache 2>/dev/null || true
+
+# Debug-level optimisation under AddressSanitizer and UBSan, then every test.
+test: deps
+	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON
+	$(CMAKE) --build build/test -j $(JOBS)
+	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+demo: deps
+	$(CMAKE) -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF
+	$(CMAKE) --build build/release -j $(JOBS)
+	@for e in build/release/examples/example_*; do echo "== $$e"; $$e || exit 1; done
+
+bench: deps
+	@$(DEPS) libbenchmark-dev
+	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON
+	$(CMAKE) --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+fuzz: deps
+	@$(DEPS) clang-16 libclang-rt-16-dev
+	CXX=clang++-16 CC=clang-16 $(CMAKE) -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSTRATA_TESTS=OFF -DSTRATA_FUZZ=ON
+	$(CMAKE) --build build/fuzz -j $(JOBS)
+	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=30 || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,39 @@
+# strata_deliverable(<name> ROOT <module root> [USES <deliverables...>]
+#                    [PLATFORM <platform targets...>])
+# One shared library from every .cpp under the module root (tests excluded),
+# the module root as its public include directory, and its GoogleTest
+# executable from <name>/test/*.cpp when that folder exists.
+function(strata_deliverable name)
+  cmake_parse_arguments(D "" "ROOT" "USES;PLATFORM" ${ARGN})
+  set(root ${CMAKE_CURRENT_SOURCE_DIR}/${D_ROOT})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${root}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/test/")
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "// ${name} is header-only so far.\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${name} SHARED ${srcs})
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC platform ${D_USES} ${D_PLATFORM})
+  strata_tests(${name})
+endfunction()
+
+# strata_tests(<target>): <target>_test from test/*.cpp beside the caller.
+function(strata_tests target)
+  if(NOT STRATA_TESTS OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
+  if(STRATA_TEST_FILTER)
+    list(FILTER tests INCLUDE REGEX "${STRATA_TEST_FILTER}")
+  endif()
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${target}_test ${tests})
+  target_include_directories(${target}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test)
+  target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${target}_test DISCOVERY_TIMEOUT 120
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/test)
+endfunction()
