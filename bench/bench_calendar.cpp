@@ -1,0 +1,195 @@
+// Calendar conversions side by side with std::chrono (year_month_day from
+// sys_days and back, weekday), on the same random days of years -32767 to
+// 32767. The strata forms without a peer (week and ordinal dates, days far
+// beyond the common range) run on their own. Each benchmark reports the heap
+// allocations made per conversion ("allocs").
+// Replacing operator new alone (to count) trips a false mismatch warning.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "Data/Time/Calendar/Gregorian.hpp"
+#include "Data/Time/Calendar/OrdinalDate.hpp"
+#include "Data/Time/Calendar/Week.hpp"
+#include "Data/Time/Calendar/WeekDate.hpp"
+
+namespace {
+std::size_t allocations = 0;
+}  // namespace
+
+// Counts every allocation; the library's own operator delete frees with free().
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+namespace {
+
+using namespace strata;
+using namespace strata::time;
+namespace chr = std::chrono;
+
+constexpr std::size_t kDays = 1024;  // both tables stay in the first-level cache
+constexpr Int64 kUnixDay = 40587;  // MJD of 1970-01-01, day 0 of sys_days
+
+// Day counts of random days of years -32767..32767 (both calendars' range).
+const std::vector<Int64>& randomCounts() {
+  static const std::vector<Int64> v = [] {
+    std::mt19937_64 rng(42);
+    Int64 lo = -678941 - 32767 * 365 - 32767 / 4 + 32767 / 100 - 32767 / 400;   // -32767-01-01
+    Int64 hi = 11287754;                                                        // ~32767-12-31
+    std::uniform_int_distribution<Int64> pick(lo + 400, hi - 400);
+    std::vector<Int64> out(kDays);
+    for (auto& x : out) x = pick(rng);
+    return out;
+  }();
+  return v;
+}
+
+std::vector<Day> daysOf(const std::vector<Int64>& counts, const Integer& offset) {
+  std::vector<Day> out;
+  for (Int64 c : counts) out.push_back(Day(Integer(c) + offset));
+  return out;
+}
+
+void reportAllocations(benchmark::State& state, std::size_t before) {
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations - before),
+                                                benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// -- toGregorian ---------------------------------------------------------------
+
+void BM_toGregorian_strata(benchmark::State& state) {
+  auto days = daysOf(randomCounts(), 0);
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    auto [y, m, d] = toGregorian(days[i++ & (kDays - 1)]);
+    benchmark::DoNotOptimize(y.toInt64Wrap() + m + d);
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_toGregorian_strata);
+
+void BM_toGregorian_chrono(benchmark::State& state) {
+  std::vector<chr::sys_days> days;
+  for (Int64 c : randomCounts()) days.push_back(chr::sys_days(chr::days(c - kUnixDay)));
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    chr::year_month_day ymd(days[i++ & (kDays - 1)]);
+    benchmark::DoNotOptimize(int(ymd.year()) + unsigned(ymd.month()) + unsigned(ymd.day()));
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_toGregorian_chrono);
+
+// -- fromGregorian -------------------------------------------------------------
+
+std::vector<std::tuple<Integer, Int, Int>> randomDates() {
+  std::vector<std::tuple<Integer, Int, Int>> out;
+  for (const Day& d : daysOf(randomCounts(), 0)) out.push_back(toGregorian(d));
+  return out;
+}
+
+void BM_fromGregorian_strata(benchmark::State& state) {
+  auto dates = randomDates();
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    const auto& [y, m, d] = dates[i++ & (kDays - 1)];
+    benchmark::DoNotOptimize(fromGregorian(y, m, d).toModifiedJulianDay.toInt64Wrap());
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_fromGregorian_strata);
+
+void BM_fromGregorian_chrono(benchmark::State& state) {
+  std::vector<chr::year_month_day> dates;
+  for (const auto& [y, m, d] : randomDates())
+    dates.emplace_back(chr::year(int(y.toInt64Wrap())), chr::month(unsigned(m)), chr::day(unsigned(d)));
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(chr::sys_days(dates[i++ & (kDays - 1)]).time_since_epoch().count());
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_fromGregorian_chrono);
+
+// -- dayOfWeek -------------------------------------------------------------------
+
+void BM_dayOfWeek_strata(benchmark::State& state) {
+  auto days = daysOf(randomCounts(), 0);
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) benchmark::DoNotOptimize(dayOfWeek(days[i++ & (kDays - 1)]));
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_dayOfWeek_strata);
+
+void BM_dayOfWeek_chrono(benchmark::State& state) {
+  std::vector<chr::sys_days> days;
+  for (Int64 c : randomCounts()) days.push_back(chr::sys_days(chr::days(c - kUnixDay)));
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(chr::weekday(days[i++ & (kDays - 1)]).c_encoding());
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_dayOfWeek_chrono);
+
+// -- without a peer ----------------------------------------------------------------
+
+void BM_toWeekDate_strata(benchmark::State& state) {
+  auto days = daysOf(randomCounts(), 0);
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    auto [y, w, n] = toWeekDate(days[i++ & (kDays - 1)]);
+    benchmark::DoNotOptimize(y.toInt64Wrap() + w + n);
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_toWeekDate_strata);
+
+void BM_toOrdinalDate_strata(benchmark::State& state) {
+  auto days = daysOf(randomCounts(), 0);
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    auto [y, n] = toOrdinalDate(days[i++ & (kDays - 1)]);
+    benchmark::DoNotOptimize(y.toInt64Wrap() + n);
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_toOrdinalDate_strata);
+
+// Days of years near +-10^12: 64-bit counts beyond the inline fast range.
+void BM_toGregorian_years1e12_strata(benchmark::State& state) {
+  auto days = daysOf(randomCounts(), Integer(Int64(365242500000000)));
+  auto neg = daysOf(randomCounts(), Integer(Int64(-365242500000000)));
+  for (std::size_t k = 0; k < kDays; k += 2) days[k] = neg[k];
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    auto [y, m, d] = toGregorian(days[i++ & (kDays - 1)]);
+    benchmark::DoNotOptimize(y.toInt64Wrap() + m + d);
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_toGregorian_years1e12_strata);
+
+// Day counts beyond 2^64: the unbounded path (the year is itself unbounded).
+void BM_toGregorian_beyond2e64_strata(benchmark::State& state) {
+  auto days = daysOf(randomCounts(), Integer(1) << 66);
+  std::size_t i = 0, before = allocations;
+  for (auto _ : state) {
+    auto [y, m, d] = toGregorian(days[i++ & (kDays - 1)]);
+    benchmark::DoNotOptimize(y.toInt64Wrap() + m + d);
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_toGregorian_beyond2e64_strata);
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Stored functions. Function<B(A)> is a cheap-to-copy callable: one shared,
+// immutable, type-erased closure behind a reference count, so copies share
+// it. Values that must keep a function (reader and state carriers, store
+// comonads, accessors, Endo) hold one; operations that merely take a
+// function take it as a template parameter instead.
+//
+//   Function<Int(Int)> inc = [](Int x) { return x + 1; };
+//   Function<Int(Int)> twice = compose(inc, inc);
+//   Int y = twice(1);   // 3
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "strata/TyCon.hpp"
+
+namespace strata {
+
+template <class R, class... Args>
+class Function<R(Args...)> {
+  struct Base {
+    virtual ~Base() = default;
+    virtual R call(Args... a) const = 0;
+  };
+  template <class F>
+  struct Impl final : Base {
+    F fn;
+    explicit Impl(F f) : fn(std::move(f)) {}
+    R call(Args... a) const override {
+      if constexpr (std::is_void_v<R>)
+        std::invoke(fn, std::forward<Args>(a)...);
+      else
+        return std::invoke(fn, std::forward<Args>(a)...);
+    }
+  };
+
+ public:
+  using result_type = R;
+
+  template <class F>
+    requires(!std::same_as<std::decay_t<F>, Function> &&
+             std::invocable<const std::decay_t<F>&, Args...> &&
+             (std::is_void_v<R> ||
+              std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, Args...>, R>))
+  Function(F&& f)  // NOLINT: converts from any callable, like std::function
+      : p_(std::make_shared<const Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
+
+  R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
+
+  // Two Functions are the same function only when they share one closure.
+  bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }
+
+ private:
+  std::shared_ptr<const Base> p_;
+};
+
+// f after g.
+template <class C, class B, class A>
+Function<C(A)> compose(Function<C(B)> f, Function<B(A)> g) {
+  return Function<C(A)>([f = std::move(f), g = std::move(g)](A a) { return f(g(std::move(a))); });
+}
+
+template <class A>
+Function<A(A)> identityFunction() {
+  return Function<A(A)>([](A a) { return a; });
+}
+
+}  // namespace strata

@@ -1,0 +1,513 @@
+// Generic representations of data types. Generic<T> gives T's representation
+// type Rep<T> and the conversions from(x) and to(r): a tree of V1 (no
+// constructors), U1 (no fields), K1 (a field), M1 (metadata: the data type
+// D, a constructor C, a selector S), Sum (the choice L1/R1 between runs of
+// constructors) and Product (two runs of fields). Sums and products are
+// balanced: a run of n splits into the first n/2 and the remaining n - n/2.
+// Generic1 adds Par1 (the element), Rec1 (another container of the
+// element) and Comp1 (a container of inner representations). Metadata is read
+// at compile time from the M1's Meta type.
+//
+//   auto r = strata::generics::from(tz);                  // D1<..., C1<..., Product<...>>>
+//   static_assert(decltype(r)::meta::datatypeName == "TimeZone");
+//   TimeZone back = strata::generics::to(r);
+//
+// Described types (Describe.hpp) get Generic derived; others specialise
+// Generic<T> with `using Rep`, `static Rep from(const T&)`, `static T to(const Rep&)`.
+// Laws: to(from(x)) == x and from(to(r)) == r.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "strata/Basic.hpp"
+#include "strata/Describe.hpp"
+#include "strata/TyCon.hpp"
+
+namespace strata::generics {
+
+// -- metadata -----------------------------------------------------------------
+
+// Kinds of metadata an M1 carries.
+struct D {};
+struct C {};
+struct S {};
+
+using Associativity = describe::Associativity;
+using enum describe::Associativity;
+
+// Prefix, or infix with an associativity and a precedence.
+struct Fixity {
+  bool infix = false;
+  Associativity associativity = LeftAssociative;
+  Int precedence = 9;
+  friend constexpr bool operator==(const Fixity&, const Fixity&) = default;
+};
+inline constexpr Fixity Prefix{};
+constexpr Fixity Infix(Associativity a, Int precedence) { return Fixity{true, a, precedence}; }
+
+enum class SourceUnpackedness { NoSourceUnpackedness, SourceNoUnpack, SourceUnpack };
+enum class SourceStrictness { NoSourceStrictness, SourceLazy, SourceStrict };
+enum class DecidedStrictness { DecidedLazy, DecidedStrict, DecidedUnpack };
+
+// -- representation types -------------------------------------------------------
+
+// No constructors: no values.
+class V1 {
+  V1() = delete;
+
+ public:
+  friend constexpr bool operator==(const V1&, const V1&) { return true; }
+  friend constexpr std::strong_ordering operator<=>(const V1&, const V1&) {
+    return std::strong_ordering::equal;
+  }
+};
+
+struct U1 {
+  friend constexpr bool operator==(U1, U1) = default;
+  friend constexpr auto operator<=>(U1, U1) = default;
+};
+
+template <class K>
+struct K1 {
+  K unK1;
+  friend bool operator==(const K1&, const K1&) = default;
+  friend auto operator<=>(const K1&, const K1&) = default;
+};
+
+template <class Kind, class Meta, class F>
+struct M1 {
+  using kind = Kind;
+  using meta = Meta;
+  using inner = F;
+  F unM1;
+  friend bool operator==(const M1&, const M1&) = default;
+  friend auto operator<=>(const M1&, const M1&) = default;
+};
+template <class Meta, class F>
+using D1 = M1<D, Meta, F>;
+template <class Meta, class F>
+using C1 = M1<C, Meta, F>;
+template <class Meta, class F>
+using S1 = M1<S, Meta, F>;
+
+// The alternatives of a Sum, converting to any Sum with that side.
+template <class F>
+struct L1 {
+  F value;
+  friend bool operator==(const L1&, const L1&) = default;
+  friend auto operator<=>(const L1&, const L1&) = default;
+};
+template <class G>
+struct R1 {
+  G value;
+  friend bool operator==(const R1&, const R1&) = default;
+  friend auto operator<=>(const R1&, const R1&) = default;
+};
+template <class F>
+L1(F) -> L1<F>;
+template <class G>
+R1(G) -> R1<G>;
+
+// f :+: g. index() is 0 for L1, 1 for R1; match(s, onLeft, onRight).
+template <class F, class G>
+class Sum {
+ public:
+  using left = F;
+  using right = G;
+  Sum(L1<F> l) : v_(std::in_place_index<0>, std::move(l)) {}  // NOLINT: the constructors
+  Sum(R1<G> r) : v_(std::in_place_index<1>, std::move(r)) {}  // NOLINT
+  std::size_t index() const noexcept { return v_.index(); }
+  bool isL1() const noexcept { return v_.index() == 0; }
+  const F& l1() const { return std::get<0>(v_).value; }
+  const G& r1() const { return std::get<1>(v_).value; }
+  template <class FL, class FR>
+  decltype(auto) match(FL&& onLeft, FR&& onRight) const {
+    if (isL1()) return std::forward<FL>(onLeft)(l1());
+    return std::forward<FR>(onRight)(r1());
+  }
+  friend bool operator==(const Sum&, const Sum&) = default;
+  friend auto operator<=>(const Sum&, const Sum&) = default;
+
+ private:
+  std::variant<L1<F>, R1<G>> v_;
+};
+
+// f :*: g.
+template <class F, class G>
+struct Product {
+  using left = F;
+  using right = G;
+  F first;
+  G second;
+  friend bool operator==(const Product&, const Product&) = default;
+  friend auto operator<=>(const Product&, const Product&) = default;
+};
+
+// One-argument forms: the element itself, a container F<P> of it, and a
+// container of inner representations (f :.: g).
+template <class P>
+struct Par1 {
+  P unPar1;
+  friend bool operator==(const Par1&, const Par1&) = default;
+  friend auto operator<=>(const Par1&, const Par1&) = default;
+};
+template <class FP>
+struct Rec1 {
+  FP unRec1;
+  friend bool operator==(const Rec1&, const Rec1&) = default;
+  friend auto operator<=>(const Rec1&, const Rec1&) = default;
+};
+template <class FGP>
+struct Comp1 {
+  FGP unComp1;
+  friend bool operator==(const Comp1&, const Comp1&) = default;
+  friend auto operator<=>(const Comp1&, const Comp1&) = default;
+};
+
+// Unboxed fields (URec): a raw address, character, Double, Float, Int, Word.
+struct UAddr {
+  const void* uAddr;
+  friend bool operator==(const UAddr&, const UAddr&) = default;
+};
+struct UChar {
+  Char uChar;
+  friend bool operator==(const UChar&, const UChar&) = default;
+};
+struct UDouble {
+  Double uDouble;
+  friend bool operator==(const UDouble&, const UDouble&) = default;
+};
+struct UFloat {
+  Float uFloat;
+  friend bool operator==(const UFloat&, const UFloat&) = default;
+};
+struct UInt {
+  Int uInt;
+  friend bool operator==(const UInt&, const UInt&) = default;
+};
+struct UWord {
+  Word uWord;
+  friend bool operator==(const UWord&, const UWord&) = default;
+};
+namespace detail {
+template <class T>
+struct URecOf;
+template <> struct URecOf<const void*> { using type = UAddr; };
+template <> struct URecOf<Char> { using type = UChar; };
+template <> struct URecOf<Double> { using type = UDouble; };
+template <> struct URecOf<Float> { using type = UFloat; };
+template <> struct URecOf<Int> { using type = UInt; };
+template <> struct URecOf<Word> { using type = UWord; };
+}  // namespace detail
+// URec<Int> is UInt, and so on for the six raw types.
+template <class T>
+using URec = typename detail::URecOf<T>::type;
+
+// -- reading metadata -------------------------------------------------------------
+
+template <class Meta, class F>
+constexpr std::string_view datatypeName(const M1<D, Meta, F>&) { return Meta::datatypeName; }
+template <class Meta, class F>
+constexpr std::string_view moduleName(const M1<D, Meta, F>&) { return Meta::moduleName; }
+template <class Meta, class F>
+constexpr std::string_view packageName(const M1<D, Meta, F>&) { return Meta::packageName; }
+template <class Meta, class F>
+constexpr bool isNewtype(const M1<D, Meta, F>&) { return Meta::isNewtype; }
+template <class Meta, class F>
+constexpr std::string_view conName(const M1<C, Meta, F>&) { return Meta::conName; }
+template <class Meta, class F>
+constexpr Fixity conFixity(const M1<C, Meta, F>&) { return Meta::conFixity; }
+template <class Meta, class F>
+constexpr bool conIsRecord(const M1<C, Meta, F>&) { return Meta::conIsRecord; }
+// The field's name, empty for a field without one.
+template <class Meta, class F>
+constexpr std::string_view selName(const M1<S, Meta, F>&) { return Meta::selName; }
+template <class Meta, class F>
+constexpr SourceUnpackedness selSourceUnpackedness(const M1<S, Meta, F>&) { return Meta::selSourceUnpackedness; }
+template <class Meta, class F>
+constexpr SourceStrictness selSourceStrictness(const M1<S, Meta, F>&) { return Meta::selSourceStrictness; }
+template <class Meta, class F>
+constexpr DecidedStrictness selDecidedStrictness(const M1<S, Meta, F>&) { return Meta::selDecidedStrictness; }
+
+// -- constructor counts and tags ----------------------------------------------------
+// Plain functions of (count, index), so that callers can reason about counts
+// no type could be built for.
+
+// The size of the left run when a run of n constructors (or fields) splits.
+constexpr Word64 leftRunSize(Word64 n) { return n >> 1; }
+
+// One step down a sum tree: the side a constructor at 0-based position
+// `index` of a run of `size` lies on, and its position and run there.
+struct SumStep {
+  bool left;
+  Word64 index;
+  Word64 size;
+  friend constexpr bool operator==(const SumStep&, const SumStep&) = default;
+};
+constexpr SumStep sumStep(Word64 size, Word64 index) {
+  Word64 half = leftRunSize(size);
+  if (index < half) return {true, index, half};
+  return {false, index - half, size - half};
+}
+
+// The number of levels above the constructor at `index` of a run of `count`.
+constexpr Int sumDepth(Word64 count, Word64 index) {
+  Int depth = 0;
+  while (count > 1) {
+    SumStep s = sumStep(count, index);
+    count = s.size;
+    index = s.index;
+    ++depth;
+  }
+  return depth;
+}
+
+// The tag width in bytes for a type of `count` >= 2 constructors, chosen
+// from count - 1: 1 up to 255, 2 up to 65535, 4 up to 2^32 - 1, else 8.
+constexpr Int tagBytes(Word64 count) {
+  Word64 top = count - 1;
+  return top <= 0xFF ? 1 : top <= 0xFFFF ? 2 : top <= 0xFFFFFFFFull ? 4 : 8;
+}
+
+namespace detail {
+template <class F>
+struct SumSize {
+  static constexpr Word64 value = 1;
+};
+template <>
+struct SumSize<V1> {
+  static constexpr Word64 value = 0;
+};
+template <class F, class G>
+struct SumSize<Sum<F, G>> {
+  static constexpr Word64 value = SumSize<F>::value + SumSize<G>::value;
+};
+template <class Meta, class F>
+struct SumSize<M1<D, Meta, F>> : SumSize<F> {};
+}  // namespace detail
+
+// The number of constructors of a representation (0 for V1).
+template <class Rep>
+inline constexpr Word64 sumSize = detail::SumSize<Rep>::value;
+
+// The 0-based constructor position of a representation value.
+template <class F>
+constexpr Word64 sumIndex(const F&) {
+  return 0;
+}
+template <class F, class G>
+Word64 sumIndex(const Sum<F, G>& s) {
+  return s.isL1() ? sumIndex(s.l1()) : sumSize<F> + sumIndex(s.r1());
+}
+template <class Meta, class F>
+Word64 sumIndex(const M1<D, Meta, F>& m) {
+  return sumIndex(m.unM1);
+}
+
+// -- balanced trees ------------------------------------------------------------------
+
+namespace detail {
+// The balanced tree over the types Ts[Lo, Lo + N) with Node at each split.
+template <template <class, class> class Node, class Ts, std::size_t Lo, std::size_t N>
+struct Tree {
+  using type = Node<typename Tree<Node, Ts, Lo, N / 2>::type,
+                    typename Tree<Node, Ts, Lo + N / 2, N - N / 2>::type>;
+};
+template <template <class, class> class Node, class Ts, std::size_t Lo>
+struct Tree<Node, Ts, Lo, 1> {
+  using type = std::tuple_element_t<Lo, Ts>;
+};
+template <template <class, class> class Node, class Ts, std::size_t Lo>
+struct Tree<Node, Ts, Lo, 0> {
+  using type = void;
+};
+}  // namespace detail
+
+template <class... Cs>
+using SumOf = typename detail::Tree<Sum, std::tuple<Cs...>, 0, sizeof...(Cs)>::type;
+template <class... Fs>
+using ProductOf = std::conditional_t<sizeof...(Fs) == 0, U1,
+                                     typename detail::Tree<Product, std::tuple<Fs...>, 0, sizeof...(Fs)>::type>;
+
+// Injects the leaf for position I of a run [Lo, Lo + N) into its sum tree.
+template <std::size_t Lo, std::size_t N, std::size_t I, class Tree, class Leaf>
+Tree injectSum(Leaf leaf) {
+  if constexpr (N == 1) {
+    return leaf;
+  } else if constexpr (I < Lo + N / 2) {
+    return L1<typename Tree::left>{injectSum<Lo, N / 2, I, typename Tree::left>(std::move(leaf))};
+  } else {
+    return R1<typename Tree::right>{
+        injectSum<Lo + N / 2, N - N / 2, I, typename Tree::right>(std::move(leaf))};
+  }
+}
+
+// Calls k(std::integral_constant<size_t, I>{}, leaf) for the leaf a sum tree holds.
+template <std::size_t Lo, std::size_t N, class Tree, class K>
+decltype(auto) matchSum(const Tree& t, K&& k) {
+  if constexpr (N == 1) {
+    return k(std::integral_constant<std::size_t, Lo>{}, t);
+  } else {
+    if (t.isL1()) return matchSum<Lo, N / 2>(t.l1(), k);
+    return matchSum<Lo + N / 2, N - N / 2>(t.r1(), k);
+  }
+}
+
+// Builds the product tree of the leaves [Lo, Lo + N) of a tuple.
+template <std::size_t Lo, std::size_t N, class Tuple>
+auto buildProduct(Tuple&& leaves) {
+  if constexpr (N == 0) {
+    return U1{};
+  } else if constexpr (N == 1) {
+    return std::get<Lo>(std::forward<Tuple>(leaves));
+  } else {
+    auto l = buildProduct<Lo, N / 2>(leaves);
+    auto r = buildProduct<Lo + N / 2, N - N / 2>(leaves);
+    return Product<decltype(l), decltype(r)>{std::move(l), std::move(r)};
+  }
+}
+
+// The leaf J of a product tree over [Lo, Lo + N).
+template <std::size_t J, std::size_t Lo, std::size_t N, class P>
+const auto& productLeaf(const P& p) {
+  if constexpr (N == 1) {
+    return p;
+  } else if constexpr (J < Lo + N / 2) {
+    return productLeaf<J, Lo, N / 2>(p.first);
+  } else {
+    return productLeaf<J, Lo + N / 2, N - N / 2>(p.second);
+  }
+}
+
+// -- the interfaces -----------------------------------------------------------------
+
+template <class T>
+struct Generic;  // no primary: no representation
+
+template <class T>
+concept IsGeneric = requires(const T& x, const typename Generic<T>::Rep& r) {
+  { Generic<T>::from(x) } -> std::same_as<typename Generic<T>::Rep>;
+  { Generic<T>::to(r) } -> std::same_as<T>;
+};
+
+template <IsGeneric T>
+using Rep = typename Generic<T>::Rep;
+
+template <IsGeneric T>
+Rep<T> from(const T& x) {
+  return Generic<T>::from(x);
+}
+// to<T>(r), or to(r) for a representation whose data-type metadata names T.
+template <IsGeneric T>
+T to(const Rep<T>& r) {
+  return Generic<T>::to(r);
+}
+template <class Meta, class F>
+  requires requires { typename Meta::type; }
+typename Meta::type to(const M1<D, Meta, F>& r) {
+  return Generic<typename Meta::type>::to(r);
+}
+
+// One-argument representations, keyed by the constructor's tag (TyCon.hpp):
+// Generic1<Tag> has `template <class P> using Rep1`, and the static templates
+// from1(const App<Tag, P>&) and to1(const Rep1<P>&). Element occurrences are
+// Par1<P>, occurrences inside another container Rec1<App<G, P>>, and
+// containers of inner representations Comp1<App<G, Inner>>.
+template <class Tag>
+struct Generic1;  // no primary
+
+template <class Tag, class P>
+using Rep1 = typename Generic1<Tag>::template Rep1<P>;
+
+// from1(x) dispatches on x's tag (TyConOf); to1<Tag>(r) needs the tag named.
+template <class X, class Tag = typename TyConOf<X>::type, class P = typename TyConOf<X>::arg>
+Rep1<Tag, P> from1(const X& x) {
+  return Generic1<Tag>::template from1<P>(x);
+}
+template <class Tag, class R>
+auto to1(const R& r) {
+  return Generic1<Tag>::to1(r);
+}
+
+// -- derived from descriptions -------------------------------------------------------
+
+template <describe::Described T>
+struct DatatypeMeta {
+  using type = T;
+  static constexpr std::string_view datatypeName = describe::typeName<T>;
+  static constexpr std::string_view moduleName = describe::moduleName<T>;
+  static constexpr std::string_view packageName = describe::packageName<T>;
+  static constexpr bool isNewtype = describe::isNewtype<T>;
+};
+
+template <describe::Described T, std::size_t I>
+struct ConstructorMeta {
+  using Con = describe::Con<T, I>;
+  static constexpr std::string_view conName = Con::name;
+  static constexpr Fixity conFixity = Con::infix ? Infix(Con::assoc, Con::precedence) : Prefix;
+  static constexpr bool conIsRecord = Con::isRecord;
+};
+
+template <describe::Described T, std::size_t I, std::size_t J>
+struct SelectorMeta {
+  static constexpr std::string_view selName = describe::fieldName<T, I>(J);
+  static constexpr SourceUnpackedness selSourceUnpackedness = SourceUnpackedness::NoSourceUnpackedness;
+  static constexpr SourceStrictness selSourceStrictness = SourceStrictness::NoSourceStrictness;
+  static constexpr DecidedStrictness selDecidedStrictness = DecidedStrictness::DecidedLazy;
+};
+
+namespace detail {
+template <class T, std::size_t I, class J>
+struct ConRep;
+template <class T, std::size_t I, std::size_t... J>
+struct ConRep<T, I, std::index_sequence<J...>> {
+  using type = C1<ConstructorMeta<T, I>,
+                  ProductOf<S1<SelectorMeta<T, I, J>, K1<describe::FieldType<T, I, J>>>...>>;
+};
+template <class T, class I>
+struct DataRep;
+template <class T, std::size_t... I>
+struct DataRep<T, std::index_sequence<I...>> {
+  using cons = std::conditional_t<
+      sizeof...(I) == 0, V1,
+      SumOf<typename ConRep<T, I, std::make_index_sequence<describe::fieldCount<T, I>>>::type...>>;
+  using type = D1<DatatypeMeta<T>, cons>;
+};
+}  // namespace detail
+
+template <describe::Described T>
+  requires(!describe::replaces<Generic, T>)
+struct Generic<T> {
+  static constexpr std::size_t N = describe::conCount<T>;
+  using Rep = typename detail::DataRep<T, std::make_index_sequence<N>>::type;
+
+  static Rep from(const T& x) {
+    return describe::visitCon(x, [&](auto ic) -> Rep {
+      constexpr std::size_t I = decltype(ic)::value;
+      using CR = typename detail::ConRep<T, I, std::make_index_sequence<describe::fieldCount<T, I>>>::type;
+      const auto& a = describe::alternative<I>(x);
+      CR c = [&]<std::size_t... J>(std::index_sequence<J...>) {
+        return CR{buildProduct<0, sizeof...(J)>(std::tuple{
+            S1<SelectorMeta<T, I, J>, K1<describe::FieldType<T, I, J>>>{{describe::field<T, I, J>(a)}}...})};
+      }(std::make_index_sequence<describe::fieldCount<T, I>>{});
+      return Rep{injectSum<0, N, I, typename Rep::inner>(std::move(c))};
+    });
+  }
+
+  static T to(const Rep& r) {
+    return matchSum<0, N>(r.unM1, [](auto ic, const auto& con) -> T {
+      constexpr std::size_t I = decltype(ic)::value;
+      constexpr std::size_t F = describe::fieldCount<T, I>;
+      return [&]<std::size_t... J>(std::index_sequence<J...>) {
+        return describe::make<T, I>(productLeaf<J, 0, F>(con.unM1).unM1.unK1...);
+      }(std::make_index_sequence<F>{});
+    });
+  }
+};
+
+}  // namespace strata::generics

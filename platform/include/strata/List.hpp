@@ -1,0 +1,1167 @@
+// The platform list. A List<T> is an immutable, shared sequence whose cells
+// are built on demand and then kept: a deferred part runs once, the first
+// time someone looks past it, so a list may be endless and its prefix taken.
+// Cells are reference counted (one allocation each); walking or dropping a
+// list of any length never recurses, and a walk over a list nobody else
+// holds frees the cells behind it. Endless repetition (cycle, repeat) is a
+// node of its own that restarts its base list, never a reference cycle.
+// Elements are plain values; a list whose elements are computed on demand
+// is a List<Lazy<T>>.
+//
+//   List<Int> xs = {1, 2, 3};
+//   List<Int> ys = cons(0, xs);                        // 0, 1, 2, 3 sharing xs
+//   List<Int> evens = filter([](Int x) { return x % 2 == 0; }, rangeFrom(Int(0)));
+//   for (Int e : take(3, evens)) ...                   // 0, 2, 4
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <ranges>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "strata/Basic.hpp"
+#include "strata/Exception.hpp"
+#include "strata/Lazy.hpp"
+#include "strata/Maybe.hpp"
+
+namespace strata {
+
+template <class T>
+class List;
+
+namespace detail {
+
+enum class ListKind : std::uint8_t { Cons, Thunk, Cycle };
+
+struct ListNode {
+  std::atomic<std::uint32_t> refs{1};
+  const ListKind kind;
+  explicit ListNode(ListKind k) noexcept : kind(k) {}
+};
+
+inline ListNode* listRetain(ListNode* n) noexcept {
+  if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
+  return n;
+}
+// True when the caller held the last reference. A count of one seen by a
+// holder cannot rise (adding a reference needs one), so no write is needed.
+inline bool listUnref(ListNode* n) noexcept {
+  if (n->refs.load(std::memory_order_acquire) == 1) return true;
+  return n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+inline bool listUnique(const ListNode* n) noexcept {
+  return n->refs.load(std::memory_order_acquire) == 1;
+}
+
+template <class T>
+struct ConsNode final : ListNode {
+  T head;
+  ListNode* tail;  // owned; null is the end (or, inside a cycle, the restart)
+  template <class U>
+  ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), head(std::forward<U>(x)), tail(t) {}
+};
+
+// Endless repetition of base (a cons cell, owned): the list base ++ this.
+// A position inside the repetition carries the node as its context, so the
+// end of base leads back here without any cell pointing at the node.
+struct CycleNode final : ListNode {
+  ListNode* base;
+  explicit CycleNode(ListNode* b) noexcept : ListNode(ListKind::Cycle), base(b) {}
+};
+
+// A deferred list: once forced, (rnode, rctx) is the list it stands for.
+template <class T>
+struct ListThunk : ListNode, Deferred {
+  ListNode* rnode = nullptr;
+  ListNode* rctx = nullptr;
+  ListThunk() noexcept : ListNode(ListKind::Thunk) {}
+  ListThunk(ListNode* n, ListNode* c) noexcept
+      : ListNode(ListKind::Thunk), Deferred(Evaluated{}), rnode(n), rctx(c) {}
+};
+
+// An evaluated stand-in: lets a cell's single tail pointer name a position
+// inside a repetition.
+template <class T>
+struct ListIndirect final : ListThunk<T> {
+  using ListThunk<T>::ListThunk;
+  void compute() override { __builtin_unreachable(); }
+};
+
+template <class T, class F>
+struct ListThunkFn final : ListThunk<T> {
+  union {
+    F fn;
+  };
+  bool live = true;
+  explicit ListThunkFn(F f) : fn(std::move(f)) {}
+  ~ListThunkFn() override { drop(); }
+  void drop() noexcept {
+    if (live) {
+      live = false;
+      fn.~F();
+    }
+  }
+  void compute() override;
+};
+
+template <class T>
+void listReleaseSlow(ListNode* n) noexcept;
+template <class T>
+inline void listRelease(ListNode* n) noexcept {
+  if (n) listReleaseSlow<T>(n);
+}
+
+template <class T>
+void listReleaseSlow(ListNode* n) noexcept {
+  // Unlinks uniquely held cells one by one: no recursion along the spine.
+  while (n && listUnref(n)) {
+    switch (n->kind) {
+      case ListKind::Cons: {
+        auto* c = static_cast<ConsNode<T>*>(n);
+        n = c->tail;
+        delete c;
+        break;
+      }
+      case ListKind::Thunk: {
+        auto* t = static_cast<ListThunk<T>*>(n);
+        n = t->rnode;
+        ListNode* c = t->rctx;
+        delete t;
+        listRelease<T>(c);
+        break;
+      }
+      case ListKind::Cycle: {
+        auto* c = static_cast<CycleNode*>(n);
+        n = c->base;
+        delete c;
+        break;
+      }
+    }
+  }
+}
+
+// A cons cell reached from a list, with its repetition context; null cell is
+// the end. Borrowed: valid while the list it came from is held.
+template <class T>
+struct ListPos {
+  ConsNode<T>* cell;
+  ListNode* ctx;
+};
+
+template <class T>
+ListPos<T> listWhnf(ListNode* n, ListNode* ctx) {
+  for (;;) {
+    if (!n) {
+      if (!ctx) return {nullptr, nullptr};
+      n = ctx;
+      ctx = nullptr;
+    }
+    switch (n->kind) {
+      case ListKind::Cons:
+        return {static_cast<ConsNode<T>*>(n), ctx};
+      case ListKind::Thunk: {
+        auto* t = static_cast<ListThunk<T>*>(n);
+        t->force();
+        // A deferred list inside a repetition that turns out endless on its
+        // own replaces the context; a finite one keeps it.
+        if (t->rctx) ctx = t->rctx;
+        n = t->rnode;
+        break;
+      }
+      case ListKind::Cycle:
+        ctx = n;
+        n = static_cast<CycleNode*>(n)->base;
+        break;
+    }
+  }
+}
+
+struct ListCore;
+
+}  // namespace detail
+
+template <class T>
+class List {
+  static_assert(!std::is_reference_v<T> && !std::is_const_v<T>);
+  using Node = detail::ListNode;
+  using Cell = detail::ConsNode<T>;
+  using Pos = detail::ListPos<T>;
+  friend struct detail::ListCore;
+  template <class, class>
+  friend struct detail::ListThunkFn;
+
+  // Adopts one reference to each. Invariant: ctx_ is null when node_ is.
+  List(Node* n, Node* c) noexcept : node_(n), ctx_(c) {}
+
+ public:
+  using value_type = T;
+  class iterator;
+  using const_iterator = iterator;
+
+  List() noexcept = default;
+  List(std::initializer_list<T> xs) { assign(xs.begin(), xs.end()); }
+  explicit List(const std::vector<T>& xs) { assign(xs.begin(), xs.end()); }
+  explicit List(std::vector<T>&& xs) {
+    assign(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end()));
+  }
+  // The elements of a finite range, in order.
+  template <std::ranges::input_range R>
+    requires std::constructible_from<T, std::ranges::range_reference_t<R>> &&
+             (!std::same_as<std::remove_cvref_t<R>, List>)
+  static List fromRange(R&& r) {
+    List out;
+    out.assign(std::ranges::begin(r), std::ranges::end(r));
+    return out;
+  }
+
+  List(const List& o) noexcept : node_(detail::listRetain(o.node_)), ctx_(detail::listRetain(o.ctx_)) {}
+  List(List&& o) noexcept : node_(std::exchange(o.node_, nullptr)), ctx_(std::exchange(o.ctx_, nullptr)) {}
+  List& operator=(const List& o) noexcept {
+    List(o).swap(*this);
+    return *this;
+  }
+  List& operator=(List&& o) noexcept {
+    List(std::move(o)).swap(*this);
+    return *this;
+  }
+  ~List() {
+    if (node_) {
+      detail::listRelease<T>(ctx_);
+      detail::listReleaseSlow<T>(node_);
+    }
+  }
+  void swap(List& o) noexcept {
+    std::swap(node_, o.node_);
+    std::swap(ctx_, o.ctx_);
+  }
+
+  // The list fn() returns, computed when the list is first examined (once,
+  // whichever thread asks first; an exception is raised again every time).
+  template <class F>
+    requires std::invocable<std::decay_t<F>&> &&
+             std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, List>
+  static List lazy(F&& fn) {
+    return List(new detail::ListThunkFn<T, std::decay_t<F>>(std::forward<F>(fn)), nullptr);
+  }
+
+  // These force the first cell only.
+  bool null() const { return pos().cell == nullptr; }
+  // Raises "Prelude.head: empty list" on the empty list.
+  const T& head() const {
+    Pos p = pos();
+    if (!p.cell) error("Prelude.head: empty list");
+    return p.cell->head;
+  }
+  // Raises "Prelude.tail: empty list" on the empty list.
+  List tail() const {
+    Pos p = pos();
+    if (!p.cell) error("Prelude.tail: empty list");
+    return rest(p);
+  }
+  Maybe<std::pair<T, List>> uncons() const {
+    Pos p = pos();
+    if (!p.cell) return Nothing;
+    return std::pair<T, List>(p.cell->head, rest(p));
+  }
+
+  iterator begin() const& { return iterator(List(*this)); }
+  // Walking a list given up by its holder frees the cells behind the walk.
+  iterator begin() && { return iterator(std::move(*this)); }
+  iterator end() const noexcept { return iterator(); }
+
+  // Forces the whole list.
+  std::vector<T> toVector() const {
+    std::vector<T> out;
+    for (const T& x : *this) out.push_back(x);
+    return out;
+  }
+  explicit operator std::vector<T>() const { return toVector(); }
+
+  // Element by element, stopping at the first difference (so an endless
+  // list compares with a finite one).
+  friend bool operator==(const List& a, const List& b)
+    requires std::equality_comparable<T>
+  {
+    Pos p = a.pos(), q = b.pos();
+    for (;;) {
+      if (!p.cell || !q.cell) return !p.cell && !q.cell;
+      if (!(p.cell->head == q.cell->head)) return false;
+      p = next(p);
+      q = next(q);
+    }
+  }
+  friend auto operator<=>(const List& a, const List& b)
+    requires std::three_way_comparable<T>
+  {
+    using R = std::compare_three_way_result_t<T>;
+    Pos p = a.pos(), q = b.pos();
+    for (;;) {
+      if (!p.cell || !q.cell) {
+        if (p.cell) return R(std::strong_ordering::greater);
+        return R(q.cell ? std::strong_ordering::less : std::strong_ordering::equal);
+      }
+      if (auto c = p.cell->head <=> q.cell->head; c != 0) return R(c);
+      p = next(p);
+      q = next(q);
+    }
+  }
+
+  class iterator {
+   public:
+    using iterator_concept = std::forward_iterator_tag;
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = const T&;
+    using pointer = const T*;
+
+    iterator() noexcept = default;
+    const T& operator*() const noexcept { return cur_->head; }
+    const T* operator->() const noexcept { return &cur_->head; }
+    iterator& operator++() {
+      step();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      step();
+      return old;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept {
+      return a.cur_ == b.cur_ && a.ctx_ == b.ctx_;
+    }
+    // The list from this position on.
+    List rest() const& { return cur_ ? List::rest(Pos{cur_, ctx_}, true) : List(); }
+    List rest() && {
+      if (own_.node_ == cur_) return std::move(own_);
+      return rest();
+    }
+
+   private:
+    friend class List;
+    friend struct detail::ListCore;
+    explicit iterator(List l) : own_(std::move(l)) {
+      own_.normalize();
+      cur_ = static_cast<Cell*>(own_.node_);
+      ctx_ = own_.ctx_;
+    }
+    // While the walk is the only holder of its anchor it frees each cell
+    // as it leaves it; otherwise it walks without touching counts, the
+    // anchor keeping everything ahead alive, and moves the anchor up as
+    // soon as the others let go of it.
+    void step() {
+      if (own_.node_ != cur_ && detail::listUnique(own_.node_))
+        own_ = List::rest(Pos{cur_, ctx_}, true);
+      if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) {
+        own_.advance();
+        cur_ = static_cast<Cell*>(own_.node_);
+        ctx_ = own_.ctx_;
+        return;
+      }
+      Pos p = List::next(Pos{cur_, ctx_});
+      cur_ = p.cell;
+      ctx_ = p.ctx;
+    }
+    List own_;
+    Cell* cur_ = nullptr;
+    Node* ctx_ = nullptr;
+  };
+
+ private:
+  template <class It, class S>
+  void assign(It first, S last) {
+    Node** slot = &node_;
+    try {
+      for (; first != last; ++first) {
+        auto* c = new Cell(*first, nullptr);
+        *slot = c;
+        slot = &c->tail;
+      }
+    } catch (...) {
+      detail::listRelease<T>(std::exchange(node_, nullptr));
+      throw;
+    }
+  }
+
+  Pos pos() const { return detail::listWhnf<T>(node_, ctx_); }
+  static Pos next(Pos p) { return detail::listWhnf<T>(p.cell->tail, p.ctx); }
+  // An owning list at a borrowed position: its tail when `here` is false.
+  static List rest(Pos p, bool here = false) {
+    Node* n = here ? static_cast<Node*>(p.cell) : p.cell->tail;
+    if (!n) return p.ctx ? List(detail::listRetain(p.ctx), nullptr) : List();
+    return List(detail::listRetain(n), detail::listRetain(p.ctx));
+  }
+
+  // Brings this handle to its first cons cell (or the end), dropping the
+  // deferred and repetition nodes it passes.
+  void normalize() {
+    for (;;) {
+      if (!node_) {
+        if (!ctx_) return;
+        node_ = std::exchange(ctx_, nullptr);
+      }
+      switch (node_->kind) {
+        case detail::ListKind::Cons:
+          return;
+        case detail::ListKind::Thunk: {
+          auto* t = static_cast<detail::ListThunk<T>*>(node_);
+          t->force();
+          Node* n = t->rnode;
+          Node* c = t->rctx;
+          if (detail::listUnique(t)) {
+            t->rnode = t->rctx = nullptr;
+            delete t;
+          } else {
+            detail::listRetain(n);
+            detail::listRetain(c);
+            detail::listRelease<T>(t);
+          }
+          node_ = n;
+          if (c) detail::listRelease<T>(std::exchange(ctx_, c));
+          break;
+        }
+        case detail::ListKind::Cycle: {
+          Node* b = detail::listRetain(static_cast<detail::CycleNode*>(node_)->base);
+          detail::listRelease<T>(std::exchange(ctx_, node_));
+          node_ = b;
+          break;
+        }
+      }
+    }
+  }
+  // From a normalized non-empty handle to its tail, normalized.
+  void advance() {
+    auto* c = static_cast<Cell*>(node_);
+    Node* n = c->tail;
+    if (detail::listUnique(c)) {
+      c->tail = nullptr;
+      delete c;
+    } else {
+      detail::listRetain(n);
+      detail::listRelease<T>(c);
+    }
+    node_ = n;
+    if (!node_ && ctx_) node_ = std::exchange(ctx_, nullptr);
+    normalize();
+  }
+
+  Node* node_ = nullptr;
+  Node* ctx_ = nullptr;
+};
+
+template <class T, class F>
+void detail::ListThunkFn<T, F>::compute() {
+  struct Drop {
+    ListThunkFn* t;
+    ~Drop() { t->drop(); }
+  } d{this};
+  List<T> r = std::invoke(fn);
+  this->rnode = std::exchange(r.node_, nullptr);
+  this->rctx = std::exchange(r.ctx_, nullptr);
+}
+
+namespace detail {
+// Internal access for the list operations below.
+struct ListCore {
+  template <class T>
+  static ListPos<T> pos(const List<T>& xs) {
+    return xs.pos();
+  }
+  template <class T>
+  static ListPos<T> next(ListPos<T> p) {
+    return List<T>::next(p);
+  }
+  template <class T>
+  static List<T> rest(ListPos<T> p, bool here = false) {
+    return List<T>::rest(p, here);
+  }
+  template <class T, class U>
+  static List<T> cons(U&& x, List<T> xs) {
+    ListNode* tail = std::exchange(xs.node_, nullptr);
+    if (ListNode* c = std::exchange(xs.ctx_, nullptr)) tail = new ListIndirect<T>(tail, c);
+    try {
+      return List<T>(new ConsNode<T>(std::forward<U>(x), tail), nullptr);
+    } catch (...) {
+      listRelease<T>(tail);
+      throw;
+    }
+  }
+  template <class T>
+  static bool atLast(const typename List<T>::iterator& it) {
+    return List<T>::next(ListPos<T>{it.cur_, it.ctx_}).cell == nullptr;
+  }
+  template <class T>
+  static List<T> cycleOf(ListPos<T> p) {
+    return List<T>(new CycleNode(listRetain(p.cell)), nullptr);
+  }
+};
+}  // namespace detail
+
+template <class T>
+using ListIterator = typename List<T>::iterator;
+static_assert(std::ranges::forward_range<List<Int>>);
+static_assert(std::ranges::common_range<List<Int>>);
+static_assert(std::forward_iterator<List<Int>::iterator>);
+
+// ---------------------------------------------------------------------------
+// Construction and taking apart.
+
+// The list constructor `:`: x in front of xs, sharing xs.
+template <class T, class U>
+  requires std::constructible_from<T, U&&>
+List<T> cons(U&& x, List<T> xs) {
+  return detail::ListCore::cons<T>(std::forward<U>(x), std::move(xs));
+}
+// x in front of the list fn() returns, computed when the tail is examined.
+template <class T, class F>
+List<std::decay_t<T>> consLazy(T&& x, F&& fn) {
+  return cons(std::forward<T>(x), List<std::decay_t<T>>::lazy(std::forward<F>(fn)));
+}
+
+// The empty list `[]`, converting to any List.
+struct Nil {
+  template <class T>
+  operator List<T>() const noexcept {
+    return List<T>();
+  }
+};
+inline constexpr Nil nil{};
+
+template <class T>
+List<T> singleton(T x) {
+  return List<T>{std::move(x)};
+}
+
+template <class T>
+bool null(const List<T>& xs) {
+  return xs.null();
+}
+template <class T>
+const T& head(const List<T>& xs) {
+  return xs.head();
+}
+template <class T>
+List<T> tail(const List<T>& xs) {
+  return xs.tail();
+}
+template <class T>
+Maybe<std::pair<T, List<T>>> uncons(const List<T>& xs) {
+  return xs.uncons();
+}
+
+namespace detail {
+// Walks a list the caller hands over; cells only the walk holds are freed.
+template <class T>
+ListIterator<T> walk(List<T> xs) {
+  return std::move(xs).begin();
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// Producing lists. Everything that returns a list is deferred: nothing of the
+// arguments is examined until the result is.
+
+namespace list {
+
+// `map`: f applied to each element, when its cell is produced.
+template <class F, class T, class U = std::decay_t<std::invoke_result_t<F&, const T&>>>
+List<U> map(F f, List<T> xs) {
+  return List<U>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<U> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return {};
+    U y = std::invoke(f, p.cell->head);
+    return cons(std::move(y), list::map(std::move(f), detail::ListCore::rest(p)));
+  });
+}
+
+}  // namespace list
+
+template <class P, class T>
+List<T> filter(P p, List<T> xs) {
+  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
+    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+      if (std::invoke(p, *it)) {
+        const T& x = *it;
+        return cons(x, filter(std::move(p), std::move(it).rest().tail()));
+      }
+    return {};
+  });
+}
+
+template <class T>
+List<T> take(Int n, List<T> xs) {
+  if (n <= 0) return {};
+  return List<T>::lazy([n, xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return {};
+    return cons(p.cell->head, take(n - 1, detail::ListCore::rest(p)));
+  });
+}
+
+template <class T>
+List<T> drop(Int n, List<T> xs) {
+  if (n <= 0) return xs;
+  return List<T>::lazy([n, xs = std::move(xs)]() mutable -> List<T> {
+    auto it = detail::walk(std::move(xs));
+    for (Int i = 0; i < n && it != ListIterator<T>(); ++i) ++it;
+    return std::move(it).rest();
+  });
+}
+
+template <class T>
+std::pair<List<T>, List<T>> splitAt(Int n, List<T> xs) {
+  return {take(n, xs), drop(n, xs)};
+}
+
+template <class P, class T>
+List<T> takeWhile(P p, List<T> xs) {
+  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
+    auto q = detail::ListCore::pos(xs);
+    if (!q.cell || !std::invoke(p, q.cell->head)) return {};
+    return cons(q.cell->head, takeWhile(std::move(p), detail::ListCore::rest(q)));
+  });
+}
+
+template <class P, class T>
+List<T> dropWhile(P p, List<T> xs) {
+  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
+    auto it = detail::walk(std::move(xs));
+    while (it != ListIterator<T>() && std::invoke(p, *it)) ++it;
+    return std::move(it).rest();
+  });
+}
+
+// (takeWhile p xs, dropWhile p xs).
+template <class P, class T>
+std::pair<List<T>, List<T>> span(P p, List<T> xs) {
+  return {takeWhile(p, xs), dropWhile(p, xs)};
+}
+// `break`: span of the negated predicate.
+template <class P, class T>
+std::pair<List<T>, List<T>> break_(P p, List<T> xs) {
+  auto np = [p = std::move(p)](const T& x) { return !std::invoke(p, x); };
+  return {takeWhile(np, xs), dropWhile(np, xs)};
+}
+
+template <class F, class A, class B,
+          class C = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>>
+List<C> zipWith(F f, List<A> xs, List<B> ys) {
+  return List<C>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys)]() mutable -> List<C> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return {};
+    auto q = detail::ListCore::pos(ys);
+    if (!q.cell) return {};
+    C z = std::invoke(f, p.cell->head, q.cell->head);
+    return cons(std::move(z),
+                zipWith(std::move(f), detail::ListCore::rest(p), detail::ListCore::rest(q)));
+  });
+}
+template <class A, class B>
+List<std::pair<A, B>> zip(List<A> xs, List<B> ys) {
+  return zipWith([](const A& a, const B& b) { return std::pair<A, B>(a, b); }, std::move(xs),
+                 std::move(ys));
+}
+template <class F, class A, class B, class C,
+          class D = std::decay_t<std::invoke_result_t<F&, const A&, const B&, const C&>>>
+List<D> zipWith3(F f, List<A> xs, List<B> ys, List<C> zs) {
+  return List<D>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys),
+                        zs = std::move(zs)]() mutable -> List<D> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return {};
+    auto q = detail::ListCore::pos(ys);
+    if (!q.cell) return {};
+    auto r = detail::ListCore::pos(zs);
+    if (!r.cell) return {};
+    D d = std::invoke(f, p.cell->head, q.cell->head, r.cell->head);
+    return cons(std::move(d), zipWith3(std::move(f), detail::ListCore::rest(p),
+                                       detail::ListCore::rest(q), detail::ListCore::rest(r)));
+  });
+}
+template <class A, class B, class C>
+List<std::tuple<A, B, C>> zip3(List<A> xs, List<B> ys, List<C> zs) {
+  return zipWith3([](const A& a, const B& b, const C& c) { return std::tuple<A, B, C>(a, b, c); },
+                  std::move(xs), std::move(ys), std::move(zs));
+}
+template <class A, class B>
+std::pair<List<A>, List<B>> unzip(List<std::pair<A, B>> xs) {
+  return {list::map([](const std::pair<A, B>& p) { return p.first; }, xs),
+          list::map([](const std::pair<A, B>& p) { return p.second; }, xs)};
+}
+
+// `++`: the cells of xs, then ys itself (shared, never examined before the
+// cells of xs are used up).
+template <class T>
+List<T> append(List<T> xs, List<T> ys) {
+  return List<T>::lazy([xs = std::move(xs), ys = std::move(ys)]() mutable -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return std::move(ys);
+    return cons(p.cell->head, append(detail::ListCore::rest(p), std::move(ys)));
+  });
+}
+
+template <class T>
+List<T> concat(List<List<T>> xss) {
+  return List<T>::lazy([xss = std::move(xss)]() mutable -> List<T> {
+    for (auto it = detail::walk(std::move(xss)); it != ListIterator<List<T>>(); ++it) {
+      auto p = detail::ListCore::pos(*it);
+      if (p.cell) {
+        const List<T>& inner = *it;
+        return append(inner, concat(std::move(it).rest().tail()));
+      }
+    }
+    return {};
+  });
+}
+
+template <class F, class T,
+          class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
+List<U> concatMap(F f, List<T> xs) {
+  return concat(list::map(std::move(f), std::move(xs)));
+}
+
+template <class T>
+List<T> reverse(List<T> xs) {
+  return List<T>::lazy([xs = std::move(xs)]() mutable -> List<T> {
+    List<T> out;
+    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) out = cons(*it, std::move(out));
+    return out;
+  });
+}
+
+// x, f x, f (f x), ...; each application when its cell is produced.
+template <class F, class T>
+List<T> iterate(F f, T x) {
+  T first = x;
+  return cons(std::move(first), List<T>::lazy([f = std::move(f), x = std::move(x)]() mutable -> List<T> {
+    T y = std::invoke(f, std::as_const(x));
+    return iterate(std::move(f), std::move(y));
+  }));
+}
+
+// x, x, x, ...: one cell and a repetition node.
+template <class T>
+List<T> repeat(T x) {
+  List<T> one = List<T>{std::move(x)};
+  return detail::ListCore::cycleOf(detail::ListCore::pos(one));
+}
+
+template <class T>
+List<T> replicate(Int n, T x) {
+  if (n <= 0) return {};
+  return take(n, repeat(std::move(x)));
+}
+
+// xs, xs, xs, ...: the cells of xs reused on every round. Raises
+// "Prelude.cycle: empty list" when examined if xs is empty.
+template <class T>
+List<T> cycle(List<T> xs) {
+  return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) error("Prelude.cycle: empty list");
+    if (p.ctx) return xs;  // already endless
+    return detail::ListCore::cycleOf(p);
+  });
+}
+
+// The elements f builds from a seed: f(s) is Nothing at the end, or
+// Just(pair(element, next seed)).
+template <class F, class S,
+          class T = typename std::decay_t<std::invoke_result_t<F&, const S&>>::value_type::first_type>
+List<T> unfoldr(F f, S seed) {
+  return List<T>::lazy([f = std::move(f), seed = std::move(seed)]() mutable -> List<T> {
+    auto r = std::invoke(f, std::as_const(seed));
+    if (!r) return {};
+    return cons(std::move(r->first), unfoldr(std::move(f), std::move(r->second)));
+  });
+}
+
+// Integer ranges. rangeFromThenTo(a, b, e) steps by b - a: upwards while
+// not above e (endless repetition of a for a zero step when a <= e),
+// downwards while not below e. The open forms run to the type's bounds.
+template <std::integral I>
+List<I> rangeFromThenTo(I a, I b, I e) {
+  using W = __int128;
+  const W step = W(b) - W(a);
+  if (step == 0) return W(a) <= W(e) ? repeat(a) : List<I>();
+  struct Gen {
+    static List<I> from(W x, W step, W e) {
+      return List<I>::lazy([x, step, e]() -> List<I> {
+        if (step > 0 ? x > e : x < e) return {};
+        return cons(I(x), from(x + step, step, e));
+      });
+    }
+  };
+  return Gen::from(W(a), step, W(e));
+}
+template <std::integral I>
+List<I> rangeFromTo(I a, I e) {
+  if (a == std::numeric_limits<I>::max()) return a <= e ? List<I>{a} : List<I>();
+  return rangeFromThenTo(a, I(a + 1), e);
+}
+template <std::integral I>
+List<I> rangeFrom(I a) {
+  return rangeFromTo(a, std::numeric_limits<I>::max());
+}
+template <std::integral I>
+List<I> rangeFromThen(I a, I b) {
+  return rangeFromThenTo(a, b, b >= a ? std::numeric_limits<I>::max() : std::numeric_limits<I>::min());
+}
+
+// All but the last element. Raises "Prelude.init: empty list" when examined.
+template <class T>
+List<T> init(List<T> xs) {
+  return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) error("Prelude.init: empty list");
+    struct Go {
+      static List<T> from(detail::ListPos<T> p) {
+        // p is a cell; the result drops the list's final cell.
+        return List<T>::lazy([r = detail::ListCore::rest(p), x = p.cell->head]() -> List<T> {
+          auto q = detail::ListCore::pos(r);
+          if (!q.cell) return {};
+          return cons(x, from(q));
+        });
+      }
+    };
+    return Go::from(p);
+  });
+}
+
+template <class T>
+List<T> intersperse(T sep, List<T> xs) {
+  return List<T>::lazy([sep = std::move(sep), xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return {};
+    List<T> rest = detail::ListCore::rest(p);
+    return cons(p.cell->head, concatMap([sep](const T& x) { return List<T>{sep, x}; }, rest));
+  });
+}
+
+template <class T>
+List<T> intercalate(List<T> sep, List<List<T>> xss) {
+  return concat(intersperse(std::move(sep), std::move(xss)));
+}
+
+// z, f z x1, f (f z x1) x2, ...
+template <class F, class B, class T>
+List<B> scanl(F f, B z, List<T> xs) {
+  return List<B>::lazy([f = std::move(f), z = std::move(z), xs = std::move(xs)]() mutable -> List<B> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return List<B>{std::move(z)};
+    B next = std::invoke(f, std::as_const(z), p.cell->head);
+    return cons(std::move(z), scanl(std::move(f), std::move(next), detail::ListCore::rest(p)));
+  });
+}
+
+template <class P, class T>
+std::pair<List<T>, List<T>> partition(P p, List<T> xs) {
+  return {filter(p, xs), filter([p](const T& x) { return !std::invoke(p, x); }, xs)};
+}
+
+// The elements in the order of cmp (returning Ordering), equal ones kept in
+// their order. Forces the whole list when examined.
+template <class F, class T>
+List<T> sortBy(F cmp, List<T> xs) {
+  return List<T>::lazy([cmp = std::move(cmp), xs = std::move(xs)]() -> List<T> {
+    std::vector<T> v = xs.toVector();
+    std::stable_sort(v.begin(), v.end(),
+                     [&](const T& a, const T& b) { return std::invoke(cmp, a, b) == LT; });
+    return List<T>(std::move(v));
+  });
+}
+template <class T>
+List<T> sort(List<T> xs) {
+  return sortBy([](const T& a, const T& b) { return compare(a, b); }, std::move(xs));
+}
+
+// Each element once, the first occurrence kept.
+template <class T>
+List<T> nub(List<T> xs) {
+  struct Go {
+    static List<T> from(List<T> xs, std::vector<T> seen) {
+      return List<T>::lazy([xs = std::move(xs), seen = std::move(seen)]() mutable -> List<T> {
+        for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
+          if (std::find(seen.begin(), seen.end(), *it) != seen.end()) continue;
+          const T& x = *it;
+          seen.push_back(x);
+          return cons(x, from(std::move(it).rest().tail(), std::move(seen)));
+        }
+        return {};
+      });
+    }
+  };
+  return Go::from(std::move(xs), {});
+}
+
+// The elements f maps to Just, unwrapped.
+template <class F, class T,
+          class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
+List<U> mapMaybe(F f, List<T> xs) {
+  return List<U>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<U> {
+    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
+      auto m = std::invoke(f, *it);
+      if (m) return cons(std::move(*m), mapMaybe(std::move(f), std::move(it).rest().tail()));
+    }
+    return {};
+  });
+}
+template <class T>
+List<T> catMaybes(List<Maybe<T>> xs) {
+  return mapMaybe([](const Maybe<T>& m) { return m; }, std::move(xs));
+}
+
+// xs, tail xs, ..., []: every suffix, sharing the cells of xs.
+template <class T>
+List<List<T>> tails(List<T> xs) {
+  return List<List<T>>::lazy([xs = std::move(xs)]() -> List<List<T>> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return List<List<T>>{List<T>()};
+    return cons(xs, tails(detail::ListCore::rest(p)));
+  });
+}
+
+// Runs of adjacent elements that eq relates to the run's first element.
+template <class F, class T>
+List<List<T>> groupBy(F eq, List<T> xs) {
+  return List<List<T>>::lazy([eq = std::move(eq), xs = std::move(xs)]() mutable -> List<List<T>> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.cell) return {};
+    const T& x = p.cell->head;
+    auto same = [&eq, &x](const T& y) { return std::invoke(eq, x, y); };
+    List<T> rest = detail::ListCore::rest(p);
+    std::vector<T> run{x};
+    auto it = detail::walk(rest);
+    for (; it != ListIterator<T>() && same(*it); ++it) run.push_back(*it);
+    return cons(List<T>(std::move(run)), groupBy(std::move(eq), std::move(it).rest()));
+  });
+}
+template <class T>
+List<List<T>> group(List<T> xs) {
+  return groupBy([](const T& a, const T& b) { return a == b; }, std::move(xs));
+}
+
+// sortBy on the key f gives each element (f computed once per element).
+template <class F, class T>
+List<T> sortOn(F f, List<T> xs) {
+  return List<T>::lazy([f = std::move(f), xs = std::move(xs)]() -> List<T> {
+    using K = std::decay_t<std::invoke_result_t<const F&, const T&>>;
+    std::vector<std::pair<K, T>> v;
+    for (const T& x : xs) v.emplace_back(std::invoke(f, x), x);
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (auto& kv : v) out.push_back(std::move(kv.second));
+    return List<T>(std::move(out));
+  });
+}
+
+// The rest of ys after the prefix xs, or Nothing.
+template <class T>
+Maybe<List<T>> stripPrefix(List<T> xs, List<T> ys) {
+  auto p = detail::ListCore::pos(xs);
+  auto q = detail::ListCore::pos(ys);
+  for (; p.cell; p = detail::ListCore::next(p), q = detail::ListCore::next(q))
+    if (!q.cell || !(p.cell->head == q.cell->head)) return Nothing;
+  return q.cell ? detail::ListCore::rest(q, true) : List<T>();
+}
+template <class T>
+bool isPrefixOf(List<T> xs, List<T> ys) {
+  return stripPrefix(std::move(xs), std::move(ys)).has_value();
+}
+template <class T>
+bool isSuffixOf(List<T> xs, List<T> ys) {
+  std::vector<T> a = xs.toVector(), b = ys.toVector();
+  return a.size() <= b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin());
+}
+// Stops at the first match, so a finite needle in an endless list is found.
+template <class T>
+bool isInfixOf(List<T> xs, List<T> ys) {
+  for (;;) {
+    if (isPrefixOf(xs, ys)) return true;
+    if (ys.null()) return false;
+    ys = ys.tail();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Consuming lists. These walk as far as they need and return plain values.
+
+template <class T>
+Int length(List<T> xs) {
+  Int n = 0;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) ++n;
+  return n;
+}
+
+// `!!`: the element at n (from 0). Raises "Prelude.!!: negative index" or
+// "Prelude.!!: index too large".
+template <class T>
+T index(List<T> xs, Int n) {
+  if (n < 0) error("Prelude.!!: negative index");
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (n-- == 0) return *it;
+  error("Prelude.!!: index too large");
+}
+
+template <class T>
+bool elem(const T& x, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (*it == x) return true;
+  return false;
+}
+template <class T>
+bool notElem(const T& x, List<T> xs) {
+  return !elem(x, std::move(xs));
+}
+
+template <class P, class T>
+bool all(P p, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (!std::invoke(p, *it)) return false;
+  return true;
+}
+template <class P, class T>
+bool any(P p, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (std::invoke(p, *it)) return true;
+  return false;
+}
+// `and`, `or` over a list of Bool, stopping at the deciding element.
+inline bool and_(List<Bool> xs) {
+  return all([](Bool b) { return b; }, std::move(xs));
+}
+inline bool or_(List<Bool> xs) {
+  return any([](Bool b) { return b; }, std::move(xs));
+}
+
+template <class P, class T>
+Maybe<T> find(P p, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (std::invoke(p, *it)) return *it;
+  return Nothing;
+}
+
+template <class P, class T>
+Maybe<Int> findIndex(P p, List<T> xs) {
+  Int i = 0;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it, ++i)
+    if (std::invoke(p, *it)) return i;
+  return Nothing;
+}
+template <class T>
+Maybe<Int> elemIndex(const T& x, List<T> xs) {
+  return findIndex([&x](const T& y) { return y == x; }, std::move(xs));
+}
+
+template <class K, class V>
+Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<std::pair<K, V>>(); ++it)
+    if (it->first == key) return it->second;
+  return Nothing;
+}
+
+// Left folds run in constant stack; the accumulator is a plain value, so
+// foldl and foldlStrict (`foldl'`) agree.
+template <class F, class B, class T>
+B foldlStrict(F f, B z, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    z = std::invoke(f, std::move(z), *it);
+  return z;
+}
+template <class F, class B, class T>
+B foldl(F f, B z, List<T> xs) {
+  return foldlStrict(std::move(f), std::move(z), std::move(xs));
+}
+// Raises "Prelude.foldl1: empty list".
+template <class F, class T>
+T foldl1(F f, List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.foldl1: empty list");
+  T z = *it;
+  for (++it; it != ListIterator<T>(); ++it) z = std::invoke(f, std::move(z), *it);
+  return z;
+}
+
+// The right fold: f(x, rest) gets the fold of the remaining elements as a
+// Lazy, computed only if f forces it, so f may stop early on an endless
+// list. Each forced step nests one call, so for a full fold of a long list
+// use foldrStrict.
+template <class F, class B, class T>
+B foldr(F f, B z, List<T> xs) {
+  auto p = detail::ListCore::pos(xs);
+  if (!p.cell) return z;
+  Lazy<B> rest = Lazy<B>::delay([f, z, r = detail::ListCore::rest(p)]() -> B {
+    return foldr(f, z, r);
+  });
+  return std::invoke(f, p.cell->head, std::as_const(rest));
+}
+// `foldr'`: the right fold of a finite list with a plain accumulator,
+// f(x, acc), in constant stack.
+template <class F, class B, class T>
+B foldrStrict(F f, B z, List<T> xs) {
+  std::vector<T> v = xs.toVector();
+  for (auto i = v.rbegin(); i != v.rend(); ++i) z = std::invoke(f, std::as_const(*i), std::move(z));
+  return z;
+}
+// Raises "Prelude.foldr1: empty list".
+template <class F, class T>
+T foldr1(F f, List<T> xs) {
+  std::vector<T> v = xs.toVector();
+  if (v.empty()) error("Prelude.foldr1: empty list");
+  T z = v.back();
+  for (auto i = v.rbegin() + 1; i != v.rend(); ++i) z = std::invoke(f, std::as_const(*i), std::move(z));
+  return z;
+}
+
+template <class T>
+T sum(List<T> xs) {
+  T s = T(0);
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) s = s + *it;
+  return s;
+}
+template <class T>
+T product(List<T> xs) {
+  T s = T(1);
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) s = s * *it;
+  return s;
+}
+// Raise "Prelude.maximum: empty list" / "Prelude.minimum: empty list".
+template <class T>
+T maximum(List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.maximum: empty list");
+  T m = *it;
+  for (++it; it != ListIterator<T>(); ++it)
+    if (m <= *it) m = *it;
+  return m;
+}
+template <class T>
+T minimum(List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.minimum: empty list");
+  T m = *it;
+  for (++it; it != ListIterator<T>(); ++it)
+    if (*it < m) m = *it;
+  return m;
+}
+
+// Raises "Prelude.last: empty list".
+template <class T>
+T last(List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.last: empty list");
+  while (!detail::ListCore::atLast<T>(it)) ++it;
+  return *it;
+}
+
+}  // namespace strata

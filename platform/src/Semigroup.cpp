@@ -1,0 +1,7 @@
+#include "strata/Semigroup.hpp"
+
+namespace strata {
+
+void stimesNonPositive() { error("stimes: positive multiplier expected"); }
+
+}  // namespace strata

@@ -1,0 +1,261 @@
+// The constructor-tag encoding: tags and applications, dispatch from a value,
+// explicit tags, minimal complete definitions and defaults that go through
+// the implementation's own operations.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "strata/Bifunctor.hpp"
+#include "strata/Compose.hpp"
+#include "strata/Const.hpp"
+#include "strata/FunctorProduct.hpp"
+#include "strata/FunctorSum.hpp"
+#include "strata/IO.hpp"
+#include "strata/Identity.hpp"
+#include "strata/Proxy.hpp"
+
+namespace strata {
+namespace {
+
+// --- Tags ------------------------------------------------------------------------
+
+static_assert(std::is_same_v<App<TyCon<Either, String>, Int>, Either<String, Int>>);
+static_assert(std::is_same_v<App<TyMaybe, Int>, Maybe<Int>>);
+static_assert(std::is_same_v<App2<TyCon2<std::pair>, Int, Bool>, std::pair<Int, Bool>>);
+static_assert(std::is_same_v<TagOf<Maybe<Int>>, TyMaybe>);
+static_assert(std::is_same_v<TagOf<const List<Int>&>, TyCon<List>>);
+static_assert(std::is_same_v<TagOf<std::pair<String, Int>>, TyCon<std::pair, String>>);
+static_assert(std::is_same_v<ArgOf<std::pair<String, Int>>, Int>);
+static_assert(std::is_same_v<Tag2Of<std::pair<String, Int>>, TyCon2<std::pair>>);
+static_assert(std::is_same_v<TagOf<Function<Int(Bool)>>, TyConFn<Bool>>);
+static_assert(std::is_same_v<TagOf<Compose<TyCon<List>, TyMaybe, Int>>, TyCon<Compose, TyCon<List>, TyMaybe>>);
+static_assert(std::is_same_v<App<TagOf<IO<Int>>, Bool>, IO<Bool>>);
+
+// Every type has each interface it should, found from a plain value type.
+template <class T>
+constexpr bool traversableMonad = IsTraversable<TagOf<T>> && IsMonad<TagOf<T>>;
+static_assert(traversableMonad<Maybe<Int>> && traversableMonad<List<Int>> && traversableMonad<NonEmpty<Int>> &&
+              traversableMonad<Either<String, Int>> && traversableMonad<std::pair<String, Int>> &&
+              traversableMonad<Identity<Int>> && traversableMonad<Proxy<Int>>);
+static_assert(IsTraversable<TagOf<Const<String, Int>>> && IsApplicative<TagOf<Const<String, Int>>>);
+static_assert(IsTraversable<TagOf<Compose<TyCon<List>, TyMaybe, Int>>>);
+static_assert(IsApplicative<TagOf<Compose<TyCon<List>, TyMaybe, Int>>>);
+static_assert(IsTraversable<TagOf<functor::Product<TyMaybe, TyCon<List>, Int>>>);
+static_assert(IsMonad<TagOf<functor::Product<TyMaybe, TyCon<List>, Int>>>);
+static_assert(IsTraversable<TagOf<functor::Sum<TyMaybe, TyCon<List>, Int>>>);
+static_assert(IsMonad<TyIO> && IsMonad<TyConFn<Int>> && IsMonadIO<TyIO> && IsMonadFail<TyIO>);
+static_assert(IsAlternative<TyMaybe> && IsAlternative<TyCon<List>>);
+// A pair's first component needs a monoid before the pair is an applicative.
+static_assert(IsApplicative<TyCon<std::pair, String>> && !IsApplicative<TyCon<std::pair, Int>>);
+static_assert(IsBifunctor<TyCon2<std::pair>> && IsBifunctor<TyCon2<Either>> && IsBifunctor<TyCon2<Const>>);
+
+// --- Dispatch from values, no tag named -------------------------------------------------
+
+constexpr auto inc = [](Int x) { return x + 1; };
+
+TEST(IfaceDispatch, FmapFindsTheTagFromTheValue) {
+  EXPECT_EQ(fmap(inc, Just(Int(1))), Just(Int(2)));
+  EXPECT_EQ(fmap(inc, List<Int>{1, 2}), (List<Int>{2, 3}));
+  EXPECT_EQ(fmap(inc, NonEmpty<Int>{1, 2}), (NonEmpty<Int>{2, 3}));
+  EXPECT_EQ(fmap(inc, Either<String, Int>(Right(Int(1)))).right(), 2);
+  EXPECT_EQ(fmap(inc, Either<String, Int>(Left(String("no")))).left(), "no");
+  EXPECT_EQ(fmap(inc, std::pair<String, Int>("k", 1)), (std::pair<String, Int>("k", 2)));
+  EXPECT_EQ(fmap(inc, Identity(Int(1))), Identity(Int(2)));
+  EXPECT_EQ(fmap(inc, Const<String, Int>(String("c"))).getConst, "c");
+  EXPECT_EQ(fmap(inc, Proxy<Int>{}), Proxy<Int>{});
+  EXPECT_EQ(fmap(inc, Function<Int(Int)>([](Int x) { return x * 10; }))(2), 21);
+  EXPECT_EQ(runIO(fmap(inc, pure<TyIO>(Int(1)))), 2);
+  Compose<TyCon<List>, TyMaybe, Int> c(List<Maybe<Int>>{Just(Int(1)), Nothing});
+  EXPECT_EQ(fmap(inc, c).getCompose, (List<Maybe<Int>>{Just(Int(2)), Nothing}));
+  auto p = functor::Pair(Just(Int(1)), List<Int>{2, 3});
+  EXPECT_EQ(fmap(inc, p).snd, (List<Int>{3, 4}));
+  functor::Sum<TyMaybe, TyCon<List>, Int> s = functor::InR(List<Int>{5});
+  EXPECT_EQ(fmap(inc, s).inR(), (List<Int>{6}));
+}
+
+TEST(IfaceDispatch, FoldsAndTraversalsOnEveryType) {
+  EXPECT_EQ(sum(Just(Int(4))), 4);
+  EXPECT_EQ(length(Maybe<Int>()), 0);
+  EXPECT_EQ(length(Either<String, Int>(Left(String("x")))), 0);
+  EXPECT_EQ(sum(std::pair<String, Int>("k", 7)), 7);
+  EXPECT_EQ(length(Const<String, Int>(String("c"))), 0);
+  EXPECT_EQ(length(Proxy<Int>{}), 0);
+  EXPECT_EQ(sum(functor::Pair(Just(Int(1)), List<Int>{2, 3})), 6);
+  EXPECT_EQ(toList(Compose<TyCon<List>, TyMaybe, Int>(List<Maybe<Int>>{Just(Int(1)), Nothing, Just(Int(3))})),
+            (List<Int>{1, 3}));
+  auto pos = [](Int x) { return x > 0 ? Just(x) : Maybe<Int>(); };
+  EXPECT_EQ(traverse(pos, List<Int>{1, 2}), Just(List<Int>{1, 2}));
+  EXPECT_EQ(traverse(pos, List<Int>{1, -2}), Maybe<List<Int>>());
+  EXPECT_EQ(traverse(pos, Identity(Int(3))), Just(Identity(Int(3))));
+  EXPECT_EQ(sequenceA(List<Maybe<Int>>{Just(Int(1)), Just(Int(2))}), Just(List<Int>{1, 2}));
+  EXPECT_EQ(traverse_(pos, List<Int>{1, 2}), Just(unit));
+  EXPECT_EQ(maximum(NonEmpty<Int>{3, 9, 2}), 9);
+  EXPECT_TRUE(elem(Int(9), NonEmpty<Int>{3, 9, 2}));
+}
+
+TEST(IfaceDispatch, EmptyStructureErrors) {
+  try {
+    maximum(Maybe<Int>());
+    FAIL();
+  } catch (const ErrorCall& e) {
+    EXPECT_STREQ(e.what(), "maximum: empty structure");
+  }
+  try {
+    minimum(Either<String, Int>(Left(String("x"))));
+    FAIL();
+  } catch (const ErrorCall& e) {
+    EXPECT_STREQ(e.what(), "minimum: empty structure");
+  }
+}
+
+// A pair is a Functor over its second component and a Bifunctor over both;
+// fmap and bimap pick the reading, bimapAt/fmapAt name the tag outright.
+TEST(IfaceDispatch, PairAsFunctorOrBifunctor) {
+  std::pair<Int, Int> p(1, 2);
+  auto neg = [](Int x) { return -x; };
+  EXPECT_EQ(fmap(neg, p), (std::pair<Int, Int>(1, -2)));
+  EXPECT_EQ(bimap(neg, inc, p), (std::pair<Int, Int>(-1, 3)));
+  EXPECT_EQ(bimapAt<TyCon2<std::pair>>(neg, inc, p), (std::pair<Int, Int>(-1, 3)));
+  EXPECT_EQ(first(neg, p), (std::pair<Int, Int>(-1, 2)));
+  EXPECT_EQ(second(neg, p), (fmapAt<TyCon<std::pair, Int>>(neg, p)));
+  EXPECT_EQ(first(inc, Either<Int, String>(Left(Int(1)))).left(), 2);
+  EXPECT_EQ(bimap(inc, inc, Const<Int, Int>(Int(1))).getConst, 2);
+}
+
+// --- Minimal complete definitions ---------------------------------------------------------
+
+template <class A>
+struct Box {
+  std::vector<A> items;
+};
+template <class A>
+struct Bag {
+  std::vector<A> items;
+};
+template <class A>
+struct Nothing_ {
+  A x;
+};
+
+}  // namespace
+
+// Box gives foldr only, Bag foldMap only; Nothing_ gives neither.
+template <>
+struct Foldable<TyCon<Box>> : FoldableDefaults<Foldable<TyCon<Box>>, TyCon<Box>> {
+  static inline int calls = 0;
+  template <class Fn, class B, class A>
+  static B foldr(Fn&& f, B z, const Box<A>& b) {
+    ++calls;
+    return strata::foldr(std::forward<Fn>(f), std::move(z), List<A>(b.items));
+  }
+};
+template <>
+struct Foldable<TyCon<Bag>> : FoldableDefaults<Foldable<TyCon<Bag>>, TyCon<Bag>> {
+  template <class Fn, class A>
+  static ResultOf<Fn&, const A&> foldMap(Fn&& f, const Bag<A>& b) {
+    using M = ResultOf<Fn&, const A&>;
+    M acc = Monoid<M>::mempty();
+    for (const A& x : b.items) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
+    return acc;
+  }
+  // Replacing length must not change anything but length.
+  template <class A>
+  static Int length(const Bag<A>&) {
+    return 42;
+  }
+};
+template <>
+struct Foldable<TyCon<Nothing_>> : FoldableDefaults<Foldable<TyCon<Nothing_>>, TyCon<Nothing_>> {};
+
+template <>
+struct Functor<TyCon<Nothing_>> : FunctorDefaults<Functor<TyCon<Nothing_>>, TyCon<Nothing_>> {
+  template <class Fn, class A>
+  static Nothing_<ResultOf<Fn&, const A&>> fmap(Fn&& f, const Nothing_<A>& x) {
+    return {std::invoke(f, x.x)};
+  }
+};
+template <>
+struct Traversable<TyCon<Nothing_>> : TraversableDefaults<Traversable<TyCon<Nothing_>>, TyCon<Nothing_>> {};
+template <>
+struct Applicative<TyCon<Nothing_>> : ApplicativeDefaults<Applicative<TyCon<Nothing_>>, TyCon<Nothing_>> {
+  template <class A>
+  static Nothing_<A> pure(A x) {
+    return {x};
+  }
+};
+
+namespace {
+
+static_assert(IsFoldable<TyCon<Box>> && IsFoldable<TyCon<Bag>>);
+static_assert(!IsFoldable<TyCon<Nothing_>>, "neither foldMap nor foldr: not a Foldable");
+static_assert(!IsTraversable<TyCon<Nothing_>>, "neither traverse nor sequenceA: not a Traversable");
+static_assert(!detail::KeepsFoldr<Foldable<TyCon<Box>>> && detail::KeepsFoldMap<Foldable<TyCon<Box>>>);
+// The free functions refuse such a type instead of recursing at run time.
+template <class T>
+concept HasLength = requires(const T& x) { strata::length(x); };
+template <class T>
+concept HasFoldMap = requires(const T& x) { strata::foldMap([](Int i) { return Sum<Int>(i); }, x); };
+static_assert(!HasLength<Nothing_<Int>> && !HasFoldMap<Nothing_<Int>>);
+static_assert(HasLength<Box<Int>> && HasFoldMap<Bag<Int>>);
+// An applicative with neither ap nor liftA2 is caught by the same probe.
+static_assert(detail::KeepsAp<Applicative<TyCon<Nothing_>>> && detail::KeepsLiftA2<Applicative<TyCon<Nothing_>>>);
+static_assert(!detail::KeepsLiftA2<Applicative<TyMaybe>> && detail::KeepsAp<Applicative<TyMaybe>>);
+
+TEST(IfaceDefaults, EveryDefaultGoesThroughTheGivenOperation) {
+  Box<Int> b{{3, 1, 2}};
+  Foldable<TyCon<Box>>::calls = 0;
+  EXPECT_EQ(sum(b), 6);
+  EXPECT_EQ(length(b), 3);
+  EXPECT_EQ(maximum(b), 3);
+  EXPECT_EQ(toList(b), (List<Int>{3, 1, 2}));
+  EXPECT_EQ(foldMap([](Int x) { return List<Int>{x, x}; }, b), (List<Int>{3, 3, 1, 1, 2, 2}));
+  EXPECT_EQ(foldl([](Int acc, Int x) { return acc * 10 + x; }, Int(0), b), 312);
+  EXPECT_EQ(foldrStrict([](Int x, Int acc) { return acc * 10 + x; }, Int(0), b), 213);
+  EXPECT_GE(Foldable<TyCon<Box>>::calls, 7);  // each default went through foldr
+
+  Bag<Int> g{{1, 2, 3}};
+  EXPECT_EQ(foldr([](Int x, const Lazy<Int>& r) { return x - *r; }, Int(0), g), 2);  // 1 - (2 - 3)
+  EXPECT_EQ(toList(g), (List<Int>{1, 2, 3}));
+  EXPECT_EQ(length(g), 42);
+  EXPECT_FALSE(null(g));
+  EXPECT_EQ(sum(g), 6);
+}
+
+// An implementation that replaces fmap changes mapConst, which goes through it.
+struct Counting {};
+template <class A>
+struct Tagged {
+  A x;
+  Int maps;
+};
+
+}  // namespace
+
+template <>
+struct Functor<TyCon<Tagged>> : FunctorDefaults<Functor<TyCon<Tagged>>, TyCon<Tagged>> {
+  template <class Fn, class A>
+  static Tagged<ResultOf<Fn&, const A&>> fmap(Fn&& f, const Tagged<A>& t) {
+    return {std::invoke(f, t.x), t.maps + 1};
+  }
+};
+
+namespace {
+
+TEST(IfaceDefaults, MapConstGoesThroughFmap) {
+  Tagged<Int> t{1, 0};
+  auto r = mapConst(String("z"), t);
+  EXPECT_EQ(r.x, "z");
+  EXPECT_EQ(r.maps, 1);
+  EXPECT_EQ(void_(t).maps, 1);
+  EXPECT_EQ(mapConstR(t, Int(5)).x, 5);
+}
+
+// Lazy right folds stop where the step stops, even on an endless list.
+TEST(IfaceDefaults, LazyFoldrStopsEarly) {
+  auto firstBig = [](Int x, const Lazy<Int>& r) { return x > 10 ? x : *r; };
+  EXPECT_EQ(foldr(firstBig, Int(-1), rangeFrom(Int(0))), 11);
+  EXPECT_TRUE(any([](Int x) { return x == 1000; }, rangeFrom(Int(0))));
+}
+
+}  // namespace
+}  // namespace strata

@@ -1,0 +1,265 @@
+// The functor, applicative, monad and traversable laws, checked on generated
+// values of every type that implements the interfaces.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "strata/Compose.hpp"
+#include "strata/Const.hpp"
+#include "strata/FunctorProduct.hpp"
+#include "strata/FunctorSum.hpp"
+#include "strata/IO.hpp"
+#include "strata/Identity.hpp"
+#include "strata/Proxy.hpp"
+
+namespace strata {
+namespace {
+
+using Rng = std::mt19937_64;
+constexpr int kRounds = 200;
+
+Int smallInt(Rng& r) { return Int(r() % 21) - 10; }
+
+// Generators of structures of Int, one per type.
+Maybe<Int> genMaybe(Rng& r) { return r() % 4 == 0 ? Maybe<Int>() : Just(smallInt(r)); }
+List<Int> genList(Rng& r) {
+  std::vector<Int> v(r() % 5);
+  for (Int& x : v) x = smallInt(r);
+  return List<Int>(v);
+}
+NonEmpty<Int> genNonEmpty(Rng& r) {
+  Int h = smallInt(r);
+  return NonEmpty<Int>(h, genList(r));
+}
+Either<String, Int> genEither(Rng& r) {
+  if (r() % 4 == 0) return Left(String(1, char('a' + r() % 3)));
+  return Right(smallInt(r));
+}
+std::pair<String, Int> genPair(Rng& r) {
+  String s(r() % 3, char('a' + r() % 3));
+  return {s, smallInt(r)};
+}
+Identity<Int> genIdentity(Rng& r) { return Identity(smallInt(r)); }
+Const<String, Int> genConst(Rng& r) { return Const<String, Int>(String(r() % 3, 'c')); }
+Proxy<Int> genProxy(Rng&) { return {}; }
+using CLM = Compose<TyCon<List>, TyMaybe, Int>;
+CLM genCompose(Rng& r) {
+  std::vector<Maybe<Int>> v(r() % 4);
+  for (auto& m : v) m = genMaybe(r);
+  return CLM(List<Maybe<Int>>(v));
+}
+using PML = functor::Product<TyMaybe, TyCon<List>, Int>;
+PML genProduct(Rng& r) {
+  auto m = genMaybe(r);
+  return PML(m, genList(r));
+}
+using SML = functor::Sum<TyMaybe, TyCon<List>, Int>;
+SML genSum(Rng& r) {
+  if (r() % 2) return functor::InL(genMaybe(r));
+  return functor::InR(genList(r));
+}
+IO<Int> genIO(Rng& r) {
+  Int x = smallInt(r);
+  return IO<Int>([x] { return x; });
+}
+Function<Int(Int)> genFn(Rng& r) {
+  Int a = smallInt(r), b = smallInt(r);
+  return Function<Int(Int)>([a, b](Int e) { return a * e + b; });
+}
+
+// Equality by observation for the types without ==.
+struct Same {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
+    return a == b;
+  }
+  template <class A>
+  bool operator()(const IO<A>& a, const IO<A>& b) const {
+    return (*this)(runIO(a), runIO(b));
+  }
+  template <class A>
+  bool operator()(const Function<A(Int)>& f, const Function<A(Int)>& g) const {
+    for (Int e : {-3, 0, 1, 7})
+      if (!(*this)(f(e), g(e))) return false;
+    return true;
+  }
+};
+
+// f(x) built from a seed and x, so that the monad laws see functions whose
+// result structure depends on the argument.
+template <class Gen>
+auto kleisli(Gen gen, std::uint64_t seed) {
+  return [gen, seed](Int x) {
+    Rng r(seed ^ (std::uint64_t(x) * 0x9E3779B97F4A7C15ull));
+    return Functor<TagOf<decltype(gen(r))>>::fmap([x](Int y) { return y + x; }, gen(r));
+  };
+}
+
+const auto f1 = [](Int x) { return x * 3 - 1; };
+const auto g1 = [](Int x) { return x * x; };
+
+template <class Gen>
+void functorLaws(Gen gen, std::uint64_t seed) {
+  Rng r(seed);
+  Same same;
+  for (int i = 0; i < kRounds; ++i) {
+    auto x = gen(r);
+    ASSERT_TRUE(same(fmap([](Int v) { return v; }, x), x)) << "fmap id";
+    ASSERT_TRUE(same(fmap([](Int v) { return f1(g1(v)); }, x), fmap(f1, fmap(g1, x)))) << "fmap composition";
+    ASSERT_TRUE(same(mapConst(Int(9), x), fmap([](Int) { return Int(9); }, x))) << "<$";
+  }
+}
+
+template <class Gen>
+void applicativeLaws(Gen gen, std::uint64_t seed) {
+  using FA = decltype(gen(std::declval<Rng&>()));
+  using F = TagOf<FA>;
+  using Fn = Function<Int(Int)>;
+  Rng r(seed);
+  Same same;
+  for (int i = 0; i < kRounds; ++i) {
+    FA v = gen(r);
+    Int x = smallInt(r);
+    Fn f = genFn(r);
+    // A structure of functions with the shape (and effects) of a generated one.
+    auto fns = [&](Rng& q) {
+      Int a = smallInt(q);
+      return fmap([a](Int s) { return Fn([a, s](Int e) { return a * e + s; }); }, gen(q));
+    };
+    auto u = fns(r);
+    auto w = fns(r);
+    ASSERT_TRUE(same(ap(pure<F>(Fn([](Int e) { return e; })), v), v)) << "identity";
+    ASSERT_TRUE(same(ap(pure<F>(f), pure<F>(x)), pure<F>(f(x)))) << "homomorphism";
+    ASSERT_TRUE(same(ap(u, pure<F>(x)), ap(pure<F>(Function<Int(Fn)>([x](Fn h) { return h(x); })), u)))
+        << "interchange";
+    auto composeFn = Function<Function<Fn(Fn)>(Fn)>([](Fn a) {
+      return Function<Fn(Fn)>([a](Fn b) { return Fn([a, b](Int e) { return a(b(e)); }); });
+    });
+    ASSERT_TRUE(same(ap(ap(ap(pure<F>(composeFn), u), w), v), ap(u, ap(w, v)))) << "composition";
+    ASSERT_TRUE(same(fmap(f, v), ap(pure<F>(f), v))) << "fmap via ap";
+    FA v2 = gen(r);
+    auto plus = [](Int a, Int b) { return a * 10 + b; };
+    ASSERT_TRUE(same(liftA2(plus, v, v2),
+                     ap(fmap([plus](Int a) { return Fn([plus, a](Int b) { return plus(a, b); }); }, v), v2)))
+        << "liftA2 via ap";
+    ASSERT_TRUE(same(seqRight(v, v2), liftA2([](Int, Int b) { return b; }, v, v2))) << "*>";
+    ASSERT_TRUE(same(seqLeft(v, v2), liftA2([](Int a, Int) { return a; }, v, v2))) << "<*";
+  }
+}
+
+template <class Gen>
+void monadLaws(Gen gen, std::uint64_t seed) {
+  using FA = decltype(gen(std::declval<Rng&>()));
+  using F = TagOf<FA>;
+  Rng r(seed);
+  Same same;
+  for (int i = 0; i < kRounds; ++i) {
+    FA m = gen(r);
+    Int a = smallInt(r);
+    auto k = kleisli(gen, r());
+    auto h = kleisli(gen, r());
+    ASSERT_TRUE(same(strata::bind(pure<F>(a), k), k(a))) << "left identity";
+    ASSERT_TRUE(same(strata::bind(m, [](Int x) { return pure<F>(x); }), m)) << "right identity";
+    ASSERT_TRUE(same(strata::bind(strata::bind(m, k), h), strata::bind(m, [k, h](Int x) { return strata::bind(k(x), h); }))) << "associativity";
+    auto mf = fmap([](Int s) { return Function<Int(Int)>([s](Int e) { return e - s; }); }, gen(r));
+    ASSERT_TRUE(same(ap(mf, m), apM(mf, m))) << "ap agrees with bind";
+    ASSERT_TRUE(same(strata::then(m, k(a)), strata::bind(m, [k, a](Int) { return k(a); }))) << ">>";
+  }
+}
+
+template <class Gen>
+void traversableLaws(Gen gen, std::uint64_t seed) {
+  Rng r(seed);
+  Same same;
+  auto half = [](Int x) { return x % 2 == 0 ? Just(x / 2) : Maybe<Int>(); };
+  auto spread = [](Int x) { return x > 3 ? List<Int>{x, -x} : List<Int>{x}; };
+  for (int i = 0; i < kRounds; ++i) {
+    auto t = gen(r);
+    using T = decltype(t);
+    ASSERT_TRUE(same(traverse([](Int x) { return Identity(x); }, t), Identity<T>(t))) << "identity";
+    // Composition: one traversal in Compose equals the two nested.
+    using C = Compose<TyMaybe, TyCon<List>, ArgOf<decltype(fmap(f1, t))>>;
+    auto lhs = traverseAt<TyCon<Compose, TyMaybe, TyCon<List>>>(
+        [&](Int x) { return Compose<TyMaybe, TyCon<List>, Int>(fmap(spread, half(x))); }, t);
+    auto rhs = fmap([&](const T& u) { return traverse(spread, u); }, traverse(half, t));
+    ASSERT_TRUE(same(lhs.getCompose, rhs)) << "composition";
+    (void)sizeof(C);
+    ASSERT_TRUE(same(fmap(f1, t), traverse([](Int x) { return Identity(f1(x)); }, t).runIdentity))
+        << "fmap is traverse in Identity";
+    auto toSum = [](Int x) { return Sum<Int>(x * 7); };
+    ASSERT_EQ(foldMap(toSum, t), (traverseAt<TyCon<Const, Sum<Int>>>(
+                                      [&](Int x) { return Const<Sum<Int>, Int>(toSum(x)); }, t)
+                                      .getConst))
+        << "foldMap is traverse in Const";
+    ASSERT_TRUE(same(sequenceA(fmap(half, t)), traverse(half, t))) << "sequenceA";
+    // toList agrees with foldr and the fold family.
+    List<Int> l = toList(t);
+    ASSERT_EQ(foldr([](Int x, const Lazy<List<Int>>& rest) { return cons(x, *rest); }, List<Int>(), t), l);
+    ASSERT_EQ(length(t), length(l));
+    ASSERT_EQ(sum(t), sum(l));
+    ASSERT_EQ(foldl([](Int acc, Int x) { return acc * 3 + x; }, Int(1), t),
+              foldl([](Int acc, Int x) { return acc * 3 + x; }, Int(1), l));
+    ASSERT_EQ(null(t), l.null());
+  }
+}
+
+TEST(IfaceLaws, Functor) {
+  functorLaws(genMaybe, 1);
+  functorLaws(genList, 2);
+  functorLaws(genNonEmpty, 3);
+  functorLaws(genEither, 4);
+  functorLaws(genPair, 5);
+  functorLaws(genIdentity, 6);
+  functorLaws(genConst, 7);
+  functorLaws(genProxy, 8);
+  functorLaws(genCompose, 9);
+  functorLaws(genProduct, 10);
+  functorLaws(genSum, 11);
+  functorLaws(genIO, 12);
+  functorLaws(genFn, 13);
+}
+
+TEST(IfaceLaws, Applicative) {
+  applicativeLaws(genMaybe, 21);
+  applicativeLaws(genList, 22);
+  applicativeLaws(genNonEmpty, 23);
+  applicativeLaws(genEither, 24);
+  applicativeLaws(genPair, 25);
+  applicativeLaws(genIdentity, 26);
+  applicativeLaws(genConst, 27);
+  applicativeLaws(genProxy, 28);
+  applicativeLaws(genCompose, 29);
+  applicativeLaws(genProduct, 30);
+  applicativeLaws(genIO, 31);
+  applicativeLaws(genFn, 32);
+}
+
+TEST(IfaceLaws, Monad) {
+  monadLaws(genMaybe, 41);
+  monadLaws(genList, 42);
+  monadLaws(genNonEmpty, 43);
+  monadLaws(genEither, 44);
+  monadLaws(genPair, 45);
+  monadLaws(genIdentity, 46);
+  monadLaws(genProxy, 47);
+  monadLaws(genProduct, 48);
+  monadLaws(genIO, 49);
+  monadLaws(genFn, 50);
+}
+
+TEST(IfaceLaws, Traversable) {
+  traversableLaws(genMaybe, 61);
+  traversableLaws(genList, 62);
+  traversableLaws(genNonEmpty, 63);
+  traversableLaws(genEither, 64);
+  traversableLaws(genPair, 65);
+  traversableLaws(genIdentity, 66);
+  traversableLaws(genConst, 67);
+  traversableLaws(genProxy, 68);
+  traversableLaws(genCompose, 69);
+  traversableLaws(genProduct, 70);
+  traversableLaws(genSum, 71);
+}
+
+}  // namespace
+}  // namespace strata

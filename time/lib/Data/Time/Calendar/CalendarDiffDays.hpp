@@ -1,0 +1,68 @@
+// Calendar differences: whole months and whole days, kept apart because a
+// month has no fixed length. A calendar adds one to a day months first, then
+// days; nothing is ever normalised (12 months are not a year, 40 days stay
+// days).
+//
+//   CalendarDiffDays d(1, -2);            // shows as "P1M-2D"
+//   auto w3 = scaleCalendarDiffDays(3, calendarWeek);   // P0M21D
+//   auto y1 = sappend(calendarYear, calendarMonth);      // P13M0D
+#pragma once
+
+#include "strata/Basic.hpp"
+#include "strata/Integer.hpp"
+#include "strata/Monoid.hpp"
+#include "strata/Semigroup.hpp"
+#include "strata/Show.hpp"
+
+namespace strata::time {
+
+class CalendarDiffDays {
+ public:
+  CalendarDiffDays(Integer months, Integer days) noexcept
+      : cdMonths(std::move(months)), cdDays(std::move(days)) {}
+
+  // Months first, then days.
+  friend bool operator==(const CalendarDiffDays&, const CalendarDiffDays&) = default;
+
+  Integer cdMonths;
+  Integer cdDays;
+};
+
+inline const CalendarDiffDays calendarDay{0, 1};
+inline const CalendarDiffDays calendarWeek{0, 7};
+inline const CalendarDiffDays calendarMonth{1, 0};
+inline const CalendarDiffDays calendarYear{12, 0};
+
+// k times both counts.
+inline CalendarDiffDays scaleCalendarDiffDays(const Integer& k, const CalendarDiffDays& x) {
+  return {k * x.cdMonths, k * x.cdDays};
+}
+
+}  // namespace strata::time
+
+namespace strata {
+
+// Months add to months, days to days.
+template <>
+struct Semigroup<time::CalendarDiffDays> : SemigroupDefaults<Semigroup<time::CalendarDiffDays>, time::CalendarDiffDays> {
+  static time::CalendarDiffDays sappend(const time::CalendarDiffDays& a, const time::CalendarDiffDays& b) {
+    return {a.cdMonths + b.cdMonths, a.cdDays + b.cdDays};
+  }
+};
+template <>
+struct Monoid<time::CalendarDiffDays> : MonoidDefaults<Monoid<time::CalendarDiffDays>, time::CalendarDiffDays> {
+  static time::CalendarDiffDays mempty() { return {0, 0}; }
+};
+
+// "P<months>M<days>D", whatever the precedence.
+template <>
+struct Show<time::CalendarDiffDays> {
+  static void showsPrec(Int, const time::CalendarDiffDays& x, String& out) {
+    out += 'P';
+    out += x.cdMonths.toString();
+    out += 'M';
+    out += x.cdDays.toString();
+    out += 'D';
+  }
+};
+}  // namespace strata
