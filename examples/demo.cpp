@@ -1,16 +1,21 @@
-// A first look at strata: the platform's values at work.
+// The current local time, told by strata's time deliverable: one clock
+// reading, the zone the system says is in force, and their text form.
 #include <cstdio>
 
+#include "Data/Time/Clock.hpp"
+#include "Data/Time/LocalTime.hpp"
 #include "strata/Exception.hpp"
-#include "strata/Maybe.hpp"
 
 int main() {
   using namespace strata;
-  Maybe<Int> m = Just(Int{42});
-  std::printf("fromMaybe 0 (Just 42) = %lld\n", fromMaybe(0, m));
+  using namespace strata::time;
   try {
-    fromJust(Maybe<Int>());
+    ZonedTime now = getZonedTime();
+    std::printf("local time: %s\n", show(now).c_str());
+    std::printf("UTC:        %s\n", show(zonedTimeToUTC(now)).c_str());
+    std::printf("offset:     %s\n", timeZoneOffsetString(now.zonedTimeZone).c_str());
   } catch (const SomeException& e) {
-    std::printf("fromJust Nothing raises: %s\n", e.what());
+    std::fprintf(stderr, "demo: %s\n", e.what());
+    return 1;
   }
 }

@@ -100,7 +100,7 @@ TEST(DecoderCore, APartialResumesIndependentlyEachTime) {
   auto m2 = pushEndOfInput(pushChunk(m, bs({5, 6, 7})));
   auto m3 = pushEndOfInput(m);
   EXPECT_EQ(doneValue(m1), (std::vector<Word16>{0x0102, 0x0304}));
-  EXPECT_EQ(doneValue(m2), (std::vector<Word16>{0x0102, 0x0305}));
+  EXPECT_EQ(doneValue(m2), (std::vector<Word16>{0x0102, 0x0305, 0x0607}));
   EXPECT_EQ(doneValue(m3), (std::vector<Word16>{0x0102}));
   EXPECT_EQ(unpack(m3.done().input), (Bytes{3}));
 }

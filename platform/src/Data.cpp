@@ -215,6 +215,9 @@ const DataType& primitiveType(std::string_view which) {
       m->emplace(n, mkIntType("Prelude." + String(n)));
     m->emplace("Char", mkCharType("Prelude.Char"));
     m->emplace("Double", mkFloatType("Prelude.Double"));
+    m->emplace("Float", mkFloatType("Prelude.Float"));
+    m->emplace("()", mkDataType("Prelude.()", {{"()", {}}}));
+    m->emplace("Ordering", mkDataType("Prelude.Ordering", {{"LT", {}}, {"EQ", {}}, {"GT", {}}}));
     m->emplace("Bool", mkDataType("Bool", {{"False", {}}, {"True", {}}}));
     m->emplace("[]", mkDataType("Prelude.[]", {{"[]", {}}, {"(:)", {}, Fixity::Infix}}));
     m->emplace("Maybe", mkDataType("Maybe", {{"Nothing", {}}, {"Just", {}}}));

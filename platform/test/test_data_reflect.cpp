@@ -170,6 +170,9 @@ TEST(DataReflect, PrimitiveTypes) {
   EXPECT_EQ(gmapQ<String>(ShowField{}, String("ab")).toVector(), (std::vector<String>{"'a'", "\"b\""}));
   EXPECT_EQ(fromConstrB<Int>(Defaults{}, toConstr(Int(42))), 42);
   EXPECT_FALSE(Data<TimeZone>::dataCast1(0));
+  EXPECT_EQ(showConstr(toConstr(GT)), "GT");
+  EXPECT_EQ(fromConstr<Ordering>(toConstr(EQ)), EQ);
+  EXPECT_EQ(showConstr(toConstr(unit)), "()");
 }
 
 TEST(DataNFData, ForcesEveryLazyInside) {

@@ -47,13 +47,18 @@ TEST(Days, PeriodBoundErrorsAreRaisedNotHidden) {
   EXPECT_THROW(periodToDayValid(mjd(7), INT64_MIN), ErrorCall);
 }
 
+}  // namespace
+
 // A period of 2^63 days: its length overflows the successor.
+namespace huge_period {
 struct Huge {
   Int64 start;
   friend bool operator==(const Huge&, const Huge&) = default;
   friend auto operator<=>(const Huge&, const Huge&) = default;
 };
-}  // namespace
+}  // namespace huge_period
+using huge_period::Huge;
+
 template <>
 struct strata::time::DayPeriod<Huge> {
   static Day periodFirstDay(const Huge& h) { return Day(Integer(h.start)); }
@@ -119,7 +124,9 @@ TEST(Padding, Numbers) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(showPaddedNum(c.p, c.n), c.text);
-    if (c.n != INT64_MIN) EXPECT_EQ(showPaddedNum(c.p, Integer(c.n)), c.text);
+    if (c.n != INT64_MIN) {
+      EXPECT_EQ(showPaddedNum(c.p, Integer(c.n)), c.text);
+    }
   }
   EXPECT_EQ(showPaddedNum(Pad(25, U'0'), Integer(INT64_MIN)), "-0000009223372036854775808");
   EXPECT_EQ(showPaddedNum(Pad(22, U'0'), -(Integer(1) << 64)), "-0018446744073709551616");

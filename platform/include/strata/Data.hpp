@@ -422,7 +422,8 @@ T fromConstrB(B&& b, const Constr& c) {
 
 namespace data_detail {
 // The descriptions of the platform's own types, by name: the integral type
-// names, "Integer", "Char", "Double", "Bool", "[]", "Maybe", "(,)".
+// names, "Integer", "Char", "Double", "Float", "Bool", "()", "Ordering",
+// "[]", "Maybe", "(,)".
 const DataType& primitiveType(std::string_view which);
 }  // namespace data_detail
 
@@ -502,6 +503,51 @@ struct Data<Bool> : DataDefaults<Data<Bool>, Bool> {
   template <class K, class Z>
   static auto gunfold(K&&, Z&& z, const Constr& c) {
     return z(constrIndex(c) == 2);
+  }
+};
+
+template <>
+struct Data<Float> : DataDefaults<Data<Float>, Float> {
+  static DataType dataTypeOf() { return data_detail::primitiveType("Float"); }
+  static Constr toConstr(const Float& x) { return mkRealConstr(dataTypeOf(), x); }
+  template <class K, class Z>
+  static auto gfoldl(K&&, Z&& z, const Float& x) {
+    return z(x);
+  }
+  template <class K, class Z>
+  static auto gunfold(K&&, Z&& z, const Constr& c) {
+    ConstrRep r = constrRep(c);
+    if (auto* d = std::get_if<FloatConstr>(&r)) return z(static_cast<Float>(d->value));
+    gunfoldPrimitiveError(c, "Float");
+  }
+};
+
+template <>
+struct Data<Unit> : DataDefaults<Data<Unit>, Unit> {
+  static DataType dataTypeOf() { return data_detail::primitiveType("()"); }
+  static Constr toConstr(const Unit&) { return indexConstr(dataTypeOf(), 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&&, Z&& z, const Unit& x) {
+    return z(x);
+  }
+  template <class K, class Z>
+  static auto gunfold(K&&, Z&& z, const Constr&) {
+    return z(unit);
+  }
+};
+
+template <>
+struct Data<Ordering> : DataDefaults<Data<Ordering>, Ordering> {
+  static DataType dataTypeOf() { return data_detail::primitiveType("Ordering"); }
+  static Constr toConstr(const Ordering& o) { return indexConstr(dataTypeOf(), static_cast<Int>(o) + 2); }
+  template <class K, class Z>
+  static auto gfoldl(K&&, Z&& z, const Ordering& x) {
+    return z(x);
+  }
+  template <class K, class Z>
+  static auto gunfold(K&&, Z&& z, const Constr& c) {
+    Int i = constrIndex(c);
+    return z(i == 1 ? LT : i == 2 ? EQ : GT);
   }
 };
 

@@ -1,9 +1,9 @@
 // One declaration per data type. A type's description (its qualified name,
 // its constructors in declaration order and their fields) is written once,
-// right after the type, and every derived implementation reads it: Show here;
-// Enum, Bounded and Ix (Enum.hpp, Ix.hpp, for enumerations), Generic, Data and
-// NFData in their own headers, each derived as soon as that header is
-// included. A type replaces any derived implementation with its own
+// right after the type, and every derived implementation reads it: Show and
+// Read here; Enum, Bounded and Ix (Enum.hpp, Ix.hpp, for enumerations),
+// Generic, Data, NFData and Typeable in their own headers, each derived as
+// soon as that header is included. A type replaces any derived implementation with its own
 // specialisation of the interface (an explicit specialisation wins).
 //
 //   STRATA_ENUM(QuarterOfYear, "Data.Time.Calendar.Quarter.QuarterOfYear", Q1, Q2, Q3, Q4)
@@ -34,6 +34,7 @@
 // STRATA_OMIT(T, strata::Bounded) leaves an interface out of the derivation.
 // A derived enumeration's errors carry the call-site record returned by
 // `CallStack strataEnumSite(const T*)`, when the type's namespace declares one.
+// The package a description reports is "main" (describe::packageName<T>).
 #pragma once
 
 #include <array>

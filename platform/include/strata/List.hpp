@@ -254,7 +254,8 @@ class List {
     return List(new detail::ListThunkFn<T, std::decay_t<F>>(std::forward<F>(fn)), nullptr);
   }
 
-  // These force the first cell only.
+  // These force the first cell only. References into a list (head(),
+  // *iterator) stay valid while some list holding that cell lives.
   bool null() const { return pos().cell == nullptr; }
   // Raises "Prelude.head: empty list" on the empty list.
   const T& head() const {

@@ -886,26 +886,26 @@ ReadP<std::vector<A>> manyThen(const ReadP<A>& p, const ReadP<E>& end) {
 namespace detail {
 template <class A, class F>
 ReadP<A> chainlRest(A x, ReadP<A> p, ReadP<F> op) {
-  auto more = bind(op, [x, p, op](F&& f) {
-    return bind(p, [x, f = std::move(f), p, op](A&& y) {
+  auto more = readp::bind(op, [x, p, op](F&& f) {
+    return readp::bind(p, [x, f = std::move(f), p, op](A&& y) {
       return chainlRest<A, F>(std::invoke(f, x, std::move(y)), p, op);
     });
   });
-  return plus(more, pure(std::move(x)));
+  return readp::plus(more, readp::pure(std::move(x)));
 }
 template <class A, class F>
 ReadP<A> chainrScan(ReadP<A> p, ReadP<F> op);
 template <class A, class F>
 ReadP<A> chainrRest(A x, ReadP<A> p, ReadP<F> op) {
-  auto more = bind(op, [x, p, op](F&& f) {
-    return fmap([x, f = std::move(f)](A&& y) { return std::invoke(f, x, std::move(y)); },
+  auto more = readp::bind(op, [x, p, op](F&& f) {
+    return readp::fmap([x, f = std::move(f)](A&& y) { return std::invoke(f, x, std::move(y)); },
                 chainrScan<A, F>(p, op));
   });
-  return plus(more, pure(std::move(x)));
+  return readp::plus(more, readp::pure(std::move(x)));
 }
 template <class A, class F>
 ReadP<A> chainrScan(ReadP<A> p, ReadP<F> op) {
-  return bind(p, [p, op](A&& x) { return chainrRest<A, F>(std::move(x), p, op); });
+  return readp::bind(p, [p, op](A&& x) { return chainrRest<A, F>(std::move(x), p, op); });
 }
 }  // namespace detail
 

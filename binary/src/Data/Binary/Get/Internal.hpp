@@ -128,6 +128,12 @@ struct GetNode {
   // Completes within the current chunk without suspending or failing, or
   // returns false and leaves `in` as it was.
   virtual bool fast(Input&, std::optional<A>&) const { return false; }
+  // Appends fast results to acc until it holds n values or fast fails: one
+  // virtual call for a whole run of reads within a chunk.
+  virtual void fastMany(Input& in, std::vector<A>& acc, size_t n) const {
+    std::optional<A> o;
+    while (acc.size() < n && fast(in, o)) acc.push_back(std::move(*o));
+  }
   virtual Step<A> run(Input& in) const = 0;
 };
 
@@ -444,6 +450,17 @@ struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>>
     in.cur += consume_;
     return true;
   }
+  void fastMany(Input& in, std::vector<A>& acc, size_t n) const override {
+    const Word8* cur = in.cur;
+    const Int need = need_, step = consume_;
+    Input at = in;  // f_ reads from at.cur only
+    while (acc.size() < n && in.end - cur >= need) {
+      at.cur = cur;
+      acc.push_back(f_(at));
+      cur += step;
+    }
+    in.cur = cur;
+  }
   Step<A> run(Input& in) const override {
     if (in.length() >= need_) {
       A v = f_(in);
@@ -748,12 +765,9 @@ struct ReplicateResume final : Resume<std::vector<A>> {
 
 template <class A>
 Step<std::vector<A>> replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc) {
-  std::optional<A> o;
   while (Int(acc.size()) < n) {
-    if (p.fast(in, o)) {
-      acc.push_back(std::move(*o));
-      continue;
-    }
+    p.node()->fastMany(in, acc, size_t(n));
+    if (Int(acc.size()) >= n) break;
     Step<A> s = runG(p, in);
     if (s.kind == StepKind::Done) {
       acc.push_back(std::move(*s.value));

@@ -9,7 +9,10 @@
 #pragma once
 
 #include "strata/Basic.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
 #include "strata/Integer.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Monoid.hpp"
 #include "strata/Semigroup.hpp"
 #include "strata/Show.hpp"
@@ -27,6 +30,11 @@ class CalendarDiffDays {
   Integer cdMonths;
   Integer cdDays;
 };
+
+STRATA_DATA_RECORD(CalendarDiffDays, "Data.Time.Calendar.CalendarDiffDays.CalendarDiffDays",
+                   "CalendarDiffDays", (cdMonths, cdDays))
+STRATA_OMIT(CalendarDiffDays, strata::Show)
+STRATA_OMIT(CalendarDiffDays, strata::Read)
 
 inline const CalendarDiffDays calendarDay{0, 1};
 inline const CalendarDiffDays calendarWeek{0, 7};

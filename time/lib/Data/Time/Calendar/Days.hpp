@@ -4,8 +4,8 @@
 // interface of runs of consecutive days (a day, a year, a month, a quarter).
 //
 //   Day d = addDays(30, ModifiedJulianDay(0));
-//   Int n = periodLength(Month(...));       // the generic period operations
-//   auto [m, i] = periodFromDay<Month>(d);
+//   Int n = periodLength(YearMonth(2024, 2));   // 29: any period type works
+//   auto [m, i] = periodFromDay<Month>(d);      // the month of d and d's number in it
 #pragma once
 
 #include <compare>
@@ -14,11 +14,14 @@
 
 #include "Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
 #include "strata/Enum.hpp"
 #include "strata/Integer.hpp"
 #include "strata/Ix.hpp"
 #include "strata/List.hpp"
 #include "strata/Maybe.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Numeric.hpp"
 
 namespace strata::time {
@@ -32,6 +35,12 @@ class Day {
 
   Integer toModifiedJulianDay;
 };
+
+// Reflection and deep evaluation come from this one description; the text
+// form is the Gregorian date's, and the enumeration and index forms below.
+STRATA_DATA_NEWTYPE(Day, "Data.Time.Calendar.Days.Day", "ModifiedJulianDay", toModifiedJulianDay)
+STRATA_OMIT(Day, strata::Show)
+STRATA_OMIT(Day, strata::Read)
 
 inline Day ModifiedJulianDay(Integer n) { return Day(std::move(n)); }
 inline const Integer& toModifiedJulianDay(const Day& d) { return d.toModifiedJulianDay; }

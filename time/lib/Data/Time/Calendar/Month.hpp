@@ -15,10 +15,13 @@
 #include "Data/Time/Calendar/Gregorian.hpp"
 #include "Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
 #include "strata/Enum.hpp"
 #include "strata/Integer.hpp"
 #include "strata/Ix.hpp"
 #include "strata/Maybe.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Read.hpp"
 #include "strata/Show.hpp"
 
@@ -32,6 +35,10 @@ class Month {
 
   Integer count;  // months since January of year 0
 };
+
+STRATA_DATA_PLAIN(Month, "Data.Time.Calendar.Month.Month", "MkMonth", (count))
+STRATA_OMIT(Month, strata::Show)
+STRATA_OMIT(Month, strata::Read)
 
 inline Month MkMonth(Integer n) { return Month(std::move(n)); }
 // The count, as matching the constructor gives it.

@@ -1,6 +1,7 @@
 // Small helpers shared by the calendar and clock modules: the padding of every
-// number in a date or time text, clipping into a range, floor division by 100,
-// and the split of an unbounded count into whole cycles and a machine-sized
+// number in a date or time text and of seconds with a fraction, clipping into
+// a range, floor division by 100, truncating division of real numbers, and
+// the split of an unbounded count into whole cycles and a machine-sized
 // remainder, on which every calendar conversion rests.
 //
 //   showPaddedNum(Pad(4, '0'), Integer(-5));   // "-0005": the sign stands outside

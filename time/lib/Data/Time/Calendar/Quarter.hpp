@@ -15,10 +15,13 @@
 #include "Data/Time/Calendar/Month.hpp"
 #include "Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
 #include "strata/Enum.hpp"
 #include "strata/Integer.hpp"
 #include "strata/Ix.hpp"
 #include "strata/Maybe.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Read.hpp"
 #include "strata/Show.hpp"
 
@@ -38,6 +41,16 @@ class Quarter {
 
   Integer count;  // quarters since Q1 of year 0
 };
+
+STRATA_DATA_PLAIN(Quarter, "Data.Time.Calendar.Quarter.Quarter", "MkQuarter", (count))
+STRATA_OMIT(Quarter, strata::Show)
+STRATA_OMIT(Quarter, strata::Read)
+STRATA_DESCRIBE_ENUM(QuarterOfYear, "Data.Time.Calendar.Quarter.QuarterOfYear", Q1, Q2, Q3, Q4)
+STRATA_OMIT(QuarterOfYear, strata::Show)
+STRATA_OMIT(QuarterOfYear, strata::Read)
+STRATA_OMIT(QuarterOfYear, strata::Enum)
+STRATA_OMIT(QuarterOfYear, strata::Ix)
+STRATA_OMIT(QuarterOfYear, strata::Bounded)
 
 inline Quarter MkQuarter(Integer n) { return Quarter(std::move(n)); }
 inline const Integer& matchMkQuarter(const Quarter& q) { return q.count; }

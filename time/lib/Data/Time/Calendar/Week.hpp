@@ -12,8 +12,11 @@
 #include "Data/Time/Calendar/OrdinalDate.hpp"
 #include "Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
 #include "strata/Enum.hpp"
 #include "strata/Integer.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Ix.hpp"
 #include "strata/List.hpp"
 #include "strata/Read.hpp"
@@ -30,6 +33,15 @@ inline constexpr DayOfWeek Thursday = DayOfWeek::Thursday;
 inline constexpr DayOfWeek Friday = DayOfWeek::Friday;
 inline constexpr DayOfWeek Saturday = DayOfWeek::Saturday;
 inline constexpr DayOfWeek Sunday = DayOfWeek::Sunday;
+
+// No bounds: there is no first or last day of the week.
+STRATA_DESCRIBE_ENUM(DayOfWeek, "Data.Time.Calendar.Week.DayOfWeek", Monday, Tuesday, Wednesday, Thursday,
+                     Friday, Saturday, Sunday)
+STRATA_OMIT(DayOfWeek, strata::Show)
+STRATA_OMIT(DayOfWeek, strata::Read)
+STRATA_OMIT(DayOfWeek, strata::Enum)
+STRATA_OMIT(DayOfWeek, strata::Ix)
+STRATA_OMIT(DayOfWeek, strata::Bounded)
 
 namespace civil {
 inline constexpr Int64 fastWeekDays = Int64(7) << 40;

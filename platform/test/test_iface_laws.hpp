@@ -1,5 +1,8 @@
-// The functor, applicative, monad and traversable laws, checked on generated
-// values of every type that implements the interfaces.
+// The functor, applicative, monad and traversable laws as checks over
+// generated values, with one generator per type that implements them; each
+// test_iface_laws_*.cpp runs one family (split to keep each file's build short).
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,57 +15,56 @@
 #include "strata/Identity.hpp"
 #include "strata/Proxy.hpp"
 
-namespace strata {
-namespace {
+namespace strata::iface_laws {
 
 using Rng = std::mt19937_64;
-constexpr int kRounds = 200;
+inline constexpr int kRounds = 200;
 
-Int smallInt(Rng& r) { return Int(r() % 21) - 10; }
+inline Int smallInt(Rng& r) { return Int(r() % 21) - 10; }
 
 // Generators of structures of Int, one per type.
-Maybe<Int> genMaybe(Rng& r) { return r() % 4 == 0 ? Maybe<Int>() : Just(smallInt(r)); }
-List<Int> genList(Rng& r) {
+inline Maybe<Int> genMaybe(Rng& r) { return r() % 4 == 0 ? Maybe<Int>() : Just(smallInt(r)); }
+inline List<Int> genList(Rng& r) {
   std::vector<Int> v(r() % 5);
   for (Int& x : v) x = smallInt(r);
   return List<Int>(v);
 }
-NonEmpty<Int> genNonEmpty(Rng& r) {
+inline NonEmpty<Int> genNonEmpty(Rng& r) {
   Int h = smallInt(r);
   return NonEmpty<Int>(h, genList(r));
 }
-Either<String, Int> genEither(Rng& r) {
+inline Either<String, Int> genEither(Rng& r) {
   if (r() % 4 == 0) return Left(String(1, char('a' + r() % 3)));
   return Right(smallInt(r));
 }
-std::pair<String, Int> genPair(Rng& r) {
+inline std::pair<String, Int> genPair(Rng& r) {
   String s(r() % 3, char('a' + r() % 3));
   return {s, smallInt(r)};
 }
-Identity<Int> genIdentity(Rng& r) { return Identity(smallInt(r)); }
-Const<String, Int> genConst(Rng& r) { return Const<String, Int>(String(r() % 3, 'c')); }
-Proxy<Int> genProxy(Rng&) { return {}; }
+inline Identity<Int> genIdentity(Rng& r) { return Identity(smallInt(r)); }
+inline Const<String, Int> genConst(Rng& r) { return Const<String, Int>(String(r() % 3, 'c')); }
+inline Proxy<Int> genProxy(Rng&) { return {}; }
 using CLM = Compose<TyCon<List>, TyMaybe, Int>;
-CLM genCompose(Rng& r) {
+inline CLM genCompose(Rng& r) {
   std::vector<Maybe<Int>> v(r() % 4);
   for (auto& m : v) m = genMaybe(r);
   return CLM(List<Maybe<Int>>(v));
 }
 using PML = functor::Product<TyMaybe, TyCon<List>, Int>;
-PML genProduct(Rng& r) {
+inline PML genProduct(Rng& r) {
   auto m = genMaybe(r);
   return PML(m, genList(r));
 }
 using SML = functor::Sum<TyMaybe, TyCon<List>, Int>;
-SML genSum(Rng& r) {
+inline SML genSum(Rng& r) {
   if (r() % 2) return functor::InL(genMaybe(r));
   return functor::InR(genList(r));
 }
-IO<Int> genIO(Rng& r) {
+inline IO<Int> genIO(Rng& r) {
   Int x = smallInt(r);
   return IO<Int>([x] { return x; });
 }
-Function<Int(Int)> genFn(Rng& r) {
+inline Function<Int(Int)> genFn(Rng& r) {
   Int a = smallInt(r), b = smallInt(r);
   return Function<Int(Int)>([a, b](Int e) { return a * e + b; });
 }
@@ -95,8 +97,8 @@ auto kleisli(Gen gen, std::uint64_t seed) {
   };
 }
 
-const auto f1 = [](Int x) { return x * 3 - 1; };
-const auto g1 = [](Int x) { return x * x; };
+inline const auto f1 = [](Int x) { return x * 3 - 1; };
+inline const auto g1 = [](Int x) { return x * x; };
 
 template <class Gen>
 void functorLaws(Gen gen, std::uint64_t seed) {
@@ -203,63 +205,4 @@ void traversableLaws(Gen gen, std::uint64_t seed) {
   }
 }
 
-TEST(IfaceLaws, Functor) {
-  functorLaws(genMaybe, 1);
-  functorLaws(genList, 2);
-  functorLaws(genNonEmpty, 3);
-  functorLaws(genEither, 4);
-  functorLaws(genPair, 5);
-  functorLaws(genIdentity, 6);
-  functorLaws(genConst, 7);
-  functorLaws(genProxy, 8);
-  functorLaws(genCompose, 9);
-  functorLaws(genProduct, 10);
-  functorLaws(genSum, 11);
-  functorLaws(genIO, 12);
-  functorLaws(genFn, 13);
-}
-
-TEST(IfaceLaws, Applicative) {
-  applicativeLaws(genMaybe, 21);
-  applicativeLaws(genList, 22);
-  applicativeLaws(genNonEmpty, 23);
-  applicativeLaws(genEither, 24);
-  applicativeLaws(genPair, 25);
-  applicativeLaws(genIdentity, 26);
-  applicativeLaws(genConst, 27);
-  applicativeLaws(genProxy, 28);
-  applicativeLaws(genCompose, 29);
-  applicativeLaws(genProduct, 30);
-  applicativeLaws(genIO, 31);
-  applicativeLaws(genFn, 32);
-}
-
-TEST(IfaceLaws, Monad) {
-  monadLaws(genMaybe, 41);
-  monadLaws(genList, 42);
-  monadLaws(genNonEmpty, 43);
-  monadLaws(genEither, 44);
-  monadLaws(genPair, 45);
-  monadLaws(genIdentity, 46);
-  monadLaws(genProxy, 47);
-  monadLaws(genProduct, 48);
-  monadLaws(genIO, 49);
-  monadLaws(genFn, 50);
-}
-
-TEST(IfaceLaws, Traversable) {
-  traversableLaws(genMaybe, 61);
-  traversableLaws(genList, 62);
-  traversableLaws(genNonEmpty, 63);
-  traversableLaws(genEither, 64);
-  traversableLaws(genPair, 65);
-  traversableLaws(genIdentity, 66);
-  traversableLaws(genConst, 67);
-  traversableLaws(genProxy, 68);
-  traversableLaws(genCompose, 69);
-  traversableLaws(genProduct, 70);
-  traversableLaws(genSum, 71);
-}
-
-}  // namespace
-}  // namespace strata
+}  // namespace strata::iface_laws

@@ -1,0 +1,138 @@
+// The encoder, the decoder and byte-string transfer against hand-written
+// loops over the same data: htobe64 + memcpy into a reserved vector, the
+// reverse with be64toh, and memcpy of 1 MiB.
+#include <benchmark/benchmark.h>
+#include <endian.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Data/Binary/Get.hpp"
+#include "Data/Binary/Put.hpp"
+
+using namespace strata;
+using namespace strata::binary;
+
+namespace {
+
+constexpr size_t kCount = 1000000;
+
+const std::vector<Word64>& values() {
+  static const std::vector<Word64> v = [] {
+    std::vector<Word64> r(kCount);
+    Word64 x = 0x243F6A8885A308D3ULL;
+    for (auto& e : r) e = x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    return r;
+  }();
+  return v;
+}
+
+void EncodeWord64be_Put(benchmark::State& state) {
+  const auto& xs = values();
+  for (auto _ : state) {
+    lazy::ByteString out = runPut(mapM_([](Word64 x) { return putWord64be(x); }, xs));
+    Int n = 0;
+    for (const ByteString& c : out.chunks()) n += c.length();
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
+void EncodeWord64be_Hand(benchmark::State& state) {
+  const auto& xs = values();
+  for (auto _ : state) {
+    std::vector<uint8_t> out;
+    out.reserve(kCount * 8);
+    for (Word64 x : xs) {
+      Word64 b = htobe64(x);
+      size_t at = out.size();
+      out.resize(at + 8);
+      std::memcpy(out.data() + at, &b, 8);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
+const lazy::ByteString& encoded() {
+  static const lazy::ByteString l = [] {
+    lazy::ByteString e = runPut(mapM_(putWord64be, values()));
+    e.length();
+    return e;
+  }();
+  return l;
+}
+
+void DecodeWord64be_Get(benchmark::State& state) {
+  const auto& in = encoded();
+  for (auto _ : state) {
+    std::vector<Word64> v = runGet(replicateM(Int(kCount), getWord64be()), in);
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
+void DecodeWord64be_Hand(benchmark::State& state) {
+  std::vector<Word8> flat = encoded().unpack();
+  for (auto _ : state) {
+    std::vector<Word64> v;
+    v.reserve(kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+      Word64 b;
+      std::memcpy(&b, flat.data() + i * 8, 8);
+      v.push_back(be64toh(b));
+    }
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
+constexpr Int kMiB = 1 << 20;
+
+const ByteString& mib() {
+  static const ByteString b = ByteString::pack(std::vector<Word8>(size_t(kMiB), 0x5A));
+  return b;
+}
+
+// Put then get of a 1 MiB strict string, landing in contiguous memory. The
+// string is inserted as a chunk of its own and read back as a slice.
+void ByteString1MiB_PutGet(benchmark::State& state) {
+  for (auto _ : state) {
+    ByteString r = runGet(getByteString(kMiB), runPut(putByteString(mib())));
+    benchmark::DoNotOptimize(r.data());
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * kMiB);
+}
+
+// The same 1 MiB copied through the builder's buffers (as a lazy string of
+// 8 KiB chunks) and joined again by getByteString: two copies of every byte.
+void ByteString1MiB_PutGetCopying(benchmark::State& state) {
+  std::vector<ByteString> parts;
+  for (Int o = 0; o < kMiB; o += 8160) parts.push_back(mib().drop(o).take(8160));
+  lazy::ByteString src = lazy::ByteString::fromChunks(parts);
+  for (auto _ : state) {
+    ByteString r = runGet(getByteString(kMiB), runPut(putLazyByteString(src)));
+    benchmark::DoNotOptimize(r.data());
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * kMiB);
+}
+
+void ByteString1MiB_Memcpy(benchmark::State& state) {
+  std::vector<Word8> dst(static_cast<size_t>(kMiB), 0);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), mib().data(), size_t(kMiB));
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * kMiB);
+}
+
+}  // namespace
+
+BENCHMARK(EncodeWord64be_Put)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeWord64be_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWord64be_Get)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWord64be_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(ByteString1MiB_PutGet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ByteString1MiB_PutGetCopying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ByteString1MiB_Memcpy)->Unit(benchmark::kMicrosecond);

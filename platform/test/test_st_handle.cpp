@@ -1,0 +1,93 @@
+// State-thread runners, storable values, foreign pointers and handles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+#include "strata/ForeignPtr.hpp"
+#include "strata/Handle.hpp"
+#include "strata/ST.hpp"
+#include "strata/Storable.hpp"
+
+using namespace strata;
+
+TEST(StRun, RunsOnceAndGivesTheResult) {
+  int runs = 0;
+  ST<Int> act = st([&runs] { return Int(++runs * 10); });
+  EXPECT_EQ(runs, 0);  // building runs nothing
+  EXPECT_EQ(runST(act), 10);
+  EXPECT_EQ(runSTLazy(act), 20);
+  EXPECT_EQ(runIO(stToIO(act)), 30);
+  EXPECT_EQ(runST([](RealWorld) { return Int(5); }), 5);
+}
+
+TEST(StStorable, PeekPokeKeepBits) {
+  alignas(8) unsigned char buf[32] = {};
+  Ptr<Int32> p{buf};
+  Storable<Int32>::pokeElemOff(p, 2, -7);
+  EXPECT_EQ(Storable<Int32>::peekElemOff(p, 2), -7);
+  Int32 raw;
+  std::memcpy(&raw, buf + 8, 4);
+  EXPECT_EQ(raw, -7);
+  Ptr<Double> d{buf};
+  Storable<Double>::pokeElemOff(d, 1, -0.0);
+  EXPECT_TRUE(std::signbit(Storable<Double>::peekElemOff(d, 1)));
+  EXPECT_EQ(Storable<Word64>::sizeOf(), 8);
+  EXPECT_EQ(Storable<Int16>::alignment(), 2);
+  EXPECT_EQ(Storable<Ptr<int>>::sizeOf(), 8);
+}
+
+TEST(StForeignPtr, AlignedClearedShared) {
+  auto fp = mallocForeignPtrBytes<Word8>(100, 64);
+  auto p = fp.unsafeForeignPtrToPtr();
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.addr) % 64, 0u);
+  for (int k = 0; k < 100; ++k) ASSERT_EQ(p.get()[k], 0);
+  auto copy = fp;
+  fp = ForeignPtr<Word8>();
+  copy.unsafeForeignPtrToPtr().get()[99] = 1;  // still held by the copy
+  EXPECT_EQ(withForeignPtr(copy, [](Ptr<Word8> q) { return q.get()[99]; }), 1);
+  touchForeignPtr(copy);
+  EXPECT_THROW(mallocForeignPtrBytes<Word8>(-1), std::bad_array_new_length);
+}
+
+TEST(StHandle, FileAndPipe) {
+  char tmpl[] = "/tmp/st_handle_XXXXXX";
+  ::close(::mkstemp(tmpl));
+  {
+    Handle h = openFile(tmpl, IOMode::WriteMode);
+    hPutBuf(h, "hello", 5);
+    hClose(h);
+    EXPECT_TRUE(hIsClosed(h));
+    hClose(h);  // closing twice is harmless
+  }
+  Handle r = openFile(tmpl, IOMode::ReadMode);
+  char buf[16] = {};
+  EXPECT_EQ(hGetBuf(r, buf, 16), 5);
+  EXPECT_STREQ(buf, "hello");
+  EXPECT_EQ(hGetBuf(r, buf, 16), 0);
+  hClose(r);
+  EXPECT_THROW(hGetBuf(r, buf, 1), IOException);
+  EXPECT_EQ(hGetBuf(r, buf, 0), 0);
+  ::unlink(tmpl);
+  EXPECT_THROW(openFile("/nonexistent/dir/x", IOMode::ReadMode), IOException);
+
+  // A pipe fed in small pieces: one read gathers the whole count.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Handle in = fdToHandle(fds[0]), out = fdToHandle(fds[1]);
+  std::thread w([&] {
+    for (int k = 0; k < 10; ++k) {
+      char c = static_cast<char>('a' + k);
+      hPutBuf(out, &c, 1);
+      std::this_thread::yield();
+    }
+    hClose(out);
+  });
+  char got[12] = {};
+  EXPECT_EQ(hGetBuf(in, got, 12), 10);
+  w.join();
+  EXPECT_STREQ(got, "abcdefghij");
+}

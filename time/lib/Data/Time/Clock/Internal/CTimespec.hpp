@@ -1,0 +1,55 @@
+// The operating system's timespec record and the clock calls over it: read a
+// clock (raising the errno error "clock_gettime"), ask its resolution (an
+// either result, never raising), and the clock identifiers.
+//
+//   CTimespec now = clockGetTime(clock_REALTIME);
+//   Maybe<CTimespec> r = clockResolution(clock_REALTIME);
+#pragma once
+
+#include <ctime>
+
+#include "strata/Basic.hpp"
+#include "strata/Either.hpp"
+#include "strata/Maybe.hpp"
+
+namespace strata::time {
+
+using ClockID = Int32;
+
+class CTimespec {
+ public:
+  constexpr CTimespec(Int64 sec, Int64 nsec) noexcept : tv_sec(sec), tv_nsec(nsec) {}
+  friend constexpr bool operator==(const CTimespec&, const CTimespec&) = default;
+  Int64 tv_sec;
+  Int64 tv_nsec;
+};
+static_assert(sizeof(CTimespec) == 16 && alignof(CTimespec) == 8);
+
+inline CTimespec MkCTimespec(Int64 sec, Int64 nsec) { return CTimespec(sec, nsec); }
+
+inline constexpr ClockID clock_REALTIME = CLOCK_REALTIME;
+// The Linux TAI clock (11); absent where the system has none.
+inline constexpr Maybe<ClockID> clock_TAI =
+#ifdef CLOCK_TAI
+    Maybe<ClockID>(CLOCK_TAI);
+#else
+    Maybe<ClockID>();
+#endif
+
+// Raises the operating-system error with location "clock_gettime".
+[[noreturn]] void clockGetTimeFailed(int err);
+
+inline CTimespec clockGetTime(ClockID id) {
+  struct timespec ts;
+  if (::clock_gettime(id, &ts) == -1) clockGetTimeFailed(errno);
+  return CTimespec(ts.tv_sec, ts.tv_nsec);
+}
+
+// Left errno, or Right the resolution.
+Either<int, CTimespec> clockGetRes(ClockID id);
+// The resolution, absent when the query fails. Each clock is asked once.
+Maybe<CTimespec> clockResolution(ClockID id);
+// The real-time clock's resolution; raises "clock_getres" when it cannot be read.
+const CTimespec& realtimeRes();
+
+}  // namespace strata::time

@@ -1,0 +1,45 @@
+// Lengths of UTC time in which every day is exactly 86400 s (nominalDay). The
+// same picosecond arithmetic as DiffTime, as a distinct type.
+//
+//   NominalDiffTime d = nominalDay;                  // "86400s"
+//   Pico s = nominalDiffTimeToSeconds(d);
+#pragma once
+
+#include "Data/Time/Clock/Internal/DiffTime.hpp"
+
+namespace strata::time {
+
+class NominalDiffTime : public PicoDuration<NominalDiffTime> {
+ public:
+  using PicoDuration::PicoDuration;
+};
+
+inline NominalDiffTime MkNominalDiffTime(Pico p) { return NominalDiffTime(std::move(p)); }
+inline NominalDiffTime secondsToNominalDiffTime(Pico p) { return NominalDiffTime(std::move(p)); }
+inline const Pico& nominalDiffTimeToSeconds(const NominalDiffTime& t) { return t.pico(); }
+
+inline const NominalDiffTime nominalDay = NominalDiffTime::fromInteger(86400);
+
+inline Maybe<NominalDiffTime> readNominalDiffTime(std::string_view text) {
+  auto c = duration_detail::readDuration(text);
+  if (!c) return Nothing;
+  return NominalDiffTime::fromPicoseconds(std::move(*c));
+}
+
+}  // namespace strata::time
+
+namespace strata {
+template <>
+struct Show<time::NominalDiffTime> : ShowDefaults<Show<time::NominalDiffTime>, time::NominalDiffTime> {
+  static void showsPrec(Int, const time::NominalDiffTime& x, String& out) {
+    time::duration_detail::appendSeconds(out, x.picos());
+    out += 's';
+  }
+};
+template <>
+struct FromRational<time::NominalDiffTime> {
+  static time::NominalDiffTime fromRational(const Rational& r) {
+    return time::NominalDiffTime::fromRational(r);
+  }
+};
+}  // namespace strata

@@ -1,0 +1,44 @@
+#include "Data/Time/LocalTime/Internal/TimeOfDay.hpp"
+
+namespace strata::time {
+
+Maybe<TimeOfDay> makeTimeOfDayValid(Int h, Int m, const Pico& s) {
+  if (h < 0 || h > 23) return Nothing;
+  if (m < 0 || m > 59) return Nothing;
+  if (s.value().signum() < 0 || s.value() >= Integer(61LL * picosPerSecond)) return Nothing;
+  return TimeOfDay(h, m, s);
+}
+
+std::pair<Integer, TimeOfDay> timeToDaysAndTimeOfDay(const NominalDiffTime& t) {
+  using namespace tod_detail;
+  auto [n, s] = divMod(t.picos(), Integer(60LL * picosPerSecond));
+  Int mins = static_cast<Int>(n.toInt64Wrap());
+  Int a = floorDiv(mins, 60), m = mins - 60 * a;
+  Int d = floorDiv(a, 24), h = a - 24 * d;
+  return {Integer(d), TimeOfDay(h, m, MkFixed<E12>(std::move(s)))};
+}
+
+NominalDiffTime daysAndTimeOfDayToTime(const Integer& d, const TimeOfDay& t) {
+  Integer secs = ((d * 24 + t.todHour) * 60 + t.todMin) * 60;
+  return NominalDiffTime(Pico::fromInteger(secs) + t.todSec);
+}
+
+Rational timeOfDayToDayFraction(const TimeOfDay& t) {
+  return Rational(timeOfDayToTime(t).picos(), Integer(86400LL * picosPerSecond));
+}
+
+TimeOfDay dayFractionToTimeOfDay(const Rational& r) {
+  return timeToTimeOfDay(DiffTime::fromRational(r * Rational(Integer(86400))));
+}
+
+namespace tod_detail {
+void appendTimeOfDay(String& out, const TimeOfDay& t) {
+  appendPaddedNum(out, Pad(2, U'0'), t.todHour);
+  out += ':';
+  appendPaddedNum(out, Pad(2, U'0'), t.todMin);
+  out += ':';
+  out += show2Fixed(t.todSec);
+}
+}  // namespace tod_detail
+
+}  // namespace strata::time
