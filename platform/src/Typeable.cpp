@@ -3,7 +3,7 @@
 namespace strata {
 
 TyCon platformTyCon(std::string_view name) {
-  std::string_view module = name == "Maybe" ? "Kiln.Maybe" : "Kiln.Types";
+  std::string_view module = name == "Maybe" ? "Data.Maybe" : "Data.Types";
   return TyCon{"strata", String(module), String(name)};
 }
 
