@@ -34,6 +34,7 @@
 #include "strata/Lazy.hpp"
 #include "strata/List.hpp"
 #include "strata/Ptr.hpp"
+#include "strata/Read.hpp"
 #include "strata/ST.hpp"
 
 namespace strata::array {
@@ -1098,9 +1099,61 @@ void showsIArray(Int d, const A& a, String& out) {
   if (d > 10) out.push_back(')');
 }
 
+namespace detail {
+// The value an element is read as: boxed arrays read plain values.
+template <class T>
+struct ValueOf {
+  using type = T;
+};
+template <class T>
+struct ValueOf<Lazy<T>> {
+  using type = T;
+};
+template <class A>
+using ReadElemOf = typename ValueOf<std::decay_t<ElemOf<A>>>::type;
+}  // namespace detail
+
+// The reader of showsIArray's text: "array", the bounds and the pair list
+// (both as arguments, at precedence 11), at precedence 10 inside optional
+// parentheses. The array is built with `array` once the text has been read,
+// so an index outside the bounds raises the index error there.
+template <class A>
+  requires IsRead<IndexOf<A>> && IsRead<detail::ReadElemOf<A>>
+ReadPrec<A> readIArray() {
+  using I = IndexOf<A>;
+  using E = detail::ReadElemOf<A>;
+  using Pairs = std::vector<std::pair<I, E>>;
+  auto bs = readprec::step(Read<Bounds<I>>::readPrec());
+  auto ps = readprec::step(Read<Pairs>::readPrec());
+  auto body = readprec::liftA2(
+      [](const Bounds<I>& b, Pairs&& ies) {
+        if constexpr (detail::IsLazy<std::decay_t<ElemOf<A>>>) {
+          std::vector<std::pair<I, ElemOf<A>>> held;
+          held.reserve(ies.size());
+          for (auto& [i, e] : ies) held.emplace_back(std::move(i), detail::asElem<ElemOf<A>>(std::move(e)));
+          return array<A>(b, held);
+        } else {
+          return array<A>(b, ies);
+        }
+      },
+      std::move(bs), std::move(ps));
+  return parens(readprec::prec(appPrec, readprec::then(expectP(lex::Lexeme::Ident("array")), std::move(body))));
+}
+
 }  // namespace strata::array
 
 namespace strata {
+template <class I, class E>
+  requires array::IsUnboxed<E> && IsRead<I> && IsRead<E>
+struct Read<array::UArray<I, E>> : ReadDefaults<Read<array::UArray<I, E>>, array::UArray<I, E>> {
+  static ReadPrec<array::UArray<I, E>> readPrec() { return array::readIArray<array::UArray<I, E>>(); }
+};
+template <class I, class E>
+  requires IsRead<I> && IsRead<E>
+struct Read<array::Array<I, E>> : ReadDefaults<Read<array::Array<I, E>>, array::Array<I, E>> {
+  static ReadPrec<array::Array<I, E>> readPrec() { return array::readIArray<array::Array<I, E>>(); }
+};
+
 template <class I, class E>
   requires array::IsUnboxed<E> && IsShow<I> && IsShow<E>
 struct Show<array::UArray<I, E>> : ShowDefaults<Show<array::UArray<I, E>>, array::UArray<I, E>> {

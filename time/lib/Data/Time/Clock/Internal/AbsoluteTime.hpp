@@ -6,6 +6,9 @@
 #pragma once
 
 #include "Data/Time/Clock/Internal/DiffTime.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
+#include "strata/NFData.hpp"
 
 namespace strata::time {
 
@@ -17,8 +20,14 @@ class AbsoluteTime {
   const DiffTime& sinceEpoch() const noexcept { return sinceEpoch_; }
 
  private:
+  friend struct StrataData_AbsoluteTime;  // the reflection reads the count
   DiffTime sinceEpoch_;
 };
+
+STRATA_DATA_PLAIN(AbsoluteTime, "Data.Time.Clock.Internal.AbsoluteTime.AbsoluteTime", "MkAbsoluteTime",
+                  (sinceEpoch_))
+STRATA_OMIT(AbsoluteTime, strata::Show)
+STRATA_OMIT(AbsoluteTime, strata::Read)
 
 inline AbsoluteTime MkAbsoluteTime(DiffTime t) { return AbsoluteTime(std::move(t)); }
 inline const AbsoluteTime taiEpoch{DiffTime()};

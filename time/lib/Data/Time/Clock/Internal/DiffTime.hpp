@@ -9,11 +9,14 @@
 
 #include <string_view>
 
+#include "Data/Time/Clock/Internal/NumericData.hpp"
+#include "strata/Data.hpp"
 #include "strata/Exception.hpp"
 #include "strata/Fixed.hpp"
 #include "strata/Integer.hpp"
 #include "strata/List.hpp"
 #include "strata/Maybe.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Ratio.hpp"
 #include "strata/Show.hpp"
 
@@ -166,4 +169,40 @@ template <>
 struct FromRational<time::DiffTime> {
   static time::DiffTime fromRational(const Rational& r) { return time::DiffTime::fromRational(r); }
 };
+
+namespace time::duration_detail {
+// Reflection of a duration: one prefix constructor Con over its Pico, with
+// no field names. Names gives the qualified type name and Con.
+template <IsPicoDuration D, class Names>
+struct DurationData : DataDefaults<Data<D>, D> {
+  static DataType dataTypeOf() {
+    static const DataType dt =
+        mkDataType(String(Names::type), {ConstrDecl{String(Names::con), {}, Fixity::Prefix}});
+    return dt;
+  }
+  static Constr toConstr(const D&) { return indexConstr(dataTypeOf(), 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const D& x) {
+    return k(z(con()), x.pico());
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr&) {
+    return k(z(con()));
+  }
+
+ private:
+  static auto con() {
+    return constructor<D, Pico>([](Pico p) { return D(std::move(p)); });
+  }
+};
+struct DiffTimeNames {
+  static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
+  static constexpr std::string_view con = "MkDiffTime";
+};
+}  // namespace time::duration_detail
+
+template <>
+struct Data<time::DiffTime> : time::duration_detail::DurationData<time::DiffTime, time::duration_detail::DiffTimeNames> {};
+template <>
+struct NFData<time::DiffTime> : NFDataPlain<time::DiffTime> {};
 }  // namespace strata

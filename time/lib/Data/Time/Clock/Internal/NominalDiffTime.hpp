@@ -42,4 +42,17 @@ struct FromRational<time::NominalDiffTime> {
     return time::NominalDiffTime::fromRational(r);
   }
 };
+
+namespace time::duration_detail {
+struct NominalDiffTimeNames {
+  static constexpr std::string_view type = "Data.Time.Clock.Internal.NominalDiffTime.NominalDiffTime";
+  static constexpr std::string_view con = "MkNominalDiffTime";
+};
+}  // namespace time::duration_detail
+
+template <>
+struct Data<time::NominalDiffTime>
+    : time::duration_detail::DurationData<time::NominalDiffTime, time::duration_detail::NominalDiffTimeNames> {};
+template <>
+struct NFData<time::NominalDiffTime> : NFDataPlain<time::NominalDiffTime> {};
 }  // namespace strata

@@ -8,6 +8,9 @@
 
 #include "Data/Time/Calendar/Days.hpp"
 #include "Data/Time/Clock/Internal/DiffTime.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
+#include "strata/NFData.hpp"
 
 namespace strata::time {
 
@@ -23,6 +26,10 @@ class UTCTime {
   Day utctDay;
   DiffTime utctDayTime;
 };
+
+STRATA_DATA_RECORD(UTCTime, "Data.Time.Clock.Internal.UTCTime.UTCTime", "UTCTime", (utctDay, utctDayTime))
+STRATA_OMIT(UTCTime, strata::Show)
+STRATA_OMIT(UTCTime, strata::Read)
 
 inline const Day& utctDay(const UTCTime& t) { return t.utctDay; }
 inline const DiffTime& utctDayTime(const UTCTime& t) { return t.utctDayTime; }

@@ -4,6 +4,10 @@
 //   UniversalTime noon = ModJulianDate(Rational(117699, 2));  // MJD 58849.5
 #pragma once
 
+#include "Data/Time/Clock/Internal/NumericData.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Ratio.hpp"
 
 namespace strata::time {
@@ -17,6 +21,11 @@ class UniversalTime {
   }
   Rational getModJulianDate;
 };
+
+STRATA_DATA_NEWTYPE(UniversalTime, "Data.Time.Clock.Internal.UniversalTime.UniversalTime", "ModJulianDate",
+                    getModJulianDate)
+STRATA_OMIT(UniversalTime, strata::Show)
+STRATA_OMIT(UniversalTime, strata::Read)
 
 inline UniversalTime ModJulianDate(Rational r) { return UniversalTime(std::move(r)); }
 inline const Rational& getModJulianDate(const UniversalTime& u) { return u.getModJulianDate; }

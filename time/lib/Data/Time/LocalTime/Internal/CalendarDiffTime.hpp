@@ -9,7 +9,10 @@
 
 #include "Data/Time/Calendar/CalendarDiffDays.hpp"
 #include "Data/Time/Clock/Internal/NominalDiffTime.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
 #include "strata/Monoid.hpp"
+#include "strata/NFData.hpp"
 #include "strata/Semigroup.hpp"
 
 namespace strata::time {
@@ -21,6 +24,11 @@ class CalendarDiffTime {
   Integer ctMonths;
   NominalDiffTime ctTime;
 };
+
+STRATA_DATA_RECORD(CalendarDiffTime, "Data.Time.LocalTime.Internal.CalendarDiffTime.CalendarDiffTime",
+                   "CalendarDiffTime", (ctMonths, ctTime))
+STRATA_OMIT(CalendarDiffTime, strata::Show)
+STRATA_OMIT(CalendarDiffTime, strata::Read)
 
 inline CalendarDiffTime calendarTimeDays(const CalendarDiffDays& d) {
   return CalendarDiffTime(d.cdMonths, NominalDiffTime::fromInteger(d.cdDays) * nominalDay);

@@ -11,6 +11,9 @@
 #include "Data/Time/Clock/Internal/UniversalTime.hpp"
 #include "Data/Time/Clock/POSIX.hpp"
 #include "Data/Time/LocalTime/Internal/TimeOfDay.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
+#include "strata/NFData.hpp"
 
 namespace strata::time {
 
@@ -25,6 +28,11 @@ class LocalTime {
   Day localDay;
   TimeOfDay localTimeOfDay;
 };
+
+STRATA_DATA_RECORD(LocalTime, "Data.Time.LocalTime.Internal.LocalTime.LocalTime", "LocalTime",
+                   (localDay, localTimeOfDay))
+STRATA_OMIT(LocalTime, strata::Show)
+STRATA_OMIT(LocalTime, strata::Read)
 
 inline LocalTime utcToLocalTime(const TimeZone& z, const UTCTime& t) {
   auto [k, l] = utcToLocalTimeOfDay(z, timeToTimeOfDay(t.utctDayTime));

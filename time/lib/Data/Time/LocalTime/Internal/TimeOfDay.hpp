@@ -8,6 +8,9 @@
 
 #include "Data/Time/Clock/Internal/NominalDiffTime.hpp"
 #include "Data/Time/LocalTime/Internal/TimeZone.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
+#include "strata/NFData.hpp"
 
 namespace strata::time {
 
@@ -24,6 +27,11 @@ class TimeOfDay {
   Int todMin;
   Pico todSec;
 };
+
+STRATA_DATA_RECORD(TimeOfDay, "Data.Time.LocalTime.Internal.TimeOfDay.TimeOfDay", "TimeOfDay",
+                   (todHour, todMin, todSec))
+STRATA_OMIT(TimeOfDay, strata::Show)
+STRATA_OMIT(TimeOfDay, strata::Read)
 
 inline const TimeOfDay midnight{0, 0, Pico()};
 inline const TimeOfDay midday{12, 0, Pico()};

@@ -7,6 +7,9 @@
 #pragma once
 
 #include "Data/Time/LocalTime/Internal/LocalTime.hpp"
+#include "strata/Data.hpp"
+#include "strata/Describe.hpp"
+#include "strata/NFData.hpp"
 
 namespace strata::time {
 
@@ -17,6 +20,11 @@ class ZonedTime {
   LocalTime zonedTimeToLocalTime;
   TimeZone zonedTimeZone;
 };
+
+STRATA_DATA_RECORD(ZonedTime, "Data.Time.LocalTime.Internal.ZonedTime.ZonedTime", "ZonedTime",
+                   (zonedTimeToLocalTime, zonedTimeZone))
+STRATA_OMIT(ZonedTime, strata::Show)
+STRATA_OMIT(ZonedTime, strata::Read)
 
 inline ZonedTime utcToZonedTime(const TimeZone& z, const UTCTime& t) { return ZonedTime(utcToLocalTime(z, t), z); }
 inline UTCTime zonedTimeToUTC(const ZonedTime& z) { return localTimeToUTC(z.zonedTimeZone, z.zonedTimeToLocalTime); }

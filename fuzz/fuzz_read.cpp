@@ -1,0 +1,64 @@
+// The text readers on arbitrary bytes. Whatever reads must show back to text
+// that reads to the same value, and the lexer must only ever leave a suffix of
+// its input. The first byte picks the reader so that each gets whole inputs.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "strata/Exception.hpp"
+#include "strata/Read.hpp"
+#include "strata/Show.hpp"
+
+namespace {
+
+using namespace strata;
+
+template <class T>
+void roundTrip(std::string_view text) {
+  Maybe<T> x = readMaybe<T>(text);
+  if (!x) return;
+  Maybe<T> y = readMaybe<T>(show(*x));
+  if (!y || !(*y == *x)) __builtin_trap();
+}
+
+void roundTripDouble(std::string_view text) {
+  Maybe<Double> x = readMaybe<Double>(text);
+  if (!x) return;
+  Maybe<Double> y = readMaybe<Double>(show(*x));
+  if (!y) __builtin_trap();
+  // NaN reads back as a NaN; everything else to the same bits (signed zero too).
+  if (std::isnan(*x) ? !std::isnan(*y) : std::memcmp(&*x, &*y, sizeof(Double)) != 0) __builtin_trap();
+}
+
+void lexAll(std::string_view text) {
+  for (const auto& [lexeme, rest] : readp::readP_to_S(lex::lex(), text)) {
+    if (rest.size() > text.size() || text.substr(text.size() - rest.size()) != rest) __builtin_trap();
+    if (lexeme.kind() != lex::LexemeKind::EOF_ && rest.size() == text.size()) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 6) {
+    case 0: roundTrip<Integer>(text); break;
+    case 1: roundTripDouble(text); break;
+    case 2: roundTrip<String>(text); break;
+    case 3: roundTrip<std::vector<Int>>(text); break;
+    case 4:
+      // "n % 0" is well formed; building it raises the zero-denominator error.
+      try {
+        roundTrip<Rational>(text);
+      } catch (const ArithException& e) {
+        if (e.kind() != ArithError::RatioZeroDenominator) throw;
+      }
+      break;
+    default: lexAll(text); break;
+  }
+  return 0;
+}
