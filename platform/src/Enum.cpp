@@ -47,14 +47,6 @@ void enumBadArgument(std::string_view typeName, std::string_view operation) {
   error(std::move(s));
 }
 
-void chrError(Int n) {
-  String s = "Prelude.chr: bad argument: ";
-  if (n < 0) s += '(';
-  appendInt(s, n);
-  if (n < 0) s += ')';
-  error(std::move(s));
-}
-
 void derivedToEnumError(std::string_view typeName, Int tag, Int last,
                         const std::optional<CallStack>& site) {
   String s = "toEnum{";

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "strata/Basic.hpp"
+#include "strata/Char.hpp"
 #include "strata/Describe.hpp"
 #include "strata/Exception.hpp"
 #include "strata/Integer.hpp"
@@ -127,8 +128,6 @@ T maxBound() {
 [[noreturn]] void fromEnumBoundsError(std::string_view typeName, Word value);
 // "Prelude.Enum.Bool.succ: bad argument" for the operation "succ" of "Bool".
 [[noreturn]] void enumBadArgument(std::string_view typeName, std::string_view operation);
-// "Prelude.chr: bad argument: (-1)" (the number as shown at precedence 9).
-[[noreturn]] void chrError(Int n);
 // The three errors of derived enumerations, with the type's unqualified name
 // and, where the type gives one, its call-site record:
 // "toEnum{Color}: tag (9) is outside of enumeration's range (0,7)",
@@ -268,7 +267,7 @@ struct CharPos {
   static Char at(Int n) { return static_cast<Char>(n); }
   [[noreturn]] static void succError() { enumBadArgument("Char", "succ"); }
   [[noreturn]] static void predError() { enumBadArgument("Char", "pred"); }
-  [[noreturn]] static void toEnumError(Int n) { chrError(n); }
+  [[noreturn]] static void toEnumError(Int n) { char_detail::chrError(n); }
 };
 }  // namespace enum_detail
 
