@@ -106,16 +106,24 @@ TEST(Durations, Reader) {
       {"  (2)s", 2000000000000LL}, {"1e3s", Nothing},         {"s", Nothing},
   };
   for (const auto& c : cases) {
-    auto r = readDiffTime(c.text);
+    auto r = readMaybe<DiffTime>(c.text);
     ASSERT_EQ(r.has_value(), c.picos.has_value()) << c.text;
     if (r) {
       EXPECT_EQ(r->picos(), Integer(*c.picos)) << c.text;
     }
-    auto n = readNominalDiffTime(c.text);
+    auto n = readMaybe<NominalDiffTime>(c.text);
     EXPECT_EQ(n.has_value(), c.picos.has_value()) << c.text;
   }
   for (const DiffTime& t : {ps(1), fromR(-3, 2), sec(86400), fromR(-1, 3)})
-    EXPECT_EQ(readDiffTime(show(t)), t);
+    EXPECT_EQ(readMaybe<DiffTime>(show(t)), t);
+  // The list form, and a duration as a constructor argument.
+  EXPECT_EQ(readMaybe<std::vector<DiffTime>>("[1s, -2.5s]"),
+            (std::vector<DiffTime>{sec(1), fromR(-5, 2)}));
+  EXPECT_EQ(show(std::vector<NominalDiffTime>{NominalDiffTime::fromInteger(1)}), "[1s]");
+  // The parentheses belong to the number: the unit follows them.
+  EXPECT_EQ(readMaybe<Maybe<DiffTime>>("Just (-1)s"), Just(sec(-1)));
+  EXPECT_EQ(readMaybe<Maybe<DiffTime>>("Just (-1s)"), Nothing);
+  EXPECT_EQ(readMaybe<Maybe<DiffTime>>("Just -1s"), Nothing);
 }
 
 TEST(CalendarDiffTime, TextAndAlgebra) {

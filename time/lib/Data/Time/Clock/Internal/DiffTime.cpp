@@ -1,4 +1,6 @@
 #include "Data/Time/Clock/Internal/DiffTime.hpp"
+#include "Data/Time/Clock/Internal/NominalDiffTime.hpp"
+#include "strata/Read.hpp"
 
 namespace strata::time::duration_detail {
 
@@ -6,35 +8,19 @@ void appendSeconds(String& out, const Integer& picos) {
   out += showFixedCount(true, 12, picos);
 }
 
-Maybe<Integer> readDuration(std::string_view text) {
-  std::size_t i = 0, n = text.size();
-  auto skipSpace = [&] {
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                     text[i] == '\f' || text[i] == '\v'))
-      ++i;
-  };
-  skipSpace();
-  int parens = 0;
-  while (i < n && text[i] == '(') {
-    ++parens;
-    ++i;
-    skipSpace();
-  }
-  std::size_t start = i;
-  if (i < n && text[i] == '-') ++i;
-  while (i < n && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-  auto count = parseFixedCount(text.substr(start, i - start), 12);
-  if (!count) return Nothing;
-  for (int p = 0; p < parens; ++p) {
-    skipSpace();
-    if (i >= n || text[i] != ')') return Nothing;
-    ++i;
-  }
-  if (i >= n || text[i] != 's') return Nothing;
-  ++i;
-  skipSpace();
-  if (i != n) return Nothing;
-  return count;
+template <class D>
+ReadPrec<D> readDuration() {
+  return readprec::fmap([](Pico&& p) { return D(std::move(p)); },
+                        readprec::thenLeft(Read<Pico>::readPrec(), readprec::lift(readp::char_('s'))));
 }
 
 }  // namespace strata::time::duration_detail
+
+namespace strata {
+ReadPrec<time::DiffTime> Read<time::DiffTime>::readPrec() {
+  return time::duration_detail::readDuration<time::DiffTime>();
+}
+ReadPrec<time::NominalDiffTime> Read<time::NominalDiffTime>::readPrec() {
+  return time::duration_detail::readDuration<time::NominalDiffTime>();
+}
+}  // namespace strata

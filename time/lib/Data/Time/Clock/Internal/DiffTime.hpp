@@ -4,7 +4,7 @@
 //
 //   DiffTime t = secondsToDiffTime(3) + picosecondsToDiffTime(1);
 //   String s = show(t);                                  // "3.000000000001s"
-//   Maybe<DiffTime> r = readDiffTime("1.5s");
+//   Maybe<DiffTime> r = readMaybe<DiffTime>("1.5s");
 #pragma once
 
 #include <string_view>
@@ -133,9 +133,6 @@ List<D> enumFromThenTo(const D& a, const D& b, const D& e) {
 namespace duration_detail {
 // "-"? whole seconds, "." and up to twelve digits without trailing zeros.
 void appendSeconds(String& out, const Integer& picos);
-// The reader shared by both types: a fixed-point number, optionally in
-// parentheses and after white space, then "s" at once. Gives the count.
-Maybe<Integer> readDuration(std::string_view text);
 }  // namespace duration_detail
 
 class DiffTime : public PicoDuration<DiffTime> {
@@ -148,13 +145,6 @@ inline DiffTime secondsToDiffTime(const Integer& n) { return DiffTime::fromInteg
 inline DiffTime picosecondsToDiffTime(Integer n) { return DiffTime::fromPicoseconds(std::move(n)); }
 inline const Integer& diffTimeToPicoseconds(const DiffTime& t) { return t.picos(); }
 
-// The whole text of a duration: "1.5s"; nothing but the whole input is read.
-inline Maybe<DiffTime> readDiffTime(std::string_view text) {
-  auto c = duration_detail::readDuration(text);
-  if (!c) return Nothing;
-  return DiffTime::fromPicoseconds(std::move(*c));
-}
-
 }  // namespace strata::time
 
 namespace strata {
@@ -164,6 +154,12 @@ struct Show<time::DiffTime> : ShowDefaults<Show<time::DiffTime>, time::DiffTime>
     time::duration_detail::appendSeconds(out, x.picos());
     out += 's';
   }
+};
+// A fixed-point number of seconds read as a Pico is (white space and
+// parentheses allowed, no exponent), then "s" at once.
+template <>
+struct Read<time::DiffTime> : ReadDefaults<Read<time::DiffTime>, time::DiffTime> {
+  static ReadPrec<time::DiffTime> readPrec();
 };
 template <>
 struct FromRational<time::DiffTime> {

@@ -20,12 +20,6 @@ inline const Pico& nominalDiffTimeToSeconds(const NominalDiffTime& t) { return t
 
 inline const NominalDiffTime nominalDay = NominalDiffTime::fromInteger(86400);
 
-inline Maybe<NominalDiffTime> readNominalDiffTime(std::string_view text) {
-  auto c = duration_detail::readDuration(text);
-  if (!c) return Nothing;
-  return NominalDiffTime::fromPicoseconds(std::move(*c));
-}
-
 }  // namespace strata::time
 
 namespace strata {
@@ -35,6 +29,10 @@ struct Show<time::NominalDiffTime> : ShowDefaults<Show<time::NominalDiffTime>, t
     time::duration_detail::appendSeconds(out, x.picos());
     out += 's';
   }
+};
+template <>
+struct Read<time::NominalDiffTime> : ReadDefaults<Read<time::NominalDiffTime>, time::NominalDiffTime> {
+  static ReadPrec<time::NominalDiffTime> readPrec();
 };
 template <>
 struct FromRational<time::NominalDiffTime> {
