@@ -467,3 +467,24 @@ TEST(DecoderStack, ManySmallChunksStayLinear) {
     EXPECT_EQ(runGet(many(getWord8()), input).size(), size_t(n));
   });
 }
+
+// Values built by nesting a million times are run and destroyed without a
+// stack frame per level.
+TEST(DecoderStack, DeeplyNestedValuesOnASmallStack) {
+  const Int n = 1000000;
+  onSmallStack([&] {
+    Put left = putWord8(0), right = putWord8(0);
+    for (Int i = 1; i < n; ++i) {
+      left = seqRight(left, putWord8(Word8(i)));
+      right = seqRight(putWord8(Word8(i)), right);
+    }
+    EXPECT_EQ(runPut(left).length(), n);
+    EXPECT_EQ(runPut(right).length(), n);
+    Get<Word8> g = getWord8();
+    for (Int i = 1; i < n; ++i) g = seqRight(getWord8(), g);
+    Bytes data(static_cast<size_t>(n), 7);
+    EXPECT_EQ(runGet(g, lbs({data})), Word8(7));
+    Get<Word8> l = getWord8();
+    for (Int i = 1; i < n; ++i) l = seqRight(l, getWord8());
+  });
+}

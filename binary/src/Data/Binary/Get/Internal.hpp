@@ -32,6 +32,7 @@
 #include "strata/Either.hpp"
 #include "strata/LazyByteString.hpp"
 #include "strata/Maybe.hpp"
+#include "strata/SharedRelease.hpp"
 #include "strata/Show.hpp"
 
 namespace strata::binary {
@@ -122,6 +123,16 @@ struct Resume : std::enable_shared_from_this<Resume<A>> {
   std::shared_ptr<const Resume<A>> self() const { return this->shared_from_this(); }
 };
 
+// Room for `more` further values of at most n, growing fourfold: storage
+// stays within four times what has been read (a count from the input is
+// never trusted ahead of its bytes) while a long run copies little.
+template <class A>
+void reserveMore(std::vector<A>& acc, size_t more, size_t n) {
+  size_t want = std::min(n, acc.size() + more);
+  if (want <= acc.capacity()) return;
+  acc.reserve(std::min(n, std::max(want, 4 * acc.capacity())));
+}
+
 template <class A>
 struct GetNode {
   virtual ~GetNode() = default;
@@ -132,7 +143,10 @@ struct GetNode {
   // virtual call for a whole run of reads within a chunk.
   virtual void fastMany(Input& in, std::vector<A>& acc, size_t n) const {
     std::optional<A> o;
-    while (acc.size() < n && fast(in, o)) acc.push_back(std::move(*o));
+    while (acc.size() < n && fast(in, o)) {
+      reserveMore(acc, 1, n);
+      acc.push_back(std::move(*o));
+    }
   }
   virtual Step<A> run(Input& in) const = 0;
 };
@@ -142,6 +156,15 @@ class Get {
  public:
   using value_type = A;
   explicit Get(std::shared_ptr<const GetNode<A>> n) : node_(std::move(n)) {}
+  Get(const Get&) = default;
+  Get(Get&&) noexcept = default;
+  Get& operator=(Get o) noexcept {
+    node_.swap(o.node_);
+    return *this;
+  }
+  // A decoder nested a million times deep is destroyed by a loop; the node
+  // an assignment replaces goes the same way.
+  ~Get() { releaseShared(std::move(node_)); }
   const std::shared_ptr<const GetNode<A>>& node() const { return node_; }
   bool fast(Input& in, std::optional<A>& out) const { return node_->fast(in, out); }
 
@@ -451,9 +474,31 @@ struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>>
     return true;
   }
   void fastMany(Input& in, std::vector<A>& acc, size_t n) const override {
+    constexpr bool blocks = std::is_trivially_default_constructible_v<A> && std::is_trivially_copyable_v<A>;
     const Word8* cur = in.cur;
     const Int need = need_, step = consume_;
     Input at = in;  // f_ reads from at.cur only
+    if constexpr (blocks) {
+      if (step > 0 && in.end - cur >= need) {
+        size_t k = std::min(size_t((in.end - cur - need) / step + 1), n - std::min(n, acc.size()));
+        reserveMore(acc, k, n);
+        // Values go through a small local block so that the loop keeps its
+        // state in registers; each block is appended with one copy.
+        constexpr size_t block = 256;
+        A buf[block];
+        while (k > 0) {
+          size_t m = std::min(k, block);
+          for (size_t i = 0; i < m; ++i, cur += step) {
+            at.cur = cur;
+            buf[i] = f_(at);
+          }
+          acc.insert(acc.end(), buf, buf + m);
+          k -= m;
+        }
+        in.cur = cur;
+        return;
+      }
+    }
     while (acc.size() < n && in.end - cur >= need) {
       at.cur = cur;
       acc.push_back(f_(at));
