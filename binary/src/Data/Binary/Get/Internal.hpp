@@ -304,16 +304,86 @@ struct BindT {
 };
 
 template <class A, class B, class F>
-struct BindNode final : GetNode<B> {
+struct BindNode;
+template <class A, class F>
+Step<A> runSpine(Input& in, const BindNode<A, A, F>& top);
+
+template <class A, class B, class F>
+struct BindNode final : GetNode<B>, std::enable_shared_from_this<BindNode<A, B, F>> {
   BindNode(Get<A> m, F f) : m_(std::move(m)), t_(std::make_shared<BindT<A, B, F>>(BindT<A, B, F>{std::move(f)})) {}
   Step<B> run(Input& in) const override {
     std::optional<A> a;
     if (m_.fast(in, a)) return Step<B>::jump(t_->f(std::move(*a)).node());
+    if constexpr (std::is_same_v<A, B>) {
+      if (dynamic_cast<const BindNode*>(m_.node().get())) return runSpine(in, *this);
+    }
     return walk<A, B, BindT<A, B, F>>(in, runG(m_, in), t_);
   }
   Get<A> m_;
   std::shared_ptr<const BindT<A, B, F>> t_;
 };
+
+// A chain of binds nested to the left, (((m >>= f) >>= f) >>= f), as a loop
+// over `acc = bindG(acc, ...)` builds it: m runs first, then each
+// continuation from the innermost out, in one loop rather than a C++ frame
+// per level.
+template <class A, class F>
+struct Spine {
+  std::shared_ptr<const BindNode<A, A, F>> owner;  // keeps every frame alive
+  std::vector<const BindT<A, A, F>*> frames;        // outermost first
+};
+
+template <class A, class F>
+Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A, F>> sp, size_t pending);
+
+template <class A, class F>
+struct SpineResume final : Resume<A> {
+  SpineResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Spine<A, F>> sp, size_t pending)
+      : k_(std::move(k)), sp_(std::move(sp)), pending_(pending) {}
+  Step<A> resume(Input& in, Answer a, bool unique) const override {
+    return spineLoop(in, resumeG(k_, in, a, unique), sp_, pending_);
+  }
+  std::shared_ptr<const Resume<A>> k_;
+  std::shared_ptr<const Spine<A, F>> sp_;
+  size_t pending_;
+};
+
+// `pending` frames are still to run, frames[pending - 1] next.
+template <class A, class F>
+Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A, F>> sp, size_t pending) {
+  for (;;) {
+    s = drive(in, std::move(s));
+    switch (s.kind) {
+      case StepKind::Done:
+        if (pending == 0) return s;
+        --pending;
+        s = Step<A>::jump(sp->frames[pending]->f(std::move(*s.value)).node());
+        break;
+      case StepKind::Partial:
+        return Step<A>::partial(std::make_shared<SpineResume<A, F>>(std::move(s.k), std::move(sp), pending));
+      case StepKind::BytesRead:
+        return Step<A>::bytesRead(s.count, std::make_shared<SpineResume<A, F>>(std::move(s.k), std::move(sp), pending));
+      default:
+        return s;
+    }
+  }
+}
+
+template <class A, class F>
+Step<A> runSpine(Input& in, const BindNode<A, A, F>& top) {
+  auto sp = std::make_shared<Spine<A, F>>();
+  sp->owner = top.shared_from_this();
+  const BindNode<A, A, F>* n = &top;
+  for (;;) {
+    sp->frames.push_back(n->t_.get());
+    auto* next = dynamic_cast<const BindNode<A, A, F>*>(n->m_.node().get());
+    if (!next) break;
+    n = next;
+  }
+  size_t pending = sp->frames.size();
+  Step<A> s = runG(n->m_, in);
+  return spineLoop<A, F>(in, std::move(s), std::move(sp), pending);
+}
 
 // >>=: runs m, then the decoder f makes from its value, on the chunk m left.
 template <class A, class F, class R = std::invoke_result_t<F, A>>
