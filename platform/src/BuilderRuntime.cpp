@@ -62,6 +62,10 @@ namespace {
 class AppendNode final : public BuilderNode {
  public:
   AppendNode(Builder a, Builder b) : a_(std::move(a)), b_(std::move(b)) {}
+  ~AppendNode() override {
+    a_.release();
+    b_.release();
+  }
   Action exec(BuildExec& ex, Word64) const override {
     ex.child(b_);
     ex.child(a_);
@@ -75,6 +79,9 @@ class AppendNode final : public BuilderNode {
 class ConcatNode final : public BuilderNode {
  public:
   explicit ConcatNode(std::vector<Builder> bs) : bs_(std::move(bs)) {}
+  ~ConcatNode() override {
+    for (Builder& b : bs_) b.release();
+  }
   Action exec(BuildExec& ex, Word64 state) const override {
     size_t i = size_t(state);
     Word8* cur = ex.cur;

@@ -81,19 +81,13 @@ class Builder {
  public:
   Builder() = default;  // the empty builder
   explicit Builder(std::shared_ptr<const BuilderNode> n) : kind_(n ? Kind::Node : Kind::Empty), node_(std::move(n)) {}
-  Builder(const Builder&) = default;
-  Builder(Builder&&) noexcept = default;
-  // The replaced node goes with o, so that both paths release it by a loop.
-  Builder& operator=(Builder o) noexcept {
-    std::swap(kind_, o.kind_);
-    std::swap(len_, o.len_);
-    std::swap(demand_, o.demand_);
-    std::swap(image_, o.image_);
-    node_.swap(o.node_);
-    return *this;
+  // Drops the node through the release queue: nodes that hold builders call
+  // it on them, so a builder nested a million times deep is destroyed by a
+  // loop. (A destructor on Builder itself would cost the inline writes.)
+  void release() noexcept {
+    if (kind_ == Kind::Node) releaseShared(std::move(node_));
+    kind_ = Kind::Empty;
   }
-  // A builder nested a million times deep is destroyed by a loop.
-  ~Builder() { releaseShared(std::move(node_)); }
   // A write of the `len` (1..8) low bytes of `image`, lowest first, demanding
   // `demand` (>= len) free bytes.
   static Builder write(Word64 image, unsigned len, unsigned demand) {
