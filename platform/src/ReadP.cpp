@@ -14,15 +14,27 @@ Arena::~Arena() {
   for (char* c : chunks_) ::operator delete(c);
 }
 
-void* Arena::allocate(std::size_t size, std::size_t align) {
-  std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+void Arena::reset() {
+  for (std::size_t i = dtors_.size(); i-- > 0;) dtors_[i].fn(dtors_[i].obj);
+  dtors_.clear();
+  if (dtors_.capacity() > 4096) std::vector<Dtor>().swap(dtors_);
+  if (chunks_.empty()) return;
+  for (std::size_t i = 1; i < chunks_.size(); ++i) ::operator delete(chunks_[i]);
+  chunks_.resize(1);
+  cur_ = chunks_[0];
+  left_ = firstSize_;
+}
+
+void* Arena::allocateSlow(std::size_t size, std::size_t align) {
+  std::size_t pad = (std::size_t(0) - reinterpret_cast<std::uintptr_t>(cur_)) & (align - 1);
   if (cur_ == nullptr || pad + size > left_) {
     std::size_t n = std::max<std::size_t>(size + align, chunks_.empty() ? 1024 : 8192);
     char* c = static_cast<char*>(::operator new(n));
+    if (chunks_.empty()) firstSize_ = n;
     chunks_.push_back(c);
     cur_ = c;
     left_ = n;
-    pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+    pad = (std::size_t(0) - reinterpret_cast<std::uintptr_t>(cur_)) & (align - 1);
   }
   char* p = cur_ + pad;
   cur_ = p + size;
@@ -91,7 +103,21 @@ void encodeUtf8(Char c, String& out) {
 
 Machine::Machine(std::string_view in, Int start) : input(in), pos(start) { decode(); }
 
-void Machine::decode() {
+void Machine::reset(std::string_view in, Int start) {
+  input = in;
+  pos = start;
+  cur.clear();
+  next.clear();
+  if (cur.capacity() > 4096) std::vector<Task>().swap(cur);
+  if (next.capacity() > 4096) std::vector<Task>().swap(next);
+  arena.reset();
+  keep.clear();
+  depth = 0;
+  yielded = false;
+  decode();
+}
+
+void Machine::decodeSlow() {
   chLen = decodeUtf8(input, static_cast<std::size_t>(pos), ch);
   if (chLen == 0) ch = 0;
 }

@@ -129,6 +129,10 @@ TEST(DataIx, SizesAndUncheckedForms) {
   EXPECT_EQ(rangeSize(Bounds<Integer>{5, 5}), 1);
   EXPECT_THROW(unsafeRangeSize(Bounds<Integer>{5, 4}), ErrorCall);
   EXPECT_THROW(unsafeIndex(Bounds<Integer>{10, 20}, Integer(25)), ErrorCall);
+  // Sizes past the Int range wrap modulo 2^64 (and are no undefined behaviour).
+  constexpr Int top = std::numeric_limits<Int>::max();
+  EXPECT_EQ(rangeSize(Bounds<Int>{0, top}), std::numeric_limits<Int>::min());
+  EXPECT_EQ(rangeSize(Bounds<std::pair<Int, Int>>{{0, 0}, {top, 1}}), 0);
   // Derived enumerations: plain differences without a test.
   EXPECT_EQ(unsafeIndex(Bounds<Color>{Color::Green, Color::White}, Color::Red), -1);
   EXPECT_EQ(unsafeRangeSize(Bounds<Color>{Color::Green, Color::Black}), -1);

@@ -77,6 +77,11 @@ TEST(TimeOfDay, LengthConversions) {
     EXPECT_EQ(t, c.tod);
     EXPECT_EQ(daysAndTimeOfDayToTime(d, t), c.t);
   }
+  // Lengths whose minute count exceeds 64 bits keep their days exactly.
+  Integer days = Integer::fromString("1000000000000000000000").value();
+  auto [d, t] = timeToDaysAndTimeOfDay(daysAndTimeOfDayToTime(-days, tod(1, 2, pico(3))));
+  EXPECT_EQ(d, -days);
+  EXPECT_EQ(t, tod(1, 2, pico(3)));
 }
 
 TEST(TimeOfDay, ZoneShifts) {

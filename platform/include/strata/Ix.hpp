@@ -65,6 +65,14 @@ template <IsShow T>
   indexErrorShown(l, h, x, typeName);
 }
 
+namespace ix_detail {
+// Offset arithmetic wraps modulo 2^64, as Int arithmetic does on the
+// platform, without the undefined behaviour of signed overflow.
+constexpr Int wrapMulAdd(Int a, Int m, Int c) {
+  return static_cast<Int>(static_cast<Word>(a) * static_cast<Word>(m) + static_cast<Word>(c));
+}
+}  // namespace ix_detail
+
 template <class Self, class T>
 struct IxDefaults {
   static Int index(const Bounds<T>& b, const T& i) {
@@ -77,9 +85,11 @@ struct IxDefaults {
     return Self::index(b, i);
   }
   static Int rangeSize(const Bounds<T>& b) {
-    return Self::inRange(b, b.second) ? Self::unsafeIndex(b, b.second) + 1 : 0;
+    return Self::inRange(b, b.second) ? ix_detail::wrapMulAdd(Self::unsafeIndex(b, b.second), 1, 1) : 0;
   }
-  static Int unsafeRangeSize(const Bounds<T>& b) { return Self::unsafeIndex(b, b.second) + 1; }
+  static Int unsafeRangeSize(const Bounds<T>& b) {
+    return ix_detail::wrapMulAdd(Self::unsafeIndex(b, b.second), 1, 1);
+  }
 };
 
 // Free functions forward to the interface.
@@ -139,9 +149,9 @@ struct Ix<Integer> : IxDefaults<Ix<Integer>, Integer> {
   }
   static Int unsafeIndex(const Bounds<Integer>& b, const Integer& i) { return index(b, i); }
   static Int rangeSize(const Bounds<Integer>& b) {
-    return b.second < b.first ? 0 : static_cast<Int>((b.second - b.first).toInt64Wrap()) + 1;
+    return b.second < b.first ? 0 : ix_detail::wrapMulAdd((b.second - b.first).toInt64Wrap(), 1, 1);
   }
-  static Int unsafeRangeSize(const Bounds<Integer>& b) { return index(b, b.second) + 1; }
+  static Int unsafeRangeSize(const Bounds<Integer>& b) { return ix_detail::wrapMulAdd(index(b, b.second), 1, 1); }
 };
 
 namespace ix_detail {
@@ -207,8 +217,8 @@ struct Ix<std::pair<A, B>> : IxDefaults<Ix<std::pair<A, B>>, std::pair<A, B>> {
   static Int unsafeIndex(const Bounds<T>& b, const T& i) {
     Bounds<A> ba{b.first.first, b.second.first};
     Bounds<B> bb{b.first.second, b.second.second};
-    return Ix<A>::unsafeIndex(ba, i.first) * Ix<B>::unsafeRangeSize(bb) +
-           Ix<B>::unsafeIndex(bb, i.second);
+    return ix_detail::wrapMulAdd(Ix<A>::unsafeIndex(ba, i.first), Ix<B>::unsafeRangeSize(bb),
+                                 Ix<B>::unsafeIndex(bb, i.second));
   }
   static Bool inRange(const Bounds<T>& b, const T& i) {
     return Ix<A>::inRange({b.first.first, b.second.first}, i.first) &&
@@ -233,8 +243,8 @@ struct Ix<std::tuple<Ts...>> : IxDefaults<Ix<std::tuple<Ts...>>, std::tuple<Ts..
   static Int unsafeIndex(const Bounds<T>& b, const T& i) {
     return [&]<std::size_t... K>(std::index_sequence<K...>) {
       Int acc = 0;
-      ((acc = acc * Ix<At<K>>::unsafeRangeSize(part<K>(b)) +
-              Ix<At<K>>::unsafeIndex(part<K>(b), std::get<K>(i))),
+      ((acc = ix_detail::wrapMulAdd(acc, Ix<At<K>>::unsafeRangeSize(part<K>(b)),
+                                    Ix<At<K>>::unsafeIndex(part<K>(b), std::get<K>(i)))),
        ...);
       return acc;
     }(std::make_index_sequence<N>{});

@@ -22,6 +22,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -74,6 +75,8 @@ class Arena {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   ~Arena();
+  // Destroys everything made so far and keeps the first chunk for reuse.
+  void reset();
 
   template <class T, class... Args>
   T* make(Args&&... args) {
@@ -85,7 +88,16 @@ class Arena {
   }
 
  private:
-  void* allocate(std::size_t size, std::size_t align);
+  // Alignments are powers of two.
+  void* allocate(std::size_t size, std::size_t align) {
+    std::size_t pad = (std::size_t(0) - reinterpret_cast<std::uintptr_t>(cur_)) & (align - 1);
+    if (cur_ == nullptr || pad + size > left_) return allocateSlow(size, align);
+    char* p = cur_ + pad;
+    cur_ = p + size;
+    left_ -= pad + size;
+    return p;
+  }
+  void* allocateSlow(std::size_t size, std::size_t align);
   struct Dtor {
     void* obj;
     void (*fn)(void*);
@@ -93,6 +105,7 @@ class Arena {
   std::vector<char*> chunks_;
   char* cur_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t firstSize_ = 0;
   std::vector<Dtor> dtors_;
 };
 
@@ -115,6 +128,8 @@ struct Machine {
 
   Machine(std::string_view in, Int start);
   Machine(const Machine&) = delete;
+  // Ready for a new run over in, keeping the storage of the last one.
+  void reset(std::string_view in, Int start);
   Machine& operator=(const Machine&) = delete;
 
   void start(const NodeBase* n, FrameBase* k) { cur.push_back({n, k, 0, 0}); }
@@ -130,7 +145,16 @@ struct Machine {
   bool run();
 
  private:
-  void decode();
+  void decode() {
+    auto i = static_cast<std::size_t>(pos);
+    if (i < input.size() && static_cast<unsigned char>(input[i]) < 0x80) {
+      ch = static_cast<unsigned char>(input[i]);
+      chLen = 1;
+      return;
+    }
+    decodeSlow();
+  }
+  void decodeSlow();
 };
 
 // A value waiting to be passed on from the run loop (bounds recursion).

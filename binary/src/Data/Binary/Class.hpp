@@ -1,16 +1,33 @@
 // The Binary interface: how one value of a type is written (put), read back
 // (get) and how a list of them is written (putList). Composite types are
 // written as their components in declaration order, with nothing around
-// them; the reader must know the type.
+// them; the reader must know the type. Counts and lengths are 8-byte
+// big-endian Ints; every counted sequence is the count, then its elements.
 //
 //   Put p = strata::binary::put(Int64(5));            // 8 bytes, big-endian
 //   Get<String> g = strata::binary::get<String>();
+//   Get<List<Word16>> xs = strata::binary::getMany<Word16>(n);   // n read earlier
+//
+// A type gets its implementation in one of three ways: an explicit
+// specialisation of Binary (with BinaryDefaults<Binary<T>, T> as its base
+// for the operations it leaves out), the generic encoding for a type with a
+// generic representation (Describe.hpp types get it with no code), or not at
+// all. Laws: get reads exactly what put wrote, nothing after it; putList
+// writes exactly the bytes of defaultPutList.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Data/Binary/Get.hpp"
 #include "Data/Binary/Put.hpp"
+#include "strata/Generic.hpp"
 #include "strata/List.hpp"
 
 namespace strata::binary {
@@ -37,4 +54,469 @@ Get<T> get() {
   return Binary<T>::get();
 }
 
+// ---------------------------------------------------------------------------
+// Writing lists: one builder node walks the list and writes straight into the
+// buffer, so a list of fixed-width values costs no allocation per element; a
+// full buffer costs one node holding the rest of the list.
+
+namespace listwrite {
+
+using bytestring::BuildExec;
+using bytestring::BuilderNode;
+
+inline void storeBE64(Word8* p, Word64 v) {
+  v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+// Elem is either a store policy (`static constexpr unsigned bound` free
+// bytes demanded, `static Word8* store(Word8*, const T&)`) or a builder
+// policy (`static Builder build(const T&)`).
+template <class Elem, class T>
+concept StorePolicy = requires(Word8* p, const T& x) {
+  { Elem::bound } -> std::convertible_to<unsigned>;
+  { Elem::store(p, x) } -> std::same_as<Word8*>;
+};
+
+template <class T, class Elem>
+class ListWriteNode final : public BuilderNode {
+ public:
+  ListWriteNode(List<T> xs, bool counted) : xs_(std::move(xs)), counted_(counted) {}
+
+  // state: 0 at the start; n + 1 once the count n is known but not written.
+  Action exec(BuildExec& ex, Word64 state) const override {
+    Word8* cur = ex.cur;
+    Word8* const end = ex.end;
+    if (counted_) {
+      Int64 n = state ? Int64(state - 1) : Int64(strata::length(xs_));
+      if (end - cur < 8) {
+        ex.pushSelf(Word64(n) + 1);
+        ex.needMin = 8;
+        return Action::NeedSpace;
+      }
+      storeBE64(cur, Word64(n));
+      cur += 8;
+    }
+    const auto last = xs_.end();
+    for (auto it = xs_.begin(); it != last; ++it) {
+      if constexpr (StorePolicy<Elem, T>) {
+        if (end - cur < Int(Elem::bound)) {
+          ex.cur = cur;
+          ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
+          ex.needMin = Int(Elem::bound);
+          return Action::NeedSpace;
+        }
+        cur = Elem::store(cur, *it);
+      } else {
+        Builder b = Elem::build(*it);
+        if (b.writeInline(cur, end)) continue;
+        ex.cur = cur;
+        ++it;
+        if (it != last) ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
+        ex.push(std::move(b));
+        return Action::Continue;
+      }
+    }
+    ex.cur = cur;
+    return Action::Continue;
+  }
+
+ private:
+  List<T> xs_;
+  bool counted_;
+};
+
+template <class T, class Rec>
+struct ByRecord {
+  static Builder build(const T& x) { return Rec::put(x).unPut().builder; }
+};
+
+}  // namespace listwrite
+
+// The count as an 8-byte Int, then each element written by Elem (see
+// listwrite::StorePolicy), in one loop straight into the buffer.
+template <class Elem, class T>
+Put putCountedList(const List<T>& xs) {
+  return Put(Builder(std::make_shared<listwrite::ListWriteNode<T, Elem>>(xs, true)));
+}
+
+// The list format every putList matches: the count (walking the whole list),
+// then each element by Rec::put. An empty list is eight zero bytes.
+template <class T, class Rec = Binary<T>>
+Put defaultPutList(const List<T>& xs) {
+  return putCountedList<listwrite::ByRecord<T, Rec>>(xs);
+}
+
+// T's own list writer, or defaultPutList when its implementation has none.
+template <IsBinary T>
+Put putList(const List<T>& xs) {
+  if constexpr (requires { { Binary<T>::putList(xs) } -> std::same_as<Put>; }) return Binary<T>::putList(xs);
+  else return defaultPutList<T>(xs);
+}
+
+// a's bytes, then b's. Two fixed writes of at most 8 bytes together become
+// one write, so a tag and a small payload cost no node.
+Builder appendBuilders(const Builder& a, const Builder& b);
+inline Put appendPut(const Put& a, const Put& b) { return Put(appendBuilders(a.unPut().builder, b.unPut().builder)); }
+// The n <= 32 bytes at p as one write that demands all n free bytes, so they
+// never straddle two buffers; up to 8 bytes it is an inline write.
+Builder fixedBytes(const Word8* p, unsigned n);
+
+// The builders of bs[0, n) in order, adjacent fixed writes joined; bs is
+// left in an unspecified state.
+Builder concatFused(Builder* bs, size_t n);
+template <class... Ps>
+Put concatPuts(const Ps&... ps) {
+  Builder bs[] = {ps.unPut().builder...};
+  return Put(concatFused(bs, sizeof...(Ps)));
+}
+
+// The count of a random-access container (vector, array, ...), then each
+// element by its put: the shape of every container writer.
+template <class Container, class E = std::ranges::range_value_t<Container>>
+  requires IsBinary<E>
+Put putCounted(Container xs) {
+  Int64 n = Int64(std::size(xs));
+  Builder body = bytestring::forEach(std::move(xs), [](const E& x) { return Binary<E>::put(x).unPut().builder; });
+  return Put(bytestring::append(builder::putInt64be(n), body));
+}
+
+// ---------------------------------------------------------------------------
+// Reading counted sequences. A count comes from the input, so nothing is
+// reserved from it: storage grows with the elements actually read, and a
+// count larger than the input fails when the input ends. An element reader
+// that consumes no bytes gives the same value for every remaining element
+// (nothing about the input has changed), so the rest is that value repeated
+// rather than a loop that could not end.
+
+// n elements read, then `repeats` further copies of the last one.
+template <class A>
+struct Counted {
+  std::vector<A> items;
+  Int64 repeats = 0;
+};
+
+namespace listread {
+
+template <class A>
+struct Plan {
+  Get<A> elem;
+  Int64 n;
+};
+
+template <class A>
+Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, std::vector<A> acc);
+
+template <class A>
+struct ListResume final : Resume<Counted<A>> {
+  ListResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<A>> plan, std::vector<A> acc)
+      : k_(std::move(k)), plan_(std::move(plan)), acc_(std::move(acc)) {}
+  Step<Counted<A>> resume(Input& in, Answer a, bool unique) const override {
+    Step<A> s = resumeG(k_, in, a, unique);
+    switch (s.kind) {
+      case StepKind::Done: {
+        std::vector<A> acc = unique ? std::move(acc_) : acc_;
+        acc.push_back(std::move(*s.value));
+        return loop(in, plan_, std::move(acc));
+      }
+      case StepKind::Fail:
+        return Step<Counted<A>>::fail(std::move(s.msg));
+      default: {
+        std::shared_ptr<const Resume<Counted<A>>> r;
+        if (s.k == k_) r = this->self();
+        else r = std::make_shared<ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_);
+        return s.kind == StepKind::Partial ? Step<Counted<A>>::partial(std::move(r))
+                                           : Step<Counted<A>>::bytesRead(s.count, std::move(r));
+      }
+    }
+  }
+  std::shared_ptr<const Resume<A>> k_;
+  std::shared_ptr<const Plan<A>> plan_;
+  mutable std::vector<A> acc_;
+};
+
+template <class A>
+Step<Counted<A>> finished(std::vector<A> acc, Int64 n) {
+  Int64 got = Int64(acc.size());
+  return Step<Counted<A>>::done(Counted<A>{std::move(acc), n - got});
+}
+
+template <class A>
+Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, std::vector<A> acc) {
+  const Int64 n = plan->n;
+  while (Int64(acc.size()) < n) {
+    // Reads within the chunk in one call, at most one element per byte held,
+    // so elements that take no bytes cannot run away here.
+    Int64 room = std::min<Int64>(n - Int64(acc.size()), in.length());
+    if (room > 0) {
+      size_t before = acc.size();
+      const Word8* start = in.cur;
+      plan->elem.node()->fastMany(in, acc, before + size_t(room));
+      Int64 k = Int64(acc.size() - before);
+      if (k > 0 && in.cur - start < k) return finished(std::move(acc), n);
+      if (k > 0) continue;
+    }
+    const Word8* cur0 = in.cur;
+    const Word8* end0 = in.end;
+    Step<A> s = runG(plan->elem, in);
+    switch (s.kind) {
+      case StepKind::Done:
+        acc.push_back(std::move(*s.value));
+        if (in.cur == cur0 && in.end == end0) return finished(std::move(acc), n);
+        break;
+      case StepKind::Fail:
+        return Step<Counted<A>>::fail(std::move(s.msg));
+      default: {
+        auto r = std::make_shared<ListResume<A>>(std::move(s.k), plan, std::move(acc));
+        return s.kind == StepKind::Partial ? Step<Counted<A>>::partial(std::move(r))
+                                           : Step<Counted<A>>::bytesRead(s.count, std::move(r));
+      }
+    }
+  }
+  return Step<Counted<A>>::done(Counted<A>{std::move(acc), 0});
+}
+
+template <class A>
+struct CountedNode final : GetNode<Counted<A>> {
+  explicit CountedNode(std::shared_ptr<const Plan<A>> p) : plan_(std::move(p)) {}
+  Step<Counted<A>> run(Input& in) const override { return loop(in, plan_, {}); }
+  std::shared_ptr<const Plan<A>> plan_;
+};
+
+}  // namespace listread
+
+// The message of a negative count, as a decoder failure just after it.
+String negativeCount(Int64 n);
+
+// n elements of g in order (n >= 0; a negative n fails with negativeCount).
+template <class A>
+Get<Counted<A>> getCounted(Int64 n, Get<A> g) {
+  if (n < 0) return fail<Counted<A>>(negativeCount(n));
+  if (n == 0) return pureG(Counted<A>{});
+  auto plan = std::make_shared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n});
+  return Get<Counted<A>>(std::make_shared<listread::CountedNode<A>>(std::move(plan)));
+}
+
+template <class A>
+List<A> toList(Counted<A> c) {
+  if (c.repeats == 0) return List<A>(std::move(c.items));
+  A last = c.items.back();
+  return append(List<A>(std::move(c.items)), replicate(Int(c.repeats), std::move(last)));
+}
+
+// Elements that take no bytes, repeated past this many, fail a reader that
+// must hold them all at once.
+inline constexpr Int64 maxRepeatedElements = Int64(1) << 20;
+String tooManyRepeated(Int64 n);
+
+template <class A>
+Get<std::vector<A>> toVectorG(Get<Counted<A>> g) {
+  return bindG(std::move(g), [](Counted<A> c) -> Get<std::vector<A>> {
+    if (c.repeats > maxRepeatedElements) return fail<std::vector<A>>(tooManyRepeated(Int64(c.items.size()) + c.repeats));
+    if (c.repeats > 0) c.items.insert(c.items.end(), size_t(c.repeats), A(c.items.back()));
+    return pureG(std::move(c.items));
+  });
+}
+
+// The list reader: n elements by g. getMany<T>(n) uses T's get.
+template <class A>
+Get<List<A>> getManyWith(Int64 n, Get<A> g) {
+  return fmapG([](Counted<A> c) { return toList(std::move(c)); }, getCounted(n, std::move(g)));
+}
+template <IsBinary T>
+Get<List<T>> getMany(Int64 n) {
+  return getManyWith(n, Binary<T>::get());
+}
+// The same into a vector, for readers that build a container from it.
+template <class A>
+Get<std::vector<A>> getManyVector(Int64 n, Get<A> g) {
+  return toVectorG(getCounted(n, std::move(g)));
+}
+
+// The Int reader: 8 bytes, big-endian, two's complement.
+Get<Int> getInt();
+// A count or length: the Int reader, failing on a negative value just after it.
+Get<Int64> getCount();
+
+// A count, then that many elements: the format of Binary<List<T>>.
+template <class A>
+Get<List<A>> getListWith(Get<A> g) {
+  return bindG(getCount(), [g = std::move(g)](Int64 n) { return getManyWith(n, g); });
+}
+// T's get is asked for only once the count is read, so a recursive type (a
+// tree holding a list of trees) builds its reader without looping.
+template <IsBinary T>
+Get<List<T>> getList() {
+  return bindG(getCount(), [](Int64 n) { return getMany<T>(n); });
+}
+template <class A>
+Get<std::vector<A>> getVectorWith(Get<A> g) {
+  return bindG(getCount(), [g = std::move(g)](Int64 n) { return getManyVector(n, g); });
+}
+
+// The counted Int list reader: n Ints, the count read by the caller.
+Get<List<Int>> getIntList(Int64 n);
+
+// ---------------------------------------------------------------------------
+// Reading several values in a row into a tuple, each reader run on the input
+// the one before left: one node for the whole run, reading in place while
+// the chunk holds the bytes (tuples, and the fields of a generic record).
+
+namespace sequence {
+
+template <class... As>
+struct Plan {
+  std::tuple<Get<As>...> gets;
+};
+template <class... As>
+using Values = std::tuple<std::optional<As>...>;
+
+template <size_t I, class... As>
+Step<std::tuple<As...>> runFrom(Input& in, const std::shared_ptr<const Plan<As...>>& plan, Values<As...>&& vals);
+
+template <size_t I, class... As>
+struct SeqResume final : Resume<std::tuple<As...>> {
+  using A = std::tuple_element_t<I, std::tuple<As...>>;
+  using R = std::tuple<As...>;
+  SeqResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<As...>> plan, Values<As...> vals)
+      : k_(std::move(k)), plan_(std::move(plan)), vals_(std::move(vals)) {}
+  Step<R> resume(Input& in, Answer a, bool unique) const override {
+    Step<A> s = resumeG(k_, in, a, unique);
+    switch (s.kind) {
+      case StepKind::Done: {
+        Values<As...> vals = unique ? std::move(vals_) : vals_;
+        std::get<I>(vals) = std::move(s.value);
+        return runFrom<I + 1>(in, plan_, std::move(vals));
+      }
+      case StepKind::Fail:
+        return Step<R>::fail(std::move(s.msg));
+      default: {
+        std::shared_ptr<const Resume<R>> r;
+        if (s.k == k_) r = this->self();
+        else r = std::make_shared<SeqResume>(std::move(s.k), plan_, unique ? std::move(vals_) : vals_);
+        return s.kind == StepKind::Partial ? Step<R>::partial(std::move(r)) : Step<R>::bytesRead(s.count, std::move(r));
+      }
+    }
+  }
+  std::shared_ptr<const Resume<A>> k_;
+  std::shared_ptr<const Plan<As...>> plan_;
+  mutable Values<As...> vals_;
+};
+
+template <class... As, size_t... I>
+std::tuple<As...> collect(Values<As...>&& vals, std::index_sequence<I...>) {
+  return std::tuple<As...>(std::move(*std::get<I>(vals))...);
+}
+
+template <size_t I, class... As>
+Step<std::tuple<As...>> runFrom(Input& in, const std::shared_ptr<const Plan<As...>>& plan, Values<As...>&& vals) {
+  using R = std::tuple<As...>;
+  if constexpr (I == sizeof...(As)) {
+    return Step<R>::done(collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
+  } else {
+    using A = std::tuple_element_t<I, R>;
+    const Get<A>& g = std::get<I>(plan->gets);
+    if (g.fast(in, std::get<I>(vals))) return runFrom<I + 1>(in, plan, std::move(vals));
+    Step<A> s = runG(g, in);
+    switch (s.kind) {
+      case StepKind::Done:
+        std::get<I>(vals) = std::move(s.value);
+        return runFrom<I + 1>(in, plan, std::move(vals));
+      case StepKind::Fail:
+        return Step<R>::fail(std::move(s.msg));
+      default: {
+        auto r = std::make_shared<SeqResume<I, As...>>(std::move(s.k), plan, std::move(vals));
+        return s.kind == StepKind::Partial ? Step<R>::partial(std::move(r)) : Step<R>::bytesRead(s.count, std::move(r));
+      }
+    }
+  }
+}
+
+template <class... As>
+struct SeqNode final : GetNode<std::tuple<As...>> {
+  explicit SeqNode(std::shared_ptr<const Plan<As...>> p) : plan_(std::move(p)) {}
+  bool fast(Input& in, std::optional<std::tuple<As...>>& out) const override {
+    const Word8* start = in.cur;
+    Values<As...> vals;
+    bool ok = [&]<size_t... I>(std::index_sequence<I...>) {
+      return (std::get<I>(plan_->gets).fast(in, std::get<I>(vals)) && ...);
+    }(std::index_sequence_for<As...>{});
+    if (!ok) {
+      in.cur = start;
+      return false;
+    }
+    out.emplace(collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
+    return true;
+  }
+  Step<std::tuple<As...>> run(Input& in) const override { return runFrom<0>(in, plan_, Values<As...>{}); }
+  std::shared_ptr<const Plan<As...>> plan_;
+};
+
+}  // namespace sequence
+
+// The values of gs in order, as one tuple.
+template <class... As>
+Get<std::tuple<As...>> getSequence(Get<As>... gs) {
+  auto plan = std::make_shared<const sequence::Plan<As...>>(sequence::Plan<As...>{std::tuple<Get<As>...>(std::move(gs)...)});
+  return Get<std::tuple<As...>>(std::make_shared<sequence::SeqNode<As...>>(std::move(plan)));
+}
+
+// Rebuilding a decoded value through an operation that can raise (a fraction
+// with a zero denominator, array bounds): the raised error becomes a decoder
+// failure just after the bytes read, so decodeOrFail reports it as a value.
+template <class A, class F, class B = std::invoke_result_t<F, A>>
+Get<B> rebuildOrFail(Get<A> g, F f) {
+  return bindG(std::move(g), [f = std::move(f)](A a) -> Get<B> {
+    try {
+      return pureG<B>(f(std::move(a)));
+    } catch (const SomeException& e) {
+      return fail<B>(String(e.what()));
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The defaults. put and get go through the generic encoding (Generic.hpp of
+// this module) for a type with a generic representation; putList is
+// defaultPutList through Self, so a type that replaces put changes its list
+// writer too.
+
+template <class Rep>
+struct GBinaryPut;
+template <class Rep>
+struct GBinaryGet;
+
+template <class T>
+concept GenericEncodable = generics::IsGeneric<T>;
+
+template <class T>
+Put genericPut(const T& x);
+template <class T>
+Get<T> genericGet();
+
+template <class Self, class T>
+struct BinaryDefaults {
+  static Put put(const T& x)
+    requires GenericEncodable<T>
+  {
+    return genericPut<T>(x);
+  }
+  static Get<T> get()
+    requires GenericEncodable<T>
+  {
+    return genericGet<T>();
+  }
+  static Put putList(const List<T>& xs) { return defaultPutList<T, Self>(xs); }
+};
+
 }  // namespace strata::binary
+
+#include "Data/Binary/Class/Integral.hpp"
+#include "Data/Binary/Class/Text.hpp"
+#include "Data/Binary/Class/Simple.hpp"
+#include "Data/Binary/Class/ByteStrings.hpp"
+#include "Data/Binary/Class/Numbers.hpp"
+#include "Data/Binary/Class/Optional.hpp"
+#include "Data/Binary/Class/Wrappers.hpp"
+#include "Data/Binary/Class/Tuples.hpp"
+#include "Data/Binary/Generic.hpp"

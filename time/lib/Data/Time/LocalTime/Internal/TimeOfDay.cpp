@@ -11,11 +11,12 @@ Maybe<TimeOfDay> makeTimeOfDayValid(Int h, Int m, const Pico& s) {
 
 std::pair<Integer, TimeOfDay> timeToDaysAndTimeOfDay(const NominalDiffTime& t) {
   using namespace tod_detail;
-  auto [n, s] = divMod(t.picos(), Integer(60LL * picosPerSecond));
+  // Whole days first, exactly, so that no length wraps; the rest of a day
+  // fits 64 bits.
+  auto [d, r] = divMod(t.picos(), Integer(86400LL * picosPerSecond));
+  auto [n, s] = divMod(r, Integer(60LL * picosPerSecond));
   Int mins = static_cast<Int>(n.toInt64Wrap());
-  Int a = floorDiv(mins, 60), m = mins - 60 * a;
-  Int d = floorDiv(a, 24), h = a - 24 * d;
-  return {Integer(d), TimeOfDay(h, m, MkFixed<E12>(std::move(s)))};
+  return {std::move(d), TimeOfDay(mins / 60, mins % 60, MkFixed<E12>(std::move(s)))};
 }
 
 NominalDiffTime daysAndTimeOfDayToTime(const Integer& d, const TimeOfDay& t) {

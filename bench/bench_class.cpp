@@ -1,0 +1,331 @@
+// Whole-value encode and decode through the Binary interface, against
+// cereal's portable binary archive on the same values:
+//   - a List<Int64> of 10^6 elements against a std::vector<int64_t>;
+//   - a described record (Int64, Double, Word32, Bool, String) with the
+//     generic encoding against a struct with a serialize member, both as a
+//     batch of 1000 per iteration (List of records against a vector of
+//     structs, each written with its count, as a program saving a table
+//     would) and as one record per iteration (the fixed cost of a call).
+// Every iteration includes what a caller pays for a whole value: strata's
+// encode walks every produced chunk (the encoding is lazy), cereal creates
+// its stream and archive; decoding builds and frees the container on both
+// sides. cereal reads from a stream buffer over the encoded bytes, so no
+// copy of the input is timed.
+//
+// The formats differ, so time per item is the measure and the encoded size
+// is shown as a counter: strata writes counts and values big-endian and a
+// Double as its mantissa and exponent; cereal writes native little-endian
+// (one bulk copy for a vector of arithmetic values) and a Double's 8 bytes.
+// The *_CerealBE variants ask cereal for big-endian output, the byte order
+// strata writes, which makes it swap element by element as strata does.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Data/Binary.hpp"
+#include "strata/Describe.hpp"
+
+#if __has_include(<cereal/archives/portable_binary.hpp>)
+#define STRATA_BENCH_CEREAL 1
+#include <cereal/archives/portable_binary.hpp>
+#include <cereal/types/string.hpp>
+#include <cereal/types/vector.hpp>
+
+#include <sstream>
+#include <streambuf>
+#endif
+
+using namespace strata;
+using namespace strata::binary;
+
+namespace benchclass {
+
+struct Rec {
+  Int64 id;
+  Double score;
+  Word32 count;
+  Bool flag;
+  String name;
+  friend bool operator==(const Rec&, const Rec&) = default;
+};
+STRATA_DATA_RECORD(Rec, "Bench.Rec", "Rec", (id, score, count, flag, name))
+
+}  // namespace benchclass
+
+namespace {
+
+using benchclass::Rec;
+
+constexpr size_t kCount = 1000000;
+constexpr size_t kBatch = 1000;
+
+Word64 nextRandom(Word64& x) { return x = x * 6364136223846793005ULL + 1442695040888963407ULL; }
+
+const std::vector<Int64>& int64s() {
+  static const std::vector<Int64> v = [] {
+    std::vector<Int64> r(kCount);
+    Word64 x = 0x243F6A8885A308D3ULL;
+    for (auto& e : r) e = Int64(nextRandom(x));
+    return r;
+  }();
+  return v;
+}
+
+const std::vector<Rec>& records() {
+  static const std::vector<Rec> v = [] {
+    std::vector<Rec> r;
+    Word64 x = 0x13198A2E03707344ULL;
+    for (size_t i = 0; i < kBatch; ++i) {
+      Word64 a = nextRandom(x);
+      // Names of 6 to 17 ASCII characters, as identifiers and labels are.
+      String name = "item-" + std::to_string(a % 100000);
+      name.append(size_t(a >> 60) % 8, 'x');
+      r.push_back(Rec{Int64(a), double(a >> 11) * 0x1.0p-53 * 1000.0, Word32(a >> 32), (a & 1) != 0, name});
+    }
+    return r;
+  }();
+  return v;
+}
+
+Int chunkBytes(const lazy::ByteString& s) {
+  Int n = 0;
+  for (const ByteString& c : s.chunks()) n += c.length();
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// List<Int64> of 10^6.
+
+void ListInt64_Encode_Strata(benchmark::State& state) {
+  const List<Int64> xs(int64s());
+  Int bytes = 0;
+  for (auto _ : state) {
+    bytes = chunkBytes(encode(xs));
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kCount));
+  state.SetBytesProcessed(Int(state.iterations()) * bytes);
+}
+
+void ListInt64_Decode_Strata(benchmark::State& state) {
+  const lazy::ByteString in = encode(List<Int64>(int64s()));
+  const Int bytes = chunkBytes(in);
+  for (auto _ : state) {
+    List<Int64> ys = decode<List<Int64>>(in);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kCount));
+  state.SetBytesProcessed(Int(state.iterations()) * bytes);
+}
+
+// The floors the container sets, whatever the format: a List is a chain of
+// cells, so encoding walks it (twice: the count, then the elements) and
+// decoding allocates and frees one cell per element.
+void ListInt64_Floor_WalkTwice(benchmark::State& state) {
+  const List<Int64> xs(int64s());
+  for (auto _ : state) {
+    Int n = strata::length(xs);
+    Word64 sum = 0;
+    for (Int64 x : xs) sum += Word64(x);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kCount));
+}
+
+void ListInt64_Floor_BuildFree(benchmark::State& state) {
+  const std::vector<Int64>& v = int64s();
+  for (auto _ : state) {
+    List<Int64> ys(v);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kCount));
+}
+
+// ---------------------------------------------------------------------------
+// Records, generic encoding.
+
+void Record1000_Encode_Strata(benchmark::State& state) {
+  const List<Rec> xs(records());
+  Int bytes = 0;
+  for (auto _ : state) {
+    bytes = chunkBytes(encode(xs));
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kBatch));
+  state.SetBytesProcessed(Int(state.iterations()) * bytes);
+}
+
+void Record1000_Decode_Strata(benchmark::State& state) {
+  const lazy::ByteString in = encode(List<Rec>(records()));
+  const Int bytes = chunkBytes(in);
+  if (!(decode<List<Rec>>(in) == List<Rec>(records()))) state.SkipWithError("round trip differs");
+  for (auto _ : state) {
+    List<Rec> ys = decode<List<Rec>>(in);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kBatch));
+  state.SetBytesProcessed(Int(state.iterations()) * bytes);
+}
+
+void Record1_Encode_Strata(benchmark::State& state) {
+  const Rec& r = records()[7];
+  Int bytes = 0;
+  for (auto _ : state) {
+    bytes = chunkBytes(encode(r));
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()));
+}
+
+void Record1_Decode_Strata(benchmark::State& state) {
+  const lazy::ByteString in = encode(records()[7]);
+  const Int bytes = chunkBytes(in);
+  for (auto _ : state) {
+    Rec r = decode<Rec>(in);
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()));
+}
+
+BENCHMARK(ListInt64_Encode_Strata)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInt64_Decode_Strata)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInt64_Floor_WalkTwice)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInt64_Floor_BuildFree)->Unit(benchmark::kMillisecond);
+BENCHMARK(Record1000_Encode_Strata)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1000_Decode_Strata)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1_Encode_Strata);
+BENCHMARK(Record1_Decode_Strata);
+
+#ifdef STRATA_BENCH_CEREAL
+
+struct CRec {
+  int64_t id;
+  double score;
+  uint32_t count;
+  bool flag;
+  std::string name;
+  template <class Archive>
+  void serialize(Archive& ar) {
+    ar(id, score, count, flag, name);
+  }
+};
+
+const std::vector<CRec>& crecords() {
+  static const std::vector<CRec> v = [] {
+    std::vector<CRec> out;
+    for (const Rec& r : records()) out.push_back(CRec{r.id, r.score, r.count, r.flag, r.name});
+    return out;
+  }();
+  return v;
+}
+
+// Reads a byte range in place.
+class SpanBuf : public std::streambuf {
+ public:
+  explicit SpanBuf(const std::string& s) {
+    char* p = const_cast<char*>(s.data());
+    setg(p, p, p + s.size());
+  }
+};
+
+using OutOptions = cereal::PortableBinaryOutputArchive::Options;
+
+template <class T>
+std::string cerealBytes(const T& x, OutOptions opt = OutOptions::Default()) {
+  std::ostringstream os;
+  {
+    cereal::PortableBinaryOutputArchive ar(os, opt);
+    ar(x);
+  }
+  return std::move(os).str();
+}
+
+template <class T>
+void cerealEncode(benchmark::State& state, const T& x, Int items, OutOptions opt) {
+  Int bytes = 0;
+  for (auto _ : state) {
+    std::ostringstream os;
+    {
+      cereal::PortableBinaryOutputArchive ar(os, opt);
+      ar(x);
+    }
+    bytes = Int(os.tellp());
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * items);
+  state.SetBytesProcessed(Int(state.iterations()) * bytes);
+}
+
+template <class T>
+void cerealDecode(benchmark::State& state, const T& x, Int items, OutOptions opt) {
+  const std::string in = cerealBytes(x, opt);
+  for (auto _ : state) {
+    SpanBuf buf(in);
+    std::istream is(&buf);
+    T y;
+    {
+      cereal::PortableBinaryInputArchive ar(is);
+      ar(y);
+    }
+    benchmark::DoNotOptimize(y);
+  }
+  state.counters["encoded_bytes"] = double(in.size());
+  state.SetItemsProcessed(Int(state.iterations()) * items);
+  state.SetBytesProcessed(Int(state.iterations()) * Int(in.size()));
+}
+
+void ListInt64_Encode_Cereal(benchmark::State& state) {
+  cerealEncode(state, int64s(), Int(kCount), OutOptions::Default());
+}
+void ListInt64_Decode_Cereal(benchmark::State& state) {
+  cerealDecode(state, int64s(), Int(kCount), OutOptions::Default());
+}
+void ListInt64_Encode_CerealBE(benchmark::State& state) {
+  cerealEncode(state, int64s(), Int(kCount), OutOptions::BigEndian());
+}
+void ListInt64_Decode_CerealBE(benchmark::State& state) {
+  cerealDecode(state, int64s(), Int(kCount), OutOptions::BigEndian());
+}
+void Record1000_Encode_Cereal(benchmark::State& state) {
+  cerealEncode(state, crecords(), Int(kBatch), OutOptions::Default());
+}
+void Record1000_Decode_Cereal(benchmark::State& state) {
+  cerealDecode(state, crecords(), Int(kBatch), OutOptions::Default());
+}
+void Record1000_Encode_CerealBE(benchmark::State& state) {
+  cerealEncode(state, crecords(), Int(kBatch), OutOptions::BigEndian());
+}
+void Record1000_Decode_CerealBE(benchmark::State& state) {
+  cerealDecode(state, crecords(), Int(kBatch), OutOptions::BigEndian());
+}
+void Record1_Encode_Cereal(benchmark::State& state) {
+  cerealEncode(state, crecords()[7], 1, OutOptions::Default());
+}
+void Record1_Decode_Cereal(benchmark::State& state) {
+  cerealDecode(state, crecords()[7], 1, OutOptions::Default());
+}
+
+BENCHMARK(ListInt64_Encode_Cereal)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInt64_Decode_Cereal)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInt64_Encode_CerealBE)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInt64_Decode_CerealBE)->Unit(benchmark::kMillisecond);
+BENCHMARK(Record1000_Encode_Cereal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1000_Decode_Cereal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1000_Encode_CerealBE)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1000_Decode_CerealBE)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1_Encode_Cereal);
+BENCHMARK(Record1_Decode_Cereal);
+
+#endif
+
+}  // namespace

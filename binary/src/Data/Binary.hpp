@@ -1,0 +1,96 @@
+// Whole values and files. encode turns a value into a lazy byte string
+// produced chunk by chunk as it is read; decode and decodeOrFail read one
+// back, the first raising on failure, the second returning the failure with
+// the byte offset at which decoding stopped. The file forms write the chunks
+// as they are produced and read the file a chunk at a time, stopping with the
+// chunk in which the decoding ends.
+//
+//   lazy::ByteString b = encode(List<Int>{1, 2});
+//   auto r = decodeOrFail<List<Int>>(b);     // Right (rest, offset 24, value)
+//   encodeFile("/tmp/v", x);  T y = decodeFile<T>("/tmp/v");
+//
+// This header brings every standard format: the scalars, strings, tuples and
+// described types of Class.hpp, and the containers, arrays, fractions,
+// fingerprints, versions and type representations of Class/.
+#pragma once
+
+#include <tuple>
+#include <utility>
+
+#include "Data/Binary/Class.hpp"
+#include "Data/Binary/Class/Arrays.hpp"
+#include "Data/Binary/Class/Containers.hpp"
+#include "Data/Binary/Class/Fingerprint.hpp"
+#include "Data/Binary/Class/Ratio.hpp"
+#include "Data/Binary/Class/TypeRep.hpp"
+#include "Data/Binary/Class/Version.hpp"
+#include "strata/Handle.hpp"
+
+namespace strata::binary {
+
+template <IsBinary T>
+lazy::ByteString encode(const T& x) {
+  return runPut(Binary<T>::put(x));
+}
+
+// The value; a failure raises "Data.Binary.Get.runGet at position N: msg".
+// Bytes after the value are ignored.
+template <IsBinary T>
+T decode(const lazy::ByteString& s) {
+  return runGet(Binary<T>::get(), s);
+}
+
+template <class T>
+using DecodeResult =
+    Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, T>>;
+
+// Left (rest, offset, message) or Right (rest, offset, value). The offset of
+// a success is the length of the encoding; the rest is what follows it.
+template <IsBinary T>
+DecodeResult<T> decodeOrFail(const lazy::ByteString& s) {
+  return runGetOrFail(Binary<T>::get(), s);
+}
+
+// Writes the chunks of an encoding to a file as they are produced; the file is
+// created or emptied first and closed on every exit.
+void writeEncodedFile(const String& path, const lazy::ByteString& bytes);
+
+template <IsBinary T>
+void encodeFile(const String& path, const T& x) {
+  writeEncodedFile(path, encode(x));
+}
+
+// A file opened for reading, read a chunk at a time; closed on every exit.
+class EncodedFileReader {
+ public:
+  explicit EncodedFileReader(const String& path);
+  // The next chunk, or Nothing at the end of the file.
+  Maybe<ByteString> next();
+  void close();
+
+ private:
+  Handle h_;
+};
+
+// Left (offset, message) or Right value.
+template <IsBinary T>
+Either<std::pair<Int64, String>, T> decodeFileOrFail(const String& path) {
+  EncodedFileReader file(path);
+  Decoder<T> d = runGetIncremental(Binary<T>::get());
+  while (d.isPartial()) d = std::move(d.partial().k)(file.next());
+  file.close();
+  if (d.isFail()) return Left(std::pair<Int64, String>(d.fail().offset, std::move(d.fail().message)));
+  return Right(std::move(d.done().value));
+}
+
+// Raises an error with the decoder's message alone (no offset).
+[[noreturn]] void raiseDecodeFile(const String& message);
+
+template <IsBinary T>
+T decodeFile(const String& path) {
+  auto r = decodeFileOrFail<T>(path);
+  if (r.isLeft()) raiseDecodeFile(r.left().second);
+  return r.right();
+}
+
+}  // namespace strata::binary

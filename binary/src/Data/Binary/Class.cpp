@@ -1,0 +1,96 @@
+#include "Data/Binary/Class.hpp"
+
+#include <string>
+
+namespace strata::binary {
+
+String negativeCount(Int64 n) { return "negative count: " + std::to_string(n); }
+
+String tooManyRepeated(Int64 n) {
+  return "count " + std::to_string(n) + " of elements that take no bytes is too large to hold";
+}
+
+Builder appendBuilders(const Builder& a, const Builder& b) {
+  if (a.isEmpty()) return b;
+  if (b.isEmpty()) return a;
+  if (a.isWrite() && b.isWrite()) {
+    Word8 tmp[16];
+    Word8* cur = tmp;
+    a.writeInline(cur, tmp + 16);
+    b.writeInline(cur, tmp + 16);
+    unsigned n = unsigned(cur - tmp);
+    if (n <= 8) {
+      Word64 image = 0;
+      std::memcpy(&image, tmp, n);
+      return Builder::write(image, n, n);
+    }
+  }
+  return bytestring::append(a, b);
+}
+
+namespace {
+class SmallBytesNode final : public bytestring::BuilderNode {
+ public:
+  SmallBytesNode(const Word8* p, unsigned n) : n_(n) { std::memcpy(b_, p, n); }
+  Action exec(bytestring::BuildExec& ex, Word64) const override {
+    if (ex.end - ex.cur < Int(n_)) {
+      ex.pushSelf(0);
+      ex.needMin = Int(n_);
+      return Action::NeedSpace;
+    }
+    std::memcpy(ex.cur, b_, n_);
+    ex.cur += n_;
+    return Action::Continue;
+  }
+
+ private:
+  Word8 b_[32];
+  unsigned n_;
+};
+}  // namespace
+
+Builder fixedBytes(const Word8* p, unsigned n) {
+  if (n == 0) return Builder();
+  if (n <= 8) {
+    Word64 image = 0;
+    std::memcpy(&image, p, n);
+    return Builder::write(image, n, n);
+  }
+  return Builder(std::make_shared<SmallBytesNode>(p, n));
+}
+
+Builder concatFused(Builder* bs, size_t n) {
+  size_t m = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (bs[i].isEmpty()) continue;
+    if (m > 0 && bs[m - 1].isWrite() && bs[i].isWrite()) {
+      Builder f = appendBuilders(bs[m - 1], bs[i]);
+      if (f.isWrite()) {
+        bs[m - 1] = std::move(f);
+        continue;
+      }
+    }
+    if (m != i) bs[m] = std::move(bs[i]);
+    ++m;
+  }
+  if (m == 0) return Builder();
+  if (m == 1) return std::move(bs[0]);
+  if (m == 2) return bytestring::append(bs[0], bs[1]);
+  return bytestring::concatBuilders(std::vector<Builder>(std::make_move_iterator(bs), std::make_move_iterator(bs + m)));
+}
+
+Get<Int> getInt() { return Binary<Int>::get(); }
+
+Get<Int64> getCount() {
+  static const Get<Int64> g = bindG(Binary<Int64>::get(), [](Int64 n) -> Get<Int64> {
+    static const Get<Int64> zero = pureG(Int64(0));
+    if (n < 0) return fail<Int64>(negativeCount(n));
+    if (n == 0) return zero;
+    return pureG(n);
+  });
+  return g;
+}
+
+Get<List<Int>> getIntList(Int64 n) { return getMany<Int>(n); }
+
+}  // namespace strata::binary

@@ -1,0 +1,52 @@
+// Binary for characters, lists and strings. A character is its UTF-8 bytes
+// (surrogates in the three-byte form like their neighbours); a list is its
+// count, then its elements, written by the element type's putList; a string
+// (String or List<Char>) is its count of characters, then their UTF-8.
+//
+//   runPut(put(String("hé")));        // 00 .. 02  68  C3 A9
+//   Get<List<Int>> g = get<List<Int>>();
+#pragma once
+
+#include "Data/Binary/Class.hpp"
+#include "strata/Utf8.hpp"
+
+namespace strata::binary {
+
+inline const String invalidCodePoint = "Not a valid Unicode code point!";
+
+// One character: the lead byte decides how many continuation bytes follow;
+// they are combined without checks (overlong forms are taken), and a value
+// above U+10FFFF fails just after its bytes.
+Get<Char> getChar();
+
+namespace text {
+struct StoreUtf8 {
+  static constexpr unsigned bound = 4;
+  static Word8* store(Word8* p, const Char& c) { return builder::encodeCharUtf8(p, c); }
+};
+}  // namespace text
+
+template <>
+struct Binary<Char> {
+  static Put put(const Char& c) { return Put(builder::putCharUtf8(c)); }
+  static Get<Char> get() { return getChar(); }
+  static Put putList(const List<Char>& s) { return putCountedList<text::StoreUtf8>(s); }
+};
+
+template <IsBinary T>
+struct Binary<List<T>> : BinaryDefaults<Binary<List<T>>, List<T>> {
+  static Put put(const List<T>& xs) { return binary::putList(xs); }
+  static Get<List<T>> get() { return getList<T>(); }
+};
+
+// The platform string: the same bytes as the List<Char> of its characters.
+template <>
+struct Binary<String> : BinaryDefaults<Binary<String>, String> {
+  static Put put(const String& s);
+  static Get<String> get();
+};
+
+// n characters into a String (n >= 0, read by the caller).
+Get<String> getStringChars(Int64 n);
+
+}  // namespace strata::binary

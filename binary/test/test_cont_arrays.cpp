@@ -1,0 +1,147 @@
+// Arrays, fractions and complex numbers: the worked bytes, boxed and unboxed
+// arrays alike, and the mended reader that fails unless the count is the
+// size of the bounds, before it allocates anything.
+#include <random>
+
+#include "Data/Binary/Class/Arrays.hpp"
+#include "Data/Binary/Class/Ratio.hpp"
+#include "test_cont_support.hpp"
+
+namespace strata::binary::test {
+namespace {
+
+using UA = array::UArray<Int, Word8>;
+using BA = array::Array<Int, Word8>;
+
+template <class A>
+std::vector<Word8> cellsOf(const A& a) {
+  std::vector<Word8> v;
+  for (const auto& e : array::elems(a)) {
+    if constexpr (requires { e.force(); }) v.push_back(e.force());
+    else v.push_back(e);
+  }
+  return v;
+}
+
+// A boxed array of evaluated elements.
+template <class I, class E>
+array::Array<I, E> boxed(Bounds<I> b, const std::vector<E>& xs) {
+  std::vector<Lazy<E>> ls;
+  for (const E& x : xs) ls.push_back(Lazy<E>::ready(x));
+  return array::listArray<array::Array<I, E>>(b, ls);
+}
+
+TEST(ContArrays, WorkedBytes) {
+  Bytes b = cat({be64(0), be64(2), be64(3), {1, 2, 3}});
+  EXPECT_EQ(b.size(), 27u);
+  EXPECT_EQ(encodeBytes(array::listArray<UA>({0, 2}, {1, 2, 3})), b);
+  EXPECT_EQ(encodeBytes(boxed<Int, Word8>({0, 2}, {1, 2, 3})), b);
+  UA u = decodeAll<UA>(b);
+  EXPECT_EQ(array::bounds(u), (Bounds<Int>{0, 2}));
+  EXPECT_EQ(cellsOf(u), (std::vector<Word8>{1, 2, 3}));
+  EXPECT_EQ(cellsOf(decodeAll<BA>(b)), (std::vector<Word8>{1, 2, 3}));
+  Bytes empty = cat({be64(1), be64(0), be64(0)});
+  EXPECT_EQ(encodeBytes(array::listArray<UA>({1, 0}, List<Word8>{})), empty);
+  UA e = decodeAll<UA>(empty);
+  EXPECT_EQ(array::bounds(e), (Bounds<Int>{1, 0}));
+  EXPECT_EQ(array::numElements(e), 0);
+}
+
+TEST(ContArrays, RoundTripsOfBothKinds) {
+  std::mt19937_64 rng(3);
+  for (int round = 0; round < 30; ++round) {
+    Int lo = Int(rng() % 100) - 50, n = Int(rng() % 300);
+    std::vector<Double> xs(static_cast<size_t>(n));
+    for (auto& x : xs) x = Double(Int(rng() % 1000000) - 500000) / 7.0;
+    auto u = array::listArray<array::UArray<Int, Double>>({lo, lo + n - 1}, List<Double>(xs));
+    auto b = boxed<Int, Double>({lo, lo + n - 1}, xs);
+    Bytes bu = encodeBytes(u);
+    EXPECT_EQ(bu, encodeBytes(b));
+    auto u2 = decodeAll<array::UArray<Int, Double>>(bu);
+    auto b2 = decodeAll<array::Array<Int, Double>>(bu);
+    EXPECT_EQ(array::bounds(u2), array::bounds(u));
+    EXPECT_EQ(array::elems(u2), List<Double>(xs));
+    for (Int k = 0; k < n; ++k) EXPECT_EQ(array::unsafeAt(b2, k).force(), xs[static_cast<size_t>(k)]);
+    EXPECT_TRUE((decodeEveryChunking<array::UArray<Int, Double>>(bu).ok));
+  }
+  // Pairs as indices, Bool elements packed one bit each.
+  using PI = std::pair<Int8, Int8>;
+  auto grid = array::listArray<array::UArray<PI, Bool>>({{0, 0}, {2, 3}},
+                                                         List<Bool>{true, false, true, true, false, false,
+                                                                    true, false, false, true, true, true});
+  auto g2 = decodeAll<array::UArray<PI, Bool>>(encodeBytes(grid));
+  EXPECT_EQ(array::elems(g2), array::elems(grid));
+  EXPECT_EQ(encodeBytes(grid).size(), 2 + 2 + 8 + 12u);
+  expectEveryTruncationFails<UA>(encodeBytes(array::listArray<UA>({0, 2}, {1, 2, 3})));
+}
+
+TEST(ContArrays, CountMustBeTheSizeOfTheBounds) {
+  struct Case {
+    const char* what;
+    Bytes in;
+    Int64 offset;
+    String message;
+  };
+  const Int64 big = Int64(1) << 62;
+  const Case cases[] = {
+      {"count below the size", cat({be64(0), be64(2), be64(2), {7, 8}}), 24,
+       "array element count 2 does not match its bounds (3 cells)"},
+      {"count above the size", cat({be64(0), be64(1), be64(3), {7, 8, 9}}), 24,
+       "array element count 3 does not match its bounds (2 cells)"},
+      {"negative count", cat({be64(0), be64(1), be64(-1)}), 24,
+       "array element count -1 does not match its bounds (2 cells)"},
+      {"empty bounds, a count", cat({be64(1), be64(0), be64(1), {5}}), 24,
+       "array element count 1 does not match its bounds (0 cells)"},
+      {"2^62 cells, no elements", cat({be64(0), be64(big - 1), be64(0)}), 24,
+       "array element count 0 does not match its bounds (4611686018427387904 cells)"},
+      {"2^62 cells claimed and counted", cat({be64(0), be64(big - 1), be64(big), {1, 2}}), 26, "not enough bytes"},
+      {"bounds beyond an Int", cat({be64(std::numeric_limits<Int64>::min()), be64(std::numeric_limits<Int64>::max()),
+                                    be64(0)}),
+       24, "array element count 0 does not match its bounds (more cells than an Int counts)"},
+      {"the whole non-negative range", cat({be64(0), be64(std::numeric_limits<Int64>::max()), be64(-1)}), 24,
+       "array element count -1 does not match its bounds (more cells than an Int counts)"},
+  };
+  AllocationWatch::install();
+  for (const auto& c : cases) {
+    for (bool boxed : {false, true}) {
+      Outcome o;
+      size_t largest = AllocationWatch::largestDuring(
+          [&] { o = boxed ? decodeEveryChunking<BA>(c.in) : decodeEveryChunking<UA>(c.in); });
+      EXPECT_FALSE(o.ok) << c.what;
+      EXPECT_EQ(o.offset, c.offset) << c.what;
+      EXPECT_EQ(o.message, c.message) << c.what;
+      EXPECT_LT(largest, size_t(1) << 16) << c.what;
+    }
+  }
+  // Elements of no bytes cannot be bounded by the input: a huge matching
+  // count fails rather than filling memory.
+  Outcome units = decodeOutcome<array::Array<Int, Unit>>(cat({be64(0), be64(big - 1), be64(big)}));
+  EXPECT_FALSE(units.ok);
+  auto few = decodeAll<array::Array<Int, Unit>>(cat({be64(0), be64(1), be64(2)}));
+  EXPECT_EQ(array::numElements(few), 2);
+}
+
+TEST(ContRatio, WorkedBytesAndRebuilding) {
+  EXPECT_EQ(encodeBytes(Ratio<Int8>(3, 4)), (Bytes{0x03, 0x04}));
+  EXPECT_EQ(encodeBytes(Complex<Int8>(1, -2)), (Bytes{0x01, 0xFE}));
+  EXPECT_EQ(decodeAll<Ratio<Int8>>(Bytes{0x02, 0x04}), Ratio<Int8>(1, 2));
+  Ratio<Int8> neg = decodeAll<Ratio<Int8>>(Bytes{0x01, 0xFF});
+  EXPECT_EQ(neg.numerator(), -1);
+  EXPECT_EQ(neg.denominator(), 1);
+  Outcome zero = decodeOutcome<Ratio<Int8>>(Bytes{0x01, 0x00});
+  EXPECT_FALSE(zero.ok);
+  EXPECT_EQ(zero.offset, 2);
+  EXPECT_EQ(zero.message, "Ratio has zero denominator");
+  EXPECT_EQ(decodeAll<Complex<Int8>>(Bytes{0x01, 0xFE}), Complex<Int8>(1, -2));
+  EXPECT_EQ(decodeAll<List<Complex<Int16>>>(encodeBytes(List<Complex<Int16>>{{1, 2}, {-3, 4}})),
+            (List<Complex<Int16>>{{1, 2}, {-3, 4}}));
+  EXPECT_EQ(show(Complex<Int>(1, -2)), "1 :+ (-2)");
+  expectEveryTruncationFails<Ratio<Int>>(encodeBytes(Ratio<Int>(-5, 3)));
+  if constexpr (IsBinary<Integer>) {
+    EXPECT_EQ(encodeBytes(Rational(1, 2)), (Bytes{0, 0, 0, 0, 1, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(decodeAll<Rational>(encodeBytes(Rational(-7, 21))), Rational(-1, 3));
+  }
+}
+
+}  // namespace
+}  // namespace strata::binary::test

@@ -1,0 +1,150 @@
+// Maps and sets: the worked bytes, the list-shaped format, round trips under
+// every chunking, and the mended reader that rejects keys out of order and
+// counts the input cannot hold.
+#include <random>
+
+#include "Data/Binary/Class/Containers.hpp"
+#include "test_cont_support.hpp"
+
+namespace strata::binary::test {
+namespace {
+
+const Bytes zero8(8, 0);
+
+TEST(ContMaps, WorkedBytes) {
+  EXPECT_EQ(encodeBytes(Map<Int, Bool>()), zero8);
+  EXPECT_EQ(encodeBytes(Set<Int>()), zero8);
+  EXPECT_EQ(encodeBytes(IntMap<Bool>()), zero8);
+  EXPECT_EQ(encodeBytes(IntSet()), zero8);
+  EXPECT_EQ(encodeBytes(Map<Int, Bool>{{1, true}, {2, false}}), cat({be64(2), be64(1), {1}, be64(2), {0}}));
+  EXPECT_EQ(encodeBytes(IntSet{3, -5}), cat({be64(2), be64(-5), be64(3)}));
+  EXPECT_EQ(encodeBytes(IntSet{64, 63, 0, -1}), cat({be64(4), be64(-1), be64(0), be64(63), be64(64)}));
+  // A list of two sets: the count, then each set.
+  EXPECT_EQ(encodeBytes(List<Set<Word8>>{{1}, {}}), cat({be64(2), be64(1), {1}, zero8}));
+  EXPECT_TRUE((decodeAll<Map<Int, Bool>>(zero8).null()));
+  EXPECT_TRUE(decodeAll<IntSet>(zero8).null());
+  EXPECT_EQ(decodeAll<Set<Word8>>(cat({be64(1), {7}})), Set<Word8>{7});
+}
+
+TEST(ContMaps, SameBytesAsTheListOfEntries) {
+  using P = std::pair<Int, String>;
+  List<P> entries{{-7, "x"}, {0, ""}, {3, "abc"}, {1000, "\xC3\xA9"}};
+  Map<Int, String> m = map::fromDistinctAscList(entries);
+  IntMap<String> im = intmap::fromDistinctAscList(entries);
+  Bytes bytes = encodeBytes(entries);
+  EXPECT_EQ(encodeBytes(m), bytes);
+  EXPECT_EQ(encodeBytes(im), bytes);
+  EXPECT_EQ((decodeAll<Map<Int, String>>(bytes)), m);
+  EXPECT_EQ(decodeAll<IntMap<String>>(bytes), im);
+  EXPECT_EQ(decodeAll<List<P>>(encodeBytes(m)), entries);
+  List<Int> keys{-9, -1, 4, 63, 64};
+  EXPECT_EQ(encodeBytes(set::fromDistinctAscList(keys)), encodeBytes(keys));
+  EXPECT_EQ(encodeBytes(intset::fromDistinctAscList(keys)), encodeBytes(keys));
+  EXPECT_EQ(decodeAll<IntSet>(encodeBytes(keys)), intset::fromDistinctAscList(keys));
+}
+
+TEST(ContMaps, RandomRoundTripsUnderEveryChunking) {
+  std::mt19937_64 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    Map<Int, Word16> m;
+    IntMap<Int8> im;
+    Set<String> s;
+    IntSet is;
+    int n = int(rng() % 300);
+    for (int i = 0; i < n; ++i) {
+      Int k = Int(rng());  // both signs, the whole range
+      m = map::insert(k % 1000, Word16(rng()), m);
+      im = intmap::insert(k, Int8(rng()), im);
+      s = set::insert(std::to_string(k % 500), s);
+      is = intset::insert(k >> (rng() % 64), is);
+    }
+    Bytes bm = encodeBytes(m), bim = encodeBytes(im), bs = encodeBytes(s), bis = encodeBytes(is);
+    EXPECT_TRUE((decodeEveryChunking<Map<Int, Word16>>(bm).ok));
+    EXPECT_TRUE(decodeEveryChunking<IntSet>(bis).ok);
+    EXPECT_EQ((decodeAll<Map<Int, Word16>>(bm)), m);
+    EXPECT_EQ(decodeAll<IntMap<Int8>>(bim), im);
+    EXPECT_EQ(decodeAll<Set<String>>(bs), s);
+    EXPECT_EQ(decodeAll<IntSet>(bis), is);
+    EXPECT_TRUE((map::valid(decodeAll<Map<Int, Word16>>(bm))));
+  }
+}
+
+TEST(ContMaps, KeysOutOfOrderOrRepeatedFailAfterTheEntries) {
+  struct Case {
+    const char* what;
+    Bytes in;
+    Int64 offset;
+    String message;
+  };
+  const Case cases[] = {
+      {"repeated Word8", cat({be64(2), {5, 5}}), 10, "Set elements are not strictly ascending"},
+      {"descending Word8", cat({be64(2), {7, 5}}), 10, "Set elements are not strictly ascending"},
+      {"second element missing", cat({be64(2), {7}}), 9, "not enough bytes"},
+      {"count only", be64(1), 8, "not enough bytes"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = decodeEveryChunking<Set<Word8>>(c.in);
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.offset, c.offset) << c.what;
+    EXPECT_EQ(o.message, c.message) << c.what;
+  }
+  // Signed order for the integer-keyed containers: 5 then -1 is descending.
+  Bytes signedDesc = cat({be64(2), be64(5), be64(-1)});
+  Outcome is = decodeOutcome<IntSet>(signedDesc);
+  EXPECT_FALSE(is.ok);
+  EXPECT_EQ(is.message, "IntSet elements are not strictly ascending");
+  EXPECT_EQ(is.offset, 24);
+  Bytes mapDesc = cat({be64(2), be64(5), {1}, be64(-1), {0}});
+  EXPECT_EQ(decodeOutcome<IntMap<Bool>>(mapDesc).message, "IntMap keys are not strictly ascending");
+  EXPECT_EQ((decodeOutcome<Map<Int, Bool>>(mapDesc).message), "Map keys are not strictly ascending");
+  // The same keys ascending read back.
+  EXPECT_EQ(decodeAll<IntSet>(cat({be64(2), be64(-1), be64(5)})), (IntSet{-1, 5}));
+  // Keys whose order is a type's own: strings compare by their text.
+  EXPECT_FALSE((decodeOutcome<Set<String>>(encodeBytes(List<String>{"b", "a"})).ok));
+  EXPECT_TRUE((decodeOutcome<Set<String>>(encodeBytes(List<String>{"a", "b"})).ok));
+}
+
+TEST(ContMaps, HostileCountsFailWithoutLargeAllocations) {
+  const Bytes huge = be64(Int64(1) << 62);
+  const Bytes negative = be64(-1);
+  struct Case {
+    const char* what;
+    std::function<Outcome()> decode;
+  };
+  const Case cases[] = {
+      {"huge Set<Word8>", [&] { return decodeOutcome<Set<Word8>>(cat({huge, {1, 2, 3}})); }},
+      {"huge Map<Int, Int>", [&] { return decodeOutcome<Map<Int, Int>>(cat({huge, be64(1)})); }},
+      {"huge IntSet", [&] { return decodeOutcome<IntSet>(cat({huge, be64(1), be64(2)})); }},
+      {"huge IntMap<Unit>", [&] { return decodeOutcome<IntMap<Unit>>(cat({huge, be64(1)})); }},
+      // Entries of no bytes: the input cannot end the count.
+      {"huge Set<Unit>", [&] { return decodeOutcome<Set<Unit>>(huge); }},
+      {"huge Map<Unit, Unit>", [&] { return decodeOutcome<Map<Unit, Unit>>(huge); }},
+      {"negative Set<Unit>", [&] { return decodeOutcome<Set<Unit>>(negative); }},
+      {"negative Map<Int, Int>", [&] { return decodeOutcome<Map<Int, Int>>(negative); }},
+  };
+  if (AllocationWatch::install()) {
+    // The watch sees ordinary allocations: a set of 1000 elements takes nodes.
+    std::vector<Int> keys(1000);
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = Int(i);
+    Bytes b = encodeBytes(List<Int>(keys));
+    EXPECT_GE(AllocationWatch::largestDuring([&] { EXPECT_TRUE(decodeOutcome<IntSet>(b).ok); }), size_t(1000));
+  }
+  for (const auto& c : cases) {
+    Outcome o;
+    size_t largest = AllocationWatch::largestDuring([&] { o = c.decode(); });
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_LT(largest, size_t(1) << 16) << c.what;
+  }
+  // One unit element is a valid set; two are not.
+  EXPECT_EQ(decodeAll<Set<Unit>>(be64(1)), Set<Unit>{unit});
+  EXPECT_FALSE(decodeOutcome<Set<Unit>>(be64(2)).ok);
+}
+
+TEST(ContMaps, EveryTruncationFails) {
+  expectEveryTruncationFails<Map<Int, String>>(encodeBytes(Map<Int, String>{{1, "one"}, {-2, "two"}}));
+  expectEveryTruncationFails<IntSet>(encodeBytes(IntSet{1, -2, 300}));
+  expectEveryTruncationFails<Set<Int16>>(encodeBytes(Set<Int16>{1, -2, 300}));
+}
+
+}  // namespace
+}  // namespace strata::binary::test

@@ -1,0 +1,153 @@
+// Sequences: every positional operation against std::vector, with sizes and
+// balance checked after each step; long sequences built from both ends and
+// by concatenation; text form and interfaces.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "strata/Seq.hpp"
+
+namespace strata {
+namespace {
+
+std::vector<Int> elemsOf(const Seq<Int>& s) { return {s.begin(), s.end()}; }
+
+TEST(Seq, RandomOperationsAgreeWithVector) {
+  std::mt19937_64 rng(99);
+  Seq<Int> s;
+  std::vector<Int> ref;
+  for (int step = 0; step < 4000; ++step) {
+    Int n = s.length();
+    Int i = n ? static_cast<Int>(rng() % static_cast<Word>(n + 1)) : 0;
+    Int x = step;
+    switch (rng() % 9) {
+      case 0:
+        s = seq::cons(x, s);
+        ref.insert(ref.begin(), x);
+        break;
+      case 1:
+        s = seq::snoc(s, x);
+        ref.push_back(x);
+        break;
+      case 2:
+        s = seq::insertAt(i, x, s);
+        ref.insert(ref.begin() + i, x);
+        break;
+      case 3:
+        if (i < n) {
+          s = seq::deleteAt(i, s);
+          ref.erase(ref.begin() + i);
+        }
+        break;
+      case 4:
+        if (i < n) {
+          s = seq::update(i, x, s);
+          ref[static_cast<std::size_t>(i)] = x;
+        }
+        break;
+      case 5: {
+        auto [a, b] = seq::splitAt(i, s);
+        ASSERT_TRUE(seq::valid(a) && seq::valid(b));
+        ASSERT_EQ(a.length(), i);
+        s = seq::append(b, a);  // rotate
+        std::rotate(ref.begin(), ref.begin() + i, ref.end());
+        break;
+      }
+      case 6: {
+        Seq<Int> t = seq::take(static_cast<Int>(rng() % 5), s);
+        s = seq::append(s, t);
+        std::vector<Int> tv(ref.begin(), ref.begin() + std::min<std::size_t>(ref.size(), elemsOf(t).size()));
+        ref.insert(ref.end(), tv.begin(), tv.end());
+        break;
+      }
+      case 7:
+        if (n > 3) {
+          s = seq::drop(2, s);
+          ref.erase(ref.begin(), ref.begin() + 2);
+        }
+        break;
+      case 8:
+        s = seq::reverse(s);
+        std::reverse(ref.begin(), ref.end());
+        break;
+    }
+    ASSERT_TRUE(seq::valid(s)) << step;
+    ASSERT_EQ(s.length(), static_cast<Int>(ref.size()));
+    if (!ref.empty()) {
+      std::size_t j = rng() % ref.size();
+      ASSERT_EQ(seq::index(s, static_cast<Int>(j)), ref[j]);
+    }
+  }
+  EXPECT_EQ(elemsOf(s), ref);
+}
+
+TEST(Seq, LongSequencesFromBothEndsAndConcatenation) {
+  Seq<Int> front, back;
+  for (Int i = 0; i < 20000; ++i) {
+    back = seq::snoc(back, i);
+    front = seq::cons(i, front);
+  }
+  EXPECT_TRUE(seq::valid(back) && seq::valid(front));
+  EXPECT_EQ(seq::reverse(front), back);
+  Seq<Int> both = seq::append(seq::singleton(Int(-1)), back);
+  EXPECT_TRUE(seq::valid(both));
+  EXPECT_EQ(seq::index(both, 0), -1);
+  EXPECT_EQ(seq::index(both, 20000), 19999);
+  // Concatenating very unequal sizes keeps the balance.
+  Seq<Int> acc;
+  for (int i = 0; i < 200; ++i) acc = (i % 2) ? seq::append(acc, back) : seq::append(seq::singleton(Int(i)), acc);
+  EXPECT_TRUE(seq::valid(acc));
+  EXPECT_EQ(acc.length(), 100 * 20000 + 100);
+}
+
+TEST(Seq, EdgesOfPositions) {
+  Seq<Int> s{1, 2, 3};
+  EXPECT_EQ(seq::lookup(3, s), Nothing);
+  EXPECT_EQ(seq::lookup(-1, s), Nothing);
+  EXPECT_EQ(seq::lookup(2, s), Just(Int(3)));
+  EXPECT_EQ(seq::update(5, Int(9), s), s);
+  EXPECT_EQ(seq::deleteAt(-1, s), s);
+  EXPECT_EQ(seq::insertAt(-4, Int(0), s), (Seq<Int>{0, 1, 2, 3}));
+  EXPECT_EQ(seq::insertAt(99, Int(4), s), (Seq<Int>{1, 2, 3, 4}));
+  EXPECT_EQ(seq::take(-1, s), Seq<Int>());
+  EXPECT_EQ(seq::drop(7, s), Seq<Int>());
+  EXPECT_EQ(seq::adjust([](Int x) { return x * 10; }, 1, s), (Seq<Int>{1, 20, 3}));
+  EXPECT_THROW(seq::index(s, 3), ErrorCall);
+  EXPECT_THROW(seq::fromFunction(-1, [](Int i) { return i; }), ErrorCall);
+  EXPECT_EQ(seq::fromFunction(3, [](Int i) { return i * i; }), (Seq<Int>{0, 1, 4}));
+  EXPECT_EQ(seq::replicate(2, Int(7)), (Seq<Int>{7, 7}));
+  auto l = seq::viewl(s);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->first, 1);
+  EXPECT_EQ(l->second, (Seq<Int>{2, 3}));
+  auto r = seq::viewr(s);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->second, 3);
+  EXPECT_EQ(seq::viewl(Seq<Int>()), Nothing);
+}
+
+TEST(Seq, TextFormOrderingAndInterfaces) {
+  EXPECT_EQ(show(Seq<Int>{1, -2}), "fromList [1,-2]");
+  EXPECT_EQ(show(Seq<Char>{U'h', U'i'}), "fromList \"hi\"");
+  EXPECT_EQ(show(Just(Seq<Int>())), "Just (fromList [])");
+  EXPECT_LT((Seq<Int>{1, 2}), (Seq<Int>{1, 2, 0}));
+  EXPECT_GT((Seq<Int>{2}), (Seq<Int>{1, 9}));
+  Seq<Int> s{1, 2, 3};
+  EXPECT_EQ(fmap([](Int x) { return x * 2; }, s), (Seq<Int>{2, 4, 6}));
+  EXPECT_EQ(strata::sum(s), 6);
+  EXPECT_EQ(strata::toList(s), (List<Int>{1, 2, 3}));
+  EXPECT_EQ(seq::foldlWithIndex([](Int acc, Int i, Int x) { return acc + i * x; }, Int(0), s), 8);
+  EXPECT_EQ(seq::foldrWithIndex([](Int i, Int x, String acc) { return std::to_string(i * x) + acc; }, String(), s),
+            "026");
+  EXPECT_EQ(seq::mapWithIndex([](Int i, Int x) { return i + x; }, s), (Seq<Int>{1, 3, 5}));
+  EXPECT_EQ(seq::filter([](Int x) { return x != 2; }, s), (Seq<Int>{1, 3}));
+  // Effects run front to back.
+  String order;
+  auto t = traverse([&](Int x) { order += std::to_string(x); return Just(x); }, s);
+  EXPECT_EQ(order, "123");
+  EXPECT_EQ(t, Just(s));
+  EXPECT_EQ(traverse([](Int x) { return x < 3 ? Just(x) : Maybe<Int>(); }, s), Nothing);
+}
+
+}  // namespace
+}  // namespace strata

@@ -1,0 +1,93 @@
+// Strict and lazy Text: well-formed UTF-8 over shared arrays.
+#include <gtest/gtest.h>
+
+#include "strata/LazyText.hpp"
+#include "strata/Text.hpp"
+
+using namespace strata;
+using text::Text;
+using LazyText = strata::text::lazy::Text;
+
+namespace {
+
+TEST(TextStrict, PackRepairsIllFormedBytes) {
+  struct Case {
+    std::string_view in, out;
+  };
+  const Case cases[] = {
+      {"abc", "abc"},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"a\x80z", "a\xef\xbf\xbdz"},                 // stray continuation byte
+      {"\xc3", "\xef\xbf\xbd"},                      // truncated sequence
+      {"\xed\xa0\x80", "\xef\xbf\xbd"},              // a surrogate
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},      // overlong form
+      {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // above U+10FFFF
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text::pack(c.in).unpack(), c.out) << c.in;
+  EXPECT_EQ(Text::fromChars(U"a\xD800z").unpack(), "a\xef\xbf\xbdz");
+  EXPECT_EQ(Text::pack("h\xc3\xa9").toChars(), U"h\u00e9");
+}
+
+TEST(TextStrict, SlicesCountCharactersAndShareTheArray) {
+  Text t = Text::pack("a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80z");  // a é 中 😀 z
+  EXPECT_EQ(t.length(), 5);
+  EXPECT_EQ(t.lengthWord8(), 11);
+  Text mid = t.drop(1).take(3);
+  EXPECT_EQ(mid.unpack(), "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80");
+  EXPECT_EQ(mid.offset(), 1);
+  EXPECT_EQ(mid.arrayData(), t.arrayData());
+  EXPECT_EQ(mid.units(), t.arrayData() + 1);
+  EXPECT_EQ(t.take(0), Text());
+  EXPECT_EQ(t.take(-3), Text());
+  EXPECT_EQ(t.take(99), t);
+  EXPECT_EQ(t.drop(-1), t);
+  EXPECT_TRUE(t.drop(5).null());
+  auto [a, b] = t.splitAt(2);
+  EXPECT_EQ(append(a, b), t);
+  EXPECT_EQ(text::encodeUtf8(mid).view(), mid.view());
+  EXPECT_TRUE(text::encodeUtf8(mid).sharesStorageWith(text::encodeUtf8(t)));
+}
+
+TEST(TextStrict, OrderAndTextForm) {
+  EXPECT_LT(Text::pack("ab"), Text::pack("b"));
+  EXPECT_LT(Text::pack("z"), Text::pack("\xc3\xa9"));  // code-point order
+  EXPECT_EQ(Text::pack("abc").drop(1), Text::pack("bc"));
+  EXPECT_EQ(show(Text::pack("a\"b\n")), "\"a\\\"b\\n\"");
+  EXPECT_EQ(show(Text::pack("\xc3\xa9")), "\"\\233\"");
+}
+
+TEST(TextStrict, DecodingSharesWellFormedBytes) {
+  auto bs = bytestring::ByteString::fromString("ok\xc3\xa9");
+  Text t = text::decodeUtf8Lenient(bs);
+  EXPECT_EQ(t.units(), bs.data());
+  Text bad = text::decodeUtf8Lenient(bytestring::ByteString::fromString("o\xff"));
+  EXPECT_EQ(bad.unpack(), "o\xef\xbf\xbd");
+}
+
+TEST(TextLazy, ChunksAreNonEmptyAndProducedOnDemand) {
+  LazyText t = LazyText::fromChunks({Text::pack("ab"), Text(), Text::pack("c")});
+  EXPECT_EQ(t.toChunks().size(), 2u);
+  EXPECT_EQ(t.unpack(), "abc");
+  EXPECT_EQ(t.length(), 3);
+  EXPECT_EQ(t, LazyText::pack("abc"));
+  EXPECT_EQ(LazyText::pack("h\xc3\xa9llo", 2).toChunks().size(), 3u);
+  EXPECT_EQ(LazyText::pack("h\xc3\xa9llo", 2).toChunks()[0].unpack(), "h\xc3\xa9");
+  EXPECT_TRUE(LazyText().null());
+  EXPECT_TRUE(LazyText::fromStrict(Text()).null());
+
+  int produced = 0;
+  LazyText d(List<Text>::lazy([&produced] {
+    ++produced;
+    return List<Text>{Text::pack("x"), Text()};
+  }));
+  EXPECT_EQ(produced, 0);
+  EXPECT_EQ(d.toStrict().unpack(), "x");
+  EXPECT_EQ(produced, 1);
+  EXPECT_EQ(show(d), "\"x\"");
+  EXPECT_EQ(text::lazy::encodeUtf8(t).toStrict().view(), "abc");
+  EXPECT_LT(LazyText::pack("ab"), LazyText::pack("b"));
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+#include "Data/Time/Format/Format/Instances.hpp"
+
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Data/Time/Calendar/Gregorian.hpp"
+#include "Data/Time/Calendar/OrdinalDate.hpp"
+#include "Data/Time/Calendar/WeekDate.hpp"
+#include "Data/Time/Clock/POSIX.hpp"
+#include "strata/Char.hpp"
+#include "strata/Exception.hpp"
+#include "strata/Utf8.hpp"
+
+namespace strata::time {
+
+namespace {
+
+using format_detail::appendNumber;
+using format_detail::appendString;
+using format_detail::expandAs;
+using format_detail::expandPaddedAs;
+
+// A number letter's defaults: never truncating, with the given padding.
+constexpr FormatDefaults number(bool padByDefault, Int width, Char c) { return {false, padByDefault, width, c}; }
+// Durations' numbers: unpadded unless asked, then zeros to the width.
+constexpr FormatDefaults durationNumber(Int width) { return {false, false, width, U'0'}; }
+
+// A set of ASCII letters as a bit mask: a lookup costs no scan.
+class LetterSet {
+ public:
+  constexpr LetterSet(std::string_view letters) {  // NOLINT: built from its letters
+    for (char ch : letters) {
+      auto k = static_cast<unsigned>(ch);
+      (k < 64 ? lo_ : hi_) |= Word64(1) << (k & 63);
+    }
+  }
+  constexpr bool has(Char c) const {
+    if (c >= 128) return false;
+    auto k = static_cast<unsigned>(c);
+    return (((k < 64 ? lo_ : hi_) >> (k & 63)) & 1) != 0;
+  }
+
+ private:
+  Word64 lo_ = 0;
+  Word64 hi_ = 0;
+};
+
+constexpr bool inSet(Char c, const LetterSet& letters) { return letters.has(c); }
+
+constexpr LetterSet monthLetters{"YyCmBbh"};
+constexpr LetterSet dayOwnLetters{"DFxdejGgfVuaAUwW"};
+constexpr LetterSet timeOfDayLetters{"HkIlMSqQpPRTXr"};
+constexpr LetterSet zoneLetters{"zZ"};
+constexpr LetterSet durationLetters{"wdDhHmMsS"};
+constexpr LetterSet calendarMonthLetters{"ybB"};
+constexpr LetterSet calendarDayLetters{"wdD"};
+constexpr LetterSet dayOfWeekLetters{"uwaA"};
+
+bool isDayLetter(Char c) { return inSet(c, dayOwnLetters) || inSet(c, monthLetters); }
+bool isLocalLetter(Char c) { return isDayLetter(c) || inSet(c, timeOfDayLetters); }
+
+using Names = std::vector<std::pair<String, String>>;
+
+// The pair at position i of a locale's name list; a short list raises the
+// list-index error at this call site.
+const std::pair<String, String>& nameAt(const Names& names, Int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= names.size()) {
+    SrcLoc site{"time", "Data.Time.Format.Format.Instances", "time/lib/Data/Time/Format/Format/Instances.cpp",
+                51, 5, 51, 29};
+    error("Prelude.!!: index too large", CallStack{{"!!", site}});
+  }
+  return names[static_cast<std::size_t>(i)];
+}
+
+// ---------------------------------------------------------------------------
+// Calendar letters
+
+bool monthLetter(Char c, const FormatOptions& o, const Integer& year, Int month, FormatOutput& out) {
+  switch (c) {
+    case U'Y': appendNumber(o, number(false, 4, U'0'), year, out); return true;
+    case U'y': appendNumber(o, number(true, 2, U'0'), mod100(year), out); return true;
+    case U'C': appendNumber(o, number(false, 2, U'0'), div100(year), out); return true;
+    case U'm': appendNumber(o, number(true, 2, U'0'), month, out); return true;
+    case U'B': appendString(o, nameAt(o.foLocale.months, month - 1).first, out); return true;
+    case U'b':
+    case U'h': appendString(o, nameAt(o.foLocale.months, month - 1).second, out); return true;
+    default: return false;
+  }
+}
+
+struct Ymd {
+  Integer year;
+  Int month;
+  Int day;
+};
+
+// The Gregorian date of d, into the call's cache when the count is small.
+[[gnu::noinline]] Ymd gregorianMiss(format_detail::Context* ctx, const Day& d) {
+  auto [y, m, dd] = toGregorian(d);
+  if (ctx != nullptr && d.toModifiedJulianDay.isSmall() && y.fitsInt64()) {
+    ctx->haveDate = true;
+    ctx->dateMjd = d.toModifiedJulianDay.smallValue();
+    ctx->year = y.toInt64Wrap();
+    ctx->month = m;
+    ctx->day = dd;
+  }
+  return {std::move(y), m, dd};
+}
+
+// toGregorian, remembered for the rest of the formatTime call.
+inline Ymd gregorianOf(const FormatOptions& o, const Day& d) {
+  format_detail::Context* ctx = o.context;
+  const Integer& n = d.toModifiedJulianDay;
+  if (ctx != nullptr && ctx->haveDate && n.isSmall() && ctx->dateMjd == n.smallValue())
+    return {Integer(ctx->year), ctx->month, ctx->day};
+  return gregorianMiss(ctx, d);
+}
+
+Int sundayFirstIndex(DayOfWeek w) { return civil::weekdayNumber(w) % 7; }
+
+// The week-date, ordinal and composite letters, apart from the common ones
+// so that those stay a short path.
+[[gnu::noinline]] bool dayLetterRare(Char c, const FormatOptions& o, const Day& d, FormatOutput& out) {
+  switch (c) {
+    case U'D': expandPaddedAs(o, "%m/%d/%y", d, out); return true;
+    case U'F': expandPaddedAs(o, "%Y-%m-%d", d, out); return true;
+    case U'x': expandPaddedAs(o, o.foLocale.dateFmt, d, out); return true;
+    case U'j': appendNumber(o, number(true, 3, U'0'), toOrdinalDate(d).second, out); return true;
+    case U'G': appendNumber(o, number(false, 4, U'0'), std::get<0>(toWeekDate(d)), out); return true;
+    case U'g': appendNumber(o, number(true, 2, U'0'), mod100(std::get<0>(toWeekDate(d))), out); return true;
+    case U'f': appendNumber(o, number(false, 2, U'0'), div100(std::get<0>(toWeekDate(d))), out); return true;
+    case U'V': appendNumber(o, number(true, 2, U'0'), std::get<1>(toWeekDate(d)), out); return true;
+    case U'u': appendNumber(o, number(true, 1, U'0'), std::get<2>(toWeekDate(d)), out); return true;
+    case U'U': appendNumber(o, number(true, 2, U'0'), sundayStartWeek(d).first, out); return true;
+    case U'W': appendNumber(o, number(true, 2, U'0'), mondayStartWeek(d).first, out); return true;
+    default: return false;
+  }
+}
+
+bool dayLetter(Char c, const FormatOptions& o, const Day& d, FormatOutput& out) {
+  switch (c) {
+    case U'd': appendNumber(o, number(true, 2, U'0'), gregorianOf(o, d).day, out); return true;
+    case U'e': appendNumber(o, number(true, 2, U' '), gregorianOf(o, d).day, out); return true;
+    case U'a': appendString(o, nameAt(o.foLocale.wDays, sundayFirstIndex(dayOfWeek(d))).second, out); return true;
+    case U'A': appendString(o, nameAt(o.foLocale.wDays, sundayFirstIndex(dayOfWeek(d))).first, out); return true;
+    case U'w': appendNumber(o, number(true, 1, U'0'), sundayFirstIndex(dayOfWeek(d)), out); return true;
+    case U'Y':
+    case U'y':
+    case U'C':
+    case U'm':
+    case U'B':
+    case U'b':
+    case U'h': {
+      // The month's letters on the day's month: its year and month of the year.
+      Ymd g = gregorianOf(o, d);
+      return monthLetter(c, o, g.year, g.month, out);
+    }
+    default: return dayLetterRare(c, o, d, out);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Times of day
+
+Int hour12(Int h) {
+  Int k = static_cast<Int>(static_cast<Word>(h) - 1u);
+  return floorMod(k, 12) + 1;
+}
+
+// The fractions, the lower-case marker and the composites, and whole
+// seconds beyond 64 bits of picoseconds, off the common path.
+[[gnu::noinline]] bool timeOfDayLetterRare(Char c, const FormatOptions& o, const TimeOfDay& t, FormatOutput& out) {
+  switch (c) {
+    case U'S': appendNumber(o, number(true, 2, U'0'), div(t.todSec.value(), Integer(picosPerSecond)), out); return true;
+    case U'q':
+    case U'Q': {
+      PadOption p = choosePadOption(FormatDefaults{true, c == U'q', 12, U'0'}, o);
+      String digits;
+      format_detail::appendPaddedFixedFraction(digits, p, t.todSec.value(), 12);
+      if (c == U'Q' && !digits.empty()) out.put('.');
+      out.append(digits);
+      return true;
+    }
+    case U'P': {
+      const auto& ap = o.foLocale.amPm;
+      String lower;
+      for (Char ch : codePoints(t.todHour < 12 ? ap.first : ap.second)) encodeChar(toLower(ch), lower);
+      appendString(o, lower, out);
+      return true;
+    }
+    case U'R': expandPaddedAs(o, "%H:%M", t, out); return true;
+    case U'T': expandPaddedAs(o, "%H:%M:%S", t, out); return true;
+    case U'X': expandPaddedAs(o, o.foLocale.timeFmt, t, out); return true;
+    case U'r': expandPaddedAs(o, o.foLocale.time12Fmt, t, out); return true;
+    default: return false;
+  }
+}
+
+bool timeOfDayLetter(Char c, const FormatOptions& o, const TimeOfDay& t, FormatOutput& out) {
+  switch (c) {
+    case U'H': appendNumber(o, number(true, 2, U'0'), t.todHour, out); return true;
+    case U'k': appendNumber(o, number(true, 2, U' '), t.todHour, out); return true;
+    case U'I': appendNumber(o, number(true, 2, U'0'), hour12(t.todHour), out); return true;
+    case U'l': appendNumber(o, number(true, 2, U' '), hour12(t.todHour), out); return true;
+    case U'M': appendNumber(o, number(true, 2, U'0'), t.todMin, out); return true;
+    case U'S': {
+      const Integer& ps = t.todSec.value();
+      if (!ps.fitsInt64()) return timeOfDayLetterRare(c, o, t, out);
+      appendNumber(o, number(true, 2, U'0'), static_cast<Int>(floorDiv(ps.toInt64Wrap(), picosPerSecond)), out);
+      return true;
+    }
+    case U'p': {
+      const auto& ap = o.foLocale.amPm;
+      appendString(o, t.todHour < 12 ? ap.first : ap.second, out);
+      return true;
+    }
+    default: return timeOfDayLetterRare(c, o, t, out);
+  }
+}
+
+// Which part of a compound time serves a letter: one lookup instead of
+// asking each part's table in turn.
+enum class Part : unsigned char { None, Day, TimeOfDay, Zone };
+struct PartTable {
+  Part part[128] = {};
+  constexpr PartTable() {
+    for (char ch : std::string_view("DFxdejGgfVuaAUwWYyCmBbh")) part[static_cast<unsigned char>(ch)] = Part::Day;
+    for (char ch : std::string_view("HkIlMSqQpPRTXr")) part[static_cast<unsigned char>(ch)] = Part::TimeOfDay;
+    for (char ch : std::string_view("zZ")) part[static_cast<unsigned char>(ch)] = Part::Zone;
+  }
+  constexpr Part of(Char c) const { return c < 128 ? part[c] : Part::None; }
+};
+constexpr PartTable parts;
+
+// LocalTime's letters other than "c".
+bool localLetter(Char c, const FormatOptions& o, const LocalTime& l, FormatOutput& out) {
+  switch (parts.of(c)) {
+    case Part::Day: return dayLetter(c, o, l.localDay, out);
+    case Part::TimeOfDay: return timeOfDayLetter(c, o, l.localTimeOfDay, out);
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Zones
+
+void appendOffset(Bool extended, const FormatOptions& o, const TimeZone& z, FormatOutput& out) {
+  Int m = z.timeZoneMinutes;
+  if (o.modifiers.paddingKind == 0 && !o.modifiers.hasWidth && m > -6000 && m < 6000) {
+    // The default padding of an offset below 100 hours: exactly "+hhmm" or
+    // "+hh:mm", written without intermediate texts.
+    Int a = m < 0 ? -m : m;
+    Int h = a / 60, mm = a % 60;
+    char* d = out.room(6);
+    char* e = d;
+    *e++ = m < 0 ? '-' : '+';
+    *e++ = static_cast<char>('0' + h / 10);
+    *e++ = static_cast<char>('0' + h % 10);
+    if (extended) *e++ = ':';
+    *e++ = static_cast<char>('0' + mm / 10);
+    *e++ = static_cast<char>('0' + mm % 10);
+    out.commit(static_cast<std::size_t>(e - d));
+    return;
+  }
+  PadOption p = choosePadOption(number(true, extended ? 5 : 4, U'0'), o);
+  out.append(timeZoneOffsetStringColonPad(extended, p, z));
+}
+
+bool zoneLetter(Bool alt, Char c, const FormatOptions& o, const TimeZone& z, FormatOutput& out) {
+  if (c == U'z') {
+    appendOffset(alt, o, z, out);
+    return true;
+  }
+  if (c == U'Z') {
+    // Which of the two renderings applies is decided per value.
+    if (z.timeZoneName.empty())
+      appendOffset(alt, o, z, out);
+    else
+      appendString(o, z.timeZoneName, out);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Durations, on their picosecond counts. Quotients truncate toward zero and
+// remainders keep the sign of the duration.
+
+constexpr Int64 psSecond = picosPerSecond;
+constexpr Int64 psMinute = 60 * psSecond;
+constexpr Int64 psHour = 60 * psMinute;
+constexpr Int64 psDay = 24 * psHour;
+constexpr Int64 psWeek = 7 * psDay;
+
+Integer quotPs(const Integer& ps, Int64 unit) {
+  if (ps.fitsInt64()) return Integer(ps.toInt64Wrap() / unit);
+  return quot(ps, Integer(unit));
+}
+
+bool durationLetter(Bool alt, Char c, const FormatOptions& o, const Integer& ps, FormatOutput& out) {
+  switch (c) {
+    case U'w': appendNumber(o, durationNumber(1), quotPs(ps, psWeek), out); return true;
+    case U'd': appendNumber(o, durationNumber(1), quotPs(ps, psDay), out); return true;
+    case U'D': appendNumber(o, durationNumber(1), rem(quotPs(ps, psDay), Integer(7)), out); return true;
+    case U'h': appendNumber(o, durationNumber(1), quotPs(ps, psHour), out); return true;
+    case U'H': appendNumber(o, durationNumber(2), rem(quotPs(ps, psHour), Integer(24)), out); return true;
+    case U'm': appendNumber(o, durationNumber(1), quotPs(ps, psMinute), out); return true;
+    case U'M': appendNumber(o, durationNumber(2), rem(quotPs(ps, psMinute), Integer(60)), out); return true;
+    case U's':
+      if (alt) {
+        PadOption frac = choosePadOption(FormatDefaults{true, false, 12, U'0'}, o);
+        String text;
+        format_detail::appendPaddedFixed(text, NoPad, frac, ps, 12);
+        out.append(text);
+      } else {
+        appendNumber(o, durationNumber(1), quotPs(ps, psSecond), out);
+      }
+      return true;
+    case U'S':
+      if (alt) {
+        PadOption frac = choosePadOption(FormatDefaults{true, false, 12, U'0'}, o);
+        const auto* fp = frac.pad();
+        PadOption whole = fp ? Pad(2, fp->padChar) : NoPad;
+        String text;
+        format_detail::appendPaddedFixed(text, whole, frac, rem(ps, Integer(psMinute)), 12);
+        out.append(text);
+      } else {
+        appendNumber(o, durationNumber(2), rem(quotPs(ps, psSecond), Integer(60)), out);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+bool calendarMonthsLetter(Char c, const FormatOptions& o, const Integer& months, FormatOutput& out) {
+  switch (c) {
+    case U'y': appendNumber(o, durationNumber(1), quot(months, Integer(12)), out); return true;
+    case U'b': appendNumber(o, durationNumber(1), months, out); return true;
+    case U'B': appendNumber(o, durationNumber(2), rem(months, Integer(12)), out); return true;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The letter table of each type, with internal linkage so that the walk of
+// formatInto inlines it; the exported formatLetter members forward here.
+
+bool letters(Bool, Char c, const FormatOptions& o, const Month& x, FormatOutput& out) {
+  if (!inSet(c, monthLetters)) return false;
+  auto [y, m] = matchYearMonth(x);
+  return monthLetter(c, o, y, m, out);
+}
+
+bool letters(Bool, Char c, const FormatOptions& o, const Day& x, FormatOutput& out) { return dayLetter(c, o, x, out); }
+
+bool letters(Bool, Char c, const FormatOptions& o, const DayOfWeek& x, FormatOutput& out) {
+  switch (c) {
+    case U'u': appendNumber(o, number(true, 1, U'0'), civil::weekdayNumber(x), out); return true;
+    case U'w': appendNumber(o, number(true, 1, U'0'), sundayFirstIndex(x), out); return true;
+    case U'a': appendString(o, nameAt(o.foLocale.wDays, sundayFirstIndex(x)).second, out); return true;
+    case U'A': appendString(o, nameAt(o.foLocale.wDays, sundayFirstIndex(x)).first, out); return true;
+    default: return false;
+  }
+}
+
+bool letters(Bool, Char c, const FormatOptions& o, const TimeOfDay& x, FormatOutput& out) {
+  return timeOfDayLetter(c, o, x, out);
+}
+
+bool letters(Bool, Char c, const FormatOptions& o, const LocalTime& x, FormatOutput& out) {
+  if (c == U'c') {
+    // Unpadded: a width or padding modifier written with %c has no effect.
+    expandAs(o, o.foLocale.dateTimeFmt, x, out);
+    return true;
+  }
+  return localLetter(c, o, x, out);
+}
+
+bool letters(Bool alt, Char c, const FormatOptions& o, const TimeZone& x, FormatOutput& out) {
+  return zoneLetter(alt, c, o, x, out);
+}
+
+// "c" and "s" of a zoned time, off the common path.
+[[gnu::noinline]] bool zonedLetterRare(Char c, const FormatOptions& o, const ZonedTime& x, FormatOutput& out) {
+  if (c == U'c') {
+    expandPaddedAs(o, o.foLocale.dateTimeFmt, x, out);
+    return true;
+  }
+  if (c == U's') {
+    Integer secs = time::floor<Integer>(utcTimeToPOSIXSeconds(zonedTimeToUTC(x)));
+    appendNumber(o, number(true, 1, U'0'), secs, out);
+    return true;
+  }
+  return false;
+}
+
+bool letters(Bool alt, Char c, const FormatOptions& o, const ZonedTime& x, FormatOutput& out) {
+  switch (parts.of(c)) {
+    case Part::Day: return dayLetter(c, o, x.zonedTimeToLocalTime.localDay, out);
+    case Part::TimeOfDay: return timeOfDayLetter(c, o, x.zonedTimeToLocalTime.localTimeOfDay, out);
+    case Part::Zone: return zoneLetter(alt, c, o, x.zonedTimeZone, out);
+    default: return zonedLetterRare(c, o, x, out);
+  }
+}
+
+bool letters(Bool alt, Char c, const FormatOptions& o, const NominalDiffTime& x, FormatOutput& out) {
+  return durationLetter(alt, c, o, x.picos(), out);
+}
+
+bool letters(Bool alt, Char c, const FormatOptions& o, const DiffTime& x, FormatOutput& out) {
+  return durationLetter(alt, c, o, x.picos(), out);
+}
+
+bool letters(Bool, Char c, const FormatOptions& o, const CalendarDiffDays& x, FormatOutput& out) {
+  if (calendarMonthsLetter(c, o, x.cdMonths, out)) return true;
+  switch (c) {
+    case U'w': appendNumber(o, durationNumber(1), quot(x.cdDays, Integer(7)), out); return true;
+    case U'd': appendNumber(o, durationNumber(1), x.cdDays, out); return true;
+    case U'D': appendNumber(o, durationNumber(1), rem(x.cdDays, Integer(7)), out); return true;
+    default: return false;
+  }
+}
+
+bool letters(Bool alt, Char c, const FormatOptions& o, const CalendarDiffTime& x, FormatOutput& out) {
+  return calendarMonthsLetter(c, o, x.ctMonths, out) || durationLetter(alt, c, o, x.ctTime.picos(), out);
+}
+
+template <class T>
+void walkLetters(const TimeLocale& l, std::string_view fmt, const T& x, format_detail::Context& ctx,
+                 FormatOutput& out) {
+  format_detail::walk(
+      l, fmt, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
+      out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool FormatTime<Month>::hasLetter(Bool, Char c) { return inSet(c, monthLetters); }
+bool FormatTime<Day>::hasLetter(Bool, Char c) { return isDayLetter(c); }
+bool FormatTime<DayOfWeek>::hasLetter(Bool, Char c) { return inSet(c, dayOfWeekLetters); }
+bool FormatTime<TimeOfDay>::hasLetter(Bool, Char c) { return inSet(c, timeOfDayLetters); }
+bool FormatTime<LocalTime>::hasLetter(Bool, Char c) { return c == U'c' || isLocalLetter(c); }
+bool FormatTime<TimeZone>::hasLetter(Bool, Char c) { return inSet(c, zoneLetters); }
+bool FormatTime<ZonedTime>::hasLetter(Bool, Char c) {
+  return c == U'c' || c == U's' || isLocalLetter(c) || inSet(c, zoneLetters);
+}
+bool FormatTime<UTCTime>::hasLetter(Bool alt, Char c) { return FormatTime<ZonedTime>::hasLetter(alt, c); }
+bool FormatTime<UniversalTime>::hasLetter(Bool alt, Char c) { return FormatTime<LocalTime>::hasLetter(alt, c); }
+bool FormatTime<NominalDiffTime>::hasLetter(Bool, Char c) { return inSet(c, durationLetters); }
+bool FormatTime<DiffTime>::hasLetter(Bool, Char c) { return inSet(c, durationLetters); }
+bool FormatTime<CalendarDiffDays>::hasLetter(Bool, Char c) {
+  return inSet(c, calendarMonthLetters) || inSet(c, calendarDayLetters);
+}
+bool FormatTime<CalendarDiffTime>::hasLetter(Bool, Char c) {
+  return inSet(c, calendarMonthLetters) || inSet(c, durationLetters);
+}
+
+ZonedTime FormatTime<UTCTime>::formatAs(const UTCTime& x) { return ZonedTime(utcToLocalTime(utc, x), utc); }
+LocalTime FormatTime<UniversalTime>::formatAs(const UniversalTime& x) { return ut1ToLocalTime(Rational(0), x); }
+
+bool FormatTime<UTCTime>::formatLetter(Bool alt, Char c, const FormatOptions& o, const UTCTime& x,
+                                       FormatOutput& out) {
+  if (!hasLetter(alt, c)) return false;
+  return letters(alt, c, o, formatAs(x), out);
+}
+bool FormatTime<UniversalTime>::formatLetter(Bool, Char c, const FormatOptions& o, const UniversalTime& x,
+                                             FormatOutput& out) {
+  if (!hasLetter(false, c)) return false;
+  return letters(false, c, o, formatAs(x), out);
+}
+
+// The forwarding members of the types whose letters are their own.
+#define STRATA_FORMAT_FORWARD(T)                                                                               \
+  bool FormatTime<T>::formatLetter(Bool alt, Char c, const FormatOptions& o, const T& x, FormatOutput& out) {  \
+    return letters(alt, c, o, x, out);                                                                         \
+  }                                                                                                            \
+  void FormatTime<T>::formatInto(const TimeLocale& l, std::string_view fmt, const T& x,                       \
+                                 format_detail::Context& ctx, FormatOutput& out) {                             \
+    walkLetters(l, fmt, x, ctx, out);                                                                          \
+  }
+STRATA_FORMAT_FORWARD(Month)
+STRATA_FORMAT_FORWARD(Day)
+STRATA_FORMAT_FORWARD(DayOfWeek)
+STRATA_FORMAT_FORWARD(TimeOfDay)
+STRATA_FORMAT_FORWARD(LocalTime)
+STRATA_FORMAT_FORWARD(TimeZone)
+STRATA_FORMAT_FORWARD(ZonedTime)
+STRATA_FORMAT_FORWARD(NominalDiffTime)
+STRATA_FORMAT_FORWARD(DiffTime)
+STRATA_FORMAT_FORWARD(CalendarDiffDays)
+STRATA_FORMAT_FORWARD(CalendarDiffTime)
+#undef STRATA_FORMAT_FORWARD
+
+}  // namespace strata::time

@@ -1,0 +1,1019 @@
+#include "Data/Time/Format/Parse/Class.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <iterator>
+
+#include "strata/Char.hpp"
+
+namespace strata::time {
+
+namespace {
+
+using readp::detail::deliver;
+using readp::detail::FrameBase;
+using readp::detail::frameOf;
+using readp::detail::HeldFrame;
+using readp::detail::Machine;
+using readp::detail::Node;
+using readp::detail::NodeBase;
+using readp::detail::SkipNode;
+using readp::detail::Task;
+using readp::detail::Frame;
+
+// ---- scanning the input -----------------------------------------------------
+
+inline bool asciiDigit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' < 10u; }
+
+std::size_t spanDigits(std::string_view s, std::size_t i) {
+  while (i < s.size() && asciiDigit(s[i])) ++i;
+  return i;
+}
+
+std::size_t spanSpaces(std::string_view s, std::size_t i) {
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (b != ' ' && static_cast<unsigned>(b) - '\t' > 4u) break;
+      ++i;
+      continue;
+    }
+    Char c;
+    int len = readp::detail::decodeUtf8(s, i, c);
+    if (!isSpace(c)) break;
+    i += static_cast<std::size_t>(len);
+  }
+  return i;
+}
+
+// One reading of a letter: its text and the input bytes it takes.
+struct Reading {
+  String text;
+  Int bytes = 0;
+};
+
+// The readings of one step, most often one or two: kept inline.
+class ReadingList {
+ public:
+  void push_back(Reading&& r) {
+    if (n_ < inline_) {
+      inl_[n_] = std::move(r);
+    } else {
+      more_.push_back(std::move(r));
+    }
+    ++n_;
+  }
+  template <class MakeText>
+  void add(Int bytes, MakeText&& make) {
+    push_back({make(), bytes});
+  }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  Reading& operator[](std::size_t i) { return i < inline_ ? inl_[i] : more_[i - inline_]; }
+
+ private:
+  static constexpr std::size_t inline_ = 3;
+  std::array<Reading, inline_> inl_;
+  std::vector<Reading> more_;
+  std::size_t n_ = 0;
+};
+
+Task emitReadings(Machine& m, FrameBase* k, ReadingList& rs, std::size_t from);
+
+// The readings left after a zero-length one, emitted once its continuation
+// has run at this position: the order of the alternatives that made them.
+struct PendingReadings : FrameBase {
+  ReadingList rs;
+  std::size_t from;
+  FrameBase* k;
+  PendingReadings(ReadingList&& r, std::size_t f, FrameBase* kk) : rs(std::move(r)), from(f), k(kk) {}
+};
+struct EmitNode final : NodeBase {
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    auto* p = static_cast<PendingReadings*>(k);
+    return emitReadings(m, p->k, p->rs, p->from);
+  }
+};
+const EmitNode emitNode{};
+
+// Readings at non-decreasing ends, released by one task that waits for each
+// end in turn. It stands where the readings' own waiting tasks would stand
+// side by side in the queue, and moves on to the next reading only after
+// everything the previous one started at this position, as they would.
+struct ChainedReadings : FrameBase {
+  ReadingList rs;
+  std::size_t idx;
+  Int start;
+  FrameBase* k;
+  ChainedReadings(ReadingList&& r, std::size_t i, Int s, FrameBase* kk) : rs(std::move(r)), idx(i), start(s), k(kk) {}
+};
+struct ChainNode final : NodeBase {
+  Task step(Machine& m, FrameBase* f, Int, Int) const override {
+    auto* c = static_cast<ChainedReadings*>(f);
+    if (m.pos < c->start + c->rs[c->idx].bytes) {
+      m.suspend(this, f, 0, 0);
+      return {};
+    }
+    String t = std::move(c->rs[c->idx].text);
+    if (++c->idx < c->rs.size()) m.cur.push_back({this, f, 0, 0});
+    return deliver(m, frameOf<String>(c->k), std::move(t));
+  }
+};
+const ChainNode chainNode{};
+
+// A reading that takes input behaves as if it consumed its characters one at
+// a time: it waits in the queue, in order, until the input reaches its end.
+Task emitReadings(Machine& m, FrameBase* k, ReadingList& rs, std::size_t from) {
+  if (rs.size() - from > 1 && rs[from].bytes > 0) {
+    bool ordered = true;
+    for (std::size_t i = from + 1; i < rs.size() && ordered; ++i) ordered = rs[i - 1].bytes <= rs[i].bytes;
+    if (ordered) {
+      m.suspend(&chainNode, m.arena.make<ChainedReadings>(std::move(rs), from, m.pos, k), 0, 0);
+      return {};
+    }
+  }
+  for (std::size_t i = from; i < rs.size(); ++i) {
+    if (rs[i].bytes > 0) {
+      auto* h = m.arena.make<HeldFrame<String>>(std::move(rs[i].text), frameOf<String>(k));
+      m.suspend(&SkipNode<String>::instance, h, m.pos + rs[i].bytes, 0);
+      continue;
+    }
+    String t = std::move(rs[i].text);
+    if (i + 1 < rs.size()) m.cur.push_back({&emitNode, m.arena.make<PendingReadings>(std::move(rs), i + 1, k), 0, 0});
+    return deliver(m, frameOf<String>(k), std::move(t));
+  }
+  return {};
+}
+
+String withPrefix(std::string_view prefix, std::string_view digits) {
+  if (prefix.empty()) return String(digits);
+  String t;
+  t.reserve(prefix.size() + digits.size());
+  t.append(prefix);
+  t.append(digits);
+  return t;
+}
+
+// A sink takes each reading as its byte count and a maker of its text, so
+// that a pass that only counts parses builds no text.
+template <class Sink>
+void scanDigitRun(Sink& rs, std::string_view s, std::size_t off, PaddingSide side,
+                  ParseNumericPadding pad, bool allowEmpty, Int n, std::string_view prefix) {
+  const std::size_t least = allowEmpty ? 0 : 1;
+  switch (pad) {
+    case ParseNumericPadding::ZeroPadding: {
+      auto want = static_cast<std::size_t>(n);
+      if (spanDigits(s, off) - off < want) return;
+      rs.add(static_cast<Int>(off + want), [&] { return withPrefix(prefix, s.substr(off, want)); });
+      return;
+    }
+    case ParseNumericPadding::SpacePadding:
+      if (side == PaddingSide::PrePadding) {
+        std::size_t from = spanSpaces(s, off);
+        std::size_t to = spanDigits(s, from);
+        for (std::size_t j = from + least; j <= to; ++j)
+          rs.add(static_cast<Int>(j), [&] { return withPrefix(prefix, s.substr(from, j - from)); });
+      } else {
+        std::size_t to = spanDigits(s, off);
+        for (std::size_t j = off + least; j <= to; ++j) {
+          std::size_t end = j == to ? spanSpaces(s, j) : j;
+          rs.add(static_cast<Int>(end), [&] { return withPrefix(prefix, s.substr(off, j - off)); });
+        }
+      }
+      return;
+    case ParseNumericPadding::NoPadding: {
+      std::size_t to = spanDigits(s, off);
+      for (std::size_t j = off + least; j <= to; ++j)
+        rs.add(static_cast<Int>(j), [&] { return withPrefix(prefix, s.substr(off, j - off)); });
+      return;
+    }
+  }
+}
+
+// The input bytes w takes when it matches ignoring case (w given as the
+// upper-case mappings of its characters), or -1.
+Int foldedMatch(std::string_view s, const std::u32string& upper) {
+  std::size_t i = 0;
+  for (Char u : upper) {
+    if (i >= s.size()) return -1;
+    Char c;
+    int len = readp::detail::decodeUtf8(s, i, c);
+    if (toUpper(c) != u) return -1;
+    i += static_cast<std::size_t>(len);
+  }
+  return static_cast<Int>(i);
+}
+
+std::u32string upperOf(std::string_view w) {
+  std::u32string u;
+  std::size_t i = 0;
+  while (i < w.size()) {
+    Char c;
+    int len = readp::detail::decodeUtf8(w, i, c);
+    u.push_back(toUpper(c));
+    i += static_cast<std::size_t>(len);
+  }
+  return u;
+}
+
+// The offset "+HHMM" / "+HH:MM" from off: its text, and the end, or 0.
+std::size_t scanOffset(std::string_view s, std::size_t off, String& text) {
+  if (off >= s.size() || (s[off] != '+' && s[off] != '-')) return 0;
+  std::size_t i = off + 1;
+  if (spanDigits(s, i) - i < 2) return 0;
+  std::size_t h = i;
+  i += 2;
+  if (i < s.size() && s[i] == ':') ++i;
+  if (spanDigits(s, i) - i < 2) return 0;
+  std::size_t mm = i;
+  if (s[mm] > '5') return 0;  // minutes 60..99 name no offset
+  text.clear();
+  text.push_back(s[off]);
+  text.append(s.substr(h, 2));
+  text.append(s.substr(mm, 2));
+  return i + 2;
+}
+
+std::size_t spanLetters(std::string_view s, std::size_t i) {
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (static_cast<unsigned>(b | 0x20) - 'a' >= 26u) break;
+      ++i;
+      continue;
+    }
+    Char c;
+    int len = readp::detail::decodeUtf8(s, i, c);
+    if (!isLetter(c)) break;
+    i += static_cast<std::size_t>(len);
+  }
+  return i;
+}
+
+enum class LetterKind {
+  Digits,        // digitRun
+  MinusDigits,   // minusAllowed over digitRun (PrePadding)
+  SignedDigits,  // signedDigitRun
+  OneDigit,      // one of the characters lo..hi
+  Names,         // anyLocaleName
+  Offset,        // offsetText
+  Zone,          // letters, else offsetText
+  Epoch,         // "-" and digits, else digits (greedy)
+  DotFraction,   // "." and digitRun (PostPadding, may be empty), else nothing
+  Decimal,       // decimalNumberText
+};
+
+struct LetterShape {
+  LetterKind kind = LetterKind::Digits;
+  ParseNumericPadding pad = ParseNumericPadding::ZeroPadding;
+  PaddingSide side = PaddingSide::PrePadding;
+  bool allowEmpty = false;
+  Int n = 2;
+  char lo = '0', hi = '9';
+};
+
+// A letter's reader as one step over the input: the readings are computed
+// at once from the rest of the input and released in the order the
+// character-by-character parser would give them.
+struct LetterNode final : Node<String> {
+  LetterShape shape;
+  std::vector<String> names;
+  std::vector<std::u32string> upper;
+
+  explicit LetterNode(LetterShape sp) : shape(sp) {}
+  LetterNode(LetterShape sp, std::vector<String> ns) : shape(sp), names(std::move(ns)) {
+    upper.reserve(names.size());
+    for (const String& w : names) upper.push_back(upperOf(w));
+  }
+
+  template <class Sink>
+  void scan(std::string_view s, Sink& rs) const {
+    switch (shape.kind) {
+      case LetterKind::Digits:
+        scanDigitRun(rs, s, 0, shape.side, shape.pad, shape.allowEmpty, shape.n, {});
+        return;
+      case LetterKind::MinusDigits:
+        if (!s.empty() && s[0] == '-') {
+          scanDigitRun(rs, s, 1, PaddingSide::PrePadding, shape.pad, false, shape.n, "-");
+          if (!rs.empty()) return;
+        }
+        scanDigitRun(rs, s, 0, PaddingSide::PrePadding, shape.pad, false, shape.n, {});
+        return;
+      case LetterKind::SignedDigits:
+        if (!s.empty() && s[0] == '-')
+          scanDigitRun(rs, s, 1, PaddingSide::PrePadding, shape.pad, false, shape.n, "-");
+        scanDigitRun(rs, s, 0, PaddingSide::PrePadding, shape.pad, false, shape.n, {});
+        return;
+      case LetterKind::OneDigit:
+        if (!s.empty() && s[0] >= shape.lo && s[0] <= shape.hi) rs.add(1, [&] { return String(1, s[0]); });
+        return;
+      case LetterKind::Names:
+        for (std::size_t j = 0; j < names.size(); ++j) {
+          Int b = foldedMatch(s, upper[j]);
+          if (b >= 0) rs.add(b, [&] { return names[j]; });
+        }
+        return;
+      case LetterKind::Zone:
+        if (std::size_t e = spanLetters(s, 0); e > 0) {
+          rs.add(static_cast<Int>(e), [&] { return String(s.substr(0, e)); });
+          return;
+        }
+        [[fallthrough]];
+      case LetterKind::Offset: {
+        String t;
+        if (std::size_t e = scanOffset(s, 0, t); e > 0) rs.add(static_cast<Int>(e), [&] { return std::move(t); });
+        return;
+      }
+      case LetterKind::Epoch: {
+        std::size_t off = !s.empty() && s[0] == '-' ? 1 : 0;
+        std::size_t e = spanDigits(s, off);
+        if (e == off && off == 1) off = 0, e = 0;  // "-" without digits: the plain form fails too
+        if (e > off) rs.add(static_cast<Int>(e), [&] { return String(s.substr(0, e)); });
+        return;
+      }
+      case LetterKind::DotFraction:
+        if (!s.empty() && s[0] == '.') {
+          scanDigitRun(rs, s, 1, PaddingSide::PostPadding, shape.pad, true, shape.n, {});
+          if (!rs.empty()) return;
+        }
+        rs.add(0, [] { return String(); });
+        return;
+      case LetterKind::Decimal: {
+        std::size_t off = !s.empty() && s[0] == '-' ? 1 : 0;
+        std::string_view sign = s.substr(0, off);
+        std::size_t from = spanSpaces(s, off);
+        std::size_t to = spanDigits(s, from);
+        if (to == from) return;
+        for (std::size_t j = from + 1; j < to; ++j)
+          rs.add(static_cast<Int>(j), [&] { return withPrefix(sign, s.substr(from, j - from)); });
+        auto whole = [&] { return withPrefix(sign, s.substr(from, to - from)); };
+        if (to < s.size() && s[to] == '.') {
+          std::size_t fe = spanDigits(s, to + 1);
+          for (std::size_t j = to + 1; j <= fe; ++j) {
+            rs.add(static_cast<Int>(j), [&] {
+              String t = whole();
+              t.append(s.substr(to, j - to));
+              return t;
+            });
+          }
+        }
+        rs.add(static_cast<Int>(to), whole);
+        return;
+      }
+    }
+  }
+
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    ReadingList rs;
+    scan(m.rest(), rs);
+    if (rs.empty()) return {};
+    return emitReadings(m, k, rs, 0);
+  }
+};
+
+readp::ReadP<String> letterParser(LetterShape shape) {
+  return readp::ReadP<String>(std::make_shared<const LetterNode>(shape));
+}
+readp::ReadP<String> namesParser(std::vector<String> names) {
+  LetterShape shape;
+  shape.kind = LetterKind::Names;
+  return readp::ReadP<String>(std::make_shared<const LetterNode>(shape, std::move(names)));
+}
+
+const readp::ReadP<String>& failParser() {
+  static const readp::ReadP<String> p;
+  return p;
+}
+
+// ---- the letter tables ---------------------------------------------------------
+
+constexpr int padIndex(const Maybe<ParseNumericPadding>& p) { return p ? static_cast<int>(*p) + 1 : 0; }
+
+ParseNumericPadding padOr(int index, ParseNumericPadding dflt) {
+  return index == 0 ? dflt : static_cast<ParseNumericPadding>(index - 1);
+}
+
+// Readers of the letters that do not depend on the locale, by letter and
+// padding index (none, "-", "_", "0").
+using PadRow = std::array<readp::ReadP<String>, 4>;
+using LetterTable = std::array<Maybe<PadRow>, 128>;
+
+LetterTable buildTimeTable() {
+  LetterTable t;
+  auto numeric = [&t](char c, LetterKind kind, ParseNumericPadding dflt, Int n,
+                      PaddingSide side = PaddingSide::PrePadding, bool allowEmpty = false) {
+    PadRow row;
+    for (int i = 0; i < 4; ++i) {
+      LetterShape s;
+      s.kind = kind;
+      s.pad = padOr(i, dflt);
+      s.n = n;
+      s.side = side;
+      s.allowEmpty = allowEmpty;
+      row[static_cast<std::size_t>(i)] = letterParser(s);
+    }
+    t[static_cast<std::size_t>(c)] = row;
+  };
+  auto fixed = [&t](char c, LetterShape s) {
+    auto p = letterParser(s);
+    t[static_cast<std::size_t>(c)] = PadRow{p, p, p, p};
+  };
+  using P = ParseNumericPadding;
+  for (char c : {'C', 'f'}) numeric(c, LetterKind::MinusDigits, P::SpacePadding, 2);
+  for (char c : {'Y', 'G'}) numeric(c, LetterKind::MinusDigits, P::SpacePadding, 4);
+  for (char c : {'y', 'g', 'm', 'd', 'V', 'U', 'W', 'H', 'I', 'M', 'S'})
+    numeric(c, LetterKind::Digits, P::ZeroPadding, 2);
+  for (char c : {'e', 'k', 'l'}) numeric(c, LetterKind::Digits, P::SpacePadding, 2);
+  numeric('j', LetterKind::Digits, P::ZeroPadding, 3);
+  numeric('q', LetterKind::Digits, P::ZeroPadding, 12, PaddingSide::PostPadding, true);
+  numeric('Q', LetterKind::DotFraction, P::NoPadding, 12);
+  LetterShape s;
+  s.kind = LetterKind::OneDigit;
+  s.lo = '1', s.hi = '7';
+  fixed('u', s);
+  s.lo = '0', s.hi = '6';
+  fixed('w', s);
+  fixed('z', LetterShape{LetterKind::Offset});
+  fixed('Z', LetterShape{LetterKind::Zone});
+  fixed('s', LetterShape{LetterKind::Epoch});
+  return t;
+}
+
+LetterTable buildDurationTable() {
+  LetterTable t;
+  auto row = [&t](char c, LetterKind kind, Int n) {
+    PadRow r;
+    for (int i = 0; i < 4; ++i) {
+      LetterShape s;
+      s.kind = kind;
+      s.pad = padOr(i, ParseNumericPadding::NoPadding);
+      s.n = n;
+      r[static_cast<std::size_t>(i)] = letterParser(s);
+    }
+    t[static_cast<std::size_t>(c)] = r;
+  };
+  for (char c : {'y', 'b', 'w', 'd', 'D', 'h', 'm'}) row(c, LetterKind::SignedDigits, 1);
+  for (char c : {'B', 'H', 'M'}) row(c, LetterKind::SignedDigits, 2);
+  for (char c : {'s', 'S'}) row(c, LetterKind::Decimal, 0);
+  return t;
+}
+
+std::vector<String> firsts(const std::vector<std::pair<String, String>>& v) {
+  std::vector<String> r;
+  for (const auto& p : v) r.push_back(p.first);
+  return r;
+}
+std::vector<String> seconds(const std::vector<std::pair<String, String>>& v) {
+  std::vector<String> r;
+  for (const auto& p : v) r.push_back(p.second);
+  return r;
+}
+
+// The name letters' readers for locale l.
+readp::ReadP<String> nameLetter(const TimeLocale& l, Char c) {
+  switch (c) {
+    case U'B': return namesParser(firsts(l.months));
+    case U'b': return namesParser(seconds(l.months));
+    case U'A': return namesParser(firsts(l.wDays));
+    case U'a': return namesParser(seconds(l.wDays));
+    case U'P':
+    case U'p': return namesParser({l.amPm.first, l.amPm.second});
+    default: return failParser();
+  }
+}
+
+bool isNameLetter(Char c) {
+  return c == U'B' || c == U'b' || c == U'A' || c == U'a' || c == U'P' || c == U'p';
+}
+
+// The default locale is a process-wide constant, so its name readers are
+// built once.
+const readp::ReadP<String>& defaultNameLetter(Char c) {
+  struct Names {
+    readp::ReadP<String> B, b, A, a, p;
+  };
+  static const Names ns = [] {
+    const TimeLocale& l = defaultTimeLocale();
+    return Names{nameLetter(l, U'B'), nameLetter(l, U'b'), nameLetter(l, U'A'), nameLetter(l, U'a'),
+                 nameLetter(l, U'p')};
+  }();
+  switch (c) {
+    case U'B': return ns.B;
+    case U'b': return ns.b;
+    case U'A': return ns.A;
+    case U'a': return ns.a;
+    default: return ns.p;
+  }
+}
+
+}  // namespace
+
+// ---- public readers ----------------------------------------------------------
+
+readp::ReadP<Char> caseFoldedChar(Char x) {
+  struct Folded {
+    Char up;
+    bool operator()(Char c) const { return toUpper(c) == up; }
+  };
+  return readp::satisfy(Folded{toUpper(x)});
+}
+
+readp::ReadP<String> caseFoldedWord(String w) { return namesParser({std::move(w)}); }
+
+readp::ReadP<String> digitRun(PaddingSide side, ParseNumericPadding pad, bool allowEmpty, Int n) {
+  LetterShape s;
+  s.kind = LetterKind::Digits;
+  s.side = side;
+  s.pad = pad;
+  s.allowEmpty = allowEmpty;
+  s.n = n < 0 ? 0 : n;
+  return letterParser(s);
+}
+
+readp::ReadP<String> signedDigitRun(ParseNumericPadding pad, Int n) {
+  LetterShape s;
+  s.kind = LetterKind::SignedDigits;
+  s.pad = pad;
+  s.n = n < 0 ? 0 : n;
+  return letterParser(s);
+}
+
+readp::ReadP<String> minusAllowed(const readp::ReadP<String>& p) {
+  auto minus = readp::liftA2([](const Char&, String&& t) { return "-" + t; }, readp::char_(U'-'), p);
+  return readp::leftBiased(minus, p);
+}
+
+readp::ReadP<String> anyLocaleName(std::vector<String> names) { return namesParser(std::move(names)); }
+
+readp::ReadP<String> offsetText() {
+  static const readp::ReadP<String> p = letterParser(LetterShape{LetterKind::Offset});
+  return p;
+}
+
+readp::ReadP<String> decimalNumberText() {
+  static const readp::ReadP<String> p = letterParser(LetterShape{LetterKind::Decimal});
+  return p;
+}
+
+// ---- the letter tables ---------------------------------------------------------
+
+Maybe<String> timeSubstituteTimeSpecifier(const TimeLocale& l, Char c) {
+  switch (c) {
+    case U'c': return l.dateTimeFmt;
+    case U'D': return String("%m/%d/%y");
+    case U'F': return String("%Y-%m-%d");
+    case U'h': return String("%b");
+    case U'r': return l.time12Fmt;
+    case U'R': return String("%H:%M");
+    case U'T': return String("%H:%M:%S");
+    case U'x': return l.dateFmt;
+    case U'X': return l.timeFmt;
+    default: return Nothing;
+  }
+}
+
+readp::ReadP<String> timeParseTimeSpecifier(const TimeLocale& l, Maybe<ParseNumericPadding> pad, Char c) {
+  if (isNameLetter(c)) return &l == &defaultTimeLocale() ? defaultNameLetter(c) : nameLetter(l, c);
+  static const LetterTable table = buildTimeTable();
+  if (c >= 128 || !table[c]) return failParser();
+  return (*table[c])[static_cast<std::size_t>(padIndex(pad))];
+}
+
+readp::ReadP<String> durationParseTimeSpecifier(const TimeLocale&, Maybe<ParseNumericPadding> pad, Char c) {
+  static const LetterTable table = buildDurationTable();
+  if (c >= 128 || !table[c]) return failParser();
+  return (*table[c])[static_cast<std::size_t>(padIndex(pad))];
+}
+
+// ---- the matcher -------------------------------------------------------------
+
+namespace parse_detail {
+namespace {
+
+// The format after composite letters are replaced, as a flat program.
+struct Elem {
+  enum class Kind : unsigned char { Lit, Percent, Space, Letter };
+  Kind kind;
+  bool skipAfter;  // Space: skip all further white space (no format space follows)
+  Char c;          // Lit: the upper-case mapping; Letter: the letter
+  std::size_t parser;
+};
+
+struct PairCell {
+  Char letter;
+  String text;
+  const PairCell* prev;
+  PairCell(Char l, String&& t, const PairCell* p) : letter(l), text(std::move(t)), prev(p) {}
+};
+
+// The pairs of one branch so far, shared by the branches that continue it.
+struct MatchState : FrameBase {
+  Frame<SpecifierPairs>* out;
+  const PairCell* last;
+  Int count;
+  MatchState(Frame<SpecifierPairs>* o, const PairCell* l, Int n) : out(o), last(l), count(n) {}
+};
+
+struct Program {
+  std::vector<Elem> elems;
+  std::vector<readp::ReadP<String>> parsers;
+  // The letter readers of this module behind the parsers (nullptr for one
+  // of another kind); when all are, a whole-input match can run directly.
+  std::vector<const LetterNode*> letters;
+  bool direct = true;
+};
+
+// Walks the program; a task's a is the element, b is 1 while a format space
+// has matched its first input character.
+struct Walker final : NodeBase {
+  const Program* prog = nullptr;
+
+  struct SpecK final : Frame<String> {
+    const Walker* w;
+    MatchState* s;
+    Int i;
+    SpecK(const Walker* ww, MatchState* ss, Int ii) : w(ww), s(ss), i(ii) {}
+    Task apply(Machine& m, String&& t) override {
+      auto* c = m.arena.make<PairCell>(w->prog->elems[static_cast<std::size_t>(i)].c, std::move(t), s->last);
+      return {w, m.arena.make<MatchState>(s->out, c, s->count + 1), i + 1, 0};
+    }
+  };
+
+  Task step(Machine& m, FrameBase* k, Int i, Int b) const override {
+    auto* s = static_cast<MatchState*>(k);
+    const auto& elems = prog->elems;
+    for (;;) {
+      if (i == static_cast<Int>(elems.size())) {
+        SpecifierPairs ps(static_cast<std::size_t>(s->count));
+        std::size_t j = ps.size();
+        for (const PairCell* c = s->last; c; c = c->prev) ps[--j] = {c->letter, c->text};
+        return deliver(m, s->out, std::move(ps));
+      }
+      const Elem& e = elems[static_cast<std::size_t>(i)];
+      switch (e.kind) {
+        case Elem::Kind::Lit:
+          if (m.chLen != 0 && toUpper(m.ch) == e.c) m.suspend(this, k, i + 1, 0);
+          return {};
+        case Elem::Kind::Percent:
+          if (m.chLen != 0 && m.ch == U'%') m.suspend(this, k, i + 1, 0);
+          return {};
+        case Elem::Kind::Space:
+          if (b == 0) {
+            if (m.chLen != 0 && isSpace(m.ch)) m.suspend(this, k, i, 1);
+            return {};
+          }
+          if (e.skipAfter && m.chLen != 0 && isSpace(m.ch)) {
+            m.suspend(this, k, i, 1);
+            return {};
+          }
+          ++i;
+          b = 0;
+          continue;
+        case Elem::Kind::Letter:
+          return {prog->parsers[e.parser].node(), m.arena.make<SpecK>(this, s, i), 0, 0};
+      }
+    }
+  }
+};
+
+struct FormatNode final : Node<SpecifierPairs> {
+  Program prog;
+  Walker walker;
+  explicit FormatNode(Program p) : prog(std::move(p)) { walker.prog = &prog; }
+  FormatNode(const FormatNode&) = delete;
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return {&walker, m.arena.make<MatchState>(frameOf<SpecifierPairs>(k), nullptr, 0), 0, 0};
+  }
+};
+
+// The format characters as one stream: an expansion is read in place of its
+// letter and then the text after the letter, so a "%" at the end of an
+// expansion takes its letter from what follows.
+class FormatStream {
+ public:
+  explicit FormatStream(std::string_view top) { frames_.push_back({top, 0, 0}); }
+  bool peek(Char& c) {
+    while (!frames_.empty() && frames_.back().i >= frames_.back().s.size()) frames_.pop_back();
+    if (frames_.empty()) return false;
+    Frame& f = frames_.back();
+    len_ = readp::detail::decodeUtf8(f.s, f.i, c);
+    return true;
+  }
+  // The next character and the nesting depth of the text it stands in.
+  bool next(Char& c, int& depth) {
+    if (!peek(c)) return false;
+    depth = frames_.back().depth;
+    frames_.back().i += static_cast<std::size_t>(len_);
+    return true;
+  }
+  void expand(String s, int depth) {
+    texts_.push_back(std::move(s));
+    frames_.push_back({texts_.back(), 0, depth});
+  }
+
+ private:
+  struct Frame {
+    std::string_view s;
+    std::size_t i;
+    int depth;
+  };
+  std::vector<Frame> frames_;
+  std::deque<String> texts_;
+  int len_ = 0;
+};
+
+// Expansions are bounded in depth; this bounds their total size as well
+// (a locale whose formats multiply each other).
+constexpr std::size_t maxProgramSize = std::size_t(1) << 16;
+
+// The program of a format, or Nothing when no input can match it.
+Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string_view format) {
+  Program prog;
+  FormatStream in(format);
+  Char c;
+  int depth = 0;
+  std::size_t expansions = 0;
+  while (in.next(c, depth)) {
+    if (prog.elems.size() > maxProgramSize || expansions > maxProgramSize) return Nothing;
+    if (c != U'%') {
+      if (isSpace(c)) {
+        Char d;
+        bool spaceFollows = in.peek(d) && isSpace(d);
+        prog.elems.push_back({Elem::Kind::Space, !spaceFollows, c, 0});
+      } else {
+        prog.elems.push_back({Elem::Kind::Lit, false, toUpper(c), 0});
+      }
+      continue;
+    }
+    if (!in.next(c, depth)) break;
+    Maybe<ParseNumericPadding> pad;
+    bool modifier = true;
+    switch (c) {
+      case U'-': pad = ParseNumericPadding::NoPadding; break;
+      case U'_': pad = ParseNumericPadding::SpacePadding; break;
+      case U'0': pad = ParseNumericPadding::ZeroPadding; break;
+      case U'E': break;
+      default: modifier = false;
+    }
+    if (modifier) {
+      if (!in.next(c, depth)) break;
+      if (pad && c == U'E' && !in.next(c, depth)) break;
+    }
+    if (c == U'%') {
+      prog.elems.push_back({Elem::Kind::Percent, false, c, 0});
+      continue;
+    }
+    if (Maybe<String> sub = src.substitute(l, c)) {
+      if (depth >= maxCompositeDepth) return Nothing;
+      ++expansions;
+      in.expand(std::move(*sub), depth + 1);
+      continue;
+    }
+    prog.elems.push_back({Elem::Kind::Letter, false, c, prog.parsers.size()});
+    prog.parsers.push_back(src.parse(l, pad, c));
+    prog.letters.push_back(dynamic_cast<const LetterNode*>(prog.parsers.back().node()));
+    if (!prog.letters.back()) prog.direct = false;
+  }
+  return prog;
+}
+
+}  // namespace
+
+namespace {
+readp::ReadP<SpecifierPairs> build(const LetterSource& src, const TimeLocale& l, std::string_view format) {
+  Maybe<Program> prog = compile(src, l, format);
+  if (!prog) return readp::pfail<SpecifierPairs>();
+  return readp::ReadP<SpecifierPairs>(std::make_shared<const FormatNode>(std::move(*prog)));
+}
+// Byte counts of a letter's readings, for counting parses.
+class LengthSink {
+ public:
+  template <class MakeText>
+  void add(Int bytes, MakeText&&) {
+    if (n_ < inl_.size()) {
+      inl_[n_] = bytes;
+    } else {
+      more_.push_back(bytes);
+    }
+    ++n_;
+  }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  Int operator[](std::size_t i) const { return i < inl_.size() ? inl_[i] : more_[i - inl_.size()]; }
+
+ private:
+  std::array<Int, 8> inl_;
+  std::vector<Int> more_;
+  std::size_t n_ = 0;
+};
+
+// The text of the reading numbered want, made alone.
+struct PickSink {
+  std::size_t want;
+  std::size_t n = 0;
+  String text;
+  Int bytes = 0;
+  template <class MakeText>
+  void add(Int b, MakeText&& make) {
+    if (n++ == want) text = make(), bytes = b;
+  }
+  bool empty() const { return n == 0; }
+};
+
+// The whole-input match of a program without the parser machine: the number
+// of parses (0, 1 or "2", meaning two or more) from each element and input
+// position is computed once, so every input takes time polynomial in its
+// length, and the one parse's pairs are then read off. The parses are the
+// same as the machine's, since both follow the same readers.
+class DirectMatch {
+ public:
+  // anyEnd: a parse may end anywhere (the probe of the leading-space choice).
+  DirectMatch(const Program& p, std::string_view in, bool anyEnd, bool acceptWS, std::uint8_t* memo)
+      : p_(p), in_(in), anyEnd_(anyEnd), acceptWS_(acceptWS), memo_(memo) {
+    std::fill(memo_, memo_ + (p.elems.size() + 1) * (in.size() + 1), std::uint8_t(0xFF));
+  }
+
+  int count(std::size_t i, std::size_t pos) {
+    if (i == p_.elems.size()) return complete(pos) ? 1 : 0;
+    std::uint8_t& memo = memo_[i * (in_.size() + 1) + pos];
+    if (memo != 0xFF) return memo < 3 ? memo : 1;
+    int c = 0;
+    std::size_t via = 0;
+    const Elem& e = p_.elems[i];
+    if (e.kind == Elem::Kind::Letter) {
+      LengthSink ls;
+      p_.letters[e.parser]->scan(in_.substr(pos), ls);
+      for (std::size_t j = 0; j < ls.size() && c < 2; ++j) {
+        int d = count(i + 1, pos + static_cast<std::size_t>(ls[j]));
+        if (d > 0 && c == 0) via = j;
+        c += d;
+      }
+    } else if (std::size_t next = advance(e, pos); next != npos) {
+      c = count(i + 1, next);
+    }
+    // One parse through a letter's reading j is kept as 3 + j, so that the
+    // pairs are read off without scanning for the reading again.
+    if (c == 1 && e.kind == Elem::Kind::Letter && via < 250) {
+      memo = static_cast<std::uint8_t>(3 + via);
+    } else {
+      memo = static_cast<std::uint8_t>(c < 2 ? c : 2);
+    }
+    return c < 2 ? c : 2;
+  }
+
+  // The pairs of the one parse from (0, pos); count(0, pos) must be 1.
+  void pairs(std::size_t pos, SpecifierPairs& out) {
+    for (std::size_t i = 0; i < p_.elems.size(); ++i) {
+      const Elem& e = p_.elems[i];
+      if (e.kind != Elem::Kind::Letter) {
+        pos = advance(e, pos);
+        continue;
+      }
+      const LetterNode* letter = p_.letters[e.parser];
+      if (std::uint8_t memo = memo_[i * (in_.size() + 1) + pos]; memo >= 3 && memo != 0xFF) {
+        PickSink pick{static_cast<std::size_t>(memo - 3), 0, String(), 0};
+        letter->scan(in_.substr(pos), pick);
+        out.emplace_back(e.c, std::move(pick.text));
+        pos += static_cast<std::size_t>(pick.bytes);
+        continue;
+      }
+      LengthSink ls;
+      letter->scan(in_.substr(pos), ls);
+      for (std::size_t j = 0; j < ls.size(); ++j) {
+        std::size_t next = pos + static_cast<std::size_t>(ls[j]);
+        if (count(i + 1, next) == 0) continue;
+        PickSink pick{j, 0, String(), 0};
+        letter->scan(in_.substr(pos), pick);
+        out.emplace_back(e.c, std::move(pick.text));
+        pos = next;
+        break;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t npos = std::size_t(-1);
+
+  // Where a literal or format space leaves the input, or npos.
+  std::size_t advance(const Elem& e, std::size_t pos) const {
+    if (pos >= in_.size()) return npos;
+    Char ch = static_cast<unsigned char>(in_[pos]);
+    std::size_t next = pos + 1;
+    if (ch >= 0x80) next = pos + static_cast<std::size_t>(readp::detail::decodeUtf8(in_, pos, ch));
+    switch (e.kind) {
+      case Elem::Kind::Lit: return toUpper(ch) == e.c ? next : npos;
+      case Elem::Kind::Percent: return ch == U'%' ? next : npos;
+      case Elem::Kind::Space:
+        if (!isSpace(ch)) return npos;
+        return e.skipAfter ? spanSpaces(in_, next) : next;
+      case Elem::Kind::Letter: break;
+    }
+    return npos;
+  }
+  bool complete(std::size_t pos) const {
+    if (anyEnd_) return true;
+    return acceptWS_ ? spanSpaces(in_, pos) == in_.size() : pos == in_.size();
+  }
+
+  const Program& p_;
+  std::string_view in_;
+  bool anyEnd_, acceptWS_;
+  std::uint8_t* memo_;
+};
+
+}  // namespace
+
+namespace {
+Maybe<Outcome> matchProgram(const Program& prog, bool acceptWS, std::string_view input, SpecifierPairs& out) {
+  if (!prog.direct || prog.elems.size() > 256) return Nothing;
+  const std::size_t cells = (prog.elems.size() + 1) * (input.size() + 1);
+  if (cells > (std::size_t(1) << 22)) return Nothing;
+  std::array<std::uint8_t, 2048> small;
+  std::vector<std::uint8_t> large;
+  std::uint8_t* memo = small.data();
+  if (cells > small.size()) {
+    large.resize(cells);
+    memo = large.data();
+  }
+  std::size_t start = 0;
+  if (acceptWS) {
+    // The left-biased choice: the input after its white space when the
+    // format reads there at all, else the input as it is.
+    std::size_t after = spanSpaces(input, 0);
+    if (after > 0 && DirectMatch(prog, input, true, acceptWS, memo).count(0, after) > 0) start = after;
+  }
+  DirectMatch m(prog, input, false, acceptWS, memo);
+  switch (m.count(0, start)) {
+    case 0: return Outcome::None;
+    case 1: break;
+    default: return Outcome::Multiple;
+  }
+  out.reserve(out.size() + prog.parsers.size());
+  m.pairs(start, out);
+  return Outcome::One;
+}
+}  // namespace
+
+Maybe<Outcome> matchDirect(const readp::ReadP<SpecifierPairs>& p, bool acceptWS, std::string_view input,
+                           SpecifierPairs& out) {
+  const auto* f = dynamic_cast<const FormatNode*>(p.node());
+  if (!f) return Nothing;
+  return matchProgram(f->prog, acceptWS, input, out);
+}
+
+namespace {
+// The parser of a format depends only on the letters, the locale and the
+// format; under the default locale (a constant) the last few built are kept
+// per thread, so a program that parses with one format in a loop builds it
+// once.
+const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, std::string_view format,
+                                                  const FormatNode*& node) {
+  struct Entry {
+    const LetterSource* src = nullptr;
+    String format;
+    Maybe<readp::ReadP<SpecifierPairs>> p;
+    const FormatNode* node = nullptr;
+  };
+  constexpr std::size_t size = 16;
+  thread_local std::array<Entry, size> cache;
+  thread_local std::size_t next = 0;
+  for (const Entry& e : cache)
+    if (e.src == &src && e.format == format) {
+      node = e.node;
+      return *e.p;
+    }
+  Entry& e = cache[next++ % size];
+  e.src = &src;
+  e.format.assign(format);
+  e.p = build(src, defaultTimeLocale(), format);
+  e.node = dynamic_cast<const FormatNode*>(e.p->node());
+  node = e.node;
+  return *e.p;
+}
+}  // namespace
+
+readp::ReadP<SpecifierPairs> parseSpecifiersWith(const LetterSource& src, const TimeLocale& l,
+                                                 std::string_view format) {
+  if (&l != &defaultTimeLocale()) return build(src, l, format);
+  const FormatNode* node;
+  return cachedDefault(src, format, node);
+}
+
+Maybe<Outcome> matchFormat(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
+                           std::string_view input, SpecifierPairs& out, Maybe<readp::ReadP<SpecifierPairs>>& parser) {
+  const FormatNode* node = nullptr;
+  if (&l == &defaultTimeLocale()) {
+    const auto& p = cachedDefault(src, format, node);
+    if (node)
+      if (auto r = matchProgram(node->prog, acceptWS, input, out)) return r;
+    parser = p;
+    return Nothing;
+  }
+  parser = build(src, l, format);
+  return matchDirect(*parser, acceptWS, input, out);
+}
+
+}  // namespace parse_detail
+}  // namespace strata::time
