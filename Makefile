@@ -35,7 +35,7 @@ bench: deps
 fuzz: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev
 	CXX=clang++-16 CC=clang-16 $(CMAKE) -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DSTRATA_TESTS=OFF -DSTRATA_FUZZ=ON
+	  -DSTRATA_TESTS=OFF -DSTRATA_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=30 || exit 1; done
 
