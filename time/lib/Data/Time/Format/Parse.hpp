@@ -45,6 +45,18 @@ readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p);
 String noParseText(std::string_view who, std::string_view input);
 String multipleParsesText(std::string_view who, std::string_view input);
 inline constexpr std::string_view cannotConstruct = "parseTimeM: cannot construct";
+// Matches the whole input into out; the failure text for `who` unless
+// there was exactly one complete match.
+template <class T>
+Maybe<String> matchOne(std::string_view who, const TimeLocale& l, std::string_view format, bool acceptWS,
+                       std::string_view input, SpecifierPairs& out) {
+  switch (matchWholeFormat<T>(l, format, acceptWS, input, out)) {
+    case Outcome::One: return Nothing;
+    case Outcome::None: return noParseText(who, input);
+    case Outcome::Multiple: break;
+  }
+  return multipleParsesText(who, input);
+}
 // The locale kept by a parser: the default locale by reference, others copied.
 std::shared_ptr<const TimeLocale> keepLocale(const TimeLocale& l);
 }  // namespace parse_detail
@@ -94,15 +106,9 @@ template <class M, class T>
 App<M, T> parseTimeMultipleM(bool acceptWS, const TimeLocale& l,
                              const std::vector<std::pair<String, String>>& formatsAndInputs) {
   SpecifierPairs pairs;
-  for (const auto& [format, input] : formatsAndInputs) {
-    switch (parse_detail::matchWholeFormat<T>(l, format, acceptWS, input, pairs)) {
-      case parse_detail::Outcome::One: break;
-      case parse_detail::Outcome::None:
-        return MonadFail<M>::template fail_<T>(parse_detail::noParseText("parseTimeM", input));
-      case parse_detail::Outcome::Multiple:
-        return MonadFail<M>::template fail_<T>(parse_detail::multipleParsesText("parseTimeM", input));
-    }
-  }
+  for (const auto& [format, input] : formatsAndInputs)
+    if (auto failed = parse_detail::matchOne<T>("parseTimeM", l, format, acceptWS, input, pairs))
+      return MonadFail<M>::template fail_<T>(std::move(*failed));
   Maybe<T> v = ParseTime<T>::buildTime(l, pairs);
   if (!v) return MonadFail<M>::template fail_<T>(String(parse_detail::cannotConstruct));
   return Applicative<M>::template pure<T>(std::move(*v));
@@ -113,13 +119,8 @@ template <class M, class T>
   requires IsMonadFail<M> && IsParseTime<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   SpecifierPairs pairs;
-  switch (parse_detail::matchWholeFormat<T>(l, format, acceptWS, input, pairs)) {
-    case parse_detail::Outcome::One: break;
-    case parse_detail::Outcome::None:
-      return MonadFail<M>::template fail_<T>(parse_detail::noParseText("parseTimeM", input));
-    case parse_detail::Outcome::Multiple:
-      return MonadFail<M>::template fail_<T>(parse_detail::multipleParsesText("parseTimeM", input));
-  }
+  if (auto failed = parse_detail::matchOne<T>("parseTimeM", l, format, acceptWS, input, pairs))
+    return MonadFail<M>::template fail_<T>(std::move(*failed));
   Maybe<T> v = ParseTime<T>::buildTime(l, pairs);
   if (!v) return MonadFail<M>::template fail_<T>(String(parse_detail::cannotConstruct));
   return Applicative<M>::template pure<T>(std::move(*v));
@@ -131,11 +132,8 @@ template <class T>
   requires IsParseTime<T>
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   SpecifierPairs pairs;
-  switch (parse_detail::matchWholeFormat<T>(l, format, acceptWS, input, pairs)) {
-    case parse_detail::Outcome::One: break;
-    case parse_detail::Outcome::None: error(parse_detail::noParseText("parseTimeOrError", input));
-    case parse_detail::Outcome::Multiple: error(parse_detail::multipleParsesText("parseTimeOrError", input));
-  }
+  if (auto failed = parse_detail::matchOne<T>("parseTimeOrError", l, format, acceptWS, input, pairs))
+    error(std::move(*failed));
   Maybe<T> v = ParseTime<T>::buildTime(l, pairs);
   if (!v) error(parse_detail::noParseText("parseTimeOrError", input));
   return std::move(*v);
