@@ -83,6 +83,20 @@ Get<Arr> getArray(Get<E> elem, Build build) {
 // Offsets 0 .. n-1, for writing an array in offset order.
 inline auto offsets(Int n) { return std::views::iota(Int(0), n); }
 
+// The bounds, the element count, then element(k) of each offset k in order.
+template <class Arr, class I, class F>
+Put putArray(const Arr& a, F element) {
+  using IA = array::IArray<Arr>;
+  Bounds<I> b = IA::bounds(a);
+  Builder head = concatPuts(Binary<I>::put(b.first), Binary<I>::put(b.second),
+                            putInt64be(Int64(Ix<I>::rangeSize(b))))
+                     .unPut()
+                     .builder;
+  Builder body = bytestring::forEach(offsets(IA::numElements(a)),
+                                     [a, element](Int k) { return element(a, k).unPut().builder; });
+  return Put(bytestring::append(head, body));
+}
+
 }  // namespace arrays
 
 template <IsBinary I, IsBinary E>
@@ -91,14 +105,7 @@ struct Binary<array::UArray<I, E>> : BinaryDefaults<Binary<array::UArray<I, E>>,
   using Arr = array::UArray<I, E>;
   using IA = array::IArray<Arr>;
   static Put put(const Arr& a) {
-    Bounds<I> b = IA::bounds(a);
-    Builder head = concatPuts(Binary<I>::put(b.first), Binary<I>::put(b.second),
-                              putInt64be(Int64(Ix<I>::rangeSize(b))))
-                       .unPut()
-                       .builder;
-    Builder body = bytestring::forEach(arrays::offsets(IA::numElements(a)),
-                                       [a](Int k) { return Binary<E>::put(IA::unsafeAt(a, k)).unPut().builder; });
-    return Put(bytestring::append(head, body));
+    return arrays::putArray<Arr, I>(a, [](const Arr& x, Int k) { return Binary<E>::put(IA::unsafeAt(x, k)); });
   }
   static Get<Arr> get() {
     static const Get<Arr> g = arrays::getArray<Arr, I, E>(Binary<E>::get(), [](const Bounds<I>& b, std::vector<E> v) {
@@ -117,15 +124,7 @@ struct Binary<array::Array<I, E>> : BinaryDefaults<Binary<array::Array<I, E>>, a
   using Arr = array::Array<I, E>;
   using IA = array::IArray<Arr>;
   static Put put(const Arr& a) {
-    Bounds<I> b = IA::bounds(a);
-    Builder head = concatPuts(Binary<I>::put(b.first), Binary<I>::put(b.second),
-                              putInt64be(Int64(Ix<I>::rangeSize(b))))
-                       .unPut()
-                       .builder;
-    Builder body = bytestring::forEach(arrays::offsets(IA::numElements(a)), [a](Int k) {
-      return Binary<E>::put(IA::unsafeAt(a, k).force()).unPut().builder;
-    });
-    return Put(bytestring::append(head, body));
+    return arrays::putArray<Arr, I>(a, [](const Arr& x, Int k) { return Binary<E>::put(IA::unsafeAt(x, k).force()); });
   }
   static Get<Arr> get() {
     static const Get<Arr> g = arrays::getArray<Arr, I, E>(Binary<E>::get(), [](const Bounds<I>& b, std::vector<E> v) {
