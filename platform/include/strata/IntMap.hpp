@@ -299,41 +299,25 @@ struct Functor<TyCon<intmap::IntMap>> : FunctorDefaults<Functor<TyCon<intmap::In
   }
 };
 
-template <>
-struct Foldable<TyCon<intmap::IntMap>> : FoldableDefaults<Foldable<TyCon<intmap::IntMap>>, TyCon<intmap::IntMap>> {
-  template <class Fn, class V>
-  static ResultOf<Fn&, const V&> foldMap(Fn&& f, const intmap::IntMap<V>& m) {
-    return Foldable<TyCon<map::Map, Int>>::foldMap(f, m.asMap());
-  }
-  template <class Fn, class B, class V>
-  static B foldr(Fn&& f, B z, const intmap::IntMap<V>& m) {
-    return strata::foldr(std::forward<Fn>(f), std::move(z), map::elems(m.asMap()));
-  }
-  template <class Fn, class B, class V>
-  static B foldrStrict(Fn&& f, B z, const intmap::IntMap<V>& m) {
-    return map::foldr(std::ref(f), std::move(z), m.asMap());
-  }
-  template <class Fn, class B, class V>
-  static B foldlStrict(Fn&& f, B z, const intmap::IntMap<V>& m) {
-    return map::foldl(std::ref(f), std::move(z), m.asMap());
-  }
-  template <class Fn, class B, class V>
-  static B foldl(Fn&& f, B z, const intmap::IntMap<V>& m) {
-    return map::foldl(std::ref(f), std::move(z), m.asMap());
-  }
-  template <class V>
-  static List<V> toList(const intmap::IntMap<V>& m) {
+namespace detail {
+struct IntMapValues {
+  template <class M>
+  static auto elems(const M& m) {
     return map::elems(m.asMap());
   }
-  template <class V>
-  static Int length(const intmap::IntMap<V>& m) {
-    return m.size();
+  template <class F, class B, class M>
+  static B foldr(F f, B z, const M& m) {
+    return map::foldr(f, std::move(z), m.asMap());
   }
-  template <class V>
-  static Bool null(const intmap::IntMap<V>& m) {
-    return m.null();
+  template <class F, class B, class M>
+  static B foldl(F f, B z, const M& m) {
+    return map::foldl(f, std::move(z), m.asMap());
   }
 };
+}  // namespace detail
+
+template <>
+struct Foldable<TyCon<intmap::IntMap>> : detail::OrderedFoldable<TyCon<intmap::IntMap>, detail::IntMapValues> {};
 
 template <>
 struct Traversable<TyCon<intmap::IntMap>>

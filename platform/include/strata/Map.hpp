@@ -980,44 +980,68 @@ struct Functor<TyCon<map::Map, K>> : FunctorDefaults<Functor<TyCon<map::Map, K>>
   }
 };
 
-template <class K>
-struct Foldable<TyCon<map::Map, K>> : FoldableDefaults<Foldable<TyCon<map::Map, K>>, TyCon<map::Map, K>> {
-  template <class Fn, class V>
-  static ResultOf<Fn&, const V&> foldMap(Fn&& f, const map::Map<K, V>& m) {
-    using M = ResultOf<Fn&, const V&>;
-    M acc = Monoid<M>::mempty();
-    for (const auto& p : m) acc = Monoid<M>::mappend(acc, std::invoke(f, p.second));
-    return acc;
+namespace detail {
+// The Foldable of a container folded in its own order. Ops gives one
+// container's element list (elems) and its strict folds (foldr, foldl);
+// the rest follows from them.
+template <class Tag, class Ops>
+struct OrderedFoldable : FoldableDefaults<Foldable<Tag>, Tag> {
+  template <class Fn, class C>
+  static auto foldMap(Fn&& f, const C& c) {
+    using A = ArgOf<C>;
+    using M = ResultOf<Fn&, const A&>;
+    return Ops::foldl([&f](M acc, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, x)); },
+                      Monoid<M>::mempty(), c);
   }
-  template <class Fn, class B, class V>
-  static B foldr(Fn&& f, B z, const map::Map<K, V>& m) {
-    return strata::foldr(std::forward<Fn>(f), std::move(z), toList(m));
+  template <class Fn, class B, class C>
+  static B foldr(Fn&& f, B z, const C& c) {
+    return strata::foldr(std::forward<Fn>(f), std::move(z), Ops::elems(c));
   }
-  template <class Fn, class B, class V>
-  static B foldrStrict(Fn&& f, B z, const map::Map<K, V>& m) {
-    return map::foldr(std::ref(f), std::move(z), m);
+  template <class Fn, class B, class C>
+  static B foldrStrict(Fn&& f, B z, const C& c) {
+    return Ops::foldr(std::ref(f), std::move(z), c);
   }
-  template <class Fn, class B, class V>
-  static B foldlStrict(Fn&& f, B z, const map::Map<K, V>& m) {
-    return map::foldl(std::ref(f), std::move(z), m);
+  template <class Fn, class B, class C>
+  static B foldlStrict(Fn&& f, B z, const C& c) {
+    return Ops::foldl(std::ref(f), std::move(z), c);
   }
-  template <class Fn, class B, class V>
-  static B foldl(Fn&& f, B z, const map::Map<K, V>& m) {
-    return map::foldl(std::ref(f), std::move(z), m);
+  template <class Fn, class B, class C>
+  static B foldl(Fn&& f, B z, const C& c) {
+    return Ops::foldl(std::ref(f), std::move(z), c);
   }
-  template <class V>
-  static List<V> toList(const map::Map<K, V>& m) {
-    return map::elems(m);
+  template <class C>
+  static auto toList(const C& c) {
+    return Ops::elems(c);
   }
-  template <class V>
-  static Int length(const map::Map<K, V>& m) {
-    return m.size();
+  template <class C>
+  static Int length(const C& c) {
+    return c.size();
   }
-  template <class V>
-  static Bool null(const map::Map<K, V>& m) {
-    return m.null();
+  template <class C>
+  static Bool null(const C& c) {
+    return c.null();
   }
 };
+
+// The values of a map, in ascending key order.
+struct MapValues {
+  template <class M>
+  static auto elems(const M& m) {
+    return map::elems(m);
+  }
+  template <class F, class B, class M>
+  static B foldr(F f, B z, const M& m) {
+    return map::foldr(f, std::move(z), m);
+  }
+  template <class F, class B, class M>
+  static B foldl(F f, B z, const M& m) {
+    return map::foldl(f, std::move(z), m);
+  }
+};
+}  // namespace detail
+
+template <class K>
+struct Foldable<TyCon<map::Map, K>> : detail::OrderedFoldable<TyCon<map::Map, K>, detail::MapValues> {};
 
 // Effects in ascending key order; the keys are kept.
 template <class K>

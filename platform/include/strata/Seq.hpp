@@ -285,44 +285,25 @@ struct Functor<TyCon<seq::Seq>> : FunctorDefaults<Functor<TyCon<seq::Seq>>, TyCo
   }
 };
 
-template <>
-struct Foldable<TyCon<seq::Seq>> : FoldableDefaults<Foldable<TyCon<seq::Seq>>, TyCon<seq::Seq>> {
-  template <class Fn, class A>
-  static ResultOf<Fn&, const A&> foldMap(Fn&& f, const seq::Seq<A>& s) {
-    using M = ResultOf<Fn&, const A&>;
-    M acc = Monoid<M>::mempty();
-    for (const A& x : s) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
-    return acc;
+namespace detail {
+struct SeqElements {
+  template <class C>
+  static auto elems(const C& c) {
+    return seq::toList(c);
   }
-  template <class Fn, class B, class A>
-  static B foldr(Fn&& f, B z, const seq::Seq<A>& s) {
-    return strata::foldr(std::forward<Fn>(f), std::move(z), seq::toList(s));
+  template <class F, class B, class C>
+  static B foldr(F f, B z, const C& c) {
+    return seq::foldr(f, std::move(z), c);
   }
-  template <class Fn, class B, class A>
-  static B foldrStrict(Fn&& f, B z, const seq::Seq<A>& s) {
-    return seq::foldr(std::ref(f), std::move(z), s);
-  }
-  template <class Fn, class B, class A>
-  static B foldlStrict(Fn&& f, B z, const seq::Seq<A>& s) {
-    return seq::foldl(std::ref(f), std::move(z), s);
-  }
-  template <class Fn, class B, class A>
-  static B foldl(Fn&& f, B z, const seq::Seq<A>& s) {
-    return seq::foldl(std::ref(f), std::move(z), s);
-  }
-  template <class A>
-  static List<A> toList(const seq::Seq<A>& s) {
-    return seq::toList(s);
-  }
-  template <class A>
-  static Int length(const seq::Seq<A>& s) {
-    return s.size();
-  }
-  template <class A>
-  static Bool null(const seq::Seq<A>& s) {
-    return s.null();
+  template <class F, class B, class C>
+  static B foldl(F f, B z, const C& c) {
+    return seq::foldl(f, std::move(z), c);
   }
 };
+}  // namespace detail
+
+template <>
+struct Foldable<TyCon<seq::Seq>> : detail::OrderedFoldable<TyCon<seq::Seq>, detail::SeqElements> {};
 
 // Effects front to back; the result is rebuilt balanced.
 template <>

@@ -313,58 +313,24 @@ struct Show<set::Set<A>> : ShowDefaults<Show<set::Set<A>>, set::Set<A>> {
   }
 };
 
-template <>
-struct Foldable<TyCon<set::Set>> : FoldableDefaults<Foldable<TyCon<set::Set>>, TyCon<set::Set>> {
-  template <class Fn, class A>
-  static ResultOf<Fn&, const A&> foldMap(Fn&& f, const set::Set<A>& s) {
-    using M = ResultOf<Fn&, const A&>;
-    M acc = Monoid<M>::mempty();
-    for (const A& x : s) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
-    return acc;
+namespace detail {
+struct SetElements {
+  template <class C>
+  static auto elems(const C& c) {
+    return set::toAscList(c);
   }
-  template <class Fn, class B, class A>
-  static B foldr(Fn&& f, B z, const set::Set<A>& s) {
-    return strata::foldr(std::forward<Fn>(f), std::move(z), set::toAscList(s));
+  template <class F, class B, class C>
+  static B foldr(F f, B z, const C& c) {
+    return set::foldr(f, std::move(z), c);
   }
-  template <class Fn, class B, class A>
-  static B foldrStrict(Fn&& f, B z, const set::Set<A>& s) {
-    return set::foldr(std::ref(f), std::move(z), s);
-  }
-  template <class Fn, class B, class A>
-  static B foldlStrict(Fn&& f, B z, const set::Set<A>& s) {
-    return set::foldl(std::ref(f), std::move(z), s);
-  }
-  template <class Fn, class B, class A>
-  static B foldl(Fn&& f, B z, const set::Set<A>& s) {
-    return set::foldl(std::ref(f), std::move(z), s);
-  }
-  template <class A>
-  static List<A> toList(const set::Set<A>& s) {
-    return set::toAscList(s);
-  }
-  template <class A>
-  static Int length(const set::Set<A>& s) {
-    return s.size();
-  }
-  template <class A>
-  static Bool null(const set::Set<A>& s) {
-    return s.null();
-  }
-  // Logarithmic, through the order.
-  template <class A>
-  static Bool elem(const std::type_identity_t<A>& x, const set::Set<A>& s) {
-    return set::member(x, s);
-  }
-  template <class A>
-  static A minimum(const set::Set<A>& s) {
-    if (s.null()) detail::emptyStructure("minimum");
-    return set::findMin(s);
-  }
-  template <class A>
-  static A maximum(const set::Set<A>& s) {
-    if (s.null()) detail::emptyStructure("maximum");
-    return set::findMax(s);
+  template <class F, class B, class C>
+  static B foldl(F f, B z, const C& c) {
+    return set::foldl(f, std::move(z), c);
   }
 };
+}  // namespace detail
+
+template <>
+struct Foldable<TyCon<set::Set>> : detail::OrderedFoldable<TyCon<set::Set>, detail::SetElements> {};
 
 }  // namespace strata
