@@ -32,7 +32,8 @@ function(strata_tests target)
     return()
   endif()
   add_executable(${target}_test ${tests})
-  target_include_directories(${target}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test)
+  target_include_directories(${target}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test
+                             ${PROJECT_SOURCE_DIR}/platform/test/support)
   target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${target}_test DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/test)

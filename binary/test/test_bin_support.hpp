@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "strata_test/SmallStack.hpp"
 #include "Data/Binary/Get.hpp"
 #include "Data/Binary/Put.hpp"
 
@@ -30,21 +31,6 @@ Decoder<A> feed(Decoder<A> d, const std::vector<Bytes>& chunks, bool end = true)
   return end ? pushEndOfInput(std::move(d)) : d;
 }
 
-// Runs f on a thread with a 1 MiB stack.
-inline void onSmallStack(std::function<void()> f) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 1 << 20);
-  pthread_t t;
-  auto* fp = new std::function<void()>(std::move(f));
-  pthread_create(&t, &attr, [](void* p) -> void* {
-    auto* g = static_cast<std::function<void()>*>(p);
-    (*g)();
-    delete g;
-    return nullptr;
-  }, fp);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using strata_test::onSmallStack;
 
 }  // namespace bintest

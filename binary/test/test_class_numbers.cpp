@@ -9,11 +9,6 @@ namespace {
 
 #include "class_vectors.inc"
 
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 Bytes count(Int n) { return encodeBytes(n); }
 
 TEST(ClassNumbers, IntegerWorkedBytes) {

@@ -84,4 +84,16 @@ T decodeAll(const Bytes& in) {
   return std::get<2>(r.right());
 }
 
+// n as 8 bytes, most significant first; parts joined in order.
+inline Bytes be64(Int64 v) {
+  Bytes b(8);
+  for (int i = 0; i < 8; ++i) b[size_t(i)] = Word8(Word64(v) >> (56 - 8 * i));
+  return b;
+}
+inline Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 }  // namespace strata::binary::test

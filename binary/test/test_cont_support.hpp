@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 
+#include "strata_test/SmallStack.hpp"
 #include "test_class_support.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -78,31 +79,6 @@ struct AllocationWatch {
   }
 };
 
-// Runs fn on a thread with a 1 MiB stack, where recursion per level of a
-// deep value would overflow.
-inline void onSmallStack(std::function<void()> fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 1 << 20);
-  pthread_t th;
-  auto run = [](void* p) -> void* {
-    (*static_cast<std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&th, &attr, run, &fn), 0);
-  pthread_join(th, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
-inline Bytes be64(Int64 v) {
-  Bytes b(8);
-  for (int i = 0; i < 8; ++i) b[size_t(i)] = Word8(Word64(v) >> (56 - 8 * i));
-  return b;
-}
-inline Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using strata_test::onSmallStack;
 
 }  // namespace strata::binary::test

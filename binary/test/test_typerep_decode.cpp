@@ -11,16 +11,6 @@ namespace {
 
 using typeable::TyCon;
 
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes be64(Int64 n) {
-  Bytes b;
-  for (int i = 7; i >= 0; --i) b.push_back(Word8(Word64(n) >> (8 * i)));
-  return b;
-}
 // The constructor form of c with no kind arguments.
 Bytes conBytes(const TyCon& c) { return cat({{0x01}, encodeBytes(c), be64(0)}); }
 Bytes appBytes(const Bytes& f, const Bytes& x) { return cat({{0x02}, f, x}); }

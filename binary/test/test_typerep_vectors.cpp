@@ -9,16 +9,6 @@ namespace {
 
 using typeable::TyCon;
 
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes be64(Int64 n) {
-  Bytes b;
-  for (int i = 7; i >= 0; --i) b.push_back(Word8(Word64(n) >> (8 * i)));
-  return b;
-}
 
 TEST(TypeRepVectors, RuntimeRepTagTable) {
   struct Case {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "strata_test/SmallStack.hpp"
 #include "strata/BuilderRuntime.hpp"
 
 using namespace strata;
@@ -52,19 +53,12 @@ TEST(LazyByteString, ChunksAreNonEmptyAndProducedOnce) {
 }
 
 TEST(LazyByteString, MillionChunksFreeWithoutRecursion) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 1 << 20);
-  pthread_t t;
-  pthread_create(&t, &attr, [](void*) -> void* {
+  strata_test::onSmallStack([] {
     lazy::ByteString l;
     ByteString one{7};
     for (int i = 0; i < 1000000; ++i) l = lazy::ByteString(one, std::move(l));
     EXPECT_EQ(l.length(), 1000000);
-    return nullptr;
-  }, nullptr);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
+  });
 }
 
 TEST(BuilderRuntime, BuffersAreFilledThenReusedAfterAnInsert) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "strata_test/SmallStack.hpp"
 #include "strata/List.hpp"
 
 namespace {
@@ -39,21 +40,7 @@ List<Int> failing() {
   return List<Int>::lazy([]() -> List<Int> { throw std::runtime_error("examined"); });
 }
 
-// Runs fn on a thread with a 1 MiB stack: any recursion along a spine of
-// millions of cells overflows it.
-void onSmallStack(std::function<void()> fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 1 << 20);
-  pthread_t t;
-  auto run = [](void* p) -> void* {
-    (*static_cast<std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&t, &attr, run, &fn), 0);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using strata_test::onSmallStack;
 
 TEST(ListLong, TenMillionCellsOnDemandWalkedAndFreedOnASmallStack) {
   onSmallStack([] {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "strata_test/SmallStack.hpp"
 #include "strata/Tree.hpp"
 
 namespace strata {
@@ -94,21 +95,7 @@ TEST(Tree, Interfaces) {
   EXPECT_EQ(traverse([](Int x) { return x != 5 ? Just(x) : Maybe<Int>(); }, t), Nothing);
 }
 
-// Runs fn on a thread with a 1 MiB stack, so that recursion per level of a
-// deep tree would overflow.
-void onSmallStack(std::function<void()> fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 1 << 20);
-  pthread_t th;
-  auto run = [](void* p) -> void* {
-    (*static_cast<std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&th, &attr, run, &fn), 0);
-  pthread_join(th, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using strata_test::onSmallStack;
 
 TEST(Tree, MillionLevelsOnASmallStack) {
   onSmallStack([] {

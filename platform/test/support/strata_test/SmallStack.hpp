@@ -1,0 +1,27 @@
+// A thread with a 1 MiB stack for the tests of deep values: a walk, a run or
+// a destruction that recursed once per level of a million-level value would
+// overflow it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
+
+namespace strata_test {
+
+inline void onSmallStack(std::function<void()> fn) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  pthread_t t;
+  auto run = [](void* p) -> void* {
+    (*static_cast<std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&t, &attr, run, &fn), 0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+}  // namespace strata_test
