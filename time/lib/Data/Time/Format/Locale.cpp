@@ -46,25 +46,15 @@ String iso8601DateFormat(const Maybe<String>& timeFormat) {
 namespace strata {
 
 void Show<time::TimeLocale>::showsPrec(Int d, const time::TimeLocale& l, String& out) {
-  if (d >= 11) out += '(';
-  out += "TimeLocale {wDays = ";
-  strata::showsPrec(0, l.wDays, out);
-  out += ", months = ";
-  strata::showsPrec(0, l.months, out);
-  out += ", amPm = ";
-  strata::showsPrec(0, l.amPm, out);
-  out += ", dateTimeFmt = ";
-  strata::showsPrec(0, l.dateTimeFmt, out);
-  out += ", dateFmt = ";
-  strata::showsPrec(0, l.dateFmt, out);
-  out += ", timeFmt = ";
-  strata::showsPrec(0, l.timeFmt, out);
-  out += ", time12Fmt = ";
-  strata::showsPrec(0, l.time12Fmt, out);
-  out += ", knownTimeZones = ";
-  strata::showsPrec(0, l.knownTimeZones, out);
-  out += '}';
-  if (d >= 11) out += ')';
+  showRecord(d, "TimeLocale", out,
+             {{"wDays", l.wDays},
+              {"months", l.months},
+              {"amPm", l.amPm},
+              {"dateTimeFmt", l.dateTimeFmt},
+              {"dateFmt", l.dateFmt},
+              {"timeFmt", l.timeFmt},
+              {"time12Fmt", l.time12Fmt},
+              {"knownTimeZones", l.knownTimeZones}});
 }
 
 }  // namespace strata
