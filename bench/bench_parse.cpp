@@ -36,7 +36,20 @@ void BM_Strptime_Timegm(benchmark::State& st) {
 }
 BENCHMARK(BM_Strptime_Timegm);
 
-// The same parse with the pieces apart: the matcher alone (no value built).
+// The same parse with the pieces apart: the matcher alone (no value built),
+// as parseTimeM runs it (texts borrowed from the input) and with the texts
+// copied into specifier pairs.
+void BM_MatchViews_Only(benchmark::State& st) {
+  const TimeLocale& l = defaultTimeLocale();
+  for (auto _ : st) {
+    parse_detail::PairViews ps;
+    auto r = parse_detail::matchWholeViews(parse_detail::letterSourceOf<UTCTime>(), l, kFormat, false, kText, ps);
+    benchmark::DoNotOptimize(r);
+    benchmark::DoNotOptimize(ps.view().data());
+  }
+}
+BENCHMARK(BM_MatchViews_Only);
+
 void BM_ParseSpecifiers_Only(benchmark::State& st) {
   const TimeLocale& l = defaultTimeLocale();
   for (auto _ : st) {
@@ -57,6 +70,17 @@ void BM_BuildTime_UTCTime(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_BuildTime_UTCTime);
+
+void BM_BuildFromViews_UTCTime(benchmark::State& st) {
+  const TimeLocale& l = defaultTimeLocale();
+  const parse_detail::PairView ps[] = {{U'Y', "2024"}, {U'm', "02"}, {U'd', "05"},
+                                       {U'H', "10"},   {U'M', "20"}, {U'S', "30"}};
+  for (auto _ : st) {
+    auto t = parse_detail::buildFromViews(std::type_identity<UTCTime>(), l, ps);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_BuildFromViews_UTCTime);
 
 void BM_ReadUTCTime(benchmark::State& st) {
   for (auto _ : st) {

@@ -10,6 +10,7 @@
 #include "Data/Time/Calendar/Gregorian.hpp"
 #include "Data/Time/Format/Parse.hpp"
 #include "strata/IO.hpp"
+#include "strata/Show.hpp"
 
 using namespace strata;
 using namespace strata::time;
@@ -225,6 +226,112 @@ TEST(ParseEntry, DirectMatchAgreesWithTheMachine) {
                              "0123456789012345  -:.+aAmMpPJanFebxZ%\t");
   compareMatchers<NominalDiffTime>(gen, {"%H", "%-M", "%S", "%s", "%d", "%0H", "%_m", ":", " ", "-", ".", "%%"},
                                    "0123456789  -:.");
+}
+
+}  // namespace
+
+namespace {
+
+// A format piece and texts that it may read, right or wrong.
+struct Piece {
+  const char* format;
+  std::vector<const char*> texts;
+};
+
+// parseTimeM builds from views of the input. The pairs it sees and the
+// values it builds must be the machine's, whatever a text is made of: a sign
+// apart from its digits, an offset with a colon, a name held by a parser that
+// lives only as long as the call (a locale other than the default). Inputs
+// are the pieces' texts, now and then with a character put in or dropped.
+template <class T>
+void compareViewed(std::mt19937_64& gen, const TimeLocale& l, const std::vector<Piece>& pieces) {
+  const std::string_view noise = "0 -:.+aZ";
+  for (int i = 0; i < 1500; ++i) {
+    String format, input;
+    for (int n = 1 + static_cast<int>(gen() % 5); n > 0; --n) {
+      const Piece& p = pieces[gen() % pieces.size()];
+      format += p.format;
+      input += p.texts[gen() % p.texts.size()];
+    }
+    if (gen() % 4 == 0) input.insert(gen() % (input.size() + 1), 1, noise[gen() % noise.size()]);
+    if (gen() % 4 == 0 && !input.empty()) input.erase(gen() % input.size(), 1);
+    if (gen() % 4 == 0) input.insert(0, " ");
+    for (bool ws : {false, true}) {
+      SpecifierPairs machine;
+      auto rm = parse_detail::matchWholeByMachine(parseSpecifiers<T>(l, format), ws, input, machine);
+      parse_detail::PairViews views;
+      auto rv = parse_detail::matchWholeViews(parse_detail::letterSourceOf<T>(), l, format, ws, input, views);
+      ASSERT_EQ(rv, rm) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
+      if (rm != parse_detail::Outcome::One) continue;
+      SpecifierPairs seen;
+      for (const auto& [letter, text] : views.view()) seen.emplace_back(letter, String(text));
+      ASSERT_EQ(seen, machine) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
+      Maybe<T> built = ParseTime<T>::buildTime(l, machine);
+      Maybe<T> entry = parseTimeM<TyMaybe, T>(ws, l, format, input);
+      ASSERT_EQ(built.has_value(), entry.has_value()) << "\"" << format << "\" on \"" << input << "\"";
+      if (built) {
+        EXPECT_EQ(show(*built), show(*entry)) << "\"" << format << "\" on \"" << input << "\"";
+      }
+    }
+  }
+}
+
+TEST(ParseEntry, ViewedMatchAgreesWithTheMachine) {
+  std::mt19937_64 gen(11);
+  compareViewed<ZonedTime>(gen, dl(),
+                           {{"%Y", {"2024", "-12", "- 7", " 1999", "12345"}},
+                            {"%-Y", {"2024", "-0"}},
+                            {"%m", {"02", "2", "13"}},
+                            {"%_m", {" 2", "11"}},
+                            {"%d", {"05", "31"}},
+                            {"%e", {" 5", "05"}},
+                            {"%H", {"10", "23", "24"}},
+                            {"%-M", {"7", "59"}},
+                            {"%S", {"30", "60"}},
+                            {"%Q", {".5", ".123456789012345", ""}},
+                            {"%q", {"5", "000000000001"}},
+                            {"%z", {"+0530", "-05:30", "+1260"}},
+                            {"%Z", {"EST", "+05:30", "UTC", "z", "CEST"}},
+                            {"%s", {"1700000000", "-1"}},
+                            {"%j", {"032", "366"}},
+                            {"%C", {"20", "-1"}},
+                            {"%y", {"24", "99"}},
+                            {"%T", {"10:20:30", "1:2:3"}},
+                            {"%F", {"2024-02-05"}},
+                            {"-", {"-"}},
+                            {":", {":"}},
+                            {" ", {" ", "  "}},
+                            {"T", {"T", "t"}},
+                            {"%%", {"%"}}});
+  TimeLocale fr = dl();
+  fr.months[1] = {"février", "Fév"};
+  fr.months[5] = {"juin", "Juin"};
+  fr.months[6] = {"juillet", "Juil"};
+  fr.wDays[1] = {"lundi", "Lun"};
+  fr.amPm = {"Matin", "Soir"};
+  compareViewed<LocalTime>(gen, fr,
+                           {{"%b", {"Fév", "FÉV", "juil", "Juin", "Feb"}},
+                            {"%B", {"février", "JUILLET", "juin"}},
+                            {"%a", {"Lun", "lun"}},
+                            {"%A", {"lundi"}},
+                            {"%p", {"matin", "SOIR", "AM"}},
+                            {"%d", {"05", "29"}},
+                            {"%-d", {"5"}},
+                            {"%Y", {"2024", "1"}},
+                            {"%I", {"11", "12"}},
+                            {" ", {" "}},
+                            {"-", {"-"}},
+                            {".", {"."}}});
+  compareViewed<NominalDiffTime>(gen, dl(),
+                                 {{"%H", {"10", "-3"}},
+                                  {"%-M", {"7", "-07"}},
+                                  {"%S", {"30", "1.5", "- 2"}},
+                                  {"%s", {"90", "-1.25"}},
+                                  {"%d", {"3"}},
+                                  {"%w", {"2"}},
+                                  {":", {":"}},
+                                  {" ", {" "}},
+                                  {".", {"."}}});
 }
 
 }  // namespace

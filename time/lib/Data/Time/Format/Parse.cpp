@@ -73,6 +73,15 @@ Outcome matchWholeByMachine(const readp::ReadP<SpecifierPairs>& bare, bool accep
   return runWhole(pooled, p, acceptWS, input, out);
 }
 
+Outcome matchWholeViews(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
+                        std::string_view input, PairViews& out) {
+  Maybe<readp::ReadP<SpecifierPairs>> p;
+  if (Maybe<Outcome> r = matchFormatViews(src, l, format, acceptWS, input, out, p)) return *r;
+  Outcome o = matchWholeByMachine(*p, acceptWS, input, out.backing());
+  if (o == Outcome::One) out.viewBacking();
+  return o;
+}
+
 namespace {
 // Where the input starts with white space: the left-biased choice of
 // skipping it and of p alone; elsewhere skipping takes nothing and both

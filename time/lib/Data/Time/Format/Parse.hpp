@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,29 @@ Maybe<String> matchOne(std::string_view who, const TimeLocale& l, std::string_vi
     case Outcome::Multiple: break;
   }
   return multipleParsesText(who, input);
+}
+// The whole-input match of format into views, the parser machine last.
+Outcome matchWholeViews(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
+                        std::string_view input, PairViews& out);
+// Matches the whole input and builds v from the one match (Nothing when its
+// pairs build nothing); the failure text for `who` when there is no one match.
+template <class T>
+Maybe<String> matchAndBuild(std::string_view who, const TimeLocale& l, std::string_view format, bool acceptWS,
+                            std::string_view input, Maybe<T>& v) {
+  if constexpr (BuildsFromViews<T>) {
+    PairViews pairs;
+    switch (matchWholeViews(letterSourceOf<T>(), l, format, acceptWS, input, pairs)) {
+      case Outcome::One: break;
+      case Outcome::None: return noParseText(who, input);
+      case Outcome::Multiple: return multipleParsesText(who, input);
+    }
+    v = buildFromViews(std::type_identity<T>(), l, pairs.view());
+  } else {
+    SpecifierPairs pairs;
+    if (auto failed = matchOne<T>(who, l, format, acceptWS, input, pairs)) return failed;
+    v = ParseTime<T>::buildTime(l, pairs);
+  }
+  return Nothing;
 }
 // The locale kept by a parser: the default locale by reference, others copied.
 std::shared_ptr<const TimeLocale> keepLocale(const TimeLocale& l);
@@ -118,10 +142,9 @@ App<M, T> parseTimeMultipleM(bool acceptWS, const TimeLocale& l,
 template <class M, class T>
   requires IsMonadFail<M> && IsParseTime<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  SpecifierPairs pairs;
-  if (auto failed = parse_detail::matchOne<T>("parseTimeM", l, format, acceptWS, input, pairs))
+  Maybe<T> v;
+  if (auto failed = parse_detail::matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v))
     return MonadFail<M>::template fail_<T>(std::move(*failed));
-  Maybe<T> v = ParseTime<T>::buildTime(l, pairs);
   if (!v) return MonadFail<M>::template fail_<T>(String(parse_detail::cannotConstruct));
   return Applicative<M>::template pure<T>(std::move(*v));
 }
@@ -131,10 +154,9 @@ App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format
 template <class T>
   requires IsParseTime<T>
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  SpecifierPairs pairs;
-  if (auto failed = parse_detail::matchOne<T>("parseTimeOrError", l, format, acceptWS, input, pairs))
+  Maybe<T> v;
+  if (auto failed = parse_detail::matchAndBuild<T>("parseTimeOrError", l, format, acceptWS, input, v))
     error(std::move(*failed));
-  Maybe<T> v = ParseTime<T>::buildTime(l, pairs);
   if (!v) error(parse_detail::noParseText("parseTimeOrError", input));
   return std::move(*v);
 }

@@ -48,6 +48,29 @@ std::size_t spanSpaces(std::string_view s, std::size_t i) {
   return i;
 }
 
+// Unchecked slices: the scanners only ask for ones inside the input.
+inline std::string_view slice(std::string_view s, std::size_t from, std::size_t len) {
+  return {s.data() + from, len};
+}
+inline std::string_view tail(std::string_view s, std::size_t from) { return {s.data() + from, s.size() - from}; }
+
+// A reading's text as two pieces, each a slice of the input or of a name;
+// pieces that are adjacent in the input (nearly always) make one slice, which
+// a matcher can borrow without copying.
+struct TextParts {
+  std::string_view a, b;
+  bool oneSlice() const { return a.empty() || a.data() + a.size() == b.data(); }
+  std::string_view slice() const { return a.empty() ? b : std::string_view(a.data(), a.size() + b.size()); }
+};
+
+String toString(const TextParts& t) {
+  String s;
+  s.reserve(t.a.size() + t.b.size());
+  s.append(t.a);
+  s.append(t.b);
+  return s;
+}
+
 // One reading of a letter: its text and the input bytes it takes.
 struct Reading {
   String text;
@@ -67,7 +90,7 @@ class ReadingList {
   }
   template <class MakeText>
   void add(Int bytes, MakeText&& make) {
-    push_back({make(), bytes});
+    push_back({toString(make()), bytes});
   }
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
@@ -147,15 +170,6 @@ Task emitReadings(Machine& m, FrameBase* k, ReadingList& rs, std::size_t from) {
   return {};
 }
 
-String withPrefix(std::string_view prefix, std::string_view digits) {
-  if (prefix.empty()) return String(digits);
-  String t;
-  t.reserve(prefix.size() + digits.size());
-  t.append(prefix);
-  t.append(digits);
-  return t;
-}
-
 // A sink takes each reading as its byte count and a maker of its text, so
 // that a pass that only counts parses builds no text.
 template <class Sink>
@@ -166,7 +180,7 @@ void scanDigitRun(Sink& rs, std::string_view s, std::size_t off, PaddingSide sid
     case ParseNumericPadding::ZeroPadding: {
       auto want = static_cast<std::size_t>(n);
       if (spanDigits(s, off) - off < want) return;
-      rs.add(static_cast<Int>(off + want), [&] { return withPrefix(prefix, s.substr(off, want)); });
+      rs.add(static_cast<Int>(off + want), [&] { return TextParts{prefix, slice(s, off, want)}; });
       return;
     }
     case ParseNumericPadding::SpacePadding:
@@ -174,19 +188,19 @@ void scanDigitRun(Sink& rs, std::string_view s, std::size_t off, PaddingSide sid
         std::size_t from = spanSpaces(s, off);
         std::size_t to = spanDigits(s, from);
         for (std::size_t j = from + least; j <= to; ++j)
-          rs.add(static_cast<Int>(j), [&] { return withPrefix(prefix, s.substr(from, j - from)); });
+          rs.add(static_cast<Int>(j), [&] { return TextParts{prefix, slice(s, from, j - from)}; });
       } else {
         std::size_t to = spanDigits(s, off);
         for (std::size_t j = off + least; j <= to; ++j) {
           std::size_t end = j == to ? spanSpaces(s, j) : j;
-          rs.add(static_cast<Int>(end), [&] { return withPrefix(prefix, s.substr(off, j - off)); });
+          rs.add(static_cast<Int>(end), [&] { return TextParts{prefix, slice(s, off, j - off)}; });
         }
       }
       return;
     case ParseNumericPadding::NoPadding: {
       std::size_t to = spanDigits(s, off);
       for (std::size_t j = off + least; j <= to; ++j)
-        rs.add(static_cast<Int>(j), [&] { return withPrefix(prefix, s.substr(off, j - off)); });
+        rs.add(static_cast<Int>(j), [&] { return TextParts{prefix, slice(s, off, j - off)}; });
       return;
     }
   }
@@ -218,21 +232,18 @@ std::u32string upperOf(std::string_view w) {
   return u;
 }
 
-// The offset "+HHMM" / "+HH:MM" from off: its text, and the end, or 0.
-std::size_t scanOffset(std::string_view s, std::size_t off, String& text) {
+// The offset "+HHMM" / "+HH:MM" from off: its text (the sign and the hours,
+// the minutes), and the end, or 0.
+std::size_t scanOffset(std::string_view s, std::size_t off, TextParts& text) {
   if (off >= s.size() || (s[off] != '+' && s[off] != '-')) return 0;
   std::size_t i = off + 1;
   if (spanDigits(s, i) - i < 2) return 0;
-  std::size_t h = i;
   i += 2;
   if (i < s.size() && s[i] == ':') ++i;
   if (spanDigits(s, i) - i < 2) return 0;
   std::size_t mm = i;
   if (s[mm] > '5') return 0;  // minutes 60..99 name no offset
-  text.clear();
-  text.push_back(s[off]);
-  text.append(s.substr(h, 2));
-  text.append(s.substr(mm, 2));
+  text = {slice(s, off, 3), slice(s, mm, 2)};
   return i + 2;
 }
 
@@ -296,41 +307,42 @@ struct LetterNode final : Node<String> {
         return;
       case LetterKind::MinusDigits:
         if (!s.empty() && s[0] == '-') {
-          scanDigitRun(rs, s, 1, PaddingSide::PrePadding, shape.pad, false, shape.n, "-");
+          scanDigitRun(rs, s, 1, PaddingSide::PrePadding, shape.pad, false, shape.n, slice(s, 0, 1));
           if (!rs.empty()) return;
         }
         scanDigitRun(rs, s, 0, PaddingSide::PrePadding, shape.pad, false, shape.n, {});
         return;
       case LetterKind::SignedDigits:
         if (!s.empty() && s[0] == '-')
-          scanDigitRun(rs, s, 1, PaddingSide::PrePadding, shape.pad, false, shape.n, "-");
+          scanDigitRun(rs, s, 1, PaddingSide::PrePadding, shape.pad, false, shape.n, slice(s, 0, 1));
         scanDigitRun(rs, s, 0, PaddingSide::PrePadding, shape.pad, false, shape.n, {});
         return;
       case LetterKind::OneDigit:
-        if (!s.empty() && s[0] >= shape.lo && s[0] <= shape.hi) rs.add(1, [&] { return String(1, s[0]); });
+        if (!s.empty() && s[0] >= shape.lo && s[0] <= shape.hi)
+          rs.add(1, [&] { return TextParts{{}, slice(s, 0, 1)}; });
         return;
       case LetterKind::Names:
         for (std::size_t j = 0; j < names.size(); ++j) {
           Int b = foldedMatch(s, upper[j]);
-          if (b >= 0) rs.add(b, [&] { return names[j]; });
+          if (b >= 0) rs.add(b, [&] { return TextParts{{}, names[j]}; });
         }
         return;
       case LetterKind::Zone:
         if (std::size_t e = spanLetters(s, 0); e > 0) {
-          rs.add(static_cast<Int>(e), [&] { return String(s.substr(0, e)); });
+          rs.add(static_cast<Int>(e), [&] { return TextParts{{}, slice(s, 0, e)}; });
           return;
         }
         [[fallthrough]];
       case LetterKind::Offset: {
-        String t;
-        if (std::size_t e = scanOffset(s, 0, t); e > 0) rs.add(static_cast<Int>(e), [&] { return std::move(t); });
+        TextParts t;
+        if (std::size_t e = scanOffset(s, 0, t); e > 0) rs.add(static_cast<Int>(e), [&] { return t; });
         return;
       }
       case LetterKind::Epoch: {
         std::size_t off = !s.empty() && s[0] == '-' ? 1 : 0;
         std::size_t e = spanDigits(s, off);
         if (e == off && off == 1) off = 0, e = 0;  // "-" without digits: the plain form fails too
-        if (e > off) rs.add(static_cast<Int>(e), [&] { return String(s.substr(0, e)); });
+        if (e > off) rs.add(static_cast<Int>(e), [&] { return TextParts{{}, slice(s, 0, e)}; });
         return;
       }
       case LetterKind::DotFraction:
@@ -338,28 +350,22 @@ struct LetterNode final : Node<String> {
           scanDigitRun(rs, s, 1, PaddingSide::PostPadding, shape.pad, true, shape.n, {});
           if (!rs.empty()) return;
         }
-        rs.add(0, [] { return String(); });
+        rs.add(0, [] { return TextParts{}; });
         return;
       case LetterKind::Decimal: {
         std::size_t off = !s.empty() && s[0] == '-' ? 1 : 0;
-        std::string_view sign = s.substr(0, off);
+        std::string_view sign = slice(s, 0, off);
         std::size_t from = spanSpaces(s, off);
         std::size_t to = spanDigits(s, from);
         if (to == from) return;
-        for (std::size_t j = from + 1; j < to; ++j)
-          rs.add(static_cast<Int>(j), [&] { return withPrefix(sign, s.substr(from, j - from)); });
-        auto whole = [&] { return withPrefix(sign, s.substr(from, to - from)); };
+        // The fraction follows the digits, so every text is the sign and one slice.
+        auto upTo = [&](std::size_t j) { return TextParts{sign, slice(s, from, j - from)}; };
+        for (std::size_t j = from + 1; j < to; ++j) rs.add(static_cast<Int>(j), [&] { return upTo(j); });
         if (to < s.size() && s[to] == '.') {
           std::size_t fe = spanDigits(s, to + 1);
-          for (std::size_t j = to + 1; j <= fe; ++j) {
-            rs.add(static_cast<Int>(j), [&] {
-              String t = whole();
-              t.append(s.substr(to, j - to));
-              return t;
-            });
-          }
+          for (std::size_t j = to + 1; j <= fe; ++j) rs.add(static_cast<Int>(j), [&] { return upTo(j); });
         }
-        rs.add(static_cast<Int>(to), whole);
+        rs.add(static_cast<Int>(to), [&] { return upTo(to); });
         return;
       }
     }
@@ -599,6 +605,7 @@ struct Elem {
   bool skipAfter;  // Space: skip all further white space (no format space follows)
   Char c;          // Lit: the upper-case mapping; Letter: the letter
   std::size_t parser;
+  LetterShape shape{};  // Letter: its reader's, when one of this module's
 };
 
 struct PairCell {
@@ -623,6 +630,7 @@ struct Program {
   // of another kind); when all are, a whole-input match can run directly.
   std::vector<const LetterNode*> letters;
   bool direct = true;
+  bool borrowsNames = false;  // a text may be a name held by a letter reader
 };
 
 // Walks the program; a task's a is the element, b is 1 while a format space
@@ -774,7 +782,12 @@ Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string
     prog.elems.push_back({Elem::Kind::Letter, false, c, prog.parsers.size()});
     prog.parsers.push_back(src.parse(l, pad, c));
     prog.letters.push_back(dynamic_cast<const LetterNode*>(prog.parsers.back().node()));
-    if (!prog.letters.back()) prog.direct = false;
+    if (const LetterNode* letter = prog.letters.back(); !letter) {
+      prog.direct = false;
+    } else {
+      prog.elems.back().shape = letter->shape;
+      if (letter->shape.kind == LetterKind::Names) prog.borrowsNames = true;
+    }
   }
   return prog;
 }
@@ -817,9 +830,155 @@ struct PickSink {
   Int bytes = 0;
   template <class MakeText>
   void add(Int b, MakeText&& make) {
-    if (n++ == want) text = make(), bytes = b;
+    if (n++ == want) text = toString(make()), bytes = b;
   }
   bool empty() const { return n == 0; }
+};
+
+constexpr std::size_t npos = std::size_t(-1);
+
+std::size_t advanceOverChar(const Elem& e, std::string_view in, std::size_t pos) {
+  Char ch;
+  std::size_t next = pos + static_cast<std::size_t>(readp::detail::decodeUtf8(in, pos, ch));
+  switch (e.kind) {
+    case Elem::Kind::Lit: return toUpper(ch) == e.c ? next : npos;
+    case Elem::Kind::Percent: return ch == U'%' ? next : npos;
+    case Elem::Kind::Space:
+      if (!isSpace(ch)) return npos;
+      return e.skipAfter ? spanSpaces(in, next) : next;
+    case Elem::Kind::Letter: break;
+  }
+  return npos;
+}
+
+// Where a literal or format space leaves the input, or npos.
+[[gnu::always_inline]] inline std::size_t advanceOver(const Elem& e, std::string_view in, std::size_t pos) {
+  if (pos >= in.size()) return npos;
+  Char ch = static_cast<unsigned char>(in[pos]);
+  if (ch >= 0x80) return advanceOverChar(e, in, pos);
+  switch (e.kind) {
+    case Elem::Kind::Lit: return (ch - U'a' < 26u ? ch - 32 : ch) == e.c ? pos + 1 : npos;  // toUpper of ASCII
+    case Elem::Kind::Percent: return ch == U'%' ? pos + 1 : npos;
+    case Elem::Kind::Space:
+      if (ch != U' ' && ch - U'\t' > 4u) return npos;
+      return e.skipAfter ? spanSpaces(in, pos + 1) : pos + 1;
+    case Elem::Kind::Letter: break;
+  }
+  return npos;
+}
+
+// The first try at a whole-input match: the program walked once, each letter
+// taking the one of its readings that the element after it accepts. When
+// that is never more than one the parse is unique or there is none, and
+// nothing is counted; else (or with leading white space to choose about)
+// the walk gives up and the counting match runs.
+class Walk {
+ public:
+  enum class Result { One, None, Unsure };
+
+  Walk(const Program& p, std::string_view in, bool acceptWS) : p_(p), in_(in), acceptWS_(acceptWS) {}
+
+  Result run(PairViews& out) {
+    if (acceptWS_ && spanSpaces(in_, 0) > 0) return Result::Unsure;
+    // Kept in locals: the stores into out would make them be read again.
+    const Elem* const elems = p_.elems.data();
+    const LetterNode* const* const letters = p_.letters.data();
+    const std::size_t n = p_.elems.size(), size = in_.size();
+    const char* const d = in_.data();
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Elem& e = elems[i];
+      if (e.kind != Elem::Kind::Letter) {
+        pos = advanceOver(e, in_, pos);
+        if (pos == npos) return Result::None;
+        continue;
+      }
+      const LetterShape& shape = e.shape;
+      if (shape.kind == LetterKind::Digits && shape.pad == ParseNumericPadding::ZeroPadding) {
+        // Exactly so many digits, the one reading; the next element checks its end.
+        auto width = static_cast<std::size_t>(shape.n);
+        if (size - pos < width) return Result::None;
+        for (std::size_t j = pos; j < pos + width; ++j)
+          if (!asciiDigit(d[j])) return Result::None;
+        if (out.full()) return Result::Unsure;
+        out.push(e.c, {d + pos, width});
+        pos += width;
+        continue;
+      }
+      if (pos < size && asciiDigit(d[pos]) && everyRunLength(shape) && !acceptsDigit(i + 1)) {
+        // Every length of the digits here is a reading, and all but the
+        // whole run leave a digit that the next element refuses.
+        std::size_t end = spanDigits(in_, pos);
+        if (out.full()) return Result::Unsure;
+        out.push(e.c, {d + pos, end - pos});
+        pos = end;
+        continue;
+      }
+      const LetterNode& letter = *letters[e.parser];
+      Viable v{*this, i + 1, pos};
+      letter.scan(tail(in_, pos), v);
+      if (v.viable == 0) return Result::None;
+      if (v.viable > 1 || out.full()) return Result::Unsure;
+      out.push(e.c, v.text.oneSlice() ? v.text.slice() : out.keep(toString(v.text)));
+      pos += static_cast<std::size_t>(v.bytes);
+    }
+    return complete(pos) ? Result::One : Result::None;
+  }
+
+ private:
+  // Of a letter's readings, how many the next element accepts (counted up
+  // to 2), and the first of them.
+  struct Viable {
+    Viable(const Walk& ww, std::size_t n, std::size_t p) : w(ww), next(n), pos(p) {}
+    const Walk& w;
+    std::size_t next;
+    std::size_t pos;
+    int viable = 0;
+    std::size_t seen = 0;
+    Int bytes = 0;
+    TextParts text;
+    template <class MakeText>
+    void add(Int b, MakeText&& make) {
+      ++seen;
+      if (viable > 1 || !w.accepts(next, pos + static_cast<std::size_t>(b))) return;
+      if (viable++ == 0) bytes = b, text = make();
+    }
+    bool empty() const { return seen == 0; }
+  };
+
+  // Readers that, at a digit, read every length of the run of digits there
+  // (from one, or from none), and nothing else.
+  static bool everyRunLength(const LetterShape& s) {
+    switch (s.kind) {
+      case LetterKind::Digits:
+        return s.pad == ParseNumericPadding::NoPadding ||
+               (s.pad == ParseNumericPadding::SpacePadding && s.side == PaddingSide::PrePadding);
+      case LetterKind::MinusDigits:
+      case LetterKind::SignedDigits: return s.pad != ParseNumericPadding::ZeroPadding;
+      default: return false;
+    }
+  }
+  // Whether element i might start at a digit (or the input end at one).
+  bool acceptsDigit(std::size_t i) const {
+    if (i == p_.elems.size()) return false;
+    const Elem& e = p_.elems[i];
+    return e.kind == Elem::Kind::Letter || (e.kind == Elem::Kind::Lit && e.c - U'0' < 10u);
+  }
+
+  // Whether element i can start at pos, as far as one step shows; a letter
+  // is not looked into.
+  bool accepts(std::size_t i, std::size_t pos) const {
+    if (i == p_.elems.size()) return complete(pos);
+    const Elem& e = p_.elems[i];
+    return e.kind == Elem::Kind::Letter || advanceOver(e, in_, pos) != npos;
+  }
+  bool complete(std::size_t pos) const {
+    return acceptWS_ ? spanSpaces(in_, pos) == in_.size() : pos == in_.size();
+  }
+
+  const Program& p_;
+  std::string_view in_;
+  bool acceptWS_;
 };
 
 // The whole-input match of a program without the parser machine: the number
@@ -844,7 +1003,7 @@ class DirectMatch {
     const Elem& e = p_.elems[i];
     if (e.kind == Elem::Kind::Letter) {
       LengthSink ls;
-      p_.letters[e.parser]->scan(in_.substr(pos), ls);
+      p_.letters[e.parser]->scan(tail(in_, pos), ls);
       for (std::size_t j = 0; j < ls.size() && c < 2; ++j) {
         int d = count(i + 1, pos + static_cast<std::size_t>(ls[j]));
         if (d > 0 && c == 0) via = j;
@@ -874,18 +1033,18 @@ class DirectMatch {
       const LetterNode* letter = p_.letters[e.parser];
       if (std::uint8_t memo = memo_[i * (in_.size() + 1) + pos]; memo >= 3 && memo != 0xFF) {
         PickSink pick{static_cast<std::size_t>(memo - 3), 0, String(), 0};
-        letter->scan(in_.substr(pos), pick);
+        letter->scan(tail(in_, pos), pick);
         out.emplace_back(e.c, std::move(pick.text));
         pos += static_cast<std::size_t>(pick.bytes);
         continue;
       }
       LengthSink ls;
-      letter->scan(in_.substr(pos), ls);
+      letter->scan(tail(in_, pos), ls);
       for (std::size_t j = 0; j < ls.size(); ++j) {
         std::size_t next = pos + static_cast<std::size_t>(ls[j]);
         if (count(i + 1, next) == 0) continue;
         PickSink pick{j, 0, String(), 0};
-        letter->scan(in_.substr(pos), pick);
+        letter->scan(tail(in_, pos), pick);
         out.emplace_back(e.c, std::move(pick.text));
         pos = next;
         break;
@@ -894,24 +1053,7 @@ class DirectMatch {
   }
 
  private:
-  static constexpr std::size_t npos = std::size_t(-1);
-
-  // Where a literal or format space leaves the input, or npos.
-  std::size_t advance(const Elem& e, std::size_t pos) const {
-    if (pos >= in_.size()) return npos;
-    Char ch = static_cast<unsigned char>(in_[pos]);
-    std::size_t next = pos + 1;
-    if (ch >= 0x80) next = pos + static_cast<std::size_t>(readp::detail::decodeUtf8(in_, pos, ch));
-    switch (e.kind) {
-      case Elem::Kind::Lit: return toUpper(ch) == e.c ? next : npos;
-      case Elem::Kind::Percent: return ch == U'%' ? next : npos;
-      case Elem::Kind::Space:
-        if (!isSpace(ch)) return npos;
-        return e.skipAfter ? spanSpaces(in_, next) : next;
-      case Elem::Kind::Letter: break;
-    }
-    return npos;
-  }
+  std::size_t advance(const Elem& e, std::size_t pos) const { return advanceOver(e, in_, pos); }
   bool complete(std::size_t pos) const {
     if (anyEnd_) return true;
     return acceptWS_ ? spanSpaces(in_, pos) == in_.size() : pos == in_.size();
@@ -926,8 +1068,8 @@ class DirectMatch {
 }  // namespace
 
 namespace {
-Maybe<Outcome> matchProgram(const Program& prog, bool acceptWS, std::string_view input, SpecifierPairs& out) {
-  if (!prog.direct || prog.elems.size() > 256) return Nothing;
+Maybe<Outcome> countProgram(const Program& prog, bool acceptWS, std::string_view input, SpecifierPairs& out) {
+  if (prog.elems.size() > 256) return Nothing;
   const std::size_t cells = (prog.elems.size() + 1) * (input.size() + 1);
   if (cells > (std::size_t(1) << 22)) return Nothing;
   std::array<std::uint8_t, 2048> small;
@@ -954,6 +1096,33 @@ Maybe<Outcome> matchProgram(const Program& prog, bool acceptWS, std::string_view
   m.pairs(start, out);
   return Outcome::One;
 }
+
+Maybe<Outcome> matchProgram(const Program& prog, bool acceptWS, std::string_view input, SpecifierPairs& out) {
+  if (!prog.direct) return Nothing;
+  PairViews views;
+  switch (Walk(prog, input, acceptWS).run(views)) {
+    case Walk::Result::One:
+      out.reserve(out.size() + views.view().size());
+      for (const auto& [letter, text] : views.view()) out.emplace_back(letter, String(text));
+      return Outcome::One;
+    case Walk::Result::None: return Outcome::None;
+    case Walk::Result::Unsure: break;
+  }
+  return countProgram(prog, acceptWS, input, out);
+}
+
+Maybe<Outcome> matchProgramViews(const Program& prog, bool acceptWS, std::string_view input, PairViews& out) {
+  if (!prog.direct) return Nothing;
+  switch (Walk(prog, input, acceptWS).run(out)) {
+    case Walk::Result::One: return Outcome::One;
+    case Walk::Result::None: return Outcome::None;
+    case Walk::Result::Unsure: break;
+  }
+  out.clear();
+  Maybe<Outcome> r = countProgram(prog, acceptWS, input, out.backing());
+  if (r == Outcome::One) out.viewBacking();
+  return r;
+}
 }  // namespace
 
 Maybe<Outcome> matchDirect(const readp::ReadP<SpecifierPairs>& p, bool acceptWS, std::string_view input,
@@ -977,14 +1146,28 @@ const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, std::
     const FormatNode* node = nullptr;
   };
   constexpr std::size_t size = 16;
-  thread_local std::array<Entry, size> cache;
-  thread_local std::size_t next = 0;
-  for (const Entry& e : cache)
-    if (e.src == &src && e.format == format) {
-      node = e.node;
-      return *e.p;
+  struct Cache {
+    std::array<Entry, size> entries;
+    std::size_t next = 0;
+    std::size_t last = 0;  // the entry found last, looked at first
+  };
+  thread_local Cache cache;
+  Cache& c = cache;
+  auto found = [&](std::size_t i) {
+    const Entry& e = c.entries[i];
+    return e.src == &src && e.format.size() == format.size() &&
+           std::char_traits<char>::compare(e.format.data(), format.data(), format.size()) == 0;
+  };
+  for (std::size_t k = 0; k < size; ++k) {
+    std::size_t i = (c.last + k) % size;
+    if (found(i)) {
+      c.last = i;
+      node = c.entries[i].node;
+      return *c.entries[i].p;
     }
-  Entry& e = cache[next++ % size];
+  }
+  c.last = c.next++ % size;
+  Entry& e = c.entries[c.last];
   e.src = &src;
   e.format.assign(format);
   e.p = build(src, defaultTimeLocale(), format);
@@ -1013,6 +1196,44 @@ Maybe<Outcome> matchFormat(const LetterSource& src, const TimeLocale& l, std::st
   }
   parser = build(src, l, format);
   return matchDirect(*parser, acceptWS, input, out);
+}
+
+Maybe<Outcome> matchFormatViews(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
+                                std::string_view input, PairViews& out,
+                                Maybe<readp::ReadP<SpecifierPairs>>& parser) {
+  if (&l == &defaultTimeLocale()) {
+    const FormatNode* node = nullptr;
+    const auto& p = cachedDefault(src, format, node);
+    if (node) {
+      if (node->prog.borrowsNames) out.keep(p);
+      if (auto r = matchProgramViews(node->prog, acceptWS, input, out)) return r;
+    }
+    parser = p;
+    return Nothing;
+  }
+  parser = build(src, l, format);
+  const auto* f = dynamic_cast<const FormatNode*>(parser->node());
+  if (!f) return Nothing;
+  if (f->prog.borrowsNames) out.keep(*parser);
+  return matchProgramViews(f->prog, acceptWS, input, out);
+}
+
+std::string_view PairViews::keep(String text) {
+  // Reserved once for every pair, so the views of earlier texts stay put.
+  if (owned_.capacity() == 0) owned_.reserve(capacity);
+  owned_.push_back(std::move(text));
+  return owned_.back();
+}
+
+void PairViews::viewBacking() {
+  n_ = 0;
+  large_.clear();
+  if (backing_.size() > capacity) {
+    large_.reserve(backing_.size());
+    for (const auto& [letter, text] : backing_) large_.push_back({letter, text});
+    return;
+  }
+  for (const auto& [letter, text] : backing_) push(letter, text);
 }
 
 }  // namespace parse_detail

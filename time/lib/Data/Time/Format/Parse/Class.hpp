@@ -11,6 +11,8 @@
 #pragma once
 
 #include <concepts>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,6 +86,55 @@ Maybe<Outcome> matchDirect(const readp::ReadP<SpecifierPairs>& p, bool acceptWS,
 // Nothing, with the parser left in parser for the machine.
 Maybe<Outcome> matchFormat(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
                            std::string_view input, SpecifierPairs& out, Maybe<readp::ReadP<SpecifierPairs>>& parser);
+
+// A specifier pair whose text is borrowed rather than owned.
+struct PairView {
+  Char letter;
+  std::string_view text;
+};
+
+// The pairs of one whole-input match as views: of the input where a text is
+// a slice of it (nearly always), else of texts kept here. The input must
+// outlive the views; the rest lives as long as this.
+class PairViews {
+ public:
+  PairViews() {}
+  PairViews(const PairViews&) = delete;
+  PairViews& operator=(const PairViews&) = delete;
+  ~PairViews() {}
+  std::span<const PairView> view() const {
+    if (!large_.empty()) return large_;
+    return {items_, n_};
+  }
+  // For the matchers.
+  static constexpr std::size_t capacity = 16;
+  bool full() const { return n_ == capacity; }
+  void push(Char letter, std::string_view text) { std::construct_at(&items_[n_++], PairView{letter, text}); }
+  void clear() { n_ = 0; }
+  std::string_view keep(String text);
+  void keep(readp::ReadP<SpecifierPairs> parser) { parser_ = std::move(parser); }
+  // Pairs made by a slower matcher, then viewed in place.
+  SpecifierPairs& backing() { return backing_; }
+  void viewBacking();
+
+ private:
+  // Left unset: a match writes only the pairs it has.
+  union {
+    PairView items_[capacity];
+  };
+  std::size_t n_ = 0;
+  std::vector<String> owned_;
+  SpecifierPairs backing_;
+  std::vector<PairView> large_;
+  Maybe<readp::ReadP<SpecifierPairs>> parser_;
+};
+
+// matchFormat into views; Nothing, with the parser left in parser, when the
+// parser machine must run.
+Maybe<Outcome> matchFormatViews(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
+                                std::string_view input, PairViews& out,
+                                Maybe<readp::ReadP<SpecifierPairs>>& parser);
+
 template <class T>
 const LetterSource& letterSourceOf() {
   static const LetterSource s{

@@ -277,17 +277,46 @@ Maybe<TimeZone> militaryZone(Char c) {
 
 namespace {
 
-bool intIn(std::string_view text, Int lo, Int hi, Int& out) {
+[[gnu::always_inline]] inline bool intIn(std::string_view text, Int lo, Int hi, Int& out) {
   Int v;
-  if (!wholeInt(text, v) || v < lo || v > hi) return false;
+  // Most texts are two digits.
+  if (unsigned d0, d1; text.size() == 2 && (d0 = static_cast<unsigned char>(text[0]) - unsigned('0')) < 10u &&
+                       (d1 = static_cast<unsigned char>(text[1]) - unsigned('0')) < 10u)
+    v = static_cast<Int>(d0 * 10 + d1);
+  else if (!wholeInt(text, v))
+    return false;
+  if (v < lo || v > hi) return false;
   out = v;
   return true;
 }
 
-// The components of one date pair, given to sink in order; false when the
-// text cannot be used. Letters that are not date letters give none.
 template <class Sink>
-bool dateComponents(const TimeLocale& l, Char letter, std::string_view text, Sink& sink) {
+bool otherDateComponents(const TimeLocale& l, Char letter, std::string_view text, Sink& sink);
+
+// The components of one date pair, given to sink in order; false when the
+// text cannot be used. Letters that are not date letters give none. The
+// numeric month and day are read here, the rest apart.
+template <class Sink>
+[[gnu::always_inline]] inline bool dateComponents(const TimeLocale& l, Char letter, std::string_view text,
+                                                  Sink& sink) {
+  Int n = 0;
+  switch (letter) {
+    case U'm':
+      if (!intIn(text, 1, 12, n)) return false;
+      sink(daycomponent::YearMonth{n});
+      return true;
+    case U'd':
+    case U'e':
+      if (!intIn(text, 1, 31, n)) return false;
+      sink(daycomponent::MonthDay{n});
+      return true;
+    default:
+      return otherDateComponents(l, letter, text, sink);
+  }
+}
+
+template <class Sink>
+bool otherDateComponents(const TimeLocale& l, Char letter, std::string_view text, Sink& sink) {
   namespace dc = daycomponent;
   Int n = 0;
   switch (letter) {
@@ -300,6 +329,11 @@ bool dateComponents(const TimeLocale& l, Char letter, std::string_view text, Sin
     }
     case U'Y':
     case U'G': {
+      if (Int64 y; plainDigits(text, y)) {
+        sink(dc::Century{Integer(tod_detail::floorDiv(y, 100))});
+        sink(dc::CenturyYear{Integer(tod_detail::floorMod(y, 100))});
+        return true;
+      }
       auto v = readWholeInteger(text);
       if (!v) return false;
       auto [q, r] = divMod(*v, Integer(100));
@@ -319,15 +353,6 @@ bool dateComponents(const TimeLocale& l, Char letter, std::string_view text, Sin
       n = findName(l.months, letter == U'b', text);
       if (n < 0) return false;
       sink(dc::YearMonth{n + 1});
-      return true;
-    case U'm':
-      if (!intIn(text, 1, 12, n)) return false;
-      sink(dc::YearMonth{n});
-      return true;
-    case U'd':
-    case U'e':
-      if (!intIn(text, 1, 31, n)) return false;
-      sink(dc::MonthDay{n});
       return true;
     case U'V':
       if (!intIn(text, 1, 53, n)) return false;
@@ -461,7 +486,8 @@ struct TodFold {
   Int hour = 0, minute = 0;
   Integer picos;
 
-  bool apply(const TimeLocale& l, Char letter, std::string_view text) {
+  // The numeric fields here, the rest apart.
+  [[gnu::always_inline]] bool apply(const TimeLocale& l, Char letter, std::string_view text) {
     switch (letter) {
       case U'H':
       case U'k':
@@ -477,6 +503,13 @@ struct TodFold {
         picos = Integer(s * picosPerSecond);
         return true;
       }
+      default:
+        return applyOther(l, letter, text);
+    }
+  }
+
+  bool applyOther(const TimeLocale& l, Char letter, std::string_view text) {
+    switch (letter) {
       case U'Q':
         if (text.empty()) return true;
         [[fallthrough]];
@@ -568,7 +601,8 @@ struct ClockFold {
 
 // One pass over the pairs for every builder wanted; the letter sets are
 // disjoint, and any failing pair makes every combined build absent.
-bool foldClockPairs(const TimeLocale& l, const SpecifierPairs& pairs, unsigned want, ClockFold& f) {
+template <class Pairs>
+bool foldClockPairs(const TimeLocale& l, const Pairs& pairs, unsigned want, ClockFold& f) {
   for (const auto& [letter, text] : pairs) {
     switch (letter) {
       case U'H': case U'k': case U'I': case U'l': case U'M': case U'S':
@@ -625,7 +659,8 @@ bool addScaled(Integer& total, std::string_view text, Int64 scale) {
   return true;
 }
 
-bool foldDurationPairs(const SpecifierPairs& pairs, unsigned want, DurationFold& f) {
+template <class Pairs>
+bool foldDurationPairs(const Pairs& pairs, unsigned want, DurationFold& f) {
   for (const auto& [letter, text] : pairs) {
     bool ok = true;
     switch (letter) {
@@ -667,7 +702,8 @@ bool foldDurationPairs(const SpecifierPairs& pairs, unsigned want, DurationFold&
   return true;
 }
 
-Maybe<Integer> nominalPicos(const SpecifierPairs& pairs, unsigned extra, DurationFold& f) {
+template <class Pairs>
+Maybe<Integer> nominalPicos(const Pairs& pairs, unsigned extra, DurationFold& f) {
   if (!foldDurationPairs(pairs, WantDays | WantSeconds | extra, f)) return Nothing;
   return f.days * Integer(picosPerDay) + f.picos;
 }
@@ -685,25 +721,31 @@ Maybe<std::vector<DayComponent>> makeDayComponents(const TimeLocale& l, const Sp
 // ---------------------------------------------------------------------------
 // The builders
 
-Maybe<Day> ParseTime<Day>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+namespace {
+
+template <class Pairs>
+Maybe<Day> build(std::type_identity<Day>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate, f)) return Nothing;
   return f.date.day();
 }
 
-Maybe<Month> ParseTime<Month>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<Month> build(std::type_identity<Month>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate, f)) return Nothing;
   return f.date.month();
 }
 
-Maybe<TimeOfDay> ParseTime<TimeOfDay>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<TimeOfDay> build(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantClock, f)) return Nothing;
   return f.tod.value();
 }
 
-Maybe<LocalTime> ParseTime<LocalTime>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<LocalTime> build(std::type_identity<LocalTime>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return Nothing;
   auto d = f.date.day();
@@ -711,25 +753,34 @@ Maybe<LocalTime> ParseTime<LocalTime>::buildTime(const TimeLocale& l, const Spec
   return LocalTime(std::move(*d), f.tod.value());
 }
 
-Maybe<TimeZone> ParseTime<TimeZone>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<TimeZone> build(std::type_identity<TimeZone>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantZone, f)) return Nothing;
   return f.zone.value();
 }
 
-Maybe<ZonedTime> ParseTime<ZonedTime>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<ZonedTime> build(std::type_identity<ZonedTime>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return Nothing;
   return zonedOf(f);
 }
 
-Maybe<UTCTime> ParseTime<UTCTime>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<UTCTime> build(std::type_identity<UTCTime>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return Nothing;
-  // Without "s" pairs the zoned value need not be built first.
+  // Without "s" pairs the zoned value need not be built first, and without
+  // an offset the day stays (hours and minutes are in range) and the time of
+  // day is its length.
   if (f.epochPairs == 0) {
     auto d = f.date.day();
     if (!d) return Nothing;
+    if (f.zone.minutes == 0) {
+      Int64 clock = (Int64(f.tod.hour) * 60 + f.tod.minute) * 60 * picosPerSecond;
+      return UTCTime(std::move(*d), DiffTime::fromPicoseconds(f.tod.picos + Integer(clock)));
+    }
     return localTimeToUTC(f.zone.value(), LocalTime(std::move(*d), f.tod.value()));
   }
   auto z = zonedOf(f);
@@ -737,7 +788,8 @@ Maybe<UTCTime> ParseTime<UTCTime>::buildTime(const TimeLocale& l, const Specifie
   return zonedTimeToUTC(*z);
 }
 
-Maybe<UniversalTime> ParseTime<UniversalTime>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<UniversalTime> build(std::type_identity<UniversalTime>, const TimeLocale& l, const Pairs& pairs) {
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return Nothing;
   auto d = f.date.day();
@@ -745,31 +797,59 @@ Maybe<UniversalTime> ParseTime<UniversalTime>::buildTime(const TimeLocale& l, co
   return localTimeToUT1(Rational(0), LocalTime(std::move(*d), f.tod.value()));
 }
 
-Maybe<NominalDiffTime> ParseTime<NominalDiffTime>::buildTime(const TimeLocale&, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<NominalDiffTime> build(std::type_identity<NominalDiffTime>, const TimeLocale&, const Pairs& pairs) {
   DurationFold f;
   auto ps = nominalPicos(pairs, 0, f);
   if (!ps) return Nothing;
   return NominalDiffTime::fromPicoseconds(std::move(*ps));
 }
 
-Maybe<DiffTime> ParseTime<DiffTime>::buildTime(const TimeLocale&, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<DiffTime> build(std::type_identity<DiffTime>, const TimeLocale&, const Pairs& pairs) {
   DurationFold f;
   auto ps = nominalPicos(pairs, 0, f);
   if (!ps) return Nothing;
   return DiffTime::fromPicoseconds(std::move(*ps));
 }
 
-Maybe<CalendarDiffDays> ParseTime<CalendarDiffDays>::buildTime(const TimeLocale&, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<CalendarDiffDays> build(std::type_identity<CalendarDiffDays>, const TimeLocale&, const Pairs& pairs) {
   DurationFold f;
   if (!foldDurationPairs(pairs, WantMonths | WantDays, f)) return Nothing;
   return CalendarDiffDays(std::move(f.months), std::move(f.days));
 }
 
-Maybe<CalendarDiffTime> ParseTime<CalendarDiffTime>::buildTime(const TimeLocale&, const SpecifierPairs& pairs) {
+template <class Pairs>
+Maybe<CalendarDiffTime> build(std::type_identity<CalendarDiffTime>, const TimeLocale&, const Pairs& pairs) {
   DurationFold f;
   auto ps = nominalPicos(pairs, WantMonths, f);
   if (!ps) return Nothing;
   return CalendarDiffTime(std::move(f.months), NominalDiffTime::fromPicoseconds(std::move(*ps)));
 }
+
+}  // namespace
+
+// Each builder reads both kinds of pairs.
+#define STRATA_PARSE_BUILDERS(T)                                                                      \
+  Maybe<T> ParseTime<T>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {                \
+    return build(std::type_identity<T>(), l, pairs);                                                  \
+  }                                                                                                   \
+  Maybe<T> parse_detail::buildFromViews(std::type_identity<T> t, const TimeLocale& l, PairSpan pairs) { \
+    return build(t, l, pairs);                                                                        \
+  }
+STRATA_PARSE_BUILDERS(Day)
+STRATA_PARSE_BUILDERS(Month)
+STRATA_PARSE_BUILDERS(TimeOfDay)
+STRATA_PARSE_BUILDERS(LocalTime)
+STRATA_PARSE_BUILDERS(TimeZone)
+STRATA_PARSE_BUILDERS(ZonedTime)
+STRATA_PARSE_BUILDERS(UTCTime)
+STRATA_PARSE_BUILDERS(UniversalTime)
+STRATA_PARSE_BUILDERS(NominalDiffTime)
+STRATA_PARSE_BUILDERS(DiffTime)
+STRATA_PARSE_BUILDERS(CalendarDiffDays)
+STRATA_PARSE_BUILDERS(CalendarDiffTime)
+#undef STRATA_PARSE_BUILDERS
 
 }  // namespace strata::time

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <concepts>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -195,5 +197,27 @@ struct ParseTime<CalendarDiffTime> : ParseTimeDefaults<ParseTime<CalendarDiffTim
   }
   static Maybe<CalendarDiffTime> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
+
+namespace parse_detail {
+// The builders above over borrowed texts, which lets the entry points build
+// without copying the texts of a match.
+using PairSpan = std::span<const PairView>;
+Maybe<Day> buildFromViews(std::type_identity<Day>, const TimeLocale&, PairSpan);
+Maybe<Month> buildFromViews(std::type_identity<Month>, const TimeLocale&, PairSpan);
+Maybe<TimeOfDay> buildFromViews(std::type_identity<TimeOfDay>, const TimeLocale&, PairSpan);
+Maybe<LocalTime> buildFromViews(std::type_identity<LocalTime>, const TimeLocale&, PairSpan);
+Maybe<TimeZone> buildFromViews(std::type_identity<TimeZone>, const TimeLocale&, PairSpan);
+Maybe<ZonedTime> buildFromViews(std::type_identity<ZonedTime>, const TimeLocale&, PairSpan);
+Maybe<UTCTime> buildFromViews(std::type_identity<UTCTime>, const TimeLocale&, PairSpan);
+Maybe<UniversalTime> buildFromViews(std::type_identity<UniversalTime>, const TimeLocale&, PairSpan);
+Maybe<NominalDiffTime> buildFromViews(std::type_identity<NominalDiffTime>, const TimeLocale&, PairSpan);
+Maybe<DiffTime> buildFromViews(std::type_identity<DiffTime>, const TimeLocale&, PairSpan);
+Maybe<CalendarDiffDays> buildFromViews(std::type_identity<CalendarDiffDays>, const TimeLocale&, PairSpan);
+Maybe<CalendarDiffTime> buildFromViews(std::type_identity<CalendarDiffTime>, const TimeLocale&, PairSpan);
+template <class T>
+concept BuildsFromViews = requires(const TimeLocale& l, PairSpan ps) {
+  { buildFromViews(std::type_identity<T>(), l, ps) } -> std::same_as<Maybe<T>>;
+};
+}  // namespace parse_detail
 
 }  // namespace strata::time
