@@ -1,6 +1,10 @@
 // Formatting times by format string against the C library: formatTime of a
 // UTC or zoned time beside gmtime_r + strftime with the same format, over a
-// spread of instants (one per iteration).
+// spread of instants (one per iteration). The C side breaks the instant down
+// and writes into a stack buffer, so it pays no allocation; formatTime
+// returns a fresh text each time (one allocation, which the peer is spared),
+// and formatTimeAppend writing into one reused text is the like-for-like
+// case. Both sides get the format as a C string and measure its length.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -88,19 +92,23 @@ void BM_strftime_iso(benchmark::State& st) { cFormat(st, kIso); }
 void BM_formatTime_UTCTime_iso(benchmark::State& st) { ourFormat(st, utcInstants(), kIso); }
 void BM_formatTime_ZonedTime_iso(benchmark::State& st) { ourFormat(st, zonedInstants(), kIso); }
 void BM_formatTimeAppend_ZonedTime_iso(benchmark::State& st) { ourFormatAppend(st, zonedInstants(), kIso); }
+void BM_formatTimeAppend_UTCTime_iso(benchmark::State& st) { ourFormatAppend(st, utcInstants(), kIso); }
 
 void BM_strftime_mail(benchmark::State& st) { cFormat(st, kMail); }
 void BM_formatTime_UTCTime_mail(benchmark::State& st) { ourFormat(st, utcInstants(), kMail); }
 void BM_formatTime_ZonedTime_mail(benchmark::State& st) { ourFormat(st, zonedInstants(), kMail); }
 void BM_formatTimeAppend_ZonedTime_mail(benchmark::State& st) { ourFormatAppend(st, zonedInstants(), kMail); }
+void BM_formatTimeAppend_UTCTime_mail(benchmark::State& st) { ourFormatAppend(st, utcInstants(), kMail); }
 
 BENCHMARK(BM_strftime_iso);
 BENCHMARK(BM_formatTime_UTCTime_iso);
 BENCHMARK(BM_formatTime_ZonedTime_iso);
 BENCHMARK(BM_formatTimeAppend_ZonedTime_iso);
+BENCHMARK(BM_formatTimeAppend_UTCTime_iso);
 BENCHMARK(BM_strftime_mail);
 BENCHMARK(BM_formatTime_UTCTime_mail);
 BENCHMARK(BM_formatTime_ZonedTime_mail);
 BENCHMARK(BM_formatTimeAppend_ZonedTime_mail);
+BENCHMARK(BM_formatTimeAppend_UTCTime_mail);
 
 }  // namespace

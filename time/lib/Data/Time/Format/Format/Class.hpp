@@ -235,7 +235,9 @@ class Formatter;
 // hasLetter(alt, c) holds, whatever the value; formatCharacter comes from
 // FormatTimeDefaults. A type may also give formatAs(x), a value of another
 // FormatTime type with the same letters, which formatTime then formats in
-// its place (a conversion done once per call instead of once per letter).
+// its place (a conversion done once per call instead of once per letter),
+// and formatInto(locale, format, x, context, out), its own walk over the
+// whole format string, which formatTime prefers to both.
 template <class T>
 concept IsFormatTime = requires(Bool alt, Char c, const FormatOptions& o, const T& x, FormatOutput& out) {
   { FormatTime<T>::hasLetter(alt, c) } -> std::same_as<bool>;
@@ -307,9 +309,16 @@ void convertCase(String& text, std::size_t from, bool upper);
 
 // The driver's walk over fmt; letter(alt, c, options, out) renders every
 // letter but the driver's own. A template, so that a type's letter table
-// can be inlined into the walk.
+// can be inlined into the walk. bare(c, out) is asked first for a letter
+// written with nothing between it and its "%": it may write the letter's
+// text and return true, or return false and leave the letter to letter().
+template <class Letter, class Bare>
+void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Bare&& bare, Context& ctx,
+          FormatOutput& out);
 template <class Letter>
-void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Context& ctx, FormatOutput& out);
+void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Context& ctx, FormatOutput& out) {
+  walk(l, fmt, letter, [](char, FormatOutput&) { return false; }, ctx, out);
+}
 
 // The walk over a value reached through a letter function.
 void run(const TimeLocale& l, std::string_view fmt, const void* value, LetterFn letter, Context& ctx,
@@ -441,10 +450,26 @@ concept HasFormatInto = requires(const TimeLocale& l, std::string_view f, const 
   FormatTime<T>::formatInto(l, f, x, c, o);
 };
 
-template <class Letter>
-void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Context& ctx, FormatOutput& out) {
+// The characters that make a whole specifier on their own after "%": the
+// ASCII letters but "E" (the alternate flag), "t" and "n" (the driver's).
+struct BareLetters {
+  bool letter[256] = {};
+  constexpr BareLetters() {
+    for (int c = 'A'; c <= 'Z'; ++c) letter[c] = letter[c + ('a' - 'A')] = true;
+    letter[static_cast<unsigned char>('E')] = letter[static_cast<unsigned char>('t')] =
+        letter[static_cast<unsigned char>('n')] = false;
+  }
+  constexpr bool has(char c) const { return letter[static_cast<unsigned char>(c)]; }
+};
+inline constexpr BareLetters bareLetters;
+
+template <class Letter, class Bare>
+void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Bare&& bare, Context& ctx,
+          FormatOutput& out) {
   const char* s = fmt.data();
   const std::size_t n = fmt.size();
+  // The options of every specifier written as a bare letter.
+  const FormatOptions plain(l, 0, 0, false, 0, &ctx);
   std::size_t i = 0;
   while (i < n) {
     // Literal runs between specifiers are short: a plain scan beats memchr.
@@ -456,6 +481,14 @@ void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Context& c
       out.append(std::string_view(s + i, p - i));
     if (p == n) return;
     std::size_t j = p + 1;
+
+    // Most specifiers are one ASCII letter of the type's: no modifier, no
+    // width, no "E" and none of the driver's own letters.
+    if (j < n && bareLetters.has(s[j])) {
+      if (!bare(s[j], out)) letter(false, static_cast<Char>(s[j]), plain, out);
+      i = j + 1;
+      continue;
+    }
 
     int paddingKind = 0;  // 0 none, 1 "-", 2 padChar
     Char padChar = 0;
@@ -511,7 +544,7 @@ void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Context& c
 template <class T>
   requires IsFormatTime<T>
 void formatTimeAppend(const TimeLocale& locale, std::string_view format, const T& x, String& out) {
-  if constexpr (format_detail::HasFormatAs<T>) {
+  if constexpr (format_detail::HasFormatAs<T> && !format_detail::HasFormatInto<T>) {
     const auto y = FormatTime<T>::formatAs(x);
     formatTimeAppend(locale, format, y, out);
   } else {

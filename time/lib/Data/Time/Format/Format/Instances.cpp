@@ -246,22 +246,26 @@ bool localLetter(Char c, const FormatOptions& o, const LocalTime& l, FormatOutpu
 // ---------------------------------------------------------------------------
 // Zones
 
+// An offset of m minutes, -6000 < m < 6000, under the default padding:
+// exactly "+hhmm" or "+hh:mm", written without intermediate texts.
+inline void appendShortOffset(bool extended, Int m, FormatOutput& out) {
+  Int a = m < 0 ? -m : m;
+  Int h = a / 60, mm = a % 60;
+  char* d = out.room(6);
+  char* e = d;
+  *e++ = m < 0 ? '-' : '+';
+  *e++ = static_cast<char>('0' + h / 10);
+  *e++ = static_cast<char>('0' + h % 10);
+  if (extended) *e++ = ':';
+  *e++ = static_cast<char>('0' + mm / 10);
+  *e++ = static_cast<char>('0' + mm % 10);
+  out.commit(static_cast<std::size_t>(e - d));
+}
+
 void appendOffset(Bool extended, const FormatOptions& o, const TimeZone& z, FormatOutput& out) {
   Int m = z.timeZoneMinutes;
   if (o.modifiers.paddingKind == 0 && !o.modifiers.hasWidth && m > -6000 && m < 6000) {
-    // The default padding of an offset below 100 hours: exactly "+hhmm" or
-    // "+hh:mm", written without intermediate texts.
-    Int a = m < 0 ? -m : m;
-    Int h = a / 60, mm = a % 60;
-    char* d = out.room(6);
-    char* e = d;
-    *e++ = m < 0 ? '-' : '+';
-    *e++ = static_cast<char>('0' + h / 10);
-    *e++ = static_cast<char>('0' + h % 10);
-    if (extended) *e++ = ':';
-    *e++ = static_cast<char>('0' + mm / 10);
-    *e++ = static_cast<char>('0' + mm % 10);
-    out.commit(static_cast<std::size_t>(e - d));
+    appendShortOffset(extended, m, out);
     return;
   }
   PadOption p = choosePadOption(number(true, extended ? 5 : 4, U'0'), o);
@@ -427,6 +431,118 @@ bool letters(Bool alt, Char c, const FormatOptions& o, const CalendarDiffTime& x
   return calendarMonthsLetter(c, o, x.ctMonths, out) || durationLetter(alt, c, o, x.ctTime.picos(), out);
 }
 
+// ---------------------------------------------------------------------------
+// The common letters of a calendar instant, written straight from fields
+// computed once per call. A quick writer takes a bare letter (no modifier,
+// width or "E") whose field is in the usual range; every other case goes to
+// the type's table, so the text is the table's always.
+
+struct Stamp {
+  bool haveDate = false;  // year, month, day and weekday are set
+  bool haveTime = false;  // hour, minute and second are set
+  Int64 year = 0;
+  Int month = 0;
+  Int day = 0;
+  Int weekday = 0;  // Sunday 0
+  Int hour = 0;
+  Int minute = 0;
+  Int second = 0;
+  const TimeZone* zone = nullptr;  // null for a type without zone letters
+};
+
+// The date fields of a day within 64 bits, shared with the table's letters
+// through the call's date cache.
+void stampDate(Stamp& s, const Day& d, format_detail::Context& ctx) {
+  const Integer& n = d.toModifiedJulianDay;
+  if (!n.isSmall()) return;
+  auto [y, m, dd] = toGregorian(d);
+  if (!y.isSmall()) return;
+  s.haveDate = true;
+  s.year = y.smallValue();
+  s.month = m;
+  s.day = dd;
+  s.weekday = sundayFirstIndex(dayOfWeek(d));
+  ctx.haveDate = true;
+  ctx.dateMjd = n.smallValue();
+  ctx.year = s.year;
+  ctx.month = m;
+  ctx.day = dd;
+}
+
+void stampTime(Stamp& s, const TimeOfDay& t) {
+  const Integer& ps = t.todSec.value();
+  if (!ps.isSmall()) return;
+  s.haveTime = true;
+  s.hour = t.todHour;
+  s.minute = t.todMin;
+  s.second = static_cast<Int>(floorDiv(ps.smallValue(), picosPerSecond));
+}
+
+// v of 0..99 as two characters, the first the lead for v below 10.
+inline bool twoDigits(FormatOutput& out, Int v, char lead) {
+  if (v < 0 || v > 99) return false;
+  char* d = out.room(2);
+  d[0] = v < 10 ? lead : format_detail::digitPairs[2 * v];
+  d[1] = format_detail::digitPairs[2 * v + 1];
+  out.commit(2);
+  return true;
+}
+
+inline bool nameOf(FormatOutput& out, const Names& names, Int i, bool full) {
+  // A short list is the table's to report.
+  if (static_cast<std::size_t>(i) >= names.size()) return false;
+  const auto& p = names[static_cast<std::size_t>(i)];
+  out.append(full ? p.first : p.second);
+  return true;
+}
+
+// The bare letter's text by the table's defaults, or false.
+[[gnu::always_inline]] inline bool quickLetter(char c, const Stamp& s, const TimeLocale& l, FormatOutput& out) {
+  switch (c) {
+    case 'Y': {
+      // Unpadded by default, so only four-digit years are exactly four characters.
+      if (!s.haveDate || s.year < 1000 || s.year > 9999) return false;
+      auto y = static_cast<Int>(s.year);
+      twoDigits(out, y / 100, '0');
+      twoDigits(out, y % 100, '0');
+      return true;
+    }
+    case 'm': return s.haveDate && twoDigits(out, s.month, '0');
+    case 'd': return s.haveDate && twoDigits(out, s.day, '0');
+    case 'e': return s.haveDate && twoDigits(out, s.day, ' ');
+    case 'a': return s.haveDate && nameOf(out, l.wDays, s.weekday, false);
+    case 'A': return s.haveDate && nameOf(out, l.wDays, s.weekday, true);
+    case 'b':
+    case 'h': return s.haveDate && nameOf(out, l.months, s.month - 1, false);
+    case 'B': return s.haveDate && nameOf(out, l.months, s.month - 1, true);
+    case 'H': return s.haveTime && twoDigits(out, s.hour, '0');
+    case 'M': return s.haveTime && twoDigits(out, s.minute, '0');
+    case 'S': return s.haveTime && twoDigits(out, s.second, '0');
+    case 'z':
+    case 'Z': {
+      if (s.zone == nullptr) return false;
+      Int m = s.zone->timeZoneMinutes;
+      if (c == 'Z' && !s.zone->timeZoneName.empty()) {
+        out.append(s.zone->timeZoneName);
+        return true;
+      }
+      if (m <= -6000 || m >= 6000) return false;
+      appendShortOffset(false, m, out);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// The walk with the quick writers first; other(alt, c, options, out) renders
+// the rest.
+template <class Other>
+void walkStamped(const TimeLocale& l, std::string_view fmt, const Stamp& s, Other&& other,
+                 format_detail::Context& ctx, FormatOutput& out) {
+  format_detail::walk(
+      l, fmt, other, [&s, &l](char c, FormatOutput& w) { return quickLetter(c, s, l, w); }, ctx, out);
+}
+
 template <class T>
 void walkLetters(const TimeLocale& l, std::string_view fmt, const T& x, format_detail::Context& ctx,
                  FormatOutput& out) {
@@ -462,6 +578,66 @@ bool FormatTime<CalendarDiffTime>::hasLetter(Bool, Char c) {
 ZonedTime FormatTime<UTCTime>::formatAs(const UTCTime& x) { return ZonedTime(utcToLocalTime(utc, x), utc); }
 LocalTime FormatTime<UniversalTime>::formatAs(const UniversalTime& x) { return ut1ToLocalTime(Rational(0), x); }
 
+bool FormatTime<LocalTime>::formatLetter(Bool alt, Char c, const FormatOptions& o, const LocalTime& x,
+                                         FormatOutput& out) {
+  return letters(alt, c, o, x, out);
+}
+bool FormatTime<ZonedTime>::formatLetter(Bool alt, Char c, const FormatOptions& o, const ZonedTime& x,
+                                         FormatOutput& out) {
+  return letters(alt, c, o, x, out);
+}
+
+void FormatTime<LocalTime>::formatInto(const TimeLocale& l, std::string_view fmt, const LocalTime& x,
+                                       format_detail::Context& ctx, FormatOutput& out) {
+  Stamp s;
+  stampDate(s, x.localDay, ctx);
+  stampTime(s, x.localTimeOfDay);
+  walkStamped(
+      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
+      out);
+}
+
+void FormatTime<ZonedTime>::formatInto(const TimeLocale& l, std::string_view fmt, const ZonedTime& x,
+                                       format_detail::Context& ctx, FormatOutput& out) {
+  Stamp s;
+  stampDate(s, x.zonedTimeToLocalTime.localDay, ctx);
+  stampTime(s, x.zonedTimeToLocalTime.localTimeOfDay);
+  s.zone = &x.zonedTimeZone;
+  walkStamped(
+      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
+      out);
+}
+
+void FormatTime<UTCTime>::formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x,
+                                     format_detail::Context& ctx, FormatOutput& out) {
+  const Integer& ps = x.utctDayTime.picos();
+  if (!ps.isSmall() || ps.smallValue() < 0 || ps.smallValue() >= psDay) {
+    // A leap second or an unnormalised time moves fields between the day
+    // and the time of day: the conversion decides.
+    ZonedTime z = formatAs(x);
+    FormatTime<ZonedTime>::formatInto(l, fmt, z, ctx, out);
+    return;
+  }
+  // Within the day the instant in utc has the day and the clock of x as they are.
+  Stamp s;
+  stampDate(s, x.utctDay, ctx);
+  Int64 secs = ps.smallValue() / psSecond;
+  s.haveTime = true;
+  s.hour = static_cast<Int>(secs / 3600);
+  s.minute = static_cast<Int>(secs / 60 % 60);
+  s.second = static_cast<Int>(secs % 60);
+  s.zone = &utc;
+  // The zoned time for the table's letters, made on the first one.
+  Maybe<ZonedTime> zoned;
+  walkStamped(
+      l, fmt, s,
+      [&](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) {
+        if (!zoned) zoned.emplace(formatAs(x));
+        letters(alt, c, o, *zoned, w);
+      },
+      ctx, out);
+}
+
 bool FormatTime<UTCTime>::formatLetter(Bool alt, Char c, const FormatOptions& o, const UTCTime& x,
                                        FormatOutput& out) {
   if (!hasLetter(alt, c)) return false;
@@ -486,9 +662,7 @@ STRATA_FORMAT_FORWARD(Month)
 STRATA_FORMAT_FORWARD(Day)
 STRATA_FORMAT_FORWARD(DayOfWeek)
 STRATA_FORMAT_FORWARD(TimeOfDay)
-STRATA_FORMAT_FORWARD(LocalTime)
 STRATA_FORMAT_FORWARD(TimeZone)
-STRATA_FORMAT_FORWARD(ZonedTime)
 STRATA_FORMAT_FORWARD(NominalDiffTime)
 STRATA_FORMAT_FORWARD(DiffTime)
 STRATA_FORMAT_FORWARD(CalendarDiffDays)

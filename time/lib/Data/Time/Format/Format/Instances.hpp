@@ -94,6 +94,8 @@ struct FormatTime<UTCTime> : FormatTimeDefaults<FormatTime<UTCTime>, UTCTime> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const UTCTime& x, FormatOutput& out);
   static ZonedTime formatAs(const UTCTime& x);
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x, format_detail::Context& ctx,
+                         FormatOutput& out);
 };
 
 // The local time at longitude 0.
