@@ -174,6 +174,40 @@ void Record1000_Decode_Strata(benchmark::State& state) {
   state.SetBytesProcessed(Int(state.iterations()) * bytes);
 }
 
+// The share of the container: the same bytes read by getVectorWith into a
+// vector, and the List's own floor, building and freeing 1000 records as
+// cells against a vector copy of them (the difference is the cells).
+void Record1000_DecodeVector_Strata(benchmark::State& state) {
+  const lazy::ByteString in = encode(List<Rec>(records()));
+  const Int bytes = chunkBytes(in);
+  const Get<std::vector<Rec>> g = getVectorWith(Binary<Rec>::get());
+  if (!(runGet(g, in) == records())) state.SkipWithError("round trip differs");
+  for (auto _ : state) {
+    std::vector<Rec> ys = runGet(g, in);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kBatch));
+}
+
+void Record1000_Floor_ListBuildFree(benchmark::State& state) {
+  const std::vector<Rec>& v = records();
+  for (auto _ : state) {
+    List<Rec> ys(v);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kBatch));
+}
+
+void Record1000_Floor_VectorCopyFree(benchmark::State& state) {
+  const std::vector<Rec>& v = records();
+  for (auto _ : state) {
+    std::vector<Rec> ys(v);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kBatch));
+}
+
 void Record1_Encode_Strata(benchmark::State& state) {
   const Rec& r = records()[7];
   Int bytes = 0;
@@ -202,6 +236,9 @@ BENCHMARK(ListInt64_Floor_WalkTwice)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInt64_Floor_BuildFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(Record1000_Encode_Strata)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Record1000_Decode_Strata)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1000_DecodeVector_Strata)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1000_Floor_ListBuildFree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Record1000_Floor_VectorCopyFree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Record1_Encode_Strata);
 BENCHMARK(Record1_Decode_Strata);
 

@@ -28,8 +28,19 @@
 
 namespace strata::binary {
 
+// A value with the direct store (and a bound within listwrite::storeLimit)
+// is stored into one chunk of its own size, with no builder run.
 template <IsBinary T>
 lazy::ByteString encode(const T& x) {
+  if constexpr (listwrite::Storable<T>) {
+    Int b = listwrite::storeBound(x);
+    if (b <= listwrite::storeLimit) {
+      Word8* out;
+      ByteString s = ByteString::create(b, out);
+      Int n = listwrite::store(out, x) - out;
+      return lazy::ByteString::fromStrict(s.take(n));
+    }
+  }
   return runPut(Binary<T>::put(x));
 }
 
@@ -37,6 +48,13 @@ lazy::ByteString encode(const T& x) {
 // Bytes after the value are ignored.
 template <IsBinary T>
 T decode(const lazy::ByteString& s) {
+  if constexpr (listwrite::Storable<T>) {
+    // The readers of storable types read bytes only, so the first chunk
+    // may be handed to them at once.
+    Input in;
+    std::optional<T> v;
+    if (runFast(Binary<T>::get(), s, in, v) >= 0) return std::move(*v);
+  }
   return runGet(Binary<T>::get(), s);
 }
 
@@ -48,6 +66,15 @@ using DecodeResult =
 // a success is the length of the encoding; the rest is what follows it.
 template <IsBinary T>
 DecodeResult<T> decodeOrFail(const lazy::ByteString& s) {
+  if constexpr (listwrite::Storable<T>) {
+    Input in;
+    std::optional<T> v;
+    lazy::ByteString after;
+    if (Int64 off = runFast(Binary<T>::get(), s, in, v, &after); off >= 0) {
+      return Right(std::tuple<lazy::ByteString, Int64, T>(lazy::ByteString(in.chunk(), std::move(after)), off,
+                                                           std::move(*v)));
+    }
+  }
   return runGetOrFail(Binary<T>::get(), s);
 }
 

@@ -79,6 +79,8 @@ Builder concatFused(Builder* bs, size_t n) {
   return bytestring::concatBuilders(std::vector<Builder>(std::make_move_iterator(bs), std::make_move_iterator(bs + m)));
 }
 
+Builder listwrite::storedBytes(const Word8* p, Int n) { return fixedBytes(p, unsigned(n)); }
+
 Get<Int> getInt() { return Binary<Int>::get(); }
 
 Get<Int64> getCount() {

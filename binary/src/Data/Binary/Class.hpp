@@ -14,6 +14,16 @@
 // generic representation (Describe.hpp types get it with no code), or not at
 // all. Laws: get reads exactly what put wrote, nothing after it; putList
 // writes exactly the bytes of defaultPutList.
+//
+// The direct store, an optional pair of operations beside put:
+//   static Int storeBound(const T&);          // at most this many bytes
+//   static Word8* store(Word8* p, const T&);  // put's bytes at p; gives the end
+// A writer that has storeBound(x) free bytes calls store and makes no
+// builder; a bound above listwrite::storeLimit means "use put" (a long
+// string). The fixed-width integers, Bool, Char, Ordering, Float, Double,
+// String and every generic type whose fields all have it (listwrite::Storable)
+// offer it; list writers and the generic put use it. Law: store writes
+// exactly put's bytes, and no more than the bound.
 #pragma once
 
 #include <algorithm>
@@ -69,12 +79,72 @@ inline void storeBE64(Word8* p, Word64 v) {
   std::memcpy(p, &v, 8);
 }
 
-// Elem is either a store policy (`static constexpr unsigned bound` free
-// bytes demanded, `static Word8* store(Word8*, const T&)`) or a builder
+// The direct store (see the top of this header): a bound above storeLimit
+// means "write this value through put".
+inline constexpr Int storeLimit = bytestring::maximalCopySize;
+
+template <class Rec, class T>
+concept StoresDirectly = requires(Word8* p, const T& x) {
+  { Rec::storeBound(x) } -> std::same_as<Int>;
+  { Rec::store(p, x) } -> std::same_as<Word8*>;
+};
+
+// The ten fixed-width integers: their bytes, most significant first.
+template <class T>
+concept FixedWidthInt = std::same_as<T, Int> || std::same_as<T, Word> || std::same_as<T, Int8> ||
+                        std::same_as<T, Int16> || std::same_as<T, Int32> || std::same_as<T, Int64> ||
+                        std::same_as<T, Word8> || std::same_as<T, Word16> || std::same_as<T, Word32> ||
+                        std::same_as<T, Word64>;
+
+template <class T>
+concept Storable = FixedWidthInt<T> || StoresDirectly<Binary<T>, T>;
+
+template <Storable T>
+inline Int storeBound(const T& x) {
+  if constexpr (FixedWidthInt<T>) {
+    (void)x;
+    return Int(sizeof(T));
+  } else {
+    return Binary<T>::storeBound(x);
+  }
+}
+
+// Writes x's bytes at p (storeBound(x) <= storeLimit bytes free); gives the end.
+template <Storable T>
+inline Word8* store(Word8* p, const T& x) {
+  if constexpr (FixedWidthInt<T>) {
+    using U = std::make_unsigned_t<T>;
+    U v = U(x);
+    if constexpr (sizeof(U) == 2) v = U(__builtin_bswap16(v));
+    else if constexpr (sizeof(U) == 4) v = U(__builtin_bswap32(v));
+    else if constexpr (sizeof(U) == 8) v = U(__builtin_bswap64(v));
+    std::memcpy(p, &v, sizeof(U));
+    return p + sizeof(U);
+  } else {
+    return Binary<T>::store(p, x);
+  }
+}
+
+// x's bytes as a builder through the direct store: an inline write up to 8
+// bytes, one small node up to 32, a byte string up to storeLimit. Nothing
+// for a larger bound: the caller writes it its own way.
+template <Storable T>
+std::optional<Builder> storedBuilder(const T& x);
+Builder storedBytes(const Word8* p, Int n);
+
+// Elem is a store policy (`static constexpr unsigned bound` free bytes
+// demanded, `static Word8* store(Word8*, const T&)`), a direct policy
+// (`static Int bound(const T&)`, `static Word8* store(Word8*, const T&)`,
+// `static Builder build(const T&)` for a bound above storeLimit) or a builder
 // policy (`static Builder build(const T&)`).
 template <class Elem, class T>
 concept StorePolicy = requires(Word8* p, const T& x) {
   { Elem::bound } -> std::convertible_to<unsigned>;
+  { Elem::store(p, x) } -> std::same_as<Word8*>;
+};
+template <class Elem, class T>
+concept DirectPolicy = requires(Word8* p, const T& x) {
+  { Elem::bound(x) } -> std::same_as<Int>;
   { Elem::store(p, x) } -> std::same_as<Word8*>;
 };
 
@@ -107,14 +177,22 @@ class ListWriteNode final : public BuilderNode {
           return Action::NeedSpace;
         }
         cur = Elem::store(cur, *it);
+      } else if constexpr (DirectPolicy<Elem, T>) {
+        const T& x = *it;
+        Int b = Elem::bound(x);
+        if (b > storeLimit) {
+          if (byBuilder(ex, cur, end, it, last)) return Action::Continue;
+          continue;
+        }
+        if (end - cur < b) {
+          ex.cur = cur;
+          ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
+          ex.needMin = b;
+          return Action::NeedSpace;
+        }
+        cur = Elem::store(cur, x);
       } else {
-        Builder b = Elem::build(*it);
-        if (b.writeInline(cur, end)) continue;
-        ex.cur = cur;
-        ++it;
-        if (it != last) ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
-        ex.push(std::move(b));
-        return Action::Continue;
+        if (byBuilder(ex, cur, end, it, last)) return Action::Continue;
       }
     }
     ex.cur = cur;
@@ -122,14 +200,56 @@ class ListWriteNode final : public BuilderNode {
   }
 
  private:
+  // The element at `it` by its builder: false when it was written inline,
+  // true once it and the rest of the list after it are scheduled.
+  template <class It>
+  static bool byBuilder(BuildExec& ex, Word8*& cur, Word8* end, It& it, const It& last) {
+    Builder b = Elem::build(*it);
+    if (b.writeInline(cur, end)) return false;
+    ex.cur = cur;
+    ++it;
+    if (it != last) ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
+    ex.push(std::move(b));
+    return true;
+  }
+
   List<T> xs_;
   bool counted_;
 };
 
+// Rec's put for each element; stored straight into the buffer when Rec is
+// T's own implementation and T has the direct store, or Rec offers one.
 template <class T, class Rec>
 struct ByRecord {
   static Builder build(const T& x) { return Rec::put(x).unPut().builder; }
 };
+template <class T, class Rec>
+  requires(StoresDirectly<Rec, T> || (std::same_as<Rec, Binary<T>> && Storable<T>))
+struct ByRecord<T, Rec> {
+  static Builder build(const T& x) { return Rec::put(x).unPut().builder; }
+  static Int bound(const T& x) {
+    if constexpr (StoresDirectly<Rec, T>) return Rec::storeBound(x);
+    else return listwrite::storeBound(x);
+  }
+  static Word8* store(Word8* p, const T& x) {
+    if constexpr (StoresDirectly<Rec, T>) return Rec::store(p, x);
+    else return listwrite::store(p, x);
+  }
+};
+
+template <Storable T>
+std::optional<Builder> storedBuilder(const T& x) {
+  Int b = storeBound(x);
+  if (b > storeLimit) return std::nullopt;
+  if (b <= 32) {
+    Word8 tmp[32];
+    return storedBytes(tmp, store(tmp, x) - tmp);
+  }
+  Word8* out;
+  ByteString s = ByteString::create(b, out);
+  Int n = store(out, x) - out;
+  return Builder(bytestring::wrappedBytesCopyStep(s.take(n)));
+}
 
 }  // namespace listwrite
 

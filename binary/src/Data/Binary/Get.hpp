@@ -171,6 +171,22 @@ std::pair<Decoder<A>, lazy::ByteString> feedAll(Decoder<A> d, lazy::ByteString l
   return {std::move(d), std::move(lbs)};
 }
 
+// The value at the start of lbs when its first chunk holds all of it and the
+// decoder reads it in place: the whole run without a suspension. Gives the
+// bytes consumed (or -1); `in` is left at the end of the value, `rest` holds
+// the chunks after the first. Only for decoders that never take the current
+// chunk as a value: a run starts on an empty chunk, this one on the first.
+template <class A>
+Int64 runFast(const Get<A>& g, const lazy::ByteString& lbs, Input& in, std::optional<A>& out,
+              lazy::ByteString* rest = nullptr) {
+  auto u = lbs.unconsChunk();
+  if (!u) return -1;
+  in.set(u->first);
+  if (!g.fast(in, out)) return -1;
+  if (rest) *rest = std::move(u->second);
+  return in.cur - u->first.data();
+}
+
 [[noreturn]] void raiseRunGet(Int64 offset, const String& msg);
 [[noreturn]] void raiseRunGetState(Int64 offset, const String& msg);
 

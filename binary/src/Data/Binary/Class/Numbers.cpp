@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace strata::binary {
 
@@ -190,8 +191,19 @@ Put putFloating(F x) {
 }
 
 template <class F>
+inline Int parseSmallFloating(const Word8* p, const Word8* end, F& out) {
+  return floating::parseSmall(p, end, out);
+}
+
+template <class F>
 struct FloatingNode final : GetNode<F> {
   bool fast(Input& in, std::optional<F>& out) const override {
+    F x;
+    if (Int k = parseSmallFloating(in.cur, in.end, x)) {
+      out.emplace(x);
+      in.cur += k;
+      return true;
+    }
     Integer m;
     Int n = parseInteger(in.cur, in.end, m);
     if (n == 0 || in.length() - n < 8) return false;
@@ -294,28 +306,54 @@ Get<Natural> Binary<Natural>::get() {
 
 // -- Float and Double -----------------------------------------------------------
 
+// The bits give m and e directly: a normal value is (2^52 + fraction) *
+// 2^(biased - 1075); a subnormal's fraction is shifted up to 53 bits.
 std::pair<Int64, Int> decodeFloat(Double x) {
-  if (x == 0) return {0, 0};
-  if (!std::isfinite(x)) {
-    Word64 bits = std::bit_cast<Word64>(x);
-    Int64 m = Int64((bits & ((Word64(1) << 52) - 1)) | (Word64(1) << 52));
-    return {std::signbit(x) ? -m : m, 2047 - 1075};
+  Word64 bits = std::bit_cast<Word64>(x);
+  const Word64 frac = bits & ((Word64(1) << 52) - 1);
+  const int biased = int((bits >> 52) & 0x7FF);
+  const bool neg = (bits >> 63) != 0;
+  Int64 m;
+  Int e;
+  if (biased == 0) {
+    if (frac == 0) return {0, 0};
+    int s = std::countl_zero(frac) - 11;
+    m = Int64(frac << s);
+    e = -1074 - s;
+  } else {
+    // An infinity or NaN takes the largest exponent, as its bits read.
+    m = Int64(frac | (Word64(1) << 52));
+    e = biased - 1075;
   }
-  int k = 0;
-  Double f = std::frexp(x, &k);
-  return {Int64(std::ldexp(f, 53)), Int(k) - 53};
+  return {neg ? -m : m, e};
 }
 
 std::pair<Int64, Int> decodeFloat(Float x) {
-  if (x == 0) return {0, 0};
-  if (!std::isfinite(x)) {
-    Word32 bits = std::bit_cast<Word32>(x);
-    Int64 m = Int64((bits & ((Word32(1) << 23) - 1)) | (Word32(1) << 23));
-    return {std::signbit(x) ? -m : m, 255 - 150};
+  Word32 bits = std::bit_cast<Word32>(x);
+  const Word32 frac = bits & ((Word32(1) << 23) - 1);
+  const int biased = int((bits >> 23) & 0xFF);
+  const bool neg = (bits >> 31) != 0;
+  Int64 m;
+  Int e;
+  if (biased == 0) {
+    if (frac == 0) return {0, 0};
+    int s = std::countl_zero(frac) - 8;
+    m = Int64(Word64(frac) << s);
+    e = -149 - s;
+  } else {
+    m = Int64(frac | (Word32(1) << 23));
+    e = biased - 150;
   }
-  int k = 0;
-  Float f = std::frexp(x, &k);
-  return {Int64(std::ldexp(f, 24)), Int(k) - 24};
+  return {neg ? -m : m, e};
+}
+
+Word8* storeFloating(Word8* p, Double x) {
+  auto [m, e] = decodeFloat(x);
+  return p + storeFloatPair(p, m, e);
+}
+Word8* storeFloating(Word8* p, Float x) {
+  auto [m, e] = decodeFloat(x);
+  return p + storeFloatPair(p, m, e);
 }
 
 template <>

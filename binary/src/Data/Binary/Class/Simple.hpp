@@ -57,6 +57,8 @@ Get<Bool> getBool();
 template <>
 struct Binary<Unit> : BinaryDefaults<Binary<Unit>, Unit> {
   static Put put(const Unit&) { return Put(Builder()); }
+  static Int storeBound(const Unit&) { return 0; }
+  static Word8* store(Word8* p, const Unit&) { return p; }
   static Get<Unit> get() {
     static const Get<Unit> g = pureG(unit);
     return g;
@@ -66,24 +68,38 @@ struct Binary<Unit> : BinaryDefaults<Binary<Unit>, Unit> {
 template <>
 struct Binary<Bool> : BinaryDefaults<Binary<Bool>, Bool> {
   static Put put(const Bool& b) { return Put(builder::singleton(b ? 1 : 0)); }
+  static Int storeBound(const Bool&) { return 1; }
+  static Word8* store(Word8* p, const Bool& b) {
+    *p = b ? 1 : 0;
+    return p + 1;
+  }
   static Get<Bool> get() { return getBool(); }
 };
 
 template <>
 struct Binary<Ordering> : BinaryDefaults<Binary<Ordering>, Ordering> {
   static Put put(const Ordering& o) { return Put(builder::singleton(Word8(int(o) + 1))); }
+  static Int storeBound(const Ordering&) { return 1; }
+  static Word8* store(Word8* p, const Ordering& o) {
+    *p = Word8(int(o) + 1);
+    return p + 1;
+  }
   static Get<Ordering> get();
 };
 
 template <>
 struct Binary<All> : BinaryDefaults<Binary<All>, All> {
   static Put put(const All& a) { return Binary<Bool>::put(a.getAll); }
+  static Int storeBound(const All&) { return 1; }
+  static Word8* store(Word8* p, const All& a) { return Binary<Bool>::store(p, a.getAll); }
   static Get<All> get();
 };
 
 template <>
 struct Binary<Any> : BinaryDefaults<Binary<Any>, Any> {
   static Put put(const Any& a) { return Binary<Bool>::put(a.getAny); }
+  static Int storeBound(const Any&) { return 1; }
+  static Word8* store(Word8* p, const Any& a) { return Binary<Bool>::store(p, a.getAny); }
   static Get<Any> get();
 };
 

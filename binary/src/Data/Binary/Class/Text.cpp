@@ -55,6 +55,30 @@ inline int decodeAt(const Word8* p, const Word8* end, Char& out) {
   return extra + 1;
 }
 
+// The length of the well-formed sequence at p (avail > 0 bytes, the first
+// not ASCII), as the platform's decoder reads it, or 0.
+inline int wellFormedAt(const Word8* p, size_t avail) {
+  const Word8 b0 = p[0];
+  auto cont = [&](size_t i) { return (p[i] & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) return avail >= 2 && cont(1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (avail < 3 || !cont(1) || !cont(2) || (b0 == 0xE0 && p[1] < 0xA0)) return 0;
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (avail < 4 || !cont(1) || !cont(2) || !cont(3)) return 0;
+    if ((b0 == 0xF0 && p[1] < 0x90) || (b0 == 0xF4 && p[1] > 0x8F)) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+inline bool asciiWord(const Word8* p) {
+  Word64 w;
+  std::memcpy(&w, p, 8);
+  return (w & 0x8080808080808080ULL) == 0;
+}
+
 struct CharNode final : GetNode<Char> {
   bool fast(Input& in, std::optional<Char>& out) const override {
     if (in.cur == in.end) return false;
@@ -91,16 +115,98 @@ Get<Char> getChar() {
   return g;
 }
 
+namespace text {
+
+Int wellFormedLength(const Word8* p, size_t n) {
+  size_t i = 0;
+  Int count = 0;
+  while (i < n) {
+    if (i + 8 <= n && asciiWord(p + i)) {
+      i += 8;
+      count += 8;
+      continue;
+    }
+    if (p[i] < 0x80) {
+      ++i;
+    } else {
+      int k = wellFormedAt(p + i, n - i);
+      if (k == 0) return -1;
+      i += size_t(k);
+    }
+    ++count;
+  }
+  return count;
+}
+
+const Word8* scanChars(const Word8* p, const Word8* end, Int64 n) {
+  // All ASCII, the common case: n bytes checked a word at a time (the last
+  // word may overlap the one before, or reach past n when the chunk has it).
+  if (n > 0 && n <= end - p) {
+    Word64 high = 0;
+    Int64 i = 0;
+    for (; i + 8 <= n; i += 8) {
+      Word64 w;
+      std::memcpy(&w, p + i, 8);
+      high |= w;
+    }
+    if (i < n) {
+      Word64 w;
+      if (n >= 8) {
+        std::memcpy(&w, p + n - 8, 8);
+      } else if (end - p >= 8) {
+        std::memcpy(&w, p, 8);
+        w &= (Word64(1) << (8 * n)) - 1;
+      } else {
+        w = 0;
+        std::memcpy(&w, p, size_t(n));
+      }
+      high |= w;
+    }
+    if ((high & 0x8080808080808080ULL) == 0) return p + n;
+  }
+  // Each character takes at least a byte, so n never runs past end here.
+  while (n > 0) {
+    if (n >= 8 && end - p >= 8 && asciiWord(p)) {
+      p += 8;
+      n -= 8;
+      continue;
+    }
+    if (p == end) return nullptr;
+    if (*p < 0x80) {
+      ++p;
+    } else {
+      int k = wellFormedAt(p, size_t(end - p));
+      if (k == 0) return nullptr;
+      p += k;
+    }
+    --n;
+  }
+  return p;
+}
+
+}  // namespace text
+
+Word8* Binary<String>::store(Word8* p, const String& s) {
+  const auto* src = reinterpret_cast<const Word8*>(s.data());
+  Int count = text::wellFormedLength(src, s.size());
+  if (count >= 0) {
+    listwrite::storeBE64(p, Word64(count));
+    std::memcpy(p + 8, src, s.size());
+    return p + 8 + s.size();
+  }
+  // Stray bytes: written as the characters they read as.
+  String fixed = fromChars(toChars(s));
+  listwrite::storeBE64(p, Word64(charLength(s)));
+  std::memcpy(p + 8, fixed.data(), fixed.size());
+  return p + 8 + fixed.size();
+}
+
 Put Binary<String>::put(const String& s) {
+  if (auto b = listwrite::storedBuilder(s)) return Put(std::move(*b));
   Int n = charLength(s);
   // A string of well-formed code points is already the bytes to write; one
   // with stray bytes is written as the characters it reads as.
-  bool canonical = true;
-  for (std::size_t i = 0; i < s.size() && canonical;) {
-    std::size_t at = i;
-    Char c = decodeChar(s, i);
-    if (c == replacementChar && !(i - at == 3 && s.compare(at, 3, "\xEF\xBF\xBD") == 0)) canonical = false;
-  }
+  bool canonical = text::wellFormedLength(reinterpret_cast<const Word8*>(s.data()), s.size()) >= 0;
   auto keep = std::make_shared<const String>(canonical ? s : fromChars(toChars(s)));
   ByteString bytes(keep, reinterpret_cast<const Word8*>(keep->data()), Int(keep->size()));
   return Put(bytestring::append(builder::putInt64be(n), builder::fromByteString(bytes)));
@@ -111,8 +217,31 @@ Get<String> getStringChars(Int64 n) {
                getManyVector(n, getChar()));
 }
 
+namespace {
+
+// A count and well-formed characters within the chunk are the String's bytes
+// already: one scan and one copy. Anything else (a sequence the lenient
+// character reader takes differently, a chunk border, a failure) goes the
+// character-by-character way, which fails where it always did.
+struct StringNode final : GetNode<String> {
+  bool fast(Input& in, std::optional<String>& out) const override {
+    String s;
+    if (!text::readStringAt(in.cur, in.end, s)) return false;
+    out.emplace(std::move(s));
+    return true;
+  }
+  Step<String> run(Input& in) const override {
+    std::optional<String> s;
+    if (fast(in, s)) return Step<String>::done(std::move(*s));
+    static const Get<String> slow = bindG(getCount(), [](Int64 n) { return getStringChars(n); });
+    return Step<String>::jump(slow.node());
+  }
+};
+
+}  // namespace
+
 Get<String> Binary<String>::get() {
-  static const Get<String> g = bindG(getCount(), [](Int64 n) { return getStringChars(n); });
+  static const Get<String> g(std::make_shared<StringNode>());
   return g;
 }
 
