@@ -122,9 +122,10 @@ void ListInt64_Decode_Strata(benchmark::State& state) {
   state.SetBytesProcessed(Int(state.iterations()) * bytes);
 }
 
-// The floors the container sets, whatever the format: a List is a chain of
-// cells, so encoding walks it (twice: the count, then the elements) and
-// decoding allocates and frees one cell per element.
+// The floors the container sets, whatever the format: encoding walks the
+// list twice (the count, then the elements) and decoding builds the list and
+// frees it. A list made from a vector is one packed segment; a decoded one is
+// a segment per input chunk.
 void ListInt64_Floor_WalkTwice(benchmark::State& state) {
   const List<Int64> xs(int64s());
   for (auto _ : state) {

@@ -80,5 +80,86 @@ TEST(ClassIntegral, CountedIntListReader) {
   EXPECT_EQ(runGet(getIntList(2), lazyOf(two)), (List<Int>{-5, 6}));
 }
 
+// Lists of every shape the writer walks by runs: cons cells, segments
+// entered mid-way, several segments, a taken repetition. Each written after
+// a prefix of 0..9 bytes, so that runs meet buffer ends at every alignment.
+template <class T>
+void checkListShapes() {
+  std::vector<T> v;
+  for (Int i = 0; i < 9000; ++i) v.push_back(T(i * 40503 + 7));
+  std::vector<std::vector<T>> ps;
+  for (size_t i = 0; i < v.size(); i += 1000) ps.emplace_back(v.begin() + long(i), v.begin() + long(i + 1000));
+  std::vector<T> w(v.begin(), v.begin() + 10);
+  const List<T> shapes[] = {
+      List<T>(v),
+      drop(3, List<T>(v)),
+      List<T>::fromVectors(std::move(ps)),
+      cons(T(1), drop(2500, List<T>::fromVectors({v, w, v}))),
+      take(20001, cycle(drop(4, List<T>(w)))),
+      append(take(3, List<T>(v)), List<T>(v)),
+      List<T>(),
+  };
+  for (const List<T>& xs : shapes) {
+    const Bytes want = runPut(defaultPutList(xs)).unpack();
+    for (size_t pre = 0; pre < 10; ++pre) {
+      Bytes got = runPut(appendPut(putByteString(ByteString::pack(Bytes(pre, 0xEE))), putList(xs))).unpack();
+      ASSERT_EQ(got.size(), pre + want.size());
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + long(pre))) << sizeof(T) << " after " << pre;
+    }
+    EXPECT_EQ(decodeAll<List<T>>(want), xs);
+  }
+}
+
+TEST(ClassIntegral, ListWritersWalkEveryShapeOfList) {
+  checkListShapes<Word8>();
+  checkListShapes<Int16>();
+  checkListShapes<Word32>();
+  checkListShapes<Int64>();
+  checkListShapes<Int>();
+}
+
+// Whatever the chunking, a decoded list has the same elements (or the same
+// failure); chunks of many elements give segments, not a cell per element.
+template <class T>
+void checkChunkings() {
+  std::vector<T> v;
+  for (Int i = 0; i < 3000; ++i) v.push_back(T(i * 2654435761u));
+  const Bytes whole = encodeBytes(List<T>(v));
+  Bytes cut = whole;
+  cut.resize(whole.size() - sizeof(T) / 2 - 1);  // the last element incomplete
+  Bytes over = whole;
+  over[7] += 1;  // one element more than the input holds
+  const Outcome cutWant = decodeOutcome<List<T>>(cut), overWant = decodeOutcome<List<T>>(over);
+  EXPECT_FALSE(cutWant.ok);
+  EXPECT_EQ(cutWant.message, "not enough bytes");
+  EXPECT_EQ(cutWant.offset, Int64(8 + (cut.size() - 8) / sizeof(T) * sizeof(T)));  // the incomplete element
+  EXPECT_EQ(overWant.offset, Int64(over.size()));
+  for (size_t size : {size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), size_t(6), size_t(7), size_t(61),
+                      size_t(4096), whole.size()}) {
+    auto r = decodeOrFail<List<T>>(chunked(whole, size));
+    ASSERT_TRUE(r.isRight()) << size;
+    const List<T>& xs = std::get<2>(r.right());
+    EXPECT_EQ(xs.toVector(), v) << size;
+    if (size >= 4096) {
+      size_t longest = 0;
+      for (auto it = xs.begin(); it != xs.end(); it.skip(it.run().size())) longest = std::max(longest, it.run().size());
+      EXPECT_GE(longest, std::min(v.size(), size / sizeof(T) - 8)) << size;
+    }
+    Outcome c = decodeOutcome<List<T>>(chunked(cut, size)), o = decodeOutcome<List<T>>(chunked(over, size));
+    EXPECT_EQ(c.ok, cutWant.ok);
+    EXPECT_EQ(c.offset, cutWant.offset) << size;
+    EXPECT_EQ(c.message, cutWant.message);
+    EXPECT_EQ(o.offset, overWant.offset) << size;
+    EXPECT_EQ(o.message, overWant.message);
+  }
+}
+
+TEST(ClassIntegral, ListReadersAgreeOnEveryChunking) {
+  checkChunkings<Word8>();
+  checkChunkings<Word16>();
+  checkChunkings<Int32>();
+  checkChunkings<Int64>();
+}
+
 }  // namespace
 }  // namespace strata::binary::test

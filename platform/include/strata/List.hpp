@@ -1,17 +1,24 @@
 // The platform list. A List<T> is an immutable, shared sequence whose cells
 // are built on demand and then kept: a deferred part runs once, the first
 // time someone looks past it, so a list may be endless and its prefix taken.
-// Cells are reference counted (one allocation each); walking or dropping a
-// list of any length never recurses, and a walk over a list nobody else
-// holds frees the cells behind it. Endless repetition (cycle, repeat) is a
-// node of its own that restarts its base list, never a reference cycle.
-// Elements are plain values; a list whose elements are computed on demand
-// is a List<Lazy<T>>.
+// Nodes are reference counted. A cons cell holds one element; a packed
+// segment holds many evaluated elements side by side in one buffer (a list
+// made from a vector or a sized range, or from several vectors at once) and
+// is freed only when no list holds any of its elements: a suffix that starts
+// inside a segment keeps the whole segment alive. A position is a node and
+// an index into it, so tail, uncons and drop never allocate inside a
+// segment. Walking or dropping a list of any length never recurses, and a
+// walk over a list nobody else holds frees what is behind it (a segment once
+// the walk leaves it). Endless repetition (cycle, repeat) is a node of its
+// own that restarts its base list, never a reference cycle. Elements are
+// plain values; a list whose elements are computed on demand is a
+// List<Lazy<T>>.
 //
 //   List<Int> xs = {1, 2, 3};
 //   List<Int> ys = cons(0, xs);                        // 0, 1, 2, 3 sharing xs
 //   List<Int> evens = filter([](Int x) { return x % 2 == 0; }, rangeFrom(Int(0)));
 //   for (Int e : take(3, evens)) ...                   // 0, 2, 4
+//   List<Int64> big = List<Int64>::fromVectors(std::move(chunks));   // no copy
 #pragma once
 
 #include <algorithm>
@@ -25,6 +32,7 @@
 #include <iterator>
 #include <limits>
 #include <ranges>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -41,7 +49,7 @@ class List;
 
 namespace detail {
 
-enum class ListKind : std::uint8_t { Cons, Thunk, Cycle };
+enum class ListKind : std::uint8_t { Cons, Packed, Thunk, Cycle };
 
 struct ListNode {
   std::atomic<std::uint32_t> refs{1};
@@ -71,26 +79,54 @@ struct ConsNode final : ListNode {
   ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), head(std::forward<U>(x)), tail(t) {}
 };
 
-// Endless repetition of base (a cons cell, owned): the list base ++ this.
-// A position inside the repetition carries the node as its context, so the
-// end of base leads back here without any cell pointing at the node.
-struct CycleNode final : ListNode {
-  ListNode* base;
-  explicit CycleNode(ListNode* b) noexcept : ListNode(ListKind::Cycle), base(b) {}
+// A vector of Bool keeps no Bool objects to point at, so Bool lists stay
+// cons cells: their segment type exists but is never built.
+template <class T>
+struct PackedElems {
+  using type = std::vector<T>;
+};
+template <>
+struct PackedElems<bool> {
+  struct type {
+    const bool* data() const noexcept { return nullptr; }
+    size_t size() const noexcept { return 0; }
+  };
+};
+template <class T>
+inline constexpr bool listPacks = !std::is_same_v<T, bool>;
+
+// Evaluated elements in one buffer (never empty, never changed), then tail.
+template <class T>
+struct PackedNode final : ListNode {
+  typename PackedElems<T>::type elems;
+  ListNode* tail;  // as ConsNode::tail
+  PackedNode(std::vector<T>&& v, ListNode* t) noexcept
+      : ListNode(ListKind::Packed), elems(std::move(v)), tail(t) {}
 };
 
-// A deferred list: once forced, (rnode, rctx) is the list it stands for.
+// Endless repetition of the list at (base, index) (a cons cell or packed
+// segment, owned): the list base ++ this. A position inside the repetition
+// carries the node as its context, so the end of base leads back here
+// without any cell pointing at the node.
+struct CycleNode final : ListNode {
+  ListNode* base;
+  size_t index;
+  CycleNode(ListNode* b, size_t i) noexcept : ListNode(ListKind::Cycle), base(b), index(i) {}
+};
+
+// A deferred list: once forced, (rnode, ridx, rctx) is the list it stands for.
 template <class T>
 struct ListThunk : ListNode, Deferred {
   ListNode* rnode = nullptr;
+  size_t ridx = 0;
   ListNode* rctx = nullptr;
   ListThunk() noexcept : ListNode(ListKind::Thunk) {}
-  ListThunk(ListNode* n, ListNode* c) noexcept
-      : ListNode(ListKind::Thunk), Deferred(Evaluated{}), rnode(n), rctx(c) {}
+  ListThunk(ListNode* n, size_t i, ListNode* c) noexcept
+      : ListNode(ListKind::Thunk), Deferred(Evaluated{}), rnode(n), ridx(i), rctx(c) {}
 };
 
 // An evaluated stand-in: lets a cell's single tail pointer name a position
-// inside a repetition.
+// inside a repetition or inside a packed segment.
 template <class T>
 struct ListIndirect final : ListThunk<T> {
   using ListThunk<T>::ListThunk;
@@ -114,6 +150,27 @@ struct ListThunkFn final : ListThunk<T> {
   void compute() override;
 };
 
+// The tail of a cons cell or packed segment.
+template <class T>
+inline ListNode* listTail(ListNode* n) noexcept {
+  return n->kind == ListKind::Cons ? static_cast<ConsNode<T>*>(n)->tail : static_cast<PackedNode<T>*>(n)->tail;
+}
+// Frees a cons cell or packed segment held only by the caller, returning its
+// tail (whose reference passes to the caller).
+template <class T>
+inline ListNode* listFreeHolder(ListNode* n) noexcept {
+  if (n->kind == ListKind::Cons) {
+    auto* c = static_cast<ConsNode<T>*>(n);
+    ListNode* t = c->tail;
+    delete c;
+    return t;
+  }
+  auto* p = static_cast<PackedNode<T>*>(n);
+  ListNode* t = p->tail;
+  delete p;
+  return t;
+}
+
 template <class T>
 void listReleaseSlow(ListNode* n) noexcept;
 template <class T>
@@ -123,15 +180,13 @@ inline void listRelease(ListNode* n) noexcept {
 
 template <class T>
 void listReleaseSlow(ListNode* n) noexcept {
-  // Unlinks uniquely held cells one by one: no recursion along the spine.
+  // Unlinks uniquely held nodes one by one: no recursion along the spine.
   while (n && listUnref(n)) {
     switch (n->kind) {
-      case ListKind::Cons: {
-        auto* c = static_cast<ConsNode<T>*>(n);
-        n = c->tail;
-        delete c;
+      case ListKind::Cons:
+      case ListKind::Packed:
+        n = listFreeHolder<T>(n);
         break;
-      }
       case ListKind::Thunk: {
         auto* t = static_cast<ListThunk<T>*>(n);
         n = t->rnode;
@@ -150,25 +205,36 @@ void listReleaseSlow(ListNode* n) noexcept {
   }
 }
 
-// A cons cell reached from a list, with its repetition context; null cell is
-// the end. Borrowed: valid while the list it came from is held.
+// An element reached from a list: its cons cell or packed segment, the index
+// in it, its repetition context and the element itself; a null node (and
+// elem) is the end. Borrowed: valid while the list it came from is held.
 template <class T>
 struct ListPos {
-  ConsNode<T>* cell;
+  ListNode* node;
+  size_t idx;
   ListNode* ctx;
+  const T* elem;
 };
 
 template <class T>
-ListPos<T> listWhnf(ListNode* n, ListNode* ctx) {
+inline ListPos<T> listAt(ListNode* n, size_t i, ListNode* ctx) noexcept {
+  if (n->kind == ListKind::Cons) return {n, 0, ctx, &static_cast<ConsNode<T>*>(n)->head};
+  return {n, i, ctx, static_cast<PackedNode<T>*>(n)->elems.data() + i};
+}
+
+template <class T>
+ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
   for (;;) {
     if (!n) {
-      if (!ctx) return {nullptr, nullptr};
+      if (!ctx) return {nullptr, 0, nullptr, nullptr};
       n = ctx;
       ctx = nullptr;
+      i = 0;
     }
     switch (n->kind) {
       case ListKind::Cons:
-        return {static_cast<ConsNode<T>*>(n), ctx};
+      case ListKind::Packed:
+        return listAt<T>(n, i, ctx);
       case ListKind::Thunk: {
         auto* t = static_cast<ListThunk<T>*>(n);
         t->force();
@@ -176,14 +242,29 @@ ListPos<T> listWhnf(ListNode* n, ListNode* ctx) {
         // own replaces the context; a finite one keeps it.
         if (t->rctx) ctx = t->rctx;
         n = t->rnode;
+        i = t->ridx;
         break;
       }
-      case ListKind::Cycle:
+      case ListKind::Cycle: {
+        auto* c = static_cast<CycleNode*>(n);
         ctx = n;
-        n = static_cast<CycleNode*>(n)->base;
+        n = c->base;
+        i = c->index;
         break;
+      }
     }
   }
+}
+
+// The element after p (which is not the end).
+template <class T>
+inline ListPos<T> listNext(const ListPos<T>& p) {
+  if (p.node->kind == ListKind::Packed) {
+    auto* s = static_cast<PackedNode<T>*>(p.node);
+    if (p.idx + 1 < s->elems.size()) return {p.node, p.idx + 1, p.ctx, p.elem + 1};
+    return listWhnf<T>(s->tail, 0, p.ctx);
+  }
+  return listWhnf<T>(static_cast<ConsNode<T>*>(p.node)->tail, 0, p.ctx);
 }
 
 struct ListCore;
@@ -195,12 +276,15 @@ class List {
   static_assert(!std::is_reference_v<T> && !std::is_const_v<T>);
   using Node = detail::ListNode;
   using Cell = detail::ConsNode<T>;
+  using Packed = detail::PackedNode<T>;
   using Pos = detail::ListPos<T>;
   friend struct detail::ListCore;
   template <class, class>
   friend struct detail::ListThunkFn;
 
-  // Adopts one reference to each. Invariant: ctx_ is null when node_ is.
+  // Adopts one reference to each. Invariants: ctx_ is null when node_ is;
+  // idx_ is 0 unless node_ is a packed segment, and then within it.
+  List(Node* n, size_t i, Node* c) noexcept : node_(n), idx_(i), ctx_(c) {}
   List(Node* n, Node* c) noexcept : node_(n), ctx_(c) {}
 
  public:
@@ -209,23 +293,59 @@ class List {
   using const_iterator = iterator;
 
   List() noexcept = default;
-  List(std::initializer_list<T> xs) { assign(xs.begin(), xs.end()); }
-  explicit List(const std::vector<T>& xs) { assign(xs.begin(), xs.end()); }
-  explicit List(std::vector<T>&& xs) {
-    assign(std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end()));
+  List(std::initializer_list<T> xs) {
+    if (xs.size() > 1) pack(std::vector<T>(xs));
+    else assign(xs.begin(), xs.end());
   }
-  // The elements of a finite range, in order.
+  explicit List(const std::vector<T>& xs) {
+    if (xs.size() > 1) pack(std::vector<T>(xs));
+    else assign(xs.begin(), xs.end());
+  }
+  // Adopts the buffer of xs: one packed segment, no element copied.
+  explicit List(std::vector<T>&& xs) { pack(std::move(xs)); }
+  // The elements of a finite range, in order (one packed segment when the
+  // range knows its size).
   template <std::ranges::input_range R>
     requires std::constructible_from<T, std::ranges::range_reference_t<R>> &&
              (!std::same_as<std::remove_cvref_t<R>, List>)
   static List fromRange(R&& r) {
     List out;
+    if constexpr (std::ranges::sized_range<R>) {
+      if (std::ranges::size(r) > 1) {
+        std::vector<T> v;
+        v.reserve(size_t(std::ranges::size(r)));
+        for (auto&& x : r) v.emplace_back(std::forward<decltype(x)>(x));
+        out.pack(std::move(v));
+        return out;
+      }
+    }
     out.assign(std::ranges::begin(r), std::ranges::end(r));
     return out;
   }
+  // The parts one after the other, each non-empty part one packed segment
+  // adopting its buffer.
+  static List fromVectors(std::vector<std::vector<T>>&& parts) {
+    List out;
+    if constexpr (!detail::listPacks<T>) {
+      std::vector<T> all;
+      for (std::vector<T>& v : parts) all.insert(all.end(), v.begin(), v.end());
+      out.assign(all.begin(), all.end());
+    } else {
+      Node** slot = &out.node_;
+      for (std::vector<T>& v : parts) {
+        if (v.empty()) continue;
+        auto* p = new Packed(std::move(v), nullptr);
+        *slot = p;
+        slot = &p->tail;
+      }
+    }
+    return out;
+  }
 
-  List(const List& o) noexcept : node_(detail::listRetain(o.node_)), ctx_(detail::listRetain(o.ctx_)) {}
-  List(List&& o) noexcept : node_(std::exchange(o.node_, nullptr)), ctx_(std::exchange(o.ctx_, nullptr)) {}
+  List(const List& o) noexcept
+      : node_(detail::listRetain(o.node_)), idx_(o.idx_), ctx_(detail::listRetain(o.ctx_)) {}
+  List(List&& o) noexcept
+      : node_(std::exchange(o.node_, nullptr)), idx_(std::exchange(o.idx_, 0)), ctx_(std::exchange(o.ctx_, nullptr)) {}
   List& operator=(const List& o) noexcept {
     List(o).swap(*this);
     return *this;
@@ -242,6 +362,7 @@ class List {
   }
   void swap(List& o) noexcept {
     std::swap(node_, o.node_);
+    std::swap(idx_, o.idx_);
     std::swap(ctx_, o.ctx_);
   }
 
@@ -255,24 +376,24 @@ class List {
   }
 
   // These force the first cell only. References into a list (head(),
-  // *iterator) stay valid while some list holding that cell lives.
-  bool null() const { return pos().cell == nullptr; }
+  // *iterator) stay valid while some list holding that element lives.
+  bool null() const { return pos().elem == nullptr; }
   // Raises "Prelude.head: empty list" on the empty list.
   const T& head() const {
     Pos p = pos();
-    if (!p.cell) error("Prelude.head: empty list");
-    return p.cell->head;
+    if (!p.elem) error("Prelude.head: empty list");
+    return *p.elem;
   }
   // Raises "Prelude.tail: empty list" on the empty list.
   List tail() const {
     Pos p = pos();
-    if (!p.cell) error("Prelude.tail: empty list");
+    if (!p.elem) error("Prelude.tail: empty list");
     return rest(p);
   }
   Maybe<std::pair<T, List>> uncons() const {
     Pos p = pos();
-    if (!p.cell) return Nothing;
-    return std::pair<T, List>(p.cell->head, rest(p));
+    if (!p.elem) return Nothing;
+    return std::pair<T, List>(*p.elem, rest(p));
   }
 
   iterator begin() const& { return iterator(List(*this)); }
@@ -283,7 +404,11 @@ class List {
   // Forces the whole list.
   std::vector<T> toVector() const {
     std::vector<T> out;
-    for (const T& x : *this) out.push_back(x);
+    for (iterator it = begin(); it != end();) {
+      std::span<const T> r = it.run();
+      out.insert(out.end(), r.begin(), r.end());
+      it.skip(r.size());
+    }
     return out;
   }
   explicit operator std::vector<T>() const { return toVector(); }
@@ -295,8 +420,8 @@ class List {
   {
     Pos p = a.pos(), q = b.pos();
     for (;;) {
-      if (!p.cell || !q.cell) return !p.cell && !q.cell;
-      if (!(p.cell->head == q.cell->head)) return false;
+      if (!p.elem || !q.elem) return !p.elem && !q.elem;
+      if (!(*p.elem == *q.elem)) return false;
       p = next(p);
       q = next(q);
     }
@@ -307,11 +432,11 @@ class List {
     using R = std::compare_three_way_result_t<T>;
     Pos p = a.pos(), q = b.pos();
     for (;;) {
-      if (!p.cell || !q.cell) {
-        if (p.cell) return R(std::strong_ordering::greater);
-        return R(q.cell ? std::strong_ordering::less : std::strong_ordering::equal);
+      if (!p.elem || !q.elem) {
+        if (p.elem) return R(std::strong_ordering::greater);
+        return R(q.elem ? std::strong_ordering::less : std::strong_ordering::equal);
       }
-      if (auto c = p.cell->head <=> q.cell->head; c != 0) return R(c);
+      if (auto c = *p.elem <=> *q.elem; c != 0) return R(c);
       p = next(p);
       q = next(q);
     }
@@ -327,24 +452,37 @@ class List {
     using pointer = const T*;
 
     iterator() noexcept = default;
-    const T& operator*() const noexcept { return cur_->head; }
-    const T* operator->() const noexcept { return &cur_->head; }
+    const T& operator*() const noexcept { return *elem_; }
+    const T* operator->() const noexcept { return elem_; }
     iterator& operator++() {
-      step();
+      if (elem_ + 1 != end_) ++elem_;
+      else leave();
       return *this;
     }
     iterator operator++(int) {
       iterator old = *this;
-      step();
+      ++*this;
       return old;
     }
     friend bool operator==(const iterator& a, const iterator& b) noexcept {
-      return a.cur_ == b.cur_ && a.ctx_ == b.ctx_;
+      return a.elem_ == b.elem_ && a.ctx_ == b.ctx_;
+    }
+    // The current element and those after it in the same node, side by
+    // side: one element in a cons cell, none at the end.
+    std::span<const T> run() const noexcept { return std::span<const T>(elem_, size_t(end_ - elem_)); }
+    // Moves k <= run().size() elements on; the whole run steps to the next node.
+    void skip(size_t k) {
+      if (k == 0) return;
+      elem_ += k - 1;
+      ++*this;
     }
     // The list from this position on.
-    List rest() const& { return cur_ ? List::rest(Pos{cur_, ctx_}, true) : List(); }
+    List rest() const& { return elem_ ? List::rest(pos(), true) : List(); }
     List rest() && {
-      if (own_.node_ == cur_) return std::move(own_);
+      if (own_.node_ == cur_) {
+        if (cur_) own_.idx_ = index();
+        return std::move(own_);
+      }
       return rest();
     }
 
@@ -353,29 +491,46 @@ class List {
     friend struct detail::ListCore;
     explicit iterator(List l) : own_(std::move(l)) {
       own_.normalize();
-      cur_ = static_cast<Cell*>(own_.node_);
-      ctx_ = own_.ctx_;
+      set(own_.node_, own_.idx_, own_.ctx_);
     }
-    // While the walk is the only holder of its anchor it frees each cell
-    // as it leaves it; otherwise it walks without touching counts, the
-    // anchor keeping everything ahead alive, and moves the anchor up as
-    // soon as the others let go of it.
-    void step() {
-      if (own_.node_ != cur_ && detail::listUnique(own_.node_))
-        own_ = List::rest(Pos{cur_, ctx_}, true);
+    size_t index() const noexcept {
+      return cur_->kind == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
+    }
+    Pos pos() const noexcept { return Pos{cur_, index(), ctx_, elem_}; }
+    void set(Node* n, size_t i, Node* c) noexcept {
+      cur_ = n;
+      ctx_ = c;
+      if (!n) {
+        elem_ = end_ = nullptr;
+      } else if (n->kind == detail::ListKind::Cons) {
+        elem_ = &static_cast<Cell*>(n)->head;
+        end_ = elem_ + 1;
+      } else {
+        const auto& v = static_cast<Packed*>(n)->elems;
+        elem_ = v.data() + i;
+        end_ = v.data() + v.size();
+      }
+    }
+    // Steps past the last element of the current node. While the walk is
+    // the only holder of its anchor it frees each node as it leaves it;
+    // otherwise it walks without touching counts, the anchor keeping
+    // everything ahead alive, and moves the anchor up as soon as the others
+    // let go of it.
+    void leave() {
+      if (own_.node_ != cur_ && detail::listUnique(own_.node_)) own_ = List::rest(pos(), true);
       if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) {
-        own_.advance();
-        cur_ = static_cast<Cell*>(own_.node_);
-        ctx_ = own_.ctx_;
+        own_.leaveNode();
+        set(own_.node_, own_.idx_, own_.ctx_);
         return;
       }
-      Pos p = List::next(Pos{cur_, ctx_});
-      cur_ = p.cell;
-      ctx_ = p.ctx;
+      Pos p = detail::listWhnf<T>(detail::listTail<T>(cur_), 0, ctx_);
+      set(p.node, p.idx, p.ctx);
     }
     List own_;
-    Cell* cur_ = nullptr;
+    Node* cur_ = nullptr;
     Node* ctx_ = nullptr;
+    const T* elem_ = nullptr;
+    const T* end_ = nullptr;
   };
 
  private:
@@ -393,31 +548,41 @@ class List {
       throw;
     }
   }
+  void pack(std::vector<T>&& v) {
+    if constexpr (!detail::listPacks<T>) assign(v.begin(), v.end());
+    else if (!v.empty()) node_ = new Packed(std::move(v), nullptr);
+  }
 
-  Pos pos() const { return detail::listWhnf<T>(node_, ctx_); }
-  static Pos next(Pos p) { return detail::listWhnf<T>(p.cell->tail, p.ctx); }
+  Pos pos() const { return detail::listWhnf<T>(node_, idx_, ctx_); }
+  static Pos next(const Pos& p) { return detail::listNext<T>(p); }
   // An owning list at a borrowed position: its tail when `here` is false.
-  static List rest(Pos p, bool here = false) {
-    Node* n = here ? static_cast<Node*>(p.cell) : p.cell->tail;
+  static List rest(const Pos& p, bool here = false) {
+    if (here) return List(detail::listRetain(p.node), p.idx, detail::listRetain(p.ctx));
+    if (p.node->kind == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->elems.size())
+      return List(detail::listRetain(p.node), p.idx + 1, detail::listRetain(p.ctx));
+    Node* n = detail::listTail<T>(p.node);
     if (!n) return p.ctx ? List(detail::listRetain(p.ctx), nullptr) : List();
     return List(detail::listRetain(n), detail::listRetain(p.ctx));
   }
 
-  // Brings this handle to its first cons cell (or the end), dropping the
+  // Brings this handle to its first element (or the end), dropping the
   // deferred and repetition nodes it passes.
   void normalize() {
     for (;;) {
       if (!node_) {
         if (!ctx_) return;
         node_ = std::exchange(ctx_, nullptr);
+        idx_ = 0;
       }
       switch (node_->kind) {
         case detail::ListKind::Cons:
+        case detail::ListKind::Packed:
           return;
         case detail::ListKind::Thunk: {
           auto* t = static_cast<detail::ListThunk<T>*>(node_);
           t->force();
           Node* n = t->rnode;
+          size_t i = t->ridx;
           Node* c = t->rctx;
           if (detail::listUnique(t)) {
             t->rnode = t->rctx = nullptr;
@@ -428,11 +593,14 @@ class List {
             detail::listRelease<T>(t);
           }
           node_ = n;
+          idx_ = i;
           if (c) detail::listRelease<T>(std::exchange(ctx_, c));
           break;
         }
         case detail::ListKind::Cycle: {
-          Node* b = detail::listRetain(static_cast<detail::CycleNode*>(node_)->base);
+          auto* cy = static_cast<detail::CycleNode*>(node_);
+          Node* b = detail::listRetain(cy->base);
+          idx_ = cy->index;
           detail::listRelease<T>(std::exchange(ctx_, node_));
           node_ = b;
           break;
@@ -440,23 +608,24 @@ class List {
       }
     }
   }
-  // From a normalized non-empty handle to its tail, normalized.
-  void advance() {
-    auto* c = static_cast<Cell*>(node_);
-    Node* n = c->tail;
-    if (detail::listUnique(c)) {
-      c->tail = nullptr;
-      delete c;
+  // From a normalized non-empty handle to the node after its first node,
+  // normalized.
+  void leaveNode() {
+    Node* n;
+    if (detail::listUnique(node_)) {
+      n = detail::listFreeHolder<T>(node_);
     } else {
-      detail::listRetain(n);
-      detail::listRelease<T>(c);
+      n = detail::listRetain(detail::listTail<T>(node_));
+      detail::listRelease<T>(node_);
     }
     node_ = n;
+    idx_ = 0;
     if (!node_ && ctx_) node_ = std::exchange(ctx_, nullptr);
     normalize();
   }
 
   Node* node_ = nullptr;
+  size_t idx_ = 0;
   Node* ctx_ = nullptr;
 };
 
@@ -468,6 +637,7 @@ void detail::ListThunkFn<T, F>::compute() {
   } d{this};
   List<T> r = std::invoke(fn);
   this->rnode = std::exchange(r.node_, nullptr);
+  this->ridx = std::exchange(r.idx_, 0);
   this->rctx = std::exchange(r.ctx_, nullptr);
 }
 
@@ -489,7 +659,15 @@ struct ListCore {
   template <class T, class U>
   static List<T> cons(U&& x, List<T> xs) {
     ListNode* tail = std::exchange(xs.node_, nullptr);
-    if (ListNode* c = std::exchange(xs.ctx_, nullptr)) tail = new ListIndirect<T>(tail, c);
+    size_t i = std::exchange(xs.idx_, 0);
+    ListNode* c = std::exchange(xs.ctx_, nullptr);
+    try {
+      if (c || i) tail = new ListIndirect<T>(tail, i, c);
+    } catch (...) {
+      listRelease<T>(c);
+      listRelease<T>(tail);
+      throw;
+    }
     try {
       return List<T>(new ConsNode<T>(std::forward<U>(x), tail), nullptr);
     } catch (...) {
@@ -499,11 +677,11 @@ struct ListCore {
   }
   template <class T>
   static bool atLast(const typename List<T>::iterator& it) {
-    return List<T>::next(ListPos<T>{it.cur_, it.ctx_}).cell == nullptr;
+    return it.elem_ + 1 == it.end_ && listWhnf<T>(listTail<T>(it.cur_), 0, it.ctx_).elem == nullptr;
   }
   template <class T>
   static List<T> cycleOf(ListPos<T> p) {
-    return List<T>(new CycleNode(listRetain(p.cell)), nullptr);
+    return List<T>(new CycleNode(listRetain(p.node), p.idx), nullptr);
   }
 };
 }  // namespace detail
@@ -579,8 +757,8 @@ template <class F, class T, class U = std::decay_t<std::invoke_result_t<F&, cons
 List<U> map(F f, List<T> xs) {
   return List<U>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<U> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return {};
-    U y = std::invoke(f, p.cell->head);
+    if (!p.elem) return {};
+    U y = std::invoke(f, *p.elem);
     return cons(std::move(y), list::map(std::move(f), detail::ListCore::rest(p)));
   });
 }
@@ -604,8 +782,8 @@ List<T> take(Int n, List<T> xs) {
   if (n <= 0) return {};
   return List<T>::lazy([n, xs = std::move(xs)]() -> List<T> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return {};
-    return cons(p.cell->head, take(n - 1, detail::ListCore::rest(p)));
+    if (!p.elem) return {};
+    return cons(*p.elem, take(n - 1, detail::ListCore::rest(p)));
   });
 }
 
@@ -614,7 +792,11 @@ List<T> drop(Int n, List<T> xs) {
   if (n <= 0) return xs;
   return List<T>::lazy([n, xs = std::move(xs)]() mutable -> List<T> {
     auto it = detail::walk(std::move(xs));
-    for (Int i = 0; i < n && it != ListIterator<T>(); ++i) ++it;
+    for (Int i = 0; i < n && it != ListIterator<T>();) {
+      size_t k = std::min(it.run().size(), size_t(n - i));
+      it.skip(k);
+      i += Int(k);
+    }
     return std::move(it).rest();
   });
 }
@@ -628,8 +810,8 @@ template <class P, class T>
 List<T> takeWhile(P p, List<T> xs) {
   return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
     auto q = detail::ListCore::pos(xs);
-    if (!q.cell || !std::invoke(p, q.cell->head)) return {};
-    return cons(q.cell->head, takeWhile(std::move(p), detail::ListCore::rest(q)));
+    if (!q.elem || !std::invoke(p, *q.elem)) return {};
+    return cons(*q.elem, takeWhile(std::move(p), detail::ListCore::rest(q)));
   });
 }
 
@@ -659,10 +841,10 @@ template <class F, class A, class B,
 List<C> zipWith(F f, List<A> xs, List<B> ys) {
   return List<C>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys)]() mutable -> List<C> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return {};
+    if (!p.elem) return {};
     auto q = detail::ListCore::pos(ys);
-    if (!q.cell) return {};
-    C z = std::invoke(f, p.cell->head, q.cell->head);
+    if (!q.elem) return {};
+    C z = std::invoke(f, *p.elem, *q.elem);
     return cons(std::move(z),
                 zipWith(std::move(f), detail::ListCore::rest(p), detail::ListCore::rest(q)));
   });
@@ -678,12 +860,12 @@ List<D> zipWith3(F f, List<A> xs, List<B> ys, List<C> zs) {
   return List<D>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys),
                         zs = std::move(zs)]() mutable -> List<D> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return {};
+    if (!p.elem) return {};
     auto q = detail::ListCore::pos(ys);
-    if (!q.cell) return {};
+    if (!q.elem) return {};
     auto r = detail::ListCore::pos(zs);
-    if (!r.cell) return {};
-    D d = std::invoke(f, p.cell->head, q.cell->head, r.cell->head);
+    if (!r.elem) return {};
+    D d = std::invoke(f, *p.elem, *q.elem, *r.elem);
     return cons(std::move(d), zipWith3(std::move(f), detail::ListCore::rest(p),
                                        detail::ListCore::rest(q), detail::ListCore::rest(r)));
   });
@@ -705,8 +887,8 @@ template <class T>
 List<T> append(List<T> xs, List<T> ys) {
   return List<T>::lazy([xs = std::move(xs), ys = std::move(ys)]() mutable -> List<T> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return std::move(ys);
-    return cons(p.cell->head, append(detail::ListCore::rest(p), std::move(ys)));
+    if (!p.elem) return std::move(ys);
+    return cons(*p.elem, append(detail::ListCore::rest(p), std::move(ys)));
   });
 }
 
@@ -715,7 +897,7 @@ List<T> concat(List<List<T>> xss) {
   return List<T>::lazy([xss = std::move(xss)]() mutable -> List<T> {
     for (auto it = detail::walk(std::move(xss)); it != ListIterator<List<T>>(); ++it) {
       auto p = detail::ListCore::pos(*it);
-      if (p.cell) {
+      if (p.elem) {
         const List<T>& inner = *it;
         return append(inner, concat(std::move(it).rest().tail()));
       }
@@ -768,7 +950,7 @@ template <class T>
 List<T> cycle(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) error("Prelude.cycle: empty list");
+    if (!p.elem) error("Prelude.cycle: empty list");
     if (p.ctx) return xs;  // already endless
     return detail::ListCore::cycleOf(p);
   });
@@ -823,13 +1005,13 @@ template <class T>
 List<T> init(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) error("Prelude.init: empty list");
+    if (!p.elem) error("Prelude.init: empty list");
     struct Go {
       static List<T> from(detail::ListPos<T> p) {
         // p is a cell; the result drops the list's final cell.
-        return List<T>::lazy([r = detail::ListCore::rest(p), x = p.cell->head]() -> List<T> {
+        return List<T>::lazy([r = detail::ListCore::rest(p), x = *p.elem]() -> List<T> {
           auto q = detail::ListCore::pos(r);
-          if (!q.cell) return {};
+          if (!q.elem) return {};
           return cons(x, from(q));
         });
       }
@@ -842,9 +1024,9 @@ template <class T>
 List<T> intersperse(T sep, List<T> xs) {
   return List<T>::lazy([sep = std::move(sep), xs = std::move(xs)]() -> List<T> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return {};
+    if (!p.elem) return {};
     List<T> rest = detail::ListCore::rest(p);
-    return cons(p.cell->head, concatMap([sep](const T& x) { return List<T>{sep, x}; }, rest));
+    return cons(*p.elem, concatMap([sep](const T& x) { return List<T>{sep, x}; }, rest));
   });
 }
 
@@ -858,8 +1040,8 @@ template <class F, class B, class T>
 List<B> scanl(F f, B z, List<T> xs) {
   return List<B>::lazy([f = std::move(f), z = std::move(z), xs = std::move(xs)]() mutable -> List<B> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return List<B>{std::move(z)};
-    B next = std::invoke(f, std::as_const(z), p.cell->head);
+    if (!p.elem) return List<B>{std::move(z)};
+    B next = std::invoke(f, std::as_const(z), *p.elem);
     return cons(std::move(z), scanl(std::move(f), std::move(next), detail::ListCore::rest(p)));
   });
 }
@@ -926,7 +1108,7 @@ template <class T>
 List<List<T>> tails(List<T> xs) {
   return List<List<T>>::lazy([xs = std::move(xs)]() -> List<List<T>> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return List<List<T>>{List<T>()};
+    if (!p.elem) return List<List<T>>{List<T>()};
     return cons(xs, tails(detail::ListCore::rest(p)));
   });
 }
@@ -936,8 +1118,8 @@ template <class F, class T>
 List<List<T>> groupBy(F eq, List<T> xs) {
   return List<List<T>>::lazy([eq = std::move(eq), xs = std::move(xs)]() mutable -> List<List<T>> {
     auto p = detail::ListCore::pos(xs);
-    if (!p.cell) return {};
-    const T& x = p.cell->head;
+    if (!p.elem) return {};
+    const T& x = *p.elem;
     auto same = [&eq, &x](const T& y) { return std::invoke(eq, x, y); };
     List<T> rest = detail::ListCore::rest(p);
     std::vector<T> run{x};
@@ -971,9 +1153,9 @@ template <class T>
 Maybe<List<T>> stripPrefix(List<T> xs, List<T> ys) {
   auto p = detail::ListCore::pos(xs);
   auto q = detail::ListCore::pos(ys);
-  for (; p.cell; p = detail::ListCore::next(p), q = detail::ListCore::next(q))
-    if (!q.cell || !(p.cell->head == q.cell->head)) return Nothing;
-  return q.cell ? detail::ListCore::rest(q, true) : List<T>();
+  for (; p.elem; p = detail::ListCore::next(p), q = detail::ListCore::next(q))
+    if (!q.elem || !(*p.elem == *q.elem)) return Nothing;
+  return q.elem ? detail::ListCore::rest(q, true) : List<T>();
 }
 template <class T>
 bool isPrefixOf(List<T> xs, List<T> ys) {
@@ -1000,7 +1182,11 @@ bool isInfixOf(List<T> xs, List<T> ys) {
 template <class T>
 Int length(List<T> xs) {
   Int n = 0;
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) ++n;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    size_t k = it.run().size();
+    n += Int(k);
+    it.skip(k);
+  }
   return n;
 }
 
@@ -1009,15 +1195,23 @@ Int length(List<T> xs) {
 template <class T>
 T index(List<T> xs, Int n) {
   if (n < 0) error("Prelude.!!: negative index");
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
-    if (n-- == 0) return *it;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    size_t k = it.run().size();
+    if (size_t(n) < k) return it.run()[size_t(n)];
+    n -= Int(k);
+    it.skip(k);
+  }
   error("Prelude.!!: index too large");
 }
 
 template <class T>
 bool elem(const T& x, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
-    if (*it == x) return true;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& y : r)
+      if (y == x) return true;
+    it.skip(r.size());
+  }
   return false;
 }
 template <class T>
@@ -1075,8 +1269,11 @@ Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
 // foldl and foldlStrict (`foldl'`) agree.
 template <class F, class B, class T>
 B foldlStrict(F f, B z, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
-    z = std::invoke(f, std::move(z), *it);
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& x : r) z = std::invoke(f, std::move(z), x);
+    it.skip(r.size());
+  }
   return z;
 }
 template <class F, class B, class T>
@@ -1100,11 +1297,11 @@ T foldl1(F f, List<T> xs) {
 template <class F, class B, class T>
 B foldr(F f, B z, List<T> xs) {
   auto p = detail::ListCore::pos(xs);
-  if (!p.cell) return z;
+  if (!p.elem) return z;
   Lazy<B> rest = Lazy<B>::delay([f, z, r = detail::ListCore::rest(p)]() -> B {
     return foldr(f, z, r);
   });
-  return std::invoke(f, p.cell->head, std::as_const(rest));
+  return std::invoke(f, *p.elem, std::as_const(rest));
 }
 // `foldr'`: the right fold of a finite list with a plain accumulator,
 // f(x, acc), in constant stack.
@@ -1127,13 +1324,21 @@ T foldr1(F f, List<T> xs) {
 template <class T>
 T sum(List<T> xs) {
   T s = T(0);
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) s = s + *it;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& x : r) s = s + x;
+    it.skip(r.size());
+  }
   return s;
 }
 template <class T>
 T product(List<T> xs) {
   T s = T(1);
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) s = s * *it;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& x : r) s = s * x;
+    it.skip(r.size());
+  }
   return s;
 }
 // Raise "Prelude.maximum: empty list" / "Prelude.minimum: empty list".

@@ -309,11 +309,14 @@ Put putCounted(Container xs) {
 // (nothing about the input has changed), so the rest is that value repeated
 // rather than a loop that could not end.
 
-// n elements read, then `repeats` further copies of the last one.
+// n elements read, then `repeats` further copies of the last one. A list
+// reader keeps what it read as parts: the elements are those of `parts` in
+// order, then `items` (parts is empty for the other readers).
 template <class A>
 struct Counted {
   std::vector<A> items;
   Int64 repeats = 0;
+  std::vector<std::vector<A>> parts;
 };
 
 namespace listread {
@@ -322,21 +325,43 @@ template <class A>
 struct Plan {
   Get<A> elem;
   Int64 n;
+  // Start a new part instead of growing a full one (a part per input chunk
+  // for fixed-width elements), so that no element is copied after its read.
+  bool split = false;
+};
+
+// A full part holding at least this many elements is closed rather than grown.
+inline constexpr size_t minPart = 64;
+
+template <class A>
+struct Acc {
+  std::vector<std::vector<A>> parts;
+  std::vector<A> cur;
+  Int64 inParts = 0;
+  Int64 size() const { return inParts + Int64(cur.size()); }
+  // Closes cur when it cannot take `more` elements without moving.
+  void roomFor(const Plan<A>& plan, size_t more) {
+    if (!plan.split || cur.size() < minPart || cur.capacity() - cur.size() >= more) return;
+    inParts += Int64(cur.size());
+    parts.push_back(std::move(cur));
+    cur = std::vector<A>();
+  }
 };
 
 template <class A>
-Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, std::vector<A> acc);
+Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc);
 
 template <class A>
 struct ListResume final : Resume<Counted<A>> {
-  ListResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<A>> plan, std::vector<A> acc)
+  ListResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<A>> plan, Acc<A> acc)
       : k_(std::move(k)), plan_(std::move(plan)), acc_(std::move(acc)) {}
   Step<Counted<A>> resume(Input& in, Answer a, bool unique) const override {
     Step<A> s = resumeG(k_, in, a, unique);
     switch (s.kind) {
       case StepKind::Done: {
-        std::vector<A> acc = unique ? std::move(acc_) : acc_;
-        acc.push_back(std::move(*s.value));
+        Acc<A> acc = unique ? std::move(acc_) : acc_;
+        acc.roomFor(*plan_, 1);
+        acc.cur.push_back(std::move(*s.value));
         return loop(in, plan_, std::move(acc));
       }
       case StepKind::Fail:
@@ -352,27 +377,28 @@ struct ListResume final : Resume<Counted<A>> {
   }
   std::shared_ptr<const Resume<A>> k_;
   std::shared_ptr<const Plan<A>> plan_;
-  mutable std::vector<A> acc_;
+  mutable Acc<A> acc_;
 };
 
 template <class A>
-Step<Counted<A>> finished(std::vector<A> acc, Int64 n) {
-  Int64 got = Int64(acc.size());
-  return Step<Counted<A>>::done(Counted<A>{std::move(acc), n - got});
+Step<Counted<A>> finished(Acc<A> acc, Int64 n) {
+  Int64 got = acc.size();
+  return Step<Counted<A>>::done(Counted<A>{std::move(acc.cur), n - got, std::move(acc.parts)});
 }
 
 template <class A>
-Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, std::vector<A> acc) {
+Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc) {
   const Int64 n = plan->n;
-  while (Int64(acc.size()) < n) {
+  while (acc.size() < n) {
     // Reads within the chunk in one call, at most one element per byte held,
     // so elements that take no bytes cannot run away here.
-    Int64 room = std::min<Int64>(n - Int64(acc.size()), in.length());
+    Int64 room = std::min<Int64>(n - acc.size(), in.length());
     if (room > 0) {
-      size_t before = acc.size();
+      acc.roomFor(*plan, size_t(room));
+      size_t before = acc.cur.size();
       const Word8* start = in.cur;
-      plan->elem.node()->fastMany(in, acc, before + size_t(room));
-      Int64 k = Int64(acc.size() - before);
+      plan->elem.node()->fastMany(in, acc.cur, before + size_t(room));
+      Int64 k = Int64(acc.cur.size() - before);
       if (k > 0 && in.cur - start < k) return finished(std::move(acc), n);
       if (k > 0) continue;
     }
@@ -381,7 +407,8 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, std
     Step<A> s = runG(plan->elem, in);
     switch (s.kind) {
       case StepKind::Done:
-        acc.push_back(std::move(*s.value));
+        acc.roomFor(*plan, 1);
+        acc.cur.push_back(std::move(*s.value));
         if (in.cur == cur0 && in.end == end0) return finished(std::move(acc), n);
         break;
       case StepKind::Fail:
@@ -393,15 +420,18 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, std
       }
     }
   }
-  return Step<Counted<A>>::done(Counted<A>{std::move(acc), 0});
+  return finished(std::move(acc), n);
 }
 
 template <class A>
 struct CountedNode final : GetNode<Counted<A>> {
   explicit CountedNode(std::shared_ptr<const Plan<A>> p) : plan_(std::move(p)) {}
-  Step<Counted<A>> run(Input& in) const override { return loop(in, plan_, {}); }
+  Step<Counted<A>> run(Input& in) const override { return loop(in, plan_, Acc<A>{}); }
   std::shared_ptr<const Plan<A>> plan_;
 };
+
+template <class A>
+Get<Counted<A>> counted(Int64 n, Get<A> g, bool split);
 
 }  // namespace listread
 
@@ -410,18 +440,31 @@ String negativeCount(Int64 n);
 
 // n elements of g in order (n >= 0; a negative n fails with negativeCount).
 template <class A>
-Get<Counted<A>> getCounted(Int64 n, Get<A> g) {
+Get<Counted<A>> listread::counted(Int64 n, Get<A> g, bool split) {
   if (n < 0) return fail<Counted<A>>(negativeCount(n));
   if (n == 0) return pureG(Counted<A>{});
-  auto plan = std::make_shared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n});
+  auto plan = std::make_shared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n, split});
   return Get<Counted<A>>(std::make_shared<listread::CountedNode<A>>(std::move(plan)));
 }
+template <class A>
+Get<Counted<A>> getCounted(Int64 n, Get<A> g) {
+  return listread::counted(n, std::move(g), false);
+}
 
+// The elements as a list: each part one packed segment, nothing copied.
 template <class A>
 List<A> toList(Counted<A> c) {
-  if (c.repeats == 0) return List<A>(std::move(c.items));
-  A last = c.items.back();
-  return append(List<A>(std::move(c.items)), replicate(Int(c.repeats), std::move(last)));
+  Maybe<A> last;
+  if (c.repeats > 0) last = c.items.empty() ? c.parts.back().back() : c.items.back();
+  List<A> xs;
+  if (c.parts.empty()) {
+    xs = List<A>(std::move(c.items));
+  } else {
+    c.parts.push_back(std::move(c.items));
+    xs = List<A>::fromVectors(std::move(c.parts));
+  }
+  if (c.repeats == 0) return xs;
+  return append(std::move(xs), replicate(Int(c.repeats), std::move(*last)));
 }
 
 // Elements that take no bytes, repeated past this many, fail a reader that
@@ -441,7 +484,7 @@ Get<std::vector<A>> toVectorG(Get<Counted<A>> g) {
 // The list reader: n elements by g. getMany<T>(n) uses T's get.
 template <class A>
 Get<List<A>> getManyWith(Int64 n, Get<A> g) {
-  return fmapG([](Counted<A> c) { return toList(std::move(c)); }, getCounted(n, std::move(g)));
+  return fmapG([](Counted<A> c) { return toList(std::move(c)); }, listread::counted(n, std::move(g), true));
 }
 template <IsBinary T>
 Get<List<T>> getMany(Int64 n) {

@@ -1,0 +1,281 @@
+// Lists whose elements sit in packed segments, alone and mixed with cons
+// cells, deferred parts and repetitions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ranges>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "strata_test/SmallStack.hpp"
+#include "strata/List.hpp"
+
+namespace {
+
+using namespace strata;
+
+using V = std::vector<Int>;
+
+V vec(const List<Int>& xs) { return xs.toVector(); }
+
+List<Int> packed(V v) { return List<Int>(std::move(v)); }
+List<Int> parts(std::vector<V> ps) { return List<Int>::fromVectors(std::move(ps)); }
+List<Int> cells(const V& v) {
+  List<Int> out;
+  for (auto i = v.rbegin(); i != v.rend(); ++i) out = cons(*i, std::move(out));
+  return out;
+}
+
+// Counts live instances, to see which elements a list keeps.
+struct Counted {
+  static inline Int live = 0;
+  Int v;
+  explicit Counted(Int x) : v(x) { ++live; }
+  Counted(const Counted& o) : v(o.v) { ++live; }
+  Counted(Counted&& o) noexcept : v(o.v) { ++live; }
+  ~Counted() { --live; }
+  Counted& operator=(const Counted&) = default;
+};
+
+std::vector<Counted> counteds(Int from, Int n) {
+  std::vector<Counted> v;
+  v.reserve(size_t(n));
+  for (Int i = 0; i < n; ++i) v.emplace_back(from + i);
+  return v;
+}
+
+TEST(ListPacked, MixturesReadAsTheirElements) {
+  const List<Int> seg = parts({{1, 2}, {}, {3}, {4, 5, 6}});
+  struct Case {
+    const char* what;
+    std::function<List<Int>()> make;
+    V want;
+  };
+  const Case cases[] = {
+      {"adopted vector", [] { return packed({1, 2, 3}); }, {1, 2, 3}},
+      {"segments, empty part skipped", [&] { return seg; }, {1, 2, 3, 4, 5, 6}},
+      {"no parts", [] { return parts({}); }, {}},
+      {"only empty parts", [] { return parts({{}, {}}); }, {}},
+      {"cons onto mid-segment", [&] { return cons(Int(0), drop(4, seg)); }, {0, 5, 6}},
+      {"cons onto a segment's last element", [&] { return cons(Int(0), drop(5, seg)); }, {0, 6}},
+      {"tail inside a segment", [&] { return seg.tail().tail().tail().tail(); }, {5, 6}},
+      {"drop across segments", [&] { return drop(3, seg); }, {4, 5, 6}},
+      {"drop past the end", [&] { return drop(9, seg); }, {}},
+      {"take across segments", [&] { return take(4, drop(1, seg)); }, {2, 3, 4, 5}},
+      {"deferred mid-segment", [&] { return List<Int>::lazy([&] { return drop(1, seg); }); }, {2, 3, 4, 5, 6}},
+      {"cons onto deferred mid-segment",
+       [&] { return cons(Int(9), List<Int>::lazy([&] { return drop(4, seg); })); },
+       {9, 5, 6}},
+      {"segment then cells then segment",
+       [] { return append(packed({1, 2}), append(cells({3, 4}), packed({5, 6}))); },
+       {1, 2, 3, 4, 5, 6}},
+      {"cycle of a mid-segment list", [&] { return take(7, cycle(drop(4, seg))); }, {5, 6, 5, 6, 5, 6, 5}},
+      {"cycle of a suffix in its second segment", [] { return take(5, cycle(drop(3, parts({{1, 2}, {3, 4}})))); },
+       {4, 4, 4, 4, 4}},
+      {"drop into a repetition of segments", [&] { return take(4, drop(8, cycle(seg))); }, {3, 4, 5, 6}},
+      {"cons onto a position in a repetition", [&] { return take(4, cons(Int(0), drop(4, cycle(seg)))); },
+       {0, 5, 6, 1}},
+      {"zip across different boundaries",
+       [&] { return zipWith(std::plus<>(), seg, parts({{10}, {20, 30, 40}, {50}})); },
+       {11, 22, 33, 44, 55}},
+      {"sized range", [] { return List<Int>::fromRange(std::views::iota(Int(3), Int(7))); }, {3, 4, 5, 6}},
+      {"unsized range",
+       [] { return List<Int>::fromRange(std::views::iota(Int(0), Int(9)) | std::views::filter([](Int x) { return x % 4 == 0; })); },
+       {0, 4, 8}},
+      {"initializer list", [] { return List<Int>{7, 8}; }, {7, 8}},
+      {"copied vector", [] { V v{1, 2}; return List<Int>(v); }, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    List<Int> xs = c.make();
+    EXPECT_EQ(vec(xs), c.want) << c.what;
+    EXPECT_EQ(length(xs), Int(c.want.size())) << c.what;
+    Int s = 0;
+    for (Int x : c.want) s += x;
+    EXPECT_EQ(sum(xs), s) << c.what;
+    EXPECT_EQ(xs.null(), c.want.empty()) << c.what;
+    if (!c.want.empty()) {
+      EXPECT_EQ(last(xs), c.want.back()) << c.what;
+      EXPECT_EQ(index(xs, Int(c.want.size()) - 1), c.want.back()) << c.what;
+      EXPECT_TRUE(elem(c.want.back(), xs)) << c.what;
+    }
+    EXPECT_FALSE(elem(Int(-1), xs)) << c.what;
+    EXPECT_EQ(vec(reverse(xs)), V(c.want.rbegin(), c.want.rend())) << c.what;
+  }
+}
+
+TEST(ListPacked, EqualityAndOrderingIgnoreTheRepresentation) {
+  const V v{1, 2, 3, 4, 5};
+  const List<Int> forms[] = {packed(v), cells(v), parts({{1}, {2, 3}, {4, 5}}), parts({{1, 2, 3, 4}, {5}}),
+                             cons(Int(1), drop(1, packed(v))),
+                             List<Int>::lazy([] { return append(cells({1, 2}), parts({{3}, {4, 5}})); })};
+  for (const List<Int>& a : forms)
+    for (const List<Int>& b : forms) {
+      EXPECT_TRUE(a == b);
+      EXPECT_EQ(a <=> b, std::strong_ordering::equal);
+    }
+  // differences in a later segment, and a proper prefix
+  EXPECT_LT(parts({{1, 2}, {3, 4, 5}}), parts({{1, 2, 3}, {5}}));
+  EXPECT_GT(parts({{1, 2}, {3, 4, 6}}), cells(v));
+  EXPECT_LT(drop(1, packed({0, 1, 2, 3})), cells(v));
+  EXPECT_FALSE(parts({{1, 2}, {3}}) == packed({1, 2, 3, 4}));
+  EXPECT_TRUE(take(5, cycle(packed({1, 2}))) == cells({1, 2, 1, 2, 1}));
+}
+
+TEST(ListPacked, RunsAndSkipsFollowTheNodes) {
+  List<Int> xs = cons(Int(0), parts({{1, 2, 3}, {}, {4}}));
+  auto it = xs.begin();
+  ASSERT_EQ(it.run().size(), 1u);  // a cons cell
+  EXPECT_EQ(it.run()[0], 0);
+  it.skip(1);
+  std::span<const Int> r = it.run();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0], 1);
+  EXPECT_EQ(r[2], 3);
+  it.skip(0);
+  EXPECT_EQ(*it, 1);
+  it.skip(2);
+  ASSERT_EQ(it.run().size(), 1u);
+  EXPECT_EQ(*it, 3);
+  EXPECT_EQ(vec(it.rest()), (V{3, 4}));
+  it.skip(1);  // past the run's end: the next node
+  EXPECT_EQ(*it, 4);
+  EXPECT_EQ(it.run().size(), 1u);
+  it.skip(1);
+  EXPECT_TRUE(it == xs.end());
+  EXPECT_TRUE(it.run().empty());
+  EXPECT_TRUE(it.rest().null());
+
+  // Inside a repetition of a mid-segment base each round is the base's run.
+  List<Int> c = cycle(drop(1, packed({1, 2, 3})));
+  auto jt = c.begin();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(jt.run().size(), 2u);
+    EXPECT_EQ(jt.run()[0], 2);
+    EXPECT_EQ(jt.run()[1], 3);
+    jt.skip(2);
+  }
+  // Iterators at one element compare equal however they got there.
+  auto a = xs.begin(), b = xs.begin();
+  ++a;
+  ++a;
+  b.skip(1);
+  b.skip(1);
+  EXPECT_TRUE(a == b);
+  EXPECT_EQ(*a, 2);
+}
+
+TEST(ListPacked, ASuffixKeepsItsWholeSegmentAndNothingBefore) {
+  const Int base = Counted::live;
+  {
+    List<Counted> xs = List<Counted>::fromVectors([] {
+      std::vector<std::vector<Counted>> ps;
+      ps.push_back(counteds(0, 4));
+      ps.push_back(counteds(4, 6));
+      return ps;
+    }());
+    EXPECT_EQ(Counted::live - base, 10);
+    List<Counted> t = drop(6, xs);  // inside the second segment
+    const Counted& h = t.head();
+    List<Counted> u = cons(Counted(-1), t);
+    xs = List<Counted>();
+    // The first segment goes; the second stays whole while any of it is held.
+    EXPECT_EQ(Counted::live - base, 7);
+    EXPECT_EQ(h.v, 6);
+    t = List<Counted>();
+    EXPECT_EQ(h.v, 6);  // still held through u
+    EXPECT_EQ(index(u, 4).v, 9);
+    EXPECT_EQ(length(u), 5);
+  }
+  EXPECT_EQ(Counted::live, base);
+}
+
+TEST(ListPacked, AWalkOverAnUnheldListFreesEachSegmentItLeaves) {
+  const Int base = Counted::live;
+  {
+    std::vector<std::vector<Counted>> ps;
+    for (Int i = 0; i < 100; ++i) ps.push_back(counteds(i * 100, 100));
+    List<Counted> xs = List<Counted>::fromVectors(std::move(ps));
+    EXPECT_EQ(Counted::live - base, 10'000);
+    auto it = std::move(xs).begin();
+    for (Int i = 0; i < 5'050; ++i) ++it;
+    EXPECT_EQ(it->v, 5'050);
+    EXPECT_EQ(Counted::live - base, 5'000);  // the segment being walked and those ahead
+    List<Counted> rest = std::move(it).rest();
+    EXPECT_EQ(rest.head().v, 5'050);
+    EXPECT_EQ(length(std::move(rest)), 4'950);
+    EXPECT_EQ(Counted::live, base);
+  }
+  {
+    // A held list keeps everything while another holder walks it.
+    List<Counted> xs(counteds(0, 50));
+    Int s = 0;
+    for (const Counted& c : xs) s += c.v;
+    EXPECT_EQ(s, 49 * 50 / 2);
+    EXPECT_EQ(Counted::live - base, 50);
+  }
+  EXPECT_EQ(Counted::live, base);
+}
+
+TEST(ListPacked, TenMillionElementsReleasedWithoutRecursion) {
+  strata_test::onSmallStack([] {
+    const Int n = 10'000'000;
+    {
+      // a million segments of ten, behind a million cons cells
+      std::vector<V> ps(1'000'000, V(10, 1));
+      List<Int> xs = List<Int>::fromVectors(std::move(ps));
+      for (Int i = 0; i < 1'000'000; ++i) xs = cons(Int(2), std::move(xs));
+      EXPECT_EQ(length(xs), n + 1'000'000);
+      EXPECT_EQ(sum(xs), n + 2'000'000);
+    }
+    {
+      std::vector<Int> v(size_t(n), 3);
+      List<Int> xs(std::move(v));
+      List<Int> t = drop(n - 1, xs);
+      EXPECT_EQ(length(xs), n);
+      xs = List<Int>();
+      EXPECT_EQ(vec(t), (V{3}));
+    }
+  });
+}
+
+TEST(ListPacked, EightThreadsWalkAndDropOneSharedList) {
+  std::vector<V> ps;
+  for (Int i = 0; i < 64; ++i) {
+    V p;
+    for (Int j = 0; j < 1000; ++j) p.push_back(i * 1000 + j);
+    ps.push_back(std::move(p));
+  }
+  List<Int> xs = List<Int>::fromVectors(std::move(ps));
+  const Int n = 64'000;
+  std::vector<Int> sums(8), lens(8);
+  {
+    std::vector<std::jthread> ts;
+    for (size_t t = 0; t < 8; ++t)
+      ts.emplace_back([&, t, ys = xs] {
+        List<Int> zs = drop(Int(t) * 1000 + 500, ys);
+        sums[t] = sum(zs);
+        lens[t] = length(std::move(zs));
+      });
+    xs = List<Int>();
+  }
+  for (size_t t = 0; t < 8; ++t) {
+    Int from = Int(t) * 1000 + 500;
+    EXPECT_EQ(lens[t], n - from);
+    EXPECT_EQ(sums[t], (n - 1) * n / 2 - (from - 1) * from / 2);
+  }
+}
+
+TEST(ListPacked, BoolListsFromVectors) {
+  // Bool elements stay cells; every constructor still gives its elements.
+  std::vector<bool> v{true, false, true};
+  List<Bool> a(v), b(std::move(v)), c = List<Bool>::fromVectors({{true}, {}, {false, true}});
+  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(a == c);
+  EXPECT_EQ(length(c), 3);
+  EXPECT_FALSE(and_(c));
+  EXPECT_TRUE(or_(drop(1, c)));
+}
+
+}  // namespace
