@@ -148,6 +148,22 @@ concept DirectPolicy = requires(Word8* p, const T& x) {
   { Elem::store(p, x) } -> std::same_as<Word8*>;
 };
 
+// The count in front of a counted list writer's elements, written at cur;
+// false when fewer than 8 bytes are free, after asking for them with the
+// count kept as the resumed node's state (n + 1).
+template <class T>
+bool putCount(BuildExec& ex, Word8*& cur, Word64 state, const List<T>& xs) {
+  Int64 n = state ? Int64(state - 1) : Int64(strata::length(xs));
+  if (ex.end - cur < 8) {
+    ex.pushSelf(Word64(n) + 1);
+    ex.needMin = 8;
+    return false;
+  }
+  storeBE64(cur, Word64(n));
+  cur += 8;
+  return true;
+}
+
 template <class T, class Elem>
 class ListWriteNode final : public BuilderNode {
  public:
@@ -157,16 +173,7 @@ class ListWriteNode final : public BuilderNode {
   Action exec(BuildExec& ex, Word64 state) const override {
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
-    if (counted_) {
-      Int64 n = state ? Int64(state - 1) : Int64(strata::length(xs_));
-      if (end - cur < 8) {
-        ex.pushSelf(Word64(n) + 1);
-        ex.needMin = 8;
-        return Action::NeedSpace;
-      }
-      storeBE64(cur, Word64(n));
-      cur += 8;
-    }
+    if (counted_ && !putCount(ex, cur, state, xs_)) return Action::NeedSpace;
     const auto last = xs_.end();
     for (auto it = xs_.begin(); it != last; ++it) {
       if constexpr (StorePolicy<Elem, T>) {

@@ -102,16 +102,7 @@ class PutListBE final : public bytestring::BuilderNode {
   Action exec(bytestring::BuildExec& ex, Word64 state) const override {
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
-    if (counted_) {
-      Int64 n = state ? Int64(state - 1) : Int64(strata::length(xs_));
-      if (end - cur < 8) {
-        ex.pushSelf(Word64(n) + 1);
-        ex.needMin = 8;
-        return Action::NeedSpace;
-      }
-      listwrite::storeBE64(cur, Word64(n));
-      cur += 8;
-    }
+    if (counted_ && !listwrite::putCount(ex, cur, state, xs_)) return Action::NeedSpace;
     for (auto it = xs_.begin(); it != xs_.end();) {
       std::span<const T> run = it.run();
       size_t n = std::min(run.size(), size_t(end - cur) / sizeof(T));
