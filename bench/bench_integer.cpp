@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "strata/Integer.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "strata/List.hpp"
+#include "strata/Data/List.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "strata/ReadP.hpp"
+#include "strata/Text/ParserCombinators/ReadP.hpp"
 
 using namespace strata;
 using namespace strata::readp;

@@ -6,7 +6,7 @@
 #include "Data/Time/Clock.hpp"
 #include "Data/Time/Format.hpp"
 #include "Data/Time/LocalTime.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 int main() {
   using namespace strata;

@@ -7,8 +7,8 @@
 #include "Data/Time/Calendar/Month.hpp"
 #include "Data/Time/Calendar/Quarter.hpp"
 #include "Data/Time/Calendar/Week.hpp"
-#include "strata/Read.hpp"
-#include "strata/Show.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace {
 

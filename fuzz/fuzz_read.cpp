@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "strata/Exception.hpp"
-#include "strata/Read.hpp"
-#include "strata/Show.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace {
 

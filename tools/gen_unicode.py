@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes platform/src/UnicodeTables.cpp from UnicodeData.txt.
+"""Writes platform/src/Data/Char/UnicodeTables.cpp from UnicodeData.txt.
 
 Usage: tools/gen_unicode.py [UnicodeData.txt] [output.cpp]
 Defaults: /usr/share/unicode/UnicodeData.txt (Debian's unicode-data, 15.0)
-and platform/src/UnicodeTables.cpp beside this script.
+and platform/src/Data/Char/UnicodeTables.cpp beside this script.
 
 The tables: the general category as runs (start << 5 | category), sorted, so
 a lookup is one binary search; the simple case mappings as ranges of code
@@ -15,7 +15,7 @@ import os
 import sys
 
 # The platform's order of the categories; the enum GeneralCategory in
-# strata/Char.hpp uses the same order.
+# strata/Data/Char.hpp uses the same order.
 CATEGORIES = ["Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No",
               "Pc", "Pd", "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So",
               "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"]
@@ -107,7 +107,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     src = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode/UnicodeData.txt"
     dst = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
-        here, "..", "platform", "src", "UnicodeTables.cpp")
+        here, "..", "platform", "src", "Data", "Char", "UnicodeTables.cpp")
     cat, upper, lower, title = read(src)
     runs = category_runs(cat)
     out = [

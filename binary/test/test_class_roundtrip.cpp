@@ -4,7 +4,7 @@
 
 #include "test_class_support.hpp"
 #include "strata/Describe.hpp"
-#include "strata/Identity.hpp"
+#include "strata/Data/Functor/Identity.hpp"
 
 namespace strata::binary::test {
 

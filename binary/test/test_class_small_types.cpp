@@ -1,7 +1,7 @@
 // Unit, Bool, Ordering, All, Any; byte strings; Maybe, Either, Void; the
 // wrappers; tuples.
 #include "test_class_support.hpp"
-#include "strata/Identity.hpp"
+#include "strata/Data/Functor/Identity.hpp"
 
 namespace strata::binary::test {
 namespace {

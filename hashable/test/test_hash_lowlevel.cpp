@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Data/Hashable.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 using namespace strata;
 using namespace strata::hashable;

@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "strata_test/SmallStack.hpp"
-#include "strata/BuilderRuntime.hpp"
+#include "strata/Data/ByteString/Builder.hpp"
 
 using namespace strata;
 using namespace strata::bytestring;

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "strata/Enum.hpp"
-#include "strata/Ix.hpp"
+#include "strata/Data/Enum.hpp"
+#include "strata/Data/Ix.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "strata/Generic.hpp"
+#include "strata/Kiln/Generics.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "strata/Data.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Data/Data.hpp"
+#include "strata/Control/DeepSeq.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;
@@ -201,7 +201,7 @@ TEST(DataNFData, ForcesEveryLazyInside) {
 
 }  // namespace
 
-#include "strata/Typeable.hpp"
+#include "strata/Data/Typeable.hpp"
 
 namespace {
 

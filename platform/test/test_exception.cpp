@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "strata/Exception.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/Maybe.hpp"
 
 using namespace strata;
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "strata/Fingerprint.hpp"
-#include "strata/Version.hpp"
+#include "strata/Kiln/Fingerprint.hpp"
+#include "strata/Data/Version.hpp"
 
 using namespace strata;
 

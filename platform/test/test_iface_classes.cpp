@@ -2,9 +2,9 @@
 // traversals; contravariant mapping.
 #include <gtest/gtest.h>
 
-#include "strata/Bitraversable.hpp"
-#include "strata/Classes.hpp"
-#include "strata/Contravariant.hpp"
+#include "strata/Data/Bitraversable.hpp"
+#include "strata/Data/Functor/Classes.hpp"
+#include "strata/Data/Functor/Contravariant.hpp"
 
 namespace strata {
 namespace {

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "strata/Bifunctor.hpp"
-#include "strata/Compose.hpp"
-#include "strata/Const.hpp"
-#include "strata/FunctorProduct.hpp"
-#include "strata/FunctorSum.hpp"
-#include "strata/IO.hpp"
-#include "strata/Identity.hpp"
-#include "strata/Proxy.hpp"
+#include "strata/Data/Bifunctor.hpp"
+#include "strata/Data/Functor/Compose.hpp"
+#include "strata/Data/Functor/Const.hpp"
+#include "strata/Data/Functor/Product.hpp"
+#include "strata/Data/Functor/Sum.hpp"
+#include "strata/System/IO.hpp"
+#include "strata/Data/Functor/Identity.hpp"
+#include "strata/Data/Proxy.hpp"
 
 namespace strata {
 namespace {

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "strata/Foldable.hpp"
-#include "strata/IORef.hpp"
-#include "strata/Traversable.hpp"
+#include "strata/Data/Foldable.hpp"
+#include "strata/Data/IORef.hpp"
+#include "strata/Data/Traversable.hpp"
 
 namespace strata {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "strata/Monoid.hpp"
+#include "strata/Data/Monoid.hpp"
 
 namespace strata {
 namespace {

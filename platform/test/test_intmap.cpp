@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "strata/IntMap.hpp"
+#include "strata/Data/IntMap.hpp"
 
 namespace strata {
 namespace {

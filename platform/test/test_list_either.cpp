@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "strata/Either.hpp"
-#include "strata/NonEmpty.hpp"
+#include "strata/Data/Either.hpp"
+#include "strata/Data/List/NonEmpty.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "strata_test/SmallStack.hpp"
-#include "strata/List.hpp"
+#include "strata/Data/List.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "strata_test/SmallStack.hpp"
-#include "strata/List.hpp"
+#include "strata/Data/List.hpp"
 
 namespace {
 

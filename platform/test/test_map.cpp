@@ -6,8 +6,8 @@
 #include <map>
 #include <random>
 
-#include "strata/Map.hpp"
-#include "strata/Set.hpp"
+#include "strata/Data/Map.hpp"
+#include "strata/Data/Set.hpp"
 
 namespace strata {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "num_cases.hpp"
-#include "strata/Integer.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
 
 using namespace strata;
 

@@ -6,8 +6,8 @@
 #include <cfloat>
 
 #include "num_cases.hpp"
-#include "strata/Fixed.hpp"
-#include "strata/Ratio.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Data/Ratio.hpp"
 
 using namespace strata;
 using namespace numcases;

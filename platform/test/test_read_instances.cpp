@@ -5,7 +5,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "strata/Read.hpp"
+#include "strata/Text/Read.hpp"
 
 using namespace strata;
 

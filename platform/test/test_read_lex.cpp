@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "strata/Lex.hpp"
+#include "strata/Text/Read/Lex.hpp"
 
 using namespace strata;
 using lex::Lexeme;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "strata/ReadP.hpp"
-#include "strata/ReadPrec.hpp"
+#include "strata/Text/ParserCombinators/ReadP.hpp"
+#include "strata/Text/ParserCombinators/ReadPrec.hpp"
 
 using namespace strata;
 using namespace strata::readp;

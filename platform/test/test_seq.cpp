@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "strata/Seq.hpp"
+#include "strata/Data/Sequence.hpp"
 
 namespace strata {
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 #include <set>
 
-#include "strata/IntSet.hpp"
-#include "strata/Set.hpp"
+#include "strata/Data/IntSet.hpp"
+#include "strata/Data/Set.hpp"
 
 namespace strata {
 namespace {

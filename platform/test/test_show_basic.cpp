@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "strata/Exception.hpp"
-#include "strata/Show.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata {
 namespace {

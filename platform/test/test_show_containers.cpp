@@ -1,11 +1,11 @@
 // Text forms of the platform's lists, non-empty lists and either values.
 #include <gtest/gtest.h>
 
-#include "strata/Either.hpp"
+#include "strata/Data/Either.hpp"
 #include "strata/Lazy.hpp"
-#include "strata/List.hpp"
-#include "strata/NonEmpty.hpp"
-#include "strata/Show.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/List/NonEmpty.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata {
 namespace {

@@ -7,10 +7,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "strata/ForeignPtr.hpp"
-#include "strata/Handle.hpp"
-#include "strata/ST.hpp"
-#include "strata/Storable.hpp"
+#include "strata/Foreign/ForeignPtr.hpp"
+#include "strata/System/IO/Handle.hpp"
+#include "strata/Control/Monad/ST.hpp"
+#include "strata/Foreign/Storable.hpp"
 
 using namespace strata;
 

@@ -1,8 +1,8 @@
 // Character classes, case mappings and digit conversions.
 #include <gtest/gtest.h>
 
-#include "strata/Char.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Data/Char.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata {
 namespace {

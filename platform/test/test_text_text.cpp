@@ -1,8 +1,8 @@
 // Strict and lazy Text: well-formed UTF-8 over shared arrays.
 #include <gtest/gtest.h>
 
-#include "strata/LazyText.hpp"
-#include "strata/Text.hpp"
+#include "strata/Data/Text/Lazy.hpp"
+#include "strata/Data/Text.hpp"
 
 using namespace strata;
 using text::Text;

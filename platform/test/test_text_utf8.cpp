@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "strata/Char.hpp"
-#include "strata/Utf8.hpp"
+#include "strata/Data/Char.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "strata_test/SmallStack.hpp"
-#include "strata/Tree.hpp"
+#include "strata/Data/Tree.hpp"
 
 namespace strata {
 namespace {

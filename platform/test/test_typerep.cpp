@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 #include "strata/TyCon.hpp"
-#include "strata/Typeable.hpp"
+#include "strata/Data/Typeable.hpp"
 
 using namespace strata;
 

@@ -7,8 +7,8 @@
 #include "Data/Time/Calendar/Month.hpp"
 #include "Data/Time/Calendar/Quarter.hpp"
 #include "Data/Time/Calendar/Week.hpp"
-#include "strata/Data.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Data/Data.hpp"
+#include "strata/Control/DeepSeq.hpp"
 
 using namespace strata;
 using namespace strata::time;

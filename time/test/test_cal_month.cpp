@@ -6,7 +6,7 @@
 #include "Data/Time/Calendar/Gregorian.hpp"
 #include "Data/Time/Calendar/Month.hpp"
 #include "Data/Time/Calendar/Quarter.hpp"
-#include "strata/Show.hpp"
+#include "strata/Text/Show.hpp"
 
 using namespace strata;
 using namespace strata::time;

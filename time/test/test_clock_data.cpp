@@ -8,8 +8,8 @@
 #include "Data/Time/Clock/TAI.hpp"
 #include "Data/Time/LocalTime/Internal/CalendarDiffTime.hpp"
 #include "Data/Time/LocalTime/Internal/ZonedTime.hpp"
-#include "strata/Data.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Data/Data.hpp"
+#include "strata/Control/DeepSeq.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -3,7 +3,7 @@
 #include "Data/Time/Calendar/Gregorian.hpp"
 #include "Data/Time/Clock/POSIX.hpp"
 #include "Data/Time/Format.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 using namespace strata;
 using namespace strata::time;

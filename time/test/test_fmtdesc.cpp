@@ -4,7 +4,7 @@
 
 #include "Data/Format.hpp"
 #include "Data/Time/Calendar/Week.hpp"
-#include "strata/IO.hpp"
+#include "strata/System/IO.hpp"
 #include "test_iso_support.hpp"
 
 namespace strata::time {

@@ -7,7 +7,7 @@
 
 #include "Data/Time/Format/Parse/Class.hpp"
 #include "Data/Time/Format/Parse/Instances.hpp"
-#include "strata/Utf8.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -9,8 +9,8 @@
 
 #include "Data/Time/Calendar/Gregorian.hpp"
 #include "Data/Time/Format/Parse.hpp"
-#include "strata/IO.hpp"
-#include "strata/Show.hpp"
+#include "strata/System/IO.hpp"
+#include "strata/Text/Show.hpp"
 
 using namespace strata;
 using namespace strata::time;

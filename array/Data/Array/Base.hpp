@@ -29,13 +29,13 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
-#include "strata/Exception.hpp"
-#include "strata/Ix.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/Ix.hpp"
 #include "strata/Lazy.hpp"
-#include "strata/List.hpp"
-#include "strata/Ptr.hpp"
-#include "strata/Read.hpp"
-#include "strata/ST.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Foreign/Ptr.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Control/Monad/ST.hpp"
 
 namespace strata::array {
 

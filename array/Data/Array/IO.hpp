@@ -9,7 +9,7 @@
 
 #include "Data/Array/Base.hpp"
 #include "Data/Array/IO/Internals.hpp"
-#include "strata/Handle.hpp"
+#include "strata/System/IO/Handle.hpp"
 
 namespace strata::array {
 

@@ -6,4 +6,4 @@
 #pragma once
 
 #include "Data/Array/Base.hpp"
-#include "strata/ST.hpp"
+#include "strata/Control/Monad/ST.hpp"

@@ -24,7 +24,7 @@
 #include "Data/Binary/Class/Ratio.hpp"
 #include "Data/Binary/Class/TypeRep.hpp"
 #include "Data/Binary/Class/Version.hpp"
-#include "strata/Handle.hpp"
+#include "strata/System/IO/Handle.hpp"
 
 namespace strata::binary {
 

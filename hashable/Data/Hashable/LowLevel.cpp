@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata::hashable {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
-#include "strata/IO.hpp"
-#include "strata/Ptr.hpp"
+#include "strata/System/IO.hpp"
+#include "strata/Foreign/Ptr.hpp"
 
 extern "C" {
 // The salted hash of the len bytes at str; a len of zero or less hashes

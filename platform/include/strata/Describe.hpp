@@ -1,7 +1,7 @@
 // One declaration per data type. A type's description (its qualified name,
 // its constructors in declaration order and their fields) is written once,
 // right after the type, and every derived implementation reads it: Show and
-// Read here; Enum, Bounded and Ix (Enum.hpp, Ix.hpp, for enumerations),
+// Read here; Enum, Bounded and Ix (Data/Enum.hpp, Data/Ix.hpp, for enumerations),
 // Generic, Data, NFData and Typeable in their own headers, each derived as
 // soon as that header is included. A type replaces any derived implementation with its own
 // specialisation of the interface (an explicit specialisation wins).
@@ -50,9 +50,9 @@
 #include <variant>
 
 #include "strata/Basic.hpp"
-#include "strata/Exception.hpp"
-#include "strata/Read.hpp"
-#include "strata/Show.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::describe {
 

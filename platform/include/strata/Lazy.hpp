@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "strata/Basic.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata {
 

@@ -1,6 +1,6 @@
 #include "Data/Format.hpp"
 
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata::time {
 

@@ -17,17 +17,17 @@
 #include <utility>
 #include <vector>
 
-#include "strata/Applicative.hpp"
+#include "strata/Control/Applicative.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Describe.hpp"
-#include "strata/Either.hpp"
-#include "strata/Enum.hpp"
-#include "strata/Fixed.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
-#include "strata/Monad.hpp"
-#include "strata/ReadP.hpp"
-#include "strata/Show.hpp"
+#include "strata/Data/Either.hpp"
+#include "strata/Data/Enum.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Control/Monad.hpp"
+#include "strata/Text/ParserCombinators/ReadP.hpp"
+#include "strata/Text/Show.hpp"
 #include "strata/TyCon.hpp"
 
 namespace strata::time {

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "Data/Array/Base.hpp"
-#include "strata/ForeignPtr.hpp"
+#include "strata/Foreign/ForeignPtr.hpp"
 #include "strata/Lazy.hpp"
-#include "strata/Storable.hpp"
+#include "strata/Foreign/Storable.hpp"
 
 namespace strata::array {
 

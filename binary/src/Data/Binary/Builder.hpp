@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "strata/BuilderRuntime.hpp"
+#include "strata/Data/ByteString/Builder.hpp"
 
 namespace strata::binary {
 

@@ -37,8 +37,8 @@
 
 #include "Data/Binary/Get.hpp"
 #include "Data/Binary/Put.hpp"
-#include "strata/Generic.hpp"
-#include "strata/List.hpp"
+#include "strata/Kiln/Generics.hpp"
+#include "strata/Data/List.hpp"
 
 namespace strata::binary {
 
@@ -646,7 +646,7 @@ Get<B> rebuildOrFail(Get<A> g, F f) {
 }
 
 // ---------------------------------------------------------------------------
-// The defaults. put and get go through the generic encoding (Generic.hpp of
+// The defaults. put and get go through the generic encoding (Kiln/Generics.hpp of
 // this module) for a type with a generic representation; putList is
 // defaultPutList through Self, so a type that replaces put changes its list
 // writer too.

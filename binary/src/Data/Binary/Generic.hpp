@@ -1,4 +1,4 @@
-// The generic encoding: a type with a generic representation (Generic.hpp of
+// The generic encoding: a type with a generic representation (Kiln/Generics.hpp of
 // the platform; every Describe.hpp type has one) and no Binary of its own is
 // written as a constructor tag, present only with two or more constructors
 // and sized by their number (1 byte up to 256 constructors, 2 up to 65536, 4

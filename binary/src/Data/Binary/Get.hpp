@@ -16,7 +16,7 @@
 
 #include "Data/Binary/FloatCast.hpp"
 #include "Data/Binary/Get/Internal.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata::binary {
 

@@ -14,7 +14,7 @@
 
 #include "Data/Binary/Builder.hpp"
 #include "Data/Binary/FloatCast.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 #include "strata/Lazy.hpp"
 
 namespace strata::binary {

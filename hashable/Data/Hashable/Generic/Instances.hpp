@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Data/Hashable/Class.hpp"
-#include "strata/Generic.hpp"
+#include "strata/Kiln/Generics.hpp"
 
 namespace strata::hashable {
 

@@ -19,7 +19,7 @@
 
 #include "Data/Array/Base.hpp"
 #include "Data/Binary/Class.hpp"
-#include "strata/Ix.hpp"
+#include "strata/Data/Ix.hpp"
 
 namespace strata::binary {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/ShortByteString.hpp"
+#include "strata/Data/ByteString/Short.hpp"
 
 namespace strata::binary {
 

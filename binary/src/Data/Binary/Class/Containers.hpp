@@ -16,13 +16,13 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/IntMap.hpp"
-#include "strata/IntSet.hpp"
-#include "strata/Map.hpp"
-#include "strata/NonEmpty.hpp"
-#include "strata/Seq.hpp"
-#include "strata/Set.hpp"
-#include "strata/Tree.hpp"
+#include "strata/Data/IntMap.hpp"
+#include "strata/Data/IntSet.hpp"
+#include "strata/Data/Map.hpp"
+#include "strata/Data/List/NonEmpty.hpp"
+#include "strata/Data/Sequence.hpp"
+#include "strata/Data/Set.hpp"
+#include "strata/Data/Tree.hpp"
 
 namespace strata::binary {
 

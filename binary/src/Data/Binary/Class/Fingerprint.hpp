@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/Fingerprint.hpp"
+#include "strata/Kiln/Fingerprint.hpp"
 
 namespace strata::binary {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Data/Binary/Class.hpp"
-#include "strata/Fixed.hpp"
-#include "strata/Integer.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
 
 namespace strata::binary {
 

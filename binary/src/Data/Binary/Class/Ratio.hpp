@@ -11,8 +11,8 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/Complex.hpp"
-#include "strata/Ratio.hpp"
+#include "strata/Data/Complex.hpp"
+#include "strata/Data/Ratio.hpp"
 
 namespace strata::binary {
 

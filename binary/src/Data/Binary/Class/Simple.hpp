@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/Semigroup.hpp"
+#include "strata/Data/Semigroup.hpp"
 
 namespace strata::binary {
 

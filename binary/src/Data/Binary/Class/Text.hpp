@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/Utf8.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::binary {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "strata/Enum.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Data/Enum.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata::binary {
 

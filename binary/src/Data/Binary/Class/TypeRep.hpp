@@ -26,8 +26,8 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/RuntimeRep.hpp"
-#include "strata/Typeable.hpp"
+#include "strata/Kiln/Types.hpp"
+#include "strata/Data/Typeable.hpp"
 
 namespace strata::binary {
 

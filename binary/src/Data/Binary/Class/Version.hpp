@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Data/Binary/Class.hpp"
-#include "strata/Version.hpp"
+#include "strata/Data/Version.hpp"
 
 namespace strata::binary {
 

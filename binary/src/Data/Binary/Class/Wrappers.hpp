@@ -9,8 +9,8 @@
 
 #include "Data/Binary/Class.hpp"
 #include "Data/Binary/Class/Optional.hpp"
-#include "strata/Identity.hpp"
-#include "strata/Semigroup.hpp"
+#include "strata/Data/Functor/Identity.hpp"
+#include "strata/Data/Semigroup.hpp"
 
 namespace strata::binary {
 

@@ -28,12 +28,12 @@
 #include <variant>
 #include <vector>
 
-#include "strata/ByteString.hpp"
-#include "strata/Either.hpp"
-#include "strata/LazyByteString.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Data/ByteString.hpp"
+#include "strata/Data/Either.hpp"
+#include "strata/Data/ByteString/Lazy.hpp"
+#include "strata/Data/Maybe.hpp"
 #include "strata/SharedRelease.hpp"
-#include "strata/Show.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::binary {
 

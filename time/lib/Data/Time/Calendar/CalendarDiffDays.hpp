@@ -9,13 +9,13 @@
 #pragma once
 
 #include "strata/Basic.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/Integer.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Monoid.hpp"
-#include "strata/Semigroup.hpp"
-#include "strata/Show.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Monoid.hpp"
+#include "strata/Data/Semigroup.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

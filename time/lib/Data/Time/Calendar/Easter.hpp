@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Data/Time/Calendar/Days.hpp"
-#include "strata/Integer.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
 
 namespace strata::time {
 

@@ -17,9 +17,9 @@
 #include "Data/Time/Calendar/Private.hpp"
 #include "Data/Time/Calendar/Types.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
-#include "strata/Show.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

@@ -14,8 +14,8 @@
 #include "Data/Time/Calendar/JulianYearDay.hpp"
 #include "Data/Time/Calendar/MonthDay.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
 
 namespace strata::time {
 

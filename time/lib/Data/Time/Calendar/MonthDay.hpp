@@ -11,7 +11,7 @@
 
 #include "Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Data/Maybe.hpp"
 
 namespace strata::time {
 

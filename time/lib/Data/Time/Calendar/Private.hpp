@@ -14,11 +14,11 @@
 #include <variant>
 
 #include "strata/Basic.hpp"
-#include "strata/Fixed.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
 #include "strata/Numeric.hpp"
-#include "strata/Ratio.hpp"
+#include "strata/Data/Ratio.hpp"
 
 namespace strata::time {
 

@@ -15,15 +15,15 @@
 #include "Data/Time/Calendar/Month.hpp"
 #include "Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/Enum.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Ix.hpp"
-#include "strata/Maybe.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Read.hpp"
-#include "strata/Show.hpp"
+#include "strata/Data/Enum.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Ix.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

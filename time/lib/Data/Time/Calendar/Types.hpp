@@ -9,8 +9,8 @@
 #pragma once
 
 #include "strata/Basic.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
 
 namespace strata::time {
 

@@ -12,15 +12,15 @@
 #include "Data/Time/Calendar/OrdinalDate.hpp"
 #include "Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/Enum.hpp"
-#include "strata/Integer.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Ix.hpp"
-#include "strata/List.hpp"
-#include "strata/Read.hpp"
-#include "strata/Show.hpp"
+#include "strata/Data/Enum.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Ix.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

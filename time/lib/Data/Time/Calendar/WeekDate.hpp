@@ -16,8 +16,8 @@
 #include "Data/Time/Calendar/Private.hpp"
 #include "Data/Time/Calendar/Week.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
 
 namespace strata::time {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Data/Time/LocalTime/Internal/TimeZone.hpp"
-#include "strata/Maybe.hpp"
-#include "strata/Show.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

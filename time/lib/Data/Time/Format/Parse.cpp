@@ -1,7 +1,7 @@
 #include "Data/Time/Format/Parse.hpp"
 
-#include "strata/Char.hpp"
-#include "strata/Show.hpp"
+#include "strata/Data/Char.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

@@ -18,8 +18,8 @@
 #include "Data/Time/Format/Locale.hpp"
 #include "Data/Time/Format/Parse/Class.hpp"
 #include "Data/Time/Format/Parse/Instances.hpp"
-#include "strata/Monad.hpp"
-#include "strata/Read.hpp"
+#include "strata/Control/Monad.hpp"
+#include "strata/Text/Read.hpp"
 
 namespace strata::time {
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "Data/Time/Clock/Internal/DiffTime.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Control/DeepSeq.hpp"
 
 namespace strata::time {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata::time {
 

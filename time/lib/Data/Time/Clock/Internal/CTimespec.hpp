@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "strata/Basic.hpp"
-#include "strata/Either.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Data/Either.hpp"
+#include "strata/Data/Maybe.hpp"
 
 namespace strata::time {
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata::time {
 

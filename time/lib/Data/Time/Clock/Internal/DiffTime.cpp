@@ -1,6 +1,6 @@
 #include "Data/Time/Clock/Internal/DiffTime.hpp"
 #include "Data/Time/Clock/Internal/NominalDiffTime.hpp"
-#include "strata/Read.hpp"
+#include "strata/Text/Read.hpp"
 
 namespace strata::time::duration_detail {
 

@@ -10,15 +10,15 @@
 #include <string_view>
 
 #include "Data/Time/Clock/Internal/NumericData.hpp"
-#include "strata/Data.hpp"
-#include "strata/Exception.hpp"
-#include "strata/Fixed.hpp"
-#include "strata/Integer.hpp"
-#include "strata/List.hpp"
-#include "strata/Maybe.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Ratio.hpp"
-#include "strata/Show.hpp"
+#include "strata/Data/Data.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Ratio.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 
@@ -90,7 +90,7 @@ R round(const D& x) { return strata::round<R>(x.pico()); }
 template <class R = Integer, IsPicoDuration D>
 std::pair<R, D> properFraction(const D& x) {
   auto [q, r] = quotRem(x.picos(), Integer(picosPerSecond));
-  return {ratio_detail::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
+  return {detail::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
 }
 
 // Enumeration steps by one picosecond.

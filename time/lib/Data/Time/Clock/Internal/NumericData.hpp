@@ -9,11 +9,11 @@
 
 #include <utility>
 
-#include "strata/Data.hpp"
-#include "strata/Fixed.hpp"
-#include "strata/Integer.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Ratio.hpp"
+#include "strata/Data/Data.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Ratio.hpp"
 
 namespace strata {
 

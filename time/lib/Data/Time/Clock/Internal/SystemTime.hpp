@@ -11,10 +11,10 @@
 
 #include "Data/Time/Clock/Internal/CTimespec.hpp"
 #include "Data/Time/Clock/Internal/DiffTime.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Show.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

@@ -8,9 +8,9 @@
 
 #include "Data/Time/Calendar/Days.hpp"
 #include "Data/Time/Clock/Internal/DiffTime.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Control/DeepSeq.hpp"
 
 namespace strata::time {
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "Data/Time/Clock/Internal/NumericData.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Ratio.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Ratio.hpp"
 
 namespace strata::time {
 

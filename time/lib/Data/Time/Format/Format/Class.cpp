@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "strata/Char.hpp"
-#include "strata/Utf8.hpp"
+#include "strata/Data/Char.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::time {
 

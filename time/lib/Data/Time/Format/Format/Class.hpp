@@ -28,10 +28,10 @@
 #include "Data/Time/Calendar/Private.hpp"
 #include "Data/Time/Format/Locale.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Fixed.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
-#include "strata/Utf8.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::time {
 

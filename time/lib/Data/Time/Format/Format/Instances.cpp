@@ -9,9 +9,9 @@
 #include "Data/Time/Calendar/OrdinalDate.hpp"
 #include "Data/Time/Calendar/WeekDate.hpp"
 #include "Data/Time/Clock/POSIX.hpp"
-#include "strata/Char.hpp"
-#include "strata/Exception.hpp"
-#include "strata/Utf8.hpp"
+#include "strata/Data/Char.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::time {
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <iterator>
 
-#include "strata/Char.hpp"
+#include "strata/Data/Char.hpp"
 
 namespace strata::time {
 

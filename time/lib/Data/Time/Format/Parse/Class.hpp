@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Data/Time/Format/Locale.hpp"
-#include "strata/Maybe.hpp"
-#include "strata/ReadP.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Text/ParserCombinators/ReadP.hpp"
 
 namespace strata::time {
 

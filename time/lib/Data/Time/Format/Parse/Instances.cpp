@@ -4,8 +4,8 @@
 #include "Data/Time/Calendar/OrdinalDate.hpp"
 #include "Data/Time/Calendar/WeekDate.hpp"
 #include "Data/Time/Clock/POSIX.hpp"
-#include "strata/Char.hpp"
-#include "strata/Utf8.hpp"
+#include "strata/Data/Char.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::time {
 

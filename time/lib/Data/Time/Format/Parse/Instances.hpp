@@ -29,8 +29,8 @@
 #include "Data/Time/LocalTime/Internal/TimeOfDay.hpp"
 #include "Data/Time/LocalTime/Internal/TimeZone.hpp"
 #include "Data/Time/LocalTime/Internal/ZonedTime.hpp"
-#include "strata/Integer.hpp"
-#include "strata/Maybe.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Maybe.hpp"
 
 namespace strata::time {
 

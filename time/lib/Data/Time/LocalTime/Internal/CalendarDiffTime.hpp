@@ -9,11 +9,11 @@
 
 #include "Data/Time/Calendar/CalendarDiffDays.hpp"
 #include "Data/Time/Clock/Internal/NominalDiffTime.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/Monoid.hpp"
-#include "strata/NFData.hpp"
-#include "strata/Semigroup.hpp"
+#include "strata/Data/Monoid.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Semigroup.hpp"
 
 namespace strata::time {
 

@@ -11,9 +11,9 @@
 #include "Data/Time/Clock/Internal/UniversalTime.hpp"
 #include "Data/Time/Clock/POSIX.hpp"
 #include "Data/Time/LocalTime/Internal/TimeOfDay.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Control/DeepSeq.hpp"
 
 namespace strata::time {
 

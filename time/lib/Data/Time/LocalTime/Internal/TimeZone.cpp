@@ -1,7 +1,7 @@
 #include "Data/Time/LocalTime/Internal/TimeZone.hpp"
 
 #include "Data/Time/Clock/POSIX.hpp"
-#include "strata/Exception.hpp"
+#include "strata/Control/Exception.hpp"
 
 namespace strata::time {
 

@@ -10,9 +10,9 @@
 
 #include "Data/Time/Calendar/Private.hpp"
 #include "Data/Time/Clock/Internal/UTCTime.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Control/DeepSeq.hpp"
 
 // The system support function: the offset in seconds east of UTC in force at
 // t, the summer flag into *pdst and the zone abbreviation into *pname (valid

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "Data/Time/LocalTime/Internal/LocalTime.hpp"
-#include "strata/Data.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Describe.hpp"
-#include "strata/NFData.hpp"
+#include "strata/Control/DeepSeq.hpp"
 
 namespace strata::time {
 

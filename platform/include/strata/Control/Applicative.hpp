@@ -1,0 +1,299 @@
+// Applicative functors: functors whose effects combine. pure<F>(x) wraps a
+// value (the tag is named, since nothing else says which F); ap, liftA2,
+// seqRight and seqLeft combine two effects, the left one first. Alternative
+// adds a choice between effects with a failing unit.
+//
+//   auto s = liftA2(std::plus<>{}, Just(Int(1)), Just(Int(2)));   // Just 3
+//   auto p = pure<TyCon<List>>(Int(7));                          // [7]
+//   auto c = alt(Maybe<Int>(Nothing), Just(Int(4)));             // Just 4
+//
+// Interface Applicative<F> (requires Functor<F>):
+//   pure<A>(x)           required
+//   ap(ff, fa)           `<*>`; default liftA2 of application
+//   liftA2(f, fa, fb)    default ap(fmap(curried f, fa), fb)
+//   seqRight(fa, fb)     `*>`, keeps the right result; default liftA2
+//   seqLeft(fa, fb)      `<*`, keeps the left result; default liftA2
+// Minimal complete definition: pure, and ap or liftA2.
+// Laws: ap(pure(id), v) == v; ap(pure(f), pure(x)) == pure(f(x));
+//       ap(u, pure(y)) == ap(pure($ y), u); composition;
+//       fmap(f, x) == ap(pure(f), x).
+//
+// Interface Alternative<F> (requires Applicative<F>):
+//   empty<A>()   required      alt(a, b)   `<|>`, required
+//   some(v), many(v): one or more / zero or more; the defaults recurse
+//   until v fails, which a strict structure reaches only when v fails at
+//   once, so Maybe and List replace them.
+// Laws: alt is associative with unit empty.
+#pragma once
+
+#include "strata/Data/Functor.hpp"
+#include "strata/Data/Monoid.hpp"
+
+namespace strata {
+
+template <class F>
+struct Applicative;  // no primary: no implementation
+
+template <class F>
+concept IsApplicative = IsFunctor<F> && requires(const App<F, Int>& x, const App<F, Bool>& y) {
+  { Applicative<F>::template pure<Int>(Int(0)) } -> std::same_as<App<F, Int>>;
+  { Applicative<F>::seqRight(x, y) } -> std::same_as<App<F, Bool>>;
+};
+
+namespace detail {
+template <class I>
+concept KeepsAp = requires {
+  { I::ap(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsLiftA2 = requires {
+  { I::liftA2(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+}  // namespace detail
+
+template <class Self, class F>
+struct ApplicativeDefaults {
+  static KeepsDefault ap(DefaultProbe);
+  static KeepsDefault liftA2(DefaultProbe);
+
+  template <class FF, class FA>
+  static auto ap(const FF& ff, const FA& fa) {
+    static_assert(!(detail::KeepsAp<Self> && detail::KeepsLiftA2<Self>),
+                  "Applicative: an implementation must define ap or liftA2");
+    return Self::liftA2([](const auto& f, const auto& a) { return std::invoke(f, a); }, ff, fa);
+  }
+  template <class Fn, class FA, class FB>
+  static auto liftA2(Fn&& f, const FA& fa, const FB& fb) {
+    static_assert(!(detail::KeepsAp<Self> && detail::KeepsLiftA2<Self>),
+                  "Applicative: an implementation must define ap or liftA2");
+    using B = ArgOf<FB>;
+    auto curried = Functor<F>::fmap(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const ArgOf<FA>& a) {
+          return Function<ResultOf<const std::decay_t<Fn>&, const ArgOf<FA>&, const B&>(B)>(
+              [f, a](B b) { return std::invoke(f, a, b); });
+        },
+        fa);
+    return Self::ap(curried, fb);
+  }
+  template <class FA, class FB>
+  static FB seqRight(const FA& fa, const FB& fb) {
+    return Self::liftA2([](const auto&, const auto& b) { return b; }, fa, fb);
+  }
+  template <class FA, class FB>
+  static FA seqLeft(const FA& fa, const FB& fb) {
+    return Self::liftA2([](const auto& a, const auto&) { return a; }, fa, fb);
+  }
+};
+
+template <class F, class A>
+  requires IsApplicative<F>
+App<F, std::decay_t<A>> pure(A&& x) {
+  return Applicative<F>::template pure<std::decay_t<A>>(std::forward<A>(x));
+}
+template <class FF, class FA>
+  requires IsApplicative<TagOf<FA>>
+auto ap(const FF& ff, const FA& fa) {
+  return Applicative<TagOf<FA>>::ap(ff, fa);
+}
+template <class Fn, class FA, class FB>
+  requires IsApplicative<TagOf<FA>>
+auto liftA2(Fn&& f, const FA& fa, const FB& fb) {
+  return Applicative<TagOf<FA>>::liftA2(std::forward<Fn>(f), fa, fb);
+}
+template <class FA, class FB>
+  requires IsApplicative<TagOf<FA>>
+FB seqRight(const FA& fa, const FB& fb) {
+  return Applicative<TagOf<FA>>::seqRight(fa, fb);
+}
+template <class FA, class FB>
+  requires IsApplicative<TagOf<FA>>
+FA seqLeft(const FA& fa, const FB& fb) {
+  return Applicative<TagOf<FA>>::seqLeft(fa, fb);
+}
+
+// --- Alternative ----------------------------------------------------------------
+
+template <class F>
+struct Alternative;  // no primary: no implementation
+
+template <class F>
+concept IsAlternative = IsApplicative<F> && requires(const App<F, Int>& x) {
+  { Alternative<F>::template empty<Int>() } -> std::same_as<App<F, Int>>;
+  { Alternative<F>::alt(x, x) } -> std::same_as<App<F, Int>>;
+};
+
+template <class Self, class F>
+struct AlternativeDefaults {
+  template <class FA>
+  static App<F, List<ArgOf<FA>>> some(const FA& v) {
+    return Applicative<F>::liftA2([](const ArgOf<FA>& x, const List<ArgOf<FA>>& xs) { return cons(x, xs); },
+                                  v, Self::many(v));
+  }
+  template <class FA>
+  static App<F, List<ArgOf<FA>>> many(const FA& v) {
+    return Self::alt(Self::some(v), Applicative<F>::template pure<List<ArgOf<FA>>>(List<ArgOf<FA>>()));
+  }
+};
+
+template <class F, class A>
+  requires IsAlternative<F>
+App<F, A> empty() {
+  return Alternative<F>::template empty<A>();
+}
+template <class FA>
+  requires IsAlternative<TagOf<FA>>
+FA alt(const FA& a, const FA& b) {
+  return Alternative<TagOf<FA>>::alt(a, b);
+}
+template <class FA>
+  requires IsAlternative<TagOf<FA>>
+auto some(const FA& v) {
+  return Alternative<TagOf<FA>>::some(v);
+}
+template <class FA>
+  requires IsAlternative<TagOf<FA>>
+auto many(const FA& v) {
+  return Alternative<TagOf<FA>>::many(v);
+}
+
+[[noreturn]] void alternativeDiverges(const char* what);  // some/many of a lasting success
+
+// --- Implementations ------------------------------------------------------------
+
+template <>
+struct Applicative<TyMaybe> : ApplicativeDefaults<Applicative<TyMaybe>, TyMaybe> {
+  template <class A>
+  static Maybe<A> pure(A x) {
+    return Maybe<A>(std::move(x));
+  }
+  template <class Fn, class A, class B>
+  static Maybe<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const Maybe<A>& a, const Maybe<B>& b) {
+    if (!a || !b) return Nothing;
+    return Maybe<ResultOf<Fn&, const A&, const B&>>(std::invoke(f, *a, *b));
+  }
+};
+template <>
+struct Alternative<TyMaybe> : AlternativeDefaults<Alternative<TyMaybe>, TyMaybe> {
+  template <class A>
+  static Maybe<A> empty() {
+    return Nothing;
+  }
+  template <class A>
+  static Maybe<A> alt(const Maybe<A>& a, const Maybe<A>& b) {
+    return a ? a : b;
+  }
+  // Nothing for Nothing; a Just would repeat for ever.
+  template <class A>
+  static Maybe<List<A>> some(const Maybe<A>& v) {
+    if (!v) return Nothing;
+    alternativeDiverges("some");
+  }
+  template <class A>
+  static Maybe<List<A>> many(const Maybe<A>& v) {
+    if (!v) return Maybe<List<A>>(List<A>());
+    alternativeDiverges("many");
+  }
+};
+
+// Every combination, the left list's elements outermost.
+template <>
+struct Applicative<TyCon<List>> : ApplicativeDefaults<Applicative<TyCon<List>>, TyCon<List>> {
+  template <class A>
+  static List<A> pure(A x) {
+    return List<A>{std::move(x)};
+  }
+  template <class Fn, class A, class B>
+  static List<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const List<A>& as, const List<B>& bs) {
+    return concatMap(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f)), bs](const A& a) {
+          return list::map([f, a](const B& b) { return std::invoke(f, a, b); }, bs);
+        },
+        as);
+  }
+};
+template <>
+struct Alternative<TyCon<List>> : AlternativeDefaults<Alternative<TyCon<List>>, TyCon<List>> {
+  template <class A>
+  static List<A> empty() {
+    return List<A>();
+  }
+  template <class A>
+  static List<A> alt(const List<A>& a, const List<A>& b) {
+    return append(a, b);
+  }
+  template <class A>
+  static List<List<A>> some(const List<A>& v) {
+    if (v.null()) return List<List<A>>();
+    alternativeDiverges("some");
+  }
+  template <class A>
+  static List<List<A>> many(const List<A>& v) {
+    if (v.null()) return List<List<A>>{List<A>()};
+    alternativeDiverges("many");
+  }
+};
+
+template <>
+struct Applicative<TyCon<NonEmpty>> : ApplicativeDefaults<Applicative<TyCon<NonEmpty>>, TyCon<NonEmpty>> {
+  template <class A>
+  static NonEmpty<A> pure(A x) {
+    return NonEmpty<A>(std::move(x), List<A>());
+  }
+  template <class Fn, class A, class B>
+  static NonEmpty<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const NonEmpty<A>& as,
+                                                            const NonEmpty<B>& bs) {
+    auto all = Applicative<TyCon<List>>::liftA2(std::forward<Fn>(f), as.toList(), bs.toList());
+    return NonEmpty<ResultOf<Fn&, const A&, const B&>>(all.head(), all.tail());
+  }
+};
+
+// The first Left wins.
+template <class E>
+struct Applicative<TyCon<Either, E>> : ApplicativeDefaults<Applicative<TyCon<Either, E>>, TyCon<Either, E>> {
+  template <class A>
+  static Either<E, A> pure(A x) {
+    return Right(std::move(x));
+  }
+  template <class Fn, class A, class B>
+  static Either<E, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const Either<E, A>& a,
+                                                             const Either<E, B>& b) {
+    if (a.isLeft()) return Left(a.left());
+    if (b.isLeft()) return Left(b.left());
+    return Right(std::invoke(f, a.right(), b.right()));
+  }
+};
+
+// The first components combine in the monoid X, left first.
+template <class X>
+  requires IsMonoid<X>
+struct Applicative<TyCon<std::pair, X>>
+    : ApplicativeDefaults<Applicative<TyCon<std::pair, X>>, TyCon<std::pair, X>> {
+  template <class A>
+  static std::pair<X, A> pure(A x) {
+    return {Monoid<X>::mempty(), std::move(x)};
+  }
+  template <class Fn, class A, class B>
+  static std::pair<X, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const std::pair<X, A>& a,
+                                                                const std::pair<X, B>& b) {
+    return {Monoid<X>::mappend(a.first, b.first), std::invoke(f, a.second, b.second)};
+  }
+};
+
+// Functions from R: the argument is passed to both.
+template <class R>
+struct Applicative<TyConFn<R>> : ApplicativeDefaults<Applicative<TyConFn<R>>, TyConFn<R>> {
+  template <class A>
+  static Function<A(R)> pure(A x) {
+    return [x = std::move(x)](R) { return x; };
+  }
+  template <class Fn, class A, class B>
+  static Function<ResultOf<Fn&, const A&, const B&>(R)> liftA2(Fn&& f, const Function<A(R)>& a,
+                                                              const Function<B(R)>& b) {
+    return [f = std::decay_t<Fn>(std::forward<Fn>(f)), a, b](R r) {
+      A x = a(r);
+      return std::invoke(f, x, b(std::move(r)));
+    };
+  }
+};
+
+}  // namespace strata

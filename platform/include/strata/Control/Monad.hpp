@@ -1,0 +1,149 @@
+// Monads: applicatives whose next effect may depend on the previous result.
+// bind(m, f) is `>>=`, then(m, k) is `>>`; pure<F> is the unit (`return`).
+// MonadFail adds fail_<F, A>(message) for a failed pattern in a sequence.
+//
+//   auto r = bind(Just(Int(4)), [](Int x) { return x > 0 ? Just(x * 2) : Maybe<Int>(); });
+//   auto j = join(Just(Just(Int(1))));      // Just 1
+//
+// Interface Monad<F> (requires Applicative<F>):
+//   bind(m, f)    `>>=`, required
+//   then(m, k)    `>>`; default bind ignoring the result
+// Minimal complete definition: bind.
+// Laws: bind(pure(a), f) == f(a); bind(m, pure) == m;
+//       bind(bind(m, f), g) == bind(m, x -> bind(f(x), g));
+//       ap agrees with bind (apM is the bind-based ap).
+// Interface MonadFail<F> (requires Monad<F>): fail_<A>(message), required.
+// Law: bind(fail_(s), f) == fail_(s).
+#pragma once
+
+#include "strata/Control/Applicative.hpp"
+
+namespace strata {
+
+template <class F>
+struct Monad;  // no primary: no implementation
+
+template <class F>
+concept IsMonad = IsApplicative<F> && requires(const App<F, Int>& m, App<F, Bool> (*f)(const Int&)) {
+  { Monad<F>::bind(m, f) } -> std::same_as<App<F, Bool>>;
+};
+
+template <class Self, class F>
+struct MonadDefaults {
+  template <class FA, class FB>
+  static FB then(const FA& m, const FB& k) {
+    return Self::bind(m, [k](const auto&) { return k; });
+  }
+};
+
+template <class FA, class Fn>
+  requires IsMonad<TagOf<FA>>
+auto bind(const FA& m, Fn&& f) {
+  return Monad<TagOf<FA>>::bind(m, std::forward<Fn>(f));
+}
+template <class FA, class FB>
+  requires IsMonad<TagOf<FA>>
+FB then(const FA& m, const FB& k) {
+  return Monad<TagOf<FA>>::then(m, k);
+}
+template <class FFA>
+  requires IsMonad<TagOf<FFA>>
+ArgOf<FFA> join(const FFA& mm) {
+  return Monad<TagOf<FFA>>::bind(mm, [](const ArgOf<FFA>& m) { return m; });
+}
+// `ap` through bind: the function's effect first.
+template <class FF, class FA>
+  requires IsMonad<TagOf<FA>>
+auto apM(const FF& mf, const FA& ma) {
+  using F = TagOf<FA>;
+  return Monad<F>::bind(mf, [ma](const ArgOf<FF>& f) {
+    return Functor<F>::fmap([f](const ArgOf<FA>& a) { return std::invoke(f, a); }, ma);
+  });
+}
+
+template <class F>
+struct MonadFail;  // no primary: no implementation
+
+template <class F>
+concept IsMonadFail = IsMonad<F> && requires(const String& s) {
+  { MonadFail<F>::template fail_<Int>(s) } -> std::same_as<App<F, Int>>;
+};
+template <class F, class A>
+  requires IsMonadFail<F>
+App<F, A> fail_(const String& message) {
+  return MonadFail<F>::template fail_<A>(message);
+}
+
+// --- Implementations ------------------------------------------------------------
+
+template <>
+struct Monad<TyMaybe> : MonadDefaults<Monad<TyMaybe>, TyMaybe> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const Maybe<A>& m, Fn&& f) {
+    if (!m) return Nothing;
+    return std::invoke(f, *m);
+  }
+};
+template <>
+struct MonadFail<TyMaybe> {
+  template <class A>
+  static Maybe<A> fail_(const String&) {
+    return Nothing;
+  }
+};
+
+template <>
+struct Monad<TyCon<List>> : MonadDefaults<Monad<TyCon<List>>, TyCon<List>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const List<A>& m, Fn&& f) {
+    return concatMap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+  }
+};
+template <>
+struct MonadFail<TyCon<List>> {
+  template <class A>
+  static List<A> fail_(const String&) {
+    return List<A>();
+  }
+};
+
+template <>
+struct Monad<TyCon<NonEmpty>> : MonadDefaults<Monad<TyCon<NonEmpty>>, TyCon<NonEmpty>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const NonEmpty<A>& m, Fn&& f) {
+    using NB = ResultOf<Fn&, const A&>;
+    NB first = std::invoke(f, m.head());
+    auto g = std::decay_t<Fn>(std::forward<Fn>(f));
+    auto rest = concatMap([g](const A& a) { return std::invoke(g, a).toList(); }, m.tail());
+    return NB(first.head(), append(first.tail(), rest));
+  }
+};
+
+template <class E>
+struct Monad<TyCon<Either, E>> : MonadDefaults<Monad<TyCon<Either, E>>, TyCon<Either, E>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const Either<E, A>& m, Fn&& f) {
+    if (m.isLeft()) return Left(m.left());
+    return std::invoke(f, m.right());
+  }
+};
+
+template <class X>
+  requires IsMonoid<X>
+struct Monad<TyCon<std::pair, X>> : MonadDefaults<Monad<TyCon<std::pair, X>>, TyCon<std::pair, X>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const std::pair<X, A>& m, Fn&& f) {
+    auto r = std::invoke(f, m.second);
+    return {Monoid<X>::mappend(m.first, r.first), std::move(r.second)};
+  }
+};
+
+template <class R>
+struct Monad<TyConFn<R>> : MonadDefaults<Monad<TyConFn<R>>, TyConFn<R>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const Function<A(R)>& m, Fn&& f) {
+    return [m, f = std::decay_t<Fn>(std::forward<Fn>(f))](R r) { return std::invoke(f, m(r))(std::move(r)); };
+  }
+};
+
+}  // namespace strata

@@ -1,0 +1,105 @@
+// Bitraversable structures: both kinds of element mapped to effects, run in
+// order, and the structure rebuilt. The applicative comes from f's result
+// type (bitraverseAt<G> names it).
+//
+//   auto r = bitraverse(checkKey, checkValue, std::pair(k, v));   // Maybe of a pair
+//
+// Interface Bitraversable<P> (requires Bifunctor<P> and Bifoldable<P>):
+//   bitraverse<G>(f, g, p)   default: bisequenceA of bimap(f, g, p)
+//   bisequenceA<G>(p)        default: bitraverse of the identities
+// Minimal complete definition: bitraverse or bisequenceA.
+// Law: bitraverse(Identity, Identity, p) == Identity(p).
+#pragma once
+
+#include "strata/Data/Bifoldable.hpp"
+
+namespace strata {
+
+template <class P>
+struct Bitraversable;  // no primary: no implementation
+
+namespace detail {
+template <class I>
+concept KeepsBitraverse = requires {
+  { I::bitraverse(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsBisequenceA = requires {
+  { I::bisequenceA(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+}  // namespace detail
+
+template <class P>
+concept IsBitraversable = IsBifunctor<P> && IsBifoldable<P> &&
+                          !(detail::KeepsBitraverse<Bitraversable<P>> && detail::KeepsBisequenceA<Bitraversable<P>>);
+
+template <class Self, class P>
+struct BitraversableDefaults {
+  static KeepsDefault bitraverse(DefaultProbe);
+  static KeepsDefault bisequenceA(DefaultProbe);
+  static constexpr bool complete = !(detail::KeepsBitraverse<Self> && detail::KeepsBisequenceA<Self>);
+
+  template <class G, class F, class H, class PAB>
+  static auto bitraverse(F&& f, H&& h, const PAB& p) {
+    static_assert(complete, "Bitraversable: an implementation must define bitraverse or bisequenceA");
+    return Self::template bisequenceA<G>(Bifunctor<P>::bimap(std::forward<F>(f), std::forward<H>(h), p));
+  }
+  template <class G, class PGAB>
+  static auto bisequenceA(const PGAB& p) {
+    static_assert(complete, "Bitraversable: an implementation must define bitraverse or bisequenceA");
+    return Self::template bitraverse<G>(detail::Id{}, detail::Id{}, p);
+  }
+};
+
+template <class G, class F, class H, class PAB>
+  requires IsBitraversable<Tag2Of<PAB>> && IsApplicative<G>
+auto bitraverseAt(F&& f, H&& h, const PAB& p) {
+  return Bitraversable<Tag2Of<PAB>>::template bitraverse<G>(std::forward<F>(f), std::forward<H>(h), p);
+}
+template <class F, class H, class PAB>
+  requires IsBitraversable<Tag2Of<PAB>>
+auto bitraverse(F&& f, H&& h, const PAB& p) {
+  using G = TagOf<ResultOf<F&, const typename TyCon2Of<PAB>::arg1&>>;
+  return Bitraversable<Tag2Of<PAB>>::template bitraverse<G>(std::forward<F>(f), std::forward<H>(h), p);
+}
+template <class PGAB>
+  requires IsBitraversable<Tag2Of<PGAB>>
+auto bisequenceA(const PGAB& p) {
+  using G = TagOf<typename TyCon2Of<PGAB>::arg1>;
+  return Bitraversable<Tag2Of<PGAB>>::template bisequenceA<G>(p);
+}
+
+// --- Implementations ------------------------------------------------------------
+
+template <>
+struct Bitraversable<TyCon2<std::pair>>
+    : BitraversableDefaults<Bitraversable<TyCon2<std::pair>>, TyCon2<std::pair>> {
+  template <class G, class F, class H, class A, class B>
+  static auto bitraverse(F&& f, H&& h, const std::pair<A, B>& p) {
+    using C = ArgOf<ResultOf<F&, const A&>>;
+    using D = ArgOf<ResultOf<H&, const B&>>;
+    return Applicative<G>::liftA2([](const C& c, const D& d) { return std::pair<C, D>(c, d); },
+                                  std::invoke(f, p.first), std::invoke(h, p.second));
+  }
+};
+template <>
+struct Bitraversable<TyCon2<Either>> : BitraversableDefaults<Bitraversable<TyCon2<Either>>, TyCon2<Either>> {
+  template <class G, class F, class H, class A, class B>
+  static auto bitraverse(F&& f, H&& h, const Either<A, B>& e) {
+    using C = ArgOf<ResultOf<F&, const A&>>;
+    using D = ArgOf<ResultOf<H&, const B&>>;
+    if (e.isLeft()) return Functor<G>::fmap([](const C& c) { return Either<C, D>(Left(c)); }, std::invoke(f, e.left()));
+    return Functor<G>::fmap([](const D& d) { return Either<C, D>(Right(d)); }, std::invoke(h, e.right()));
+  }
+};
+template <>
+struct Bitraversable<TyCon2<Const>> : BitraversableDefaults<Bitraversable<TyCon2<Const>>, TyCon2<Const>> {
+  template <class G, class F, class H, class A, class B>
+  static auto bitraverse(F&& f, H&&, const Const<A, B>& c) {
+    using C = ArgOf<ResultOf<F&, const A&>>;
+    using D = ArgOf<ResultOf<H&, const B&>>;
+    return Functor<G>::fmap([](const C& x) { return Const<C, D>(x); }, std::invoke(f, c.getConst));
+  }
+};
+
+}  // namespace strata

@@ -1,0 +1,72 @@
+// Composition of two functors: Compose<F, G, A> holds an F of G of A (F and
+// G are constructor tags). It is a functor, foldable and traversable when
+// both are, and an applicative when both are.
+//
+//   Compose<TyCon<List>, TyMaybe, Int> c(List<Maybe<Int>>{Just(Int(1)), Nothing});
+//   auto d = fmap([](Int x) { return x + 1; }, c);    // [Just 2, Nothing]
+#pragma once
+
+#include "strata/Control/Monad.hpp"
+#include "strata/Data/Traversable.hpp"
+
+namespace strata {
+
+template <class F, class G, class A>
+struct Compose {
+  App<F, App<G, A>> getCompose;
+  explicit Compose(App<F, App<G, A>> x) : getCompose(std::move(x)) {}
+  friend bool operator==(const Compose&, const Compose&) = default;
+};
+
+template <class F, class G>
+struct Functor<TyCon<Compose, F, G>> : FunctorDefaults<Functor<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  template <class Fn, class A>
+  static Compose<F, G, ResultOf<Fn&, const A&>> fmap(Fn&& f, const Compose<F, G, A>& c) {
+    auto g = std::decay_t<Fn>(std::forward<Fn>(f));
+    return Compose<F, G, ResultOf<Fn&, const A&>>(
+        Functor<F>::fmap([g](const App<G, A>& ga) { return Functor<G>::fmap(g, ga); }, c.getCompose));
+  }
+};
+template <class F, class G>
+struct Applicative<TyCon<Compose, F, G>>
+    : ApplicativeDefaults<Applicative<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  template <class A>
+  static Compose<F, G, A> pure(A x) {
+    return Compose<F, G, A>(Applicative<F>::template pure<App<G, A>>(Applicative<G>::template pure<A>(std::move(x))));
+  }
+  template <class Fn, class A, class B>
+  static Compose<F, G, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const Compose<F, G, A>& a,
+                                                                 const Compose<F, G, B>& b) {
+    auto g = std::decay_t<Fn>(std::forward<Fn>(f));
+    return Compose<F, G, ResultOf<Fn&, const A&, const B&>>(Applicative<F>::liftA2(
+        [g](const App<G, A>& x, const App<G, B>& y) { return Applicative<G>::liftA2(g, x, y); }, a.getCompose,
+        b.getCompose));
+  }
+};
+template <class F, class G>
+struct Foldable<TyCon<Compose, F, G>> : FoldableDefaults<Foldable<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  template <class Fn, class A>
+  static ResultOf<Fn&, const A&> foldMap(Fn&& f, const Compose<F, G, A>& c) {
+    auto g = std::decay_t<Fn>(std::forward<Fn>(f));
+    return Foldable<F>::foldMap([g](const App<G, A>& ga) { return Foldable<G>::foldMap(g, ga); }, c.getCompose);
+  }
+  template <class A>
+  static List<A> toList(const Compose<F, G, A>& c) {
+    return concat(list::map([](const App<G, A>& ga) { return Foldable<G>::toList(ga); },
+                            Foldable<F>::toList(c.getCompose)));
+  }
+};
+template <class F, class G>
+struct Traversable<TyCon<Compose, F, G>>
+    : TraversableDefaults<Traversable<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  template <class H, class Fn, class A>
+  static auto traverse(Fn&& f, const Compose<F, G, A>& c) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    auto g = std::decay_t<Fn>(std::forward<Fn>(f));
+    auto inner = Traversable<F>::template traverse<H>(
+        [g](const App<G, A>& ga) { return Traversable<G>::template traverse<H>(g, ga); }, c.getCompose);
+    return Functor<H>::fmap([](const App<F, App<G, B>>& x) { return Compose<F, G, B>(x); }, inner);
+  }
+};
+
+}  // namespace strata

@@ -1,0 +1,639 @@
+// List operations: producing lists on demand (map, filter, zip, ranges,
+// iterate, unfoldr, cycle, ...), taking parts of them (take, drop, splitAt,
+// span, ...) and consuming them (folds, length, elem, lookup, ...). Every
+// producer is deferred; every consumer walks only as far as it needs and
+// never recurses. The representation is in Data/List/Internal.hpp.
+//
+//   List<Int> evens = filter([](Int x) { return x % 2 == 0; }, rangeFrom(Int(0)));
+//   for (Int e : take(3, evens)) ...                   // 0, 2, 4
+#pragma once
+
+#include "strata/Data/List/Internal.hpp"
+
+namespace strata {
+
+// ---------------------------------------------------------------------------
+// Producing lists. Everything that returns a list is deferred: nothing of the
+// arguments is examined until the result is.
+
+namespace list {
+
+// `map`: f applied to each element, when its cell is produced.
+template <class F, class T, class U = std::decay_t<std::invoke_result_t<F&, const T&>>>
+List<U> map(F f, List<T> xs) {
+  return List<U>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<U> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return {};
+    U y = std::invoke(f, *p.elem);
+    return cons(std::move(y), list::map(std::move(f), detail::ListCore::rest(p)));
+  });
+}
+
+}  // namespace list
+
+template <class P, class T>
+List<T> filter(P p, List<T> xs) {
+  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
+    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+      if (std::invoke(p, *it)) {
+        const T& x = *it;
+        return cons(x, filter(std::move(p), std::move(it).rest().tail()));
+      }
+    return {};
+  });
+}
+
+template <class T>
+List<T> take(Int n, List<T> xs) {
+  if (n <= 0) return {};
+  return List<T>::lazy([n, xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return {};
+    return cons(*p.elem, take(n - 1, detail::ListCore::rest(p)));
+  });
+}
+
+template <class T>
+List<T> drop(Int n, List<T> xs) {
+  if (n <= 0) return xs;
+  return List<T>::lazy([n, xs = std::move(xs)]() mutable -> List<T> {
+    auto it = detail::walk(std::move(xs));
+    for (Int i = 0; i < n && it != ListIterator<T>();) {
+      size_t k = std::min(it.run().size(), size_t(n - i));
+      it.skip(k);
+      i += Int(k);
+    }
+    return std::move(it).rest();
+  });
+}
+
+template <class T>
+std::pair<List<T>, List<T>> splitAt(Int n, List<T> xs) {
+  return {take(n, xs), drop(n, xs)};
+}
+
+template <class P, class T>
+List<T> takeWhile(P p, List<T> xs) {
+  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
+    auto q = detail::ListCore::pos(xs);
+    if (!q.elem || !std::invoke(p, *q.elem)) return {};
+    return cons(*q.elem, takeWhile(std::move(p), detail::ListCore::rest(q)));
+  });
+}
+
+template <class P, class T>
+List<T> dropWhile(P p, List<T> xs) {
+  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
+    auto it = detail::walk(std::move(xs));
+    while (it != ListIterator<T>() && std::invoke(p, *it)) ++it;
+    return std::move(it).rest();
+  });
+}
+
+// (takeWhile p xs, dropWhile p xs).
+template <class P, class T>
+std::pair<List<T>, List<T>> span(P p, List<T> xs) {
+  return {takeWhile(p, xs), dropWhile(p, xs)};
+}
+// `break`: span of the negated predicate.
+template <class P, class T>
+std::pair<List<T>, List<T>> break_(P p, List<T> xs) {
+  auto np = [p = std::move(p)](const T& x) { return !std::invoke(p, x); };
+  return {takeWhile(np, xs), dropWhile(np, xs)};
+}
+
+template <class F, class A, class B,
+          class C = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>>
+List<C> zipWith(F f, List<A> xs, List<B> ys) {
+  return List<C>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys)]() mutable -> List<C> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return {};
+    auto q = detail::ListCore::pos(ys);
+    if (!q.elem) return {};
+    C z = std::invoke(f, *p.elem, *q.elem);
+    return cons(std::move(z),
+                zipWith(std::move(f), detail::ListCore::rest(p), detail::ListCore::rest(q)));
+  });
+}
+template <class A, class B>
+List<std::pair<A, B>> zip(List<A> xs, List<B> ys) {
+  return zipWith([](const A& a, const B& b) { return std::pair<A, B>(a, b); }, std::move(xs),
+                 std::move(ys));
+}
+template <class F, class A, class B, class C,
+          class D = std::decay_t<std::invoke_result_t<F&, const A&, const B&, const C&>>>
+List<D> zipWith3(F f, List<A> xs, List<B> ys, List<C> zs) {
+  return List<D>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys),
+                        zs = std::move(zs)]() mutable -> List<D> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return {};
+    auto q = detail::ListCore::pos(ys);
+    if (!q.elem) return {};
+    auto r = detail::ListCore::pos(zs);
+    if (!r.elem) return {};
+    D d = std::invoke(f, *p.elem, *q.elem, *r.elem);
+    return cons(std::move(d), zipWith3(std::move(f), detail::ListCore::rest(p),
+                                       detail::ListCore::rest(q), detail::ListCore::rest(r)));
+  });
+}
+template <class A, class B, class C>
+List<std::tuple<A, B, C>> zip3(List<A> xs, List<B> ys, List<C> zs) {
+  return zipWith3([](const A& a, const B& b, const C& c) { return std::tuple<A, B, C>(a, b, c); },
+                  std::move(xs), std::move(ys), std::move(zs));
+}
+template <class A, class B>
+std::pair<List<A>, List<B>> unzip(List<std::pair<A, B>> xs) {
+  return {list::map([](const std::pair<A, B>& p) { return p.first; }, xs),
+          list::map([](const std::pair<A, B>& p) { return p.second; }, xs)};
+}
+
+// `++`: the cells of xs, then ys itself (shared, never examined before the
+// cells of xs are used up).
+template <class T>
+List<T> append(List<T> xs, List<T> ys) {
+  return List<T>::lazy([xs = std::move(xs), ys = std::move(ys)]() mutable -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return std::move(ys);
+    return cons(*p.elem, append(detail::ListCore::rest(p), std::move(ys)));
+  });
+}
+
+template <class T>
+List<T> concat(List<List<T>> xss) {
+  return List<T>::lazy([xss = std::move(xss)]() mutable -> List<T> {
+    for (auto it = detail::walk(std::move(xss)); it != ListIterator<List<T>>(); ++it) {
+      auto p = detail::ListCore::pos(*it);
+      if (p.elem) {
+        const List<T>& inner = *it;
+        return append(inner, concat(std::move(it).rest().tail()));
+      }
+    }
+    return {};
+  });
+}
+
+template <class F, class T,
+          class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
+List<U> concatMap(F f, List<T> xs) {
+  return concat(list::map(std::move(f), std::move(xs)));
+}
+
+template <class T>
+List<T> reverse(List<T> xs) {
+  return List<T>::lazy([xs = std::move(xs)]() mutable -> List<T> {
+    List<T> out;
+    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) out = cons(*it, std::move(out));
+    return out;
+  });
+}
+
+// x, f x, f (f x), ...; each application when its cell is produced.
+template <class F, class T>
+List<T> iterate(F f, T x) {
+  T first = x;
+  return cons(std::move(first), List<T>::lazy([f = std::move(f), x = std::move(x)]() mutable -> List<T> {
+    T y = std::invoke(f, std::as_const(x));
+    return iterate(std::move(f), std::move(y));
+  }));
+}
+
+// x, x, x, ...: one cell and a repetition node.
+template <class T>
+List<T> repeat(T x) {
+  List<T> one = List<T>{std::move(x)};
+  return detail::ListCore::cycleOf(detail::ListCore::pos(one));
+}
+
+template <class T>
+List<T> replicate(Int n, T x) {
+  if (n <= 0) return {};
+  return take(n, repeat(std::move(x)));
+}
+
+// xs, xs, xs, ...: the cells of xs reused on every round. Raises
+// "Prelude.cycle: empty list" when examined if xs is empty.
+template <class T>
+List<T> cycle(List<T> xs) {
+  return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) error("Prelude.cycle: empty list");
+    if (p.ctx) return xs;  // already endless
+    return detail::ListCore::cycleOf(p);
+  });
+}
+
+// The elements f builds from a seed: f(s) is Nothing at the end, or
+// Just(pair(element, next seed)).
+template <class F, class S,
+          class T = typename std::decay_t<std::invoke_result_t<F&, const S&>>::value_type::first_type>
+List<T> unfoldr(F f, S seed) {
+  return List<T>::lazy([f = std::move(f), seed = std::move(seed)]() mutable -> List<T> {
+    auto r = std::invoke(f, std::as_const(seed));
+    if (!r) return {};
+    return cons(std::move(r->first), unfoldr(std::move(f), std::move(r->second)));
+  });
+}
+
+// Integer ranges. rangeFromThenTo(a, b, e) steps by b - a: upwards while
+// not above e (endless repetition of a for a zero step when a <= e),
+// downwards while not below e. The open forms run to the type's bounds.
+template <std::integral I>
+List<I> rangeFromThenTo(I a, I b, I e) {
+  using W = __int128;
+  const W step = W(b) - W(a);
+  if (step == 0) return W(a) <= W(e) ? repeat(a) : List<I>();
+  struct Gen {
+    static List<I> from(W x, W step, W e) {
+      return List<I>::lazy([x, step, e]() -> List<I> {
+        if (step > 0 ? x > e : x < e) return {};
+        return cons(I(x), from(x + step, step, e));
+      });
+    }
+  };
+  return Gen::from(W(a), step, W(e));
+}
+template <std::integral I>
+List<I> rangeFromTo(I a, I e) {
+  if (a == std::numeric_limits<I>::max()) return a <= e ? List<I>{a} : List<I>();
+  return rangeFromThenTo(a, I(a + 1), e);
+}
+template <std::integral I>
+List<I> rangeFrom(I a) {
+  return rangeFromTo(a, std::numeric_limits<I>::max());
+}
+template <std::integral I>
+List<I> rangeFromThen(I a, I b) {
+  return rangeFromThenTo(a, b, b >= a ? std::numeric_limits<I>::max() : std::numeric_limits<I>::min());
+}
+
+// All but the last element. Raises "Prelude.init: empty list" when examined.
+template <class T>
+List<T> init(List<T> xs) {
+  return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) error("Prelude.init: empty list");
+    struct Go {
+      static List<T> from(detail::ListPos<T> p) {
+        // p is a cell; the result drops the list's final cell.
+        return List<T>::lazy([r = detail::ListCore::rest(p), x = *p.elem]() -> List<T> {
+          auto q = detail::ListCore::pos(r);
+          if (!q.elem) return {};
+          return cons(x, from(q));
+        });
+      }
+    };
+    return Go::from(p);
+  });
+}
+
+template <class T>
+List<T> intersperse(T sep, List<T> xs) {
+  return List<T>::lazy([sep = std::move(sep), xs = std::move(xs)]() -> List<T> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return {};
+    List<T> rest = detail::ListCore::rest(p);
+    return cons(*p.elem, concatMap([sep](const T& x) { return List<T>{sep, x}; }, rest));
+  });
+}
+
+template <class T>
+List<T> intercalate(List<T> sep, List<List<T>> xss) {
+  return concat(intersperse(std::move(sep), std::move(xss)));
+}
+
+// z, f z x1, f (f z x1) x2, ...
+template <class F, class B, class T>
+List<B> scanl(F f, B z, List<T> xs) {
+  return List<B>::lazy([f = std::move(f), z = std::move(z), xs = std::move(xs)]() mutable -> List<B> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return List<B>{std::move(z)};
+    B next = std::invoke(f, std::as_const(z), *p.elem);
+    return cons(std::move(z), scanl(std::move(f), std::move(next), detail::ListCore::rest(p)));
+  });
+}
+
+template <class P, class T>
+std::pair<List<T>, List<T>> partition(P p, List<T> xs) {
+  return {filter(p, xs), filter([p](const T& x) { return !std::invoke(p, x); }, xs)};
+}
+
+// The elements in the order of cmp (returning Ordering), equal ones kept in
+// their order. Forces the whole list when examined.
+template <class F, class T>
+List<T> sortBy(F cmp, List<T> xs) {
+  return List<T>::lazy([cmp = std::move(cmp), xs = std::move(xs)]() -> List<T> {
+    std::vector<T> v = xs.toVector();
+    std::stable_sort(v.begin(), v.end(),
+                     [&](const T& a, const T& b) { return std::invoke(cmp, a, b) == LT; });
+    return List<T>(std::move(v));
+  });
+}
+template <class T>
+List<T> sort(List<T> xs) {
+  return sortBy([](const T& a, const T& b) { return compare(a, b); }, std::move(xs));
+}
+
+// Each element once, the first occurrence kept.
+template <class T>
+List<T> nub(List<T> xs) {
+  struct Go {
+    static List<T> from(List<T> xs, std::vector<T> seen) {
+      return List<T>::lazy([xs = std::move(xs), seen = std::move(seen)]() mutable -> List<T> {
+        for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
+          if (std::find(seen.begin(), seen.end(), *it) != seen.end()) continue;
+          const T& x = *it;
+          seen.push_back(x);
+          return cons(x, from(std::move(it).rest().tail(), std::move(seen)));
+        }
+        return {};
+      });
+    }
+  };
+  return Go::from(std::move(xs), {});
+}
+
+// The elements f maps to Just, unwrapped.
+template <class F, class T,
+          class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
+List<U> mapMaybe(F f, List<T> xs) {
+  return List<U>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<U> {
+    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
+      auto m = std::invoke(f, *it);
+      if (m) return cons(std::move(*m), mapMaybe(std::move(f), std::move(it).rest().tail()));
+    }
+    return {};
+  });
+}
+template <class T>
+List<T> catMaybes(List<Maybe<T>> xs) {
+  return mapMaybe([](const Maybe<T>& m) { return m; }, std::move(xs));
+}
+
+// xs, tail xs, ..., []: every suffix, sharing the cells of xs.
+template <class T>
+List<List<T>> tails(List<T> xs) {
+  return List<List<T>>::lazy([xs = std::move(xs)]() -> List<List<T>> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return List<List<T>>{List<T>()};
+    return cons(xs, tails(detail::ListCore::rest(p)));
+  });
+}
+
+// Runs of adjacent elements that eq relates to the run's first element.
+template <class F, class T>
+List<List<T>> groupBy(F eq, List<T> xs) {
+  return List<List<T>>::lazy([eq = std::move(eq), xs = std::move(xs)]() mutable -> List<List<T>> {
+    auto p = detail::ListCore::pos(xs);
+    if (!p.elem) return {};
+    const T& x = *p.elem;
+    auto same = [&eq, &x](const T& y) { return std::invoke(eq, x, y); };
+    List<T> rest = detail::ListCore::rest(p);
+    std::vector<T> run{x};
+    auto it = detail::walk(rest);
+    for (; it != ListIterator<T>() && same(*it); ++it) run.push_back(*it);
+    return cons(List<T>(std::move(run)), groupBy(std::move(eq), std::move(it).rest()));
+  });
+}
+template <class T>
+List<List<T>> group(List<T> xs) {
+  return groupBy([](const T& a, const T& b) { return a == b; }, std::move(xs));
+}
+
+// sortBy on the key f gives each element (f computed once per element).
+template <class F, class T>
+List<T> sortOn(F f, List<T> xs) {
+  return List<T>::lazy([f = std::move(f), xs = std::move(xs)]() -> List<T> {
+    using K = std::decay_t<std::invoke_result_t<const F&, const T&>>;
+    std::vector<std::pair<K, T>> v;
+    for (const T& x : xs) v.emplace_back(std::invoke(f, x), x);
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (auto& kv : v) out.push_back(std::move(kv.second));
+    return List<T>(std::move(out));
+  });
+}
+
+// The rest of ys after the prefix xs, or Nothing.
+template <class T>
+Maybe<List<T>> stripPrefix(List<T> xs, List<T> ys) {
+  auto p = detail::ListCore::pos(xs);
+  auto q = detail::ListCore::pos(ys);
+  for (; p.elem; p = detail::ListCore::next(p), q = detail::ListCore::next(q))
+    if (!q.elem || !(*p.elem == *q.elem)) return Nothing;
+  return q.elem ? detail::ListCore::rest(q, true) : List<T>();
+}
+template <class T>
+bool isPrefixOf(List<T> xs, List<T> ys) {
+  return stripPrefix(std::move(xs), std::move(ys)).has_value();
+}
+template <class T>
+bool isSuffixOf(List<T> xs, List<T> ys) {
+  std::vector<T> a = xs.toVector(), b = ys.toVector();
+  return a.size() <= b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin());
+}
+// Stops at the first match, so a finite needle in an endless list is found.
+template <class T>
+bool isInfixOf(List<T> xs, List<T> ys) {
+  for (;;) {
+    if (isPrefixOf(xs, ys)) return true;
+    if (ys.null()) return false;
+    ys = ys.tail();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Consuming lists. These walk as far as they need and return plain values.
+
+template <class T>
+Int length(List<T> xs) {
+  Int n = 0;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    size_t k = it.run().size();
+    n += Int(k);
+    it.skip(k);
+  }
+  return n;
+}
+
+// `!!`: the element at n (from 0). Raises "Prelude.!!: negative index" or
+// "Prelude.!!: index too large".
+template <class T>
+T index(List<T> xs, Int n) {
+  if (n < 0) error("Prelude.!!: negative index");
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    size_t k = it.run().size();
+    if (size_t(n) < k) return it.run()[size_t(n)];
+    n -= Int(k);
+    it.skip(k);
+  }
+  error("Prelude.!!: index too large");
+}
+
+template <class T>
+bool elem(const T& x, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& y : r)
+      if (y == x) return true;
+    it.skip(r.size());
+  }
+  return false;
+}
+template <class T>
+bool notElem(const T& x, List<T> xs) {
+  return !elem(x, std::move(xs));
+}
+
+template <class P, class T>
+bool all(P p, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (!std::invoke(p, *it)) return false;
+  return true;
+}
+template <class P, class T>
+bool any(P p, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (std::invoke(p, *it)) return true;
+  return false;
+}
+// `and`, `or` over a list of Bool, stopping at the deciding element.
+inline bool and_(List<Bool> xs) {
+  return all([](Bool b) { return b; }, std::move(xs));
+}
+inline bool or_(List<Bool> xs) {
+  return any([](Bool b) { return b; }, std::move(xs));
+}
+
+template <class P, class T>
+Maybe<T> find(P p, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+    if (std::invoke(p, *it)) return *it;
+  return Nothing;
+}
+
+template <class P, class T>
+Maybe<Int> findIndex(P p, List<T> xs) {
+  Int i = 0;
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it, ++i)
+    if (std::invoke(p, *it)) return i;
+  return Nothing;
+}
+template <class T>
+Maybe<Int> elemIndex(const T& x, List<T> xs) {
+  return findIndex([&x](const T& y) { return y == x; }, std::move(xs));
+}
+
+template <class K, class V>
+Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<std::pair<K, V>>(); ++it)
+    if (it->first == key) return it->second;
+  return Nothing;
+}
+
+// Left folds run in constant stack; the accumulator is a plain value, so
+// foldl and foldlStrict (`foldl'`) agree.
+template <class F, class B, class T>
+B foldlStrict(F f, B z, List<T> xs) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& x : r) z = std::invoke(f, std::move(z), x);
+    it.skip(r.size());
+  }
+  return z;
+}
+template <class F, class B, class T>
+B foldl(F f, B z, List<T> xs) {
+  return foldlStrict(std::move(f), std::move(z), std::move(xs));
+}
+// Raises "Prelude.foldl1: empty list".
+template <class F, class T>
+T foldl1(F f, List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.foldl1: empty list");
+  T z = *it;
+  for (++it; it != ListIterator<T>(); ++it) z = std::invoke(f, std::move(z), *it);
+  return z;
+}
+
+// The right fold: f(x, rest) gets the fold of the remaining elements as a
+// Lazy, computed only if f forces it, so f may stop early on an endless
+// list. Each forced step nests one call, so for a full fold of a long list
+// use foldrStrict.
+template <class F, class B, class T>
+B foldr(F f, B z, List<T> xs) {
+  auto p = detail::ListCore::pos(xs);
+  if (!p.elem) return z;
+  Lazy<B> rest = Lazy<B>::delay([f, z, r = detail::ListCore::rest(p)]() -> B {
+    return foldr(f, z, r);
+  });
+  return std::invoke(f, *p.elem, std::as_const(rest));
+}
+// `foldr'`: the right fold of a finite list with a plain accumulator,
+// f(x, acc), in constant stack.
+template <class F, class B, class T>
+B foldrStrict(F f, B z, List<T> xs) {
+  std::vector<T> v = xs.toVector();
+  for (auto i = v.rbegin(); i != v.rend(); ++i) z = std::invoke(f, std::as_const(*i), std::move(z));
+  return z;
+}
+// Raises "Prelude.foldr1: empty list".
+template <class F, class T>
+T foldr1(F f, List<T> xs) {
+  std::vector<T> v = xs.toVector();
+  if (v.empty()) error("Prelude.foldr1: empty list");
+  T z = v.back();
+  for (auto i = v.rbegin() + 1; i != v.rend(); ++i) z = std::invoke(f, std::as_const(*i), std::move(z));
+  return z;
+}
+
+template <class T>
+T sum(List<T> xs) {
+  T s = T(0);
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& x : r) s = s + x;
+    it.skip(r.size());
+  }
+  return s;
+}
+template <class T>
+T product(List<T> xs) {
+  T s = T(1);
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    std::span<const T> r = it.run();
+    for (const T& x : r) s = s * x;
+    it.skip(r.size());
+  }
+  return s;
+}
+// Raise "Prelude.maximum: empty list" / "Prelude.minimum: empty list".
+template <class T>
+T maximum(List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.maximum: empty list");
+  T m = *it;
+  for (++it; it != ListIterator<T>(); ++it)
+    if (m <= *it) m = *it;
+  return m;
+}
+template <class T>
+T minimum(List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.minimum: empty list");
+  T m = *it;
+  for (++it; it != ListIterator<T>(); ++it)
+    if (*it < m) m = *it;
+  return m;
+}
+
+// Raises "Prelude.last: empty list".
+template <class T>
+T last(List<T> xs) {
+  auto it = detail::walk(std::move(xs));
+  if (it == ListIterator<T>()) error("Prelude.last: empty list");
+  while (!detail::ListCore::atLast<T>(it)) ++it;
+  return *it;
+}
+
+}  // namespace strata

@@ -1,0 +1,560 @@
+// The weight-balanced tree engine of the ordered containers: immutable
+// shared nodes with their sizes, balancing, positional access, key search,
+// set operations and in-order iteration. Map, Set, IntMap, IntSet and Seq
+// are built on it; its recursion is bounded by the tree height, which is
+// logarithmic in the size (at most about 2.4 log2 n).
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <ranges>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "strata/Basic.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/Foldable.hpp"
+#include "strata/Data/Functor.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Text/Show.hpp"
+#include "strata/Data/Traversable.hpp"
+
+namespace strata::detail::wb {
+
+// ---------------------------------------------------------------------------
+// Nodes: immutable once built, shared by reference count. P is the payload
+// (a key-value pair, a key, or a sequence element).
+
+template <class P>
+struct Node;
+
+template <class P>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  explicit Ref(Node<P>* n) noexcept : n_(n) {}  // adopts the new node's count
+  Ref(const Ref& o) noexcept : n_(o.n_) {
+    if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  Ref(Ref&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
+  Ref& operator=(Ref o) noexcept {
+    std::swap(n_, o.n_);
+    return *this;
+  }
+  ~Ref() {
+    if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete n_;
+  }
+  const Node<P>* get() const noexcept { return n_; }
+  const Node<P>* operator->() const noexcept { return n_; }
+  explicit operator bool() const noexcept { return n_ != nullptr; }
+
+ private:
+  Node<P>* n_ = nullptr;
+};
+
+template <class P>
+Int sizeOf(const Ref<P>& t) noexcept {
+  return t ? t->size : 0;
+}
+
+template <class P>
+struct Node {
+  template <class Q>
+  Node(Q&& p, Ref<P> l, Ref<P> r)
+      : size(sizeOf(l) + sizeOf(r) + 1), left(std::move(l)), right(std::move(r)), payload(std::forward<Q>(p)) {}
+  mutable std::atomic<std::size_t> refs{1};
+  Int size;
+  Ref<P> left;
+  Ref<P> right;
+  P payload;
+};
+
+// The balance condition: neither subtree more than delta times the other
+// (after the +1 smoothing of tiny trees); ratio picks single or double
+// rotations. (3, 2) is the pair for which insertion, deletion, link and
+// merge are known to keep the condition.
+inline constexpr Int delta = 3;
+inline constexpr Int ratio = 2;
+
+template <class P, class Q>
+Ref<P> bin(Q&& p, Ref<P> l, Ref<P> r) {
+  return Ref<P>(new Node<P>(std::forward<Q>(p), std::move(l), std::move(r)));
+}
+template <class P, class Q>
+Ref<P> singleton(Q&& p) {
+  return bin<P>(std::forward<Q>(p), Ref<P>(), Ref<P>());
+}
+
+// Rebuilds a node whose subtrees are at most one insertion or deletion
+// (or one link step) out of balance.
+template <class P, class Q>
+Ref<P> balance(Q&& p, Ref<P> l, Ref<P> r) {
+  Int sl = sizeOf(l), sr = sizeOf(r);
+  if (sl + sr <= 1) return bin<P>(std::forward<Q>(p), std::move(l), std::move(r));
+  if (sr > delta * sl) {
+    const Node<P>* rn = r.get();
+    if (sizeOf(rn->left) < ratio * sizeOf(rn->right))
+      return bin<P>(rn->payload, bin<P>(std::forward<Q>(p), std::move(l), rn->left), rn->right);
+    const Node<P>* rl = rn->left.get();
+    return bin<P>(rl->payload, bin<P>(std::forward<Q>(p), std::move(l), rl->left),
+                  bin<P>(rn->payload, rl->right, rn->right));
+  }
+  if (sl > delta * sr) {
+    const Node<P>* ln = l.get();
+    if (sizeOf(ln->right) < ratio * sizeOf(ln->left))
+      return bin<P>(ln->payload, ln->left, bin<P>(std::forward<Q>(p), ln->right, std::move(r)));
+    const Node<P>* lr = ln->right.get();
+    return bin<P>(lr->payload, bin<P>(ln->payload, ln->left, lr->left),
+                  bin<P>(std::forward<Q>(p), lr->right, std::move(r)));
+  }
+  return bin<P>(std::forward<Q>(p), std::move(l), std::move(r));
+}
+
+template <class P, class Q>
+Ref<P> insertMin(Q&& p, const Ref<P>& t) {
+  if (!t) return singleton<P>(std::forward<Q>(p));
+  return balance<P>(t->payload, insertMin<P>(std::forward<Q>(p), t->left), t->right);
+}
+template <class P, class Q>
+Ref<P> insertMax(Q&& p, const Ref<P>& t) {
+  if (!t) return singleton<P>(std::forward<Q>(p));
+  return balance<P>(t->payload, t->left, insertMax<P>(std::forward<Q>(p), t->right));
+}
+
+// Everything of l, then p, then everything of r, balanced: O(log n).
+template <class P, class Q>
+Ref<P> link(Q&& p, const Ref<P>& l, const Ref<P>& r) {
+  if (!l) return insertMin<P>(std::forward<Q>(p), r);
+  if (!r) return insertMax<P>(std::forward<Q>(p), l);
+  if (delta * l->size < r->size) return balance<P>(r->payload, link<P>(std::forward<Q>(p), l, r->left), r->right);
+  if (delta * r->size < l->size) return balance<P>(l->payload, l->left, link<P>(std::forward<Q>(p), l->right, r));
+  return bin<P>(std::forward<Q>(p), l, r);
+}
+
+template <class P>
+std::pair<P, Ref<P>> deleteFindMin(const Ref<P>& t) {
+  if (!t->left) return {t->payload, t->right};
+  auto [m, l] = deleteFindMin(t->left);
+  return {std::move(m), balance<P>(t->payload, std::move(l), t->right)};
+}
+template <class P>
+std::pair<P, Ref<P>> deleteFindMax(const Ref<P>& t) {
+  if (!t->right) return {t->payload, t->left};
+  auto [m, r] = deleteFindMax(t->right);
+  return {std::move(m), balance<P>(t->payload, t->left, std::move(r))};
+}
+
+// Two subtrees of one node joined (they are balanced against each other).
+template <class P>
+Ref<P> glue(const Ref<P>& l, const Ref<P>& r) {
+  if (!l) return r;
+  if (!r) return l;
+  if (l->size > r->size) {
+    auto [m, l2] = deleteFindMax(l);
+    return balance<P>(std::move(m), std::move(l2), r);
+  }
+  auto [m, r2] = deleteFindMin(r);
+  return balance<P>(std::move(m), l, std::move(r2));
+}
+
+// Everything of l, then everything of r, balanced: O(log n).
+template <class P>
+Ref<P> merge(const Ref<P>& l, const Ref<P>& r) {
+  if (!l) return r;
+  if (!r) return l;
+  if (delta * l->size < r->size) return balance<P>(r->payload, merge(l, r->left), r->right);
+  if (delta * r->size < l->size) return balance<P>(l->payload, l->left, merge(l->right, r));
+  return glue(l, r);
+}
+
+// ---------------------------------------------------------------------------
+// Positions (0-based, in order).
+
+// The payload at i; 0 <= i < size.
+template <class P>
+const P& at(const Ref<P>& t, Int i) {
+  const Node<P>* n = t.get();
+  for (;;) {
+    Int sl = sizeOf(n->left);
+    if (i < sl) {
+      n = n->left.get();
+    } else if (i == sl) {
+      return n->payload;
+    } else {
+      i -= sl + 1;
+      n = n->right.get();
+    }
+  }
+}
+
+// (the first i, the rest); 0 <= i <= size.
+template <class P>
+std::pair<Ref<P>, Ref<P>> splitAt(const Ref<P>& t, Int i) {
+  if (!t) return {};
+  Int sl = sizeOf(t->left);
+  if (i < sl) {
+    auto [a, b] = splitAt(t->left, i);
+    return {std::move(a), link<P>(t->payload, b, t->right)};
+  }
+  if (i == sl) return {t->left, insertMin<P>(t->payload, t->right)};
+  auto [a, b] = splitAt(t->right, i - sl - 1);
+  return {link<P>(t->payload, t->left, a), std::move(b)};
+}
+
+// p placed before the element at i; 0 <= i <= size.
+template <class P, class Q>
+Ref<P> insertAt(const Ref<P>& t, Int i, Q&& p) {
+  if (!t) return singleton<P>(std::forward<Q>(p));
+  Int sl = sizeOf(t->left);
+  if (i <= sl) return balance<P>(t->payload, insertAt(t->left, i, std::forward<Q>(p)), t->right);
+  return balance<P>(t->payload, t->left, insertAt(t->right, i - sl - 1, std::forward<Q>(p)));
+}
+
+// 0 <= i < size.
+template <class P>
+Ref<P> deleteAt(const Ref<P>& t, Int i) {
+  Int sl = sizeOf(t->left);
+  if (i < sl) return balance<P>(t->payload, deleteAt(t->left, i), t->right);
+  if (i == sl) return glue(t->left, t->right);
+  return balance<P>(t->payload, t->left, deleteAt(t->right, i - sl - 1));
+}
+
+// The payload at i replaced by f(old); the shape is kept. 0 <= i < size.
+template <class P, class F>
+Ref<P> adjustAt(const Ref<P>& t, Int i, F& f) {
+  Int sl = sizeOf(t->left);
+  if (i < sl) return bin<P>(t->payload, adjustAt(t->left, i, f), t->right);
+  if (i == sl) return bin<P>(P(std::invoke(f, t->payload)), t->left, t->right);
+  return bin<P>(t->payload, t->left, adjustAt(t->right, i - sl - 1, f));
+}
+
+// A perfectly balanced tree of v[lo, hi) in order, taking the payloads.
+template <class P>
+Ref<P> buildRange(std::vector<P>& v, std::size_t lo, std::size_t hi) {
+  if (lo >= hi) return Ref<P>();
+  std::size_t mid = lo + (hi - lo) / 2;
+  Ref<P> l = buildRange(v, lo, mid);
+  Ref<P> r = buildRange(v, mid + 1, hi);
+  return bin<P>(std::move(v[mid]), std::move(l), std::move(r));
+}
+template <class P>
+Ref<P> fromVector(std::vector<P> v) {
+  return buildRange(v, 0, v.size());
+}
+
+// The same shape with every payload through f.
+template <class R, class P, class F>
+Ref<R> mapTree(const Ref<P>& t, F& f) {
+  if (!t) return Ref<R>();
+  Ref<R> l = mapTree<R>(t->left, f);
+  R x = std::invoke(f, t->payload);
+  Ref<R> r = mapTree<R>(t->right, f);
+  return bin<R>(std::move(x), std::move(l), std::move(r));
+}
+
+// The mirror image (the order reversed, the balance kept).
+template <class P>
+Ref<P> mirror(const Ref<P>& t) {
+  if (!t) return t;
+  return bin<P>(t->payload, mirror(t->right), mirror(t->left));
+}
+
+template <class P, class F>
+void forEach(const Ref<P>& t, F& f) {
+  const Node<P>* n = t.get();
+  while (n) {  // the right spine as a loop, the left subtrees by recursion
+    forEach(n->left, f);
+    std::invoke(f, n->payload);
+    n = n->right.get();
+  }
+}
+template <class P, class F>
+void forEachDesc(const Ref<P>& t, F& f) {
+  const Node<P>* n = t.get();
+  while (n) {
+    forEachDesc(n->right, f);
+    std::invoke(f, n->payload);
+    n = n->left.get();
+  }
+}
+
+// Keeps the payloads p(x) accepts, in order.
+template <class P, class F>
+Ref<P> filter(const Ref<P>& t, F& p) {
+  if (!t) return t;
+  Ref<P> l = filter(t->left, p);
+  bool keep = std::invoke(p, t->payload);
+  Ref<P> r = filter(t->right, p);
+  if (keep) {
+    if (l.get() == t->left.get() && r.get() == t->right.get()) return t;
+    return link<P>(t->payload, l, r);
+  }
+  return merge(l, r);
+}
+
+template <class P>
+std::vector<P> toVector(const Ref<P>& t) {
+  std::vector<P> v;
+  v.reserve(static_cast<std::size_t>(sizeOf(t)));
+  auto push = [&v](const P& x) { v.push_back(x); };
+  forEach(t, push);
+  return v;
+}
+
+// In-order iteration with an explicit stack of the pending ancestors.
+template <class P>
+class Iter {
+ public:
+  using value_type = P;
+  using difference_type = std::ptrdiff_t;
+  using reference = const P&;
+  using pointer = const P*;
+  using iterator_concept = std::forward_iterator_tag;
+  using iterator_category = std::forward_iterator_tag;
+
+  Iter() = default;
+  explicit Iter(const Ref<P>& t) { descend(t.get()); }
+  // At position i (0 <= i <= size; size is the end), in O(log n).
+  Iter(const Ref<P>& t, Int i) {
+    const Node<P>* n = t.get();
+    while (n) {
+      Int sl = sizeOf(n->left);
+      if (i < sl) {
+        stack_.push_back(n);
+        n = n->left.get();
+      } else if (i == sl) {
+        stack_.push_back(n);
+        return;
+      } else {
+        i -= sl + 1;
+        n = n->right.get();
+      }
+    }
+  }
+  const P& operator*() const { return stack_.back()->payload; }
+  const P* operator->() const { return &stack_.back()->payload; }
+  Iter& operator++() {
+    const Node<P>* n = stack_.back();
+    stack_.pop_back();
+    descend(n->right.get());
+    return *this;
+  }
+  Iter operator++(int) {
+    Iter old = *this;
+    ++*this;
+    return old;
+  }
+  friend bool operator==(const Iter& a, const Iter& b) {
+    if (a.stack_.empty() || b.stack_.empty()) return a.stack_.empty() == b.stack_.empty();
+    return a.stack_.back() == b.stack_.back();
+  }
+
+ private:
+  void descend(const Node<P>* n) {
+    for (; n; n = n->left.get()) stack_.push_back(n);
+  }
+  std::vector<const Node<P>*> stack_;
+};
+
+// ---------------------------------------------------------------------------
+// Keys. KeyOf::key(p) is the key of a payload; keys are ordered by `<`.
+
+template <class KeyOf, class P, class K>
+const P* find(const Ref<P>& t, const K& k) {
+  const Node<P>* n = t.get();
+  while (n) {
+    const auto& nk = KeyOf::key(n->payload);
+    if (k < nk) {
+      n = n->left.get();
+    } else if (nk < k) {
+      n = n->right.get();
+    } else {
+      return &n->payload;
+    }
+  }
+  return nullptr;
+}
+
+// The position of k, or -1.
+template <class KeyOf, class P, class K>
+Int indexOf(const Ref<P>& t, const K& k) {
+  const Node<P>* n = t.get();
+  Int base = 0;
+  while (n) {
+    const auto& nk = KeyOf::key(n->payload);
+    if (k < nk) {
+      n = n->left.get();
+    } else if (nk < k) {
+      base += sizeOf(n->left) + 1;
+      n = n->right.get();
+    } else {
+      return base + sizeOf(n->left);
+    }
+  }
+  return -1;
+}
+
+// p inserted; where its key is present the payload becomes combine(p, old).
+template <class KeyOf, class P, class C>
+Ref<P> insertWith(const Ref<P>& t, const P& p, C& combine) {
+  if (!t) return singleton<P>(p);
+  const auto& k = KeyOf::key(p);
+  const auto& nk = KeyOf::key(t->payload);
+  if (k < nk) return balance<P>(t->payload, insertWith<KeyOf>(t->left, p, combine), t->right);
+  if (nk < k) return balance<P>(t->payload, t->left, insertWith<KeyOf>(t->right, p, combine));
+  return bin<P>(P(std::invoke(combine, p, t->payload)), t->left, t->right);
+}
+template <class KeyOf, class P>
+Ref<P> insert(const Ref<P>& t, const P& p) {
+  auto replace = [](const P& n, const P&) -> const P& { return n; };
+  return insertWith<KeyOf>(t, p, replace);
+}
+
+template <class KeyOf, class P, class K>
+Ref<P> eraseFound(const Ref<P>& t, const K& k) {
+  const auto& nk = KeyOf::key(t->payload);
+  if (k < nk) return balance<P>(t->payload, eraseFound<KeyOf>(t->left, k), t->right);
+  if (nk < k) return balance<P>(t->payload, t->left, eraseFound<KeyOf>(t->right, k));
+  return glue(t->left, t->right);
+}
+// Without k; the same tree when k is absent.
+template <class KeyOf, class P, class K>
+Ref<P> erase(const Ref<P>& t, const K& k) {
+  if (!find<KeyOf>(t, k)) return t;
+  return eraseFound<KeyOf>(t, k);
+}
+
+// The payload under k replaced by f(old); the shape is kept.
+template <class KeyOf, class P, class K, class F>
+Ref<P> adjustFound(const Ref<P>& t, const K& k, F& f) {
+  const auto& nk = KeyOf::key(t->payload);
+  if (k < nk) return bin<P>(t->payload, adjustFound<KeyOf>(t->left, k, f), t->right);
+  if (nk < k) return bin<P>(t->payload, t->left, adjustFound<KeyOf>(t->right, k, f));
+  return bin<P>(P(std::invoke(f, t->payload)), t->left, t->right);
+}
+
+// (keys below k, the payload at k, keys above k).
+template <class KeyOf, class P, class K>
+std::tuple<Ref<P>, Maybe<P>, Ref<P>> split(const Ref<P>& t, const K& k) {
+  if (!t) return {};
+  const auto& nk = KeyOf::key(t->payload);
+  if (k < nk) {
+    auto [a, m, b] = split<KeyOf>(t->left, k);
+    return {std::move(a), std::move(m), link<P>(t->payload, b, t->right)};
+  }
+  if (nk < k) {
+    auto [a, m, b] = split<KeyOf>(t->right, k);
+    return {link<P>(t->payload, t->left, a), std::move(m), std::move(b)};
+  }
+  return {t->left, Maybe<P>(t->payload), t->right};
+}
+
+// Both key sets; where a key is in both the payload is combine(a's, b's).
+template <class KeyOf, class P, class C>
+Ref<P> unionWith(const Ref<P>& a, const Ref<P>& b, C& combine) {
+  if (!a) return b;
+  if (!b) return a;
+  auto [l, m, r] = split<KeyOf>(b, KeyOf::key(a->payload));
+  Ref<P> ul = unionWith<KeyOf>(a->left, l, combine);
+  Ref<P> ur = unionWith<KeyOf>(a->right, r, combine);
+  if (m) return link<P>(P(std::invoke(combine, a->payload, *m)), ul, ur);
+  return link<P>(a->payload, ul, ur);
+}
+
+// The keys of a that b lacks.
+template <class KeyOf, class P, class Q>
+Ref<P> difference(const Ref<P>& a, const Ref<Q>& b) {
+  if (!a || !b) return a;
+  auto [l, m, r] = split<KeyOf>(a, KeyOf::key(b->payload));
+  return merge(difference<KeyOf>(l, b->left), difference<KeyOf>(r, b->right));
+}
+
+// The keys in both; the payload combine(a's, b's).
+template <class KeyOf, class P, class C>
+Ref<P> intersectionWith(const Ref<P>& a, const Ref<P>& b, C& combine) {
+  if (!a || !b) return Ref<P>();
+  auto [l, m, r] = split<KeyOf>(b, KeyOf::key(a->payload));
+  Ref<P> il = intersectionWith<KeyOf>(a->left, l, combine);
+  Ref<P> ir = intersectionWith<KeyOf>(a->right, r, combine);
+  if (m) return link<P>(P(std::invoke(combine, a->payload, *m)), il, ir);
+  return merge(il, ir);
+}
+
+// Sizes, balance and strictly ascending keys.
+template <class KeyOf, class P>
+bool valid(const Ref<P>& t) {
+  struct Check {
+    static bool shape(const Node<P>* n) {
+      if (!n) return true;
+      Int sl = n->left ? n->left->size : 0, sr = n->right ? n->right->size : 0;
+      if (n->size != sl + sr + 1) return false;
+      if (sl + sr > 1 && (sl > delta * sr || sr > delta * sl)) return false;
+      return shape(n->left.get()) && shape(n->right.get());
+    }
+  };
+  if (!Check::shape(t.get())) return false;
+  const P* prev = nullptr;
+  bool ok = true;
+  auto step = [&](const P& x) {
+    if (prev && !(KeyOf::key(*prev) < KeyOf::key(x))) ok = false;
+    prev = &x;
+  };
+  forEach(t, step);
+  return ok;
+}
+
+// Stable sort by key, then of each run of equal keys the last.
+template <class KeyOf, class P>
+std::vector<P> sortLastWins(std::vector<P> v) {
+  bool sorted = true;
+  for (std::size_t i = 1; i < v.size() && sorted; ++i)
+    sorted = KeyOf::key(v[i - 1]) < KeyOf::key(v[i]);
+  if (sorted) return v;
+  std::stable_sort(v.begin(), v.end(), [](const P& a, const P& b) { return KeyOf::key(a) < KeyOf::key(b); });
+  std::vector<P> out;
+  out.reserve(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i + 1 < v.size() && !(KeyOf::key(v[i]) < KeyOf::key(v[i + 1]))) continue;
+    out.push_back(std::move(v[i]));
+  }
+  return out;
+}
+
+// The elements of a range, copied.
+template <class P, class R>
+std::vector<P> collect(const R& xs) {
+  std::vector<P> v;
+  for (auto&& x : xs) v.push_back(P(x));
+  return v;
+}
+
+template <class P>
+bool equal(const Ref<P>& a, const Ref<P>& b) {
+  if (sizeOf(a) != sizeOf(b)) return false;
+  if (a.get() == b.get()) return true;
+  Iter<P> i(a), j(b), e;
+  for (; i != e; ++i, ++j)
+    if (!(*i == *j)) return false;
+  return true;
+}
+template <class P>
+auto compare(const Ref<P>& a, const Ref<P>& b) {
+  return std::lexicographical_compare_three_way(Iter<P>(a), Iter<P>(), Iter<P>(b), Iter<P>(),
+                                                std::compare_three_way());
+}
+
+// The payloads as a List, built up front (the tree is finite).
+template <class P>
+List<P> toList(const Ref<P>& t) {
+  return List<P>(toVector(t));
+}
+
+}  // namespace strata::detail::wb

@@ -1,0 +1,153 @@
+// Monoids: semigroups with a unit. mempty<T>() is the unit, mappend the
+// monoid's own combination (by default the semigroup's sappend), mconcat
+// folds a list with them.
+//
+//   String s = mconcat(List<String>{"a", "b", "c"});   // "abc"
+//   Sum<Int> z = mempty<Sum<Int>>();                   // Sum 0
+//
+// Interface Monoid<T> (keyed by the type; requires Semigroup<T>):
+//   mempty()        required
+//   mappend(a, b)   default: Semigroup<T>::sappend
+//   mconcat(xs)     default: the fold of a finite list with mappend from
+//                   mempty (left to right; equal to the right fold by the laws)
+// Minimal complete definition: mempty.
+// Laws: mappend(mempty, x) == x == mappend(x, mempty); mappend is sappend.
+#pragma once
+
+#include <limits>
+
+#include "strata/Data/Semigroup.hpp"
+
+namespace strata {
+
+template <class T>
+struct Monoid;  // no primary: no implementation
+
+template <class T>
+concept IsMonoid = IsSemigroup<T> && requires(const T& a, const T& b) {
+  { Monoid<T>::mempty() } -> std::convertible_to<T>;
+  { Monoid<T>::mappend(a, b) } -> std::convertible_to<T>;
+};
+
+template <class Self, class T>
+struct MonoidDefaults {
+  static T mappend(const T& a, const T& b) { return Semigroup<T>::sappend(a, b); }
+  static T mconcat(const List<T>& xs) {
+    T acc = Self::mempty();
+    for (const T& x : xs) acc = Self::mappend(acc, x);
+    return acc;
+  }
+};
+
+template <class T>
+  requires IsMonoid<T>
+T mempty() {
+  return Monoid<T>::mempty();
+}
+template <class T>
+  requires IsMonoid<T>
+T mappend(const T& a, const T& b) {
+  return Monoid<T>::mappend(a, b);
+}
+template <class T>
+  requires IsMonoid<T>
+T mconcat(const List<T>& xs) {
+  return Monoid<T>::mconcat(xs);
+}
+
+template <>
+struct Monoid<Unit> : MonoidDefaults<Monoid<Unit>, Unit> {
+  static Unit mempty() { return unit; }
+};
+template <>
+struct Monoid<Ordering> : MonoidDefaults<Monoid<Ordering>, Ordering> {
+  static Ordering mempty() { return EQ; }
+};
+template <>
+struct Monoid<String> : MonoidDefaults<Monoid<String>, String> {
+  static String mempty() { return String(); }
+  static String mconcat(const List<String>& xs) {
+    String out;
+    for (const String& x : xs) out += x;
+    return out;
+  }
+};
+template <class A>
+struct Monoid<List<A>> : MonoidDefaults<Monoid<List<A>>, List<A>> {
+  static List<A> mempty() { return List<A>(); }
+  static List<A> mconcat(const List<List<A>>& xss) { return concat(xss); }
+};
+template <class A>
+  requires IsSemigroup<A>
+struct Monoid<Maybe<A>> : MonoidDefaults<Monoid<Maybe<A>>, Maybe<A>> {
+  static Maybe<A> mempty() { return Nothing; }
+};
+template <class A, class B>
+  requires IsMonoid<A> && IsMonoid<B>
+struct Monoid<std::pair<A, B>> : MonoidDefaults<Monoid<std::pair<A, B>>, std::pair<A, B>> {
+  static std::pair<A, B> mempty() { return {Monoid<A>::mempty(), Monoid<B>::mempty()}; }
+};
+template <class... As>
+  requires(IsMonoid<As> && ...)
+struct Monoid<std::tuple<As...>> : MonoidDefaults<Monoid<std::tuple<As...>>, std::tuple<As...>> {
+  static std::tuple<As...> mempty() { return std::tuple<As...>(Monoid<As>::mempty()...); }
+};
+template <class B, class A>
+  requires IsMonoid<B>
+struct Monoid<Function<B(A)>> : MonoidDefaults<Monoid<Function<B(A)>>, Function<B(A)>> {
+  static Function<B(A)> mempty() {
+    return Function<B(A)>([](A) { return Monoid<B>::mempty(); });
+  }
+};
+
+template <class A>
+struct Monoid<Sum<A>> : MonoidDefaults<Monoid<Sum<A>>, Sum<A>> {
+  static Sum<A> mempty() { return Sum<A>(A(0)); }
+};
+template <class A>
+struct Monoid<Product<A>> : MonoidDefaults<Monoid<Product<A>>, Product<A>> {
+  static Product<A> mempty() { return Product<A>(A(1)); }
+};
+// Min and Max have a unit only for bounded element types.
+template <class A>
+  requires std::numeric_limits<A>::is_bounded
+struct Monoid<Min<A>> : MonoidDefaults<Monoid<Min<A>>, Min<A>> {
+  static Min<A> mempty() { return Min<A>(std::numeric_limits<A>::max()); }
+};
+template <class A>
+  requires std::numeric_limits<A>::is_bounded
+struct Monoid<Max<A>> : MonoidDefaults<Monoid<Max<A>>, Max<A>> {
+  static Max<A> mempty() { return Max<A>(std::numeric_limits<A>::lowest()); }
+};
+template <class A>
+  requires IsMonoid<A>
+struct Monoid<Dual<A>> : MonoidDefaults<Monoid<Dual<A>>, Dual<A>> {
+  static Dual<A> mempty() { return Dual<A>(Monoid<A>::mempty()); }
+};
+template <>
+struct Monoid<All> : MonoidDefaults<Monoid<All>, All> {
+  static All mempty() { return All(true); }
+};
+template <>
+struct Monoid<Any> : MonoidDefaults<Monoid<Any>, Any> {
+  static Any mempty() { return Any(false); }
+};
+template <class A>
+struct Monoid<Endo<A>> : MonoidDefaults<Monoid<Endo<A>>, Endo<A>> {
+  static Endo<A> mempty() { return Endo<A>(identityFunction<A>()); }
+};
+template <class A>
+  requires IsMonoid<A>
+struct Monoid<Down<A>> : MonoidDefaults<Monoid<Down<A>>, Down<A>> {
+  static Down<A> mempty() { return Down<A>(Monoid<A>::mempty()); }
+};
+template <class A>
+struct Monoid<monoid::First<A>> : MonoidDefaults<Monoid<monoid::First<A>>, monoid::First<A>> {
+  static monoid::First<A> mempty() { return monoid::First<A>(Nothing); }
+};
+template <class A>
+struct Monoid<monoid::Last<A>> : MonoidDefaults<Monoid<monoid::Last<A>>, monoid::Last<A>> {
+  static monoid::Last<A> mempty() { return monoid::Last<A>(Nothing); }
+};
+
+}  // namespace strata

@@ -1,0 +1,336 @@
+// Ordered sets: Set<A>, an immutable finite set of elements ordered by `<`,
+// on the weight-balanced tree of Data/Map/Internal.hpp: size in constant time, membership,
+// insertion and deletion logarithmic, shared nodes between copies.
+//
+//   Set<Int> s = set::fromList(List<Int>{3, 1, 2, 1});   // fromList [1,2,3]
+//   Set<Int> t = set::insert(Int(0), s);
+//   for (Int x : t) ...                                 // ascending
+//
+// Namespace strata::set (the type is also strata::Set):
+//   building     empty<A>(), singleton(x), fromList(xs), fromAscList(xs)
+//                (ascending, repeats allowed), fromDistinctAscList(xs)
+//                (strictly ascending, unchecked: O(n)); Set<A>{x, ...}
+//   size         size(s) O(1), null(s)
+//   queries      member(x, s), notMember, lookupMin, lookupMax, findMin,
+//                findMax (raise on the empty set), elemAt(i, s),
+//                lookupIndex(x, s), isSubsetOf(a, b)
+//   updates      insert(x, s), delete_(x, s), deleteMin, deleteMax
+//   combining    union_(a, b), unions, difference(a, b), intersection(a, b)
+//   splitting    split(x, s) -> (below, above), splitMember(x, s)
+//   traversal    begin()/end() ascending; foldr(f(x, acc), z, s),
+//                foldl(f(acc, x), z, s), forEach(f, s); no allocation
+//   conversion   toList/toAscList/elems, toDescList (Lists)
+//   mapping      map(f, s) (re-sorted), filter(p, s), partition(p, s)
+//   checking     valid(s)
+// Interfaces: ==, <=> (as the ascending lists), Show ("fromList [1,2,3]",
+// a set of Char as "fromList \"abc\""), Foldable (tag TyCon<set::Set>;
+// not a Functor, since mapping needs the order of the result).
+#pragma once
+
+#include "strata/Data/Map.hpp"
+
+namespace strata::set {
+
+struct KeySelf {
+  template <class P>
+  static const P& key(const P& p) noexcept {
+    return p;
+  }
+};
+
+template <class A>
+class Set {
+ public:
+  using value_type = A;
+  using key_type = A;
+  using Tree = detail::wb::Ref<A>;
+  using iterator = detail::wb::Iter<A>;
+  using const_iterator = iterator;
+
+  Set() noexcept = default;
+  Set(std::initializer_list<A> xs)
+      : root_(detail::wb::fromVector(detail::wb::sortLastWins<KeySelf>(std::vector<A>(xs)))) {}
+  explicit Set(Tree t) noexcept : root_(std::move(t)) {}
+
+  Int size() const noexcept { return detail::wb::sizeOf(root_); }
+  bool null() const noexcept { return !root_; }
+  iterator begin() const { return iterator(root_); }
+  iterator end() const { return iterator(); }
+  const Tree& tree() const noexcept { return root_; }
+
+  friend bool operator==(const Set& a, const Set& b)
+    requires std::equality_comparable<A>
+  {
+    return detail::wb::equal(a.root_, b.root_);
+  }
+  friend auto operator<=>(const Set& a, const Set& b)
+    requires std::three_way_comparable<A>
+  {
+    return detail::wb::compare(a.root_, b.root_);
+  }
+
+ private:
+  Tree root_;
+};
+
+namespace detail_ {
+template <class R>
+using SetOf = Set<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
+}
+
+template <class A>
+Set<A> empty() {
+  return Set<A>();
+}
+template <class A>
+Set<A> singleton(A x) {
+  return Set<A>(detail::wb::singleton<A>(std::move(x)));
+}
+template <std::ranges::input_range R>
+detail_::SetOf<R> fromList(const R& xs) {
+  using S = detail_::SetOf<R>;
+  using A = typename S::value_type;
+  return S(detail::wb::fromVector(detail::wb::sortLastWins<KeySelf>(detail::wb::collect<A>(xs))));
+}
+// Ascending, repeats allowed (the last of a run kept); O(n).
+template <std::ranges::input_range R>
+detail_::SetOf<R> fromAscList(const R& xs) {
+  using S = detail_::SetOf<R>;
+  using A = typename S::value_type;
+  std::vector<A> v;
+  for (auto&& x : xs) {
+    A a(x);
+    if (!v.empty() && !(v.back() < a)) {
+      v.back() = std::move(a);
+    } else {
+      v.push_back(std::move(a));
+    }
+  }
+  return S(detail::wb::fromVector(std::move(v)));
+}
+// Strictly ascending, not checked; O(n).
+template <std::ranges::input_range R>
+detail_::SetOf<R> fromDistinctAscList(const R& xs) {
+  using S = detail_::SetOf<R>;
+  using A = typename S::value_type;
+  return S(detail::wb::fromVector(detail::wb::collect<A>(xs)));
+}
+
+template <class A>
+Int size(const Set<A>& s) noexcept {
+  return s.size();
+}
+template <class A>
+bool null(const Set<A>& s) noexcept {
+  return s.null();
+}
+template <class A>
+bool member(const A& x, const Set<A>& s) {
+  return detail::wb::find<KeySelf>(s.tree(), x) != nullptr;
+}
+template <class A>
+bool notMember(const A& x, const Set<A>& s) {
+  return !member(x, s);
+}
+template <class A>
+Maybe<A> lookupMin(const Set<A>& s) {
+  if (s.null()) return Nothing;
+  return *s.begin();
+}
+template <class A>
+Maybe<A> lookupMax(const Set<A>& s) {
+  if (s.null()) return Nothing;
+  return detail::wb::at(s.tree(), s.size() - 1);
+}
+// Raise "Set.findMin: empty set has no minimal element" (Max alike).
+template <class A>
+A findMin(const Set<A>& s) {
+  if (s.null()) error("Set.findMin: empty set has no minimal element");
+  return *s.begin();
+}
+template <class A>
+A findMax(const Set<A>& s) {
+  if (s.null()) error("Set.findMax: empty set has no maximal element");
+  return detail::wb::at(s.tree(), s.size() - 1);
+}
+// Raises "Set.elemAt: index out of range" outside 0 .. size - 1.
+template <class A>
+A elemAt(Int i, const Set<A>& s) {
+  if (i < 0 || i >= s.size()) error("Set.elemAt: index out of range");
+  return detail::wb::at(s.tree(), i);
+}
+template <class A>
+Maybe<Int> lookupIndex(const A& x, const Set<A>& s) {
+  Int i = detail::wb::indexOf<KeySelf>(s.tree(), x);
+  if (i < 0) return Nothing;
+  return i;
+}
+
+template <class A>
+Set<A> insert(A x, const Set<A>& s) {
+  return Set<A>(detail::wb::insert<KeySelf>(s.tree(), x));
+}
+template <class A>
+Set<A> delete_(const A& x, const Set<A>& s) {
+  return Set<A>(detail::wb::erase<KeySelf>(s.tree(), x));
+}
+template <class A>
+Set<A> deleteMin(const Set<A>& s) {
+  if (s.null()) return s;
+  return Set<A>(detail::wb::deleteAt(s.tree(), 0));
+}
+template <class A>
+Set<A> deleteMax(const Set<A>& s) {
+  if (s.null()) return s;
+  return Set<A>(detail::wb::deleteAt(s.tree(), s.size() - 1));
+}
+
+// `union`: a's element where both hold an equal one.
+template <class A>
+Set<A> union_(const Set<A>& a, const Set<A>& b) {
+  auto left = [](const A& x, const A&) -> const A& { return x; };
+  return Set<A>(detail::wb::unionWith<KeySelf>(a.tree(), b.tree(), left));
+}
+template <std::ranges::input_range R>
+std::remove_cvref_t<std::ranges::range_value_t<R>> unions(const R& ss) {
+  std::remove_cvref_t<std::ranges::range_value_t<R>> acc;
+  for (const auto& s : ss) acc = union_(acc, s);
+  return acc;
+}
+template <class A>
+Set<A> difference(const Set<A>& a, const Set<A>& b) {
+  return Set<A>(detail::wb::difference<KeySelf>(a.tree(), b.tree()));
+}
+template <class A>
+Set<A> intersection(const Set<A>& a, const Set<A>& b) {
+  auto left = [](const A& x, const A&) -> const A& { return x; };
+  return Set<A>(detail::wb::intersectionWith<KeySelf>(a.tree(), b.tree(), left));
+}
+template <class A>
+bool isSubsetOf(const Set<A>& a, const Set<A>& b) {
+  if (a.size() > b.size()) return false;
+  for (const A& x : a)
+    if (!member(x, b)) return false;
+  return true;
+}
+
+template <class A>
+std::pair<Set<A>, Set<A>> split(const A& x, const Set<A>& s) {
+  auto [l, m, r] = detail::wb::split<KeySelf>(s.tree(), x);
+  return {Set<A>(std::move(l)), Set<A>(std::move(r))};
+}
+// (below, whether x is present, above).
+template <class A>
+std::tuple<Set<A>, bool, Set<A>> splitMember(const A& x, const Set<A>& s) {
+  auto [l, m, r] = detail::wb::split<KeySelf>(s.tree(), x);
+  return {Set<A>(std::move(l)), m.has_value(), Set<A>(std::move(r))};
+}
+
+template <class F, class B, class A>
+B foldr(F f, B z, const Set<A>& s) {
+  auto step = [&](const A& x) { z = std::invoke(f, x, std::move(z)); };
+  detail::wb::forEachDesc(s.tree(), step);
+  return z;
+}
+template <class F, class B, class A>
+B foldl(F f, B z, const Set<A>& s) {
+  auto step = [&](const A& x) { z = std::invoke(f, std::move(z), x); };
+  detail::wb::forEach(s.tree(), step);
+  return z;
+}
+template <class F, class A>
+void forEach(F&& f, const Set<A>& s) {
+  detail::wb::forEach(s.tree(), f);
+}
+
+template <class A>
+List<A> toAscList(const Set<A>& s) {
+  return detail::wb::toList(s.tree());
+}
+template <class A>
+List<A> toList(const Set<A>& s) {
+  return toAscList(s);
+}
+template <class A>
+List<A> elems(const Set<A>& s) {
+  return toAscList(s);
+}
+template <class A>
+List<A> toDescList(const Set<A>& s) {
+  return detail::wb::toList(detail::wb::mirror(s.tree()));
+}
+
+// The images, ordered and deduplicated again: O(n log n).
+template <class F, class A, class B = ResultOf<F&, const A&>>
+Set<B> map(F f, const Set<A>& s) {
+  std::vector<B> v;
+  v.reserve(static_cast<std::size_t>(s.size()));
+  for (const A& x : s) v.push_back(std::invoke(f, x));
+  return Set<B>(detail::wb::fromVector(detail::wb::sortLastWins<KeySelf>(std::move(v))));
+}
+template <class F, class A>
+Set<A> filter(F p, const Set<A>& s) {
+  auto g = [&p](const A& x) -> bool { return std::invoke(p, x); };
+  return Set<A>(detail::wb::filter(s.tree(), g));
+}
+// (the elements p accepts, the others).
+template <class F, class A>
+std::pair<Set<A>, Set<A>> partition(F p, const Set<A>& s) {
+  auto yes = [&p](const A& x) -> bool { return std::invoke(p, x); };
+  auto no = [&p](const A& x) -> bool { return !std::invoke(p, x); };
+  return {Set<A>(detail::wb::filter(s.tree(), yes)), Set<A>(detail::wb::filter(s.tree(), no))};
+}
+
+template <class A>
+bool valid(const Set<A>& s) {
+  return detail::wb::valid<KeySelf>(s.tree());
+}
+
+}  // namespace strata::set
+
+namespace strata::map {
+// The set of the keys, sharing nothing but built in O(n).
+template <class K, class V>
+set::Set<K> keysSet(const Map<K, V>& m) {
+  std::vector<K> v;
+  v.reserve(static_cast<std::size_t>(m.size()));
+  for (const auto& p : m) v.push_back(p.first);
+  return set::Set<K>(detail::wb::fromVector(std::move(v)));
+}
+}  // namespace strata::map
+
+namespace strata {
+
+using set::Set;
+
+template <IsShow A>
+struct Show<set::Set<A>> : ShowDefaults<Show<set::Set<A>>, set::Set<A>> {
+  static void showsPrec(Int d, const set::Set<A>& s, String& out) {
+    if (d > 10) out.push_back('(');
+    out += "fromList ";
+    strata::showList(s, out);
+    if (d > 10) out.push_back(')');
+  }
+};
+
+namespace detail {
+struct SetElements {
+  template <class C>
+  static auto elems(const C& c) {
+    return set::toAscList(c);
+  }
+  template <class F, class B, class C>
+  static B foldr(F f, B z, const C& c) {
+    return set::foldr(f, std::move(z), c);
+  }
+  template <class F, class B, class C>
+  static B foldl(F f, B z, const C& c) {
+    return set::foldl(f, std::move(z), c);
+  }
+};
+}  // namespace detail
+
+template <>
+struct Foldable<TyCon<set::Set>> : detail::OrderedFoldable<TyCon<set::Set>, detail::SetElements> {};
+
+}  // namespace strata

@@ -1,0 +1,959 @@
+// Backtracking parsers of text. A ReadP<A> applied to a String gives every
+// reading: a value and the rest of the input it left, produced one at a time
+// on demand, so a caller that needs "exactly one reading" stops after two.
+//
+// Order of readings: by the amount of input consumed, fewest characters first;
+// readings that end at the same position come in the order of the alternatives
+// that produced them (first alternative first, depth first through sequences).
+// `leftBiased(p, q)` runs p alone on the rest of the input: if p has a reading
+// it behaves exactly as p, else as q.
+//
+//   auto p = readp::then(readp::char_('x'), readp::munch1(isDigit));
+//   for (auto r = readp::Readings(p, "x12y"); auto x = r.next();) ...  // ("12", "y")
+//   auto all = readp::readP_to_S(p, "x12y");        // every (value, rest)
+//
+// Input is UTF-8; the parsers see code points (Char). The machine runs all
+// live branches in step over the input, one character at a time; a branch
+// waiting for the next character is a small task in a vector, and the
+// continuation frames of a run live in one arena, so a parse allocates little
+// beyond the values it builds. `bind` builds its second parser at run time;
+// `fmap`, `then`, `liftA2` and the repetition combinators do not.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "strata/Basic.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/Maybe.hpp"
+
+namespace strata::readp {
+
+template <class A>
+class ReadP;
+
+namespace detail {
+
+struct Machine;
+struct FrameBase {};
+struct NodeBase;
+
+// A unit of pending work: run `node` with continuation `k`; a and b are the
+// node's own state when it resumes after consuming a character.
+struct Task {
+  const NodeBase* node = nullptr;
+  FrameBase* k = nullptr;
+  Int a = 0;
+  Int b = 0;
+};
+
+struct NodeBase {
+  virtual ~NodeBase() = default;
+  virtual Task step(Machine& m, FrameBase* k, Int a, Int b) const = 0;
+};
+
+template <class A>
+struct Node : NodeBase {};
+
+template <class A>
+struct Frame : FrameBase {
+  virtual Task apply(Machine& m, A&& x) = 0;
+};
+
+// Bump allocator with destructors, freed when the run ends.
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+  // Destroys everything made so far and keeps the first chunk for reuse.
+  void reset();
+
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    void* p = allocate(sizeof(T), alignof(T));
+    T* t = ::new (p) T(std::forward<Args>(args)...);
+    if constexpr (!std::is_trivially_destructible_v<T>)
+      dtors_.push_back({t, [](void* q) { static_cast<T*>(q)->~T(); }});
+    return t;
+  }
+
+ private:
+  // Alignments are powers of two.
+  void* allocate(std::size_t size, std::size_t align) {
+    std::size_t pad = (std::size_t(0) - reinterpret_cast<std::uintptr_t>(cur_)) & (align - 1);
+    if (cur_ == nullptr || pad + size > left_) return allocateSlow(size, align);
+    char* p = cur_ + pad;
+    cur_ = p + size;
+    left_ -= pad + size;
+    return p;
+  }
+  void* allocateSlow(std::size_t size, std::size_t align);
+  struct Dtor {
+    void* obj;
+    void (*fn)(void*);
+  };
+  std::vector<char*> chunks_;
+  char* cur_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t firstSize_ = 0;
+  std::vector<Dtor> dtors_;
+};
+
+// Decodes one code point of (generalised) UTF-8 at s[i]; an invalid byte
+// reads as U+FFFD of length 1. Returns the length (0 at the end).
+int decodeUtf8(std::string_view s, std::size_t i, Char& c);
+void encodeUtf8(Char c, String& out);
+
+struct Machine {
+  std::string_view input;
+  Int pos = 0;
+  Char ch = 0;     // the character at pos
+  Int chLen = 0;   // its length in bytes; 0 at the end of the input
+  std::vector<Task> cur;   // tasks at pos, top = next in order
+  std::vector<Task> next;  // tasks waiting for the character at pos, in order
+  Arena arena;
+  std::vector<std::shared_ptr<const NodeBase>> keep;  // parsers built by bind
+  int depth = 0;
+  bool yielded = false;
+
+  Machine(std::string_view in, Int start);
+  Machine(const Machine&) = delete;
+  // Ready for a new run over in, keeping the storage of the last one.
+  void reset(std::string_view in, Int start);
+  Machine& operator=(const Machine&) = delete;
+
+  void start(const NodeBase* n, FrameBase* k) { cur.push_back({n, k, 0, 0}); }
+  void fork(const NodeBase* n, FrameBase* k) { cur.push_back({n, k, 0, 0}); }
+  void suspend(const NodeBase* n, FrameBase* k, Int a, Int b) {
+    next.push_back({n, k, a, b});
+  }
+  std::string_view rest() const { return input.substr(static_cast<std::size_t>(pos)); }
+  std::string_view slice(Int from, Int to) const {
+    return input.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  }
+  // Runs until a reading is produced (true) or no work is left (false).
+  bool run();
+
+ private:
+  void decode() {
+    auto i = static_cast<std::size_t>(pos);
+    if (i < input.size() && static_cast<unsigned char>(input[i]) < 0x80) {
+      ch = static_cast<unsigned char>(input[i]);
+      chLen = 1;
+      return;
+    }
+    decodeSlow();
+  }
+  void decodeSlow();
+};
+
+// A value waiting to be passed on from the run loop (bounds recursion).
+template <class A>
+struct ValueFrame : FrameBase {
+  A x;
+  Frame<A>* k;
+  ValueFrame(A&& v, Frame<A>* kk) : x(std::move(v)), k(kk) {}
+};
+template <class A>
+struct ValueNode final : NodeBase {
+  static const ValueNode instance;
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    auto* v = static_cast<ValueFrame<A>*>(k);
+    return v->k->apply(m, std::move(v->x));
+  }
+};
+template <class A>
+inline const ValueNode<A> ValueNode<A>::instance{};
+
+template <class A>
+Task deliver(Machine& m, Frame<A>* k, A&& x) {
+  if (m.depth < 256) {
+    ++m.depth;
+    Task t = k->apply(m, std::move(x));
+    --m.depth;
+    return t;
+  }
+  return Task{&ValueNode<A>::instance, m.arena.make<ValueFrame<A>>(std::move(x), k), 0, 0};
+}
+template <class A>
+Task deliverCopy(Machine& m, Frame<A>* k, const A& x) {
+  A y(x);
+  return deliver(m, k, std::move(y));
+}
+
+template <class A>
+Frame<A>* frameOf(FrameBase* k) {
+  return static_cast<Frame<A>*>(k);
+}
+
+// A value delivered at a later position (readS_to_P, scanners).
+template <class A>
+struct HeldFrame : FrameBase {
+  A x;
+  Frame<A>* k;
+  HeldFrame(A&& v, Frame<A>* kk) : x(std::move(v)), k(kk) {}
+};
+template <class A>
+struct SkipNode final : NodeBase {
+  static const SkipNode instance;
+  Task step(Machine& m, FrameBase* k, Int target, Int) const override {
+    auto* h = static_cast<HeldFrame<A>*>(k);
+    if (m.pos == target) return h->k->apply(m, std::move(h->x));
+    m.suspend(this, k, target, 0);
+    return {};
+  }
+};
+template <class A>
+inline const SkipNode<A> SkipNode<A>::instance{};
+
+// The character consumed by satisfy, passed on at the next position.
+struct GotCharNode final : NodeBase {
+  static const GotCharNode instance;
+  Task step(Machine& m, FrameBase* k, Int a, Int) const override;
+};
+
+template <class A>
+struct FinalFrame final : Frame<A> {
+  Maybe<A>* slot;
+  explicit FinalFrame(Maybe<A>* s) : slot(s) {}
+  Task apply(Machine& m, A&& x) override {
+    slot->emplace(std::move(x));
+    m.yielded = true;
+    return {};
+  }
+};
+
+template <class A>
+const Node<A>* nodeOf(const ReadP<A>& p);
+
+// ---- nodes --------------------------------------------------------------
+
+template <class A>
+struct PureNode final : Node<A> {
+  A x;
+  explicit PureNode(A v) : x(std::move(v)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return deliverCopy(m, frameOf<A>(k), x);
+  }
+};
+
+template <class A>
+struct FailNode final : Node<A> {
+  Task step(Machine&, FrameBase*, Int, Int) const override { return {}; }
+};
+
+template <class P>
+struct SatisfyNode final : Node<Char> {
+  P pred;
+  explicit SatisfyNode(P p) : pred(std::move(p)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    if (m.chLen != 0 && std::invoke(pred, m.ch))
+      m.suspend(&GotCharNode::instance, k, static_cast<Int>(m.ch), 0);
+    return {};
+  }
+};
+
+struct StringNode final : Node<String> {
+  String s;
+  explicit StringNode(String v) : s(std::move(v)) {}
+  Task step(Machine& m, FrameBase* k, Int a, Int) const override;
+};
+
+// Greedy run: exactly one reading, the longest run (Discard: Unit result).
+template <class P, bool AtLeastOne, bool Discard>
+struct MunchNode final : Node<std::conditional_t<Discard, Unit, String>> {
+  using R = std::conditional_t<Discard, Unit, String>;
+  P pred;
+  explicit MunchNode(P p) : pred(std::move(p)) {}
+  Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
+    if (b == 0) a = m.pos;
+    if (m.chLen != 0 && std::invoke(pred, m.ch)) {
+      m.suspend(this, k, a, 1);
+      return {};
+    }
+    if (AtLeastOne && m.pos == a) return {};
+    if constexpr (Discard) {
+      return deliver(m, frameOf<R>(k), Unit{});
+    } else {
+      return deliver(m, frameOf<R>(k), String(m.slice(a, m.pos)));
+    }
+  }
+};
+
+struct LookNode final : Node<String> {
+  Task step(Machine& m, FrameBase* k, Int, Int) const override;
+};
+struct LookViewNode final : Node<std::string_view> {
+  Task step(Machine& m, FrameBase* k, Int, Int) const override;
+};
+struct EofNode final : Node<Unit> {
+  Task step(Machine& m, FrameBase* k, Int, Int) const override;
+};
+
+template <class A>
+struct PlusNode final : Node<A> {
+  ReadP<A> p, q;
+  PlusNode(ReadP<A> x, ReadP<A> y) : p(std::move(x)), q(std::move(y)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    m.fork(nodeOf(q), k);
+    return {nodeOf(p), k, 0, 0};
+  }
+};
+
+template <class A>
+struct ChoiceNode final : Node<A> {
+  std::vector<ReadP<A>> ps;
+  explicit ChoiceNode(std::vector<ReadP<A>> v) : ps(std::move(v)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    if (ps.empty()) return {};
+    for (std::size_t i = ps.size(); i-- > 1;) m.fork(nodeOf(ps[i]), k);
+    return {nodeOf(ps[0]), k, 0, 0};
+  }
+};
+
+// Whether p has at least one reading on the rest of the input from pos.
+template <class A>
+bool probe(const Machine& m, const Node<A>* p) {
+  Machine sub(m.input, m.pos);
+  Maybe<A> slot;
+  sub.start(p, sub.arena.make<FinalFrame<A>>(&slot));
+  return sub.run();
+}
+
+template <class A>
+struct LeftBiasedNode final : Node<A> {
+  ReadP<A> p, q;
+  LeftBiasedNode(ReadP<A> x, ReadP<A> y) : p(std::move(x)), q(std::move(y)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    if (probe(m, nodeOf(p))) return {nodeOf(p), k, 0, 0};
+    return {nodeOf(q), k, 0, 0};
+  }
+};
+
+template <class A, class B, class F>
+struct BindNode final : Node<B> {
+  ReadP<A> p;
+  F f;
+  BindNode(ReadP<A> x, F g) : p(std::move(x)), f(std::move(g)) {}
+  struct K final : Frame<A> {
+    const BindNode* n;
+    Frame<B>* k;
+    K(const BindNode* nn, Frame<B>* kk) : n(nn), k(kk) {}
+    Task apply(Machine& m, A&& x) override {
+      ReadP<B> q = std::invoke(n->f, std::move(x));
+      const NodeBase* qn = nodeOf(q);
+      m.keep.push_back(std::move(q).release());
+      return {qn, k, 0, 0};
+    }
+  };
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
+  }
+};
+
+template <class A, class B, class F>
+struct FmapNode final : Node<B> {
+  ReadP<A> p;
+  F f;
+  FmapNode(ReadP<A> x, F g) : p(std::move(x)), f(std::move(g)) {}
+  struct K final : Frame<A> {
+    const FmapNode* n;
+    Frame<B>* k;
+    K(const FmapNode* nn, Frame<B>* kk) : n(nn), k(kk) {}
+    Task apply(Machine& m, A&& x) override {
+      return deliver(m, k, B(std::invoke(n->f, std::move(x))));
+    }
+  };
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
+  }
+};
+
+template <class A, class B>
+struct ThenNode final : Node<B> {
+  ReadP<A> p;
+  ReadP<B> q;
+  ThenNode(ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)) {}
+  struct K final : Frame<A> {
+    const ThenNode* n;
+    FrameBase* k;
+    K(const ThenNode* nn, FrameBase* kk) : n(nn), k(kk) {}
+    Task apply(Machine&, A&&) override { return {nodeOf(n->q), k, 0, 0}; }
+  };
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return {nodeOf(p), m.arena.make<K>(this, k), 0, 0};
+  }
+};
+
+// p then q, keeping the value of p.
+template <class A, class B>
+struct ThenLeftNode final : Node<A> {
+  ReadP<A> p;
+  ReadP<B> q;
+  ThenLeftNode(ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)) {}
+  struct K2 final : Frame<B> {
+    A a;
+    Frame<A>* k;
+    K2(A&& x, Frame<A>* kk) : a(std::move(x)), k(kk) {}
+    Task apply(Machine& m, B&&) override { return deliverCopy(m, k, a); }
+  };
+  struct K1 final : Frame<A> {
+    const ThenLeftNode* n;
+    Frame<A>* k;
+    K1(const ThenLeftNode* nn, Frame<A>* kk) : n(nn), k(kk) {}
+    Task apply(Machine& m, A&& x) override {
+      return {nodeOf(n->q), m.arena.make<K2>(std::move(x), k), 0, 0};
+    }
+  };
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return {nodeOf(p), m.arena.make<K1>(this, frameOf<A>(k)), 0, 0};
+  }
+};
+
+template <class A, class B, class C, class F>
+struct LiftA2Node final : Node<C> {
+  ReadP<A> p;
+  ReadP<B> q;
+  F f;
+  LiftA2Node(F g, ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)), f(std::move(g)) {}
+  struct K2 final : Frame<B> {
+    const LiftA2Node* n;
+    A a;
+    Frame<C>* k;
+    K2(const LiftA2Node* nn, A&& x, Frame<C>* kk) : n(nn), a(std::move(x)), k(kk) {}
+    Task apply(Machine& m, B&& b) override {
+      return deliver(m, k, C(std::invoke(n->f, std::as_const(a), std::move(b))));
+    }
+  };
+  struct K1 final : Frame<A> {
+    const LiftA2Node* n;
+    Frame<C>* k;
+    K1(const LiftA2Node* nn, Frame<C>* kk) : n(nn), k(kk) {}
+    Task apply(Machine& m, A&& x) override {
+      return {nodeOf(n->q), m.arena.make<K2>(n, std::move(x), k), 0, 0};
+    }
+  };
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return {nodeOf(p), m.arena.make<K1>(this, frameOf<C>(k)), 0, 0};
+  }
+};
+
+// Repetitions of p between lo and hi times (hi < 0: no limit); one reading per
+// count, fewer repetitions first. Values kept as a shared reversed list.
+template <class A, bool Discard>
+struct RepeatNode final : Node<std::conditional_t<Discard, Unit, std::vector<A>>> {
+  using R = std::conditional_t<Discard, Unit, std::vector<A>>;
+  ReadP<A> p;
+  Int lo, hi;
+  RepeatNode(ReadP<A> x, Int l, Int h) : p(std::move(x)), lo(l), hi(h) {}
+  struct Cell {
+    A x;
+    const Cell* next;
+    Cell(A&& v, const Cell* n) : x(std::move(v)), next(n) {}
+  };
+  struct State : FrameBase {
+    Frame<R>* k;
+    const Cell* acc;
+    Int count;
+    State(Frame<R>* kk, const Cell* a, Int c) : k(kk), acc(a), count(c) {}
+  };
+  struct K final : Frame<A> {
+    const RepeatNode* n;
+    State* s;
+    K(const RepeatNode* nn, State* ss) : n(nn), s(ss) {}
+    Task apply(Machine& m, A&& x) override {
+      const Cell* acc = nullptr;
+      if constexpr (!Discard) acc = m.arena.make<Cell>(std::move(x), s->acc);
+      return n->loop(m, m.arena.make<State>(s->k, acc, s->count + 1));
+    }
+  };
+  static R collect(const State* s) {
+    if constexpr (Discard) {
+      return Unit{};
+    } else {
+      std::vector<A> v;
+      v.reserve(static_cast<std::size_t>(s->count));
+      for (const Cell* c = s->acc; c; c = c->next) v.push_back(c->x);
+      return std::vector<A>(v.rbegin(), v.rend());
+    }
+  }
+  Task loop(Machine& m, State* s) const {
+    bool go = hi < 0 || s->count < hi;
+    if (s->count >= lo) {
+      if (go) m.cur.push_back({this, s, 0, 1});
+      return deliver(m, s->k, collect(s));
+    }
+    return {nodeOf(p), m.arena.make<K>(this, s), 0, 0};
+  }
+  Task step(Machine& m, FrameBase* k, Int, Int b) const override {
+    if (b == 1) return {nodeOf(p), m.arena.make<K>(this, static_cast<State*>(k)), 0, 0};
+    return loop(m, m.arena.make<State>(frameOf<R>(k), nullptr, 0));
+  }
+};
+
+// p repeated until end matches. Left-biased: end is tried first and, when it
+// matches, p is not tried at that step. Otherwise every count at which end
+// matches gives a reading; the values are collected only then.
+template <class A, class E, bool LeftBiased>
+struct ManyTillNode final : Node<std::vector<A>> {
+  using R = std::vector<A>;
+  ReadP<A> p;
+  ReadP<E> end;
+  ManyTillNode(ReadP<A> x, ReadP<E> e) : p(std::move(x)), end(std::move(e)) {}
+  struct Cell {
+    A x;
+    const Cell* next;
+    Cell(A&& v, const Cell* n) : x(std::move(v)), next(n) {}
+  };
+  struct State {
+    Frame<R>* k;
+    const Cell* acc;
+  };
+  struct KEnd final : Frame<E> {
+    State s;
+    explicit KEnd(State ss) : s(ss) {}
+    Task apply(Machine& m, E&&) override {
+      std::vector<A> v;
+      for (const Cell* c = s.acc; c; c = c->next) v.push_back(c->x);
+      return deliver(m, s.k, R(v.rbegin(), v.rend()));
+    }
+  };
+  struct K final : Frame<A> {
+    const ManyTillNode* n;
+    State s;
+    K(const ManyTillNode* nn, State ss) : n(nn), s(ss) {}
+    Task apply(Machine& m, A&& x) override {
+      return n->loop(m, State{s.k, m.arena.make<Cell>(std::move(x), s.acc)});
+    }
+  };
+  Task loop(Machine& m, State s) const {
+    if constexpr (LeftBiased) {
+      if (probe(m, nodeOf(end))) return {nodeOf(end), m.arena.make<KEnd>(s), 0, 0};
+    } else {
+      m.fork(nodeOf(p), m.arena.make<K>(this, s));
+    }
+    if constexpr (LeftBiased) {
+      return {nodeOf(p), m.arena.make<K>(this, s), 0, 0};
+    } else {
+      return {nodeOf(end), m.arena.make<KEnd>(s), 0, 0};
+    }
+  }
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return loop(m, State{frameOf<R>(k), nullptr});
+  }
+};
+
+template <class A>
+struct GatherNode final : Node<std::pair<String, A>> {
+  using R = std::pair<String, A>;
+  ReadP<A> p;
+  explicit GatherNode(ReadP<A> x) : p(std::move(x)) {}
+  struct K final : Frame<A> {
+    Int start;
+    Frame<R>* k;
+    K(Int s, Frame<R>* kk) : start(s), k(kk) {}
+    Task apply(Machine& m, A&& x) override {
+      return deliver(m, k, R(String(m.slice(start, m.pos)), std::move(x)));
+    }
+  };
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    return {nodeOf(p), m.arena.make<K>(m.pos, frameOf<R>(k)), 0, 0};
+  }
+};
+
+// f(rest) -> Maybe<pair<A, Int>>: a value and the number of bytes it takes.
+template <class A, class F>
+struct ScanNode final : Node<A> {
+  F f;
+  explicit ScanNode(F g) : f(std::move(g)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    Maybe<std::pair<A, Int>> r = std::invoke(f, m.rest());
+    if (!r) return {};
+    Int n = r->second;
+    if (n <= 0) return deliver(m, frameOf<A>(k), std::move(r->first));
+    auto* h = m.arena.make<HeldFrame<A>>(std::move(r->first), frameOf<A>(k));
+    m.suspend(&SkipNode<A>::instance, h, m.pos + n, 0);
+    return {};
+  }
+};
+
+template <class A, class F>
+struct ReadSNode final : Node<A> {
+  F f;
+  explicit ReadSNode(F g) : f(std::move(g)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    std::string_view rest = m.rest();
+    auto rs = std::invoke(f, String(rest));
+    std::vector<Task> now;
+    for (auto& r : rs) {
+      Int left = static_cast<Int>(r.second.size());
+      if (left > static_cast<Int>(rest.size())) continue;  // not a rest of the input
+      Int target = static_cast<Int>(m.input.size()) - left;
+      auto* h = m.arena.make<HeldFrame<A>>(A(std::move(r.first)), frameOf<A>(k));
+      if (target == m.pos)
+        now.push_back({&SkipNode<A>::instance, h, target, 0});
+      else
+        m.suspend(&SkipNode<A>::instance, h, target, 0);
+    }
+    for (std::size_t i = now.size(); i-- > 0;) m.cur.push_back(now[i]);
+    return {};
+  }
+};
+
+}  // namespace detail
+
+// A parser of values of type A. Cheap to copy (shared, immutable). The
+// default value is pfail.
+template <class A>
+class ReadP {
+ public:
+  using value_type = A;
+  ReadP() : node_(std::make_shared<const detail::FailNode<A>>()) {}
+  explicit ReadP(std::shared_ptr<const detail::Node<A>> n) : node_(std::move(n)) {}
+  const detail::Node<A>* node() const { return node_.get(); }
+  std::shared_ptr<const detail::NodeBase> release() && { return std::move(node_); }
+
+ private:
+  std::shared_ptr<const detail::Node<A>> node_;
+};
+
+namespace detail {
+template <class A>
+const Node<A>* nodeOf(const ReadP<A>& p) {
+  return p.node();
+}
+template <class T>
+struct IsReadPT : std::false_type {};
+template <class T>
+struct IsReadPT<ReadP<T>> : std::true_type {};
+}  // namespace detail
+
+template <class T>
+concept IsReadP = detail::IsReadPT<std::remove_cvref_t<T>>::value;
+
+// ---- running ------------------------------------------------------------
+
+// The readings of p on an input, pulled one at a time in the documented
+// order. Holds its own copy of the input.
+template <class A>
+class Readings {
+ public:
+  Readings(const ReadP<A>& p, std::string_view input)
+      : s_(std::make_unique<State>(p, String(input))) {}
+
+  // The next reading and its rest, or Nothing when there are no more.
+  Maybe<std::pair<A, String>> next() {
+    if (!s_->m.run()) return Nothing;
+    std::pair<A, String> r(std::move(*s_->slot), String(s_->m.rest()));
+    s_->slot.reset();
+    return r;
+  }
+  // The next value only; restOffset() then gives the bytes consumed.
+  Maybe<A> nextValue() {
+    if (!s_->m.run()) return Nothing;
+    Maybe<A> r(std::move(s_->slot));
+    s_->slot.reset();
+    return r;
+  }
+  Int restOffset() const { return s_->m.pos; }
+
+ private:
+  struct State {
+    ReadP<A> p;
+    String input;
+    detail::Machine m;
+    Maybe<A> slot;
+    State(const ReadP<A>& pp, String in) : p(pp), input(std::move(in)), m(input, 0) {
+      m.start(p.node(), m.arena.make<detail::FinalFrame<A>>(&slot));
+    }
+  };
+  std::unique_ptr<State> s_;
+};
+
+// Every reading with its rest, in order (the whole list: finite grammars).
+template <class A>
+std::vector<std::pair<A, String>> readP_to_S(const ReadP<A>& p, std::string_view input) {
+  std::vector<std::pair<A, String>> out;
+  Readings<A> r(p, input);
+  while (auto x = r.next()) out.push_back(std::move(*x));
+  return out;
+}
+
+// Every reading with its rest as a platform list built on demand: the parse
+// advances only as far as the cells looked at.
+template <class A>
+List<std::pair<A, String>> readP_to_List(const ReadP<A>& p, std::string_view input) {
+  using R = std::pair<A, String>;
+  struct Gen {
+    static List<R> from(std::shared_ptr<Readings<A>> r) {
+      return List<R>::lazy([r]() -> List<R> {
+        auto x = r->next();
+        if (!x) return List<R>();
+        return cons(std::move(*x), from(r));
+      });
+    }
+  };
+  return Gen::from(std::make_shared<Readings<A>>(p, input));
+}
+
+// ---- primitives ---------------------------------------------------------
+
+template <class A>
+ReadP<std::decay_t<A>> pure(A&& x) {
+  using T = std::decay_t<A>;
+  return ReadP<T>(std::make_shared<const detail::PureNode<T>>(T(std::forward<A>(x))));
+}
+template <class A>
+ReadP<A> pfail() {
+  return ReadP<A>();
+}
+
+ReadP<Char> get();
+ReadP<String> look();
+// As look, without copying: the view is valid while the parse runs.
+ReadP<std::string_view> lookView();
+ReadP<Unit> eof();
+ReadP<Char> char_(Char c);
+ReadP<String> string(String s);
+// Skips white space (strata::isSpace): exactly one reading.
+ReadP<Unit> skipSpaces();
+
+template <class P>
+  requires std::predicate<P&, Char>
+ReadP<Char> satisfy(P pred) {
+  return ReadP<Char>(std::make_shared<const detail::SatisfyNode<P>>(std::move(pred)));
+}
+template <class P>
+  requires std::predicate<P&, Char>
+ReadP<String> munch(P pred) {
+  return ReadP<String>(
+      std::make_shared<const detail::MunchNode<P, false, false>>(std::move(pred)));
+}
+template <class P>
+  requires std::predicate<P&, Char>
+ReadP<String> munch1(P pred) {
+  return ReadP<String>(std::make_shared<const detail::MunchNode<P, true, false>>(std::move(pred)));
+}
+// munch without building the text.
+template <class P>
+  requires std::predicate<P&, Char>
+ReadP<Unit> skipWhile(P pred) {
+  return ReadP<Unit>(std::make_shared<const detail::MunchNode<P, false, true>>(std::move(pred)));
+}
+
+// A hand-written scanner as a parser: f(rest) gives Maybe<pair<A, Int>>, a
+// value and the number of bytes it consumes (one reading, or none).
+template <class F>
+auto scanner(F f) {
+  using R = std::invoke_result_t<F&, std::string_view>;
+  using A = typename R::value_type::first_type;
+  return ReadP<A>(std::make_shared<const detail::ScanNode<A, F>>(std::move(f)));
+}
+
+// A list-of-successes function as a parser: f(String) gives a range of
+// (value, rest) pairs, each rest a suffix of its input.
+template <class F>
+auto readS_to_P(F f) {
+  using R = std::invoke_result_t<F&, String>;
+  using A = std::remove_cvref_t<decltype(std::declval<R&>().begin()->first)>;
+  return ReadP<A>(std::make_shared<const detail::ReadSNode<A, F>>(std::move(f)));
+}
+
+// ---- composition --------------------------------------------------------
+
+template <class F, class A>
+auto fmap(F f, const ReadP<A>& p) {
+  using B = std::decay_t<std::invoke_result_t<F&, A&&>>;
+  return ReadP<B>(std::make_shared<const detail::FmapNode<A, B, F>>(p, std::move(f)));
+}
+
+// p >>= f, where f(a) returns a ReadP.
+template <class A, class F>
+auto bind(const ReadP<A>& p, F f) {
+  using RB = std::decay_t<std::invoke_result_t<F&, A&&>>;
+  static_assert(IsReadP<RB>, "bind: the function must return a ReadP");
+  using B = typename RB::value_type;
+  return ReadP<B>(std::make_shared<const detail::BindNode<A, B, F>>(p, std::move(f)));
+}
+
+// p >> q
+template <class A, class B>
+ReadP<B> then(const ReadP<A>& p, const ReadP<B>& q) {
+  return ReadP<B>(std::make_shared<const detail::ThenNode<A, B>>(p, q));
+}
+// p <* q
+template <class A, class B>
+ReadP<A> thenLeft(const ReadP<A>& p, const ReadP<B>& q) {
+  return ReadP<A>(std::make_shared<const detail::ThenLeftNode<A, B>>(p, q));
+}
+
+template <class F, class A, class B>
+auto liftA2(F f, const ReadP<A>& p, const ReadP<B>& q) {
+  using C = std::decay_t<std::invoke_result_t<F&, const A&, B&&>>;
+  return ReadP<C>(std::make_shared<const detail::LiftA2Node<A, B, C, F>>(std::move(f), p, q));
+}
+
+// pf <*> px
+template <class F, class A>
+auto ap(const ReadP<F>& pf, const ReadP<A>& px) {
+  return liftA2([](const F& f, A&& x) { return std::invoke(f, std::move(x)); }, pf, px);
+}
+
+// +++ : every reading of both.
+template <class A>
+ReadP<A> plus(const ReadP<A>& p, const ReadP<A>& q) {
+  return ReadP<A>(std::make_shared<const detail::PlusNode<A>>(p, q));
+}
+// <++ : p's readings if p has any on the rest of the input, else q's.
+template <class A>
+ReadP<A> leftBiased(const ReadP<A>& p, const ReadP<A>& q) {
+  return ReadP<A>(std::make_shared<const detail::LeftBiasedNode<A>>(p, q));
+}
+
+template <class A>
+ReadP<A> choice(std::vector<ReadP<A>> ps) {
+  if (ps.size() == 1) return ps[0];
+  return ReadP<A>(std::make_shared<const detail::ChoiceNode<A>>(std::move(ps)));
+}
+
+template <class A>
+ReadP<std::pair<String, A>> gather(const ReadP<A>& p) {
+  return ReadP<std::pair<String, A>>(std::make_shared<const detail::GatherNode<A>>(p));
+}
+
+// ---- derived combinators ------------------------------------------------
+
+template <class A>
+ReadP<std::vector<A>> count(Int n, const ReadP<A>& p) {
+  return ReadP<std::vector<A>>(
+      std::make_shared<const detail::RepeatNode<A, false>>(p, n, n < 0 ? 0 : n));
+}
+// Each reading of many/many1/count holds its own vector, so a run of n that
+// is offered at every count copies O(n^2) values; where an end follows, as
+// in lists, manyThen collects only where the end matches.
+template <class A>
+ReadP<std::vector<A>> many(const ReadP<A>& p) {
+  return ReadP<std::vector<A>>(std::make_shared<const detail::RepeatNode<A, false>>(p, 0, -1));
+}
+template <class A>
+ReadP<std::vector<A>> many1(const ReadP<A>& p) {
+  return ReadP<std::vector<A>>(std::make_shared<const detail::RepeatNode<A, false>>(p, 1, -1));
+}
+template <class A>
+ReadP<Unit> skipMany(const ReadP<A>& p) {
+  return ReadP<Unit>(std::make_shared<const detail::RepeatNode<A, true>>(p, 0, -1));
+}
+template <class A>
+ReadP<Unit> skipMany1(const ReadP<A>& p) {
+  return ReadP<Unit>(std::make_shared<const detail::RepeatNode<A, true>>(p, 1, -1));
+}
+
+template <class A, class O, class C>
+ReadP<A> between(const ReadP<O>& open, const ReadP<C>& close, const ReadP<A>& p) {
+  return thenLeft(then(open, p), close);
+}
+
+// p, or x without consuming anything (both readings).
+template <class A, class X>
+ReadP<A> option(X&& x, const ReadP<A>& p) {
+  return plus(p, pure(A(std::forward<X>(x))));
+}
+// p or nothing, discarding the value.
+template <class A>
+ReadP<Unit> optional(const ReadP<A>& p) {
+  return plus(then(p, pure(Unit{})), pure(Unit{}));
+}
+
+template <class A, class S>
+ReadP<std::vector<A>> sepBy1(const ReadP<A>& p, const ReadP<S>& sep) {
+  return liftA2(
+      [](const A& x, std::vector<A>&& xs) {
+        xs.insert(xs.begin(), x);
+        return std::move(xs);
+      },
+      p, many(then(sep, p)));
+}
+template <class A, class S>
+ReadP<std::vector<A>> sepBy(const ReadP<A>& p, const ReadP<S>& sep) {
+  return plus(sepBy1(p, sep), pure(std::vector<A>{}));
+}
+template <class A, class S>
+ReadP<std::vector<A>> endBy(const ReadP<A>& p, const ReadP<S>& sep) {
+  return many(thenLeft(p, sep));
+}
+template <class A, class S>
+ReadP<std::vector<A>> endBy1(const ReadP<A>& p, const ReadP<S>& sep) {
+  return many1(thenLeft(p, sep));
+}
+
+template <class A, class E>
+ReadP<std::vector<A>> manyTill(const ReadP<A>& p, const ReadP<E>& end) {
+  return ReadP<std::vector<A>>(std::make_shared<const detail::ManyTillNode<A, E, true>>(p, end));
+}
+// many(p) followed by end, keeping p's values: the same readings, but the
+// values are collected only where end matches (no copy per count).
+template <class A, class E>
+ReadP<std::vector<A>> manyThen(const ReadP<A>& p, const ReadP<E>& end) {
+  return ReadP<std::vector<A>>(std::make_shared<const detail::ManyTillNode<A, E, false>>(p, end));
+}
+
+namespace detail {
+template <class A, class F>
+ReadP<A> chainlRest(A x, ReadP<A> p, ReadP<F> op) {
+  auto more = readp::bind(op, [x, p, op](F&& f) {
+    return readp::bind(p, [x, f = std::move(f), p, op](A&& y) {
+      return chainlRest<A, F>(std::invoke(f, x, std::move(y)), p, op);
+    });
+  });
+  return readp::plus(more, readp::pure(std::move(x)));
+}
+template <class A, class F>
+ReadP<A> chainrScan(ReadP<A> p, ReadP<F> op);
+template <class A, class F>
+ReadP<A> chainrRest(A x, ReadP<A> p, ReadP<F> op) {
+  auto more = readp::bind(op, [x, p, op](F&& f) {
+    return readp::fmap([x, f = std::move(f)](A&& y) { return std::invoke(f, x, std::move(y)); },
+                chainrScan<A, F>(p, op));
+  });
+  return readp::plus(more, readp::pure(std::move(x)));
+}
+template <class A, class F>
+ReadP<A> chainrScan(ReadP<A> p, ReadP<F> op) {
+  return readp::bind(p, [p, op](A&& x) { return chainrRest<A, F>(std::move(x), p, op); });
+}
+}  // namespace detail
+
+// One or more p separated by op, combined left-associatively; op's value is
+// a function of two A.
+template <class A, class F>
+ReadP<A> chainl1(const ReadP<A>& p, const ReadP<F>& op) {
+  return bind(p, [p, op](A&& x) { return detail::chainlRest<A, F>(std::move(x), p, op); });
+}
+template <class A, class F>
+ReadP<A> chainr1(const ReadP<A>& p, const ReadP<F>& op) {
+  return detail::chainrScan<A, F>(p, op);
+}
+template <class A, class F, class X>
+ReadP<A> chainl(const ReadP<A>& p, const ReadP<F>& op, X&& x) {
+  return plus(chainl1(p, op), pure(A(std::forward<X>(x))));
+}
+template <class A, class F, class X>
+ReadP<A> chainr(const ReadP<A>& p, const ReadP<F>& op, X&& x) {
+  return plus(chainr1(p, op), pure(A(std::forward<X>(x))));
+}
+
+}  // namespace strata::readp
+
+namespace strata {
+using readp::ReadP;
+}

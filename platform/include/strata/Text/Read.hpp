@@ -1,0 +1,474 @@
+// Reading values back from their text forms. Read<T> is the interface: a
+// precedence-aware parser of one value (readPrec) and of a list
+// (readListPrec, by default the "[a,b,c]" form). Every standard reader
+// accepts its text inside any number of extra parentheses and white space.
+//
+//   Int n = read<Int>(" ( -5 ) ");                // -5
+//   Maybe<Maybe<Int>> m = readMaybe<Maybe<Int>>("Just (Just 3)");
+//   auto rs = reads<Int>("12 rest");               // [(12, " rest")]
+//
+// An implementation specialises Read<T> with `static ReadPrec<T> readPrec()`
+// and, usually through ReadDefaults<Read<T>, T>, readListPrec(). The helpers
+// below (readNullary, readPrefixCon, readRecordCon, readData) give the
+// standard derived form of a data type: the constructor name, then its
+// fields at precedence 11, at precedence 10 overall; a record as
+// "Name {f = v, g = w}" at precedence 11 with fields at precedence 0.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "strata/Data/Char.hpp"
+#include "strata/Data/Either.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Text/Read/Lex.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/Ratio.hpp"
+#include "strata/Text/ParserCombinators/ReadP.hpp"
+#include "strata/Text/ParserCombinators/ReadPrec.hpp"
+
+namespace strata {
+
+template <class T>
+struct Read;  // no primary: no reader
+
+template <class T>
+concept IsRead = requires {
+  { Read<T>::readPrec() } -> std::same_as<ReadPrec<T>>;
+  { Read<T>::readListPrec() } -> std::same_as<ReadPrec<std::vector<T>>>;
+};
+
+// Precedence of function application: a constructor with fields reads at 10,
+// its fields at 11.
+inline constexpr Int appPrec = 10;
+inline constexpr Int appPrec1 = 11;
+
+// ---- building blocks ----------------------------------------------------
+
+inline ReadPrec<lex::Lexeme> lexP() { return readprec::lift(lex::lex()); }
+inline ReadPrec<Unit> expectP(const lex::Lexeme& l) { return readprec::lift(lex::expect(l)); }
+
+// p inside one pair of parentheses (as tokens), p at precedence 0.
+template <class A>
+ReadPrec<A> paren(ReadPrec<A> p) {
+  return ReadPrec<A>([p = std::move(p)](Int) {
+    return readp::thenLeft(readp::then(lex::expect(lex::Lexeme::Punc("(")), p.at(readprec::minPrec)),
+                           lex::expect(lex::Lexeme::Punc(")")));
+  });
+}
+
+// The readings of p, then those of p inside one or more pairs of parentheses.
+template <class A>
+ReadPrec<A> parens(ReadPrec<A> p) {
+  return ReadPrec<A>([p = std::move(p)](Int n) {
+    auto inner = readp::bind(lex::expect(lex::Lexeme::Punc("(")), [p](Unit&&) {
+      return readp::thenLeft(parens(p).at(readprec::minPrec), lex::expect(lex::Lexeme::Punc(")")));
+    });
+    return readp::plus(p.at(n), inner);
+  });
+}
+
+// The standard list form "[x1,x2,...]" of elements read by p at precedence
+// 0, inside optional parentheses.
+template <class A>
+ReadPrec<std::vector<A>> listOf(ReadPrec<A> p) {
+  return parens(ReadPrec<std::vector<A>>([p = std::move(p)](Int) {
+    ReadP<A> elem = p.at(readprec::minPrec);
+    auto comma = lex::expect(lex::Lexeme::Punc(","));
+    auto close = lex::expect(lex::Lexeme::Punc("]"));
+    auto nonEmpty = readp::liftA2(
+        [](const A& x, std::vector<A>&& xs) {
+          xs.insert(xs.begin(), x);
+          return std::move(xs);
+        },
+        elem, readp::manyThen(readp::then(comma, elem), close));
+    auto items = readp::plus(readp::then(close, readp::pure(std::vector<A>{})), nonEmpty);
+    return readp::then(lex::expect(lex::Lexeme::Punc("[")), items);
+  }));
+}
+
+template <class Self, class T>
+struct ReadDefaults {
+  static ReadPrec<std::vector<T>> readListPrec() { return listOf(Self::readPrec()); }
+};
+
+template <IsRead T>
+ReadPrec<T> readPrec() {
+  return Read<T>::readPrec();
+}
+template <IsRead T>
+ReadPrec<std::vector<T>> readListPrec() {
+  return Read<T>::readListPrec();
+}
+template <IsRead T>
+ReadPrec<std::vector<T>> readListPrecDefault() {
+  return listOf(Read<T>::readPrec());
+}
+
+// The alternatives named by identifiers or symbols, in order.
+template <class A>
+ReadPrec<A> choose(std::vector<std::pair<String, ReadPrec<A>>> alts) {
+  std::vector<ReadPrec<A>> ps;
+  ps.reserve(alts.size());
+  for (auto& [name, p] : alts) {
+    ps.push_back(ReadPrec<A>([name, p](Int n) {
+      auto q = p.at(n);
+      return readp::then(
+          readp::scanner([name](std::string_view s) -> Maybe<std::pair<Unit, Int>> {
+            std::size_t i = 0;
+            while (i < s.size()) {
+              Char c;
+              int k = readp::detail::decodeUtf8(s, i, c);
+              if (!isSpace(c)) break;
+              i += static_cast<std::size_t>(k);
+            }
+            auto r = lex::scanLexeme(s.substr(i));
+            if (!r) return Nothing;
+            auto kind = r->first.kind();
+            if ((kind != lex::LexemeKind::Ident && kind != lex::LexemeKind::Symbol) ||
+                r->first.text() != name)
+              return Nothing;
+            return std::pair(Unit{}, static_cast<Int>(i) + r->second);
+          }),
+          q);
+    }));
+  }
+  return readprec::choice(std::move(ps));
+}
+
+// "name = " then p.
+template <class A>
+ReadPrec<A> readField(const String& name, ReadPrec<A> p) {
+  return readprec::then(expectP(lex::Lexeme::Ident(name)),
+                        readprec::then(expectP(lex::Lexeme::Punc("=")), std::move(p)));
+}
+
+// A constructor without fields.
+template <class T>
+ReadPrec<T> readNullary(const String& name, T value) {
+  return readprec::then(expectP(lex::Lexeme::Ident(name)), readprec::pure(std::move(value)));
+}
+
+namespace detail {
+template <std::size_t J, class Tup, class MakeP>
+auto fieldsFrom(const MakeP& mk) {
+  using F = std::tuple_element_t<J, Tup>;
+  auto pj = mk.template operator()<F>(J);
+  if constexpr (J + 1 == std::tuple_size_v<Tup>) {
+    return readprec::fmap([](F&& x) { return std::tuple<F>(std::move(x)); }, std::move(pj));
+  } else {
+    return readprec::liftA2(
+        [](const F& x, auto&& r) { return std::tuple_cat(std::tuple<F>(x), std::move(r)); },
+        std::move(pj), fieldsFrom<J + 1, Tup>(mk));
+  }
+}
+template <class... Fs, class MakeP>
+ReadPrec<std::tuple<Fs...>> fields(const MakeP& mk) {
+  if constexpr (sizeof...(Fs) == 0) {
+    return readprec::pure(std::tuple<>{});
+  } else {
+    return fieldsFrom<0, std::tuple<Fs...>>(mk);
+  }
+}
+template <class T, class Build, class Tup>
+auto applyBuild(const Build& build) {
+  return [build](Tup&& t) -> T { return std::apply(build, std::move(t)); };
+}
+}  // namespace detail
+
+// A constructor with fields Fs... in prefix form: "Name f1 f2", at precedence
+// 10, each field at 11. build(Fs...) makes the value.
+template <class T, class... Fs, class Build>
+ReadPrec<T> readPrefixCon(const String& name, Build build) {
+  auto fs = detail::fields<Fs...>(
+      []<class F>(std::size_t) { return readprec::step(Read<F>::readPrec()); });
+  return readprec::prec(
+      appPrec, readprec::then(expectP(lex::Lexeme::Ident(name)),
+                              readprec::fmap(detail::applyBuild<T, Build, std::tuple<Fs...>>(build),
+                                             std::move(fs))));
+}
+
+// A record constructor: "Name {f1 = v1, f2 = v2}" at precedence 11, each
+// field at precedence 0; names are the field names in order.
+template <class T, class... Fs, class Build>
+ReadPrec<T> readRecordCon(const String& name, std::array<String, sizeof...(Fs)> names, Build build) {
+  auto fs = detail::fields<Fs...>([names]<class F>(std::size_t j) {
+    auto f = readField(names[j], readprec::reset(Read<F>::readPrec()));
+    if (j == 0) return f;
+    return readprec::then(expectP(lex::Lexeme::Punc(",")), std::move(f));
+  });
+  auto body = readprec::thenLeft(
+      readprec::then(expectP(lex::Lexeme::Punc("{")),
+                     readprec::fmap(detail::applyBuild<T, Build, std::tuple<Fs...>>(build),
+                                    std::move(fs))),
+      expectP(lex::Lexeme::Punc("}")));
+  return readprec::prec(appPrec1, readprec::then(expectP(lex::Lexeme::Ident(name)), std::move(body)));
+}
+
+// The reader of a data type from the readers of its constructors, in
+// declaration order, inside optional parentheses.
+template <class T>
+ReadPrec<T> readData(std::vector<ReadPrec<T>> constructors) {
+  return parens(readprec::choice(std::move(constructors)));
+}
+
+// A signed number: the lexeme's conversion, or "-" and the negated
+// conversion at precedence 6 or below; inside optional parentheses.
+// convert(lexeme) -> Maybe<T>; neg(T) -> T.
+template <class T, class Convert, class Neg>
+ReadPrec<T> readNumber(Convert convert, Neg neg) {
+  return parens(ReadPrec<T>([convert, neg](Int n) {
+    return readp::bind(lex::lex(), [convert, neg, n](lex::Lexeme&& x) -> ReadP<T> {
+      if (x.isSymbol("-")) {
+        if (n > 6) return readp::pfail<T>();
+        return readp::bind(lex::lex(), [convert, neg](lex::Lexeme&& y) -> ReadP<T> {
+          Maybe<T> v = convert(y);
+          if (!v) return readp::pfail<T>();
+          return readp::pure(T(neg(std::move(*v))));
+        });
+      }
+      Maybe<T> v = convert(x);
+      if (!v) return readp::pfail<T>();
+      return readp::pure(std::move(*v));
+    });
+  }));
+}
+
+// ---- running readers ----------------------------------------------------
+
+// Every reading of a T at precedence d with its rest.
+template <IsRead T>
+std::vector<std::pair<T, String>> readsPrec(Int d, std::string_view s) {
+  return readp::readP_to_S(Read<T>::readPrec().at(d), s);
+}
+template <IsRead T>
+std::vector<std::pair<T, String>> reads(std::string_view s) {
+  return readsPrec<T>(0, s);
+}
+
+namespace detail {
+enum class Outcome { One, None, Ambiguous };
+// The reading of the whole input (trailing white space allowed); stops at
+// the second complete reading.
+template <class T>
+Outcome readWhole(std::string_view s, Maybe<T>& out) {
+  auto p = readp::thenLeft(Read<T>::readPrec().at(readprec::minPrec), readp::skipSpaces());
+  readp::Readings<T> r(p, s);
+  int found = 0;
+  while (auto v = r.nextValue()) {
+    if (r.restOffset() != static_cast<Int>(s.size())) continue;
+    if (++found == 2) return Outcome::Ambiguous;
+    out = std::move(v);
+  }
+  return found == 1 ? Outcome::One : Outcome::None;
+}
+}  // namespace detail
+
+inline constexpr std::string_view readNoParse = "Prelude.read: no parse";
+inline constexpr std::string_view readAmbiguous = "Prelude.read: ambiguous parse";
+
+// The value when the whole input (white space around it allowed) has
+// exactly one reading.
+template <IsRead T>
+Maybe<T> readMaybe(std::string_view s) {
+  Maybe<T> out;
+  if (detail::readWhole<T>(s, out) != detail::Outcome::One) return Nothing;
+  return out;
+}
+
+// As readMaybe, with the failure text "Prelude.read: no parse" or
+// "Prelude.read: ambiguous parse" on the left.
+template <IsRead T>
+Either<String, T> readEither(std::string_view s) {
+  Maybe<T> out;
+  switch (detail::readWhole<T>(s, out)) {
+    case detail::Outcome::One: return Right(std::move(*out));
+    case detail::Outcome::None: return Left(String(readNoParse));
+    case detail::Outcome::Ambiguous: break;
+  }
+  return Left(String(readAmbiguous));
+}
+
+// The value of the whole input; raises ErrorCall "Prelude.read: no parse" or
+// "Prelude.read: ambiguous parse".
+template <IsRead T>
+T read(std::string_view s) {
+  Maybe<T> out;
+  switch (detail::readWhole<T>(s, out)) {
+    case detail::Outcome::One: break;
+    case detail::Outcome::None: error(String(readNoParse));
+    case detail::Outcome::Ambiguous: error(String(readAmbiguous));
+  }
+  return std::move(*out);
+}
+
+// ---- instances ----------------------------------------------------------
+
+template <>
+struct Read<Bool> : ReadDefaults<Read<Bool>, Bool> {
+  static ReadPrec<Bool> readPrec();
+};
+template <>
+struct Read<Ordering> : ReadDefaults<Read<Ordering>, Ordering> {
+  static ReadPrec<Ordering> readPrec();
+};
+template <>
+struct Read<Unit> : ReadDefaults<Read<Unit>, Unit> {
+  static ReadPrec<Unit> readPrec();
+};
+
+// 'x' literals; a list of characters reads as a string literal "abc" too.
+template <>
+struct Read<Char> {
+  static ReadPrec<Char> readPrec();
+  static ReadPrec<std::vector<Char>> readListPrec();
+};
+
+// A string literal "..." (UTF-8), or a list of character literals.
+template <>
+struct Read<String> : ReadDefaults<Read<String>, String> {
+  static ReadPrec<String> readPrec();
+};
+
+template <class T>
+concept ReadableIntegral =
+    MachineIntegral<T> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+
+// Integers in decimal, 0x hexadecimal or 0o octal, wrapping to the width of
+// T as the platform's conversions from Integer do.
+template <ReadableIntegral T>
+struct Read<T> : ReadDefaults<Read<T>, T> {
+  static ReadPrec<T> readPrec() {
+    return readNumber<T>(
+        [](const lex::Lexeme& l) -> Maybe<T> {
+          if (l.kind() != lex::LexemeKind::Number) return Nothing;
+          Maybe<Word> w = lex::numberToWordWrap(l.number());
+          if (!w) return Nothing;
+          return static_cast<T>(*w);
+        },
+        [](T x) { return static_cast<T>(Word(0) - static_cast<Word>(x)); });
+  }
+};
+
+ReadPrec<Double> readPrecDouble();
+ReadPrec<Float> readPrecFloat();
+// Decimal and exponent forms, integers, "Infinity" and "NaN".
+template <>
+struct Read<Double> : ReadDefaults<Read<Double>, Double> {
+  static ReadPrec<Double> readPrec() { return readPrecDouble(); }
+};
+template <>
+struct Read<Float> : ReadDefaults<Read<Float>, Float> {
+  static ReadPrec<Float> readPrec() { return readPrecFloat(); }
+};
+
+template <>
+struct Read<Integer> : ReadDefaults<Read<Integer>, Integer> {
+  static ReadPrec<Integer> readPrec();
+};
+// A negative number has no reading.
+template <>
+struct Read<Natural> : ReadDefaults<Read<Natural>, Natural> {
+  static ReadPrec<Natural> readPrec();
+};
+
+template <IsRead T>
+struct Read<Maybe<T>> : ReadDefaults<Read<Maybe<T>>, Maybe<T>> {
+  static ReadPrec<Maybe<T>> readPrec() {
+    return readData<Maybe<T>>(
+        {readNullary<Maybe<T>>("Nothing", Maybe<T>()),
+         readPrefixCon<Maybe<T>, T>("Just", [](T&& x) { return Maybe<T>(std::move(x)); })});
+  }
+};
+
+template <IsRead T>
+struct Read<std::vector<T>> : ReadDefaults<Read<std::vector<T>>, std::vector<T>> {
+  static ReadPrec<std::vector<T>> readPrec() { return Read<T>::readListPrec(); }
+};
+
+namespace detail {
+// "(x1,x2,...)" elements at precedence 0, inside optional parentheses.
+template <class... Ts>
+ReadPrec<std::tuple<Ts...>> tuple() {
+  auto fs = fields<Ts...>([]<class F>(std::size_t j) {
+    auto p = Read<F>::readPrec();
+    if (j == 0) return p;
+    return readprec::then(expectP(lex::Lexeme::Punc(",")), std::move(p));
+  });
+  return parens(paren(std::move(fs)));
+}
+}  // namespace detail
+
+template <IsRead A, IsRead B>
+struct Read<std::pair<A, B>> : ReadDefaults<Read<std::pair<A, B>>, std::pair<A, B>> {
+  static ReadPrec<std::pair<A, B>> readPrec() {
+    return readprec::fmap(
+        [](std::tuple<A, B>&& t) {
+          return std::pair<A, B>(std::move(std::get<0>(t)), std::move(std::get<1>(t)));
+        },
+        detail::tuple<A, B>());
+  }
+};
+
+template <IsRead... Ts>
+  requires(sizeof...(Ts) >= 2)
+struct Read<std::tuple<Ts...>> : ReadDefaults<Read<std::tuple<Ts...>>, std::tuple<Ts...>> {
+  static ReadPrec<std::tuple<Ts...>> readPrec() { return detail::tuple<Ts...>(); }
+};
+
+template <IsRead T>
+struct Read<List<T>> : ReadDefaults<Read<List<T>>, List<T>> {
+  static ReadPrec<List<T>> readPrec() {
+    return readprec::fmap([](std::vector<T>&& v) { return List<T>(std::move(v)); },
+                          Read<T>::readListPrec());
+  }
+};
+
+template <IsRead A, IsRead B>
+struct Read<Either<A, B>> : ReadDefaults<Read<Either<A, B>>, Either<A, B>> {
+  static ReadPrec<Either<A, B>> readPrec() {
+    return readData<Either<A, B>>(
+        {readPrefixCon<Either<A, B>, A>("Left", [](A&& x) { return Either<A, B>(Left(std::move(x))); }),
+         readPrefixCon<Either<A, B>, B>("Right",
+                                        [](B&& x) { return Either<A, B>(Right(std::move(x))); })});
+  }
+};
+
+// "n % d" at precedence 7, each side at 8; a zero denominator raises the
+// ratio error.
+template <IsRead T>
+struct Read<Ratio<T>> : ReadDefaults<Read<Ratio<T>>, Ratio<T>> {
+  static ReadPrec<Ratio<T>> readPrec() {
+    auto side = readprec::step(Read<T>::readPrec());
+    auto body = readprec::liftA2(
+        [](const T& n, T&& d) { return Ratio<T>(n, std::move(d)); },
+        readprec::thenLeft(side, expectP(lex::Lexeme::Symbol("%"))), side);
+    return parens(readprec::prec(7, std::move(body)));
+  }
+};
+
+// A decimal ("1.5", "-0.000000000001") or integer; fraction digits beyond
+// the resolution are cut (toward zero), an exponent has no reading.
+template <HasResolution E>
+struct Read<Fixed<E>> : ReadDefaults<Read<Fixed<E>>, Fixed<E>> {
+  static ReadPrec<Fixed<E>> readPrec() {
+    return readNumber<Fixed<E>>(
+        [](const lex::Lexeme& l) -> Maybe<Fixed<E>> {
+          if (l.kind() != lex::LexemeKind::Number) return Nothing;
+          auto r = lex::numberToFixed(E::digits, l.number());
+          if (!r) return Nothing;
+          return MkFixed<E>(r->first * Integer(E::resolution) + r->second);
+        },
+        [](Fixed<E> x) { return -x; });
+  }
+};
+
+}  // namespace strata

@@ -1,0 +1,127 @@
+#include "strata/Control/Exception.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <cxxabi.h>
+
+namespace strata {
+
+SomeException::~SomeException() = default;
+std::string SomeException::displayException() const { return what(); }
+
+ErrorCall::ErrorCall(String message, std::optional<CallStack> callStack)
+    : message_(std::move(message)), callStack_(std::move(callStack)) {}
+ErrorCall::~ErrorCall() = default;
+const char* ErrorCall::what() const noexcept { return message_.c_str(); }
+
+std::string ErrorCall::displayException() const {
+  std::string s = message_;
+  if (callStack_ && !callStack_->empty()) {
+    s += "\nCallStack:";
+    for (const auto& [fn, loc] : *callStack_) {
+      s += "\n  " + fn + ", called at " + loc.srcLocFile + ":" +
+           std::to_string(loc.srcLocStartLine) + ":" + std::to_string(loc.srcLocStartCol) +
+           " in " + loc.srcLocPackage + ":" + loc.srcLocModule;
+    }
+  }
+  return s;
+}
+
+void error(String message) { throw ErrorCall(std::move(message)); }
+void error(String message, CallStack callStack) {
+  throw ErrorCall(std::move(message), std::move(callStack));
+}
+
+ArithException::~ArithException() = default;
+const char* ArithException::what() const noexcept {
+  switch (kind_) {
+    case ArithError::Overflow: return "arithmetic overflow";
+    case ArithError::Underflow: return "arithmetic underflow";
+    case ArithError::LossOfPrecision: return "loss of precision";
+    case ArithError::DivideByZero: return "divide by zero";
+    case ArithError::Denormal: return "denormal";
+    case ArithError::RatioZeroDenominator: return "Ratio has zero denominator";
+  }
+  return "arithmetic error";
+}
+void throwArith(ArithError kind) { throw ArithException(kind); }
+
+const char* describeIOErrorType(IOErrorType t) {
+  switch (t) {
+    case IOErrorType::AlreadyExists: return "already exists";
+    case IOErrorType::NoSuchThing: return "does not exist";
+    case IOErrorType::ResourceBusy: return "resource busy";
+    case IOErrorType::ResourceExhausted: return "resource exhausted";
+    case IOErrorType::EOF_: return "end of file";
+    case IOErrorType::IllegalOperation: return "illegal operation";
+    case IOErrorType::PermissionDenied: return "permission denied";
+    case IOErrorType::UserError: return "user error";
+    case IOErrorType::UnsatisfiedConstraints: return "unsatisfied constraints";
+    case IOErrorType::SystemError: return "system error";
+    case IOErrorType::ProtocolError: return "protocol error";
+    case IOErrorType::OtherError: return "failed";
+    case IOErrorType::InvalidArgument: return "invalid argument";
+    case IOErrorType::InappropriateType: return "inappropriate type";
+    case IOErrorType::HardwareFault: return "hardware fault";
+    case IOErrorType::UnsupportedOperation: return "unsupported operation";
+    case IOErrorType::TimeExpired: return "timeout";
+    case IOErrorType::ResourceVanished: return "resource vanished";
+    case IOErrorType::Interrupted: return "interrupted";
+  }
+  return "failed";
+}
+
+IOException::IOException(IOErrorType type, String location, String description,
+                         std::optional<int> errnoValue, std::optional<String> filename)
+    : type_(type),
+      location_(std::move(location)),
+      description_(std::move(description)),
+      errno_(errnoValue),
+      filename_(std::move(filename)) {
+  if (filename_) text_ += *filename_ + ": ";
+  if (!location_.empty()) text_ += location_ + ": ";
+  text_ += describeIOErrorType(type_);
+  if (!description_.empty()) text_ += " (" + description_ + ")";
+}
+IOException::~IOException() = default;
+const char* IOException::what() const noexcept { return text_.c_str(); }
+
+IOException userError(String description) {
+  return IOException(IOErrorType::UserError, "", std::move(description));
+}
+void ioError(IOException e) { throw e; }
+
+static IOErrorType classifyErrno(int e) {
+  switch (e) {
+    case EEXIST: return IOErrorType::AlreadyExists;
+    case ENOENT: case ENOTDIR: case ENXIO: case ESRCH: return IOErrorType::NoSuchThing;
+    case EBUSY: case ETXTBSY: return IOErrorType::ResourceBusy;
+    case ENOMEM: case ENOSPC: case EMFILE: case ENFILE: case EAGAIN: case EMLINK:
+      return IOErrorType::ResourceExhausted;
+    case EACCES: case EPERM: case EROFS: return IOErrorType::PermissionDenied;
+    case EINVAL: case EBADF: case EDOM: case ERANGE: return IOErrorType::InvalidArgument;
+    case EISDIR: case ENOTEMPTY: return IOErrorType::InappropriateType;
+    case ENOSYS: case EOPNOTSUPP: return IOErrorType::UnsupportedOperation;
+    case EPIPE: case ECONNRESET: return IOErrorType::ResourceVanished;
+    case ETIMEDOUT: return IOErrorType::TimeExpired;
+    case EINTR: return IOErrorType::Interrupted;
+    case EIO: return IOErrorType::HardwareFault;
+    default: return IOErrorType::OtherError;
+  }
+}
+
+void throwErrno(String location, int errnoValue, std::optional<String> filename) {
+  throw IOException(classifyErrno(errnoValue), std::move(location),
+                    std::strerror(errnoValue), errnoValue, std::move(filename));
+}
+
+void rethrowIfForcedUnwind() {
+  try {
+    throw;
+  } catch (abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+  }
+}
+
+}  // namespace strata

@@ -1,0 +1,247 @@
+#include "strata/Data/ByteString.hpp"
+
+#include <algorithm>
+
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/ByteString/Lazy.hpp"
+#include "strata/Data/ByteString/Short.hpp"
+
+namespace strata::bytestring {
+
+ByteString ByteString::create(Int n, Word8*& out) {
+  if (n <= 0) {
+    out = nullptr;
+    return ByteString();
+  }
+  std::shared_ptr<Word8[]> st = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  out = st.get();
+  const Word8* p = st.get();
+  return ByteString(std::shared_ptr<const void>(std::move(st), p), p, n);
+}
+
+ByteString ByteString::copy(const void* p, Int n) {
+  Word8* out;
+  ByteString b = create(n, out);
+  if (n > 0) std::memcpy(out, p, size_t(n));
+  return b;
+}
+
+Word8 ByteString::index(Int i) const {
+  if (i < 0) error("Data.ByteString.index: negative index: " + std::to_string(i));
+  if (i >= len_)
+    error("Data.ByteString.index: index too large: " + std::to_string(i) + ", length = " + std::to_string(len_));
+  return data_[i];
+}
+
+std::strong_ordering operator<=>(const ByteString& a, const ByteString& b) {
+  Int n = std::min(a.len_, b.len_);
+  int c = n == 0 ? 0 : std::memcmp(a.data_, b.data_, size_t(n));
+  if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+  return a.len_ <=> b.len_;
+}
+
+ByteString append(const ByteString& a, const ByteString& b) {
+  if (a.null()) return b;
+  if (b.null()) return a;
+  return concat({a, b});
+}
+
+ByteString concat(const std::vector<ByteString>& chunks) {
+  Int total = 0;
+  const ByteString* only = nullptr;
+  int nonEmpty = 0;
+  for (const ByteString& c : chunks) {
+    total += c.length();
+    if (!c.null()) {
+      only = &c;
+      ++nonEmpty;
+    }
+  }
+  if (nonEmpty == 0) return ByteString();
+  if (nonEmpty == 1) return *only;
+  Word8* out;
+  ByteString r = ByteString::create(total, out);
+  for (const ByteString& c : chunks) {
+    if (c.null()) continue;
+    std::memcpy(out, c.data(), size_t(c.length()));
+    out += c.length();
+  }
+  return r;
+}
+
+ShortByteString ShortByteString::copy(const void* p, Int n) {
+  ShortByteString s;
+  if (n <= 0) return s;
+  s.data_ = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  std::memcpy(s.data_.get(), p, size_t(n));
+  s.len_ = n;
+  return s;
+}
+
+namespace lazy {
+
+namespace cell {
+Cell::~Cell() {
+  // Unlink the chain behind this cell while nobody else holds it, so that a
+  // string of many chunks is freed by a loop, not by nested destructors.
+  std::shared_ptr<Cell> next = std::move(tail.cell_);
+  while (next && next.use_count() == 1) {
+    std::shared_ptr<Cell> after = std::move(next->tail.cell_);
+    next = std::move(after);
+  }
+}
+}  // namespace cell
+
+namespace {
+// Forces c (non-null) and returns it in its forced state.
+cell::Cell& force(cell::Cell& c) {
+  std::lock_guard<std::mutex> g(c.lock);
+  if (c.forced.load(std::memory_order_acquire)) return c;
+  if (c.failure) std::rethrow_exception(c.failure);
+  try {
+    ByteString r = c.produce();
+    auto u = r.unconsChunk();
+    if (u) {
+      c.nil = false;
+      c.head = std::move(u->first);
+      c.tail = std::move(u->second);
+    } else {
+      c.nil = true;
+    }
+    c.produce = nullptr;
+    c.forced.store(true, std::memory_order_release);
+  } catch (...) {
+    rethrowIfForcedUnwind();
+    c.failure = std::current_exception();
+    throw;
+  }
+  return c;
+}
+}  // namespace
+
+ByteString::ByteString(const Strict& head, ByteString tail) {
+  if (head.null()) {
+    cell_ = std::move(tail.cell_);
+    return;
+  }
+  cell_ = std::make_shared<cell::Cell>();
+  cell_->forced = true;
+  cell_->nil = false;
+  cell_->head = head;
+  cell_->tail = std::move(tail);
+}
+
+ByteString ByteString::fromChunks(const std::vector<Strict>& chunks) {
+  ByteString r;
+  for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) r = ByteString(*it, std::move(r));
+  return r;
+}
+
+ByteString ByteString::defer(std::function<ByteString()> produce) {
+  auto c = std::make_shared<cell::Cell>();
+  c->produce = std::move(produce);
+  return ByteString(std::move(c));
+}
+
+Maybe<std::pair<ByteString::Strict, ByteString>> ByteString::unconsChunk() const {
+  if (!cell_) return Nothing;
+  cell::Cell& c = cell_->forced.load(std::memory_order_acquire) ? *cell_ : force(*cell_);
+  if (c.nil) return Nothing;
+  return std::pair<Strict, ByteString>(c.head, c.tail);
+}
+
+std::vector<ByteString::Strict> ByteString::toChunks() const {
+  std::vector<Strict> out;
+  for (const Strict& c : chunks()) out.push_back(c);
+  return out;
+}
+
+Int ByteString::length() const {
+  Int n = 0;
+  for (const Strict& c : chunks()) n += c.length();
+  return n;
+}
+
+std::vector<Word8> ByteString::unpack() const {
+  std::vector<Word8> out;
+  for (const Strict& c : chunks()) out.insert(out.end(), c.data(), c.data() + c.length());
+  return out;
+}
+
+ChunkIterator::ChunkIterator(ByteString s) : rest_(std::move(s)) { load(); }
+
+void ChunkIterator::load() {
+  auto u = rest_.unconsChunk();
+  if (!u) {
+    done_ = true;
+    head_ = Strict();
+    rest_ = ByteString();
+    return;
+  }
+  done_ = false;
+  head_ = std::move(u->first);
+  rest_ = std::move(u->second);
+}
+
+ChunkIterator& ChunkIterator::operator++() {
+  load();
+  return *this;
+}
+
+bool operator==(const ByteString& a, const ByteString& b) {
+  // Compare byte by byte across differing chunk borders.
+  ChunkIterator ia(a), ib(b), end;
+  Int oa = 0, ob = 0;
+  while (ia != end && ib != end) {
+    Int n = std::min(ia->length() - oa, ib->length() - ob);
+    if (std::memcmp(ia->data() + oa, ib->data() + ob, size_t(n)) != 0) return false;
+    oa += n;
+    ob += n;
+    if (oa == ia->length()) {
+      ++ia;
+      oa = 0;
+    }
+    if (ob == ib->length()) {
+      ++ib;
+      ob = 0;
+    }
+  }
+  return ia == end && ib == end;
+}
+
+}  // namespace lazy
+}  // namespace strata::bytestring
+
+namespace strata {
+
+namespace {
+void showBytes(const Word8* p, Int n, String& out) {
+  out += '"';
+  for (Int i = 0; i < n; ++i) {
+    Word8 c = p[i];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c >= 0x20 && c < 0x7f) {
+      out += char(c);
+    } else {
+      // Decimal escapes, with the empty escape where a digit follows.
+      out += '\\';
+      out += std::to_string(unsigned(c));
+      if (i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9') out += "\\&";
+    }
+  }
+  out += '"';
+}
+}  // namespace
+
+void Show<bytestring::ByteString>::showsPrec(Int, const bytestring::ByteString& x, String& out) {
+  showBytes(x.data(), x.length(), out);
+}
+
+void Show<bytestring::lazy::ByteString>::showsPrec(Int, const bytestring::lazy::ByteString& x, String& out) {
+  std::vector<Word8> all = x.unpack();
+  showBytes(all.data(), Int(all.size()), out);
+}
+
+}  // namespace strata

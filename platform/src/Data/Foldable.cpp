@@ -1,0 +1,11 @@
+#include "strata/Data/Foldable.hpp"
+
+namespace strata {
+
+void detail::emptyStructure(const char* what) { error(String(what) + ": empty structure"); }
+
+void alternativeDiverges(const char* what) {
+  error(String(what) + ": the action never fails, so the repetition never ends");
+}
+
+}  // namespace strata

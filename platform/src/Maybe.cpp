@@ -1,5 +1,0 @@
-#include "strata/Maybe.hpp"
-
-namespace strata {
-void fromJustError() { error("Maybe.fromJust: Nothing"); }
-}  // namespace strata

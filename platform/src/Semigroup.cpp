@@ -1,7 +1,0 @@
-#include "strata/Semigroup.hpp"
-
-namespace strata {
-
-void stimesNonPositive() { error("stimes: positive multiplier expected"); }
-
-}  // namespace strata
