@@ -13,82 +13,71 @@ using namespace strata::time;
 
 namespace {
 
-// Input characters per second: level when the work is linear.
-void perCharacter(benchmark::State& st, std::size_t n) {
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * n));
-}
-
 // The text inside as many parentheses as fill n characters.
 String nested(std::string_view inner, std::size_t n) {
   std::size_t levels = n > inner.size() ? (n - inner.size()) / 2 : 0;
   return String(levels, '(') + String(inner) + String(levels, ')');
 }
 
-void BM_Read_ZonedTime_Nested(benchmark::State& st) {
-  const String text = nested("2024-02-05 10:20:30 EST", static_cast<std::size_t>(st.range(0)));
+// read on the text of the benchmark's length; the rate is in input
+// characters, level when the work is linear.
+template <class Make, class Read>
+void measure(benchmark::State& st, Make make, Read read) {
+  const String text = make(static_cast<std::size_t>(st.range(0)));
   for (auto _ : st) {
-    auto z = readMaybe<ZonedTime>(text);
-    benchmark::DoNotOptimize(z);
+    auto r = read(text);
+    benchmark::DoNotOptimize(r);
   }
-  perCharacter(st, text.size());
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text.size()));
+}
+
+void BM_Read_ZonedTime_Nested(benchmark::State& st) {
+  measure(st, [](std::size_t n) { return nested("2024-02-05 10:20:30 EST", n); },
+          [](const String& t) { return readMaybe<ZonedTime>(t); });
 }
 BENCHMARK(BM_Read_ZonedTime_Nested)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_Read_Day_Nested(benchmark::State& st) {
-  const String text = nested("2024-02-05", static_cast<std::size_t>(st.range(0)));
-  for (auto _ : st) {
-    auto d = readMaybe<Day>(text);
-    benchmark::DoNotOptimize(d);
-  }
-  perCharacter(st, text.size());
+  measure(st, [](std::size_t n) { return nested("2024-02-05", n); }, [](const String& t) { return readMaybe<Day>(t); });
 }
 BENCHMARK(BM_Read_Day_Nested)->Arg(100)->Arg(1000)->Arg(10000);
 
 // Every reading is kept: 4n of them, each holding a year of up to n digits,
 // so the readings alone are quadratic in n.
 void BM_ReadSTime_DigitSplits(benchmark::State& st) {
-  const auto n = static_cast<std::size_t>(st.range(0));
-  const String text = String(n - 1, '1') + "x";
-  for (auto _ : st) {
-    auto rs = readSTime<Day>(false, defaultTimeLocale(), "%-Y%-m%-d", text);
-    benchmark::DoNotOptimize(rs);
-  }
-  perCharacter(st, n);
+  measure(st, [](std::size_t n) { return String(n - 1, '1') + "x"; },
+          [](const String& t) { return readSTime<Day>(false, defaultTimeLocale(), "%-Y%-m%-d", t); });
 }
 BENCHMARK(BM_ReadSTime_DigitSplits)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // No split builds a time of day (hours from 1 to 12): nothing is kept.
 void BM_ReadSTime_ZeroSplits(benchmark::State& st) {
-  const auto n = static_cast<std::size_t>(st.range(0));
-  const String text = String(n - 1, '0') + "x";
-  for (auto _ : st) {
-    auto rs = readSTime<TimeOfDay>(false, defaultTimeLocale(), "%-I%-M%-S", text);
-    benchmark::DoNotOptimize(rs);
-  }
-  perCharacter(st, n);
+  measure(st, [](std::size_t n) { return String(n - 1, '0') + "x"; },
+          [](const String& t) { return readSTime<TimeOfDay>(false, defaultTimeLocale(), "%-I%-M%-S", t); });
 }
 BENCHMARK(BM_ReadSTime_ZeroSplits)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_Iso8601_DurationDays(benchmark::State& st) {
-  String text(static_cast<std::size_t>(st.range(0)), '1');
-  text.front() = 'P';
-  text.back() = 'D';
-  for (auto _ : st) {
-    auto d = iso8601ParseM<CalendarDiffDays>(text);
-    benchmark::DoNotOptimize(d);
-  }
-  perCharacter(st, text.size());
+  measure(
+      st,
+      [](std::size_t n) {
+        String text(n, '1');
+        text.front() = 'P';
+        text.back() = 'D';
+        return text;
+      },
+      [](const String& t) { return iso8601ParseM<CalendarDiffDays>(t); });
 }
 BENCHMARK(BM_Iso8601_DurationDays)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_Iso8601_DurationSeconds(benchmark::State& st) {
-  const String digits(static_cast<std::size_t>(st.range(0)) / 2 - 2, '1');
-  const String text = "PT" + digits + "." + digits + "S";
-  for (auto _ : st) {
-    auto d = iso8601ParseM<CalendarDiffTime>(text);
-    benchmark::DoNotOptimize(d);
-  }
-  perCharacter(st, text.size());
+  measure(
+      st,
+      [](std::size_t n) {
+        const String digits(n / 2 - 2, '1');
+        return "PT" + digits + "." + digits + "S";
+      },
+      [](const String& t) { return iso8601ParseM<CalendarDiffTime>(t); });
 }
 BENCHMARK(BM_Iso8601_DurationSeconds)->Arg(100)->Arg(1000)->Arg(10000);
 

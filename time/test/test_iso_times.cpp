@@ -135,8 +135,9 @@ TEST(IsoOffsets, PrintAndRead) {
             Maybe<String>("+153722867280912930:07"));
 }
 
-// Hours are not limited, minutes stop at 59 (as "%z" reads them), in the
-// whole-text path, the general reader and inside a zoned time.
+// Hours are not limited, minutes stop at 59 and every hour and minute
+// character is a digit (as "%z" reads them), in the whole-text path, the
+// general reader and inside a zoned time.
 TEST(IsoOffsets, MinutesStopAt59) {
   struct Case {
     FormatExtension fe;
@@ -145,7 +146,8 @@ TEST(IsoOffsets, MinutesStopAt59) {
   } cases[] = {{ExtendedFormat, "+99:59", 5999}, {ExtendedFormat, "-00:59", -59}, {ExtendedFormat, "+99", 5940},
                {ExtendedFormat, "+01:60", Nothing}, {ExtendedFormat, "+99:99", Nothing},
                {ExtendedFormat, "-00:75", Nothing}, {BasicFormat, "+2359", 1439}, {BasicFormat, "+0160", Nothing},
-               {BasicFormat, "-9999", Nothing}};
+               {BasicFormat, "-9999", Nothing}, {ExtendedFormat, "+ 1:30", Nothing},
+               {ExtendedFormat, "+-1:30", Nothing}, {BasicFormat, "+01-3", Nothing}};
   for (const auto& c : cases) {
     Maybe<TimeZone> want;
     if (c.minutes) want = minutesToTimeZone(*c.minutes);
