@@ -47,13 +47,17 @@ class List;
 
 namespace detail {
 
-enum class ListKind : std::uint8_t { Cons, Packed, Thunk, Cycle };
+// A producer cell (Gen) turns into a cons cell when it makes its element.
+enum class ListKind : std::uint8_t { Cons, Packed, Thunk, Cycle, Gen };
 
 struct ListNode {
   std::atomic<std::uint32_t> refs{1};
-  const ListKind kind;
-  explicit ListNode(ListKind k) noexcept : kind(k) {}
+  std::atomic<ListKind> kind;
+  std::atomic<std::uint8_t> state;  // of a deferred node (Thunk, Gen)
+  explicit ListNode(ListKind k, std::uint8_t s = kDone) noexcept : kind(k), state(s) {}
 };
+
+inline ListKind listKind(const ListNode* n) noexcept { return n->kind.load(std::memory_order_acquire); }
 
 inline ListNode* listRetain(ListNode* n) noexcept {
   if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
@@ -70,12 +74,34 @@ inline bool listUnique(const ListNode* n) noexcept {
 }
 
 template <class T>
-struct ConsNode final : ListNode {
-  T head;
+struct ConsNode : ListNode {
+  union {
+    T head;  // built by the constructor, or later by a producer cell
+  };
   ListNode* tail;  // owned; null is the end (or, inside a cycle, the restart)
   template <class U>
-  ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), head(std::forward<U>(x)), tail(t) {}
+  ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), tail(t) {
+    ::new (static_cast<void*>(&head)) T(std::forward<U>(x));
+  }
+  ~ConsNode() {}
+
+ protected:
+  ConsNode(ListKind k, std::uint8_t s) noexcept : ListNode(k, s), tail(nullptr) {}
 };
+
+// Cons cells, producer cells and deferred lists are raw blocks of one
+// alignment per element type: a producer cell is freed as the cons cell it
+// became.
+template <class T>
+inline constexpr std::size_t listAlign = alignof(ConsNode<T>);
+template <class T, class N, class... A>
+N* listMake(A&&... a) {
+  return deferredMake<N, listAlign<T>>(std::forward<A>(a)...);
+}
+template <class T>
+inline void listDeallocate(ListNode* n) noexcept {
+  deferredDeallocate<listAlign<T>>(n);
+}
 
 // A vector of Bool keeps no Bool objects to point at, so Bool lists stay
 // cons cells: their segment type exists but is never built.
@@ -112,60 +138,92 @@ struct CycleNode final : ListNode {
   CycleNode(ListNode* b, size_t i) noexcept : ListNode(ListKind::Cycle), base(b), index(i) {}
 };
 
-// A deferred list: once forced, (rnode, ridx, rctx) is the list it stands for.
+// A deferred list: once forced, (rnode, ridx, rctx) is the list it stands
+// for. Built evaluated, it lets a cell's single tail pointer name a position
+// inside a repetition or inside a packed segment.
 template <class T>
-struct ListThunk : ListNode, Deferred {
+struct ListThunk : ListNode {
   ListNode* rnode = nullptr;
   size_t ridx = 0;
   ListNode* rctx = nullptr;
-  ListThunk() noexcept : ListNode(ListKind::Thunk) {}
+  DeferredSlot slot;
+  explicit ListThunk(const DeferredRun* ops) noexcept : ListNode(ListKind::Thunk, kPending), slot(ops) {}
   ListThunk(ListNode* n, size_t i, ListNode* c) noexcept
-      : ListNode(ListKind::Thunk), Deferred(Evaluated{}), rnode(n), ridx(i), rctx(c) {}
+      : ListNode(ListKind::Thunk), rnode(n), ridx(i), rctx(c) {}
+  ~ListThunk() {}
 };
-
-// An evaluated stand-in: lets a cell's single tail pointer name a position
-// inside a repetition or inside a packed segment.
 template <class T>
-struct ListIndirect final : ListThunk<T> {
-  using ListThunk<T>::ListThunk;
-  void compute() override { __builtin_unreachable(); }
-};
+using ListIndirect = ListThunk<T>;
 
 template <class T, class F>
 struct ListThunkFn final : ListThunk<T> {
   union {
     F fn;
   };
-  bool live = true;
-  explicit ListThunkFn(F f) : fn(std::move(f)) {}
-  ~ListThunkFn() override { drop(); }
-  void drop() noexcept {
-    if (live) {
-      live = false;
-      fn.~F();
-    }
-  }
-  void compute() override;
+  explicit ListThunkFn(F&& f) : ListThunk<T>(&kRun) { ::new (static_cast<void*>(&fn)) F(std::move(f)); }
+  ~ListThunkFn() {}
+  static void run(void* self);
+  static void drop(void* self) noexcept { static_cast<ListThunkFn*>(self)->fn.~F(); }
+  static constexpr DeferredRun kRun{&run, &drop};
 };
+
+// A producer cell: one allocation for the deferred step and the cell it
+// makes. Pending, it holds the step (a value with operator()(ListOut<T>&)
+// that builds the element and the rest, usually a new cell holding the
+// advanced step). Once run it is a cons cell (kind Cons), or, when the step
+// made no element, stands for the list at tail (null: the end).
+template <class T>
+struct GenCell : ConsNode<T> {
+  DeferredSlot slot;
+  explicit GenCell(const DeferredRun* ops) noexcept : ConsNode<T>(ListKind::Gen, kPending), slot(ops) {}
+  ~GenCell() {}
+};
+
+template <class T, class G>
+struct GenCellOf final : GenCell<T> {
+  union {
+    G step;
+  };
+  template <class... A>
+  explicit GenCellOf(A&&... a) : GenCell<T>(&kRun) {
+    ::new (static_cast<void*>(&step)) G{std::forward<A>(a)...};
+  }
+  ~GenCellOf() {}
+  static void run(void* self);
+  static void drop(void* self) noexcept { static_cast<GenCellOf*>(self)->step.~G(); }
+  static constexpr DeferredRun kRun{&run, &drop};
+};
+
+// Runs a deferred node's computation once. Shared unless the caller holds
+// the only reference through a handle no other thread sees.
+template <class T>
+inline DeferredSlot& listSlot(ListNode* n) noexcept {
+  return listKind(n) == ListKind::Gen ? static_cast<GenCell<T>*>(n)->slot : static_cast<ListThunk<T>*>(n)->slot;
+}
+template <class T>
+inline void listForce(ListNode* n, bool shared) {
+  if (n->state.load(std::memory_order_acquire) != kDone) forceDeferred(n->state, n, listSlot<T>(n), shared);
+}
 
 // The tail of a cons cell or packed segment.
 template <class T>
 inline ListNode* listTail(ListNode* n) noexcept {
-  return n->kind == ListKind::Cons ? static_cast<ConsNode<T>*>(n)->tail : static_cast<PackedNode<T>*>(n)->tail;
+  return listKind(n) == ListKind::Packed ? static_cast<PackedNode<T>*>(n)->tail : static_cast<ConsNode<T>*>(n)->tail;
 }
 // Frees a cons cell or packed segment held only by the caller, returning its
 // tail (whose reference passes to the caller).
 template <class T>
 inline ListNode* listFreeHolder(ListNode* n) noexcept {
-  if (n->kind == ListKind::Cons) {
-    auto* c = static_cast<ConsNode<T>*>(n);
-    ListNode* t = c->tail;
-    delete c;
+  if (listKind(n) == ListKind::Packed) {
+    auto* p = static_cast<PackedNode<T>*>(n);
+    ListNode* t = p->tail;
+    delete p;
     return t;
   }
-  auto* p = static_cast<PackedNode<T>*>(n);
-  ListNode* t = p->tail;
-  delete p;
+  auto* c = static_cast<ConsNode<T>*>(n);
+  ListNode* t = c->tail;
+  c->head.~T();
+  listDeallocate<T>(c);
   return t;
 }
 
@@ -176,21 +234,49 @@ inline void listRelease(ListNode* n) noexcept {
   if (n) listReleaseSlow<T>(n);
 }
 
+// A deferred node nobody holds whose computation never ran: dropping the
+// computation releases what it holds, maybe more such nodes, so it runs on
+// the release queue rather than nested.
+template <class T>
+void listDestroyPending(void* p) noexcept {
+  auto* n = static_cast<ListNode*>(p);
+  listSlot<T>(n).ops->drop(n);
+  listDeallocate<T>(n);
+}
+
 template <class T>
 void listReleaseSlow(ListNode* n) noexcept {
   // Unlinks uniquely held nodes one by one: no recursion along the spine.
   while (n && listUnref(n)) {
-    switch (n->kind) {
+    switch (listKind(n)) {
       case ListKind::Cons:
       case ListKind::Packed:
         n = listFreeHolder<T>(n);
         break;
-      case ListKind::Thunk: {
-        auto* t = static_cast<ListThunk<T>*>(n);
-        n = t->rnode;
-        ListNode* c = t->rctx;
-        delete t;
-        listRelease<T>(c);
+      case ListKind::Thunk:
+      case ListKind::Gen: {
+        ListNode* next = nullptr;
+        ListNode* ctx = nullptr;
+        switch (n->state.load(std::memory_order_relaxed)) {
+          case kDone:
+            if (listKind(n) == ListKind::Gen) {
+              next = static_cast<GenCell<T>*>(n)->tail;
+            } else {
+              next = static_cast<ListThunk<T>*>(n)->rnode;
+              ctx = static_cast<ListThunk<T>*>(n)->rctx;
+            }
+            break;
+          case kFailed:
+            listSlot<T>(n).error.~exception_ptr();
+            break;
+          default:
+            releaseLater(n, &listDestroyPending<T>);
+            n = nullptr;
+            continue;
+        }
+        listDeallocate<T>(n);
+        listRelease<T>(ctx);
+        n = next;
         break;
       }
       case ListKind::Cycle: {
@@ -216,7 +302,7 @@ struct ListPos {
 
 template <class T>
 inline ListPos<T> listAt(ListNode* n, size_t i, ListNode* ctx) noexcept {
-  if (n->kind == ListKind::Cons) return {n, 0, ctx, &static_cast<ConsNode<T>*>(n)->head};
+  if (listKind(n) != ListKind::Packed) return {n, 0, ctx, &static_cast<ConsNode<T>*>(n)->head};
   return {n, i, ctx, static_cast<PackedNode<T>*>(n)->elems.data() + i};
 }
 
@@ -229,13 +315,19 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
       ctx = nullptr;
       i = 0;
     }
-    switch (n->kind) {
+    switch (listKind(n)) {
       case ListKind::Cons:
       case ListKind::Packed:
         return listAt<T>(n, i, ctx);
+      case ListKind::Gen:
+        listForce<T>(n, true);
+        if (listKind(n) == ListKind::Cons) return listAt<T>(n, 0, ctx);
+        n = static_cast<GenCell<T>*>(n)->tail;
+        i = 0;
+        break;
       case ListKind::Thunk: {
         auto* t = static_cast<ListThunk<T>*>(n);
-        t->force();
+        listForce<T>(t, true);
         // A deferred list inside a repetition that turns out endless on its
         // own replaces the context; a finite one keeps it.
         if (t->rctx) ctx = t->rctx;
@@ -257,7 +349,7 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
 // The element after p (which is not the end).
 template <class T>
 inline ListPos<T> listNext(const ListPos<T>& p) {
-  if (p.node->kind == ListKind::Packed) {
+  if (listKind(p.node) == ListKind::Packed) {
     auto* s = static_cast<PackedNode<T>*>(p.node);
     if (p.idx + 1 < s->elems.size()) return {p.node, p.idx + 1, p.ctx, p.elem + 1};
     return listWhnf<T>(s->tail, 0, p.ctx);
@@ -492,7 +584,7 @@ class List {
       set(own_.node_, own_.idx_, own_.ctx_);
     }
     size_t index() const noexcept {
-      return cur_->kind == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
+      return detail::listKind(cur_) == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
     }
     Pos pos() const noexcept { return Pos{cur_, index(), ctx_, elem_}; }
     void set(Node* n, size_t i, Node* c) noexcept {
@@ -500,7 +592,7 @@ class List {
       ctx_ = c;
       if (!n) {
         elem_ = end_ = nullptr;
-      } else if (n->kind == detail::ListKind::Cons) {
+      } else if (detail::listKind(n) != detail::ListKind::Packed) {
         elem_ = &static_cast<Cell*>(n)->head;
         end_ = elem_ + 1;
       } else {
@@ -537,7 +629,7 @@ class List {
     Node** slot = &node_;
     try {
       for (; first != last; ++first) {
-        auto* c = new Cell(*first, nullptr);
+        auto* c = detail::listMake<T, Cell>(*first, nullptr);
         *slot = c;
         slot = &c->tail;
       }
@@ -556,7 +648,7 @@ class List {
   // An owning list at a borrowed position: its tail when `here` is false.
   static List rest(const Pos& p, bool here = false) {
     if (here) return List(detail::listRetain(p.node), p.idx, detail::listRetain(p.ctx));
-    if (p.node->kind == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->elems.size())
+    if (detail::listKind(p.node) == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->elems.size())
       return List(detail::listRetain(p.node), p.idx + 1, detail::listRetain(p.ctx));
     Node* n = detail::listTail<T>(p.node);
     if (!n) return p.ctx ? List(detail::listRetain(p.ctx), nullptr) : List();
@@ -564,7 +656,9 @@ class List {
   }
 
   // Brings this handle to its first element (or the end), dropping the
-  // deferred and repetition nodes it passes.
+  // deferred and repetition nodes it passes. Only for a handle no other
+  // thread sees (an iterator's, a producer's): a node it alone holds is
+  // forced without claiming it against other threads.
   void normalize() {
     for (;;) {
       if (!node_) {
@@ -572,19 +666,34 @@ class List {
         node_ = std::exchange(ctx_, nullptr);
         idx_ = 0;
       }
-      switch (node_->kind) {
+      switch (detail::listKind(node_)) {
         case detail::ListKind::Cons:
         case detail::ListKind::Packed:
           return;
+        case detail::ListKind::Gen: {
+          detail::listForce<T>(node_, !detail::listUnique(node_));
+          if (detail::listKind(node_) == detail::ListKind::Cons) return;
+          // A cell that made no element stands for its tail.
+          auto* g = static_cast<detail::GenCell<T>*>(node_);
+          Node* n = g->tail;
+          if (detail::listUnique(g)) {
+            detail::listDeallocate<T>(g);
+          } else {
+            detail::listRetain(n);
+            detail::listRelease<T>(g);
+          }
+          node_ = n;
+          idx_ = 0;
+          break;
+        }
         case detail::ListKind::Thunk: {
           auto* t = static_cast<detail::ListThunk<T>*>(node_);
-          t->force();
+          detail::listForce<T>(t, !detail::listUnique(t));
           Node* n = t->rnode;
           size_t i = t->ridx;
           Node* c = t->rctx;
           if (detail::listUnique(t)) {
-            t->rnode = t->rctx = nullptr;
-            delete t;
+            detail::listDeallocate<T>(t);
           } else {
             detail::listRetain(n);
             detail::listRetain(c);
@@ -607,8 +716,8 @@ class List {
     }
   }
   // From a normalized non-empty handle to the node after its first node,
-  // normalized.
-  void leaveNode() {
+  // nothing of it examined.
+  void stepNode() noexcept {
     Node* n;
     if (detail::listUnique(node_)) {
       n = detail::listFreeHolder<T>(node_);
@@ -619,7 +728,25 @@ class List {
     node_ = n;
     idx_ = 0;
     if (!node_ && ctx_) node_ = std::exchange(ctx_, nullptr);
+  }
+  // From a normalized non-empty handle to the node after its first node,
+  // normalized.
+  void leaveNode() {
+    stepNode();
     normalize();
+  }
+  // The first element of a normalized handle; null at the end.
+  const T* first() const noexcept {
+    if (!node_) return nullptr;
+    if (detail::listKind(node_) == detail::ListKind::Packed) return static_cast<Packed*>(node_)->elems.data() + idx_;
+    return &static_cast<Cell*>(node_)->head;
+  }
+  // From a normalized non-empty handle to its tail, nothing of it examined.
+  void dropFirst() noexcept {
+    if (detail::listKind(node_) == detail::ListKind::Packed && idx_ + 1 < static_cast<Packed*>(node_)->elems.size())
+      ++idx_;
+    else
+      stepNode();
   }
 
   Node* node_ = nullptr;
@@ -628,15 +755,12 @@ class List {
 };
 
 template <class T, class F>
-void detail::ListThunkFn<T, F>::compute() {
-  struct Drop {
-    ListThunkFn* t;
-    ~Drop() { t->drop(); }
-  } d{this};
-  List<T> r = std::invoke(fn);
-  this->rnode = std::exchange(r.node_, nullptr);
-  this->ridx = std::exchange(r.idx_, 0);
-  this->rctx = std::exchange(r.ctx_, nullptr);
+void detail::ListThunkFn<T, F>::run(void* self) {
+  auto* t = static_cast<ListThunkFn*>(self);
+  List<T> r = std::invoke(t->fn);
+  t->rnode = std::exchange(r.node_, nullptr);
+  t->ridx = std::exchange(r.idx_, 0);
+  t->rctx = std::exchange(r.ctx_, nullptr);
 }
 
 namespace detail {
@@ -654,20 +778,26 @@ struct ListCore {
   static List<T> rest(ListPos<T> p, bool here = false) {
     return List<T>::rest(p, here);
   }
-  template <class T, class U>
-  static List<T> cons(U&& x, List<T> xs) {
-    ListNode* tail = std::exchange(xs.node_, nullptr);
+  // The list as one owned node, for a single tail pointer to hold.
+  template <class T>
+  static ListNode* asNode(List<T>&& xs) {
+    ListNode* n = std::exchange(xs.node_, nullptr);
     size_t i = std::exchange(xs.idx_, 0);
     ListNode* c = std::exchange(xs.ctx_, nullptr);
+    if (!c && !i) return n;
     try {
-      if (c || i) tail = new ListIndirect<T>(tail, i, c);
+      return listMake<T, ListIndirect<T>>(n, i, c);
     } catch (...) {
       listRelease<T>(c);
-      listRelease<T>(tail);
+      listRelease<T>(n);
       throw;
     }
+  }
+  template <class T, class U>
+  static List<T> cons(U&& x, List<T> xs) {
+    ListNode* tail = asNode(std::move(xs));
     try {
-      return List<T>(new ConsNode<T>(std::forward<U>(x), tail), nullptr);
+      return List<T>(listMake<T, ConsNode<T>>(std::forward<U>(x), tail), nullptr);
     } catch (...) {
       listRelease<T>(tail);
       throw;
@@ -681,7 +811,77 @@ struct ListCore {
   static List<T> cycleOf(ListPos<T> p) {
     return List<T>(new CycleNode(listRetain(p.node), p.idx), nullptr);
   }
+
+  // A producer's own handle (no other thread sees it): its first element,
+  // forcing what it must; null at the end. Valid until the handle moves on.
+  template <class T>
+  static const T* first(List<T>& xs) {
+    xs.normalize();
+    return xs.first();
+  }
+  // Past the first element of a handle first() found non-empty, examining
+  // nothing; the cells left behind that only it held are freed.
+  template <class T>
+  static void drop1(List<T>& xs) noexcept {
+    xs.dropFirst();
+  }
+  // The list of producer cells running step G built from args.
+  template <class T, class G, class... A>
+  static List<T> generate(A&&... args) {
+    return List<T>(listMake<T, GenCellOf<T, G>>(std::forward<A>(args)...), nullptr);
+  }
 };
+
+// What one step of a producer cell makes: its element (element, or yield),
+// then the rest (then: a new cell running a step; thenList; last), or, with
+// no element, a list the cell stands for (become). A step that makes
+// nothing ends the list.
+template <class T>
+class ListOut {
+ public:
+  explicit ListOut(GenCell<T>* c) noexcept : cell_(c) {}
+  ListOut(const ListOut&) = delete;
+  ListOut& operator=(const ListOut&) = delete;
+  ~ListOut() {
+    if (built_ && !done_) cell_->head.~T();
+  }
+
+  template <class... A>
+  void element(A&&... a) {
+    ::new (static_cast<void*>(&cell_->head)) T(std::forward<A>(a)...);
+    built_ = true;
+  }
+  // The rest is a new cell running step g (moved in: g may be the running
+  // step itself).
+  template <class G>
+  void then(G&& g) {
+    finish(listMake<T, GenCellOf<T, std::decay_t<G>>>(std::forward<G>(g)));
+  }
+  void thenList(List<T> rest) { finish(ListCore::asNode(std::move(rest))); }
+  void last() { finish(nullptr); }
+  template <class U, class G>
+  void yield(U&& x, G&& g) {
+    element(std::forward<U>(x));
+    then(std::forward<G>(g));
+  }
+  void become(List<T> rest) { cell_->tail = ListCore::asNode(std::move(rest)); }
+
+ private:
+  void finish(ListNode* tail) noexcept {
+    cell_->tail = tail;
+    done_ = true;
+    cell_->kind.store(ListKind::Cons, std::memory_order_release);
+  }
+  GenCell<T>* cell_;
+  bool built_ = false, done_ = false;
+};
+
+template <class T, class G>
+void GenCellOf<T, G>::run(void* self) {
+  auto* c = static_cast<GenCellOf*>(self);
+  ListOut<T> out(c);
+  c->step(out);
+}
 }  // namespace detail
 
 template <class T>
