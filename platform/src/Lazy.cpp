@@ -32,47 +32,55 @@ void settle(std::atomic<std::uint8_t>& state, std::uint8_t to, bool shared) noex
   if (state.exchange(to, std::memory_order_acq_rel) == kWaited) state.notify_all();
 }
 
-// Runs a computation this thread has claimed; the state it ends in.
-std::uint8_t runClaimed(std::atomic<std::uint8_t>& state, void* self, DeferredSlot& slot, bool shared) {
-  const DeferredRun* ops = slot.ops;
-  Running frame{self, running};
-  struct Pop {
-    bool on;
-    Running* outer;
-    ~Pop() {
-      if (on) running = outer;
+// Marks a shared computation as running on this thread for its run (an
+// unshared one is reached by nobody else, so it needs no mark).
+class RunningMark {
+ public:
+  RunningMark(const void* self, bool shared) noexcept : on_(shared) {
+    if (on_) {
+      frame_ = {self, running};
+      running = &frame_;
     }
-  } pop{shared, frame.outer};
-  if (shared) running = &frame;
+  }
+  ~RunningMark() {
+    if (on_) running = frame_.outer;
+  }
+  RunningMark(const RunningMark&) = delete;
+  RunningMark& operator=(const RunningMark&) = delete;
+
+ private:
+  bool on_;
+  Running frame_{};
+};
+
+// Runs a computation this thread has claimed; the state it ends in.
+std::uint8_t runClaimed(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared) {
+  RunningMark mark(self, shared);
   try {
-    ops->run(self);
+    kind.run(self);
   } catch (abi::__forced_unwind&) {
     // A cancelled thread leaves the value to the next one that asks.
     settle(state, kPending, shared);
     throw;
   } catch (...) {
-    ops->drop(self);
-    ::new (static_cast<void*>(&slot.error)) std::exception_ptr(std::current_exception());
+    kind.fail(self, std::current_exception());
     settle(state, kFailed, shared);
     return kFailed;
   }
-  // The computation goes as soon as it has run, so that what it captured is
-  // not kept alive by the value.
-  ops->drop(self);
   settle(state, kDone, shared);
   return kDone;
 }
 
 }  // namespace
 
-void forceDeferred(std::atomic<std::uint8_t>& state, void* self, DeferredSlot& slot, bool shared) {
+void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared) {
   std::uint8_t s = state.load(std::memory_order_acquire);
   for (;;) {
     switch (s) {
       case kDone:
         return;
       case kFailed:
-        std::rethrow_exception(slot.error);
+        kind.rethrow(self);
       case kPending:
         if (shared) {
           if (!state.compare_exchange_weak(s, kRunning, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -80,7 +88,7 @@ void forceDeferred(std::atomic<std::uint8_t>& state, void* self, DeferredSlot& s
         } else {
           state.store(kRunning, std::memory_order_relaxed);
         }
-        s = runClaimed(state, self, slot, shared);
+        s = runClaimed(state, self, kind, shared);
         continue;
       default:  // kRunning, kWaited
         // Nobody else reaches an unshared computation: running means this

@@ -31,31 +31,57 @@ namespace detail {
 // The states of one deferred computation (a Lazy, a deferred part of a List).
 enum : std::uint8_t { kPending = 0, kRunning = 1, kWaited = 2, kDone = 3, kFailed = 4 };
 
-// How a pending computation runs: run(self) stores its result; drop(self)
-// frees the computation once it has run or failed.
-struct DeferredRun {
+// How the deferred nodes of one kind run. run stores the result of self's
+// computation and frees the computation; fail frees it after run raised e,
+// and keeps e; rethrow raises the exception a failed node keeps. Each reads
+// the node only once the caller owns that part of it (it claimed the run, or
+// saw the failure), so a table is chosen by the kind of node, never read
+// from a node that another thread may be running.
+struct DeferredKind {
   void (*run)(void* self);
-  void (*drop)(void* self) noexcept;
-};
-// What a deferred node keeps beside its state: how to run it while it is
-// pending, the exception it raised once it has failed.
-union DeferredSlot {
-  const DeferredRun* ops;
-  std::exception_ptr error;
-  explicit DeferredSlot(const DeferredRun* o = nullptr) noexcept : ops(o) {}
-  ~DeferredSlot() {}
+  void (*fail)(void* self, std::exception_ptr e) noexcept;
+  [[noreturn]] void (*rethrow)(void* self);
 };
 
 // Brings the computation in state to kDone or kFailed, running it if nobody
 // has: once, however many threads ask. `shared` says that other threads may
 // reach it: the first claims it by compare-and-swap, the others sleep until
 // it ends. Otherwise the caller holds the only reference, through a handle no
-// other thread sees, and claims it with plain stores. After run returns or
-// raises an ordinary exception the computation is dropped, and the exception
-// is kept in slot and raised on this and every later force. A thread
+// other thread sees, and claims it with plain stores. An ordinary exception
+// from the run is kept and raised on this and every later force. A thread
 // cancelled while running it leaves it pending, computation and all. The
 // thread running it that forces it again gets "<<loop>>".
-void forceDeferred(std::atomic<std::uint8_t>& state, void* self, DeferredSlot& slot, bool shared);
+void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared);
+
+// A node that keeps its computation inline, in a type of its own: a slot
+// holds the computation's DeferredRun while it is pending and its exception
+// once it has failed. run stores the result and destroys the computation;
+// drop destroys a computation that did not finish.
+struct DeferredRun {
+  void (*run)(void* self);
+  void (*drop)(void* self) noexcept;
+};
+union DeferredSlot {
+  const DeferredRun* ops;
+  std::exception_ptr error;
+  explicit DeferredSlot(const DeferredRun* o = nullptr) noexcept : ops(o) {}
+  ~DeferredSlot() {}
+};
+// The DeferredKind of nodes N with such a slot (member `slot`).
+template <class N>
+struct SlotKind {
+  static void run(void* self) {
+    auto* n = static_cast<N*>(self);
+    n->slot.ops->run(n);
+  }
+  static void fail(void* self, std::exception_ptr e) noexcept {
+    auto* n = static_cast<N*>(self);
+    n->slot.ops->drop(n);
+    ::new (static_cast<void*>(&n->slot.error)) std::exception_ptr(std::move(e));
+  }
+  [[noreturn]] static void rethrow(void* self) { std::rethrow_exception(static_cast<N*>(self)->slot.error); }
+  static constexpr DeferredKind kind{&run, &fail, &rethrow};
+};
 
 // "<<loop>>": a value forced from inside its own computation.
 [[noreturn]] void throwLoop();
@@ -118,6 +144,8 @@ class Lazy {
     static void run(void* self) {
       auto* t = static_cast<Thunk*>(self);
       ::new (static_cast<void*>(&t->value)) T(std::invoke(t->fn));
+      // What the computation captured is not kept alive by the value.
+      t->fn.~F();
     }
     static void drop(void* self) noexcept { static_cast<Thunk*>(self)->fn.~F(); }
     static constexpr detail::DeferredRun kRun{&run, &drop};
@@ -180,7 +208,7 @@ class Lazy {
   // The value, computing it on first use; rethrows the computation's error.
   const T& force() const {
     if (node_->state.load(std::memory_order_acquire) != detail::kDone)
-      detail::forceDeferred(node_->state, node_, node_->slot, true);
+      detail::forceDeferred(node_->state, node_, detail::SlotKind<Node>::kind, true);
     return node_->value;
   }
   const T& operator*() const { return force(); }

@@ -17,35 +17,35 @@ namespace strata {
 // arguments is examined until the result is.
 
 // The producers below are chains of producer cells (ListOut in
-// Data/List/Internal.hpp): each cell runs one step of a small state (the
-// function and the positions in the inputs) and moves that state on into the
-// next cell. A step examines its inputs through handles only it holds, so
-// inputs nobody else holds are freed as the step passes them.
+// Data/List/Internal.hpp): one step (the function and cursors on the inputs)
+// serves the whole chain, each cell running it once to make its element and
+// the next cell. The cursors free the input cells nobody else holds as they
+// pass them.
 namespace detail {
 
 template <class F, class T, class U>
 struct MapStep {
   [[no_unique_address]] F f;
-  List<T> xs;
+  ListCursor<T> xs;
   void operator()(ListOut<U>& out) {
-    const T* x = ListCore::first(xs);
+    const T* x = xs.first();
     if (!x) return;
     U y = std::invoke(f, *x);
-    ListCore::drop1(xs);
-    out.yield(std::move(y), std::move(*this));
+    xs.drop1();
+    out.yield(std::move(y));
   }
 };
 
 template <class P, class T>
 struct FilterStep {
   [[no_unique_address]] P p;
-  List<T> xs;
+  ListCursor<T> xs;
   void operator()(ListOut<T>& out) {
-    while (const T* x = ListCore::first(xs)) {
+    while (const T* x = xs.first()) {
       const bool keep = std::invoke(p, *x);
       if (keep) out.element(*x);
-      ListCore::drop1(xs);
-      if (keep) return out.then(std::move(*this));
+      xs.drop1();
+      if (keep) return out.then();
     }
   }
 };
@@ -53,78 +53,79 @@ struct FilterStep {
 template <class T>
 struct TakeStep {
   Int n;  // at least 1
-  List<T> xs;
+  ListCursor<T> xs;
   void operator()(ListOut<T>& out) {
-    const T* x = ListCore::first(xs);
+    const T* x = xs.first();
     if (!x) return;
     out.element(*x);
     if (n == 1) return out.last();  // the rest is never examined
-    ListCore::drop1(xs);
+    xs.drop1();
     --n;
-    out.then(std::move(*this));
+    out.then();
   }
 };
 
 template <class P, class T>
 struct TakeWhileStep {
   [[no_unique_address]] P p;
-  List<T> xs;
+  ListCursor<T> xs;
   void operator()(ListOut<T>& out) {
-    const T* x = ListCore::first(xs);
+    const T* x = xs.first();
     if (!x || !std::invoke(p, *x)) return;
     out.element(*x);
-    ListCore::drop1(xs);
-    out.then(std::move(*this));
+    xs.drop1();
+    out.then();
   }
 };
 
 template <class F, class A, class B, class C>
 struct ZipWithStep {
   [[no_unique_address]] F f;
-  List<A> xs;
-  List<B> ys;
+  ListCursor<A> xs;
+  ListCursor<B> ys;
   void operator()(ListOut<C>& out) {
-    const A* a = ListCore::first(xs);
+    const A* a = xs.first();
     if (!a) return;
-    const B* b = ListCore::first(ys);
+    const B* b = ys.first();
     if (!b) return;
     C z = std::invoke(f, *a, *b);
-    ListCore::drop1(xs);
-    ListCore::drop1(ys);
-    out.yield(std::move(z), std::move(*this));
+    xs.drop1();
+    ys.drop1();
+    out.yield(std::move(z));
   }
 };
 
 template <class F, class A, class B, class C, class D>
 struct ZipWith3Step {
   [[no_unique_address]] F f;
-  List<A> xs;
-  List<B> ys;
-  List<C> zs;
+  ListCursor<A> xs;
+  ListCursor<B> ys;
+  ListCursor<C> zs;
   void operator()(ListOut<D>& out) {
-    const A* a = ListCore::first(xs);
+    const A* a = xs.first();
     if (!a) return;
-    const B* b = ListCore::first(ys);
+    const B* b = ys.first();
     if (!b) return;
-    const C* c = ListCore::first(zs);
+    const C* c = zs.first();
     if (!c) return;
     D d = std::invoke(f, *a, *b, *c);
-    ListCore::drop1(xs);
-    ListCore::drop1(ys);
-    ListCore::drop1(zs);
-    out.yield(std::move(d), std::move(*this));
+    xs.drop1();
+    ys.drop1();
+    zs.drop1();
+    out.yield(std::move(d));
   }
 };
 
 template <class T>
 struct AppendStep {
-  List<T> xs, ys;
+  ListCursor<T> xs;
+  List<T> ys;
   void operator()(ListOut<T>& out) {
-    const T* x = ListCore::first(xs);
+    const T* x = xs.first();
     if (!x) return out.become(std::move(ys));
     out.element(*x);
-    ListCore::drop1(xs);
-    out.then(std::move(*this));
+    xs.drop1();
+    out.then();
   }
 };
 
@@ -132,19 +133,19 @@ struct AppendStep {
 template <class F, class T, class U>
 struct ConcatMapStep {
   [[no_unique_address]] F f;
-  List<T> xs;
-  List<U> inner;
+  ListCursor<T> xs;
+  ListCursor<U> inner;
   void operator()(ListOut<U>& out) {
     for (;;) {
-      if (const U* y = ListCore::first(inner)) {
+      if (const U* y = inner.first()) {
         out.element(*y);
-        ListCore::drop1(inner);
-        return out.then(std::move(*this));
+        inner.drop1();
+        return out.then();
       }
-      const T* x = ListCore::first(xs);
+      const T* x = xs.first();
       if (!x) return;
       List<U> next = std::invoke(f, *x);
-      ListCore::drop1(xs);
+      xs.drop1();
       inner = std::move(next);
     }
   }
@@ -157,7 +158,7 @@ struct IterateStep {
   void operator()(ListOut<T>& out) {
     x = std::invoke(f, std::as_const(x));
     out.element(std::as_const(x));
-    out.then(std::move(*this));
+    out.then();
   }
 };
 
@@ -170,19 +171,19 @@ struct UnfoldrStep {
     if (!r) return;
     out.element(std::move(r->first));
     seed = std::move(r->second);
-    out.then(std::move(*this));
+    out.then();
   }
 };
 
 template <class F, class T, class U>
 struct MapMaybeStep {
   [[no_unique_address]] F f;
-  List<T> xs;
+  ListCursor<T> xs;
   void operator()(ListOut<U>& out) {
-    while (const T* x = ListCore::first(xs)) {
+    while (const T* x = xs.first()) {
       auto m = std::invoke(f, *x);
-      ListCore::drop1(xs);
-      if (m) return out.yield(std::move(*m), std::move(*this));
+      xs.drop1();
+      if (m) return out.yield(std::move(*m));
     }
   }
 };
@@ -197,7 +198,7 @@ struct RangeStep {
     if (left == 0) return out.last();
     x += step;
     --left;
-    out.then(std::move(*this));
+    out.then();
   }
 };
 

@@ -74,24 +74,29 @@ inline bool listUnique(const ListNode* n) noexcept {
 }
 
 template <class T>
+struct GenStep;
+
+// A cons cell, or a producer cell (kind Gen): a cell whose element and rest
+// a step makes when the cell is first examined; once it has, it is a cons
+// cell like any other.
+template <class T>
 struct ConsNode : ListNode {
   union {
-    T head;  // built by the constructor, or later by a producer cell
+    T head;
+    GenStep<T>* step;          // a producer cell that has not run (owned)
+    std::exception_ptr error;  // a producer cell whose step failed
   };
   ListNode* tail;  // owned; null is the end (or, inside a cycle, the restart)
   template <class U>
   ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), tail(t) {
     ::new (static_cast<void*>(&head)) T(std::forward<U>(x));
   }
+  explicit ConsNode(GenStep<T>* s) noexcept : ListNode(ListKind::Gen, kPending), step(s), tail(nullptr) {}
   ~ConsNode() {}
-
- protected:
-  ConsNode(ListKind k, std::uint8_t s) noexcept : ListNode(k, s), tail(nullptr) {}
 };
 
-// Cons cells, producer cells and deferred lists are raw blocks of one
-// alignment per element type: a producer cell is freed as the cons cell it
-// became.
+// Cells and deferred lists are raw blocks, freed without their full type
+// (a deferred list's computation is dropped through its DeferredRun first).
 template <class T>
 inline constexpr std::size_t listAlign = alignof(ConsNode<T>);
 template <class T, class N, class... A>
@@ -167,42 +172,37 @@ struct ListThunkFn final : ListThunk<T> {
   static constexpr DeferredRun kRun{&run, &drop};
 };
 
-// A producer cell: one allocation for the deferred step and the cell it
-// makes. Pending, it holds the step (a value with operator()(ListOut<T>&)
-// that builds the element and the rest, usually a new cell holding the
-// advanced step). Once run it is a cons cell (kind Cons), or, when the step
-// made no element, stands for the list at tail (null: the end).
+// The step of a chain of producer cells, one block for the whole chain: the
+// cell that runs it makes its element and, usually, the next cell, which
+// takes the block over; the last cell frees it.
 template <class T>
-struct GenCell : ConsNode<T> {
-  DeferredSlot slot;
-  explicit GenCell(const DeferredRun* ops) noexcept : ConsNode<T>(ListKind::Gen, kPending), slot(ops) {}
-  ~GenCell() {}
+struct GenStep {
+  virtual void run(ConsNode<T>* cell) = 0;
+  virtual ~GenStep() = default;
 };
 
-template <class T, class G>
-struct GenCellOf final : GenCell<T> {
-  union {
-    G step;
-  };
-  template <class... A>
-  explicit GenCellOf(A&&... a) : GenCell<T>(&kRun) {
-    ::new (static_cast<void*>(&step)) G{std::forward<A>(a)...};
+template <class T>
+struct GenKind {
+  static void run(void* self) {
+    auto* c = static_cast<ConsNode<T>*>(self);
+    c->step->run(c);
   }
-  ~GenCellOf() {}
-  static void run(void* self);
-  static void drop(void* self) noexcept { static_cast<GenCellOf*>(self)->step.~G(); }
-  static constexpr DeferredRun kRun{&run, &drop};
+  static void fail(void* self, std::exception_ptr e) noexcept {
+    auto* c = static_cast<ConsNode<T>*>(self);
+    delete c->step;
+    ::new (static_cast<void*>(&c->error)) std::exception_ptr(std::move(e));
+  }
+  [[noreturn]] static void rethrow(void* self) { std::rethrow_exception(static_cast<ConsNode<T>*>(self)->error); }
+  static constexpr DeferredKind kind{&run, &fail, &rethrow};
 };
 
 // Runs a deferred node's computation once. Shared unless the caller holds
 // the only reference through a handle no other thread sees.
 template <class T>
-inline DeferredSlot& listSlot(ListNode* n) noexcept {
-  return listKind(n) == ListKind::Gen ? static_cast<GenCell<T>*>(n)->slot : static_cast<ListThunk<T>*>(n)->slot;
-}
-template <class T>
 inline void listForce(ListNode* n, bool shared) {
-  if (n->state.load(std::memory_order_acquire) != kDone) forceDeferred(n->state, n, listSlot<T>(n), shared);
+  if (n->state.load(std::memory_order_acquire) == kDone) return;
+  forceDeferred(n->state, n, listKind(n) == ListKind::Gen ? GenKind<T>::kind : SlotKind<ListThunk<T>>::kind,
+                shared);
 }
 
 // The tail of a cons cell or packed segment.
@@ -240,7 +240,12 @@ inline void listRelease(ListNode* n) noexcept {
 template <class T>
 void listDestroyPending(void* p) noexcept {
   auto* n = static_cast<ListNode*>(p);
-  listSlot<T>(n).ops->drop(n);
+  if (listKind(n) == ListKind::Gen) {
+    delete static_cast<ConsNode<T>*>(n)->step;
+  } else {
+    auto* t = static_cast<ListThunk<T>*>(n);
+    t->slot.ops->drop(t);
+  }
   listDeallocate<T>(n);
 }
 
@@ -257,17 +262,19 @@ void listReleaseSlow(ListNode* n) noexcept {
       case ListKind::Gen: {
         ListNode* next = nullptr;
         ListNode* ctx = nullptr;
+        const bool gen = listKind(n) == ListKind::Gen;
         switch (n->state.load(std::memory_order_relaxed)) {
-          case kDone:
-            if (listKind(n) == ListKind::Gen) {
-              next = static_cast<GenCell<T>*>(n)->tail;
+          case kDone:  // a producer cell that made no element stands for its tail
+            if (gen) {
+              next = static_cast<ConsNode<T>*>(n)->tail;
             } else {
               next = static_cast<ListThunk<T>*>(n)->rnode;
               ctx = static_cast<ListThunk<T>*>(n)->rctx;
             }
             break;
           case kFailed:
-            listSlot<T>(n).error.~exception_ptr();
+            if (gen) static_cast<ConsNode<T>*>(n)->error.~exception_ptr();
+            else static_cast<ListThunk<T>*>(n)->slot.error.~exception_ptr();
             break;
           default:
             releaseLater(n, &listDestroyPending<T>);
@@ -322,7 +329,7 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
       case ListKind::Gen:
         listForce<T>(n, true);
         if (listKind(n) == ListKind::Cons) return listAt<T>(n, 0, ctx);
-        n = static_cast<GenCell<T>*>(n)->tail;
+        n = static_cast<ConsNode<T>*>(n)->tail;
         i = 0;
         break;
       case ListKind::Thunk: {
@@ -358,6 +365,10 @@ inline ListPos<T> listNext(const ListPos<T>& p) {
 }
 
 struct ListCore;
+template <class T>
+class ListCursor;
+template <class T, class G>
+struct GenStepOf;
 
 }  // namespace detail
 
@@ -371,6 +382,8 @@ class List {
   friend struct detail::ListCore;
   template <class, class>
   friend struct detail::ListThunkFn;
+  template <class>
+  friend class detail::ListCursor;
 
   // Adopts one reference to each. Invariants: ctx_ is null when node_ is;
   // idx_ is 0 unless node_ is a packed segment, and then within it.
@@ -674,7 +687,7 @@ class List {
           detail::listForce<T>(node_, !detail::listUnique(node_));
           if (detail::listKind(node_) == detail::ListKind::Cons) return;
           // A cell that made no element stands for its tail.
-          auto* g = static_cast<detail::GenCell<T>*>(node_);
+          auto* g = static_cast<Cell*>(node_);
           Node* n = g->tail;
           if (detail::listUnique(g)) {
             detail::listDeallocate<T>(g);
@@ -761,6 +774,7 @@ void detail::ListThunkFn<T, F>::run(void* self) {
   t->rnode = std::exchange(r.node_, nullptr);
   t->ridx = std::exchange(r.idx_, 0);
   t->rctx = std::exchange(r.ctx_, nullptr);
+  t->fn.~F();
 }
 
 namespace detail {
@@ -812,38 +826,94 @@ struct ListCore {
     return List<T>(new CycleNode(listRetain(p.node), p.idx), nullptr);
   }
 
-  // A producer's own handle (no other thread sees it): its first element,
-  // forcing what it must; null at the end. Valid until the handle moves on.
-  template <class T>
-  static const T* first(List<T>& xs) {
-    xs.normalize();
-    return xs.first();
-  }
-  // Past the first element of a handle first() found non-empty, examining
-  // nothing; the cells left behind that only it held are freed.
-  template <class T>
-  static void drop1(List<T>& xs) noexcept {
-    xs.dropFirst();
-  }
   // The list of producer cells running step G built from args.
   template <class T, class G, class... A>
   static List<T> generate(A&&... args) {
-    return List<T>(listMake<T, GenCellOf<T, G>>(std::forward<A>(args)...), nullptr);
+    auto* step = new GenStepOf<T, G>(std::forward<A>(args)...);
+    try {
+      return List<T>(listMake<T, ConsNode<T>>(static_cast<GenStep<T>*>(step)), nullptr);
+    } catch (...) {
+      delete step;
+      throw;
+    }
   }
 };
 
-// What one step of a producer cell makes: its element (element, or yield),
-// then the rest (then: a new cell running a step; thenList; last), or, with
-// no element, a list the cell stands for (become). A step that makes
-// nothing ends the list.
+// A producer's hold on one of its inputs, which no other thread sees. While
+// it alone holds the input it walks as an unheld iterator does: forcing
+// cells without claiming them, freeing the cells it leaves. While others
+// hold the input too it keeps one reference, to a cell it has passed (the
+// anchor), and walks ahead of it without touching reference counts; it
+// moves the anchor up when the others let go, and every kReanchor elements,
+// so that a pending producer keeps few cells alive that nobody else holds.
+template <class T>
+class ListCursor {
+ public:
+  ListCursor(List<T> xs) noexcept : own_(std::move(xs)) {}
+
+  // The element at the position, forcing what it must; null at the end.
+  // Valid until the next drop1.
+  const T* first() {
+    if (ahead_ == 0) {
+      own_.normalize();
+      return own_.first();
+    }
+    ListPos<T> p = listWhnf<T>(node_, idx_, ctx_);
+    node_ = p.node;
+    idx_ = p.idx;
+    ctx_ = p.ctx;
+    return p.elem;
+  }
+  // Past the element first() found, examining nothing.
+  void drop1() noexcept {
+    if (ahead_ == 0) {
+      if (listUnique(own_.node_)) return own_.dropFirst();
+      node_ = own_.node_;
+      idx_ = own_.idx_;
+      ctx_ = own_.ctx_;
+    }
+    if (listKind(node_) == ListKind::Packed && idx_ + 1 < static_cast<PackedNode<T>*>(node_)->elems.size()) {
+      ++idx_;
+    } else {
+      node_ = listTail<T>(node_);
+      idx_ = 0;
+    }
+    if (++ahead_ >= kReanchor || listUnique(own_.node_)) reanchor();
+  }
+
+ private:
+  static constexpr std::uint32_t kReanchor = 64;
+  void reanchor() noexcept {
+    if (node_) own_ = List<T>(listRetain(node_), idx_, listRetain(ctx_));
+    else own_ = List<T>(listRetain(ctx_), 0, nullptr);
+    ahead_ = 0;
+  }
+
+  List<T> own_;
+  // The position when ahead of the anchor (borrowed: own_ keeps it alive).
+  ListNode* node_ = nullptr;
+  size_t idx_ = 0;
+  ListNode* ctx_ = nullptr;
+  std::uint32_t ahead_ = 0;  // elements between own_ and the position
+};
+
+// What one step of a producer cell makes: its element (element, or yield
+// for element then then), then the rest (then: the next cell, running the
+// same step; thenList; last), or, with no element, a list the cell stands
+// for (become). A step that makes nothing ends the list. then() hands the
+// step on to the next cell, which another thread may run at once, so the
+// step changes nothing after it.
 template <class T>
 class ListOut {
  public:
-  explicit ListOut(GenCell<T>* c) noexcept : cell_(c) {}
+  ListOut(ConsNode<T>* c, GenStep<T>* s) noexcept : cell_(c), step_(s) {}
   ListOut(const ListOut&) = delete;
   ListOut& operator=(const ListOut&) = delete;
   ~ListOut() {
-    if (built_ && !done_) cell_->head.~T();
+    if (done_) return;
+    // The step failed, or its thread was cancelled: the cell keeps its step.
+    if (built_) cell_->head.~T();
+    cell_->step = step_;
   }
 
   template <class... A>
@@ -851,20 +921,22 @@ class ListOut {
     ::new (static_cast<void*>(&cell_->head)) T(std::forward<A>(a)...);
     built_ = true;
   }
-  // The rest is a new cell running step g (moved in: g may be the running
-  // step itself).
-  template <class G>
-  void then(G&& g) {
-    finish(listMake<T, GenCellOf<T, std::decay_t<G>>>(std::forward<G>(g)));
+  void then() {
+    finish(listMake<T, ConsNode<T>>(step_));
+    handed_ = true;
   }
   void thenList(List<T> rest) { finish(ListCore::asNode(std::move(rest))); }
   void last() { finish(nullptr); }
-  template <class U, class G>
-  void yield(U&& x, G&& g) {
+  template <class U>
+  void yield(U&& x) {
     element(std::forward<U>(x));
-    then(std::forward<G>(g));
+    then();
   }
-  void become(List<T> rest) { cell_->tail = ListCore::asNode(std::move(rest)); }
+  void become(List<T> rest) {
+    cell_->tail = ListCore::asNode(std::move(rest));
+    done_ = true;
+  }
+  bool handedOn() const noexcept { return handed_; }
 
  private:
   void finish(ListNode* tail) noexcept {
@@ -872,16 +944,26 @@ class ListOut {
     done_ = true;
     cell_->kind.store(ListKind::Cons, std::memory_order_release);
   }
-  GenCell<T>* cell_;
-  bool built_ = false, done_ = false;
+  ConsNode<T>* cell_;
+  GenStep<T>* step_;
+  bool built_ = false, done_ = false, handed_ = false;
 };
 
 template <class T, class G>
-void GenCellOf<T, G>::run(void* self) {
-  auto* c = static_cast<GenCellOf*>(self);
-  ListOut<T> out(c);
-  c->step(out);
-}
+struct GenStepOf final : GenStep<T> {
+  G step;
+  template <class... A>
+  explicit GenStepOf(A&&... a) : step{std::forward<A>(a)...} {}
+  void run(ConsNode<T>* cell) override {
+    bool handed;
+    {
+      ListOut<T> out(cell, this);
+      step(out);
+      handed = out.handedOn();
+    }
+    if (!handed) delete this;
+  }
+};
 }  // namespace detail
 
 template <class T>
