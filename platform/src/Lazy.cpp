@@ -1,7 +1,5 @@
 #include "strata/Lazy.hpp"
 
-#include <cxxabi.h>
-
 namespace strata::detail {
 
 void throwLoop() { throw ErrorCall("<<loop>>"); }
@@ -58,11 +56,14 @@ std::uint8_t runClaimed(std::atomic<std::uint8_t>& state, void* self, const Defe
   RunningMark mark(self, shared);
   try {
     kind.run(self);
-  } catch (abi::__forced_unwind&) {
-    // A cancelled thread leaves the value to the next one that asks.
-    settle(state, kPending, shared);
-    throw;
   } catch (...) {
+    try {
+      rethrowIfForcedUnwind();
+    } catch (...) {
+      // A cancelled thread leaves the value to the next one that asks.
+      settle(state, kPending, shared);
+      throw;
+    }
     kind.fail(self, std::current_exception());
     settle(state, kFailed, shared);
     return kFailed;
