@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "strata_test/ExpectError.hpp"
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
 
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace strata;
+using strata_test::expectError;
 
 using V = std::vector<Int>;
 using Fn = std::function<Int(Int)>;
@@ -144,14 +146,7 @@ TEST(ListProducers, AProducerOverItselfNamesTheLoop) {
     const List<Int>* self = nullptr;
     List<Int> loop = List<Int>::lazy([&] { return make(*self); });
     self = &loop;
-    for (int i = 0; i < 2; ++i) {
-      try {
-        (void)loop.null();
-        ADD_FAILURE() << "no loop reported";
-      } catch (const ErrorCall& e) {
-        EXPECT_EQ(e.message(), "<<loop>>");
-      }
-    }
+    for (int i = 0; i < 2; ++i) expectError("<<loop>>", [&] { (void)loop.null(); });
   }
 }
 
