@@ -11,6 +11,10 @@
 // recurses, and a walk over a list nobody else holds frees what is behind it
 // (a segment once the walk leaves it). Endless repetition (cycle, repeat) is
 // a node of its own that restarts its base list, never a reference cycle.
+// The producers (map, filter, ranges, ...) make producer cells: a cons cell
+// whose element and tail one step makes when the cell is first examined,
+// one block per element. A deferred node is claimed without an atomic
+// read-modify-write when the handle forcing it is its only holder.
 // Elements are plain values; a list whose elements are computed on demand is
 // a List<Lazy<T>>. The operations on lists are in Data/List.hpp.
 //
@@ -196,13 +200,17 @@ struct GenKind {
   static constexpr DeferredKind kind{&run, &fail, &rethrow};
 };
 
-// Runs a deferred node's computation once. Shared unless the caller holds
-// the only reference through a handle no other thread sees.
+// Runs a deferred node's computation once (a producer cell, or a deferred
+// list). Shared unless the caller holds the only reference through a handle
+// no other thread sees.
 template <class T>
-inline void listForce(ListNode* n, bool shared) {
-  if (n->state.load(std::memory_order_acquire) == kDone) return;
-  forceDeferred(n->state, n, listKind(n) == ListKind::Gen ? GenKind<T>::kind : SlotKind<ListThunk<T>>::kind,
-                shared);
+inline void listForceGen(ListNode* n, bool shared) {
+  if (n->state.load(std::memory_order_acquire) != kDone) forceDeferred(n->state, n, GenKind<T>::kind, shared);
+}
+template <class T>
+inline void listForceThunk(ListNode* n, bool shared) {
+  if (n->state.load(std::memory_order_acquire) != kDone)
+    forceDeferred(n->state, n, SlotKind<ListThunk<T>>::kind, shared);
 }
 
 // The tail of a cons cell or packed segment.
@@ -327,14 +335,14 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
       case ListKind::Packed:
         return listAt<T>(n, i, ctx);
       case ListKind::Gen:
-        listForce<T>(n, true);
+        listForceGen<T>(n, true);
         if (listKind(n) == ListKind::Cons) return listAt<T>(n, 0, ctx);
         n = static_cast<ConsNode<T>*>(n)->tail;
         i = 0;
         break;
       case ListKind::Thunk: {
         auto* t = static_cast<ListThunk<T>*>(n);
-        listForce<T>(t, true);
+        listForceThunk<T>(t, true);
         // A deferred list inside a repetition that turns out endless on its
         // own replaces the context; a finite one keeps it.
         if (t->rctx) ctx = t->rctx;
@@ -684,7 +692,7 @@ class List {
         case detail::ListKind::Packed:
           return;
         case detail::ListKind::Gen: {
-          detail::listForce<T>(node_, !detail::listUnique(node_));
+          detail::listForceGen<T>(node_, !detail::listUnique(node_));
           if (detail::listKind(node_) == detail::ListKind::Cons) return;
           // A cell that made no element stands for its tail.
           auto* g = static_cast<Cell*>(node_);
@@ -701,7 +709,7 @@ class List {
         }
         case detail::ListKind::Thunk: {
           auto* t = static_cast<detail::ListThunk<T>*>(node_);
-          detail::listForce<T>(t, !detail::listUnique(t));
+          detail::listForceThunk<T>(t, !detail::listUnique(t));
           Node* n = t->rnode;
           size_t i = t->ridx;
           Node* c = t->rctx;
