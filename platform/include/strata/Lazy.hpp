@@ -40,7 +40,7 @@ enum : std::uint8_t { kPending = 0, kRunning = 1, kWaited = 2, kDone = 3, kFaile
 struct DeferredKind {
   void (*run)(void* self);
   void (*fail)(void* self, std::exception_ptr e) noexcept;
-  [[noreturn]] void (*rethrow)(void* self);
+  void (*rethrow)(void* self);  // does not return
 };
 
 // Brings the computation in state to kDone or kFailed, running it if nobody
