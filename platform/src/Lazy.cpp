@@ -82,6 +82,7 @@ void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredK
         return;
       case kFailed:
         kind.rethrow(self);
+        __builtin_unreachable();
       case kPending:
         if (shared) {
           if (!state.compare_exchange_weak(s, kRunning, std::memory_order_acq_rel, std::memory_order_acquire))
