@@ -1,6 +1,6 @@
-// Powers of unbounded integers by machine-word exponents, by repeated
-// squaring from the low bit up: floor(log2 e) squarings and one accumulator
-// product for every one bit of e after the first.
+// Powers of unbounded integers by machine-word exponents, by binary
+// powering: floor(log2 e) squarings and one product for every one bit of e
+// after the first, on machine words while the result fits one.
 //
 //   Integer a = integerPower(Integer(3), 5);              // 243
 //   Integer b = integerWordPower(Integer(-1), ~Word(0));  // -1
