@@ -31,22 +31,18 @@ String iso8601DateFormat(const Maybe<String>& timeFormat) {
 
 void showsPrecTimeLocale(Int d, const TimeLocale& l, String& out) {
   if (d >= 11) out += '(';
-  out += "TimeLocale {wDays = ";
-  strata::showsPrec(0, l.wDays, out);
-  out += ", months = ";
-  strata::showsPrec(0, l.months, out);
-  out += ", intervals = ";
-  strata::showsPrec(0, l.intervals, out);
-  out += ", amPm = ";
-  strata::showsPrec(0, l.amPm, out);
-  out += ", dateTimeFmt = ";
-  strata::showsPrec(0, l.dateTimeFmt, out);
-  out += ", dateFmt = ";
-  strata::showsPrec(0, l.dateFmt, out);
-  out += ", timeFmt = ";
-  strata::showsPrec(0, l.timeFmt, out);
-  out += ", time12Fmt = ";
-  strata::showsPrec(0, l.time12Fmt, out);
+  auto field = [&out](const char* label, const auto& value) {
+    out += label;
+    strata::showsPrec(0, value, out);
+  };
+  field("TimeLocale {wDays = ", l.wDays);
+  field(", months = ", l.months);
+  field(", intervals = ", l.intervals);
+  field(", amPm = ", l.amPm);
+  field(", dateTimeFmt = ", l.dateTimeFmt);
+  field(", dateFmt = ", l.dateFmt);
+  field(", timeFmt = ", l.timeFmt);
+  field(", time12Fmt = ", l.time12Fmt);
   out += '}';
   if (d >= 11) out += ')';
 }
