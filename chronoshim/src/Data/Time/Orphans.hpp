@@ -35,32 +35,32 @@ inline Int hashTimeOfDay(Int salt, const time::TimeOfDay& t) {
 }
 }  // namespace strata::chronoshim
 
-namespace strata::hashable {
-
-namespace detail {
+namespace strata::chronoshim::detail {
 // One hash for every type of one unbounded count: Integer's salted hash.
 template <class T, auto Count>
-struct CountHash : HashableDefaults<CountHash<T, Count>, T> {
-  static Int hashWithSalt(Int s, const T& x) { return Hashable<Integer>::hashWithSalt(s, x.*Count); }
+struct CountHash : hashable::HashableDefaults<CountHash<T, Count>, T> {
+  static Int hashWithSalt(Int s, const T& x) { return hashable::Hashable<Integer>::hashWithSalt(s, x.*Count); }
 };
 // An enumeration numbered from 1.
 template <class T>
-struct NumberHash : HashableDefaults<NumberHash<T>, T> {
-  static Int hashWithSalt(Int s, const T& x) { return hashInt(s, static_cast<Int>(x) + 1); }
+struct NumberHash : hashable::HashableDefaults<NumberHash<T>, T> {
+  static Int hashWithSalt(Int s, const T& x) { return hashable::hashInt(s, static_cast<Int>(x) + 1); }
 };
 template <class T>
-struct DurationHash : HashableDefaults<DurationHash<T>, T> {
+struct DurationHash : hashable::HashableDefaults<DurationHash<T>, T> {
   static Int hashWithSalt(Int s, const T& x) { return chronoshim::hashPicoDuration(s, x.pico().value()); }
 };
-}  // namespace detail
+}  // namespace strata::chronoshim::detail
 
-template <> struct Hashable<time::Day> : detail::CountHash<time::Day, &time::Day::toModifiedJulianDay> {};
-template <> struct Hashable<time::Month> : detail::CountHash<time::Month, &time::Month::count> {};
-template <> struct Hashable<time::Quarter> : detail::CountHash<time::Quarter, &time::Quarter::count> {};
-template <> struct Hashable<time::QuarterOfYear> : detail::NumberHash<time::QuarterOfYear> {};
-template <> struct Hashable<time::DayOfWeek> : detail::NumberHash<time::DayOfWeek> {};
-template <> struct Hashable<time::DiffTime> : detail::DurationHash<time::DiffTime> {};
-template <> struct Hashable<time::NominalDiffTime> : detail::DurationHash<time::NominalDiffTime> {};
+namespace strata::hashable {
+
+template <> struct Hashable<time::Day> : chronoshim::detail::CountHash<time::Day, &time::Day::toModifiedJulianDay> {};
+template <> struct Hashable<time::Month> : chronoshim::detail::CountHash<time::Month, &time::Month::count> {};
+template <> struct Hashable<time::Quarter> : chronoshim::detail::CountHash<time::Quarter, &time::Quarter::count> {};
+template <> struct Hashable<time::QuarterOfYear> : chronoshim::detail::NumberHash<time::QuarterOfYear> {};
+template <> struct Hashable<time::DayOfWeek> : chronoshim::detail::NumberHash<time::DayOfWeek> {};
+template <> struct Hashable<time::DiffTime> : chronoshim::detail::DurationHash<time::DiffTime> {};
+template <> struct Hashable<time::NominalDiffTime> : chronoshim::detail::DurationHash<time::NominalDiffTime> {};
 
 template <>
 struct Hashable<time::UniversalTime> : HashableDefaults<Hashable<time::UniversalTime>, time::UniversalTime> {
