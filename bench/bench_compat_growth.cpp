@@ -11,9 +11,19 @@ namespace tm_ = strata::time;
 
 namespace {
 
-String leadingSpace(Int n) { return String(static_cast<std::size_t>(n - 10), ' ') + "2024-02-29"; }
-String longYear(Int n) { return "1" + String(static_cast<std::size_t>(n - 7), '0') + "-02-29"; }
-String longRest(Int n) { return "2024-02-29" + String(static_cast<std::size_t>(n - 10), 'x'); }
+String leadingSpace(Int n) {
+  String s(static_cast<std::size_t>(n - 10), ' ');
+  return s.append("2024-02-29");
+}
+String longYear(Int n) {
+  String s(static_cast<std::size_t>(n - 6), '0');
+  s[0] = '1';
+  return s.append("-02-29");
+}
+String longRest(Int n) {
+  String s("2024-02-29");
+  return s.append(static_cast<std::size_t>(n - 10), 'x');
+}
 String noParse(Int n) { return String(static_cast<std::size_t>(n), '7'); }
 
 void ParseTime_LeadingSpace(benchmark::State& s) {
