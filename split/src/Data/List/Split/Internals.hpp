@@ -303,6 +303,26 @@ Maybe<Found<A>> matchFront(const M& m, const List<A>& p, bool keep) {
   return f;
 }
 
+// Elements known to be text: one held in place (the common case of a list
+// of cells) or many.
+template <class A>
+struct TextElems {
+  Maybe<A> one;
+  std::vector<A> many;
+  void assign(std::span<const A> s) {
+    if (s.size() == 1) one.emplace(s[0]);
+    else many.assign(s.begin(), s.end());
+  }
+  bool empty() const noexcept { return !one && many.empty(); }
+  List<A> list() && { return one ? List<A>{std::move(*one)} : List<A>(std::move(many)); }
+  // The elements in front of tail, one cell each.
+  List<A> before(List<A> tail) && {
+    if (one) return cons(std::move(*one), std::move(tail));
+    for (auto i = many.rbegin(); i != many.rend(); ++i) tail = cons(std::move(*i), std::move(tail));
+    return tail;
+  }
+};
+
 // One step of reading a text from p: the elements known to be text, and
 // whether the text goes on (at `more`), ends at a delimiter (`found`) or ends
 // with the input. `skipFirst`: p's first element is known not to start a
@@ -310,7 +330,7 @@ Maybe<Found<A>> matchFront(const M& m, const List<A>& p, bool keep) {
 template <class A>
 struct TextStep {
   enum End : unsigned char { More, AtDelim, Eof };
-  std::vector<A> elems;
+  TextElems<A> elems;
   End end = Eof;
   List<A> more;
   Found<A> found;
@@ -324,7 +344,7 @@ TextStep<A> textStep(const M& m, List<A> p, bool skipFirst, bool keep) {
   if (it == ListIterator<A>()) return s;
   std::span<const A> run = it.run();
   auto [j, r] = scanRun(m, run, skipFirst ? 1 : 0);
-  s.elems.assign(run.begin(), run.begin() + std::ptrdiff_t(j));
+  s.elems.assign(run.first(j));
   if (r == Scan::Match) {
     const std::size_t k = m.size();
     s.end = S::AtDelim;
@@ -343,17 +363,10 @@ TextStep<A> textStep(const M& m, List<A> p, bool skipFirst, bool keep) {
     s.found = std::move(*f);
     return s;
   }
-  s.elems.push_back(here.head());
+  s.elems.one.emplace(here.head());
   s.end = S::More;
   s.more = here.tail();
   return s;
-}
-
-// xs in front of tail, one cell each.
-template <class A>
-List<A> prefixThen(std::vector<A>&& xs, List<A> tail) {
-  for (auto i = xs.rbegin(); i != xs.rend(); ++i) tail = cons(std::move(*i), std::move(tail));
-  return tail;
 }
 
 // What follows a text: the delimiter (under condensing, the run of adjacent
@@ -394,25 +407,31 @@ struct TextScan {
 };
 
 template <class M, class A>
-List<A> produceText(std::shared_ptr<const M> m, std::weak_ptr<TextScan<A>> scan, List<A> p, bool keep) {
-  return List<A>::lazy([m = std::move(m), scan = std::move(scan), p = std::move(p), keep]() mutable -> List<A> {
-    TextStep<A> s = textStep(*m, std::move(p), false, keep);
-    if (s.end != TextStep<A>::More) {
-      if (auto sc = scan.lock()) {
-        std::lock_guard<std::mutex> g(sc->mu);
-        sc->ended = true;
-        sc->frontier = List<A>();
-        if (s.end == TextStep<A>::AtDelim) sc->found = std::move(s.found);
-      }
-      return List<A>(std::move(s.elems));
-    }
-    List<A> tail = produceText(m, scan, std::move(s.more), keep);
-    if (auto sc = scan.lock()) {
-      std::lock_guard<std::mutex> g(sc->mu);
-      sc->frontier = tail;
-    }
-    return prefixThen(std::move(s.elems), std::move(tail));
-  });
+List<A> produceText(std::shared_ptr<const M> m, std::weak_ptr<TextScan<A>> scan, List<A> p, bool keep,
+                    unsigned steps = 0) {
+  return List<A>::lazy(
+      [m = std::move(m), scan = std::move(scan), p = std::move(p), keep, steps]() mutable -> List<A> {
+        TextStep<A> s = textStep(*m, std::move(p), false, keep);
+        if (s.end != TextStep<A>::More) {
+          if (auto sc = scan.lock()) {
+            std::lock_guard<std::mutex> g(sc->mu);
+            sc->ended = true;
+            sc->frontier = List<A>();
+            if (s.end == TextStep<A>::AtDelim) sc->found = std::move(s.found);
+          }
+          return std::move(s.elems).list();
+        }
+        List<A> tail = produceText(m, scan, std::move(s.more), keep, steps + 1);
+        // The frontier may lag a few steps behind: it only bounds what a
+        // walk to the end of the text keeps alive.
+        if (steps % 16 == 0) {
+          if (auto sc = scan.lock()) {
+            std::lock_guard<std::mutex> g(sc->mu);
+            sc->frontier = tail;
+          }
+        }
+        return std::move(s.elems).before(std::move(tail));
+      });
 }
 
 // The follow of a text read on demand, computed once for everyone.
@@ -479,13 +498,13 @@ class Tokenizer {
         in_ = std::move(s.found.rest);
         pending_ = Delim(List<A>(std::move(s.found.elems)));
       }
-      return Text_(List<A>(std::move(s.elems)));
+      return Text_(std::move(s.elems).list());
     }
     auto scan = std::make_shared<TextScan<A>>();
     List<A> tail = produceText(m_, std::weak_ptr<TextScan<A>>(scan), std::move(s.more), keep_);
     scan->frontier = tail;
     follow_ = followOf(m_, std::move(scan), condense_, keep_);
-    return Text_(prefixThen(std::move(s.elems), std::move(tail)));
+    return Text_(std::move(s.elems).before(std::move(tail)));
   }
 
   // Right after a text: the elements of the delimiter that follows it (none
@@ -846,7 +865,7 @@ List<Out> drain(std::shared_ptr<P> p, F f) {
 }
 
 template <class A>
-struct Elems {
+struct ElemsOf {
   List<A> operator()(Chunk<A>&& c) const { return c.elems(); }
 };
 template <class A>
@@ -874,10 +893,11 @@ std::pair<List<A>, List<A>> takeSplit(Int n, List<A> p) {
     List<A> piece(std::vector<A>(run.begin(), run.begin() + std::ptrdiff_t(n)));
     return {std::move(piece), positionAt(std::move(it), std::size_t(n), run.size())};
   }
-  std::vector<A> head(run.begin(), run.end());
+  TextElems<A> head;
+  head.assign(run);
   Int left = n - Int(run.size());
   List<A> more = positionAt(std::move(it), run.size(), run.size());
-  return {prefixThen(std::move(head), strata::take(left, more)), strata::drop(left, more)};
+  return {std::move(head).before(strata::take(left, more)), strata::drop(left, more)};
 }
 
 // A length as an Int, beyond Int's range the nearest bound.
@@ -1047,7 +1067,7 @@ List<List<A>> split(const Splitter<A>& s, List<A> xs) {
               !(s.delimPolicy == Drop && s.condensePolicy == DropBlankFields)),
           s.condensePolicy,
           s.delimPolicy, s.initBlankPolicy, s.finalBlankPolicy);
-      return detail::drain<List<A>>(std::make_shared<decltype(stages)>(std::move(stages)), detail::Elems<A>{});
+      return detail::drain<List<A>>(std::make_shared<decltype(stages)>(std::move(stages)), detail::ElemsOf<A>{});
     });
   });
 }
