@@ -172,14 +172,16 @@ struct Splitter {
   Splitter(Delimiter<A> d, DelimPolicy dp, CondensePolicy cp, EndPolicy ip, EndPolicy fp)
       : delimiter(std::move(d)), delimPolicy(dp), condensePolicy(cp), initBlankPolicy(ip),
         finalBlankPolicy(fp) {}
+  // The delimiter under the default policies: Keep, KeepBlankFields,
+  // KeepBlank at both ends.
+  explicit Splitter(Delimiter<A> d) : Splitter(std::move(d), Keep, KeepBlankFields, KeepBlank, KeepBlank) {}
 };
 
 // A delimiter that never matches, Keep, KeepBlankFields and KeepBlank at
 // both ends; built once per element type and shared.
 template <class A>
 const Splitter<A>& defaultSplitter() {
-  static const Splitter<A> s(Delimiter<A>(List<Function<Bool(A)>>{Function<Bool(A)>([](A) { return false; })}),
-                             Keep, KeepBlankFields, KeepBlank, KeepBlank);
+  static const Splitter<A> s(Delimiter<A>(List<Function<Bool(A)>>{Function<Bool(A)>([](A) { return false; })}));
   return s;
 }
 
@@ -1083,9 +1085,8 @@ Splitter<A> onSublist(const List<A>& d) {
   std::vector<Function<Bool(A)>> ps;
   ps.reserve(es.size());
   for (const A& e : es) ps.emplace_back([e](A x) { return e == x; });
-  return Splitter<A>(detail::DelimAccess<A>::make(List<Function<Bool(A)>>(std::move(ps)), detail::DelimForm::Sublist,
-                                                   std::move(es)),
-                     Keep, KeepBlankFields, KeepBlank, KeepBlank);
+  return Splitter<A>(
+      detail::DelimAccess<A>::make(List<Function<Bool(A)>>(std::move(ps)), detail::DelimForm::Sublist, std::move(es)));
 }
 // Any one element of the list.
 template <std::equality_comparable A>
@@ -1096,59 +1097,55 @@ Splitter<A> oneOf(const List<A>& elts) {
       if (x == e) return true;
     return false;
   });
-  return Splitter<A>(detail::DelimAccess<A>::make(List<Function<Bool(A)>>{std::move(p)}, detail::DelimForm::OneOf,
-                                                   std::move(es)),
-                     Keep, KeepBlankFields, KeepBlank, KeepBlank);
+  return Splitter<A>(
+      detail::DelimAccess<A>::make(List<Function<Bool(A)>>{std::move(p)}, detail::DelimForm::OneOf, std::move(es)));
 }
 // Any one element satisfying p.
 template <class A, class P>
   requires std::convertible_to<std::invoke_result_t<const P&, const A&>, Bool>
 Splitter<A> whenElt(P p) {
-  return Splitter<A>(Delimiter<A>(List<Function<Bool(A)>>{Function<Bool(A)>(std::move(p))}), Keep, KeepBlankFields,
-                     KeepBlank, KeepBlank);
+  return Splitter<A>(Delimiter<A>(List<Function<Bool(A)>>{Function<Bool(A)>(std::move(p))}));
 }
+
+namespace detail {
+template <class A, class F, class V>
+Splitter<A> with(Splitter<A> s, F Splitter<A>::*field, V v) {
+  s.*field = v;
+  return s;
+}
+}  // namespace detail
 
 template <class A>
 Splitter<A> dropDelims(Splitter<A> s) {
-  s.delimPolicy = Drop;
-  return s;
+  return detail::with(std::move(s), &Splitter<A>::delimPolicy, Drop);
 }
 template <class A>
 Splitter<A> keepDelimsL(Splitter<A> s) {
-  s.delimPolicy = KeepLeft;
-  return s;
+  return detail::with(std::move(s), &Splitter<A>::delimPolicy, KeepLeft);
 }
 template <class A>
 Splitter<A> keepDelimsR(Splitter<A> s) {
-  s.delimPolicy = KeepRight;
-  return s;
+  return detail::with(std::move(s), &Splitter<A>::delimPolicy, KeepRight);
 }
 template <class A>
 Splitter<A> condense(Splitter<A> s) {
-  s.condensePolicy = Condense;
-  return s;
+  return detail::with(std::move(s), &Splitter<A>::condensePolicy, Condense);
 }
 template <class A>
 Splitter<A> dropInnerBlanks(Splitter<A> s) {
-  s.condensePolicy = DropBlankFields;
-  return s;
+  return detail::with(std::move(s), &Splitter<A>::condensePolicy, DropBlankFields);
 }
 template <class A>
 Splitter<A> dropInitBlank(Splitter<A> s) {
-  s.initBlankPolicy = DropBlank;
-  return s;
+  return detail::with(std::move(s), &Splitter<A>::initBlankPolicy, DropBlank);
 }
 template <class A>
 Splitter<A> dropFinalBlank(Splitter<A> s) {
-  s.finalBlankPolicy = DropBlank;
-  return s;
+  return detail::with(std::move(s), &Splitter<A>::finalBlankPolicy, DropBlank);
 }
 template <class A>
 Splitter<A> dropBlanks(Splitter<A> s) {
-  s.condensePolicy = Condense;
-  s.initBlankPolicy = DropBlank;
-  s.finalBlankPolicy = DropBlank;
-  return s;
+  return dropFinalBlank(dropInitBlank(condense(std::move(s))));
 }
 
 // Delimiters kept at the front of the pieces (every piece but maybe the
@@ -1230,6 +1227,25 @@ template <class A, class C>
 List<List<A>> chunksFrom(Int n, List<A> r, C c, List<List<A>> e) {
   return List<List<A>>::lazy([n, r = std::move(r), c, e = std::move(e)]() mutable -> List<List<A>> {
     if (r.null()) return e;
+    if (n >= 1) {
+      // Whole pieces inside one run of evaluated elements come out together,
+      // up to the last that leaves an element of the run after it.
+      auto it = r.begin();
+      std::span<const A> run = it.run();
+      const std::size_t k = std::size_t(n);
+      if (run.size() > k) {
+        std::vector<List<A>> pieces;
+        std::size_t at = 0;
+        while (at + k < run.size() && pieces.size() < 32) {
+          pieces.push_back(List<A>(std::vector<A>(run.begin() + std::ptrdiff_t(at), run.begin() + std::ptrdiff_t(at + k))));
+          at += k;
+        }
+        r = List<A>();
+        List<List<A>> out = chunksFrom(n, positionAt(std::move(it), at, run.size()), c, e);
+        for (auto i = pieces.rbegin(); i != pieces.rend(); ++i) out = c(std::move(*i), std::move(out));
+        return out;
+      }
+    }
     auto [piece, next] = takeSplit(n, std::move(r));
     return c(std::move(piece), chunksFrom(n, std::move(next), c, e));
   });
