@@ -278,6 +278,12 @@ TEST(SplitEngine, StepsAndSearch) {
   EXPECT_EQ(m->second, S(U"c"));
   EXPECT_FALSE(matchDelim(d, S(U"a")));
   EXPECT_FALSE(matchDelim(d, S(U"ba")));
+  for (const List<Char>& xs : {S(U"abc"), S(U"")}) {
+    auto e = matchDelim(predicatesFor(U""), xs);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->first.null());
+    EXPECT_EQ(e->second, xs);
+  }
 
   auto [before, found] = breakDelim(d, S(U"xxabyy"));
   EXPECT_EQ(before, S(U"xx"));

@@ -36,3 +36,5 @@ Word8 xterm24LevelGray(Int y) {
 }
 
 }  // namespace strata::consolestyle
+
+STRATA_CONSOLESTYLE_INSTANCES()

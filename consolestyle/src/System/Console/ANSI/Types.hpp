@@ -195,3 +195,22 @@ STRATA_CONSOLESTYLE_PACKAGE(Underlining)
 STRATA_CONSOLESTYLE_PACKAGE(ConsoleIntensity)
 STRATA_CONSOLESTYLE_PACKAGE(SGR)
 #undef STRATA_CONSOLESTYLE_PACKAGE
+
+// The derived readers, enumerations and index ranges are compiled once, in
+// the library.
+#define STRATA_CONSOLESTYLE_READ(EXTERN, T)                                                      \
+  EXTERN template struct strata::Read<strata::consolestyle::T>;                                  \
+  EXTERN template struct strata::ReadDefaults<strata::Read<strata::consolestyle::T>, strata::consolestyle::T>;
+#define STRATA_CONSOLESTYLE_ENUM(EXTERN, T)                                                                  \
+  STRATA_CONSOLESTYLE_READ(EXTERN, T)                                                                        \
+  EXTERN template struct strata::FiniteEnum<strata::consolestyle::T, strata::detail::DerivedPos<strata::consolestyle::T>>; \
+  EXTERN template struct strata::Ix<strata::consolestyle::T>;
+#define STRATA_CONSOLESTYLE_INSTANCES(EXTERN)      \
+  STRATA_CONSOLESTYLE_ENUM(EXTERN, Color)          \
+  STRATA_CONSOLESTYLE_ENUM(EXTERN, ColorIntensity) \
+  STRATA_CONSOLESTYLE_ENUM(EXTERN, ConsoleLayer)   \
+  STRATA_CONSOLESTYLE_ENUM(EXTERN, BlinkSpeed)     \
+  STRATA_CONSOLESTYLE_ENUM(EXTERN, Underlining)    \
+  STRATA_CONSOLESTYLE_ENUM(EXTERN, ConsoleIntensity) \
+  STRATA_CONSOLESTYLE_READ(EXTERN, SGR)
+STRATA_CONSOLESTYLE_INSTANCES(extern)

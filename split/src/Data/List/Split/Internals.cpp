@@ -9,3 +9,8 @@ void divvyStepError(Int step) {
 }
 
 }  // namespace strata::split::detail
+
+namespace strata::split {
+STRATA_SPLIT_INSTANCES(, Char)
+STRATA_SPLIT_INSTANCES(, Int)
+}  // namespace strata::split

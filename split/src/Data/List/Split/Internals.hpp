@@ -23,7 +23,6 @@
 #include <span>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "strata/Basic.hpp"
@@ -294,6 +293,10 @@ template <class M, class A>
 Maybe<Found<A>> matchFront(const M& m, const List<A>& p, bool keep) {
   const std::size_t k = m.size();
   Found<A> f;
+  if (k == 0) {
+    f.rest = p;
+    return f;
+  }
   if (keep) f.elems.reserve(k);
   auto it = p.begin();
   for (std::size_t j = 0; j < k; ++j) {
@@ -1327,6 +1330,29 @@ List<List<A>> divvy(Int n, Int m, List<A> xs) {
     return detail::windows(n, m, std::move(xs));
   });
 }
+
+// The operations over lists of characters and of Ints are compiled once, in
+// the library.
+#define STRATA_SPLIT_INSTANCES(EXTERN, A)                                                                         \
+  EXTERN template Maybe<std::pair<List<A>, List<A>>> matchDelim<A>(const Delimiter<A>&, const List<A>&);          \
+  EXTERN template std::pair<List<A>, Lazy<Maybe<std::pair<List<A>, List<A>>>>> breakDelim<A>(const Delimiter<A>&, \
+                                                                                             List<A>);            \
+  EXTERN template List<Chunk<A>> splitInternal<A>(const Delimiter<A>&, List<A>);                                  \
+  EXTERN template List<Chunk<A>> doCondense<A>(CondensePolicy, List<Chunk<A>>);                                   \
+  EXTERN template List<Chunk<A>> insertBlanks<A>(CondensePolicy, List<Chunk<A>>);                                 \
+  EXTERN template List<Chunk<A>> insertBlanksAfterFirst<A>(CondensePolicy, List<Chunk<A>>);                       \
+  EXTERN template List<Chunk<A>> doDrop<A>(DelimPolicy, List<Chunk<A>>);                                          \
+  EXTERN template List<Chunk<A>> doMerge<A>(DelimPolicy, List<Chunk<A>>);                                         \
+  EXTERN template List<Chunk<A>> dropInitial<A>(EndPolicy, List<Chunk<A>>);                                       \
+  EXTERN template List<Chunk<A>> dropFinal<A>(EndPolicy, List<Chunk<A>>);                                         \
+  EXTERN template List<Chunk<A>> postProcess<A>(const Splitter<A>&, List<Chunk<A>>);                              \
+  EXTERN template List<List<A>> split<A>(const Splitter<A>&, List<A>);                                            \
+  EXTERN template List<List<A>> chunksOf<A>(Int, List<A>);                                                        \
+  EXTERN template List<List<A>> splitPlaces<Int, A>(List<Int>, List<A>);                                          \
+  EXTERN template List<List<A>> splitPlacesBlanks<Int, A>(List<Int>, List<A>);                                    \
+  EXTERN template List<List<A>> divvy<A>(Int, Int, List<A>);
+STRATA_SPLIT_INSTANCES(extern, Char)
+STRATA_SPLIT_INSTANCES(extern, Int)
 
 }  // namespace strata::split
 
