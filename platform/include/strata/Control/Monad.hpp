@@ -43,10 +43,11 @@ struct MonadDefaults {
   }
 };
 
+// An action passed as a temporary moves on into the result.
 template <class FA, class Fn>
   requires IsMonad<TagOf<FA>>
-auto bind(const FA& m, Fn&& f) {
-  return Monad<TagOf<FA>>::bind(m, std::forward<Fn>(f));
+auto bind(FA&& m, Fn&& f) {
+  return Monad<TagOf<FA>>::bind(std::forward<FA>(m), std::forward<Fn>(f));
 }
 template <class FA, class FB>
   requires IsMonad<TagOf<FA>>

@@ -368,11 +368,11 @@ struct Applicative<TyIO> : ApplicativeDefaults<Applicative<TyIO>, TyIO> {
 template <>
 struct Monad<TyIO> : MonadDefaults<Monad<TyIO>, TyIO> {
   template <class A, class Fn>
-  static ResultOf<Fn&, const A&> bind(const IO<A>& m, Fn&& f) {
+  static ResultOf<Fn&, const A&> bind(IO<A> m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;
     using B = typename R::value_type;
     static_assert(std::is_same_v<R, IO<B>>, "bind: the function must return an IO");
-    return detail::io::make<B, detail::io::Bind<A, B, std::decay_t<Fn>>>(m, std::forward<Fn>(f));
+    return detail::io::make<B, detail::io::Bind<A, B, std::decay_t<Fn>>>(std::move(m), std::forward<Fn>(f));
   }
   template <class A, class B>
   static IO<B> then(const IO<A>& m, const IO<B>& k) {
