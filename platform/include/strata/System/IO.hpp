@@ -36,54 +36,40 @@ struct Pure final : Direct<A> {
   A call() const override { return x; }
 };
 
-template <class A, class B, class F>
-struct Bind final : Node<B> {
+// m, then f applied to its value: f gives the action to run next (a bind)
+// or the value itself (a map).
+template <class A, class B, class F, bool Binds>
+struct After final : Node<B> {
   IO<A> m;
   F f;
-  Bind(IO<A> mm, F ff) : m(std::move(mm)), f(std::move(ff)) {}
-  struct K final : Frame {
-    const Bind* n;
-    Owner own;
-    K(const Bind* b, Owner o) : n(b), own(std::move(o)) {}
+  After(IO<A> mm, F ff) : m(std::move(mm)), f(std::move(ff)) {}
+  Next finish(Machine& mc, A&& x) const {
+    if constexpr (Binds) {
+      return enter(IO<B>(std::invoke(f, std::move(x))));
+    } else {
+      mc.put<B>(std::invoke(f, std::move(x)));
+      return {};
+    }
+  }
+  struct K final : NodeFrame<After> {
+    using NodeFrame<After>::NodeFrame;
     Next resume(Machine& mc) override {
-      IO<B> next = std::invoke(n->f, mc.take<A>());
+      Next t = this->n->finish(mc, mc.take<A>());
       mc.pop();
-      return enter(std::move(next));
+      return t;
     }
   };
   Next run(Machine& mc, Owner self) const override {
     const Node<A>* a = m.node().get();
-    if (a->direct()) return enter(IO<B>(std::invoke(f, callDirect(a))));
+    if (a->direct()) return finish(mc, callDirect(a));
     mc.push<K>(this, std::move(self));
     return Next{a, {}};
   }
 };
-
 template <class A, class B, class F>
-struct Fmap final : Node<B> {
-  IO<A> m;
-  F f;
-  Fmap(IO<A> mm, F ff) : m(std::move(mm)), f(std::move(ff)) {}
-  struct K final : Frame {
-    const Fmap* n;
-    Owner own;
-    K(const Fmap* b, Owner o) : n(b), own(std::move(o)) {}
-    Next resume(Machine& mc) override {
-      mc.put<B>(std::invoke(n->f, mc.take<A>()));
-      mc.pop();
-      return {};
-    }
-  };
-  Next run(Machine& mc, Owner self) const override {
-    const Node<A>* a = m.node().get();
-    if (a->direct()) {
-      mc.put<B>(std::invoke(f, callDirect(a)));
-      return {};
-    }
-    mc.push<K>(this, std::move(self));
-    return Next{a, {}};
-  }
-};
+using Bind = After<A, B, F, true>;
+template <class A, class B, class F>
+using Fmap = After<A, B, F, false>;
 
 // a, then b; b's value.
 template <class A, class B>
@@ -91,13 +77,11 @@ struct Then final : Node<B> {
   IO<A> a;
   IO<B> b;
   Then(IO<A> x, IO<B> y) : a(std::move(x)), b(std::move(y)) {}
-  struct K final : Frame {
-    const Then* n;
-    Owner own;
-    K(const Then* t, Owner o) : n(t), own(std::move(o)) {}
+  struct K final : NodeFrame<Then> {
+    using NodeFrame<Then>::NodeFrame;
     Next resume(Machine& mc) override {
       mc.drop();
-      Next t{n->b.node().get(), std::move(own)};
+      Next t{this->n->b.node().get(), std::move(this->own)};
       mc.pop();
       return t;
     }
@@ -120,20 +104,18 @@ struct LiftA2 final : Node<C> {
   F f;
   LiftA2(F g, IO<A> x, IO<B> y) : a(std::move(x)), b(std::move(y)), f(std::move(g)) {}
   // Waits for a's value, then for b's.
-  struct K final : Frame {
-    const LiftA2* n;
-    Owner own;
+  struct K final : NodeFrame<LiftA2> {
     std::optional<A> x;
-    K(const LiftA2* l, Owner o) : n(l), own(std::move(o)) {}
-    K(const LiftA2* l, Owner o, A v) : n(l), own(std::move(o)), x(std::move(v)) {}
+    K(const LiftA2* l, Owner o) : NodeFrame<LiftA2>(l, std::move(o)) {}
+    K(const LiftA2* l, Owner o, A v) : NodeFrame<LiftA2>(l, std::move(o)), x(std::move(v)) {}
     Next resume(Machine& mc) override {
       if (!x) {
         x.emplace(mc.take<A>());
-        const Node<B>* y = n->b.node().get();
+        const Node<B>* y = this->n->b.node().get();
         if (!y->direct()) return Next{y, {}};
-        mc.put<C>(n->combine(*x, callDirect(y)));
+        mc.put<C>(this->n->combine(*x, callDirect(y)));
       } else {
-        mc.put<C>(n->combine(*x, mc.take<B>()));
+        mc.put<C>(this->n->combine(*x, mc.take<B>()));
       }
       mc.pop();
       return {};
@@ -171,14 +153,12 @@ struct Repeat final : Node<Unit> {
   IO<A> m;
   Int n;
   Repeat(IO<A> mm, Int k) : m(std::move(mm)), n(k) {}
-  struct K final : Frame {
-    const Repeat* r;
-    Owner own;
+  struct K final : NodeFrame<Repeat> {
     Int left;
-    K(const Repeat* rr, Owner o, Int l) : r(rr), own(std::move(o)), left(l) {}
+    K(const Repeat* r, Owner o, Int l) : NodeFrame<Repeat>(r, std::move(o)), left(l) {}
     Next resume(Machine& mc) override {
       mc.drop();
-      if (--left > 0) return Next{r->m.node().get(), {}};
+      if (--left > 0) return Next{this->n->m.node().get(), {}};
       mc.pop();
       mc.put<Unit>(unit);
       return {};
@@ -204,12 +184,10 @@ struct ForEach final : Node<std::conditional_t<Keep, List<B>, Unit>> {
   List<A> xs;
   F f;
   ForEach(F g, List<A> l) : xs(std::move(l)), f(std::move(g)) {}
-  struct K final : Frame {
-    const ForEach* n;
-    Owner own;
+  struct K final : NodeFrame<ForEach> {
     typename List<A>::iterator it;
     std::vector<B> acc;
-    K(const ForEach* e, Owner o) : n(e), own(std::move(o)), it(e->xs.begin()) {}
+    K(const ForEach* e, Owner o) : NodeFrame<ForEach>(e, std::move(o)), it(e->xs.begin()) {}
     Next resume(Machine& mc) override {
       if constexpr (Keep)
         acc.push_back(mc.take<B>());
@@ -220,8 +198,8 @@ struct ForEach final : Node<std::conditional_t<Keep, List<B>, Unit>> {
     }
     // Runs the direct actions in place; stops at the first other one.
     Next advance(Machine& mc) {
-      for (; it != n->xs.end(); ++it) {
-        IO<B> e = std::invoke(n->f, *it);
+      for (; it != this->n->xs.end(); ++it) {
+        IO<B> e = std::invoke(this->n->f, *it);
         const Node<B>* en = e.node().get();
         if (!en->direct()) return enter(std::move(e));
         if constexpr (Keep)
@@ -246,11 +224,9 @@ struct Catch final : Node<A> {
   IO<A> act;
   H h;
   Catch(IO<A> a, H hh) : act(std::move(a)), h(std::move(hh)) {}
-  struct K final : Frame {
-    const Catch* n;
-    Owner own;
+  struct K final : NodeFrame<Catch> {
     std::exception_ptr caught;
-    K(const Catch* c, Owner o) : n(c), own(std::move(o)) {}
+    using NodeFrame<Catch>::NodeFrame;
     Next resume(Machine& mc) override {
       if (!caught) {  // act's value passes through
         mc.pop();
@@ -261,7 +237,7 @@ struct Catch final : Node<A> {
       try {
         std::rethrow_exception(caught);
       } catch (const E& e) {
-        next.emplace(std::invoke(n->h, e));
+        next.emplace(std::invoke(this->n->h, e));
       }
       mc.pop();
       return enter(std::move(*next));

@@ -107,6 +107,14 @@ struct Frame {
   Frame* below_ = nullptr;
 };
 
+// A frame that refers to the node which pushed it and keeps it alive.
+template <class N>
+struct NodeFrame : Frame {
+  const N* n;
+  Owner own;
+  NodeFrame(const N* node, Owner o) noexcept : n(node), own(std::move(o)) {}
+};
+
 class Machine {
  public:
   Machine() noexcept;
