@@ -116,6 +116,16 @@ TEST(IfaceIO, ManyRunsUntilTheActionFails) {
   *left = 1;
   EXPECT_EQ(runIO(some(pop)), List<Int>{1});
   EXPECT_THROW(runIO(some(pop)), IOException);
+  // The failing run's effects stay; what is no ordinary exception passes.
+  *left = 2;
+  EXPECT_EQ(runIO(many(strata::then(pure<TyIO>(unit), pop))), (List<Int>{2, 1}));
+  IO<Int> odd = io([left]() -> Int {
+    if (--*left < 0) throw 7;
+    return *left;
+  });
+  *left = 2;
+  EXPECT_THROW(runIO(many(odd)), int);
+  EXPECT_EQ(*left, -1);
 }
 
 TEST(IfaceIO, DeferBuildsWhenRun) {

@@ -218,6 +218,46 @@ struct ForEach final : Node<std::conditional_t<Keep, List<B>, Unit>> {
   Next run(Machine& mc, Owner self) const override { return mc.push<K>(this, std::move(self))->advance(mc); }
 };
 
+// Whether the exception is an E (or derived from one).
+template <class E>
+bool raisedAs(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const E&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// v run until it raises an ordinary exception; the values it gave.
+template <class A>
+struct Many final : Node<List<A>> {
+  IO<A> v;
+  explicit Many(IO<A> a) : v(std::move(a)) {}
+  struct K final : NodeFrame<Many> {
+    std::vector<A> acc;
+    bool done = false;
+    using NodeFrame<Many>::NodeFrame;
+    Next resume(Machine& mc) override {
+      if (!done) {
+        acc.push_back(mc.take<A>());
+        return Next{this->n->v.node().get(), {}};
+      }
+      mc.put<List<A>>(List<A>(std::move(acc)));
+      mc.pop();
+      return {};
+    }
+    bool intercept(Machine&, const std::exception_ptr& e) override {
+      return done = !done && raisedAs<std::exception>(e);
+    }
+  };
+  Next run(Machine& mc, Owner self) const override {
+    mc.push<K>(this, std::move(self));
+    return Next{v.node().get(), {}};
+  }
+};
+
 // act, or h(e) when act raises an E. The handler's own exceptions pass.
 template <class A, class E, class H>
 struct Catch final : Node<A> {
@@ -243,15 +283,9 @@ struct Catch final : Node<A> {
       return enter(std::move(*next));
     }
     bool intercept(Machine&, const std::exception_ptr& e) override {
-      if (caught) return false;
-      try {
-        std::rethrow_exception(e);
-      } catch (const E&) {
-        caught = e;
-        return true;
-      } catch (...) {
-        return false;
-      }
+      if (caught || !raisedAs<E>(e)) return false;
+      caught = e;
+      return true;
     }
   };
   Next run(Machine& mc, Owner self) const override {
@@ -378,14 +412,15 @@ struct Alternative<TyIO> : AlternativeDefaults<Alternative<TyIO>, TyIO> {
   static IO<A> alt(const IO<A>& a, const IO<A>& b) {
     return catch_<std::exception>(a, [b](const std::exception&) { return b; });
   }
-  // v until it raises, built one round at a time.
+  // v run until it raises an ordinary exception, in one node: the values so
+  // far (some: the first run's exception passes).
   template <class A>
   static IO<List<A>> some(const IO<A>& v) {
     return Applicative<TyIO>::liftA2([](const A& x, const List<A>& xs) { return cons(x, xs); }, v, many(v));
   }
   template <class A>
   static IO<List<A>> many(const IO<A>& v) {
-    return alt(deferIO([v] { return some(v); }), Applicative<TyIO>::pure(List<A>()));
+    return detail::io::make<List<A>, detail::io::Many<A>>(v);
   }
 };
 template <>
