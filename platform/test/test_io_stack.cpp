@@ -14,6 +14,10 @@
 #include "strata/System/IO.hpp"
 #include "strata_test/SmallStack.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace strata {
 namespace {
 
@@ -166,13 +170,8 @@ TEST(IOStack, StateThreadsShareTheEngine) {
 }
 
 // A thread cancelled inside nested catch frames and choices ends: the
-// cancellation is no exception a handler may take. AddressSanitizer
-// misreads the stack after the unwinding a cancellation starts in the C
-// library, so the check runs in builds without it.
+// cancellation is no exception a handler may take.
 TEST(IOStack, CancellationPassesEveryHandler) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "cancellation under AddressSanitizer";
-#endif
   static std::atomic<bool> started;
   static std::atomic<bool> handled;
   started = false;
@@ -180,13 +179,19 @@ TEST(IOStack, CancellationPassesEveryHandler) {
   auto body = [](void*) -> void* {
     IO<Int> wait = io([]() -> Int {
       started = true;
+#if defined(__SANITIZE_ADDRESS__)
+      // Cancellation unwinds the stack without telling the address
+      // sanitizer, as a throw would; tell it here.
+      __asan_handle_no_return();
+#endif
       for (;;) ::usleep(1000);  // a cancellation point
     });
     auto any = [](const std::exception&) {
       handled = true;
       return pure<TyIO>(Int(0));
     };
-    IO<Int> nested = alt(catch_<std::exception>(strata::then(indirect(1), wait), any), pure<TyIO>(Int(2)));
+    IO<Int> inMany = strata::then(many(wait), wait);
+    IO<Int> nested = alt(catch_<std::exception>(strata::then(indirect(1), inMany), any), pure<TyIO>(Int(2)));
     runIO(nested);
     return nullptr;
   };

@@ -1,8 +1,8 @@
 #include "strata/System/IO/Internal.hpp"
 
-#include <cxxabi.h>
-
 #include <algorithm>
+
+#include "strata/Control/Exception.hpp"
 
 namespace strata::detail::io {
 
@@ -72,9 +72,8 @@ void Machine::run(Next t) {
     try {
       drive(std::move(t));
       return;
-    } catch (const abi::__forced_unwind&) {
-      throw;  // the frames go with the machine
     } catch (...) {
+      rethrowIfForcedUnwind();  // the frames go with the machine
       t = recover();
     }
   }
