@@ -1,7 +1,7 @@
 // Hash maps: HashMap<K, V>, an immutable finite map from keys with a
 // Hashable implementation and == to values, on the hash array mapped trie
 // of Data/HashMap/Internal.hpp. Lookup, insertion and deletion hash the key
-// once and visit at most 13 nodes; copies share their nodes; union,
+// once and descend at most 13 trie levels; copies share their nodes; union,
 // intersection, mapping, filtering and traversal reuse the stored hashes
 // and hash no key.
 //
@@ -464,14 +464,7 @@ namespace strata {
 using hashmap::HashMap;
 
 template <IsShow K, IsShow V>
-struct Show<hashmap::HashMap<K, V>> : ShowDefaults<Show<hashmap::HashMap<K, V>>, hashmap::HashMap<K, V>> {
-  static void showsPrec(Int d, const hashmap::HashMap<K, V>& m, String& out) {
-    if (d > 10) out.push_back('(');
-    out += "fromList ";
-    strata::showList(m, out);
-    if (d > 10) out.push_back(')');
-  }
-};
+struct Show<hashmap::HashMap<K, V>> : detail::FromListShow<hashmap::HashMap<K, V>> {};
 
 // Over the values, keys fixed.
 template <class K>

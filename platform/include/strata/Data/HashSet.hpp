@@ -242,14 +242,7 @@ namespace strata {
 using hashset::HashSet;
 
 template <IsShow A>
-struct Show<hashset::HashSet<A>> : ShowDefaults<Show<hashset::HashSet<A>>, hashset::HashSet<A>> {
-  static void showsPrec(Int d, const hashset::HashSet<A>& s, String& out) {
-    if (d > 10) out.push_back('(');
-    out += "fromList ";
-    strata::showList(s, out);
-    if (d > 10) out.push_back(')');
-  }
-};
+struct Show<hashset::HashSet<A>> : detail::FromListShow<hashset::HashSet<A>> {};
 
 namespace detail {
 struct HashSetElements {

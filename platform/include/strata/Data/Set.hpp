@@ -304,14 +304,7 @@ namespace strata {
 using set::Set;
 
 template <IsShow A>
-struct Show<set::Set<A>> : ShowDefaults<Show<set::Set<A>>, set::Set<A>> {
-  static void showsPrec(Int d, const set::Set<A>& s, String& out) {
-    if (d > 10) out.push_back('(');
-    out += "fromList ";
-    strata::showList(s, out);
-    if (d > 10) out.push_back(')');
-  }
-};
+struct Show<set::Set<A>> : detail::FromListShow<set::Set<A>> {};
 
 namespace detail {
 struct SetElements {
