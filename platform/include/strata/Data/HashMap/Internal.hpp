@@ -44,9 +44,23 @@ inline constexpr unsigned levelBits = 5;
 // 13 levels read bits 0..63 (the last one four bits); a collision node below.
 inline constexpr unsigned maxDepth = 14;
 
+// The bits set in a bitmap. Built without the population-count instruction
+// (no -mpopcnt), std::popcount calls a library routine, several per trie
+// level; this form stays inline and branch-free.
+inline unsigned bitCount(Bitmap m) noexcept {
+#ifdef __POPCNT__
+  return static_cast<unsigned>(std::popcount(m));
+#else
+  m = m - ((m >> 1) & 0x55555555u);
+  m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+  m = (m + (m >> 4)) & 0x0F0F0F0Fu;
+  return (m * 0x01010101u) >> 24;
+#endif
+}
+
 inline Bitmap bitAt(Hash h, unsigned shift) noexcept { return Bitmap(1) << ((h >> shift) & 31u); }
 inline unsigned slotIndex(Bitmap map, Bitmap bit) noexcept {
-  return static_cast<unsigned>(std::popcount(map & (bit - 1)));
+  return bitCount(map & (bit - 1));
 }
 inline Bitmap lowestBit(Bitmap m) noexcept { return m & (0u - m); }
 
@@ -115,9 +129,9 @@ struct Node {
   }
 
   unsigned entryCount() const noexcept {
-    return collision ? datamap : static_cast<unsigned>(std::popcount(datamap));
+    return collision ? datamap : bitCount(datamap);
   }
-  unsigned childCount() const noexcept { return collision ? 0u : static_cast<unsigned>(std::popcount(nodemap)); }
+  unsigned childCount() const noexcept { return collision ? 0u : bitCount(nodemap); }
   Ref<P>* children() noexcept { return reinterpret_cast<Ref<P>*>(reinterpret_cast<char*>(this) + childOffset); }
   const Ref<P>* children() const noexcept {
     return reinterpret_cast<const Ref<P>*>(reinterpret_cast<const char*>(this) + childOffset);
@@ -171,8 +185,8 @@ template <class P>
 class Builder {
  public:
   Builder(Bitmap datamap, Bitmap nodemap, bool collision = false) {
-    unsigned nc = collision ? 0u : static_cast<unsigned>(std::popcount(nodemap));
-    unsigned ne = collision ? datamap : static_cast<unsigned>(std::popcount(datamap));
+    unsigned nc = collision ? 0u : bitCount(nodemap);
+    unsigned ne = collision ? datamap : bitCount(datamap);
     n_ = new (allocateBytes<P>(Node<P>::bytes(nc, ne))) Node<P>(datamap, nodemap, collision);
   }
   Builder(const Builder&) = delete;
@@ -309,7 +323,7 @@ Out<P> assemble(Out<P>* slots, bool root) {
   }
   Bitmap all = dm | nm;
   if (!all) return {};
-  if (!root && std::popcount(all) == 1) {
+  if (!root && std::has_single_bit(all)) {
     Out<P>& only = slots[std::countr_zero(all)];
     if (only.group()) return std::move(only);
   }
@@ -540,7 +554,7 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
       out = Out<P>();
       return true;
     }
-    if (!root && std::popcount(rest) == 1) {
+    if (!root && std::has_single_bit(rest)) {
       Slot<P> other = slotOf(n, rest);
       if (other.group()) {
         out = other.share();
@@ -992,7 +1006,7 @@ bool valid(const Node<P>* root, Int size, H&& hashOf) {
     if (shift > 60 || (n->datamap & n->nodemap)) return false;
     Bitmap all = n->datamap | n->nodemap;
     if (!all) return false;
-    if (shift > 0 && std::popcount(all) == 1) {
+    if (shift > 0 && std::has_single_bit(all)) {
       if (n->datamap || n->children()[0]->collision) return false;
     }
     unsigned ei = 0, ci = 0;
