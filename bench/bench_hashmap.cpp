@@ -50,8 +50,9 @@ void BM_Lookup_HashMap(benchmark::State& st) {
   }
   done(st);
 }
-void BM_Lookup_StdUnorderedMap(benchmark::State& st) {
-  std::unordered_map<Int, Int> m;
+template <class M>
+void lookupPeer(benchmark::State& st) {
+  M m;
   for (Int k : keys()) m.emplace(k, k);
   for (auto _ : st) {
     Int sum = 0;
@@ -60,16 +61,8 @@ void BM_Lookup_StdUnorderedMap(benchmark::State& st) {
   }
   done(st);
 }
-void BM_Lookup_AbslFlatHashMap(benchmark::State& st) {
-  absl::flat_hash_map<Int, Int> m;
-  for (Int k : keys()) m.emplace(k, k);
-  for (auto _ : st) {
-    Int sum = 0;
-    for (Int k : probes()) sum += m.find(k)->second;
-    benchmark::DoNotOptimize(sum);
-  }
-  done(st);
-}
+void BM_Lookup_StdUnorderedMap(benchmark::State& st) { lookupPeer<std::unordered_map<Int, Int>>(st); }
+void BM_Lookup_AbslFlatHashMap(benchmark::State& st) { lookupPeer<absl::flat_hash_map<Int, Int>>(st); }
 
 void BM_Insert_HashMapPersistent(benchmark::State& st) {
   for (auto _ : st) {
@@ -93,22 +86,17 @@ void BM_Insert_HashMapFromList(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(hashmap::fromList(es).size());
   done(st);
 }
-void BM_Insert_StdUnorderedMap(benchmark::State& st) {
+template <class M>
+void insertPeer(benchmark::State& st) {
   for (auto _ : st) {
-    std::unordered_map<Int, Int> m;
+    M m;
     for (Int k : keys()) m.emplace(k, k);
     benchmark::DoNotOptimize(m.size());
   }
   done(st);
 }
-void BM_Insert_AbslFlatHashMap(benchmark::State& st) {
-  for (auto _ : st) {
-    absl::flat_hash_map<Int, Int> m;
-    for (Int k : keys()) m.emplace(k, k);
-    benchmark::DoNotOptimize(m.size());
-  }
-  done(st);
-}
+void BM_Insert_StdUnorderedMap(benchmark::State& st) { insertPeer<std::unordered_map<Int, Int>>(st); }
+void BM_Insert_AbslFlatHashMap(benchmark::State& st) { insertPeer<absl::flat_hash_map<Int, Int>>(st); }
 
 BENCHMARK(BM_Lookup_HashMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup_StdUnorderedMap)->Unit(benchmark::kMillisecond);
