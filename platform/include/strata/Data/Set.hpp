@@ -14,7 +14,9 @@
 //   queries      member(x, s), notMember, lookupMin, lookupMax, findMin,
 //                findMax (raise on the empty set), elemAt(i, s),
 //                lookupIndex(x, s), isSubsetOf(a, b)
-//   updates      insert(x, s), delete_(x, s), deleteMin, deleteMax
+//   updates      insert(x, s), delete_(x, s), deleteMin, deleteMax; the
+//                one-pass test and insertion insertMember(x, s) and
+//                alterF(f, x, s) (one search, below)
 //   combining    union_(a, b), unions, difference(a, b), intersection(a, b)
 //   splitting    split(x, s) -> (below, above), splitMember(x, s)
 //   traversal    begin()/end() ascending; foldr(f(x, acc), z, s),
