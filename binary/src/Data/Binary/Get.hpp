@@ -35,11 +35,11 @@ class PublicCont {
   PublicCont(internal::PartialCont<A> k, Int64 total) : k_(std::move(k)), total_(total) {}
   Decoder<A> operator()(const Maybe<ByteString>& chunk) const& {
     Int64 t = total_ + (chunk ? chunk->length() : 0);
-    return walkPublic(k_(chunk), t);
+    return binary::walkPublic(k_(chunk), t);
   }
   Decoder<A> operator()(const Maybe<ByteString>& chunk) && {
     Int64 t = total_ + (chunk ? chunk->length() : 0);
-    return walkPublic(std::move(k_)(chunk), t);
+    return binary::walkPublic(std::move(k_)(chunk), t);
   }
 
  private:
@@ -106,7 +106,7 @@ Decoder<A> walkPublic(internal::Decoder<A> d, Int64 total) {
 // Runs g on input that the caller supplies.
 template <class A>
 Decoder<A> runGetIncremental(const Get<A>& g) {
-  return walkPublic(internal::runGetIncremental(g), 0);
+  return binary::walkPublic(internal::runGetIncremental(g), 0);
 }
 
 // Feeds one chunk; Done and Fail keep it after their unconsumed input.
@@ -193,7 +193,7 @@ Int64 runFast(const Get<A>& g, const lazy::ByteString& lbs, Input& in, std::opti
 // The value; a failure raises "Data.Binary.Get.runGet at position N: msg".
 template <class A>
 A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
-  auto [d, rest] = feedAll(runGetIncremental(g), lbs);
+  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
   if (d.isFail()) raiseRunGet(d.fail().offset, d.fail().message);
   return std::move(d.done().value);
 }
@@ -203,7 +203,7 @@ A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
 template <class A>
 Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>> runGetOrFail(
     const Get<A>& g, const lazy::ByteString& lbs) {
-  auto [d, rest] = feedAll(runGetIncremental(g), lbs);
+  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
   if (d.isFail()) {
     auto& f = d.fail();
     return Left(std::tuple<lazy::ByteString, Int64, String>(lazy::ByteString(f.input, rest), f.offset, f.message));
@@ -215,7 +215,7 @@ Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString,
 // (value, rest, offset + start); a failure raises the runGetState error.
 template <class A>
 std::tuple<A, lazy::ByteString, Int64> runGetState(const Get<A>& g, const lazy::ByteString& lbs, Int64 start) {
-  auto [d, rest] = feedAll(runGetIncremental(g), lbs);
+  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
   if (d.isFail()) raiseRunGetState(d.fail().offset, d.fail().message);
   auto& x = d.done();
   return {std::move(x.value), lazy::ByteString(x.input, rest), x.offset + start};
@@ -243,12 +243,12 @@ inline W loadBE(const Word8* p) {
 
 template <class T, class F>
 Get<T> fixedReader(F f) {
-  return makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), [f](const Input& in) { return f(in.cur); });
+  return binary::makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), [f](const Input& in) { return f(in.cur); });
 }
 
 #define STRATA_BINARY_READER(name, T, expr)                                       \
   inline Get<T> name() {                                                          \
-    static const Get<T> g = fixedReader<T>([](const Word8* p) -> T { return expr; }); \
+    static const Get<T> g = binary::fixedReader<T>([](const Word8* p) -> T { return expr; }); \
     return g;                                                                     \
   }
 

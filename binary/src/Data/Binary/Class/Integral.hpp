@@ -136,7 +136,7 @@ struct ReadBE final : GetNode<T> {
     if (have >= n) return;
     const size_t k = std::min(n - have, size_t(in.length()) / sizeof(T));
     if (k == 0) return;
-    reserveMore(acc, k, n);
+    binary::reserveMore(acc, k, n);
     acc.resize(have + k);
     loadRunBE(acc.data() + have, in.cur, k);
     in.cur += k * sizeof(T);
@@ -149,7 +149,7 @@ template <class T>
 Get<T> oneBE() {
   if constexpr (std::is_same_v<T, Word8>) return getWord8();
   else if constexpr (std::is_same_v<T, Int8>) return getInt8();
-  else return fixedReader<T>([](const Word8* p) { return T(readers::loadBE<Bits<T>>(p)); });
+  else return binary::fixedReader<T>([](const Word8* p) { return T(readers::loadBE<Bits<T>>(p)); });
 }
 template <class T>
 Get<T> readerBE() {
