@@ -52,7 +52,7 @@ STRATA_TRAP(getRemainingLazyByteString) STRATA_TRAP(getSequence) STRATA_TRAP(get
 STRATA_TRAP(getTagOfWidth) STRATA_TRAP(getVectorWith) STRATA_TRAP(hostWrite) STRATA_TRAP(inPlaceFields)
 STRATA_TRAP(isEmpty) STRATA_TRAP(isolate) STRATA_TRAP(isolateLoop) STRATA_TRAP(isolateUnderrun) STRATA_TRAP(joinBytes)
 STRATA_TRAP(label) STRATA_TRAP(lazyOf) STRATA_TRAP(leadBits) STRATA_TRAP(liftA2G) STRATA_TRAP(load) STRATA_TRAP(loadBE)
-STRATA_TRAP(loadRunBE) STRATA_TRAP(lookAhead) STRATA_TRAP(lookAheadE) STRATA_TRAP(lookAheadM) STRATA_TRAP(loop)
+STRATA_TRAP(lookAhead) STRATA_TRAP(lookAheadE) STRATA_TRAP(lookAheadM) STRATA_TRAP(loop)
 STRATA_TRAP(make) STRATA_TRAP(makeRead) STRATA_TRAP(manyLoop) STRATA_TRAP(mappendStrict) STRATA_TRAP(minBytes)
 STRATA_TRAP(mplus) STRATA_TRAP(mzero) STRATA_TRAP(negativeCount) STRATA_TRAP(notAscending) STRATA_TRAP(nullaryConstant)
 STRATA_TRAP(nullaryTag) STRATA_TRAP(offsets) STRATA_TRAP(onCon) STRATA_TRAP(oneBE) STRATA_TRAP(pureG)

@@ -363,6 +363,14 @@ struct ListResume final : Resume<Counted<A>> {
   ListResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<A>> plan, Acc<A> acc)
       : k_(std::move(k)), plan_(std::move(plan)), acc_(std::move(acc)) {}
   Step<Counted<A>> resume(Input& in, Answer a, bool unique) const override {
+    if (!k_) {  // waiting for a chunk to start the next read in
+      if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<Counted<A>>::partial(this->self());
+      if (a.kind != AnswerKind::Chunk) {
+        in.clear();
+        return Step<Counted<A>>::fail(notEnoughBytes);
+      }
+      return listread::loop(in, plan_, unique ? std::move(acc_) : acc_);
+    }
     Step<A> s = binary::resumeG(k_, in, a, unique);
     switch (s.kind) {
       case StepKind::Done: {
@@ -409,6 +417,8 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc
       if (k > 0 && in.cur - start < k) return listread::finished(std::move(acc), n);
       if (k > 0) continue;
     }
+    if (in.length() == 0 && plan->elem.node()->readsBytes())
+      return Step<Counted<A>>::partial(std::make_shared<ListResume<A>>(nullptr, plan, std::move(acc)));
     const Word8* cur0 = in.cur;
     const Word8* end0 = in.end;
     Step<A> s = binary::runG(plan->elem, in);

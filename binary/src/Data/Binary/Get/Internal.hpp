@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -133,6 +134,62 @@ void reserveMore(std::vector<A>& acc, size_t more, size_t n) {
   acc.reserve(std::min(n, std::max(want, 4 * acc.capacity())));
 }
 
+// The values read by f at p, p + step, p + 2 step, ... as a random-access
+// range (so that its length is one subtraction), each read when looked at.
+template <class A, class F>
+struct SteppedReads {
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = A;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const A*;
+  using reference = A;
+  const Word8* p;
+  Int step;
+  const F* f;
+  A operator*() const { return (*f)(p); }
+  A operator[](difference_type i) const { return (*f)(p + i * step); }
+  SteppedReads& operator++() {
+    p += step;
+    return *this;
+  }
+  SteppedReads operator++(int) {
+    SteppedReads t = *this;
+    p += step;
+    return t;
+  }
+  SteppedReads& operator--() {
+    p -= step;
+    return *this;
+  }
+  SteppedReads operator--(int) {
+    SteppedReads t = *this;
+    p -= step;
+    return t;
+  }
+  SteppedReads& operator+=(difference_type i) {
+    p += i * step;
+    return *this;
+  }
+  SteppedReads& operator-=(difference_type i) {
+    p -= i * step;
+    return *this;
+  }
+  friend SteppedReads operator+(SteppedReads a, difference_type i) { return a += i; }
+  friend SteppedReads operator+(difference_type i, SteppedReads a) { return a += i; }
+  friend SteppedReads operator-(SteppedReads a, difference_type i) { return a -= i; }
+  friend difference_type operator-(const SteppedReads& a, const SteppedReads& b) { return (a.p - b.p) / a.step; }
+  friend bool operator==(const SteppedReads& a, const SteppedReads& b) { return a.p == b.p; }
+  friend auto operator<=>(const SteppedReads& a, const SteppedReads& b) { return a.p <=> b.p; }
+};
+
+// Appends the k values f reads at p, p + step, ... to acc in one pass (step
+// > 0): each is built in its place, with no default construction before it
+// and no buffer between.
+template <class A, class F>
+void appendReads(std::vector<A>& acc, const Word8* p, Int step, size_t k, const F& f) {
+  acc.insert(acc.end(), SteppedReads<A, F>{p, step, &f}, SteppedReads<A, F>{p + Int(k) * step, step, &f});
+}
+
 template <class A>
 struct GetNode {
   virtual ~GetNode() = default;
@@ -149,6 +206,10 @@ struct GetNode {
     }
   }
   virtual Step<A> run(Input& in) const = 0;
+  // True when run, on an empty chunk, only asks for input, and fails with
+  // notEnoughBytes (the input left empty) when there is none: a loop over
+  // such reads waits for the next chunk itself and starts it with fastMany.
+  virtual bool readsBytes() const { return false; }
 };
 
 template <class A>
@@ -530,7 +591,7 @@ struct ReadResume final : Resume<A> {
       : node_(std::move(n)), missing_(missing), gathered_(std::move(g)) {}
   Step<A> resume(Input& in, Answer a, bool unique) const override;
   std::shared_ptr<const ReadNode<A, F>> node_;
-  Int missing_;
+  mutable Int missing_;  // changed only by a resumption nobody else holds
   mutable std::vector<ByteString> gathered_;
 };
 
@@ -544,28 +605,26 @@ struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>>
     return true;
   }
   void fastMany(Input& in, std::vector<A>& acc, size_t n) const override {
-    constexpr bool blocks = std::is_trivially_default_constructible_v<A> && std::is_trivially_copyable_v<A>;
+    // A run of plain values is counted first and then built in place.
+    constexpr bool plain = std::is_trivially_default_constructible_v<A> && std::is_trivially_copyable_v<A>;
     const Word8* cur = in.cur;
     const Int need = need_, step = consume_;
     Input at = in;  // f_ reads from at.cur only
-    if constexpr (blocks) {
+    if constexpr (plain) {
       if (step > 0 && in.end - cur >= need) {
         size_t k = std::min(size_t((in.end - cur - need) / step + 1), n - std::min(n, acc.size()));
         binary::reserveMore(acc, k, n);
-        // Values go through a small local block so that the loop keeps its
-        // state in registers; each block is appended with one copy.
-        constexpr size_t block = 256;
-        A buf[block];
-        while (k > 0) {
-          size_t m = std::min(k, block);
-          for (size_t i = 0; i < m; ++i, cur += step) {
-            at.cur = cur;
-            buf[i] = f_(at);
-          }
-          acc.insert(acc.end(), buf, buf + m);
-          k -= m;
+        if constexpr (requires { F::appendRun(acc, cur, k); }) {
+          F::appendRun(acc, cur, k);  // a fixed-width read: need == step == the width
+          in.cur = cur + Int(k) * step;
+          return;
         }
-        in.cur = cur;
+        auto read = [&at, this](const Word8* q) {
+          at.cur = q;
+          return f_(at);
+        };
+        binary::appendReads(acc, cur, step, k, read);
+        in.cur = cur + Int(k) * step;
         return;
       }
     }
@@ -576,6 +635,7 @@ struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>>
     }
     in.cur = cur;
   }
+  bool readsBytes() const override { return need_ > 0; }
   Step<A> run(Input& in) const override {
     if (in.length() >= need_) {
       A v = f_(in);
@@ -603,6 +663,12 @@ Step<A> ReadResume<A, F>::resume(Input& in, Answer a, bool unique) const {
   g.push_back(in.chunk());
   if (len < missing_) {
     in.clear();
+    if (unique) {
+      // Nobody else can resume this one: it goes on gathering in place.
+      gathered_ = std::move(g);
+      missing_ -= len;
+      return Step<A>::partial(this->self());
+    }
     return Step<A>::partial(std::make_shared<ReadResume<A, F>>(node_, missing_ - len, std::move(g)));
   }
   in.set(bytestring::concat(g));
@@ -859,6 +925,14 @@ struct ReplicateResume final : Resume<std::vector<A>> {
   ReplicateResume(std::shared_ptr<const Resume<A>> k, Get<A> p, Int n, std::vector<A> acc)
       : k_(std::move(k)), p_(std::move(p)), n_(n), acc_(std::move(acc)) {}
   Step<std::vector<A>> resume(Input& in, Answer a, bool unique) const override {
+    if (!k_) {  // waiting for a chunk to start the next read in
+      if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<std::vector<A>>::partial(this->self());
+      if (a.kind != AnswerKind::Chunk) {
+        in.clear();
+        return Step<std::vector<A>>::fail(notEnoughBytes);
+      }
+      return binary::replicateLoop(in, p_, n_, unique ? std::move(acc_) : acc_);
+    }
     Step<A> s = binary::resumeG(k_, in, a, unique);
     if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
       if (s.k == k_) return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(this->self())
@@ -883,6 +957,8 @@ Step<std::vector<A>> replicateLoop(Input& in, const Get<A>& p, Int n, std::vecto
   while (Int(acc.size()) < n) {
     p.node()->fastMany(in, acc, size_t(n));
     if (Int(acc.size()) >= n) break;
+    if (in.length() == 0 && p.node()->readsBytes())
+      return Step<std::vector<A>>::partial(std::make_shared<ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
     Step<A> s = binary::runG(p, in);
     if (s.kind == StepKind::Done) {
       acc.push_back(std::move(*s.value));
