@@ -140,6 +140,15 @@ void ByteString1MiB_PutGetCopying(benchmark::State& state) {
   state.SetBytesProcessed(Int(state.iterations()) * kMiB);
 }
 
+// The first of those copies alone: the output chunks walked, not joined.
+void ByteString1MiB_PutCopying(benchmark::State& state) {
+  std::vector<ByteString> parts;
+  for (Int o = 0; o < kMiB; o += 8160) parts.push_back(mib().drop(o).take(8160));
+  lazy::ByteString src = lazy::ByteString::fromChunks(parts);
+  for (auto _ : state) benchmark::DoNotOptimize(walkChunks(runPut(putLazyByteString(src))));
+  state.SetBytesProcessed(Int(state.iterations()) * kMiB);
+}
+
 void ByteString1MiB_Memcpy(benchmark::State& state) {
   std::vector<Word8> dst(static_cast<size_t>(kMiB), 0);
   for (auto _ : state) {
@@ -159,4 +168,5 @@ BENCHMARK(DecodeWord64be_Get)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWord64be_GetList)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWord64be_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(ByteString1MiB_PutGetCopying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ByteString1MiB_PutCopying)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ByteString1MiB_Memcpy)->Unit(benchmark::kMicrosecond);
