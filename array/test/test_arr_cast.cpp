@@ -88,7 +88,8 @@ TEST(ArrCast, FrozenCopyIndexesWithinTheBuffer) {
   EXPECT_EQ(A::numElements(f), 5);
   EXPECT_EQ(A::at(f, Int(0)), kFirst);
   for (Int i : {1, 4}) arrtest::expectIndexError([&] { A::at(f, i); }, i, 1);
-  arrtest::expectIndexError([&] { A::at(f, Int(5)); }, 5, 5);  // outside the bounds: the count's error
+  // Outside the bounds: the bounds' own error, as for any array.
+  EXPECT_EQ(arrtest::raised([&] { A::at(f, Int(5)); }).message, "Ix{Int}.index: Index (5) out of range ((0,4))");
 }
 
 TEST(ArrCast, FrozenElemsStopAtTheBuffer) {
