@@ -40,6 +40,21 @@ TEST(StStorable, PeekPokeKeepBits) {
   EXPECT_EQ(Storable<Ptr<int>>::sizeOf(), 8);
 }
 
+// The byte-offset and address forms reach the same bytes as the element
+// forms, at addresses of any alignment.
+TEST(StStorable, ByteOffsetAndAddressForms) {
+  alignas(8) unsigned char buf[32] = {};
+  Ptr<Word8> b{buf};
+  Storable<Int32>::pokeByteOff(b, 8, -7);
+  EXPECT_EQ(Storable<Int32>::peekElemOff(Ptr<Int32>{buf}, 2), -7);
+  Storable<Word64>::pokeByteOff(b, 3, 0x0102030405060708ull);  // unaligned
+  EXPECT_EQ(Storable<Word64>::peekByteOff(b, 3), 0x0102030405060708ull);
+  EXPECT_EQ(Storable<Word64>::peek(Ptr<Word64>{buf + 3}), 0x0102030405060708ull);
+  Storable<Int16>::poke(Ptr<Int16>{buf + 20}, -2);
+  EXPECT_EQ(Storable<Int16>::peekByteOff(b, 20), -2);
+  static_assert(IsStorable<Double> && IsStorable<Ptr<int>>);
+}
+
 TEST(StForeignPtr, AlignedClearedShared) {
   auto fp = mallocForeignPtrBytes<Word8>(100, 64);
   auto p = fp.unsafeForeignPtrToPtr();

@@ -1,11 +1,20 @@
 // The storable-value interface: how a value lies in foreign memory.
 // Storable<T> gives sizeOf, alignment, and peekElemOff/pokeElemOff, which
-// read and write element k of a block of T's laid out one after another.
-// Implemented for the machine numbers, Char, Bool (one byte) and the
-// pointer types.
+// read and write element k of a block of T's laid out one after another;
+// the byte-offset and address forms follow from those. Implemented for the
+// machine numbers, Char, Bool (one byte) and the pointer types.
 //
 //   Storable<Int32>::pokeElemOff(p, 2, -7);      // bytes 8..11
 //   Int32 x = Storable<Int32>::peekElemOff(p, 2);
+//   Int32 y = Storable<Int32>::peekByteOff(p, 8);  // the same element
+//
+// Interface Storable<T> (keyed by the type):
+//   sizeOf(), alignment()            required
+//   peekElemOff(p, k), pokeElemOff(p, k, x)   required: element k at p + k * sizeOf()
+//   peekByteOff(p, off), pokeByteOff(p, off, x)   default: element 0 at p + off
+//   peek(p), poke(p, x)              default: element 0 at p
+// Minimal complete definition: sizeOf, alignment, peekElemOff, pokeElemOff.
+// No operation requires the address to be aligned.
 #pragma once
 
 #include <cstring>
@@ -19,10 +28,25 @@ namespace strata {
 template <class T>
 struct Storable;  // no primary
 
+// The byte-offset and address forms, through Self's element forms.
+template <class Self, class T>
+struct StorableDefaults {
+  template <class B>
+  static T peekByteOff(Ptr<B> p, Int off) {
+    return Self::peekElemOff(Ptr<T>{static_cast<char*>(p.addr) + off}, 0);
+  }
+  template <class B>
+  static void pokeByteOff(Ptr<B> p, Int off, const T& x) {
+    Self::pokeElemOff(Ptr<T>{static_cast<char*>(p.addr) + off}, 0, x);
+  }
+  static T peek(Ptr<T> p) { return Self::peekElemOff(p, 0); }
+  static void poke(Ptr<T> p, const T& x) { Self::pokeElemOff(p, 0, x); }
+};
+
 namespace detail {
 // A value stored as its own bytes.
 template <class T>
-struct StorableBits {
+struct StorableBits : StorableDefaults<StorableBits<T>, T> {
   static constexpr Int sizeOf() noexcept { return static_cast<Int>(sizeof(T)); }
   static constexpr Int alignment() noexcept { return static_cast<Int>(alignof(T)); }
   static T peekElemOff(Ptr<T> p, Int k) noexcept {
@@ -52,6 +76,10 @@ concept IsStorable = requires(Ptr<T> p, Int k, const T& x) {
   { Storable<T>::alignment() } -> std::same_as<Int>;
   { Storable<T>::peekElemOff(p, k) } -> std::same_as<T>;
   Storable<T>::pokeElemOff(p, k, x);
+  { Storable<T>::peekByteOff(p, k) } -> std::same_as<T>;
+  Storable<T>::pokeByteOff(p, k, x);
+  { Storable<T>::peek(p) } -> std::same_as<T>;
+  Storable<T>::poke(p, x);
 };
 
 }  // namespace strata

@@ -1,14 +1,17 @@
 // The operating system's timespec record and the clock calls over it: read a
 // clock (raising the errno error "clock_gettime"), ask its resolution (an
-// either result, never raising), and the clock identifiers.
+// either result, never raising), and the clock identifiers. Storable reads
+// and writes the record in the C layout.
 //
 //   CTimespec now = clockGetTime(clock_REALTIME);
 //   Maybe<CTimespec> r = clockResolution(clock_REALTIME);
+//   Storable<CTimespec>::poke(Ptr<CTimespec>{&ts}, now);   // into a struct timespec
 #pragma once
 
 #include <ctime>
 
 #include "strata/Basic.hpp"
+#include "strata/Foreign/Storable.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Maybe.hpp"
 
@@ -53,3 +56,23 @@ Maybe<CTimespec> clockResolution(ClockID id);
 const CTimespec& realtimeRes();
 
 }  // namespace strata::time
+
+// The C layout: seconds at offset 0, then nanoseconds at 8, each a native
+// signed 64-bit word; 16 bytes, aligned to 8.
+namespace strata {
+template <>
+struct Storable<time::CTimespec> : StorableDefaults<Storable<time::CTimespec>, time::CTimespec> {
+  using T = time::CTimespec;
+  static constexpr Int sizeOf() noexcept { return 16; }
+  static constexpr Int alignment() noexcept { return 8; }
+  static T peekElemOff(Ptr<T> p, Int k) noexcept {
+    Ptr<T> q = plusPtr(p, k * 16);
+    return T(Storable<Int64>::peekByteOff(q, 0), Storable<Int64>::peekByteOff(q, 8));
+  }
+  static void pokeElemOff(Ptr<T> p, Int k, const T& x) noexcept {
+    Ptr<T> q = plusPtr(p, k * 16);
+    Storable<Int64>::pokeByteOff(q, 0, x.tv_sec);
+    Storable<Int64>::pokeByteOff(q, 8, x.tv_nsec);
+  }
+};
+}  // namespace strata

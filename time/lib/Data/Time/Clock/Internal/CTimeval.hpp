@@ -1,10 +1,13 @@
 // The operating system's timeval record and gettimeofday, offered for callers
 // that want the microsecond clock; nothing else in the library uses it.
+// Storable reads and writes the record in the C layout.
 //
 //   CTimeval tv = getCTimeval();   // raises "gettimeofday" on failure
+//   CTimeval back = Storable<CTimeval>::peek(Ptr<CTimeval>{&tv_c});   // from a struct timeval
 #pragma once
 
 #include "strata/Basic.hpp"
+#include "strata/Foreign/Storable.hpp"
 
 namespace strata::time {
 
@@ -22,3 +25,23 @@ inline CTimeval MkCTimeval(Int64 sec, Int64 usec) { return CTimeval(sec, usec); 
 CTimeval getCTimeval();
 
 }  // namespace strata::time
+
+// The C layout: seconds at offset 0, then microseconds at 8, each a native
+// signed 64-bit word; 16 bytes, aligned to 8.
+namespace strata {
+template <>
+struct Storable<time::CTimeval> : StorableDefaults<Storable<time::CTimeval>, time::CTimeval> {
+  using T = time::CTimeval;
+  static constexpr Int sizeOf() noexcept { return 16; }
+  static constexpr Int alignment() noexcept { return 8; }
+  static T peekElemOff(Ptr<T> p, Int k) noexcept {
+    Ptr<T> q = plusPtr(p, k * 16);
+    return T(Storable<Int64>::peekByteOff(q, 0), Storable<Int64>::peekByteOff(q, 8));
+  }
+  static void pokeElemOff(Ptr<T> p, Int k, const T& x) noexcept {
+    Ptr<T> q = plusPtr(p, k * 16);
+    Storable<Int64>::pokeByteOff(q, 0, x.tv_sec);
+    Storable<Int64>::pokeByteOff(q, 8, x.tv_usec);
+  }
+};
+}  // namespace strata
