@@ -55,6 +55,34 @@ TEST(StStorable, ByteOffsetAndAddressForms) {
   static_assert(IsStorable<Double> && IsStorable<Ptr<int>>);
 }
 
+// A record of fields in a row: each field at the sum of the sizes before it.
+struct Packed {
+  Int32 a;
+  Word8 b;
+  Int64 c;
+  friend bool operator==(const Packed&, const Packed&) = default;
+};
+template <>
+struct strata::Storable<Packed> : strata::StorableFields<Packed, &Packed::a, &Packed::b, &Packed::c> {};
+
+TEST(StStorable, RecordsOfFields) {
+  using S = Storable<Packed>;
+  static_assert(S::sizeOf() == 13 && S::alignment() == 8 && IsStorable<Packed>);
+  unsigned char buf[40] = {};
+  const Packed x{-3, 0xfe, 0x0102030405060708};
+  S::pokeElemOff(Ptr<Packed>{buf}, 1, x);
+  Int32 a;
+  Int64 c;
+  std::memcpy(&a, buf + 13, 4);
+  std::memcpy(&c, buf + 18, 8);
+  EXPECT_EQ(a, -3);
+  EXPECT_EQ(buf[17], 0xfe);
+  EXPECT_EQ(c, 0x0102030405060708);
+  EXPECT_EQ(buf[12], 0);
+  EXPECT_EQ(buf[26], 0);
+  EXPECT_EQ(S::peekByteOff(Ptr<unsigned char>{buf}, 13), x);
+}
+
 TEST(StForeignPtr, AlignedClearedShared) {
   auto fp = mallocForeignPtrBytes<Word8>(100, 64);
   auto p = fp.unsafeForeignPtrToPtr();

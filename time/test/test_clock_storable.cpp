@@ -16,7 +16,8 @@ using namespace strata::time;
 
 namespace {
 
-// R is the record, C the system struct, Sub the C field of the sub-second part.
+// R is the record and C the system struct; CSec and CSub are C's fields, RSub
+// the record's sub-second field.
 template <class R, class C, auto CSec, auto CSub, auto RSub>
 void checkLayout() {
   using S = Storable<R>;

@@ -14,11 +14,16 @@
 //   peekByteOff(p, off), pokeByteOff(p, off, x)   default: element 0 at p + off
 //   peek(p), poke(p, x)              default: element 0 at p
 // Minimal complete definition: sizeOf, alignment, peekElemOff, pokeElemOff.
-// No operation requires the address to be aligned.
+// No operation requires the address to be aligned. A record laid out as its
+// fields in a row derives all of them from StorableFields<T, &T::f1, ...>.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "strata/Basic.hpp"
 #include "strata/Foreign/Ptr.hpp"
@@ -58,7 +63,52 @@ struct StorableBits : StorableDefaults<StorableBits<T>, T> {
     std::memcpy(static_cast<char*>(p.addr) + k * sizeOf(), &x, sizeof(T));
   }
 };
+
+template <class M>
+struct FieldOf;
+template <class C, class F>
+struct FieldOf<F C::*> {
+  using type = F;
+};
+template <auto Field>
+using StorableOfField = Storable<typename FieldOf<decltype(Field)>::type>;
 }  // namespace detail
+
+// A record stored as its fields one after another, without padding, each in
+// its own Storable form; T is built from the fields in their order.
+template <class T, auto... Fields>
+struct StorableFields : StorableDefaults<StorableFields<T, Fields...>, T> {
+  static constexpr std::array<Int, sizeof...(Fields)> sizes{detail::StorableOfField<Fields>::sizeOf()...};
+  static constexpr Int sizeOf() noexcept {
+    Int n = 0;
+    for (Int k : sizes) n += k;
+    return n;
+  }
+  static constexpr Int alignment() noexcept {
+    return std::max({detail::StorableOfField<Fields>::alignment()...});
+  }
+  static T peekElemOff(Ptr<T> p, Int k) noexcept {
+    return peekAt(plusPtr(p, k * sizeOf()), std::index_sequence_for<decltype(Fields)...>{});
+  }
+  static void pokeElemOff(Ptr<T> p, Int k, const T& x) noexcept {
+    pokeAt(plusPtr(p, k * sizeOf()), x, std::index_sequence_for<decltype(Fields)...>{});
+  }
+
+ private:
+  static constexpr Int offset(std::size_t i) noexcept {
+    Int n = 0;
+    for (std::size_t j = 0; j < i; ++j) n += sizes[j];
+    return n;
+  }
+  template <std::size_t... I>
+  static T peekAt(Ptr<T> q, std::index_sequence<I...>) noexcept {
+    return T{detail::StorableOfField<Fields>::peekByteOff(q, offset(I))...};
+  }
+  template <std::size_t... I>
+  static void pokeAt(Ptr<T> q, const T& x, std::index_sequence<I...>) noexcept {
+    (detail::StorableOfField<Fields>::pokeByteOff(q, offset(I), x.*Fields), ...);
+  }
+};
 
 template <class T>
   requires std::is_arithmetic_v<T>

@@ -59,20 +59,7 @@ const CTimespec& realtimeRes();
 
 // The C layout: seconds at offset 0, then nanoseconds at 8, each a native
 // signed 64-bit word; 16 bytes, aligned to 8.
-namespace strata {
 template <>
-struct Storable<time::CTimespec> : StorableDefaults<Storable<time::CTimespec>, time::CTimespec> {
-  using T = time::CTimespec;
-  static constexpr Int sizeOf() noexcept { return 16; }
-  static constexpr Int alignment() noexcept { return 8; }
-  static T peekElemOff(Ptr<T> p, Int k) noexcept {
-    Ptr<T> q = plusPtr(p, k * 16);
-    return T(Storable<Int64>::peekByteOff(q, 0), Storable<Int64>::peekByteOff(q, 8));
-  }
-  static void pokeElemOff(Ptr<T> p, Int k, const T& x) noexcept {
-    Ptr<T> q = plusPtr(p, k * 16);
-    Storable<Int64>::pokeByteOff(q, 0, x.tv_sec);
-    Storable<Int64>::pokeByteOff(q, 8, x.tv_nsec);
-  }
-};
-}  // namespace strata
+struct strata::Storable<strata::time::CTimespec>
+    : strata::StorableFields<strata::time::CTimespec, &strata::time::CTimespec::tv_sec,
+                             &strata::time::CTimespec::tv_nsec> {};

@@ -28,20 +28,7 @@ CTimeval getCTimeval();
 
 // The C layout: seconds at offset 0, then microseconds at 8, each a native
 // signed 64-bit word; 16 bytes, aligned to 8.
-namespace strata {
 template <>
-struct Storable<time::CTimeval> : StorableDefaults<Storable<time::CTimeval>, time::CTimeval> {
-  using T = time::CTimeval;
-  static constexpr Int sizeOf() noexcept { return 16; }
-  static constexpr Int alignment() noexcept { return 8; }
-  static T peekElemOff(Ptr<T> p, Int k) noexcept {
-    Ptr<T> q = plusPtr(p, k * 16);
-    return T(Storable<Int64>::peekByteOff(q, 0), Storable<Int64>::peekByteOff(q, 8));
-  }
-  static void pokeElemOff(Ptr<T> p, Int k, const T& x) noexcept {
-    Ptr<T> q = plusPtr(p, k * 16);
-    Storable<Int64>::pokeByteOff(q, 0, x.tv_sec);
-    Storable<Int64>::pokeByteOff(q, 8, x.tv_usec);
-  }
-};
-}  // namespace strata
+struct strata::Storable<strata::time::CTimeval>
+    : strata::StorableFields<strata::time::CTimeval, &strata::time::CTimeval::tv_sec,
+                             &strata::time::CTimeval::tv_usec> {};
