@@ -52,6 +52,13 @@ TEST(IfaceLaws, Bifunctor) {
   bifunctorLaws(genTuple5, 86);
   bifunctorLaws(genTuple6, 87);
   bifunctorLaws(genTuple7, 88);
+  bifunctorLaws(genBiff, 181);
+  bifunctorLaws(genClown, 182);
+  bifunctorLaws(genFlip, 183);
+  bifunctorLaws(genJoker, 184);
+  bifunctorLaws(genBiProduct, 185);
+  bifunctorLaws(genTannen, 186);
+  bifunctorLaws(genWrappedBifunctor, 187);
 }
 
 TEST(IfaceLaws, Bifoldable) {
@@ -63,6 +70,13 @@ TEST(IfaceLaws, Bifoldable) {
   bifoldableLaws(genTuple5, 96);
   bifoldableLaws(genTuple6, 97);
   bifoldableLaws(genTuple7, 98);
+  bifoldableLaws(genBiff, 191);
+  bifoldableLaws(genClown, 192);
+  bifoldableLaws(genFlip, 193);
+  bifoldableLaws(genJoker, 194);
+  bifoldableLaws(genBiProduct, 195);
+  bifoldableLaws(genTannen, 196);
+  bifoldableLaws(genWrappedBifunctor, 197);
 }
 
 // The components outside the last two are kept as they are.

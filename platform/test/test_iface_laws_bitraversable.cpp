@@ -43,6 +43,13 @@ TEST(IfaceLaws, Bitraversable) {
   bitraversableLaws(genConst2, 103);
   bitraversableLaws(genTuple3, 104);
   bitraversableLaws(genTuple7, 108);
+  bitraversableLaws(genBiff, 201);
+  bitraversableLaws(genClown, 202);
+  bitraversableLaws(genFlip, 203);
+  bitraversableLaws(genJoker, 204);
+  bitraversableLaws(genBiProduct, 205);
+  bitraversableLaws(genTannen, 206);
+  bitraversableLaws(genWrappedBifunctor, 207);
 }
 
 }  // namespace

@@ -35,9 +35,8 @@ TEST(TypeWitness, TransAndSym) {
   Coercion<Meters, Int> c;
   static_assert(std::is_same_v<decltype(sym(c)), Coercion<Int, Meters>>);
   static_assert(std::is_same_v<decltype(trans(c, sym(c))), Coercion<Meters, Meters>>);
-  // The composite relates types that no declaration names together.
   static_assert(std::is_same_v<decltype(trans(sym(c), Coercion<Meters, Meters>())), Coercion<Int, Meters>>);
-  EXPECT_EQ(trans(sym(c), c), Coercion<Int, Int>());
+  EXPECT_EQ(trans(sym(c), c), (Coercion<Int, Int>()));
 }
 
 }  // namespace
