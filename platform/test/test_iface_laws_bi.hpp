@@ -1,5 +1,6 @@
 // Generators of the two-parameter types, with Int in the two components the
-// bifunctor interfaces range over, for test_iface_laws_bi*.cpp.
+// bifunctor interfaces range over, and the bifunctor wrappers (whose
+// one-parameter forms the functor and traversable tables use too).
 #pragma once
 
 #include <array>
