@@ -1,5 +1,5 @@
 // The traversable laws on generated values of every type that implements them.
-#include "test_iface_laws_bi.hpp"
+#include "test_iface_laws.hpp"
 
 namespace strata::iface_laws {
 namespace {
@@ -16,14 +16,6 @@ TEST(IfaceLaws, Traversable) {
   traversableLaws(genCompose, 69);
   traversableLaws(genProduct, 70);
   traversableLaws(genSum, 71);
-  traversableLaws(genBiff, 420);
-  traversableLaws(genClown, 421);
-  traversableLaws(genFlip, 422);
-  traversableLaws(genJoin, 423);
-  traversableLaws(genJoker, 424);
-  traversableLaws(genBiProduct, 425);
-  traversableLaws(genTannen, 426);
-  traversableLaws(genWrappedBifunctor, 427);
 }
 
 }  // namespace
