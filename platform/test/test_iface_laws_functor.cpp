@@ -17,6 +17,7 @@ TEST(IfaceLaws, Functor) {
   functorLaws(genProduct, 10);
   functorLaws(genSum, 11);
   functorLaws(genIO, 12);
+  functorLaws(genSTM, 113);
   functorLaws(genFn, 13);
   functorLaws(genBiff, 400);
   functorLaws(genClown, 401);
