@@ -13,11 +13,12 @@
 // catch_<E>(act, h) runs act and, should it raise an E, the action h(e)
 // instead; catchAll(act, h) takes every exception. Handlers run masked
 // (mask, uninterruptibleMask, getMaskingState: the thread's masking level,
-// restored on every exit). deferIO(f) builds its action only when run, which is how code
-// that makes actions by recursion stays flat. Alternative: empty raises
-// userError("mzero"); alt(a, b) runs b when a raises an ordinary exception
-// (one derived from std::exception). MonadIO<M>::liftIO(io) lifts an action
-// into an action type M that can perform IO (IO itself: the identity).
+// restored on every exit). deferIO(f) builds its action only when run,
+// which is how code that makes actions by recursion stays flat.
+// Alternative: empty raises userError("mzero"); alt(a, b) runs b when a
+// raises an ordinary exception (one derived from std::exception).
+// MonadIO<M>::liftIO(io) lifts an action into an action type M that can
+// perform IO (IO itself: the identity).
 #pragma once
 
 #include "strata/Control/Exception.hpp"
