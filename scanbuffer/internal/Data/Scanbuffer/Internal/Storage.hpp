@@ -1,0 +1,68 @@
+// The owned storage of the input buffers: one block of 8 + capacity bytes,
+// never moved, whose first 8 bytes are the generation counter and whose
+// content starts at byte 8. The block's owner records its size, so that only
+// blocks made here, and only inside them, are ever written in place.
+//
+//   Block b = newBlock(n);                 // capacity 2n, counter 1
+//   if (claimInPlace(owner, base, off, gen, newLen)) ...write past the contents
+#pragma once
+
+#include <limits>
+#include <memory>
+
+#include "strata/Basic.hpp"
+#include "strata/Data/List.hpp"
+
+namespace strata::scanbuffer::internal {
+
+// The deleter of an owned block; its presence marks the block as ours.
+struct BlockDeleter {
+  Int size;  // bytes of the whole block, counter included
+  void operator()(void* p) const noexcept;
+};
+
+struct Block {
+  std::shared_ptr<void> owner;  // owner.get() is the block's first byte
+  Word8* base;
+  Int capacity;  // content bytes from byte 8 on
+};
+
+// A block for 2 * newLen content bytes holding counter 1, where the first
+// `keep` bytes of `old` and then `k` bytes of `src` are copied to byte 8.
+// A size 2 * newLen + 8 outside the Int range raises the allocator's error
+// for a negative size (std::bad_array_new_length); nothing is written then.
+Block copyInto(const Word8* old, Int keep, const Word8* src, Int k);
+
+// The compare-and-swap of the counter at base from gen to gen + 1.
+bool bumpCounter(const void* base, Int gen) noexcept;
+
+// Whether the buffer of generation gen at offset off in the storage that
+// `owner` keeps alive and `base` starts may write up to newLen content bytes
+// in place: the storage is a block made by copyInto starting at base, it
+// holds off + newLen bytes, and its counter moves from gen to gen + 1 in one
+// compare-and-swap (the loser of two racing appends gets false and copies).
+template <class P>
+bool claimInPlace(const std::shared_ptr<P>& owner, const void* base, Int off, Int gen, Int newLen) {
+  if (gen < 1 || gen == std::numeric_limits<Int>::max() || off < 8 || owner.get() != base) return false;
+  const BlockDeleter* d = std::get_deleter<BlockDeleter>(owner);
+  return d != nullptr && newLen <= d->size - off && bumpCounter(base, gen);
+}
+
+// The error for an append of a negative offset or length.
+[[noreturn]] void negativeAppend(const char* what, Int off, Int len);
+
+// The monoid fold of both buffers: the first element, then each next one
+// appended to the buffer the step before produced (the most recent on its
+// storage), so a run of chunks lands in one block.
+template <class B, class Append>
+B foldFromFirst(const List<B>& xs, Append&& append) {
+  B acc;
+  bool first = true;
+  for (const B& x : xs) {
+    acc = first ? x : append(acc, x);
+    first = false;
+  }
+  return acc;
+}
+
+}  // namespace strata::scanbuffer::internal

@@ -1,0 +1,73 @@
+// Fast sets of characters for parsers over text: an open-addressing hash
+// table with linear probing, flat in one unboxed array of Int, two per slot
+// (the code, then its home slot). The home slot of a character is its code
+// AND `mask`; characters sit in ascending order of home slot, and a lookup
+// walks forward from the home slot until a slot whose home lies beyond it.
+//
+//   FastSet ident = charClass("a-zA-Z0-9_");
+//   bool ok = member(U'q', ident);            // true
+//   FastSet greek = set(Text::pack("αβγ"));
+#pragma once
+
+#include <algorithm>
+#include <limits>
+
+#include "Data/Array/Base.hpp"
+#include "strata/Basic.hpp"
+#include "strata/Data/Text.hpp"
+
+namespace strata::scanbuffer::text {
+
+using Text = ::strata::text::Text;
+using Table = ::strata::array::UArray<Int, Int>;
+
+// The home slot of an empty slot: beyond every walk.
+inline constexpr Int emptyHome = std::numeric_limits<Int>::max();
+
+// Slot j holds the code at element 2j and its home slot at 2j + 1 (0 and
+// emptyHome when empty). Both fields are taken as given.
+class FastSet {
+ public:
+  FastSet(Table table, Int mask) : table(std::move(table)), mask(mask) {}
+  Table table;
+  Int mask;
+};
+
+// The record that places one character while a set is built.
+struct Entry {
+  Entry(Char key, Int initialIndex, Int index) : key(key), initialIndex(initialIndex), index(index) {}
+  Char key;
+  Int initialIndex;  // the home slot
+  Int index;         // the slot it takes
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+inline Entry emptyEntry() { return Entry(0, emptyHome, 0); }
+
+// The set of the string's characters (UTF-8; repeats allowed).
+FastSet fromList(const String& chars);
+FastSet set(const Text& t);
+// The set a class description names; codes are kept whole.
+FastSet charClass(const String& description);
+
+namespace detail {
+[[noreturn]] void invalidStoredCode(Int code);
+}
+
+// Whether x is a member. The walk stops at the table's end (false), so a
+// table built by hand without trailing empty slots is never read past it.
+inline bool member(Char x, const FastSet& s) {
+  using U = ::strata::array::Unboxed<Int>;
+  const std::byte* p = s.table.data();
+  Int reach = std::min(s.table.count, s.table.capacity());
+  Int h = Int(x) & s.mask;
+  for (Int e = 2 * h; e + 1 < reach; e += 2) {
+    if (U::load(p, e + 1) > h) return false;
+    Int code = U::load(p, e);
+    if (static_cast<Word>(code) > 0x10FFFF) [[unlikely]]
+      detail::invalidStoredCode(code);
+    if (code == Int(x)) return true;
+  }
+  return false;
+}
+
+}  // namespace strata::scanbuffer::text
