@@ -39,26 +39,24 @@ std::string randomBytes(std::size_t n, unsigned seed) {
 
 // ---- appends -----------------------------------------------------------
 
-void BM_ByteBufferAppend(benchmark::State& state) {
+// Buffer starts empty; each step appends the piece to the previous result.
+template <class Buffer, class Piece>
+void appendLoop(benchmark::State& state, const Piece& piece) {
   std::size_t chunk = std::size_t(state.range(0)), total = std::size_t(state.range(1));
-  ByteString piece = ByteString::fromString(randomBytes(chunk, 1));
   for (auto _ : state) {
-    sbb::Buffer b;
-    for (std::size_t n = 0; n < total; n += chunk) b = sbb::pappend(b, piece);
+    Buffer b;
+    for (std::size_t n = 0; n < total; n += chunk) b = pappend(b, piece);
     benchmark::DoNotOptimize(b._len);
   }
   state.SetBytesProcessed(Int64(state.iterations()) * Int64(total));
 }
 
+void BM_ByteBufferAppend(benchmark::State& state) {
+  appendLoop<sbb::Buffer>(state, ByteString::fromString(randomBytes(std::size_t(state.range(0)), 1)));
+}
+
 void BM_TextBufferAppend(benchmark::State& state) {
-  std::size_t chunk = std::size_t(state.range(0)), total = std::size_t(state.range(1));
-  strata::text::Text piece = strata::text::Text::pack(std::string(chunk, 'x'));
-  for (auto _ : state) {
-    sbt::Buffer b;
-    for (std::size_t n = 0; n < total; n += chunk) b = sbt::pappend(b, piece);
-    benchmark::DoNotOptimize(b._len);
-  }
-  state.SetBytesProcessed(Int64(state.iterations()) * Int64(total));
+  appendLoop<sbt::Buffer>(state, strata::text::Text::pack(std::string(std::size_t(state.range(0)), 'x')));
 }
 
 void BM_StdStringAppend(benchmark::State& state) {

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto set = strata::scanbuffer::text::charClass(text);
   std::set<Char> probes{0, 0x10FFFF};
   for (Char c : chars)
-    for (Char d : {c - 1, c, c + 1})
+    for (Char d : {Char(c - 1), c, Char(c + 1)})
       if (d <= 0x10FFFF) probes.insert(d);
   for (Char c = 0; c < 0x110000; c += 0x1011) probes.insert(c);
   for (Char c : probes)

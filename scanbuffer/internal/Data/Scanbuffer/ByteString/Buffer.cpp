@@ -39,9 +39,7 @@ Buffer pappend(const Buffer& b, const ByteString& bs) {
 }
 
 Buffer sappend(const Buffer& a, const Buffer& b) {
-  if (a._cap == 0) return b;
-  if (b._cap == 0) return a;
-  return append(a, b._fp, b._off, b._len);
+  return internal::combine(a, b, [](const Buffer& x, const Buffer& y) { return append(x, y._fp, y._off, y._len); });
 }
 
 }  // namespace strata::scanbuffer::bytestring

@@ -51,6 +51,15 @@ bool claimInPlace(const std::shared_ptr<P>& owner, const void* base, Int off, In
 // The error for an append of a negative offset or length.
 [[noreturn]] void negativeAppend(const char* what, Int off, Int len);
 
+// `<>` of both buffers: a buffer of capacity 0 counts as empty, so the other
+// operand is the result; otherwise b's contents appended to a.
+template <class B, class AppendContents>
+B combine(const B& a, const B& b, AppendContents&& appendContents) {
+  if (a._cap == 0) return b;
+  if (b._cap == 0) return a;
+  return appendContents(a, b);
+}
+
 // The monoid fold of both buffers: the first element, then each next one
 // appended to the buffer the step before produced (the most recent on its
 // storage), so a run of chunks lands in one block.

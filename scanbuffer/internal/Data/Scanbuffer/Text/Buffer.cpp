@@ -30,9 +30,7 @@ Buffer pappend(const Buffer& b, const Text& t) {
 }
 
 Buffer sappend(const Buffer& a, const Buffer& b) {
-  if (a._cap == 0) return b;
-  if (b._cap == 0) return a;
-  return append(a, b._arr, b._off, b._len);
+  return internal::combine(a, b, [](const Buffer& x, const Buffer& y) { return append(x, y._arr, y._off, y._len); });
 }
 
 }  // namespace strata::scanbuffer::text
