@@ -142,6 +142,30 @@ void BM_TextMember(benchmark::State& state) {
   state.SetItemsProcessed(Int64(state.iterations()) * Int64(in.size()));
 }
 
+// The same set walked through its slots alone, without the bitmap.
+void BM_TextMemberWalk(benchmark::State& state) {
+  sbt::FastSet set = sbt::charClass(identClass);
+  const std::u32string& in = mixed1M();
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    for (Char c : in) hits += set.walk(c);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(Int64(state.iterations()) * Int64(in.size()));
+}
+
+// A set without crowded home slots: the ASCII identifier characters.
+void BM_TextMemberWalkAscii(benchmark::State& state) {
+  sbt::FastSet set = sbt::charClass("a-zA-Z0-9_");
+  const std::u32string& in = mixed1M();
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    for (Char c : in) hits += set.walk(c);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(Int64(state.iterations()) * Int64(in.size()));
+}
+
 void BM_UnorderedSetCount(benchmark::State& state) {
   std::unordered_set<char32_t> set;  // the same members
   sbt::FastSet same = sbt::charClass(identClass);
@@ -174,12 +198,12 @@ std::string description(std::size_t n) {
 
 void BM_TextCharClass(benchmark::State& state) {
   std::string d = description(std::size_t(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(sbt::charClass(d).mask);
+  for (auto _ : state) benchmark::DoNotOptimize(sbt::charClass(d).mask());
 }
 
 void BM_ByteCharClass(benchmark::State& state) {
   std::string d = description(std::size_t(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(sbb::charClass(d).fromSet.data());
+  for (auto _ : state) benchmark::DoNotOptimize(sbb::charClass(d).fromSet().data());
 }
 
 }  // namespace
@@ -193,6 +217,8 @@ BENCHMARK(BM_Bitset256<false>);
 BENCHMARK(BM_MemberWord8<true>);
 BENCHMARK(BM_Bitset256<true>);
 BENCHMARK(BM_TextMember);
+BENCHMARK(BM_TextMemberWalk);
+BENCHMARK(BM_TextMemberWalkAscii);
 BENCHMARK(BM_UnorderedSetCount);
 BENCHMARK(BM_TextCharClass)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_ByteCharClass)->Arg(64)->Arg(512)->Arg(4096);

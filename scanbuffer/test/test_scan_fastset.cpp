@@ -130,6 +130,10 @@ TEST(ScanByteSet, EqualityOrderAndTextForm) {
 }
 
 TEST(ScanByteSet, HandBuiltTablesAreReadOnlyWithinTheirBytes) {
+  // A Sorted set out of order answers as bisection does.
+  bs::FastSet unsorted = bs::Sorted(ByteString::fromString("ba"));
+  EXPECT_TRUE(bs::memberWord8('b', unsorted));
+  EXPECT_FALSE(bs::memberWord8('a', unsorted));
   bs::FastSet shortTable = bs::Table(ByteString{0xFF});
   std::bitset<256> want;
   for (unsigned b = 0; b < 8; ++b) want[b] = true;
@@ -152,7 +156,7 @@ TEST(ScanByteSet, RandomSetsAgainstBitset) {
 
 std::vector<Int> elements(const ts::FastSet& s) {
   std::vector<Int> out;
-  for (Int k = 0; k < s.table.count; ++k) out.push_back(strata::array::unsafeAt(s.table, k));
+  for (Int k = 0; k < s.table().count; ++k) out.push_back(strata::array::unsafeAt(s.table(), k));
   return out;
 }
 
@@ -163,10 +167,10 @@ void expectTableShape(const ts::FastSet& s) {
   ASSERT_EQ(e.size() % 2, 0u);
   Int slots = Int(e.size()) / 2;
   ASSERT_GE(slots, 2);
-  EXPECT_GE(slots, s.mask + 1);
+  EXPECT_GE(slots, s.mask() + 1);
   EXPECT_EQ(e[std::size_t(2 * slots - 1)], M);
   EXPECT_EQ(e[std::size_t(2 * slots - 3)], M);
-  EXPECT_EQ(strata::array::bounds(s.table), (std::pair<Int, Int>{0, 2 * slots - 1}));
+  EXPECT_EQ(strata::array::bounds(s.table()), (std::pair<Int, Int>{0, 2 * slots - 1}));
 }
 
 TEST(ScanCharSet, TablesElementByElement) {
@@ -184,7 +188,7 @@ TEST(ScanCharSet, TablesElementByElement) {
   };
   for (const Case& c : cases) {
     ts::FastSet s = ts::fromList(strata::fromChars(c.chars));
-    EXPECT_EQ(s.mask, c.mask);
+    EXPECT_EQ(s.mask(), c.mask);
     EXPECT_EQ(elements(s), c.table);
   }
 }
@@ -211,7 +215,7 @@ TEST(ScanCharSet, MasksBySize) {
     std::u32string cs;
     for (int i = 0; i < l; ++i) cs += Char(0x4E00 + 3 * i);
     ts::FastSet s = ts::fromList(strata::fromChars(cs));
-    EXPECT_EQ(s.mask, mask) << l;
+    EXPECT_EQ(s.mask(), mask) << l;
     expectTableShape(s);
   }
 }
@@ -222,7 +226,7 @@ TEST(ScanCharSet, TextsAndClasses) {
   EXPECT_FALSE(ts::member(U'δ', greek));
   EXPECT_EQ(elements(greek), elements(ts::fromList("γβα")));
   ts::FastSet az = ts::charClass("a-z");
-  EXPECT_EQ(az.mask, 31);
+  EXPECT_EQ(az.mask(), 31);
   for (Char c = U'a'; c <= U'z'; ++c) EXPECT_TRUE(ts::member(c, az));
   EXPECT_FALSE(ts::member(U'A', az));
   EXPECT_EQ(elements(ts::charClass("z-a")), elements(ts::fromList("")));
@@ -268,10 +272,12 @@ TEST(ScanCharSet, RandomSetsAgainstStdSet) {
     }
     ts::FastSet s = ts::fromList(strata::fromChars(input));
     expectTableShape(s);
-    for (Char c : model) ASSERT_TRUE(ts::member(c, s)) << trial << " " << int(c);
+    // Both the member test and the plain walk of the table.
+    for (Char c : model) ASSERT_TRUE(ts::member(c, s) && s.walk(c)) << trial << " " << int(c);
     for (int probe = 0; probe < 400; ++probe) {
       Char c = probe % 2 ? Char(rng() % 0x110000) : Char(0x40 + (rng() % 8) + 64 * (rng() % 300));
       ASSERT_EQ(ts::member(c, s), model.count(c) == 1) << trial << " " << int(c);
+      ASSERT_EQ(s.walk(c), model.count(c) == 1) << trial << " " << int(c);
     }
   }
 }

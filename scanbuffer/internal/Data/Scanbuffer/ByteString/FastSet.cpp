@@ -17,7 +17,37 @@ ByteString freshTable(Word8*& bits) {
   return t;
 }
 void setBit(Word8* bits, unsigned b) { bits[b >> 3] |= Word8(1u << (b & 7)); }
+// Bisection over the n bytes at p, as unsigned values.
+bool bisect(const Word8* p, Int n, Word8 w) {
+  Int lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    Int mid = lo + (hi - lo) / 2;
+    if (p[mid] == w) return true;
+    if (p[mid] < w)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return false;
+}
 }  // namespace
+
+void FastSet::fill() {
+  const Word8* p = fromSet_.data();
+  Int n = fromSet_.length();
+  auto put = [this](unsigned b) { bits_[b >> 6] |= Word64(1) << (b & 63); };
+  if (form_ == Form::Table) {
+    for (unsigned b = 0; b < 256; ++b)
+      if (Int(b >> 3) < n && ((p[b >> 3] >> (b & 7)) & 1) != 0) put(b);
+  } else if (std::is_sorted(p, p + n)) {
+    // Bisection finds exactly the bytes present.
+    for (Int i = 0; i < n; ++i) put(p[i]);
+  } else {
+    // Out of order (built by hand): what bisection answers.
+    for (unsigned b = 0; b < 256; ++b)
+      if (bisect(p, n, Word8(b))) put(b);
+  }
+}
 
 FastSet set(const ByteString& bytes) {
   Int n = bytes.length();
@@ -75,7 +105,7 @@ namespace strata {
 void Show<scanbuffer::bytestring::FastSet>::showsPrec(Int, const scanbuffer::bytestring::FastSet& s, String& out) {
   if (s.isSorted()) {
     out += "FastSet Sorted ";
-    Show<::strata::bytestring::ByteString>::showsPrec(0, s.fromSet, out);
+    Show<::strata::bytestring::ByteString>::showsPrec(0, s.fromSet(), out);
   } else {
     out += "FastSet Table";
   }

@@ -25,35 +25,44 @@ using ByteString = ::strata::bytestring::ByteString;
 
 // A sum of two constructors with one field each, `fromSet`: the sorted
 // members of a Sorted set, the 32-byte bitmap of a Table (byte value b is
-// bit b & 7 of byte b >> 3).
+// bit b & 7 of byte b >> 3). Beside the field each set keeps the answer of
+// memberWord8 for all 256 bytes as four words, worked out once when it is
+// made, so that membership is one load and a mask test in either form.
 class FastSet {
  public:
   enum class Form : unsigned char { Sorted, Table };
-  FastSet(Form f, ByteString s) : fromSet(std::move(s)), form(f) {}
+  FastSet(Form f, ByteString s) : fromSet_(std::move(s)), form_(f) { fill(); }
 
   // The constructor's position: 0 for Sorted, 1 for Table.
-  Int index() const noexcept { return form == Form::Sorted ? 0 : 1; }
-  bool isSorted() const noexcept { return form == Form::Sorted; }
+  Int index() const noexcept { return form_ == Form::Sorted ? 0 : 1; }
+  bool isSorted() const noexcept { return form_ == Form::Sorted; }
+  Form form() const noexcept { return form_; }
+  const ByteString& fromSet() const noexcept { return fromSet_; }
+  // Whether byte w is a member (see memberWord8).
+  bool has(Word8 w) const noexcept { return ((bits_[w >> 6] >> (w & 63)) & 1) != 0; }
 
-  ByteString fromSet;
-  Form form;
-
-  friend bool operator==(const FastSet& a, const FastSet& b) { return a.form == b.form && a.fromSet == b.fromSet; }
+  friend bool operator==(const FastSet& a, const FastSet& b) { return a.form_ == b.form_ && a.fromSet_ == b.fromSet_; }
   friend std::strong_ordering operator<=>(const FastSet& a, const FastSet& b) {
-    if (a.form != b.form) return a.form <=> b.form;
-    return a.fromSet <=> b.fromSet;
+    if (a.form_ != b.form_) return a.form_ <=> b.form_;
+    return a.fromSet_ <=> b.fromSet_;
   }
+
+ private:
+  void fill();
+  ByteString fromSet_;
+  Form form_;
+  Word64 bits_[4] = {0, 0, 0, 0};
 };
 
 // The constructors; they take their byte strings as given.
 inline FastSet Sorted(ByteString s) { return FastSet(FastSet::Form::Sorted, std::move(s)); }
 inline FastSet Table(ByteString s) { return FastSet(FastSet::Form::Table, std::move(s)); }
-inline const ByteString& fromSet(const FastSet& s) { return s.fromSet; }
+inline const ByteString& fromSet(const FastSet& s) { return s.fromSet(); }
 
 // One function per constructor, each given the byte string.
 template <class FSorted, class FTable>
 decltype(auto) match(const FastSet& s, FSorted&& sorted, FTable&& table) {
-  return s.isSorted() ? sorted(s.fromSet) : table(s.fromSet);
+  return s.isSorted() ? sorted(s.fromSet()) : table(s.fromSet());
 }
 
 // A record of an Int and a Word8 that the sets neither build nor read.
@@ -70,33 +79,10 @@ FastSet fromList(const List<Word8>& bytes);
 // The set a class description names, each character cut to its low 8 bits.
 FastSet charClass(const String& description);
 
-namespace detail {
-// Bisection over the n ascending bytes at p.
-inline bool sortedMember(const Word8* p, Int n, Word8 w) noexcept {
-  Int lo = 0, hi = n - 1;
-  while (lo <= hi) {
-    Int mid = lo + (hi - lo) / 2;
-    if (p[mid] == w) return true;
-    if (p[mid] < w)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  return false;
-}
-}  // namespace detail
-
-// Whether w is a member. A Table shorter than 32 bytes (built by hand)
-// counts its missing bytes as 0.
-inline bool memberWord8(Word8 w, const FastSet& s) noexcept {
-  const Word8* p = s.fromSet.data();
-  Int n = s.fromSet.length();
-  if (!s.isSorted()) {
-    Int k = w >> 3;
-    return k < n && ((p[k] >> (w & 7)) & 1) != 0;
-  }
-  return detail::sortedMember(p, n, w);
-}
+// Whether w is a member: in a Table, its bit (a Table shorter than 32 bytes,
+// built by hand, counts its missing bytes as 0); in a Sorted set, whether
+// bisection over the bytes as unsigned values finds it.
+inline bool memberWord8(Word8 w, const FastSet& s) noexcept { return s.has(w); }
 // Membership of the low 8 bits of the character's code.
 inline bool memberChar(Char c, const FastSet& s) noexcept { return memberWord8(static_cast<Word8>(c & 0xFF), s); }
 

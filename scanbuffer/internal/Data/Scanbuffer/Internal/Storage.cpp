@@ -10,11 +10,8 @@
 
 namespace strata::scanbuffer::internal {
 
-namespace {
-constexpr std::align_val_t blockAlign{alignof(Int64)};
-}
-
-void BlockDeleter::operator()(void* p) const noexcept { ::operator delete(p, blockAlign); }
+// Plain operator new aligns for any scalar, the counter included.
+void BlockDeleter::operator()(void* p) const noexcept { ::operator delete(p); }
 
 Block copyInto(const Word8* old, Int keep, const Word8* src, Int k) {
   // newLen = keep + k and the block size 2 * newLen + 8, without wrapping.
@@ -23,7 +20,7 @@ Block copyInto(const Word8* old, Int keep, const Word8* src, Int k) {
   Int newLen = keep + k;
   Int cap = 2 * newLen;
   Int size = cap + 8;
-  void* p = ::operator new(static_cast<std::size_t>(size), blockAlign);
+  void* p = ::operator new(static_cast<std::size_t>(size));
   auto* base = static_cast<Word8*>(p);
   std::shared_ptr<void> owner(p, BlockDeleter{size});
   Int64 one = 1;

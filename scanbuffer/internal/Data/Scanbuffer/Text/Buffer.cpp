@@ -10,9 +10,10 @@ Buffer buffer(const Text& t) {
   return Buffer(::strata::text::arrayOf(t), t.offset(), t.lengthWord8(), t.lengthWord8(), 0);
 }
 
-Buffer append(const Buffer& b, const Array& arr, Int off, Int len) {
-  if (off < 0 || len < 0 || b._len < 0) internal::negativeAppend("append", off, b._len < 0 ? b._len : len);
-  const Word8* src = arr.data() + off;
+namespace {
+// len >= 0 code units at src, which the caller keeps alive, appended to b.
+Buffer appendUnits(const Buffer& b, const Word8* src, Int len) {
+  if (b._len < 0) internal::negativeAppend("append", 0, b._len);
   if (len <= b._cap - b._len && internal::claimInPlace(b._arr.owner(), b._arr.data(), b._off, b._gen, b._len + len)) {
     // The array was allocated writable by an append; only units past the
     // longest contents on it are written.
@@ -23,14 +24,20 @@ Buffer append(const Buffer& b, const Array& arr, Int off, Int len) {
   internal::Block nb = internal::copyInto(b._arr.data() + b._off, b._len, src, len);
   return Buffer(Array(std::move(nb.owner), nb.base), 8, b._len + len, nb.capacity, 1);
 }
+}  // namespace
+
+Buffer append(const Buffer& b, const Array& arr, Int off, Int len) {
+  if (off < 0 || len < 0) internal::negativeAppend("append", off, len);
+  return appendUnits(b, arr.data() + off, len);
+}
 
 Buffer pappend(const Buffer& b, const Text& t) {
   if (b._cap == 0) return buffer(t);
-  return append(b, ::strata::text::arrayOf(t), t.offset(), t.lengthWord8());
+  return appendUnits(b, t.units(), t.lengthWord8());
 }
 
 Buffer sappend(const Buffer& a, const Buffer& b) {
-  return internal::combine(a, b, [](const Buffer& x, const Buffer& y) { return append(x, y._arr, y._off, y._len); });
+  return internal::combine(a, b, [](const Buffer& x, const Buffer& y) { return appendUnits(x, y._arr.data() + y._off, y._len); });
 }
 
 }  // namespace strata::scanbuffer::text

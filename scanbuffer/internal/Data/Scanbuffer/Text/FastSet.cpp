@@ -15,6 +15,12 @@ void invalidStoredCode(Int code) {
 }
 }  // namespace detail
 
+FastSet withBitmap(FastSet s, std::shared_ptr<const std::vector<Word64>> bits, Int limit) {
+  s.quick_ = std::move(bits);
+  s.quickLimit_ = limit;
+  return s;
+}
+
 namespace {
 
 // The smallest power of two P not below x, less one; 0 for x = 0.
@@ -57,7 +63,13 @@ FastSet fromDistinctAscending(const std::vector<Char>& cs) {
   }
   emitEmpty(std::max<Int>(1, r) + 1);
   Int count = Int(slots.size());
-  return FastSet(::strata::array::listArray<Table>({0, count - 1}, slots), mask);
+  FastSet set(::strata::array::listArray<Table>({0, count - 1}, slots), mask);
+  // The bitmap of the members below U+10000, as far as the largest of them.
+  auto end = std::lower_bound(cs.begin(), cs.end(), Char(0x10000));
+  Int limit = end == cs.begin() ? 0 : Int(*(end - 1)) + 1;
+  auto bits = std::make_shared<std::vector<Word64>>(std::size_t((limit + 63) / 64), Word64(0));
+  for (auto i = cs.begin(); i != end; ++i) (*bits)[*i >> 6] |= Word64(1) << (*i & 63);
+  return withBitmap(std::move(set), std::move(bits), limit);
 }
 
 FastSet fromChars(std::vector<Char> cs) {

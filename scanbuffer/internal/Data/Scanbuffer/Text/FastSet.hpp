@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "Data/Array/Base.hpp"
 #include "strata/Basic.hpp"
@@ -25,12 +27,35 @@ using Table = ::strata::array::UArray<Int, Int>;
 inline constexpr Int emptyHome = std::numeric_limits<Int>::max();
 
 // Slot j holds the code at element 2j and its home slot at 2j + 1 (0 and
-// emptyHome when empty). Both fields are taken as given.
+// emptyHome when empty). The constructor takes both fields as given. A set
+// built by fromList, set or charClass also keeps a bitmap of its members
+// below U+10000, worked out once, which answers member for those
+// characters without a walk: the walks of the slot layout run long where
+// codes crowd a few home slots (ASCII and a CJK block under one mask).
 class FastSet {
  public:
-  FastSet(Table table, Int mask) : table(std::move(table)), mask(mask) {}
-  Table table;
-  Int mask;
+  FastSet(Table table, Int mask) : table_(std::move(table)), mask_(mask) {}
+
+  const Table& table() const noexcept { return table_; }
+  Int mask() const noexcept { return mask_; }
+
+  // The walk from the home slot.
+  bool walk(Char x) const;
+  // The membership of a character below U+10000 from the bitmap, when the
+  // set has one: 1 or 0; -1 when it has none or x is above.
+  int quick(Char x) const noexcept {
+    if (x >= 0x10000 || !quick_) return -1;
+    Word k = Word(x);
+    if (k >= Word(quickLimit_)) return 0;
+    return int(((*quick_)[k >> 6] >> (k & 63)) & 1);
+  }
+
+ private:
+  friend FastSet withBitmap(FastSet s, std::shared_ptr<const std::vector<Word64>> bits, Int limit);
+  Table table_;
+  Int mask_;
+  std::shared_ptr<const std::vector<Word64>> quick_;
+  Int quickLimit_ = 0;  // codes below it are in the bitmap
 };
 
 // The record that places one character while a set is built.
@@ -55,11 +80,11 @@ namespace detail {
 
 // Whether x is a member. The walk stops at the table's end (false), so a
 // table built by hand without trailing empty slots is never read past it.
-inline bool member(Char x, const FastSet& s) {
+inline bool FastSet::walk(Char x) const {
   using U = ::strata::array::Unboxed<Int>;
-  const std::byte* p = s.table.data();
-  Int reach = std::min(s.table.count, s.table.capacity());
-  Int h = Int(x) & s.mask;
+  const std::byte* p = table_.data();
+  Int reach = std::min(table_.count, table_.capacity());
+  Int h = Int(x) & mask_;
   for (Int e = 2 * h; e + 1 < reach; e += 2) {
     if (U::load(p, e + 1) > h) return false;
     Int code = U::load(p, e);
@@ -68,6 +93,11 @@ inline bool member(Char x, const FastSet& s) {
     if (code == Int(x)) return true;
   }
   return false;
+}
+
+inline bool member(Char x, const FastSet& s) {
+  int q = s.quick(x);
+  return q >= 0 ? q == 1 : s.walk(x);
 }
 
 }  // namespace strata::scanbuffer::text
