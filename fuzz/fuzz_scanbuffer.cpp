@@ -1,7 +1,8 @@
 // Class descriptions from arbitrary text: the byte set and the character set
-// that charClass builds hold exactly the members of a plain expansion of the
-// description, tested for every byte and for every character the
-// description names, its neighbours and a spread of others.
+// that charClass builds (its bitmap and its slot walk alike) hold exactly the
+// members of a plain expansion of the description, tested for every byte and
+// for every character the description names, its neighbours and a spread of
+// others.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -67,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Char d : {Char(c - 1), c, Char(c + 1)})
       if (d <= 0x10FFFF) probes.insert(d);
   for (Char c = 0; c < 0x110000; c += 0x1011) probes.insert(c);
-  for (Char c : probes)
-    if (strata::scanbuffer::text::member(c, set) != inModel(ranges, c)) __builtin_trap();
+  for (Char c : probes) {
+    bool want = inModel(ranges, c);
+    if (strata::scanbuffer::text::member(c, set) != want || set.walk(c) != want) __builtin_trap();
+  }
   return 0;
 }
