@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <random>
 #include <string>
 #include <string_view>
@@ -126,33 +127,45 @@ void checkAgainstModel(unsigned seed) {
   EXPECT_EQ(Ops::contents(strata::sconcat(strata::NonEmpty<typename Ops::B>(bs[0], strata::List<typename Ops::B>(std::vector(bs.begin() + 1, bs.begin() + 20))))), all);
 }
 
-// Eight threads append to one buffer at once, each its own byte repeated,
-// and go on appending to their own results; each result holds exactly the
-// start and its own bytes.
+// Eight threads append to one buffer at once, round after round, each its
+// own bytes; a barrier lines them up before every append. Each result holds
+// exactly the start and its own bytes, and the start keeps its own.
 template <class Ops>
 void checkEightThreads() {
-  constexpr int threads = 8, rounds = 200;
-  for (int trial = 0; trial < 20; ++trial) {
-    // A most recent buffer with room for all, so every thread may try in place.
-    auto start = Ops::add(Ops::wrap("start"), std::string(4000, '.'));
-    std::vector<typename Ops::B> results(threads);
-    std::vector<std::thread> ts;
-    for (int t = 0; t < threads; ++t)
-      ts.emplace_back([&, t] {
-        std::string mine(3, char('A' + t));
-        auto b = start;
-        for (int r = 0; r < rounds; ++r) b = Ops::add(b, mine);
-        results[std::size_t(t)] = b;
-      });
-    for (auto& th : ts) th.join();
-    std::string base = "start" + std::string(4000, '.');
-    for (int t = 0; t < threads; ++t) {
-      std::string want = base;
-      for (int r = 0; r < rounds; ++r) want += std::string(3, char('A' + t));
-      ASSERT_EQ(Ops::contents(results[std::size_t(t)]), want) << Ops::name << " thread " << t;
-    }
-    ASSERT_EQ(Ops::contents(start), base);
+  constexpr int threads = 8, rounds = 400;
+  std::vector<typename Ops::B> starts;
+  std::vector<std::string> bases;
+  for (int r = 0; r < rounds; ++r) {
+    bases.push_back("round " + std::to_string(r) + std::string(40, '.'));
+    // The most recent buffer on a block with room for every thread's bytes.
+    starts.push_back(Ops::add(Ops::wrap("round "), bases.back().substr(6)));
   }
+  std::vector<std::vector<typename Ops::B>> results(rounds, std::vector<typename Ops::B>(threads));
+  std::barrier line(threads);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < threads; ++t)
+    ts.emplace_back([&, t] {
+      std::string mine(8, char('A' + t));
+      for (int r = 0; r < rounds; ++r) {
+        line.arrive_and_wait();
+        results[std::size_t(r)][std::size_t(t)] = Ops::add(starts[std::size_t(r)], mine);
+      }
+    });
+  for (auto& th : ts) th.join();
+  int inPlace = 0;
+  for (int r = 0; r < rounds; ++r) {
+    ASSERT_EQ(Ops::contents(starts[std::size_t(r)]), bases[std::size_t(r)]) << Ops::name << " round " << r;
+    int here = 0;
+    for (int t = 0; t < threads; ++t) {
+      const auto& got = results[std::size_t(r)][std::size_t(t)];
+      ASSERT_EQ(Ops::contents(got), bases[std::size_t(r)] + std::string(8, char('A' + t)))
+          << Ops::name << " round " << r << " thread " << t;
+      here += Ops::storage(got) == Ops::storage(starts[std::size_t(r)]);
+    }
+    ASSERT_EQ(here, 1) << "one append per round extends in place; round " << r;
+    inPlace += here;
+  }
+  EXPECT_EQ(inPlace, rounds);
 }
 
 }  // namespace scan_test
