@@ -131,39 +131,33 @@ const std::u32string& mixed1M() {
 // and a block of CJK.
 const char* identClass = "a-zA-Z0-9_\u03B1-\u03C9\u4E00-\u4EFF";
 
-void BM_TextMember(benchmark::State& state) {
-  sbt::FastSet set = sbt::charClass(identClass);
+// Counts the members of the mixed text by test(c).
+template <class Test>
+void countMembers(benchmark::State& state, Test&& test) {
   const std::u32string& in = mixed1M();
   for (auto _ : state) {
     std::size_t hits = 0;
-    for (Char c : in) hits += sbt::member(c, set);
+    for (Char c : in) hits += test(c);
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(Int64(state.iterations()) * Int64(in.size()));
+}
+
+void BM_TextMember(benchmark::State& state) {
+  sbt::FastSet set = sbt::charClass(identClass);
+  countMembers(state, [&set](Char c) { return sbt::member(c, set); });
 }
 
 // The same set walked through its slots alone, without the bitmap.
 void BM_TextMemberWalk(benchmark::State& state) {
   sbt::FastSet set = sbt::charClass(identClass);
-  const std::u32string& in = mixed1M();
-  for (auto _ : state) {
-    std::size_t hits = 0;
-    for (Char c : in) hits += set.walk(c);
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(Int64(state.iterations()) * Int64(in.size()));
+  countMembers(state, [&set](Char c) { return set.walk(c); });
 }
 
 // A set without crowded home slots: the ASCII identifier characters.
 void BM_TextMemberWalkAscii(benchmark::State& state) {
   sbt::FastSet set = sbt::charClass("a-zA-Z0-9_");
-  const std::u32string& in = mixed1M();
-  for (auto _ : state) {
-    std::size_t hits = 0;
-    for (Char c : in) hits += set.walk(c);
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(Int64(state.iterations()) * Int64(in.size()));
+  countMembers(state, [&set](Char c) { return set.walk(c); });
 }
 
 void BM_UnorderedSetCount(benchmark::State& state) {
@@ -171,13 +165,7 @@ void BM_UnorderedSetCount(benchmark::State& state) {
   sbt::FastSet same = sbt::charClass(identClass);
   for (Char c = 0; c < 0x10000; ++c)
     if (sbt::member(c, same)) set.insert(c);
-  const std::u32string& in = mixed1M();
-  for (auto _ : state) {
-    std::size_t hits = 0;
-    for (Char c : in) hits += set.count(c);
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(Int64(state.iterations()) * Int64(in.size()));
+  countMembers(state, [&set](Char c) { return set.count(c) != 0; });
 }
 
 // ---- growth of the readers ---------------------------------------------------
