@@ -165,6 +165,16 @@ TEST(ScanByteBuffer, HandBuiltBuffersAreNeverWrittenPastTheirStorage) {
   EXPECT_NE(at(fr), at(f));
   EXPECT_EQ(foreign.unpack(), raw);
 
+  // The latest generation but contents shorter than the block's longest:
+  // writing there would change b2's bytes, so it copies.
+  Buffer b1 = pappend(buffer(bytes("ab")), bytes("cd"));
+  Buffer b2 = pappend(b1, bytes("ef"));
+  Buffer shorter = Buf(b2._fp, 8, 2, b2._cap, b2._gen);
+  Buffer sr = pappend(shorter, bytes("XY"));
+  EXPECT_NE(at(sr), at(b2));
+  EXPECT_EQ(str(unbuffer(sr)), "abXY");
+  EXPECT_EQ(str(unbuffer(b2)), "abcdef");
+
   // A pointer inside a block rather than at its start.
   Buffer g = pappend(buffer(bytes("abcdef")), bytes("g"));
   Buffer inner = Buf(strata::ForeignPtr<Word8>(strata::plusPtr(g._fp.unsafeForeignPtrToPtr(), 8), g._fp.owner()),

@@ -116,7 +116,12 @@ TEST(ScanTextBuffer, ErrorsAndHandBuiltBuffers) {
   Buffer liar = Buf(b._arr, 8, 4, 500, 1);
   Buffer r = pappend(liar, T(std::string(64, 'q')));
   EXPECT_NE(r._arr.data(), b._arr.data());
-  EXPECT_EQ(pappend(b, T("e"))._arr.data(), b._arr.data());
+  // The latest generation with shorter contents copies, keeping the units.
+  Buffer latest = pappend(b, T("e"));  // in place: b's array, generation 2
+  ASSERT_EQ(latest._arr.data(), b._arr.data());
+  Buffer shorter = Buf(b._arr, 8, 1, b._cap, latest._gen);
+  EXPECT_EQ(str(unbuffer(pappend(shorter, T("Z")))), "aZ");
+  EXPECT_EQ(str(unbuffer(latest)), "abcde");
   // A text's own array is never written, whatever the generation says.
   Text ten = T("0123456789");
   Buffer f = Buf(strata::text::arrayOf(ten), 8, 0, 2, 1);

@@ -22,7 +22,7 @@ namespace {
 Buffer appendBytes(const Buffer& b, const Word8* src, Int len) {
   if (b._len < 0) internal::negativeAppend("append", 0, b._len);
   Word8* base = addr(b._fp);
-  if (len <= b._cap - b._len && internal::claimInPlace(b._fp.owner(), base, b._off, b._gen, b._len + len)) {
+  if (len <= b._cap - b._len && internal::claimInPlace(b._fp.owner(), base, b._off, b._len, b._gen, b._len + len)) {
     // Only bytes past the longest contents on this block are written, so every
     // value that shares the block keeps its bytes.
     if (len > 0) std::memmove(base + b._off + b._len, src, static_cast<std::size_t>(len));

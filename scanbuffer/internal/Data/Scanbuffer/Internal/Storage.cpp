@@ -22,7 +22,7 @@ Block copyInto(const Word8* old, Int keep, const Word8* src, Int k) {
   Int size = cap + 8;
   void* p = ::operator new(static_cast<std::size_t>(size));
   auto* base = static_cast<Word8*>(p);
-  std::shared_ptr<void> owner(p, BlockDeleter{size});
+  std::shared_ptr<void> owner(p, BlockDeleter(size, 8 + newLen));
   Int64 one = 1;
   std::memcpy(base, &one, 8);
   if (keep > 0) std::memcpy(base + 8, old, static_cast<std::size_t>(keep));
@@ -30,11 +30,18 @@ Block copyInto(const Word8* old, Int keep, const Word8* src, Int k) {
   return Block{std::move(owner), base, cap};
 }
 
-bool bumpCounter(const void* base, Int gen) noexcept {
+bool claim(BlockDeleter& d, const void* base, Int off, Int len, Int gen, Int newLen) noexcept {
+  if (d.end.load(std::memory_order_acquire) != off + len) return false;
   // The counter lives in writable memory that copyInto allocated.
   std::atomic_ref<Int64> counter(*static_cast<Int64*>(const_cast<void*>(base)));
   Int64 expected = gen;
-  return counter.compare_exchange_strong(expected, gen + 1, std::memory_order_acq_rel, std::memory_order_relaxed);
+  if (!counter.compare_exchange_strong(expected, gen + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+    return false;
+  // Each claim takes the bytes from the block's end on by moving the end, so
+  // no two claims ever write the same bytes, whatever their fields say; a
+  // buffer built by hand that won the counter but not the end copies.
+  Int end = off + len;
+  return d.end.compare_exchange_strong(end, off + newLen, std::memory_order_acq_rel, std::memory_order_relaxed);
 }
 
 void negativeAppend(const char* what, Int off, Int len) {

@@ -1,12 +1,14 @@
 // The owned storage of the input buffers: one block of 8 + capacity bytes,
 // never moved, whose first 8 bytes are the generation counter and whose
-// content starts at byte 8. The block's owner records its size, so that only
-// blocks made here, and only inside them, are ever written in place.
+// content starts at byte 8. The block's owner records its size and where its
+// longest contents end, so that only blocks made here, only inside them and
+// only past every value's bytes, are ever written in place.
 //
-//   Block b = newBlock(n);                 // capacity 2n, counter 1
-//   if (claimInPlace(owner, base, off, gen, newLen)) ...write past the contents
+//   Block b = copyInto(old, n, src, k);             // capacity 2(n + k), counter 1
+//   if (claimInPlace(owner, base, off, len, gen, newLen)) ...write past the contents
 #pragma once
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -17,8 +19,11 @@ namespace strata::scanbuffer::internal {
 
 // The deleter of an owned block; its presence marks the block as ours.
 struct BlockDeleter {
-  Int size;  // bytes of the whole block, counter included
+  BlockDeleter(Int size, Int end) : size(size), end(end) {}
+  BlockDeleter(const BlockDeleter& o) : size(o.size), end(o.end.load()) {}
   void operator()(void* p) const noexcept;
+  Int size;              // bytes of the whole block, counter included
+  std::atomic<Int> end;  // the byte after the longest contents, from byte 0
 };
 
 struct Block {
@@ -33,19 +38,23 @@ struct Block {
 // for a negative size (std::bad_array_new_length); nothing is written then.
 Block copyInto(const Word8* old, Int keep, const Word8* src, Int k);
 
-// The compare-and-swap of the counter at base from gen to gen + 1.
-bool bumpCounter(const void* base, Int gen) noexcept;
+// Claims the block for an append by the buffer of generation gen whose
+// contents are the len bytes at off: the counter moves from gen to gen + 1,
+// then the block's end from off + len (where the longest contents on it
+// end) to off + newLen, each in one compare-and-swap.
+bool claim(BlockDeleter& d, const void* base, Int off, Int len, Int gen, Int newLen) noexcept;
 
-// Whether the buffer of generation gen at offset off in the storage that
-// `owner` keeps alive and `base` starts may write up to newLen content bytes
-// in place: the storage is a block made by copyInto starting at base, it
-// holds off + newLen bytes, and its counter moves from gen to gen + 1 in one
-// compare-and-swap (the loser of two racing appends gets false and copies).
+// Whether the buffer of generation gen with the len bytes at offset off in
+// the storage that `owner` keeps alive and `base` starts may write up to
+// newLen content bytes in place: the storage is a block made by copyInto
+// starting at base, it holds off + newLen bytes, and the claim succeeds (of
+// two racing appends the loser gets false and copies; so does a buffer
+// built by hand whose contents stop short of the block's longest).
 template <class P>
-bool claimInPlace(const std::shared_ptr<P>& owner, const void* base, Int off, Int gen, Int newLen) {
+bool claimInPlace(const std::shared_ptr<P>& owner, const void* base, Int off, Int len, Int gen, Int newLen) {
   if (gen < 1 || gen == std::numeric_limits<Int>::max() || off < 8 || owner.get() != base) return false;
-  const BlockDeleter* d = std::get_deleter<BlockDeleter>(owner);
-  return d != nullptr && newLen <= d->size - off && bumpCounter(base, gen);
+  BlockDeleter* d = std::get_deleter<BlockDeleter>(owner);
+  return d != nullptr && newLen <= d->size - off && claim(*d, base, off, len, gen, newLen);
 }
 
 // The error for an append of a negative offset or length.

@@ -14,7 +14,7 @@ namespace {
 // len >= 0 code units at src, which the caller keeps alive, appended to b.
 Buffer appendUnits(const Buffer& b, const Word8* src, Int len) {
   if (b._len < 0) internal::negativeAppend("append", 0, b._len);
-  if (len <= b._cap - b._len && internal::claimInPlace(b._arr.owner(), b._arr.data(), b._off, b._gen, b._len + len)) {
+  if (len <= b._cap - b._len && internal::claimInPlace(b._arr.owner(), b._arr.data(), b._off, b._len, b._gen, b._len + len)) {
     // The array was allocated writable by an append; only units past the
     // longest contents on it are written.
     Word8* dst = const_cast<Word8*>(b._arr.data()) + b._off + b._len;
