@@ -39,7 +39,7 @@ class FastSet {
   const Table& table() const noexcept { return table_; }
   Int mask() const noexcept { return mask_; }
 
-  // The walk from the home slot.
+  // Membership by the walk through the slots alone (below).
   bool walk(Char x) const;
   // The membership of a character below U+10000 from the bitmap, when the
   // set has one: 1 or 0; -1 when it has none or x is above.
@@ -78,8 +78,10 @@ namespace detail {
 [[noreturn]] void invalidStoredCode(Int code);
 }
 
-// Whether x is a member. The walk stops at the table's end (false), so a
-// table built by hand without trailing empty slots is never read past it.
+// Whether the walk from x's home slot finds x. It stops at the table's end
+// (false), so a table built by hand without trailing empty slots, or with a
+// mask beyond it, is never read past it; a stored code above U+10FFFF on the
+// way raises the platform's invalid-character error.
 inline bool FastSet::walk(Char x) const {
   using U = ::strata::array::Unboxed<Int>;
   const std::byte* p = table_.data();
@@ -95,6 +97,7 @@ inline bool FastSet::walk(Char x) const {
   return false;
 }
 
+// Whether x is a member: from the bitmap where the set has one, else the walk.
 inline bool member(Char x, const FastSet& s) {
   int q = s.quick(x);
   return q >= 0 ? q == 1 : s.walk(x);
