@@ -114,15 +114,15 @@ TEST(ScanByteBuffer, SlicesShareTheStorage) {
 
 TEST(ScanByteBuffer, TextForm) {
   Buffer b = buffer(ByteString{0x41, 0x22, 0x0A});
-  // The platform writes control bytes as decimal escapes.
-  EXPECT_EQ(strata::show(b), "\"A\\\"\\10\"");
+  // Bytes show as the characters of their codes, escaped as in any literal.
+  EXPECT_EQ(strata::show(b), "\"A\\\"\\n\"");
   EXPECT_EQ(strata::show(b), strata::show(unbuffer(b)));
   String out;
   strata::Show<Buffer>::showsPrec(11, b, out);
   EXPECT_EQ(out, strata::show(b));
   String list;
   strata::showList(std::vector<Buffer>{b, Buffer()}, list);
-  EXPECT_EQ(list, "[\"A\\\"\\10\",\"\"]");
+  EXPECT_EQ(list, "[\"A\\\"\\n\",\"\"]");
 }
 
 TEST(ScanByteBuffer, NegativeOffsetsAndLengthsRaise) {
