@@ -382,11 +382,17 @@ String Data<ShortText>::chars(const ShortText& t) { return String(reinterpret_ca
 
 namespace strata::binary {
 
+// The length is read here rather than through the short byte string's get,
+// which refuses a negative length: a text reads it as the empty text.
 Get<ShortText> Binary<ShortText>::get() {
-  static const Get<ShortText> g = bindG(Binary<bytestring::ShortByteString>::get(), [](bytestring::ShortByteString b) {
-    if (compactstring_is_valid_utf8(b.data(), Word64(b.length())) != 0)
-      return fail<ShortText>("Binary.get(ShortText): Invalid UTF-8 stream");
-    return pureG(compactstring::fromShortByteStringUnsafe(std::move(b)));
+  static const Get<ShortText> g = bindG(Binary<Int64>::get(), [](Int64 n) -> Get<ShortText> {
+    static const Get<ShortText> none = pureG(compactstring::empty);
+    if (n <= 0) return none;
+    return bindG(getByteString(Int(n)), [](ByteString b) -> Get<ShortText> {
+      if (compactstring_is_valid_utf8(b.data(), Word64(b.length())) != 0)
+        return fail<ShortText>("Binary.get(ShortText): Invalid UTF-8 stream");
+      return pureG(compactstring::fromShortByteStringUnsafe(bytestring::ShortByteString::toShort(b)));
+    });
   });
   return g;
 }
