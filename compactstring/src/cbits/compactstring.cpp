@@ -1,7 +1,6 @@
 // The support functions of the short text. Each walk is bounded by its
 // buffer: valid UTF-8 gives the documented results, other bytes unspecified
 // ones without reading outside [buf, buf + n).
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -15,12 +14,7 @@ using strata::compactstring::detail::leadLength;
 namespace {
 
 constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-
-inline std::uint64_t load64(const std::uint8_t* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
+using strata::compactstring::detail::load64;
 
 // One code point back from m > 0, never below 0.
 inline std::uint64_t stepBack(const std::uint8_t* buf, std::uint64_t m) {
@@ -35,27 +29,31 @@ inline std::uint64_t stepBack(const std::uint8_t* buf, std::uint64_t m) {
 extern "C" {
 
 std::uint64_t compactstring_length(const std::uint8_t* buf, std::uint64_t n) {
-  std::uint64_t conts = 0, i = 0;
-  // A continuation byte has bit 7 set and bit 6 clear.
-  for (; n - i >= 8; i += 8) {
-    std::uint64_t w = load64(buf + i);
-    conts += std::uint64_t(std::popcount((w & kHigh) & ((~w << 1) & kHigh)));
-  }
-  for (; i < n; ++i) conts += isCont(buf[i]);
-  return n - conts;
+  return strata::compactstring::detail::countCodePoints(buf, n);
 }
 
+// Code point i starts at the i-th byte (from 0) that is not a continuation
+// byte; whole words whose starts all come before it are skipped.
 std::uint64_t compactstring_index_ofs(const std::uint8_t* buf, std::uint64_t n, std::uint64_t i) {
   if (n == 0 || i == 0) return 0;
   if (n <= i) return n;
   std::uint64_t m = 0, j = 0;
-  for (;;) {
-    std::uint64_t len = std::uint64_t(leadLength(buf[m]));
-    m = len > n - m ? n : m + len;
-    ++j;
-    if (j == i) return m;
-    if (i - j >= n - m) return n;
+  for (; n - m >= 32; m += 32) {
+    std::uint64_t starts = 32 - strata::compactstring::detail::continuations32(buf + m);
+    if (j + starts > i) break;
+    j += starts;
   }
+  for (; n - m >= 8; m += 8) {
+    std::uint64_t starts = 8 - strata::compactstring::detail::continuations(load64(buf + m));
+    if (j + starts > i) break;
+    j += starts;
+  }
+  for (; m < n; ++m) {
+    if (isCont(buf[m])) continue;
+    if (j == i) return m;
+    ++j;
+  }
+  return n;
 }
 
 std::uint64_t compactstring_index_ofs_rev(const std::uint8_t* buf, std::uint64_t n, std::uint64_t i) {

@@ -52,9 +52,36 @@ ShortText joinAll(const List<ShortText>& ts, const ShortText* sep) {
   return freeze(std::move(m), total);
 }
 
+// The empty text or one code point: the walk's first step reaches the end.
+bool atMostOneCodePoint(const ShortText& t) {
+  if (t.size() == 0) return true;
+  Int step;
+  detail::decodeAt(t.data(), t.size(), 0, step);
+  return step >= t.size();
+}
+
 }  // namespace
 
 namespace detail {
+
+Int cutFront(Int n, const ShortText& t) {
+  if (n <= 0) return -1;
+  Int o = Int(compactstring_index_ofs(t.data(), Word64(t.size()), Word64(n)));
+  if (o == 0) return -1;
+  return o >= t.size() ? -2 : o;
+}
+
+Int cutBack(Int n, const ShortText& t) {
+  if (n <= 0) return -2;
+  Int o = Int(compactstring_index_ofs_rev(t.data(), Word64(t.size()), Word64(n - 1)));
+  return (o == 0 || o >= t.size()) ? -1 : o;
+}
+
+Halves halvesAt(Int o, const ShortText& t) {
+  if (o == -1) return readyHalves(empty, t);
+  if (o == -2) return readyHalves(t, empty);
+  return cutAt(t, o);
+}
 
 Halves readyHalves(ShortText a, ShortText b) {
   return {Lazy<ShortText>::ready(std::move(a)), Lazy<ShortText>::ready(std::move(b))};
@@ -161,20 +188,9 @@ List<Char> decodeStringShort(const encoding::TextEncoding& enc, const ShortByteS
 
 // ---- positional operations -----------------------------------------------------
 
-Halves splitAt(Int n, const ShortText& t) {
-  if (n <= 0) return detail::readyHalves(empty, t);
-  Int o = Int(compactstring_index_ofs(t.data(), Word64(t.size()), Word64(n)));
-  if (o == 0) return detail::readyHalves(empty, t);
-  if (o >= t.size()) return detail::readyHalves(t, empty);
-  return detail::cutAt(t, o);
-}
+Halves splitAt(Int n, const ShortText& t) { return detail::halvesAt(detail::cutFront(n, t), t); }
 
-Halves splitAtEnd(Int n, const ShortText& t) {
-  if (n <= 0) return detail::readyHalves(t, empty);
-  Int o = Int(compactstring_index_ofs_rev(t.data(), Word64(t.size()), Word64(n - 1)));
-  if (o == 0 || o >= t.size()) return detail::readyHalves(empty, t);
-  return detail::cutAt(t, o);
-}
+Halves splitAtEnd(Int n, const ShortText& t) { return detail::halvesAt(detail::cutBack(n, t), t); }
 
 Maybe<ShortText> stripPrefix(const ShortText& p, const ShortText& t) {
   Int k = p.size(), n = t.size();
@@ -197,10 +213,8 @@ Maybe<ShortText> stripSuffix(const ShortText& s, const ShortText& t) {
 ShortText reverse(const ShortText& t) {
   const Int n = t.size();
   const Word8* p = t.data();
-  if (n == 0) return empty;
+  if (atMostOneCodePoint(t)) return t;
   Int step;
-  detail::decodeAt(p, n, 0, step);
-  if (step >= n) return t;
   MBA m = newMBA(n);
   Word8* end = m.unMBA + n;
   Word8 tmp[4];
@@ -228,10 +242,8 @@ ShortText replicate(Int n, const ShortText& t) {
 ShortText intersperse(Char c, const ShortText& t) {
   const Int n = t.size();
   const Word8* p = t.data();
-  if (n == 0) return empty;
+  if (atMostOneCodePoint(t)) return t;
   Int step;
-  detail::decodeAt(p, n, 0, step);
-  if (step >= n) return t;
   Word32 ch = detail::replaceSurrogate(c);
   Int k = detail::cpLength(ch);
   // The count of the walk's own steps (the code points, for UTF-8).

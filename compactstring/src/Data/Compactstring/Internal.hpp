@@ -155,6 +155,30 @@ inline Int leadLength(Word8 b) { return b < 0x80 ? 1 : (b >> 4) == 0xE ? 3 : (b 
 // Bytes of the encoding of a code point value (1 to 4).
 inline Int cpLength(Word32 c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
+inline std::uint64_t load64(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+// One bit per byte (bit 0) for the continuation bytes (top bits 10) of w.
+inline std::uint64_t contBits(std::uint64_t w) { return (w & ~(w << 1) & 0x8080808080808080ULL) >> 7; }
+// The sum of the bytes of a word whose bytes add up to at most 255.
+inline std::uint64_t byteSum(std::uint64_t c) { return (c * 0x0101010101010101ULL) >> 56; }
+// The continuation bytes among the eight of w.
+inline std::uint64_t continuations(std::uint64_t w) { return byteSum(contBits(w)); }
+// The continuation bytes among the 32 at p.
+inline std::uint64_t continuations32(const std::uint8_t* p) {
+  return byteSum(contBits(load64(p)) + contBits(load64(p + 8)) + contBits(load64(p + 16)) + contBits(load64(p + 24)));
+}
+// The bytes of p[0, n) that are not continuation bytes: the code points of UTF-8.
+inline std::uint64_t countCodePoints(const std::uint8_t* p, std::uint64_t n) {
+  std::uint64_t conts = 0, i = 0;
+  for (; n - i >= 32; i += 32) conts += continuations32(p + i);
+  for (; n - i >= 8; i += 8) conts += continuations(load64(p + i));
+  for (; i < n; ++i) conts += isCont(p[i]);
+  return n - conts;
+}
+
 // The code point at ofs < n and the step to the next one. A sequence that
 // runs past n yields its lead byte's low 7 bits and ends the walk at n, so a
 // step re-encoded never takes more bytes than it consumed.
@@ -242,19 +266,24 @@ inline Word8* encodeAt(Word8* p, Word32 c) {
 constexpr std::int32_t validateUtf8(const unsigned char* p, std::uint64_t n) {
   std::uint64_t i = 0;
   while (i < n) {
-    if (!std::is_constant_evaluated()) {
-      // Eight ASCII bytes at a time.
-      while (n - i >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ULL) break;
-        i += 8;
-      }
-      if (i >= n) break;
-    }
     unsigned b = p[i];
     if (b < 0x80) {
       ++i;
+      if (!std::is_constant_evaluated()) {
+        // ASCII runs 64 and then 8 bytes at a time.
+        while (n - i >= 64) {
+          std::uint64_t w[8];
+          std::memcpy(w, p + i, 64);
+          if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & 0x8080808080808080ULL) break;
+          i += 64;
+        }
+        while (n - i >= 8) {
+          std::uint64_t w;
+          std::memcpy(&w, p + i, 8);
+          if (w & 0x8080808080808080ULL) break;
+          i += 8;
+        }
+      }
       continue;
     }
     if (b < 0xC2) return 1;  // continuation bytes, C0 and C1
@@ -286,6 +315,11 @@ inline Char replaceSurrogate(Char c) { return (c & 0xFFF800) == 0xD800 ? Char(0x
 
 // The halves of t cut at byte offset o (0 < o < size), each copied when forced.
 Halves cutAt(const ShortText& t, Int o);
+// The cut of splitAt n (cutFront) or splitAtEnd n (cutBack): a byte offset
+// inside t, or -1 where the halves are (empty, t) and -2 where they are (t, empty).
+Int cutFront(Int n, const ShortText& t);
+Int cutBack(Int n, const ShortText& t);
+Halves halvesAt(Int cut, const ShortText& t);
 Halves readyHalves(ShortText a, ShortText b);
 
 // The constant errors of the walks, with their call-site records.
@@ -348,7 +382,7 @@ inline const ShortText& min(const ShortText& x, const ShortText& y) { return (x 
 
 // ---- positional operations -----------------------------------------------------
 
-inline Int length(const ShortText& t) { return Int(compactstring_length(t.data(), Word64(t.size()))); }
+inline Int length(const ShortText& t) { return Int(detail::countCodePoints(t.data(), Word64(t.size()))); }
 
 Halves splitAt(Int n, const ShortText& t);
 Halves splitAtEnd(Int n, const ShortText& t);
@@ -691,6 +725,14 @@ const Constr& packConstr();
 // One field: the characters, as a String.
 template <>
 struct Data<compactstring::ShortText> : DataDefaults<Data<compactstring::ShortText>, compactstring::ShortText> {
+ private:
+  static auto build() {
+    return constructor<compactstring::ShortText, String>(
+        [](const String& s) { return compactstring::fromStringUtf8(s); });
+  }
+  static String chars(const compactstring::ShortText& t);
+
+ public:
   static DataType dataTypeOf() { return compactstring::shortTextDataType(); }
   static Constr toConstr(const compactstring::ShortText&) { return compactstring::packConstr(); }
   template <class K, class Z>
@@ -704,12 +746,6 @@ struct Data<compactstring::ShortText> : DataDefaults<Data<compactstring::ShortTe
     return k(z(build()));
   }
 
- private:
-  static auto build() {
-    return constructor<compactstring::ShortText, String>(
-        [](const String& s) { return compactstring::fromStringUtf8(s); });
-  }
-  static String chars(const compactstring::ShortText& t);
 };
 
 }  // namespace strata
