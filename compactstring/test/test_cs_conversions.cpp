@@ -62,6 +62,16 @@ TEST(Hashing, EqualsTheShortByteStringHash) {
     EXPECT_EQ(hashable::hash(t), hashable::hashWithSalt(hashable::defaultSalt, t));
   }
   EXPECT_EQ(hashable::hashWithSalt(Int(77), cs::empty), Int(Word(77) * Word(prime)));
+  // The short byte string's hash itself, step by step: the length first, then each byte.
+  ShortText e = txt(U"a\u00e9");
+  for (Int salt : {Int(5), hashable::defaultSalt}) {
+    Word h = (Word(salt) * Word(prime)) ^ Word(e.size());
+    for (Word8 b : bytesOf(e)) h = (h * Word(prime)) ^ b;
+    EXPECT_EQ(hashable::hashWithSalt(salt, e.bytes()), Int(h));
+  }
+  Word h = Word(e.size()) ^ 0xaf63bd4c8601b7dfULL;
+  for (Word8 b : bytesOf(e)) h = (h * Word(prime)) ^ b;
+  EXPECT_EQ(hashable::hash(e), Int(h));
 }
 
 TEST(Ordering, ByteOrderIsCodePointOrder) {
