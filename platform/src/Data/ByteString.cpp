@@ -69,6 +69,16 @@ ByteString concat(const std::vector<ByteString>& chunks) {
   return r;
 }
 
+ShortByteString ShortByteString::create(Int n, Word8*& out) {
+  ShortByteString s;
+  out = nullptr;
+  if (n <= 0) return s;
+  s.data_ = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  s.len_ = n;
+  out = s.data_.get();
+  return s;
+}
+
 ShortByteString ShortByteString::copy(const void* p, Int n) {
   ShortByteString s;
   if (n <= 0) return s;
