@@ -342,21 +342,17 @@ struct LeftBiasedNode final : Node<A> {
   }
 };
 
-// The nodes that call a function (bind, fmap, liftA2) exist once per value
-// types and reach the function through one pointer: each function adds its
-// own body and a small holder, not a node with frames of its own.
-template <class A, class B>
-struct BindNode : Node<B> {
-  using Call = ReadP<B> (*)(const BindNode*, A&&);
+template <class A, class B, class F>
+struct BindNode final : Node<B> {
   ReadP<A> p;
-  Call call;
-  BindNode(ReadP<A> x, Call c) : p(std::move(x)), call(c) {}
+  F f;
+  BindNode(ReadP<A> x, F g) : p(std::move(x)), f(std::move(g)) {}
   struct K final : Frame<A> {
     const BindNode* n;
     Frame<B>* k;
     K(const BindNode* nn, Frame<B>* kk) : n(nn), k(kk) {}
     Task apply(Machine& m, A&& x) override {
-      ReadP<B> q = n->call(n, std::move(x));
+      ReadP<B> q = std::invoke(n->f, std::move(x));
       const NodeBase* qn = nodeOf(q);
       m.keep.push_back(std::move(q).release());
       return {qn, k, 0, 0};
@@ -366,37 +362,22 @@ struct BindNode : Node<B> {
     return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
   }
 };
-template <class A, class B, class F>
-struct BindFnNode final : BindNode<A, B> {
-  F f;
-  BindFnNode(ReadP<A> x, F g) : BindNode<A, B>(std::move(x), &invoke), f(std::move(g)) {}
-  static ReadP<B> invoke(const BindNode<A, B>* n, A&& x) {
-    return std::invoke(static_cast<const BindFnNode*>(n)->f, std::move(x));
-  }
-};
 
-template <class A, class B>
-struct FmapNode : Node<B> {
-  using Call = B (*)(const FmapNode*, A&&);
+template <class A, class B, class F>
+struct FmapNode final : Node<B> {
   ReadP<A> p;
-  Call call;
-  FmapNode(ReadP<A> x, Call c) : p(std::move(x)), call(c) {}
+  F f;
+  FmapNode(ReadP<A> x, F g) : p(std::move(x)), f(std::move(g)) {}
   struct K final : Frame<A> {
     const FmapNode* n;
     Frame<B>* k;
     K(const FmapNode* nn, Frame<B>* kk) : n(nn), k(kk) {}
-    Task apply(Machine& m, A&& x) override { return deliver(m, k, n->call(n, std::move(x))); }
+    Task apply(Machine& m, A&& x) override {
+      return deliver(m, k, B(std::invoke(n->f, std::move(x))));
+    }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
-  }
-};
-template <class A, class B, class F>
-struct FmapFnNode final : FmapNode<A, B> {
-  F f;
-  FmapFnNode(ReadP<A> x, F g) : FmapNode<A, B>(std::move(x), &invoke), f(std::move(g)) {}
-  static B invoke(const FmapNode<A, B>* n, A&& x) {
-    return B(std::invoke(static_cast<const FmapFnNode*>(n)->f, std::move(x)));
   }
 };
 
@@ -441,19 +422,20 @@ struct ThenLeftNode final : Node<A> {
   }
 };
 
-template <class A, class B, class C>
-struct LiftA2Node : Node<C> {
-  using Call = C (*)(const LiftA2Node*, const A&, B&&);
+template <class A, class B, class C, class F>
+struct LiftA2Node final : Node<C> {
   ReadP<A> p;
   ReadP<B> q;
-  Call call;
-  LiftA2Node(Call c, ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)), call(c) {}
+  F f;
+  LiftA2Node(F g, ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)), f(std::move(g)) {}
   struct K2 final : Frame<B> {
     const LiftA2Node* n;
     A a;
     Frame<C>* k;
     K2(const LiftA2Node* nn, A&& x, Frame<C>* kk) : n(nn), a(std::move(x)), k(kk) {}
-    Task apply(Machine& m, B&& b) override { return deliver(m, k, n->call(n, std::as_const(a), std::move(b))); }
+    Task apply(Machine& m, B&& b) override {
+      return deliver(m, k, C(std::invoke(n->f, std::as_const(a), std::move(b))));
+    }
   };
   struct K1 final : Frame<A> {
     const LiftA2Node* n;
@@ -465,14 +447,6 @@ struct LiftA2Node : Node<C> {
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K1>(this, frameOf<C>(k)), 0, 0};
-  }
-};
-template <class A, class B, class C, class F>
-struct LiftA2FnNode final : LiftA2Node<A, B, C> {
-  F f;
-  LiftA2FnNode(F g, ReadP<A> x, ReadP<B> y) : LiftA2Node<A, B, C>(&invoke, std::move(x), std::move(y)), f(std::move(g)) {}
-  static C invoke(const LiftA2Node<A, B, C>* n, const A& a, B&& b) {
-    return C(std::invoke(static_cast<const LiftA2FnNode*>(n)->f, a, std::move(b)));
   }
 };
 
@@ -802,7 +776,7 @@ auto readS_to_P(F f) {
 template <class F, class A>
 auto fmap(F f, const ReadP<A>& p) {
   using B = std::decay_t<std::invoke_result_t<F&, A&&>>;
-  return ReadP<B>(strata::makeShared<const detail::FmapFnNode<A, B, F>>(p, std::move(f)));
+  return ReadP<B>(strata::makeShared<const detail::FmapNode<A, B, F>>(p, std::move(f)));
 }
 
 // p >>= f, where f(a) returns a ReadP.
@@ -811,7 +785,7 @@ auto bind(const ReadP<A>& p, F f) {
   using RB = std::decay_t<std::invoke_result_t<F&, A&&>>;
   static_assert(IsReadP<RB>, "bind: the function must return a ReadP");
   using B = typename RB::value_type;
-  return ReadP<B>(strata::makeShared<const detail::BindFnNode<A, B, F>>(p, std::move(f)));
+  return ReadP<B>(strata::makeShared<const detail::BindNode<A, B, F>>(p, std::move(f)));
 }
 
 // p >> q
@@ -828,7 +802,7 @@ ReadP<A> thenLeft(const ReadP<A>& p, const ReadP<B>& q) {
 template <class F, class A, class B>
 auto liftA2(F f, const ReadP<A>& p, const ReadP<B>& q) {
   using C = std::decay_t<std::invoke_result_t<F&, const A&, B&&>>;
-  return ReadP<C>(strata::makeShared<const detail::LiftA2FnNode<A, B, C, F>>(std::move(f), p, q));
+  return ReadP<C>(strata::makeShared<const detail::LiftA2Node<A, B, C, F>>(std::move(f), p, q));
 }
 
 // pf <*> px
