@@ -88,6 +88,13 @@ struct Same {
   bool operator()(const T& a, const T& b) const {
     return a == b;
   }
+  // Carriers defined elsewhere say how to observe them (lawObserve, found
+  // by argument-dependent lookup).
+  template <class T>
+    requires requires(const T& t) { lawObserve(t); }
+  bool operator()(const T& a, const T& b) const {
+    return (*this)(lawObserve(a), lawObserve(b));
+  }
   template <class A>
   bool operator()(const IO<A>& a, const IO<A>& b) const {
     return (*this)(runIO(a), runIO(b));

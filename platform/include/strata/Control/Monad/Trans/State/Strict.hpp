@@ -1,0 +1,206 @@
+// The strict state transformer: strict::StateT<S, M, A> is a function from a
+// state to an M action yielding the pair (value, new state), stored as a
+// Function. Each bind takes the inner result pair apart as soon as the
+// inner action has produced it. strict::State<S, A> runs over Identity.
+//
+//   auto tick = strict::modify<Int, TyIO>([](Int s) { return s + 1; });
+//   IO<Int> n = strict::execStateT(strata::then(tick, tick), Int(0));   // 2
+#pragma once
+
+#include <utility>
+
+#include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Data/Functor/Identity.hpp"
+#include "strata/Function.hpp"
+#include "strata/System/IO.hpp"
+
+namespace strata::strict {
+
+template <class S, class M, class A>
+struct StateT {
+  using value_type = A;
+  Function<App<M, std::pair<A, S>>(S)> runStateT;
+};
+template <class S, class A>
+using State = StateT<S, TyIdentity, A>;
+
+template <class S, class M, class A>
+App<M, std::pair<A, S>> runStateT(const StateT<S, M, A>& m, S s) {
+  return m.runStateT(std::move(s));
+}
+template <class S, class M, class A>
+App<M, A> evalStateT(const StateT<S, M, A>& m, S s) {
+  return Functor<M>::fmap([](const std::pair<A, S>& p) { return p.first; }, m.runStateT(std::move(s)));
+}
+template <class S, class M, class A>
+App<M, S> execStateT(const StateT<S, M, A>& m, S s) {
+  return Functor<M>::fmap([](const std::pair<A, S>& p) { return p.second; }, m.runStateT(std::move(s)));
+}
+template <class S, class A>
+std::pair<A, S> runState(const State<S, A>& m, S s) {
+  return m.runStateT(std::move(s)).runIdentity;
+}
+template <class S, class A>
+A evalState(const State<S, A>& m, S s) {
+  return runState(m, std::move(s)).first;
+}
+template <class S, class A>
+S execState(const State<S, A>& m, S s) {
+  return runState(m, std::move(s)).second;
+}
+
+// The carrier of a function from the state to (value, new state).
+template <class S, class M = TyIdentity, class Fn>
+  requires IsMonad<M>
+auto state(Fn f) {
+  using P = ResultOf<Fn&, const S&>;
+  return StateT<S, M, typename P::first_type>{[f](S s) { return Applicative<M>::template pure<P>(std::invoke(f, s)); }};
+}
+template <class S, class M = TyIdentity>
+  requires IsMonad<M>
+StateT<S, M, S> get() {
+  return {[](S s) { return Applicative<M>::template pure<std::pair<S, S>>(std::pair<S, S>(s, s)); }};
+}
+template <class S, class M = TyIdentity>
+  requires IsMonad<M>
+StateT<S, M, Unit> put(S s) {
+  return {[s](S) { return Applicative<M>::template pure<std::pair<Unit, S>>(std::pair<Unit, S>(unit, s)); }};
+}
+template <class S, class M = TyIdentity, class Fn>
+  requires IsMonad<M>
+StateT<S, M, Unit> modify(Fn f) {
+  return {[f](S s) {
+    return Applicative<M>::template pure<std::pair<Unit, S>>(std::pair<Unit, S>(unit, std::invoke(f, std::move(s))));
+  }};
+}
+// modify' : the new state is computed before the pair is built (as modify
+// does here: values are strict).
+template <class S, class M = TyIdentity, class Fn>
+  requires IsMonad<M>
+StateT<S, M, Unit> modifyStrict(Fn f) {
+  return modify<S, M>(std::move(f));
+}
+template <class S, class M = TyIdentity, class Fn>
+  requires IsMonad<M>
+StateT<S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
+  using A = ResultOf<Fn&, const S&>;
+  return {[f](S s) {
+    A a = std::invoke(f, s);
+    return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(std::move(a), std::move(s)));
+  }};
+}
+// The inner action changed by f (which may change the monad too).
+template <class Fn, class S, class M, class A>
+auto mapStateT(Fn f, const StateT<S, M, A>& m) {
+  using NP = ResultOf<Fn&, const App<M, std::pair<A, S>>&>;
+  return StateT<S, TagOf<NP>, typename ArgOf<NP>::first_type>{
+      [f, m](S s) { return std::invoke(f, m.runStateT(std::move(s))); }};
+}
+template <class Fn, class S, class A>
+auto mapState(Fn f, const State<S, A>& m) {
+  using P = ResultOf<Fn&, const std::pair<A, S>&>;
+  return mapStateT([f](const Identity<std::pair<A, S>>& p) { return Identity<P>(std::invoke(f, p.runIdentity)); }, m);
+}
+// m run on the state f makes of the one given.
+template <class Fn, class S, class M, class A>
+StateT<S, M, A> withStateT(Fn f, const StateT<S, M, A>& m) {
+  return {[f, m](S s) { return detail::deferRun<M>([f, m, s] { return m.runStateT(std::invoke(f, s)); }); }};
+}
+template <class Fn, class S, class A>
+State<S, A> withState(Fn f, const State<S, A>& m) {
+  return withStateT(std::move(f), m);
+}
+
+}  // namespace strata::strict
+
+namespace strata {
+
+template <class S>
+struct MonadTrans<TyTrans<strict::StateT, S>> {
+  template <class MA>
+  static strict::StateT<S, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
+    using M = TagOf<MA>;
+    using A = ArgOf<MA>;
+    return {[m](S s) { return Monad<M>::bind(m, [s](const A& a) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(a, s)); }); }};
+  }
+};
+
+template <class S, class M>
+  requires IsMonad<M>
+struct Functor<TyCon<strict::StateT, S, M>>
+    : FunctorDefaults<Functor<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
+  template <class Fn, class A>
+  static strict::StateT<S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const strict::StateT<S, M, A>& m) {
+    using B = ResultOf<Fn&, const A&>;
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
+      return Functor<M>::fmap([f](const std::pair<A, S>& p) { return std::pair<B, S>(std::invoke(f, p.first), p.second); },
+                              deferM<M>([m, s] { return m.runStateT(s); }));
+    }};
+  }
+};
+template <class S, class M>
+  requires IsMonad<M>
+struct Monad<TyCon<strict::StateT, S, M>>
+    : MonadDefaults<Monad<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const strict::StateT<S, M, A>& m, Fn&& f) {
+    return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
+      auto inner = deferM<M>([m, s] { return m.runStateT(s); });
+      return Monad<M>::bind(inner, [k](const std::pair<A, S>& p) { return std::invoke(k, p.first).runStateT(p.second); });
+    }};
+  }
+};
+template <class S, class M>
+  requires IsMonad<M>
+struct Applicative<TyCon<strict::StateT, S, M>>
+    : ApplicativeDefaults<Applicative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
+  template <class A>
+  static strict::StateT<S, M, A> pure(A x) {
+    return {[x](S s) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(x, std::move(s))); }};
+  }
+  // The first operand's effects and state change come first.
+  template <class Fn, class A, class B>
+  static strict::StateT<S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const strict::StateT<S, M, A>& a,
+                                                                         const strict::StateT<S, M, B>& b) {
+    using Mon = Monad<TyCon<strict::StateT, S, M>>;
+    return Mon::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
+      return Functor<TyCon<strict::StateT, S, M>>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
+    });
+  }
+};
+template <class S, class M>
+  requires IsMonadFail<M>
+struct MonadFail<TyCon<strict::StateT, S, M>> {
+  template <class A>
+  static strict::StateT<S, M, A> fail_(const String& msg) {
+    return {[msg](S) { return MonadFail<M>::template fail_<std::pair<A, S>>(msg); }};
+  }
+};
+template <class S, class M>
+  requires IsMonadPlus<M>
+struct Alternative<TyCon<strict::StateT, S, M>>
+    : AlternativeDefaults<Alternative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
+  template <class A>
+  static strict::StateT<S, M, A> empty() {
+    return {[](S) { return Alternative<M>::template empty<std::pair<A, S>>(); }};
+  }
+  // Both alternatives start from the same state.
+  template <class A>
+  static strict::StateT<S, M, A> alt(const strict::StateT<S, M, A>& a, const strict::StateT<S, M, A>& b) {
+    return {[a, b](S s) { return Alternative<M>::alt(a.runStateT(s), b.runStateT(s)); }};
+  }
+};
+template <class S, class M>
+  requires IsMonadPlus<M>
+struct MonadPlus<TyCon<strict::StateT, S, M>>
+    : MonadPlusDefaults<MonadPlus<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {};
+template <class S, class M>
+  requires IsMonadIO<M>
+struct MonadIO<TyCon<strict::StateT, S, M>> {
+  template <class A>
+  static strict::StateT<S, M, A> liftIO(const IO<A>& m) {
+    return MonadTrans<TyTrans<strict::StateT, S>>::lift(MonadIO<M>::liftIO(m));
+  }
+};
+
+}  // namespace strata

@@ -1,0 +1,119 @@
+// The transformer carriers: state threading, environments, lifting, and
+// deep chains over IO in constant C++ stack.
+#include <gtest/gtest.h>
+
+#include "strata/Control/Monad/Trans/Identity.hpp"
+#include "strata/Control/Monad/Trans/Reader.hpp"
+#include "strata/Control/Monad/Trans/State/Strict.hpp"
+#include "strata/Data/Traversable.hpp"
+#include "strata_test/SmallStack.hpp"
+
+namespace strata {
+namespace {
+
+using strata_test::onSmallStack;
+constexpr Int kDeep = 100000;  // far past what a frame per step fits in 1 MiB
+
+TEST(TransState, StrictThreadsTheState) {
+  using St = strict::State<Int, Int>;
+  // Each step reads the state, leaves its double, and yields what it read.
+  St step = strict::state<Int>([](Int s) { return std::pair<Int, Int>(s, s * 2); });
+  St two = strata::bind(step, [step](Int a) { return fmap([a](Int b) { return a * 100 + b; }, step); });
+  EXPECT_EQ(strict::runState(two, Int(3)), (std::pair<Int, Int>(306, 12)));
+  EXPECT_EQ(strict::evalState(two, Int(1)), 102);
+  EXPECT_EQ(strict::execState(two, Int(1)), 4);
+  // liftA2 runs its first operand first.
+  St pairUp = liftA2([](Int a, Int b) { return a * 10 + b; }, step, step);
+  EXPECT_EQ(strict::runState(pairUp, Int(1)), (std::pair<Int, Int>(12, 4)));
+  auto prog = strata::then(strict::put<Int>(Int(5)),
+                           strata::then(strict::modify<Int>([](Int s) { return s + 1; }),
+                                        strict::gets<Int>([](Int s) { return s * 3; })));
+  EXPECT_EQ(strict::runState(prog, Int(0)), (std::pair<Int, Int>(18, 6)));
+  EXPECT_EQ(strict::evalState(strict::withState([](Int s) { return s + 10; }, strict::get<Int>()), Int(1)), 11);
+  auto mapped = strict::mapState([](const std::pair<Int, Int>& p) { return std::pair<Int, Int>(p.second, p.first); },
+                                 step);
+  EXPECT_EQ(strict::runState(mapped, Int(4)), (std::pair<Int, Int>(8, 4)));
+}
+
+TEST(TransState, StrictOverMaybeFailsAndChooses) {
+  using St = strict::StateT<Int, TyMaybe, Int>;
+  St bump = strict::state<Int, TyMaybe>([](Int s) { return std::pair<Int, Int>(s, s + 1); });
+  St failing = fail_<TyCon<strict::StateT, Int, TyMaybe>, Int>("no");
+  EXPECT_EQ(strict::runStateT(strata::then(bump, failing), Int(0)), Nothing);
+  // Both alternatives start from the state before the choice.
+  St either = alt(strata::then(bump, failing), strata::then(bump, bump));
+  EXPECT_EQ(strict::runStateT(either, Int(0)), Just(std::pair<Int, Int>(1, 2)));
+  EXPECT_EQ(strict::runStateT(lift<TyTrans<strict::StateT, Int>>(Just(Int(7))), Int(4)),
+            Just(std::pair<Int, Int>(7, 4)));
+}
+
+TEST(TransReader, EnvironmentIsSharedAndLocal) {
+  using Rd = Reader<Int, Int>;
+  Rd env = ask<Int, TyIdentity>();
+  Rd both = liftA2([](Int a, Int b) { return a * 10 + b; }, env, local([](Int e) { return e + 1; }, env));
+  EXPECT_EQ(runReader(both, Int(2)), 23);
+  EXPECT_EQ(runReader(strata::bind(env, [](Int e) { return asks<Int, TyIdentity>([e](Int r) { return e * r; }); }), Int(5)), 25);
+  EXPECT_EQ(runReader(withReader<String>([](const String& s) { return Int(s.size()); }, env), String("abc")), 3);
+  EXPECT_EQ(runReader(mapReader([](Int x) { return x * 2; }, env), Int(4)), 8);
+  auto lifted = lift<TyTrans<ReaderT, Int>>(Just(Int(9)));
+  EXPECT_EQ(runReaderT(lifted, Int(0)), Just(Int(9)));
+}
+
+TEST(TransIdentity, DelegatesToTheInnerMonad) {
+  using It = IdentityT<TyMaybe, Int>;
+  It one{Just(Int(1))};
+  EXPECT_EQ(runIdentityT(strata::bind(one, [](Int x) { return It{Just(x + 1)}; })), Just(Int(2)));
+  EXPECT_EQ(runIdentityT(alt(It{Nothing}, one)), Just(Int(1)));
+  EXPECT_EQ(runIdentityT(fail_<TyCon<IdentityT, TyMaybe>, Int>("x")), Nothing);
+  EXPECT_EQ(runIdentityT(mapIdentityT([](const Maybe<Int>& m) { return List<Int>{m.value_or(0)}; }, one)),
+            (List<Int>{1}));
+}
+
+// Over IO: a long mapM, and left-nested chains of binds and maps, run
+// on a 1 MiB stack; each carrier's run defers the inner run into IO's loop.
+TEST(TransOverIO, DeepChainsInConstantStack) {
+  onSmallStack([] {
+    using St = strict::StateT<Int, TyIO, Int>;
+    using TySt = TyCon<strict::StateT, Int, TyIO>;
+    List<Int> xs = rangeFromTo(Int(1), kDeep);
+    Int effects = 0;
+    auto step = [&effects](Int x) {
+      return strata::bind(strict::get<Int, TyIO>(), [&effects, x](Int s) {
+        return strata::then(liftIO<TySt>(io([&effects] { ++effects; })),
+                            strata::then(strict::put<Int, TyIO>(s + x), pure<TySt>(s)));
+      });
+    };
+    auto [ys, total] = runIO(strict::runStateT(mapM(step, xs), Int(0)));
+    EXPECT_EQ(total, kDeep * (kDeep + 1) / 2);
+    EXPECT_EQ(effects, kDeep);
+    EXPECT_EQ(length(ys), kDeep);
+    EXPECT_EQ(index(ys, 2), 3) << "each element sees the state its predecessors left";
+
+    St chain = pure<TySt>(Int(0));
+    for (Int i = 0; i < kDeep; ++i)
+      chain = strata::bind(chain, [](Int a) { return strict::state<Int, TyIO>([a](Int s) { return std::pair<Int, Int>(a + 1, s + 2); }); });
+    EXPECT_EQ(runIO(strict::runStateT(chain, Int(1))), (std::pair<Int, Int>(kDeep, 2 * kDeep + 1)));
+    St mapped = pure<TySt>(Int(0));
+    for (Int i = 0; i < kDeep; ++i) mapped = fmap([](Int a) { return a + 3; }, mapped);
+    EXPECT_EQ(runIO(strict::evalStateT(mapped, Int(0))), 3 * kDeep);
+
+    using Rd = ReaderT<Int, TyIO, Int>;
+    Rd rchain = ask<Int, TyIO>();
+    for (Int i = 0; i < kDeep; ++i)
+      rchain = strata::bind(rchain, [](Int a) { return asks<Int, TyIO>([a](Int e) { return a + e; }); });
+    EXPECT_EQ(runIO(runReaderT(rchain, Int(2))), 2 * (kDeep + 1));
+    Rd rlocal = ask<Int, TyIO>();
+    for (Int i = 0; i < kDeep; ++i) rlocal = local([](Int e) { return e + 1; }, rlocal);
+    EXPECT_EQ(runIO(runReaderT(rlocal, Int(0))), kDeep);
+    auto rmapped = mapM([](Int x) { return asks<Int, TyIO>([x](Int e) { return x * e; }); }, xs);
+    EXPECT_EQ(index(runIO(runReaderT(rmapped, Int(2))), kDeep - 1), 2 * kDeep);
+
+    using It = IdentityT<TyIO, Int>;
+    It ichain{pure<TyIO>(Int(0))};
+    for (Int i = 0; i < kDeep; ++i) ichain = strata::bind(ichain, [](Int a) { return It{pure<TyIO>(a + 1)}; });
+    EXPECT_EQ(runIO(runIdentityT(ichain)), kDeep);
+  });
+}
+
+}  // namespace
+}  // namespace strata
