@@ -4,6 +4,7 @@
 
 #include "strata/Control/Monad/Trans/Identity.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
+#include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata_test/SmallStack.hpp"
@@ -45,6 +46,32 @@ TEST(TransState, StrictOverMaybeFailsAndChooses) {
   EXPECT_EQ(strict::runStateT(either, Int(0)), Just(std::pair<Int, Int>(1, 2)));
   EXPECT_EQ(strict::runStateT(lift<TyTrans<strict::StateT, Int>>(Just(Int(7))), Int(4)),
             Just(std::pair<Int, Int>(7, 4)));
+}
+
+// A step whose pair fails: the lazy carrier never takes it apart when
+// nothing after it needs its value or state; the strict carrier does.
+TEST(TransState, LazyAgainstStrictOnAFailingPair) {
+  auto boom = [](Int) -> std::pair<Int, Int> { throw ErrorCall("pair"); };
+  using TyLz = TyCon<StateT, Int, TyIdentity>;
+  using TySt = TyCon<strict::StateT, Int, TyIdentity>;
+  State<Int, Int> lz = strata::then(state<Int>(boom), pure<TyLz>(Int(1)));
+  EXPECT_EQ(evalState(lz, Int(0)), 1);
+  EXPECT_EQ(execState(strata::then(state<Int>(boom), put<Int>(Int(4))), Int(0)), 4);
+  // A mapped value is computed only when asked for (the function takes a
+  // whole value, so asking for it forces the pair).
+  State<Int, Int> mapped = fmap([](Int) { return Int(2); }, state<Int>(boom));
+  EXPECT_EQ(evalState(strata::then(mapped, pure<TyLz>(Int(5))), Int(0)), 5);
+  EXPECT_THROW(evalState(mapped, Int(0)), ErrorCall);
+  EXPECT_THROW(execState(lz, Int(0)), ErrorCall) << "the final state is the failing pair's";
+  strict::State<Int, Int> st = strata::then(strict::state<Int>(boom), pure<TySt>(Int(1)));
+  EXPECT_THROW(strict::evalState(st, Int(0)), ErrorCall);
+  // Otherwise the two agree.
+  auto step = [](Int s) { return std::pair<Int, Int>(s * 10, s + 1); };
+  auto lzTwo = strata::bind(state<Int>(step), [step](Int a) { return fmap([a](Int b) { return a + b; }, state<Int>(step)); });
+  auto stTwo = strata::bind(strict::state<Int>(step), [step](Int a) { return fmap([a](Int b) { return a + b; }, strict::state<Int>(step)); });
+  EXPECT_EQ(evalState(lzTwo, Int(2)), strict::evalState(stTwo, Int(2)));
+  EXPECT_EQ(execState(lzTwo, Int(2)), strict::execState(stTwo, Int(2)));
+  EXPECT_EQ(execState(strata::then(modify<Int>([](Int s) { return s * 3; }), gets<Int>([](Int s) { return s; })), Int(2)), 6);
 }
 
 TEST(TransReader, EnvironmentIsSharedAndLocal) {
@@ -96,6 +123,15 @@ TEST(TransOverIO, DeepChainsInConstantStack) {
     St mapped = pure<TySt>(Int(0));
     for (Int i = 0; i < kDeep; ++i) mapped = fmap([](Int a) { return a + 3; }, mapped);
     EXPECT_EQ(runIO(strict::evalStateT(mapped, Int(0))), 3 * kDeep);
+
+    using TyLz = TyCon<StateT, Int, TyIO>;
+    auto lazyStep = [](Int x) {
+      return strata::bind(get<Int, TyIO>(), [x](Int s) { return strata::then(put<Int, TyIO>(s + x), pure<TyLz>(s)); });
+    };
+    EXPECT_EQ(runIO(execStateT(mapM(lazyStep, xs), Int(0))), kDeep * (kDeep + 1) / 2);
+    StateT<Int, TyIO, Int> lchain = pure<TyLz>(Int(0));
+    for (Int i = 0; i < kDeep; ++i) lchain = strata::bind(lchain, [](Int a) { return pure<TyLz>(a + 1); });
+    EXPECT_EQ(runIO(evalStateT(lchain, Int(0))), kDeep);
 
     using Rd = ReaderT<Int, TyIO, Int>;
     Rd rchain = ask<Int, TyIO>();

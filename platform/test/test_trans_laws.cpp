@@ -2,6 +2,7 @@
 // observed by running each carrier from a few states or environments.
 #include "strata/Control/Monad/Trans/Identity.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
+#include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "test_iface_laws.hpp"
 
@@ -23,6 +24,15 @@ auto lawObserve(const strict::StateT<Int, TyIO, A>& m) {
   for (Int s : {-3, 0, 1, 7}) out.push_back(runIO(m.runStateT(s)));
   return out;
 }
+template <class A>
+auto lawObserve(const StateT<Int, TyIdentity, A>& m) {
+  std::vector<std::pair<A, Int>> out;
+  for (Int s : {-3, 0, 1, 7}) {
+    auto p = runState(m, s);
+    out.emplace_back(p.first.force(), p.second.force());
+  }
+  return out;
+}
 }  // namespace strata
 
 namespace strata::iface_laws {
@@ -40,20 +50,28 @@ strict::StateT<Int, TyIO, Int> genStateT(Rng& r) {
   return {[a, b](Int s) { return IO<std::pair<Int, Int>>([a, b, s] { return std::pair<Int, Int>(a * s + b, s + a); }); }};
 }
 
+State<Int, Int> genLazyState(Rng& r) {
+  Int a = smallInt(r), b = smallInt(r);
+  return state<Int>([a, b](Int s) { return std::pair<Int, Int>(a * s + b, s + a); });
+}
+
 TEST(TransLaws, Functor) {
   functorLaws(genIdentityT, 301);
   functorLaws(genReaderT, 302);
   functorLaws(genStateT, 303);
+  functorLaws(genLazyState, 304);
 }
 TEST(TransLaws, Applicative) {
   applicativeLaws(genIdentityT, 311);
   applicativeLaws(genReaderT, 312);
   applicativeLaws(genStateT, 313);
+  applicativeLaws(genLazyState, 314);
 }
 TEST(TransLaws, Monad) {
   monadLaws(genIdentityT, 321);
   monadLaws(genReaderT, 322);
   monadLaws(genStateT, 323);
+  monadLaws(genLazyState, 324);
 }
 
 }  // namespace
