@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "strata/Control/Monad/Trans/Identity.hpp"
+#include "strata/Control/Monad/Trans/Maybe.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
@@ -96,6 +97,38 @@ TEST(TransIdentity, DelegatesToTheInnerMonad) {
             (List<Int>{1}));
 }
 
+TEST(TransExcept, ErrorsStopAndAreCaught) {
+  using Ex = ExceptT<String, TyIO, Int>;
+  using TyEx = TyCon<ExceptT, String, TyIO>;
+  Int ran = 0;
+  auto count = [&ran] { return liftIO<TyEx>(io([&ran] { return ++ran; })); };
+  Ex stopped = strata::then(count(), strata::then(throwE<TyIO, Int>(String("e1")), count()));
+  EXPECT_EQ(runIO(runExceptT(stopped)), (Either<String, Int>(Left(String("e1")))));
+  EXPECT_EQ(ran, 1) << "nothing after the error runs";
+  auto caught = catchE(stopped, [](const String& e) { return pure<TyEx>(Int(e.size())); });
+  EXPECT_EQ(runIO(runExceptT(caught)), (Either<String, Int>(Right(Int(2)))));
+  // alt joins the errors when both fail.
+  Ex both = alt(throwE<TyIO, Int>(String("a")), throwE<TyIO, Int>(String("b")));
+  EXPECT_EQ(runIO(runExceptT(both)), (Either<String, Int>(Left(String("ab")))));
+  EXPECT_EQ(runIO(runExceptT(alt(throwE<TyIO, Int>(String("a")), pure<TyEx>(Int(3))))), (Either<String, Int>(Right(Int(3)))));
+  auto renamed = withExceptT([](const String& e) { return Int(e.size()); }, throwE<TyIdentity, Int>(String("abc")));
+  EXPECT_EQ(runExcept(renamed), (Either<Int, Int>(Left(Int(3)))));
+  EXPECT_EQ(runExcept(except(Either<String, Int>(Right(Int(1))))), (Either<String, Int>(Right(Int(1)))));
+}
+
+TEST(TransMaybe, NothingStopsAndAltChooses) {
+  using Mt = MaybeT<TyCon<List>, Int>;
+  using TyMt = TyCon<MaybeT, TyCon<List>>;
+  Mt branches{List<Maybe<Int>>{Just(Int(1)), Maybe<Int>(), Just(Int(2))}};
+  Mt doubled = strata::bind(branches, [](Int x) { return pure<TyMt>(x * 2); });
+  EXPECT_EQ(runMaybeT(doubled), (List<Maybe<Int>>{Just(Int(2)), Maybe<Int>(), Just(Int(4))}));
+  EXPECT_EQ(runMaybeT(alt(branches, pure<TyMt>(Int(9)))), (List<Maybe<Int>>{Just(Int(1)), Just(Int(9)), Just(Int(2))}));
+  EXPECT_EQ(runMaybeT(fail_<TyMt, Int>("x")), (List<Maybe<Int>>{Maybe<Int>()}));
+  auto ex = maybeToExceptT(String("none"), MaybeT<TyIdentity, Int>{Identity(Maybe<Int>())});
+  EXPECT_EQ(runExcept(ex), (Either<String, Int>(Left(String("none")))));
+  EXPECT_EQ(runMaybeT(exceptToMaybeT(except(Either<String, Int>(Right(Int(5)))))).runIdentity, Just(Int(5)));
+}
+
 // Over IO: a long mapM, and left-nested chains of binds and maps, run
 // on a 1 MiB stack; each carrier's run defers the inner run into IO's loop.
 TEST(TransOverIO, DeepChainsInConstantStack) {
@@ -143,6 +176,17 @@ TEST(TransOverIO, DeepChainsInConstantStack) {
     EXPECT_EQ(runIO(runReaderT(rlocal, Int(0))), kDeep);
     auto rmapped = mapM([](Int x) { return asks<Int, TyIO>([x](Int e) { return x * e; }); }, xs);
     EXPECT_EQ(index(runIO(runReaderT(rmapped, Int(2))), kDeep - 1), 2 * kDeep);
+
+    using TyEx = TyCon<ExceptT, String, TyIO>;
+    ExceptT<String, TyIO, Int> echain = pure<TyEx>(Int(0));
+    for (Int i = 0; i < kDeep; ++i) echain = strata::bind(echain, [](Int a) { return pure<TyEx>(a + 1); });
+    EXPECT_EQ(runIO(runExceptT(echain)), (Either<String, Int>(Right(kDeep))));
+    auto emapped = mapM([](Int x) { return x < kDeep ? pure<TyEx>(x) : throwE<TyIO, Int>(String("last")); }, xs);
+    EXPECT_TRUE(runIO(runExceptT(emapped)).isLeft());
+    using TyMt = TyCon<MaybeT, TyIO>;
+    MaybeT<TyIO, Int> mchain = pure<TyMt>(Int(0));
+    for (Int i = 0; i < kDeep; ++i) mchain = strata::bind(mchain, [](Int a) { return pure<TyMt>(a + 1); });
+    EXPECT_EQ(runIO(runMaybeT(mchain)), Just(kDeep));
 
     using It = IdentityT<TyIO, Int>;
     It ichain{pure<TyIO>(Int(0))};

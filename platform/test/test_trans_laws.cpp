@@ -1,6 +1,7 @@
 // The functor, applicative and monad laws for the transformer carriers,
 // observed by running each carrier from a few states or environments.
 #include "strata/Control/Monad/Trans/Identity.hpp"
+#include "strata/Control/Monad/Trans/Maybe.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
@@ -23,6 +24,14 @@ auto lawObserve(const strict::StateT<Int, TyIO, A>& m) {
   std::vector<std::pair<A, Int>> out;
   for (Int s : {-3, 0, 1, 7}) out.push_back(runIO(m.runStateT(s)));
   return out;
+}
+template <class E, class M, class A>
+auto lawObserve(const ExceptT<E, M, A>& m) {
+  return m.runExceptT;
+}
+template <class M, class A>
+auto lawObserve(const MaybeT<M, A>& m) {
+  return m.runMaybeT;
 }
 template <class A>
 auto lawObserve(const StateT<Int, TyIdentity, A>& m) {
@@ -55,23 +64,36 @@ State<Int, Int> genLazyState(Rng& r) {
   return state<Int>([a, b](Int s) { return std::pair<Int, Int>(a * s + b, s + a); });
 }
 
+ExceptT<String, TyIdentity, Int> genExceptT(Rng& r) { return {Identity(genEither(r))}; }
+MaybeT<TyCon<List>, Int> genMaybeT(Rng& r) {
+  List<Maybe<Int>> xs;
+  for (Int i = Int(r() % 3); i > 0; --i) xs = cons(genMaybe(r), xs);
+  return {xs};
+}
+
 TEST(TransLaws, Functor) {
   functorLaws(genIdentityT, 301);
   functorLaws(genReaderT, 302);
   functorLaws(genStateT, 303);
   functorLaws(genLazyState, 304);
+  functorLaws(genExceptT, 305);
+  functorLaws(genMaybeT, 310);
 }
 TEST(TransLaws, Applicative) {
   applicativeLaws(genIdentityT, 311);
   applicativeLaws(genReaderT, 312);
   applicativeLaws(genStateT, 313);
   applicativeLaws(genLazyState, 314);
+  applicativeLaws(genExceptT, 315);
+  applicativeLaws(genMaybeT, 320);
 }
 TEST(TransLaws, Monad) {
   monadLaws(genIdentityT, 321);
   monadLaws(genReaderT, 322);
   monadLaws(genStateT, 323);
   monadLaws(genLazyState, 324);
+  monadLaws(genExceptT, 325);
+  monadLaws(genMaybeT, 330);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The optional-result transformer: MaybeT<M, A> is an M action yielding
+// Maybe an A; Nothing stops the steps after it and is the Alternative's
+// empty.
+//
+//   MaybeT<TyIO, Int> m = alt(MaybeT<TyIO, Int>{pure<TyIO>(Maybe<Int>())}, pure<TyCon<MaybeT, TyIO>>(Int(2)));
+//   IO<Maybe<Int>> r = runMaybeT(m);   // Just 2
+#pragma once
+
+#include "strata/Control/Monad/Trans/Except.hpp"
+#include "strata/Data/Maybe.hpp"
+
+namespace strata {
+
+template <class M, class A>
+struct MaybeT {
+  using value_type = A;
+  App<M, Maybe<A>> runMaybeT;
+};
+
+template <class M, class A>
+App<M, Maybe<A>> runMaybeT(const MaybeT<M, A>& m) {
+  return m.runMaybeT;
+}
+template <class M, class A>
+  requires IsMonad<M>
+MaybeT<M, A> hoistMaybe(const Maybe<A>& x) {
+  return {Applicative<M>::template pure<Maybe<A>>(x)};
+}
+// The inner action changed by f (which may change the monad too).
+template <class Fn, class M, class A>
+auto mapMaybeT(Fn f, const MaybeT<M, A>& m) {
+  using NB = ResultOf<Fn&, const App<M, Maybe<A>>&>;
+  return MaybeT<TagOf<NB>, typename ArgOf<NB>::value_type>{std::invoke(f, m.runMaybeT)};
+}
+// Nothing becomes the error e; an error becomes Nothing.
+template <class E, class M, class A>
+ExceptT<E, M, A> maybeToExceptT(E e, const MaybeT<M, A>& m) {
+  return {Functor<M>::fmap([e](const Maybe<A>& x) { return x ? Either<E, A>(Right(*x)) : Either<E, A>(Left(e)); },
+                           m.runMaybeT)};
+}
+template <class E, class M, class A>
+MaybeT<M, A> exceptToMaybeT(const ExceptT<E, M, A>& m) {
+  return {Functor<M>::fmap([](const Either<E, A>& x) { return x.isLeft() ? Maybe<A>() : Maybe<A>(x.right()); },
+                           m.runExceptT)};
+}
+
+template <>
+struct MonadTrans<TyTrans<MaybeT>> {
+  template <class MA>
+  static MaybeT<TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
+    using A = ArgOf<MA>;
+    return {Functor<TagOf<MA>>::fmap([](const A& a) { return Maybe<A>(a); }, m)};
+  }
+};
+
+template <class M>
+  requires IsFunctor<M>
+struct Functor<TyCon<MaybeT, M>> : FunctorDefaults<Functor<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
+  template <class Fn, class A>
+  static MaybeT<M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const MaybeT<M, A>& m) {
+    using B = ResultOf<Fn&, const A&>;
+    return {Functor<M>::fmap(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const Maybe<A>& x) { return x ? Maybe<B>(std::invoke(f, *x)) : Maybe<B>(); },
+        m.runMaybeT)};
+  }
+};
+template <class M>
+  requires IsMonad<M>
+struct Monad<TyCon<MaybeT, M>> : MonadDefaults<Monad<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const MaybeT<M, A>& m, Fn&& f) {
+    using R = ResultOf<Fn&, const A&>;
+    using B = ArgOf<R>;
+    return R{Monad<M>::bind(m.runMaybeT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const Maybe<A>& x) {
+      if (!x) return Applicative<M>::template pure<Maybe<B>>(Maybe<B>());
+      return std::invoke(k, *x).runMaybeT;
+    })};
+  }
+};
+template <class M>
+  requires IsMonad<M>
+struct Applicative<TyCon<MaybeT, M>> : ApplicativeDefaults<Applicative<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
+  template <class A>
+  static MaybeT<M, A> pure(A x) {
+    return {Applicative<M>::template pure<Maybe<A>>(Maybe<A>(std::move(x)))};
+  }
+  // The second operand runs only when the first gives a value.
+  template <class Fn, class A, class B>
+  static MaybeT<M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const MaybeT<M, A>& a, const MaybeT<M, B>& b) {
+    using T = TyCon<MaybeT, M>;
+    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
+      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
+    });
+  }
+};
+// A failed pattern is Nothing, whatever the inner monad.
+template <class M>
+  requires IsMonad<M>
+struct MonadFail<TyCon<MaybeT, M>> {
+  template <class A>
+  static MaybeT<M, A> fail_(const String&) {
+    return {Applicative<M>::template pure<Maybe<A>>(Maybe<A>())};
+  }
+};
+template <class M>
+  requires IsMonad<M>
+struct Alternative<TyCon<MaybeT, M>> : AlternativeDefaults<Alternative<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
+  template <class A>
+  static MaybeT<M, A> empty() {
+    return {Applicative<M>::template pure<Maybe<A>>(Maybe<A>())};
+  }
+  // b runs only when a gives Nothing.
+  template <class A>
+  static MaybeT<M, A> alt(const MaybeT<M, A>& a, const MaybeT<M, A>& b) {
+    return {Monad<M>::bind(a.runMaybeT, [b](const Maybe<A>& x) {
+      return x ? Applicative<M>::template pure<Maybe<A>>(x) : b.runMaybeT;
+    })};
+  }
+};
+template <class M>
+  requires IsMonad<M>
+struct MonadPlus<TyCon<MaybeT, M>> : MonadPlusDefaults<MonadPlus<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {};
+template <class M>
+  requires IsMonadIO<M>
+struct MonadIO<TyCon<MaybeT, M>> {
+  template <class A>
+  static MaybeT<M, A> liftIO(const IO<A>& m) {
+    return MonadTrans<TyTrans<MaybeT>>::lift(MonadIO<M>::liftIO(m));
+  }
+};
+
+}  // namespace strata
