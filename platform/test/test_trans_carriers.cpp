@@ -7,6 +7,7 @@
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
+#include "strata/Control/Monad/Trans/Writer/Strict.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata_test/SmallStack.hpp"
 
@@ -97,6 +98,21 @@ TEST(TransIdentity, DelegatesToTheInnerMonad) {
             (List<Int>{1}));
 }
 
+TEST(TransWriter, OutputsInOrder) {
+  using TyWr = TyCon<strict::WriterT, String, TyIdentity>;
+  auto say = [](const char* s) { return strict::tell(String(s)); };
+  auto m = strata::bind(strict::writer(std::pair<Int, String>(Int(1), String("a"))),
+                        [say](Int x) { return strata::then(say("b"), pure<TyWr>(x + 1)); });
+  EXPECT_EQ(strict::runWriter(m), (std::pair<Int, String>(2, String("ab"))));
+  auto both = liftA2([](Int a, Unit) { return a; }, m, say("c"));
+  EXPECT_EQ(strict::execWriter(both), String("abc")) << "the first operand's output on the left";
+  auto heard = strict::listen(m);
+  EXPECT_EQ(strict::runWriter(heard).first.second, String("ab"));
+  EXPECT_EQ(strict::execWriter(strict::censor([](const String& w) { return w + w; }, m)), String("abab"));
+  auto passed = strict::pass(fmap([](Int x) { return std::pair<Int, Function<String(String)>>(x, [](String w) { return w + "!"; }); }, m));
+  EXPECT_EQ(strict::runWriter(passed), (std::pair<Int, String>(2, String("ab!"))));
+}
+
 TEST(TransExcept, ErrorsStopAndAreCaught) {
   using Ex = ExceptT<String, TyIO, Int>;
   using TyEx = TyCon<ExceptT, String, TyIO>;
@@ -177,6 +193,13 @@ TEST(TransOverIO, DeepChainsInConstantStack) {
     auto rmapped = mapM([](Int x) { return asks<Int, TyIO>([x](Int e) { return x * e; }); }, xs);
     EXPECT_EQ(index(runIO(runReaderT(rmapped, Int(2))), kDeep - 1), 2 * kDeep);
 
+    using TyWr = TyCon<strict::WriterT, Sum<Int>, TyIO>;
+    strict::WriterT<Sum<Int>, TyIO, Int> wchain = pure<TyWr>(Int(0));
+    for (Int i = 0; i < kDeep; ++i)
+      wchain = strata::bind(wchain, [](Int a) { return strata::then(strict::tell<TyIO>(Sum<Int>(a)), pure<TyWr>(a + 1)); });
+    auto [wn, wout] = runIO(strict::runWriterT(wchain));
+    EXPECT_EQ(wn, kDeep);
+    EXPECT_EQ(wout.getSum, kDeep * (kDeep - 1) / 2);
     using TyEx = TyCon<ExceptT, String, TyIO>;
     ExceptT<String, TyIO, Int> echain = pure<TyEx>(Int(0));
     for (Int i = 0; i < kDeep; ++i) echain = strata::bind(echain, [](Int a) { return pure<TyEx>(a + 1); });
