@@ -7,6 +7,7 @@
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
+#include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata_test/SmallStack.hpp"
@@ -111,6 +112,21 @@ TEST(TransWriter, OutputsInOrder) {
   EXPECT_EQ(strict::execWriter(strict::censor([](const String& w) { return w + w; }, m)), String("abab"));
   auto passed = strict::pass(fmap([](Int x) { return std::pair<Int, Function<String(String)>>(x, [](String w) { return w + "!"; }); }, m));
   EXPECT_EQ(strict::runWriter(passed), (std::pair<Int, String>(2, String("ab!"))));
+}
+
+TEST(TransWriter, LazyAgreesAndSurvivesAFailingPair) {
+  using TyLw = TyCon<WriterT, String, TyIdentity>;
+  auto m = strata::bind(writer(std::pair<Int, String>(Int(1), String("a"))),
+                        [](Int x) { return strata::then(tell(String("b")), pure<TyLw>(x + 1)); });
+  auto both = liftA2([](Int a, Unit) { return a; }, m, tell(String("c")));
+  EXPECT_EQ(execWriter(both), String("abc"));
+  EXPECT_EQ(runWriter(both).first.force(), 2);
+  auto boom = lazy([]() -> Int { throw ErrorCall("pair"); });
+  Writer<String, Int> failing{Identity(LazyPair<Int, String>(boom, lazy([]() -> String { throw ErrorCall("pair"); })))};
+  auto after = strata::then(failing, pure<TyLw>(Int(7)));
+  EXPECT_EQ(runWriter(after).first.force(), 7);
+  EXPECT_THROW(execWriter(after), ErrorCall) << "the output holds the failing pair's";
+  EXPECT_EQ(execWriter(censor([](const String& w) { return w + "!"; }, m)), String("ab!"));
 }
 
 TEST(TransExcept, ErrorsStopAndAreCaught) {
