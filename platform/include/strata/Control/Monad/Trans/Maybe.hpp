@@ -44,6 +44,23 @@ MaybeT<M, A> exceptToMaybeT(const ExceptT<E, M, A>& m) {
                            m.runExceptT)};
 }
 
+namespace detail {
+// The inner action giving Nothing, made once per type. g++ 12 reads the
+// move of an empty Maybe of a shared callable as a read of its unset value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+template <class M, class B>
+const App<M, Maybe<B>>& nothingIn() {
+  static const App<M, Maybe<B>> none = Applicative<M>::template pure<Maybe<B>>(Maybe<B>());
+  return none;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+}  // namespace detail
+
 template <>
 struct MonadTrans<TyTrans<MaybeT>> {
   template <class MA>
@@ -72,8 +89,8 @@ struct Monad<TyCon<MaybeT, M>> : MonadDefaults<Monad<TyCon<MaybeT, M>>, TyCon<Ma
     using R = ResultOf<Fn&, const A&>;
     using B = ArgOf<R>;
     return R{Monad<M>::bind(m.runMaybeT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const Maybe<A>& x) {
-      if (!x) return Applicative<M>::template pure<Maybe<B>>(Maybe<B>());
-      return std::invoke(k, *x).runMaybeT;
+      if (x) return std::invoke(k, *x).runMaybeT;
+      return detail::nothingIn<M, B>();
     })};
   }
 };

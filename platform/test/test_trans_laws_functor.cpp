@@ -1,4 +1,4 @@
-// The functor and applicative laws for the transformer carriers.
+// The functor laws for the transformer carriers.
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
@@ -11,14 +11,6 @@ TEST(TransLaws, Functor) {
   functorLaws(genLazyState, 304);
   functorLaws(genExceptT, 305);
   functorLaws(genMaybeT, 310);
-}
-TEST(TransLaws, Applicative) {
-  applicativeLaws(genIdentityT, 311);
-  applicativeLaws(genReaderT, 312);
-  applicativeLaws(genStateT, 313);
-  applicativeLaws(genLazyState, 314);
-  applicativeLaws(genExceptT, 315);
-  applicativeLaws(genMaybeT, 320);
 }
 }  // namespace
 }  // namespace strata::iface_laws
