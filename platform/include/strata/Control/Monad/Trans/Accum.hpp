@@ -185,4 +185,31 @@ struct MonadIO<TyCon<AccumT, W, M>> {
   }
 };
 
+// The handler starts from the same accumulated output; what the failed
+// action added is lost.
+template <class Catch, class W, class M, class A, class Fn>
+AccumT<W, M, A> liftCatch(Catch catchInner, const AccumT<W, M, A>& m, Fn h) {
+  return {[catchInner, m, h](W w) {
+    return App<M, std::pair<A, W>>(std::invoke(catchInner, m.runAccumT(w), [h, w](const auto& e) { return std::invoke(h, e).runAccumT(w); }));
+  }};
+}
+// An escape adds nothing: what the block added before it is dropped.
+template <class W, class CC>
+struct LiftedCallCC<TyTrans<AccumT, W>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<AccumT, W, N>;
+  CC cc;
+  template <class A, class Fn>
+  AccumT<W, N, A> call(Fn f) const {
+    return {[cc = cc, f](W w) {
+      return cc.template call<std::pair<A, W>>([f, w](const auto& j) {
+        auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+          return AccumT<W, N, B>{[j2, a](W) { return j2.template to<std::pair<B, W>>(std::pair<A, W>(a, Monoid<W>::mempty())); }};
+        });
+        return std::invoke(f, k).runAccumT(w);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

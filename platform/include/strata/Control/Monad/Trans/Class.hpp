@@ -27,7 +27,43 @@ auto lift(const MA& m) {
   return MonadTrans<T>::lift(m);
 }
 
+// callCC lifted through a transformer T: liftCallCC<T>(cc) turns a callCC
+// of the inner monad (an object with call<A>(f), see Cont.hpp) into one of
+// the carrier; liftCallCCStrict<T> is the form whose escape keeps the state
+// current where it is called (the state carriers only). Specialised by
+// each carrier's header.
+template <class T, class CC, bool Current = false>
+struct LiftedCallCC;
+template <class T, class CC>
+LiftedCallCC<T, CC> liftCallCC(CC cc) {
+  return {std::move(cc)};
+}
+template <class T, class CC>
+LiftedCallCC<T, CC, true> liftCallCCStrict(CC cc) {
+  return {std::move(cc)};
+}
+
 namespace detail {
+// The escape of a lifted callCC: make<B>(j, x) builds the carrier action
+// that escapes with x through the inner escape j, for any value type B.
+template <class J, class Make>
+struct LiftedEscape {
+  J j;
+  Make make;
+  template <class B, class X>
+  auto to(const X& x) const {
+    return make.template operator()<B>(j, x);
+  }
+  template <class X>
+  auto operator()(const X& x) const {
+    return to<Unit>(x);
+  }
+};
+template <class J, class Make>
+LiftedEscape<J, Make> liftEscape(J j, Make make) {
+  return {std::move(j), std::move(make)};
+}
+
 // A carrier's run calling the run of the carrier it was built from: over a
 // monad that runs later (IO) the call happens inside its loop, so deep
 // nesting costs no C++ stack.

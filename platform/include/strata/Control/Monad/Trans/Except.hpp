@@ -164,4 +164,51 @@ struct MonadIO<TyCon<ExceptT, E, M>> {
   }
 };
 
+// The inner catch of m's inner action; a short-circuit result is an
+// ordinary result, not caught.
+template <class Catch, class E, class M, class A, class Fn>
+ExceptT<E, M, A> liftCatch(Catch catchInner, const ExceptT<E, M, A>& m, Fn h) {
+  return {std::invoke(catchInner, m.runExceptT, [h](const auto& e) { return std::invoke(h, e).runExceptT; })};
+}
+// The inner listen of m's inner action; a short-circuit passes unchanged,
+// its output still written.
+template <class Listen, class E, class M, class A>
+auto liftListen(Listen listenInner, const ExceptT<E, M, A>& m) {
+  using NW = ResultOf<Listen&, const App<M, Either<E, A>>&>;
+  using W = typename ArgOf<NW>::second_type;
+  return ExceptT<E, M, std::pair<A, W>>{Functor<M>::fmap(
+      [](const std::pair<Either<E, A>, W>& p) {
+        if (p.first.isLeft()) return Either<E, std::pair<A, W>>(Left(p.first.left()));
+        return Either<E, std::pair<A, W>>(Right(std::pair<A, W>(p.first.right(), p.second)));
+      },
+      std::invoke(listenInner, m.runExceptT))};
+}
+// The inner pass of m's inner action; a short-circuit passes its output
+// through unchanged.
+template <class Pass, class E, class M, class A, class W>
+ExceptT<E, M, A> liftPass(Pass passInner, const ExceptT<E, M, std::pair<A, Function<W(W)>>>& m) {
+  using F = Function<W(W)>;
+  return {std::invoke(passInner, Functor<M>::fmap(
+      [](const Either<E, std::pair<A, F>>& x) {
+        if (x.isLeft()) return std::pair<Either<E, A>, F>(Either<E, A>(Left(x.left())), F([](W w) { return w; }));
+        return std::pair<Either<E, A>, F>(Either<E, A>(Right(x.right().first)), x.right().second);
+      },
+      m.runExceptT))};
+}
+template <class E, class CC>
+struct LiftedCallCC<TyTrans<ExceptT, E>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<ExceptT, E, N>;
+  CC cc;
+  template <class A, class Fn>
+  ExceptT<E, N, A> call(Fn f) const {
+    return {cc.template call<Either<E, A>>([f](const auto& j) {
+      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+        return ExceptT<E, N, B>{j2.template to<Either<E, B>>(Either<E, A>(Right(a)))};
+      });
+      return std::invoke(f, k).runExceptT;
+    })};
+  }
+};
+
 }  // namespace strata

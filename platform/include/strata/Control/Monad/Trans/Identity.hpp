@@ -108,4 +108,23 @@ struct MonadIO<TyCon<IdentityT, M>> {
   }
 };
 
+// The inner catch (catchInner(action, handler)) of m's inner action.
+template <class Catch, class M, class A, class Fn>
+IdentityT<M, A> liftCatch(Catch catchInner, const IdentityT<M, A>& m, Fn h) {
+  return {std::invoke(catchInner, m.runIdentityT, [h](const auto& e) { return std::invoke(h, e).runIdentityT; })};
+}
+template <class CC>
+struct LiftedCallCC<TyTrans<IdentityT>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<IdentityT, N>;
+  CC cc;
+  template <class A, class Fn>
+  IdentityT<N, A> call(Fn f) const {
+    return {cc.template call<A>([f](const auto& j) {
+      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) { return IdentityT<N, B>{j2.template to<B>(a)}; });
+      return std::invoke(f, k).runIdentityT;
+    })};
+  }
+};
+
 }  // namespace strata

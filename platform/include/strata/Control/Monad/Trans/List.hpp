@@ -108,4 +108,25 @@ struct MonadIO<TyCon<ListT, M>> {
   }
 };
 
+// The inner catch of m's inner action: results produced before the failure
+// are lost, the handler's list replaces them.
+template <class Catch, class M, class A, class Fn>
+ListT<M, A> liftCatch(Catch catchInner, const ListT<M, A>& m, Fn h) {
+  return {std::invoke(catchInner, m.runListT, [h](const auto& e) { return std::invoke(h, e).runListT; })};
+}
+// An escape makes the block's result the one-element list of its value.
+template <class CC>
+struct LiftedCallCC<TyTrans<ListT>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<ListT, N>;
+  CC cc;
+  template <class A, class Fn>
+  ListT<N, A> call(Fn f) const {
+    return {cc.template call<List<A>>([f](const auto& j) {
+      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) { return ListT<N, B>{j2.template to<List<B>>(List<A>{a})}; });
+      return std::invoke(f, k).runListT;
+    })};
+  }
+};
+
 }  // namespace strata

@@ -146,4 +146,51 @@ struct MonadIO<TyCon<MaybeT, M>> {
   }
 };
 
+// The inner catch of m's inner action; a short-circuit result is an
+// ordinary result, not caught.
+template <class Catch, class M, class A, class Fn>
+MaybeT<M, A> liftCatch(Catch catchInner, const MaybeT<M, A>& m, Fn h) {
+  return {std::invoke(catchInner, m.runMaybeT, [h](const auto& e) { return std::invoke(h, e).runMaybeT; })};
+}
+// The inner listen of m's inner action; a short-circuit passes unchanged,
+// its output still written.
+template <class Listen, class M, class A>
+auto liftListen(Listen listenInner, const MaybeT<M, A>& m) {
+  using NW = ResultOf<Listen&, const App<M, Maybe<A>>&>;
+  using W = typename ArgOf<NW>::second_type;
+  return MaybeT<M, std::pair<A, W>>{Functor<M>::fmap(
+      [](const std::pair<Maybe<A>, W>& p) {
+        if (!p.first) return Maybe<std::pair<A, W>>(std::nullopt);
+        return Maybe<std::pair<A, W>>(std::pair<A, W>((*p.first), p.second));
+      },
+      std::invoke(listenInner, m.runMaybeT))};
+}
+// The inner pass of m's inner action; a short-circuit passes its output
+// through unchanged.
+template <class Pass, class M, class A, class W>
+MaybeT<M, A> liftPass(Pass passInner, const MaybeT<M, std::pair<A, Function<W(W)>>>& m) {
+  using F = Function<W(W)>;
+  return {std::invoke(passInner, Functor<M>::fmap(
+      [](const Maybe<std::pair<A, F>>& x) {
+        if (!x) return std::pair<Maybe<A>, F>(Maybe<A>(std::nullopt), F([](W w) { return w; }));
+        return std::pair<Maybe<A>, F>(Maybe<A>((*x).first), (*x).second);
+      },
+      m.runMaybeT))};
+}
+template <class CC>
+struct LiftedCallCC<TyTrans<MaybeT>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<MaybeT, N>;
+  CC cc;
+  template <class A, class Fn>
+  MaybeT<N, A> call(Fn f) const {
+    return {cc.template call<Maybe<A>>([f](const auto& j) {
+      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+        return MaybeT<N, B>{j2.template to<Maybe<B>>(Maybe<A>(a))};
+      });
+      return std::invoke(f, k).runMaybeT;
+    })};
+  }
+};
+
 }  // namespace strata

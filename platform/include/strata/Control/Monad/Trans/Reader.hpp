@@ -160,4 +160,31 @@ struct MonadIO<TyCon<ReaderT, R, M>> {
   }
 };
 
+// The inner catch of m run in the environment; the handler's carrier runs
+// in the same environment.
+template <class Catch, class R, class M, class A, class Fn>
+ReaderT<R, M, A> liftCatch(Catch catchInner, const ReaderT<R, M, A>& m, Fn h) {
+  return {[catchInner, m, h](R r) {
+    return App<M, A>(std::invoke(catchInner, m.runReaderT(r), [h, r](const auto& e) { return std::invoke(h, e).runReaderT(r); }));
+  }};
+}
+// The block runs in the environment of the callCC; an escape ignores its own.
+template <class R, class CC>
+struct LiftedCallCC<TyTrans<ReaderT, R>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<ReaderT, R, N>;
+  CC cc;
+  template <class A, class Fn>
+  ReaderT<R, N, A> call(Fn f) const {
+    return {[cc = cc, f](R r) {
+      return cc.template call<A>([f, r](const auto& j) {
+        auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+          return ReaderT<R, N, B>{[j2, a](R) { return j2.template to<B>(a); }};
+        });
+        return std::invoke(f, k).runReaderT(r);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

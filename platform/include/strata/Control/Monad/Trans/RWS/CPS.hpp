@@ -297,4 +297,32 @@ struct MonadIO<TyCon<cps::RWST, R, W, S, M>> {
   }
 };
 
+namespace cps {
+template <class Catch, class R, class W, class S, class M, class A, class Fn>
+RWST<R, W, S, M, A> liftCatch(Catch catchInner, const RWST<R, W, S, M, A>& m, Fn h) {
+  return {[catchInner, m, h](R r, S s, W w) {
+    return App<M, std::tuple<A, S, W>>(std::invoke(catchInner, m.unRWST(r, s, w), [h, r, s, w](const auto& e) { return std::invoke(h, e).unRWST(r, s, w); }));
+  }};
+}
+}  // namespace cps
+template <class R, class W, class S, class CC, bool Current>
+struct LiftedCallCC<TyTrans<cps::RWST, R, W, S>, CC, Current> {
+  using N = typename CC::monad;
+  using monad = TyCon<cps::RWST, R, W, S, N>;
+  CC cc;
+  template <class A, class Fn>
+  cps::RWST<R, W, S, N, A> call(Fn f) const {
+    return {[cc = cc, f](R r, S s, W w) {
+      return cc.template call<std::tuple<A, S, W>>([f, r, s, w](const auto& j) {
+        auto k = detail::liftEscape(j, [s, w]<class B>(const auto& j2, const A& a) {
+          return cps::RWST<R, W, S, N, B>{[j2, a, s, w](R, S now, W) {
+            return j2.template to<std::tuple<B, S, W>>(std::tuple<A, S, W>(a, Current ? now : s, w));
+          }};
+        });
+        return std::invoke(f, k).unRWST(r, s, w);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

@@ -338,4 +338,30 @@ struct MonadIO<TyCon<RWST, R, W, S, M>> {
   }
 };
 
+template <class Catch, class R, class W, class S, class M, class A, class Fn>
+RWST<R, W, S, M, A> liftCatch(Catch catchInner, const RWST<R, W, S, M, A>& m, Fn h) {
+  return {[catchInner, m, h](R r, Lazy<S> s) {
+    return App<M, LazyTriple<A, S, W>>(std::invoke(catchInner, m.runRWST(r, s), [h, r, s](const auto& e) { return std::invoke(h, e).runRWST(r, s); }));
+  }};
+}
+template <class R, class W, class S, class CC, bool Current>
+struct LiftedCallCC<TyTrans<RWST, R, W, S>, CC, Current> {
+  using N = typename CC::monad;
+  using monad = TyCon<RWST, R, W, S, N>;
+  CC cc;
+  template <class A, class Fn>
+  RWST<R, W, S, N, A> call(Fn f) const {
+    return {[cc = cc, f](R r, Lazy<S> s) {
+      return cc.template call<LazyTriple<A, S, W>>([f, r, s](const auto& j) {
+        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+          return RWST<R, W, S, N, B>{[j2, a, s](R, Lazy<S> now) {
+            return j2.template to<LazyTriple<B, S, W>>(LazyTriple<A, S, W>(Lazy<A>::ready(a), Current ? now : s, detail::lazyEmpty<W>()));
+          }};
+        });
+        return std::invoke(f, k).runRWST(r, s);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

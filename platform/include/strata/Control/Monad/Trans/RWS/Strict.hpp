@@ -295,4 +295,36 @@ struct MonadIO<TyCon<strict::RWST, R, W, S, M>> {
   }
 };
 
+namespace strict {
+// The handler runs with the same environment and entry state; the failed
+// action's state changes and output are lost.
+template <class Catch, class R, class W, class S, class M, class A, class Fn>
+RWST<R, W, S, M, A> liftCatch(Catch catchInner, const RWST<R, W, S, M, A>& m, Fn h) {
+  return {[catchInner, m, h](R r, S s) {
+    return App<M, std::tuple<A, S, W>>(std::invoke(catchInner, m.runRWST(r, s), [h, r, s](const auto& e) { return std::invoke(h, e).runRWST(r, s); }));
+  }};
+}
+}  // namespace strict
+// An escape writes nothing and keeps the entry state (or the current one,
+// for liftCallCCStrict).
+template <class R, class W, class S, class CC, bool Current>
+struct LiftedCallCC<TyTrans<strict::RWST, R, W, S>, CC, Current> {
+  using N = typename CC::monad;
+  using monad = TyCon<strict::RWST, R, W, S, N>;
+  CC cc;
+  template <class A, class Fn>
+  strict::RWST<R, W, S, N, A> call(Fn f) const {
+    return {[cc = cc, f](R r, S s) {
+      return cc.template call<std::tuple<A, S, W>>([f, r, s](const auto& j) {
+        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+          return strict::RWST<R, W, S, N, B>{[j2, a, s](R, S now) {
+            return j2.template to<std::tuple<B, S, W>>(std::tuple<A, S, W>(a, Current ? now : s, Monoid<W>::mempty()));
+          }};
+        });
+        return std::invoke(f, k).runRWST(r, s);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

@@ -238,4 +238,54 @@ struct MonadIO<TyCon<StateT, S, M>> {
   }
 };
 
+// The inner catch of m run from the entry state; the handler runs from the
+// same state, so the failed action's state changes are lost.
+template <class Catch, class S, class M, class A, class Fn>
+StateT<S, M, A> liftCatch(Catch catchInner, const StateT<S, M, A>& m, Fn h) {
+  return {[catchInner, m, h](Lazy<S> s) {
+    return App<M, LazyPair<A, S>>(std::invoke(catchInner, m.runStateT(s), [h, s](const auto& e) { return std::invoke(h, e).runStateT(s); }));
+  }};
+}
+// The inner listen of m's step; the pair is taken apart when a part is used.
+template <class Listen, class S, class M, class A>
+auto liftListen(Listen listenInner, const StateT<S, M, A>& m) {
+  using NW = ResultOf<Listen&, const App<M, LazyPair<A, S>>&>;
+  using W = typename ArgOf<NW>::second_type;
+  return StateT<S, M, std::pair<A, W>>{[listenInner, m](Lazy<S> s) {
+    return Functor<M>::fmap(
+        [](const std::pair<LazyPair<A, S>, W>& p) {
+          Lazy<A> a = p.first.first;
+          W w = p.second;
+          return LazyPair<std::pair<A, W>, S>(lazy([a, w] { return std::pair<A, W>(a.force(), w); }), p.first.second);
+        },
+        std::invoke(listenInner, m.runStateT(std::move(s))));
+  }};
+}
+template <class Pass, class S, class M, class A, class F>
+StateT<S, M, A> liftPass(Pass passInner, const StateT<S, M, std::pair<A, F>>& m) {
+  return {[passInner, m](Lazy<S> s) {
+    return App<M, LazyPair<A, S>>(std::invoke(passInner, Functor<M>::fmap([](const LazyPair<std::pair<A, F>, S>& p) {
+      Lazy<std::pair<A, F>> af = p.first;
+      return std::pair<LazyPair<A, S>, F>(LazyPair<A, S>(lazy([af] { return af.force().first; }), p.second), af.force().second);
+    }, m.runStateT(std::move(s)))));
+  }};
+}
+template <class S, class CC, bool Current>
+struct LiftedCallCC<TyTrans<StateT, S>, CC, Current> {
+  using N = typename CC::monad;
+  using monad = TyCon<StateT, S, N>;
+  CC cc;
+  template <class A, class Fn>
+  StateT<S, N, A> call(Fn f) const {
+    return {[cc = cc, f](Lazy<S> s) {
+      return cc.template call<LazyPair<A, S>>([f, s](const auto& j) {
+        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+          return StateT<S, N, B>{[j2, a, s](Lazy<S> now) { return j2.template to<LazyPair<B, S>>(LazyPair<A, S>(Lazy<A>::ready(a), Current ? now : s)); }};
+        });
+        return std::invoke(f, k).runStateT(s);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

@@ -203,4 +203,55 @@ struct MonadIO<TyCon<strict::StateT, S, M>> {
   }
 };
 
+namespace strict {
+// The inner catch of m run from the entry state; the handler runs from the
+// same state, so the failed action's state changes are lost.
+template <class Catch, class S, class M, class A, class Fn>
+StateT<S, M, A> liftCatch(Catch catchInner, const StateT<S, M, A>& m, Fn h) {
+  return {[catchInner, m, h](S s) {
+    return App<M, std::pair<A, S>>(std::invoke(catchInner, m.runStateT(s), [h, s](const auto& e) { return std::invoke(h, e).runStateT(s); }));
+  }};
+}
+// The inner listen (App<M, X> to App<M, pair<X, W>>) of m's step.
+template <class Listen, class S, class M, class A>
+auto liftListen(Listen listenInner, const StateT<S, M, A>& m) {
+  using NW = ResultOf<Listen&, const App<M, std::pair<A, S>>&>;
+  using W = typename ArgOf<NW>::second_type;
+  return StateT<S, M, std::pair<A, W>>{[listenInner, m](S s) {
+    return Functor<M>::fmap(
+        [](const std::pair<std::pair<A, S>, W>& p) { return std::pair<std::pair<A, W>, S>(std::pair<A, W>(p.first.first, p.second), p.first.second); },
+        std::invoke(listenInner, m.runStateT(std::move(s))));
+  }};
+}
+// The inner pass (App<M, pair<X, F>> to App<M, X>) of m's step.
+template <class Pass, class S, class M, class A, class F>
+StateT<S, M, A> liftPass(Pass passInner, const StateT<S, M, std::pair<A, F>>& m) {
+  return {[passInner, m](S s) {
+    return App<M, std::pair<A, S>>(std::invoke(passInner, Functor<M>::fmap([](const std::pair<std::pair<A, F>, S>& p) {
+      return std::pair<std::pair<A, S>, F>(std::pair<A, S>(p.first.first, p.second), p.first.second);
+    }, m.runStateT(std::move(s)))));
+  }};
+}
+}  // namespace strict
+
+// The escape takes the state at entry (or, for liftCallCCStrict, the one
+// current where it is called).
+template <class S, class CC, bool Current>
+struct LiftedCallCC<TyTrans<strict::StateT, S>, CC, Current> {
+  using N = typename CC::monad;
+  using monad = TyCon<strict::StateT, S, N>;
+  CC cc;
+  template <class A, class Fn>
+  strict::StateT<S, N, A> call(Fn f) const {
+    return {[cc = cc, f](S s) {
+      return cc.template call<std::pair<A, S>>([f, s](const auto& j) {
+        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+          return strict::StateT<S, N, B>{[j2, a, s](S now) { return j2.template to<std::pair<B, S>>(std::pair<A, S>(a, Current ? now : s)); }};
+        });
+        return std::invoke(f, k).runStateT(s);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

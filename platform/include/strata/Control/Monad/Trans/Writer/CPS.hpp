@@ -187,4 +187,31 @@ struct MonadIO<TyCon<cps::WriterT, W, M>> {
   }
 };
 
+namespace cps {
+// The handler continues from the output written before m.
+template <class Catch, class W, class M, class A, class Fn>
+WriterT<W, M, A> liftCatch(Catch catchInner, const WriterT<W, M, A>& m, Fn h) {
+  return {[catchInner, m, h](W w) {
+    return App<M, std::pair<A, W>>(std::invoke(catchInner, m.unWriterT(w), [h, w](const auto& e) { return std::invoke(h, e).unWriterT(w); }));
+  }};
+}
+}  // namespace cps
+template <class W, class CC>
+struct LiftedCallCC<TyTrans<cps::WriterT, W>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<cps::WriterT, W, N>;
+  CC cc;
+  template <class A, class Fn>
+  cps::WriterT<W, N, A> call(Fn f) const {
+    return {[cc = cc, f](W w) {
+      return cc.template call<std::pair<A, W>>([f, w](const auto& j) {
+        auto k = detail::liftEscape(j, [w]<class B>(const auto& j2, const A& a) {
+          return cps::WriterT<W, N, B>{[j2, a, w](W) { return j2.template to<std::pair<B, W>>(std::pair<A, W>(a, w)); }};
+        });
+        return std::invoke(f, k).unWriterT(w);
+      });
+    }};
+  }
+};
+
 }  // namespace strata

@@ -149,4 +149,24 @@ struct MonadIO<TyCon<WriterT, W, M>> {
   }
 };
 
+template <class Catch, class W, class M, class A, class Fn>
+WriterT<W, M, A> liftCatch(Catch catchInner, const WriterT<W, M, A>& m, Fn h) {
+  return {std::invoke(catchInner, m.runWriterT, [h](const auto& e) { return std::invoke(h, e).runWriterT; })};
+}
+template <class W, class CC>
+struct LiftedCallCC<TyTrans<WriterT, W>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<WriterT, W, N>;
+  CC cc;
+  template <class A, class Fn>
+  WriterT<W, N, A> call(Fn f) const {
+    return {cc.template call<LazyPair<A, W>>([f](const auto& j) {
+      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+        return WriterT<W, N, B>{j2.template to<LazyPair<B, W>>(LazyPair<A, W>(Lazy<A>::ready(a), Lazy<W>::ready(Monoid<W>::mempty())))};
+      });
+      return std::invoke(f, k).runWriterT;
+    })};
+  }
+};
+
 }  // namespace strata

@@ -177,4 +177,29 @@ struct MonadIO<TyCon<strict::WriterT, W, M>> {
   }
 };
 
+namespace strict {
+// The inner catch of m's inner action: the failed action's output is lost
+// with its value, and the handler's output takes its place.
+template <class Catch, class W, class M, class A, class Fn>
+WriterT<W, M, A> liftCatch(Catch catchInner, const WriterT<W, M, A>& m, Fn h) {
+  return {std::invoke(catchInner, m.runWriterT, [h](const auto& e) { return std::invoke(h, e).runWriterT; })};
+}
+}  // namespace strict
+// An escape writes nothing: the block's output before it is dropped.
+template <class W, class CC>
+struct LiftedCallCC<TyTrans<strict::WriterT, W>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<strict::WriterT, W, N>;
+  CC cc;
+  template <class A, class Fn>
+  strict::WriterT<W, N, A> call(Fn f) const {
+    return {cc.template call<std::pair<A, W>>([f](const auto& j) {
+      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+        return strict::WriterT<W, N, B>{j2.template to<std::pair<B, W>>(std::pair<A, W>(a, Monoid<W>::mempty()))};
+      });
+      return std::invoke(f, k).runWriterT;
+    })};
+  }
+};
+
 }  // namespace strata
