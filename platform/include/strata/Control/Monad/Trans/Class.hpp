@@ -7,6 +7,8 @@
 //   strict::StateT<Int, TyIO, Int> same = m;
 #pragma once
 
+#include <tuple>
+
 #include "strata/Control/Monad.hpp"
 
 namespace strata {
@@ -62,6 +64,12 @@ struct LiftedEscape {
 template <class J, class Make>
 LiftedEscape<J, Make> liftEscape(J j, Make make) {
   return {std::move(j), std::move(make)};
+}
+
+// The inner action yielding a (value, state, output) triple.
+template <class M, class A, class S, class W>
+App<M, std::tuple<A, S, W>> pureTriple(A a, S s, W w) {
+  return Applicative<M>::template pure<std::tuple<A, S, W>>(std::tuple<A, S, W>(std::move(a), std::move(s), std::move(w)));
 }
 
 // A carrier's run calling the run of the carrier it was built from: over a

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/System/IO.hpp"
 
@@ -193,5 +194,27 @@ struct LiftedCallCC<TyTrans<ErrorT, E>, CC> {
     })};
   }
 };
+
+// Folds, traversals and comparisons through the inner structure.
+template <class E, class M>
+  requires IsFoldable<M>
+struct Foldable<TyCon<ErrorT, E, M>> : detail::ComposedFoldable<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<ErrorT, E, M>> : detail::ComposedTraversable<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsEq1<M>
+struct Eq1<TyCon<ErrorT, E, M>> : detail::ComposedEq1<M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsOrd1<M>
+struct Ord1<TyCon<ErrorT, E, M>> : detail::ComposedOrd1<M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsShow1<M>
+struct Show1<TyCon<ErrorT, E, M>> : detail::ComposedShow1<Show1<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {
+  static constexpr const char* name = "ErrorT";
+};
+template <class E, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<ErrorT, E, M>> : detail::ComposedContravariant<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
 
 }  // namespace strata

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"
@@ -210,5 +211,27 @@ struct LiftedCallCC<TyTrans<ExceptT, E>, CC> {
     })};
   }
 };
+
+// Folds, traversals and comparisons through the inner structure.
+template <class E, class M>
+  requires IsFoldable<M>
+struct Foldable<TyCon<ExceptT, E, M>> : detail::ComposedFoldable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<ExceptT, E, M>> : detail::ComposedTraversable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsEq1<M>
+struct Eq1<TyCon<ExceptT, E, M>> : detail::ComposedEq1<M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsOrd1<M>
+struct Ord1<TyCon<ExceptT, E, M>> : detail::ComposedOrd1<M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsShow1<M>
+struct Show1<TyCon<ExceptT, E, M>> : detail::ComposedShow1<Show1<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {
+  static constexpr const char* name = "ExceptT";
+};
+template <class E, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<ExceptT, E, M>> : detail::ComposedContravariant<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
 
 }  // namespace strata

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/System/IO.hpp"
 
 namespace strata {
@@ -124,6 +125,61 @@ struct LiftedCallCC<TyTrans<IdentityT>, CC> {
       auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) { return IdentityT<N, B>{j2.template to<B>(a)}; });
       return std::invoke(f, k).runIdentityT;
     })};
+  }
+};
+
+// Every container and consumer interface is the inner one's.
+template <class M>
+  requires IsFoldable<M>
+struct Foldable<TyCon<IdentityT, M>> : FoldableDefaults<Foldable<TyCon<IdentityT, M>>, TyCon<IdentityT, M>> {
+  template <class Fn, class A>
+  static auto foldMap(Fn&& f, const IdentityT<M, A>& x) {
+    return Foldable<M>::foldMap(std::forward<Fn>(f), x.runIdentityT);
+  }
+};
+template <class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<IdentityT, M>> : TraversableDefaults<Traversable<TyCon<IdentityT, M>>, TyCon<IdentityT, M>> {
+  template <class H, class Fn, class A>
+  static auto traverse(Fn&& f, const IdentityT<M, A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    return Functor<H>::fmap([](const App<M, B>& y) { return IdentityT<M, B>{y}; },
+                            Traversable<M>::template traverse<H>(std::forward<Fn>(f), x.runIdentityT));
+  }
+};
+template <class M>
+  requires IsEq1<M>
+struct Eq1<TyCon<IdentityT, M>> {
+  template <class Eq, class A, class B>
+  static Bool liftEq(const Eq& eq, const IdentityT<M, A>& a, const IdentityT<M, B>& b) {
+    return Eq1<M>::liftEq(eq, a.runIdentityT, b.runIdentityT);
+  }
+};
+template <class M>
+  requires IsOrd1<M>
+struct Ord1<TyCon<IdentityT, M>> {
+  template <class Cmp, class A, class B>
+  static Ordering liftCompare(const Cmp& cmp, const IdentityT<M, A>& a, const IdentityT<M, B>& b) {
+    return Ord1<M>::liftCompare(cmp, a.runIdentityT, b.runIdentityT);
+  }
+};
+template <class M>
+  requires IsShow1<M>
+struct Show1<TyCon<IdentityT, M>> : Show1Defaults<Show1<TyCon<IdentityT, M>>, TyCon<IdentityT, M>> {
+  template <class Sp, class Sl, class A>
+  static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const IdentityT<M, A>& x, String& out) {
+    detail::showParenIn(d > 10, out, [&] {
+      out += "IdentityT ";
+      Show1<M>::liftShowsPrec(sp, sl, 11, x.runIdentityT, out);
+    });
+  }
+};
+template <class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<IdentityT, M>> {
+  template <class Fn, class A>
+  static IdentityT<M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const IdentityT<M, A>& x) {
+    return {Contravariant<M>::contramap(std::forward<Fn>(f), x.runIdentityT)};
   }
 };
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata/System/IO.hpp"
 
@@ -128,5 +129,27 @@ struct LiftedCallCC<TyTrans<ListT>, CC> {
     })};
   }
 };
+
+// Folds, traversals and comparisons through the inner structure.
+template <class M>
+  requires IsFoldable<M>
+struct Foldable<TyCon<ListT, M>> : detail::ComposedFoldable<TyCon<ListT, M>, M, TyCon<List>> {};
+template <class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<ListT, M>> : detail::ComposedTraversable<TyCon<ListT, M>, M, TyCon<List>> {};
+template <class M>
+  requires IsEq1<M>
+struct Eq1<TyCon<ListT, M>> : detail::ComposedEq1<M, TyCon<List>> {};
+template <class M>
+  requires IsOrd1<M>
+struct Ord1<TyCon<ListT, M>> : detail::ComposedOrd1<M, TyCon<List>> {};
+template <class M>
+  requires IsShow1<M>
+struct Show1<TyCon<ListT, M>> : detail::ComposedShow1<Show1<TyCon<ListT, M>>, TyCon<ListT, M>, M, TyCon<List>> {
+  static constexpr const char* name = "ListT";
+};
+template <class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<ListT, M>> : detail::ComposedContravariant<TyCon<ListT, M>, M, TyCon<List>> {};
 
 }  // namespace strata

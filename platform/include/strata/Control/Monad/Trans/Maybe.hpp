@@ -193,4 +193,26 @@ struct LiftedCallCC<TyTrans<MaybeT>, CC> {
   }
 };
 
+// Folds, traversals and comparisons through the inner structure.
+template <class M>
+  requires IsFoldable<M>
+struct Foldable<TyCon<MaybeT, M>> : detail::ComposedFoldable<TyCon<MaybeT, M>, M, TyMaybe> {};
+template <class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<MaybeT, M>> : detail::ComposedTraversable<TyCon<MaybeT, M>, M, TyMaybe> {};
+template <class M>
+  requires IsEq1<M>
+struct Eq1<TyCon<MaybeT, M>> : detail::ComposedEq1<M, TyMaybe> {};
+template <class M>
+  requires IsOrd1<M>
+struct Ord1<TyCon<MaybeT, M>> : detail::ComposedOrd1<M, TyMaybe> {};
+template <class M>
+  requires IsShow1<M>
+struct Show1<TyCon<MaybeT, M>> : detail::ComposedShow1<Show1<TyCon<MaybeT, M>>, TyCon<MaybeT, M>, M, TyMaybe> {
+  static constexpr const char* name = "MaybeT";
+};
+template <class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<MaybeT, M>> : detail::ComposedContravariant<TyCon<MaybeT, M>, M, TyMaybe> {};
+
 }  // namespace strata

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
@@ -184,6 +185,16 @@ struct LiftedCallCC<TyTrans<ReaderT, R>, CC> {
         return std::invoke(f, k).runReaderT(r);
       });
     }};
+  }
+};
+
+// A consumer in every environment.
+template <class R, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<ReaderT, R, M>> {
+  template <class Fn, class A>
+  static ReaderT<R, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const ReaderT<R, M, A>& x) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), x](R r) { return Contravariant<M>::contramap(f, x.runReaderT(std::move(r))); }};
   }
 };
 

@@ -27,11 +27,9 @@ struct RWST {
 template <class R, class W, class S, class A>
 using RWS = RWST<R, W, S, TyIdentity, A>;
 
-namespace detail {
-template <class M, class A, class S, class W>
-App<M, std::tuple<A, S, W>> pureTriple(A a, S s, W w) {
-  return Applicative<M>::template pure<std::tuple<A, S, W>>(std::tuple<A, S, W>(std::move(a), std::move(s), std::move(w)));
-}
+}  // namespace strata::cps
+
+namespace strata::detail {
 // The step's own output appended to what came before.
 template <class M, class A, class S, class W>
 App<M, std::tuple<A, S, W>> appendOwn(W before, const App<M, std::tuple<A, S, W>>& step) {
@@ -39,7 +37,9 @@ App<M, std::tuple<A, S, W>> appendOwn(W before, const App<M, std::tuple<A, S, W>
       [before](const std::tuple<A, S, W>& t) { return std::tuple<A, S, W>(std::get<0>(t), std::get<1>(t), Monoid<W>::mappend(before, std::get<2>(t))); },
       step);
 }
-}  // namespace detail
+}  // namespace strata::detail
+
+namespace strata::cps {
 
 // The carrier of a function of environment and state to an action yielding
 // (value, new state, output).
@@ -49,7 +49,7 @@ auto mkRWST(Fn f) {
   using T = ArgOf<NT>;
   using W = std::tuple_element_t<2, T>;
   using A = std::tuple_element_t<0, T>;
-  return RWST<R, W, S, TagOf<NT>, A>{[f](R r, S s, W w) { return detail::appendOwn<TagOf<NT>>(w, NT(std::invoke(f, r, s))); }};
+  return RWST<R, W, S, TagOf<NT>, A>{[f](R r, S s, W w) { return ::strata::detail::appendOwn<TagOf<NT>>(w, NT(std::invoke(f, r, s))); }};
 }
 template <class R, class W, class S, class M, class A>
   requires IsMonoid<W>
@@ -86,7 +86,7 @@ auto rws(Fn f) {
   using T = ResultOf<Fn&, const R&, const S&>;
   return RWST<R, W, S, M, std::tuple_element_t<0, T>>{[f](R r, S s, W w) {
     T t = std::invoke(f, r, s);
-    return detail::pureTriple<M>(std::get<0>(t), std::get<1>(t), Monoid<W>::mappend(w, std::get<2>(t)));
+    return ::strata::detail::pureTriple<M>(std::get<0>(t), std::get<1>(t), Monoid<W>::mappend(w, std::get<2>(t)));
   }};
 }
 // The inner action (with m's own output) changed by f.
@@ -108,12 +108,12 @@ RWST<Q, W, S, M, A> withRWST(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const R&>> reader(Fn f) {
-  return {[f](R r, S s, W w) { return detail::pureTriple<M>(std::invoke(f, r), std::move(s), std::move(w)); }};
+  return {[f](R r, S s, W w) { return ::strata::detail::pureTriple<M>(std::invoke(f, r), std::move(s), std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, R> ask() {
-  return {[](R r, S s, W w) { return detail::pureTriple<M>(std::move(r), std::move(s), std::move(w)); }};
+  return {[](R r, S s, W w) { return ::strata::detail::pureTriple<M>(std::move(r), std::move(s), std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -127,7 +127,7 @@ RWST<R, W, S, M, A> local(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class R, class S, class M = TyIdentity, class A, class W>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, A> writer(std::pair<A, W> p) {
-  return {[p](R, S s, W w) { return detail::pureTriple<M>(p.first, std::move(s), Monoid<W>::mappend(w, p.second)); }};
+  return {[p](R, S s, W w) { return ::strata::detail::pureTriple<M>(p.first, std::move(s), Monoid<W>::mappend(w, p.second)); }};
 }
 template <class R, class S, class M = TyIdentity, class W>
   requires IsMonad<M> && IsMonoid<W>
@@ -177,23 +177,23 @@ auto state(Fn f) {
   using P = ResultOf<Fn&, const S&>;
   return RWST<R, W, S, M, typename P::first_type>{[f](R, S s, W w) {
     P p = std::invoke(f, s);
-    return detail::pureTriple<M>(std::move(p.first), std::move(p.second), std::move(w));
+    return ::strata::detail::pureTriple<M>(std::move(p.first), std::move(p.second), std::move(w));
   }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, S> get() {
-  return {[](R, S s, W w) { return detail::pureTriple<M>(s, s, std::move(w)); }};
+  return {[](R, S s, W w) { return ::strata::detail::pureTriple<M>(s, s, std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> put(S s) {
-  return {[s](R, S, W w) { return detail::pureTriple<M>(unit, s, std::move(w)); }};
+  return {[s](R, S, W w) { return ::strata::detail::pureTriple<M>(unit, s, std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> modify(Fn f) {
-  return {[f](R, S s, W w) { return detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), std::move(w)); }};
+  return {[f](R, S s, W w) { return ::strata::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -205,7 +205,7 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   return {[f](R, S s, W w) {
     auto a = std::invoke(f, s);
-    return detail::pureTriple<M>(std::move(a), std::move(s), std::move(w));
+    return ::strata::detail::pureTriple<M>(std::move(a), std::move(s), std::move(w));
   }};
 }
 
@@ -220,7 +220,7 @@ struct MonadTrans<TyTrans<cps::RWST, R, W, S>> {
   static cps::RWST<R, W, S, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
-    return {[m](R, S s, W w) { return Monad<M>::bind(m, [s, w](const A& a) { return cps::detail::pureTriple<M>(a, s, w); }); }};
+    return {[m](R, S s, W w) { return Monad<M>::bind(m, [s, w](const A& a) { return ::strata::detail::pureTriple<M>(a, s, w); }); }};
   }
 };
 
@@ -254,7 +254,7 @@ template <class R, class W, class S, class M>
 struct Applicative<TyCon<cps::RWST, R, W, S, M>> : ApplicativeDefaults<Applicative<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>> {
   template <class A>
   static cps::RWST<R, W, S, M, A> pure(A x) {
-    return {[x](R, S s, W w) { return cps::detail::pureTriple<M>(x, std::move(s), std::move(w)); }};
+    return {[x](R, S s, W w) { return ::strata::detail::pureTriple<M>(x, std::move(s), std::move(w)); }};
   }
   template <class Fn, class A, class B>
   static cps::RWST<R, W, S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const cps::RWST<R, W, S, M, A>& a,

@@ -364,4 +364,18 @@ struct LiftedCallCC<TyTrans<RWST, R, W, S>, CC, Current> {
   }
 };
 
+template <class R, class W, class S, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<RWST, R, W, S, M>> {
+  template <class Fn, class A>
+  static RWST<R, W, S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const RWST<R, W, S, M, A>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    Function<LazyTriple<A, S, W>(LazyTriple<B, S, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](LazyTriple<B, S, W> t) {
+      Lazy<B> b = std::get<0>(t);
+      return LazyTriple<A, S, W>(lazy([f, b] { return A(f(b.force())); }), std::get<1>(t), std::get<2>(t));
+    };
+    return {[g, x](R r, Lazy<S> s) { return Contravariant<M>::contramap(g, x.runRWST(std::move(r), std::move(s))); }};
+  }
+};
+
 }  // namespace strata

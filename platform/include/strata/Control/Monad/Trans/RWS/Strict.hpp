@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Function.hpp"
@@ -57,13 +58,6 @@ std::pair<S, W> execRWS(const RWS<R, W, S, A>& m, R r, S s) {
   return execRWST(m, std::move(r), std::move(s)).runIdentity;
 }
 
-namespace detail {
-template <class M, class A, class S, class W>
-App<M, std::tuple<A, S, W>> pureTriple(A a, S s, W w) {
-  return Applicative<M>::template pure<std::tuple<A, S, W>>(std::tuple<A, S, W>(std::move(a), std::move(s), std::move(w)));
-}
-}  // namespace detail
-
 // The carrier of a function from environment and state to (value, state, output).
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
@@ -94,12 +88,12 @@ RWST<Q, W, S, M, A> withRWST(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const R&>> reader(Fn f) {
-  return {[f](R r, S s) { return detail::pureTriple<M>(std::invoke(f, r), std::move(s), Monoid<W>::mempty()); }};
+  return {[f](R r, S s) { return ::strata::detail::pureTriple<M>(std::invoke(f, r), std::move(s), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, R> ask() {
-  return {[](R r, S s) { return detail::pureTriple<M>(std::move(r), std::move(s), Monoid<W>::mempty()); }};
+  return {[](R r, S s) { return ::strata::detail::pureTriple<M>(std::move(r), std::move(s), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -114,12 +108,12 @@ RWST<R, W, S, M, A> local(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class R, class S, class M = TyIdentity, class A, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, A> writer(std::pair<A, W> p) {
-  return {[p](R, S s) { return detail::pureTriple<M>(p.first, std::move(s), p.second); }};
+  return {[p](R, S s) { return ::strata::detail::pureTriple<M>(p.first, std::move(s), p.second); }};
 }
 template <class R, class S, class M = TyIdentity, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, Unit> tell(W w) {
-  return {[w](R, S s) { return detail::pureTriple<M>(unit, std::move(s), w); }};
+  return {[w](R, S s) { return ::strata::detail::pureTriple<M>(unit, std::move(s), w); }};
 }
 // m's value paired with its own output (which is still written).
 template <class R, class W, class S, class M, class A>
@@ -164,23 +158,23 @@ auto state(Fn f) {
   using A = typename P::first_type;
   return RWST<R, W, S, M, A>{[f](R, S s) {
     P p = std::invoke(f, s);
-    return detail::pureTriple<M>(std::move(p.first), std::move(p.second), Monoid<W>::mempty());
+    return ::strata::detail::pureTriple<M>(std::move(p.first), std::move(p.second), Monoid<W>::mempty());
   }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, S> get() {
-  return {[](R, S s) { return detail::pureTriple<M>(s, s, Monoid<W>::mempty()); }};
+  return {[](R, S s) { return ::strata::detail::pureTriple<M>(s, s, Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> put(S s) {
-  return {[s](R, S) { return detail::pureTriple<M>(unit, s, Monoid<W>::mempty()); }};
+  return {[s](R, S) { return ::strata::detail::pureTriple<M>(unit, s, Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> modify(Fn f) {
-  return {[f](R, S s) { return detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), Monoid<W>::mempty()); }};
+  return {[f](R, S s) { return ::strata::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -192,7 +186,7 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   return {[f](R, S s) {
     auto a = std::invoke(f, s);
-    return detail::pureTriple<M>(std::move(a), std::move(s), Monoid<W>::mempty());
+    return ::strata::detail::pureTriple<M>(std::move(a), std::move(s), Monoid<W>::mempty());
   }};
 }
 
@@ -207,7 +201,7 @@ struct MonadTrans<TyTrans<strict::RWST, R, W, S>> {
   static strict::RWST<R, W, S, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
-    return {[m](R, S s) { return Monad<M>::bind(m, [s](const A& a) { return strict::detail::pureTriple<M>(a, s, Monoid<W>::mempty()); }); }};
+    return {[m](R, S s) { return Monad<M>::bind(m, [s](const A& a) { return ::strata::detail::pureTriple<M>(a, s, Monoid<W>::mempty()); }); }};
   }
 };
 
@@ -249,7 +243,7 @@ struct Applicative<TyCon<strict::RWST, R, W, S, M>>
     : ApplicativeDefaults<Applicative<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>> {
   template <class A>
   static strict::RWST<R, W, S, M, A> pure(A x) {
-    return {[x](R, S s) { return strict::detail::pureTriple<M>(x, std::move(s), Monoid<W>::mempty()); }};
+    return {[x](R, S s) { return ::strata::detail::pureTriple<M>(x, std::move(s), Monoid<W>::mempty()); }};
   }
   template <class Fn, class A, class B>
   static strict::RWST<R, W, S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const strict::RWST<R, W, S, M, A>& a,
@@ -324,6 +318,20 @@ struct LiftedCallCC<TyTrans<strict::RWST, R, W, S>, CC, Current> {
         return std::invoke(f, k).runRWST(r, s);
       });
     }};
+  }
+};
+
+// A consumer of (value, state, output) triples, in every environment and state.
+template <class R, class W, class S, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<strict::RWST, R, W, S, M>> {
+  template <class Fn, class A>
+  static strict::RWST<R, W, S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::RWST<R, W, S, M, A>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    Function<std::tuple<A, S, W>(std::tuple<B, S, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](std::tuple<B, S, W> t) {
+      return std::tuple<A, S, W>(f(std::get<0>(t)), std::get<1>(t), std::get<2>(t));
+    };
+    return {[g, x](R r, S s) { return Contravariant<M>::contramap(g, x.runRWST(std::move(r), std::move(s))); }};
   }
 };
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
 #include "strata/Lazy.hpp"
@@ -285,6 +286,22 @@ struct LiftedCallCC<TyTrans<StateT, S>, CC, Current> {
         return std::invoke(f, k).runStateT(s);
       });
     }};
+  }
+};
+
+// A consumer of lazy (value, state) pairs, in every state; the value is
+// mapped when it is used.
+template <class S, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<StateT, S, M>> {
+  template <class Fn, class A>
+  static StateT<S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const StateT<S, M, A>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    Function<LazyPair<A, S>(LazyPair<B, S>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](LazyPair<B, S> p) {
+      Lazy<B> b = p.first;
+      return LazyPair<A, S>(lazy([f, b] { return A(f(b.force())); }), p.second);
+    };
+    return {[g, x](Lazy<S> s) { return Contravariant<M>::contramap(g, x.runStateT(std::move(s))); }};
   }
 };
 

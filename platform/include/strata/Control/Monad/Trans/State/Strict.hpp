@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
@@ -251,6 +252,20 @@ struct LiftedCallCC<TyTrans<strict::StateT, S>, CC, Current> {
         return std::invoke(f, k).runStateT(s);
       });
     }};
+  }
+};
+
+// A consumer of (value, state) pairs, in every state.
+template <class S, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<strict::StateT, S, M>> {
+  template <class Fn, class A>
+  static strict::StateT<S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::StateT<S, M, A>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    Function<std::pair<A, S>(std::pair<B, S>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](std::pair<B, S> p) {
+      return std::pair<A, S>(f(p.first), p.second);
+    };
+    return {[g, x](S s) { return Contravariant<M>::contramap(g, x.runStateT(std::move(s))); }};
   }
 };
 

@@ -59,6 +59,42 @@ WriterT<W, M, A> censor(Fn f, const WriterT<W, M, A>& m) {
       m.runWriterT)};
 }
 
+// m's value paired with its output (which is still written); the pair is
+// taken apart only when a part is used.
+template <class Fn, class W, class M, class A>
+WriterT<W, M, std::pair<A, ResultOf<Fn&, const W&>>> listens(Fn f, const WriterT<W, M, A>& m) {
+  using B = ResultOf<Fn&, const W&>;
+  return {Functor<M>::fmap(
+      [f](const LazyPair<A, W>& p) {
+        Lazy<A> a = p.first;
+        Lazy<W> w = p.second;
+        return LazyPair<std::pair<A, B>, W>(lazy([f, a, w] { return std::pair<A, B>(a.force(), std::invoke(f, w.force())); }), w);
+      },
+      m.runWriterT)};
+}
+template <class W, class M, class A>
+WriterT<W, M, std::pair<A, W>> listen(const WriterT<W, M, A>& m) {
+  return listens([](const W& w) { return w; }, m);
+}
+// m yields a value and a function, which changes m's output when it is used.
+template <class W, class M, class A, class Fn>
+WriterT<W, M, A> pass(const WriterT<W, M, std::pair<A, Fn>>& m) {
+  return {Functor<M>::fmap(
+      [](const LazyPair<std::pair<A, Fn>, W>& p) {
+        Lazy<std::pair<A, Fn>> af = p.first;
+        Lazy<W> w = p.second;
+        return LazyPair<A, W>(lazy([af] { return af.force().first; }), lazy([af, w] { return W(std::invoke(af.force().second, w.force())); }));
+      },
+      m.runWriterT)};
+}
+// The inner action changed by f (which may change the monad and output too).
+template <class Fn, class W, class M, class A>
+auto mapWriterT(Fn f, const WriterT<W, M, A>& m) {
+  using NP = ResultOf<Fn&, const App<M, LazyPair<A, W>>&>;
+  using P = ArgOf<NP>;
+  return WriterT<typename P::second_type::value_type, TagOf<NP>, typename P::first_type::value_type>{std::invoke(f, m.runWriterT)};
+}
+
 namespace detail {
 template <class W>
 Lazy<W> lazyAppend(Lazy<W> a, Lazy<W> b) {
@@ -141,6 +177,21 @@ struct MonadFail<TyCon<WriterT, W, M>> {
   }
 };
 template <class W, class M>
+  requires IsAlternative<M> && IsMonad<M> && IsMonoid<W>
+struct Alternative<TyCon<WriterT, W, M>> : AlternativeDefaults<Alternative<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>> {
+  template <class A>
+  static WriterT<W, M, A> empty() {
+    return {Alternative<M>::template empty<LazyPair<A, W>>()};
+  }
+  template <class A>
+  static WriterT<W, M, A> alt(const WriterT<W, M, A>& a, const WriterT<W, M, A>& b) {
+    return {Alternative<M>::alt(a.runWriterT, b.runWriterT)};
+  }
+};
+template <class W, class M>
+  requires IsMonadPlus<M> && IsMonoid<W>
+struct MonadPlus<TyCon<WriterT, W, M>> : MonadPlusDefaults<MonadPlus<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>> {};
+template <class W, class M>
   requires IsMonadIO<M> && IsMonoid<W>
 struct MonadIO<TyCon<WriterT, W, M>> {
   template <class A>
@@ -166,6 +217,20 @@ struct LiftedCallCC<TyTrans<WriterT, W>, CC> {
       });
       return std::invoke(f, k).runWriterT;
     })};
+  }
+};
+
+template <class W, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<WriterT, W, M>> {
+  template <class Fn, class A>
+  static WriterT<W, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const WriterT<W, M, A>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    Function<LazyPair<A, W>(LazyPair<B, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](LazyPair<B, W> p) {
+      Lazy<B> b = p.first;
+      return LazyPair<A, W>(lazy([f, b] { return A(f(b.force())); }), p.second);
+    };
+    return {Contravariant<M>::contramap(g, x.runWriterT)};
   }
 };
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/System/IO.hpp"
@@ -199,6 +200,65 @@ struct LiftedCallCC<TyTrans<strict::WriterT, W>, CC> {
       });
       return std::invoke(f, k).runWriterT;
     })};
+  }
+};
+
+// Folds and traversals over the values, each with its output kept.
+template <class W, class M>
+  requires IsFoldable<M>
+struct Foldable<TyCon<strict::WriterT, W, M>> : FoldableDefaults<Foldable<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>> {
+  template <class Fn, class A>
+  static auto foldMap(Fn&& f, const strict::WriterT<W, M, A>& x) {
+    return Foldable<M>::foldMap([g = std::decay_t<Fn>(std::forward<Fn>(f))](const std::pair<A, W>& p) { return std::invoke(g, p.first); }, x.runWriterT);
+  }
+};
+template <class W, class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<strict::WriterT, W, M>> : TraversableDefaults<Traversable<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>> {
+  template <class H, class Fn, class A>
+  static auto traverse(Fn&& f, const strict::WriterT<W, M, A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    auto each = [g = std::decay_t<Fn>(std::forward<Fn>(f))](const std::pair<A, W>& p) {
+      W w = p.second;
+      return Functor<H>::fmap([w](const B& b) { return std::pair<B, W>(b, w); }, std::invoke(g, p.first));
+    };
+    return Functor<H>::fmap([](const App<M, std::pair<B, W>>& y) { return strict::WriterT<W, M, B>{y}; },
+                            Traversable<M>::template traverse<H>(each, x.runWriterT));
+  }
+};
+// Values by the given comparison, then outputs by their own.
+template <class W, class M>
+  requires IsEq1<M> && std::equality_comparable<W>
+struct Eq1<TyCon<strict::WriterT, W, M>> {
+  template <class Eq, class A, class B>
+  static Bool liftEq(const Eq& eq, const strict::WriterT<W, M, A>& a, const strict::WriterT<W, M, B>& b) {
+    return Eq1<M>::liftEq([&eq](const std::pair<A, W>& x, const std::pair<B, W>& y) { return eq(x.first, y.first) && x.second == y.second; },
+                          a.runWriterT, b.runWriterT);
+  }
+};
+template <class W, class M>
+  requires IsOrd1<M> && std::totally_ordered<W>
+struct Ord1<TyCon<strict::WriterT, W, M>> {
+  template <class Cmp, class A, class B>
+  static Ordering liftCompare(const Cmp& cmp, const strict::WriterT<W, M, A>& a, const strict::WriterT<W, M, B>& b) {
+    return Ord1<M>::liftCompare(
+        [&cmp](const std::pair<A, W>& x, const std::pair<B, W>& y) {
+          Ordering o = cmp(x.first, y.first);
+          return o != EQ ? o : (x.second < y.second ? LT : y.second < x.second ? GT : EQ);
+        },
+        a.runWriterT, b.runWriterT);
+  }
+};
+template <class W, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<strict::WriterT, W, M>> {
+  template <class Fn, class A>
+  static strict::WriterT<W, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::WriterT<W, M, A>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    Function<std::pair<A, W>(std::pair<B, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](std::pair<B, W> p) {
+      return std::pair<A, W>(f(p.first), p.second);
+    };
+    return {Contravariant<M>::contramap(g, x.runWriterT)};
   }
 };
 
