@@ -24,7 +24,7 @@ TEST(TransLiftCallCC, StateCarriers) {
   using TyC = TyCon<ContT, P, TyIdentity>;
   auto cc = callCCOf<P, TyIdentity>();
   // State: set inside the block, then escape.
-  auto current = liftCallCCStrict<TyTrans<strict::StateT, Int>>(cc).template call<Int>([](auto k) {
+  auto current = liftCallCCCurrent<TyTrans<strict::StateT, Int>>(cc).template call<Int>([](auto k) {
     return strata::then(strict::put<Int, TyC>(Int(7)), strata::then(k(Int(1)), strata::then(strict::put<Int, TyC>(Int(99)), pure<TyCon<strict::StateT, Int, TyC>>(Int(2)))));
   });
   EXPECT_EQ(evalCont(strict::runStateT(current, Int(0))), (P(1, 7))) << "the state set before the escape remains";
@@ -32,7 +32,7 @@ TEST(TransLiftCallCC, StateCarriers) {
     return strata::then(strict::put<Int, TyC>(Int(7)), strata::bind(k(Int(1)), [](Unit) { return pure<TyCon<strict::StateT, Int, TyC>>(Int(2)); }));
   });
   EXPECT_EQ(evalCont(strict::runStateT(entry, Int(0))), (P(1, 0))) << "liftCallCC escapes with the entry state";
-  auto lcurrent = liftCallCCStrict<TyTrans<StateT, Int>>(callCCOf<LazyPair<Int, Int>, TyIdentity>()).template call<Int>([](auto k) {
+  auto lcurrent = liftCallCCCurrent<TyTrans<StateT, Int>>(callCCOf<LazyPair<Int, Int>, TyIdentity>()).template call<Int>([](auto k) {
     using TyL = TyCon<ContT, LazyPair<Int, Int>, TyIdentity>;
     return strata::then(put<Int, TyL>(Int(7)), strata::then(k(Int(1)), pure<TyCon<StateT, Int, TyL>>(Int(2))));
   });

@@ -40,19 +40,19 @@ TEST(TransLiftCallCC, OutputCarriers) {
   // RWS: the state set inside survives, the output does not.
   using T3 = std::tuple<Int, Int, W>;
   using TyC3 = TyCon<ContT, T3, TyIdentity>;
-  auto rblock = liftCallCCStrict<TyTrans<strict::RWST, Int, W, Int>>(callCCOf<T3, TyIdentity>()).template call<Int>([](auto k) {
+  auto rblock = liftCallCCCurrent<TyTrans<strict::RWST, Int, W, Int>>(callCCOf<T3, TyIdentity>()).template call<Int>([](auto k) {
     return strata::then(strict::tell<Int, Int, TyC3>(W("in")),
                         strata::then(strict::put<Int, W, Int, TyC3>(Int(7)), strata::then(k(Int(1)), pure<TyCon<strict::RWST, Int, W, Int, TyC3>>(Int(2)))));
   });
   EXPECT_EQ(evalCont(strict::runRWST(strata::then(strict::tell<Int, Int, TyC3>(W("<")), rblock), Int(0), Int(0))), (T3(1, 7, W("<"))));
-  auto crblock = liftCallCCStrict<TyTrans<cps::RWST, Int, W, Int>>(callCCOf<T3, TyIdentity>()).template call<Int>([](auto k) {
+  auto crblock = liftCallCCCurrent<TyTrans<cps::RWST, Int, W, Int>>(callCCOf<T3, TyIdentity>()).template call<Int>([](auto k) {
     return strata::then(cps::tell<Int, Int, TyC3>(W("in")),
                         strata::then(cps::put<Int, W, Int, TyC3>(Int(7)), strata::then(k(Int(1)), pure<TyCon<cps::RWST, Int, W, Int, TyC3>>(Int(2)))));
   });
   EXPECT_EQ(evalCont(cps::runRWST(strata::then(cps::tell<Int, Int, TyC3>(W("<")), crblock), Int(0), Int(0))), (T3(1, 7, W("<"))));
   using L3 = LazyTriple<Int, Int, W>;
   using TyL3 = TyCon<ContT, L3, TyIdentity>;
-  auto lrblock = liftCallCCStrict<TyTrans<RWST, Int, W, Int>>(callCCOf<L3, TyIdentity>()).template call<Int>([](auto k) {
+  auto lrblock = liftCallCCCurrent<TyTrans<RWST, Int, W, Int>>(callCCOf<L3, TyIdentity>()).template call<Int>([](auto k) {
     return strata::then(tell<Int, Int, TyL3>(W("in")), strata::then(put<Int, W, Int, TyL3>(Int(7)), strata::then(k(Int(1)), pure<TyCon<RWST, Int, W, Int, TyL3>>(Int(2)))));
   });
   auto l3 = evalCont(runRWST(strata::then(tell<Int, Int, TyL3>(W("<")), lrblock), Int(0), Int(0)));

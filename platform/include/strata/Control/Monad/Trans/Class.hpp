@@ -31,7 +31,7 @@ auto lift(const MA& m) {
 
 // callCC lifted through a transformer T: liftCallCC<T>(cc) turns a callCC
 // of the inner monad (an object with call<A>(f), see Cont.hpp) into one of
-// the carrier; liftCallCCStrict<T> is the form whose escape keeps the state
+// the carrier; liftCallCCCurrent<T> is the form whose escape keeps the state
 // current where it is called (the state carriers only). Specialised by
 // each carrier's header.
 template <class T, class CC, bool Current = false>
@@ -41,7 +41,7 @@ LiftedCallCC<T, CC> liftCallCC(CC cc) {
   return {std::move(cc)};
 }
 template <class T, class CC>
-LiftedCallCC<T, CC, true> liftCallCCStrict(CC cc) {
+LiftedCallCC<T, CC, true> liftCallCCCurrent(CC cc) {
   return {std::move(cc)};
 }
 

@@ -68,12 +68,14 @@ struct Applicative<TyCon<ListT, M>> : ApplicativeDefaults<Applicative<TyCon<List
   static ListT<M, A> pure(A x) {
     return {Applicative<M>::template pure<List<A>>(List<A>{std::move(x)})};
   }
-  // Every pair, the first operand's results outermost; a's effects first.
+  // Every pair, the first operand's results outermost: b runs once for each
+  // of a's results, as bind does (so ap agrees with bind).
   template <class Fn, class A, class B>
   static ListT<M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ListT<M, A>& a, const ListT<M, B>& b) {
-    return {Applicative<M>::liftA2([f = std::decay_t<Fn>(std::forward<Fn>(f))](const List<A>& xs, const List<B>& ys) {
-      return Applicative<TyCon<List>>::liftA2(f, xs, ys);
-    }, a.runListT, b.runListT)};
+    using T = TyCon<ListT, M>;
+    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
+      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
+    });
   }
 };
 template <class M>

@@ -300,7 +300,7 @@ RWST<R, W, S, M, A> liftCatch(Catch catchInner, const RWST<R, W, S, M, A>& m, Fn
 }
 }  // namespace strict
 // An escape writes nothing and keeps the entry state (or the current one,
-// for liftCallCCStrict).
+// for liftCallCCCurrent).
 template <class R, class W, class S, class CC, bool Current>
 struct LiftedCallCC<TyTrans<strict::RWST, R, W, S>, CC, Current> {
   using N = typename CC::monad;

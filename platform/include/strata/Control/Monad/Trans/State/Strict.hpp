@@ -168,6 +168,23 @@ struct Applicative<TyCon<strict::StateT, S, M>>
       return Functor<TyCon<strict::StateT, S, M>>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
     });
   }
+  // mapM over Identity as one loop that threads the state, so a long list
+  // needs no C++ stack per element (the generic traversal nests a bind per
+  // element). Over other monads the generic one runs, IO's in its loop.
+  template <class Fn, class A>
+    requires std::same_as<M, TyIdentity>
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    return strict::StateT<S, M, List<B>>{[f = std::decay_t<Fn>(std::forward<Fn>(f)), xs](S s) {
+      std::vector<B> out;
+      for (const A& x : xs) {
+        std::pair<B, S> p = std::invoke(f, x).runStateT(std::move(s)).runIdentity;
+        out.push_back(std::move(p.first));
+        s = std::move(p.second);
+      }
+      return Identity<std::pair<List<B>, S>>(std::pair<List<B>, S>(List<B>(out), std::move(s)));
+    }};
+  }
 };
 template <class S, class M>
   requires IsMonadFail<M>
@@ -235,7 +252,7 @@ StateT<S, M, A> liftPass(Pass passInner, const StateT<S, M, std::pair<A, F>>& m)
 }
 }  // namespace strict
 
-// The escape takes the state at entry (or, for liftCallCCStrict, the one
+// The escape takes the state at entry (or, for liftCallCCCurrent, the one
 // current where it is called).
 template <class S, class CC, bool Current>
 struct LiftedCallCC<TyTrans<strict::StateT, S>, CC, Current> {
