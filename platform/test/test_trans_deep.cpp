@@ -4,6 +4,7 @@
 // Identity too.
 #include <gtest/gtest.h>
 
+#include "strata/Control/Monad/Trans/Cont.hpp"
 #include "strata/Control/Monad/Trans/Except.hpp"
 #include "strata/Control/Monad/Trans/RWS/Strict.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
@@ -76,6 +77,10 @@ TEST(TransDeep, LeftNestedChainsOfAMillionBinds) {
     for (Int i = 0; i < kMillion; ++i)
       rw = strata::bind(rw, [](Int a) { return strata::then(strict::tell<Int, Int, TyIO>(Sum<Int>(1)), pure<TyRw>(a + 1)); });
     EXPECT_EQ(runIO(strict::runRWST(rw, Int(0), Int(0))), (std::tuple<Int, Int, Sum<Int>>(kMillion, 0, Sum<Int>(kMillion))));
+    using TyCt = TyCon<ContT, Int, TyIO>;
+    ContT<Int, TyIO, Int> ct = pure<TyCt>(Int(0));
+    for (Int i = 0; i < kMillion; ++i) ct = strata::bind(ct, [](Int a) { return pure<TyCt>(a + 1); });
+    EXPECT_EQ(runIO(evalContT(ct)), kMillion);
   });
 }
 

@@ -174,7 +174,10 @@ inline strict::WriterT<String, TyCon<List>, Int> genWriterList(Rng& r) {
   return {List<std::pair<Int, String>>(v)};
 }
 inline ErrorT<String, TyIdentity, Int> genErrorT(Rng& r) { return {Identity(genEither(r))}; }
-inline ListT<TyMaybe, Int> genListT(Rng& r) { return {r() % 4 == 0 ? Maybe<List<Int>>() : Just(genList(r))}; }
+inline ListT<TyCon<Either, String>, Int> genListT(Rng& r) {
+  if (r() % 4 == 0) return {Left(String(1, char('a' + r() % 3)))};
+  return {Right(genList(r))};
+}
 inline Accum<String, Int> genAccum(Rng& r) {
   Int a = smallInt(r), c = Int(r() % 3);
   return accum<String>([a, c](const String& w) { return std::pair<Int, String>(a * Int(w.size()) + a, String(1, char('a' + c))); });

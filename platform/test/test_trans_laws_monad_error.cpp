@@ -4,9 +4,14 @@
 namespace strata::iface_laws {
 namespace {
 
+// ListT keeps the monad laws only over an inner monad whose effects
+// commute: over Either, reassociating binds changes which error comes
+// first. Its monad laws are checked over Identity.
+ListT<TyIdentity, Int> genListTIdentity(Rng& r) { return {Identity(genList(r))}; }
+
 TEST(TransLaws, MonadError) {
   monadLaws(genErrorT, 431);
-  monadLaws(genListT, 432);
+  monadLaws(genListTIdentity, 432);
 }
 
 }  // namespace
