@@ -88,6 +88,33 @@ struct Same {
   bool operator()(const T& a, const T& b) const {
     return a == b;
   }
+  // Carriers defined elsewhere say how to observe them (lawObserve, found
+  // by argument-dependent lookup).
+  template <class T>
+    requires requires(const T& t) { lawObserve(t); }
+  bool operator()(const T& a, const T& b) const {
+    return (*this)(lawObserve(a), lawObserve(b));
+  }
+  // Structures of values without ==, element by element.
+  template <class T>
+    requires(!std::equality_comparable<T>)
+  bool operator()(const Maybe<T>& a, const Maybe<T>& b) const {
+    if (!a || !b) return !a && !b;
+    return (*this)(*a, *b);
+  }
+  template <class T>
+    requires(!std::equality_comparable<T>)
+  bool operator()(const List<T>& a, const List<T>& b) const {
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j)
+      if (!(*this)(*i, *j)) return false;
+    return i == a.end() && j == b.end();
+  }
+  template <class T>
+    requires(!std::equality_comparable<T>)
+  bool operator()(const Identity<T>& a, const Identity<T>& b) const {
+    return (*this)(a.runIdentity, b.runIdentity);
+  }
   template <class A>
   bool operator()(const IO<A>& a, const IO<A>& b) const {
     return (*this)(runIO(a), runIO(b));
