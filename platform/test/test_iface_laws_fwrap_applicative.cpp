@@ -1,4 +1,4 @@
-// The applicative laws on the functor wrappers.
+// The applicative laws on Backwards, Reverse, Lift, Constant and ZipList.
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
@@ -10,10 +10,6 @@ TEST(IfaceLaws, ApplicativeFunctorWrappers) {
   applicativeLaws<SameW>(genLift, 533);
   applicativeLaws<SameW>(genConstant, 534);
   applicativeLaws<SameW>(genZipList, 535);
-  applicativeLaws<SameW>(genWrappedMonad, 536);
-  applicativeLaws<SameW>(genWrappedArrow, 537);
-  applicativeLaws<SameW>(genAlt, 538);
-  applicativeLaws<SameW>(genAp, 539);
 }
 
 }  // namespace

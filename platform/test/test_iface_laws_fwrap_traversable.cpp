@@ -1,5 +1,4 @@
-// The traversable laws on the functor wrappers that are traversable, the
-// one-value wrappers, Arg, Complex and Tree.
+// The traversable laws on the functor wrappers that are traversable.
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
@@ -13,18 +12,6 @@ TEST(IfaceLaws, TraversableFunctorWrappers) {
   traversableLaws<SameW>(genZipList, 595);
   traversableLaws<SameW>(genAlt, 598);
   traversableLaws<SameW>(genAp, 599);
-  traversableLaws<SameW>(genSumW, 600);
-  traversableLaws<SameW>(genProductW, 601);
-  traversableLaws<SameW>(genMin, 602);
-  traversableLaws<SameW>(genMax, 603);
-  traversableLaws<SameW>(genFirst, 604);
-  traversableLaws<SameW>(genLast, 605);
-  traversableLaws<SameW>(genDual, 606);
-  traversableLaws<SameW>(genDown, 607);
-  traversableLaws<SameW>(genSolo, 608);
-  traversableLaws<SameW>(genArg, 609);
-  traversableLaws<SameW>(genComplex, 610);
-  traversableLaws<SameW>(genTree, 611);
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST(WrappedMonad, CombinesThroughBind) {
   EXPECT_EQ(alt(a, b).unwrapMonad, (List<Int>{1, 2, 10, 20}));
   EXPECT_EQ((empty<TyCon<WrappedMonad, TyCon<List>>, Int>()).unwrapMonad, List<Int>());
   EXPECT_EQ((mzero<TyCon<WrappedMonad, TyMaybe>, Int>()).unwrapMonad, Maybe<Int>());
+  EXPECT_EQ(WrapMonad(Just(Int(1))), (WrappedMonad<TyMaybe, Int>(Just(Int(1)))));
 }
 
 TEST(WrappedArrow, FeedsOneInputToBoth) {
@@ -127,6 +128,7 @@ TEST(WrappedArrow, FeedsOneInputToBoth) {
   WrappedArrow<TyFunction, Int, Int> inc(Fn([](Int x) { return x + 1; })), dbl(Fn([](Int x) { return x * 2; }));
   EXPECT_EQ(liftA2([](Int a, Int b) { return a * 100 + b; }, inc, dbl).unwrapArrow(5), 610);
   EXPECT_EQ((pure<TyCon<WrappedArrow, TyFunction, Int>>(Int(7)).unwrapArrow(5)), 7);
+  EXPECT_EQ(fmap([](Int x) { return x * 3; }, WrapArrow(Fn([](Int x) { return x - 1; }))).unwrapArrow(5), 12);
   // Over Kleisli arrows of Maybe: either failing fails, and choice is Maybe's.
   using K = Kleisli<TyMaybe, Int, Int>;
   K half(Function<Maybe<Int>(Int)>([](Int x) { return x % 2 ? Maybe<Int>() : Just(x / 2); }));

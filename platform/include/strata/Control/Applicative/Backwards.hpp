@@ -3,9 +3,9 @@
 // values still combine as f(a's, b's). Everything else (mapping, choice,
 // folds, traversals, consumers) is F's own, in F's order.
 //
-//   Backwards<TyIO, Unit> a(putStr("a")), b(putStr("b"));
-//   runIO(seqRight(a, b).forwards);          // prints "ba"
-//   auto m = Backwards<TyMaybe, Int>(Just(Int(1)));
+//   using W = Backwards<TyCon<std::pair, String>, Int>;   // a writer of String
+//   seqRight(W({"a", 1}), W({"b", 2})).forwards;         // ("ba", 2)
+//   traverse(f, Backwards<TyCon<List>, Int>(xs));         // xs's effects in order
 #pragma once
 
 #include "strata/Control/Monad.hpp"

@@ -21,9 +21,10 @@ struct WrappedMonad {
   explicit WrappedMonad(App<M, A> m) : unwrapMonad(std::move(m)) {}
   friend bool operator==(const WrappedMonad&, const WrappedMonad&) = default;
 };
-template <class M, class A>
-WrappedMonad<M, A> WrapMonad(App<M, A> m) {
-  return WrappedMonad<M, A>(std::move(m));
+// The constructor, the monad's tag read from the action's type.
+template <class MA>
+WrappedMonad<TagOf<MA>, ArgOf<MA>> WrapMonad(MA m) {
+  return WrappedMonad<TagOf<MA>, ArgOf<MA>>(std::move(m));
 }
 
 // Mapping is bind followed by the unit (liftM), not M's own fmap.
@@ -86,9 +87,10 @@ struct WrappedArrow {
   App2<K, B, C> unwrapArrow;
   explicit WrappedArrow(App2<K, B, C> a) : unwrapArrow(std::move(a)) {}
 };
-template <class K, class B, class C>
-WrappedArrow<K, B, C> WrapArrow(App2<K, B, C> a) {
-  return WrappedArrow<K, B, C>(std::move(a));
+// The constructor, the arrow's tag read from its type.
+template <class KBC>
+WrappedArrow<Tag2Of<KBC>, typename TyCon2Of<KBC>::arg1, typename TyCon2Of<KBC>::arg2> WrapArrow(KBC a) {
+  return WrappedArrow<Tag2Of<KBC>, typename TyCon2Of<KBC>::arg1, typename TyCon2Of<KBC>::arg2>(std::move(a));
 }
 
 template <class K, class B>

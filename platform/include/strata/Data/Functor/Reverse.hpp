@@ -5,7 +5,7 @@
 //
 //   Reverse<TyCon<List>, Int> r(List<Int>{1, 2, 3});
 //   toList(r);                                  // [3, 2, 1]
-//   traverse(print, r);                         // prints 3, 2, 1; gives Reverse [(),(),()]
+//   traverse(logged, r);   // with a writer applicative: log "321", Reverse [f 1, f 2, f 3]
 #pragma once
 
 #include "strata/Control/Applicative/Backwards.hpp"
