@@ -26,9 +26,9 @@ String formatString(std::u32string_view cs, const FieldFormat& ff) {
   return ff.fmtAdjust == FormatAdjustment::LeftAdjust ? body + spaces : spaces + body;
 }
 
-FormatParse parseFormatDefault(std::u32string_view spec) {
-  if (spec.empty()) errorShortFormat();
-  return FormatParse{String(), spec[0], fromChars(spec.substr(1))};
+FormatParse parseFormatDefault(std::u32string_view directive) {
+  if (directive.empty()) errorShortFormat();
+  return FormatParse{String(), directive[0], fromChars(directive.substr(1))};
 }
 
 String PrintfArg<String>::formatArg(const String& s, const FieldFormat& ff) {

@@ -62,13 +62,15 @@ struct PrintfArg;  // no primary: not a printf argument
 
 template <class Self, class T>
 struct PrintfArgDefaults {
-  static FormatParse parseFormat(const T&, std::u32string_view spec);
+  static FormatParse parseFormat(const T&, std::u32string_view directive);
 };
 
-FormatParse parseFormatDefault(std::u32string_view spec);
+// The rest of a format directive after the "%": its first character is the
+// conversion character, the rest is returned as it stands; no modifiers.
+FormatParse parseFormatDefault(std::u32string_view directive);
 template <class Self, class T>
-FormatParse PrintfArgDefaults<Self, T>::parseFormat(const T&, std::u32string_view spec) {
-  return parseFormatDefault(spec);
+FormatParse PrintfArgDefaults<Self, T>::parseFormat(const T&, std::u32string_view directive) {
+  return parseFormatDefault(directive);
 }
 
 template <>
