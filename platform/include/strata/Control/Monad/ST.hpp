@@ -60,11 +60,6 @@ struct STAccess {
   static ST<A> wrap(IO<A> a) noexcept {
     return ST<A>(std::move(a));
   }
-  // f's ST result as the IO the engine runs.
-  template <class F>
-  static auto unwrapping(F f) {
-    return [f = std::move(f)](const auto&... x) { return io(std::invoke(f, x...)); };
-  }
 };
 }  // namespace detail
 

@@ -92,10 +92,6 @@ struct STMAccess {
   static STM<A> wrap(IO<A> a) noexcept {
     return STM<A>(std::move(a));
   }
-  template <class F>
-  static auto unwrapping(F f) {
-    return [f = std::move(f)](const auto&... x) { return io(std::invoke(f, x...)); };
-  }
   template <class A>
   static A& value(const TVar<A>& v) noexcept {
     return v.cell_->value;

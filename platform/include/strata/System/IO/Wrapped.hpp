@@ -5,16 +5,22 @@
 //
 //   template <> struct Functor<TyST> : detail::WrappedIOFunctor<ST, detail::STAccess> {};
 //
-// S gives io(w) (the IO inside), wrap(io) and unwrapping(f) (f with its
-// wrapped results unwrapped).
+// S gives io(w) (the IO inside) and wrap(io).
 #pragma once
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "strata/System/IO.hpp"
 
 namespace strata::detail {
+
+// f with its wrapped results taken out, as the IO engine runs them.
+template <class S, class F>
+auto unwrapping(F f) {
+  return [f = std::move(f)](const auto&... x) { return S::io(std::invoke(f, x...)); };
+}
 
 template <template <class> class W, class S, class Tag = TyCon<W>>
 struct WrappedIOFunctor : FunctorDefaults<Functor<Tag>, Tag> {
@@ -44,11 +50,11 @@ struct WrappedIOApplicative : ApplicativeDefaults<Applicative<Tag>, Tag> {
   }
   template <class Fn, class A>
   static W<Unit> traverseList_(Fn&& f, const List<A>& xs) {
-    return S::wrap(Applicative<TyIO>::traverseList_(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
+    return S::wrap(Applicative<TyIO>::traverseList_(unwrapping<S>(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
   }
   template <class Fn, class A>
   static auto traverseList(Fn&& f, const List<A>& xs) {
-    return S::wrap(Applicative<TyIO>::traverseList(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
+    return S::wrap(Applicative<TyIO>::traverseList(unwrapping<S>(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
   }
 };
 
@@ -56,7 +62,7 @@ template <template <class> class W, class S, class Tag = TyCon<W>>
 struct WrappedIOMonad : MonadDefaults<Monad<Tag>, Tag> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const W<A>& m, Fn&& f) {
-    return S::wrap(Monad<TyIO>::bind(S::io(m), S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
+    return S::wrap(Monad<TyIO>::bind(S::io(m), unwrapping<S>(std::decay_t<Fn>(std::forward<Fn>(f)))));
   }
   template <class A, class B>
   static W<B> then(const W<A>& m, const W<B>& k) {
@@ -64,7 +70,7 @@ struct WrappedIOMonad : MonadDefaults<Monad<Tag>, Tag> {
   }
   template <class Fn>
   static auto defer(Fn&& f) {
-    return S::wrap(deferIO(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
+    return S::wrap(deferIO(unwrapping<S>(std::decay_t<Fn>(std::forward<Fn>(f)))));
   }
 };
 
