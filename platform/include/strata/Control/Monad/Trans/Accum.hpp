@@ -148,9 +148,7 @@ struct Applicative<TyCon<AccumT, W, M>> : ApplicativeDefaults<Applicative<TyCon<
   template <class Fn, class A, class B>
   static AccumT<W, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const AccumT<W, M, A>& a, const AccumT<W, M, B>& b) {
     using T = TyCon<AccumT, W, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class W, class M>

@@ -72,6 +72,14 @@ App<M, std::tuple<A, S, W>> pureTriple(A a, S s, W w) {
   return Applicative<M>::template pure<std::tuple<A, S, W>>(std::tuple<A, S, W>(std::move(a), std::move(s), std::move(w)));
 }
 
+// liftA2 of a carrier through its bind: b runs after a, once per result of a.
+template <class T, class A, class B, class Fn, class FA, class FB>
+auto liftA2ByBind(Fn&& f, const FA& a, const FB& b) {
+  return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
+    return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
+  });
+}
+
 // A carrier's run calling the run of the carrier it was built from: over a
 // monad that runs later (IO) the call happens inside its loop, so deep
 // nesting costs no C++ stack.

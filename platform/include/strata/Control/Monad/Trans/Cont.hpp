@@ -149,9 +149,7 @@ struct Applicative<TyCon<ContT, R, M>> : ApplicativeDefaults<Applicative<TyCon<C
   template <class Fn, class A, class B>
   static ContT<R, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ContT<R, M, A>& a, const ContT<R, M, B>& b) {
     using T = TyCon<ContT, R, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class M>

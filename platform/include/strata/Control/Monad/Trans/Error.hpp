@@ -107,9 +107,7 @@ struct Applicative<TyCon<ErrorT, E, M>> : ApplicativeDefaults<Applicative<TyCon<
   template <class Fn, class A, class B>
   static ErrorT<E, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ErrorT<E, M, A>& a, const ErrorT<E, M, B>& b) {
     using T = TyCon<ErrorT, E, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 // A failed pattern is the error strMsg makes of its message.

@@ -119,9 +119,7 @@ struct Applicative<TyCon<ExceptT, E, M>>
   static ExceptT<E, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ExceptT<E, M, A>& a,
                                                                   const ExceptT<E, M, B>& b) {
     using T = TyCon<ExceptT, E, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class E, class M>

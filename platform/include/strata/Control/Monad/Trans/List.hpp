@@ -73,9 +73,7 @@ struct Applicative<TyCon<ListT, M>> : ApplicativeDefaults<Applicative<TyCon<List
   template <class Fn, class A, class B>
   static ListT<M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ListT<M, A>& a, const ListT<M, B>& b) {
     using T = TyCon<ListT, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class M>

@@ -105,9 +105,7 @@ struct Applicative<TyCon<MaybeT, M>> : ApplicativeDefaults<Applicative<TyCon<May
   template <class Fn, class A, class B>
   static MaybeT<M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const MaybeT<M, A>& a, const MaybeT<M, B>& b) {
     using T = TyCon<MaybeT, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 // A failed pattern is Nothing, whatever the inner monad.

@@ -91,9 +91,7 @@ struct Applicative<TyCon<SelectT, R, M>> : ApplicativeDefaults<Applicative<TyCon
   template <class Fn, class A, class B>
   static SelectT<R, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const SelectT<R, M, A>& a, const SelectT<R, M, B>& b) {
     using T = TyCon<SelectT, R, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class M>

@@ -260,9 +260,7 @@ struct Applicative<TyCon<cps::RWST, R, W, S, M>> : ApplicativeDefaults<Applicati
   static cps::RWST<R, W, S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const cps::RWST<R, W, S, M, A>& a,
                                                                          const cps::RWST<R, W, S, M, B>& b) {
     using T = TyCon<cps::RWST, R, W, S, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class W, class S, class M>

@@ -249,9 +249,7 @@ struct Applicative<TyCon<strict::RWST, R, W, S, M>>
   static strict::RWST<R, W, S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const strict::RWST<R, W, S, M, A>& a,
                                                                             const strict::RWST<R, W, S, M, B>& b) {
     using T = TyCon<strict::RWST, R, W, S, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class W, class S, class M>

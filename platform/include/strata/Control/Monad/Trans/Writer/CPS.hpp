@@ -150,9 +150,7 @@ struct Applicative<TyCon<cps::WriterT, W, M>> : ApplicativeDefaults<Applicative<
   template <class Fn, class A, class B>
   static cps::WriterT<W, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const cps::WriterT<W, M, A>& a, const cps::WriterT<W, M, B>& b) {
     using T = TyCon<cps::WriterT, W, M>;
-    return Monad<T>::bind(a, [f = std::decay_t<Fn>(std::forward<Fn>(f)), b](const A& x) {
-      return Functor<T>::fmap([f, x](const B& y) { return std::invoke(f, x, y); }, b);
-    });
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class W, class M>
