@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "strata/Control/Exception.hpp"
+#include "../Encoding/MultiByte.hpp"
 
 namespace strata::encoding {
 
@@ -20,23 +21,10 @@ class Utf8Encoder final : public TextEncoder {
       if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return CodingProgress::InvalidSequence;
       Int need = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
       if (outEnd - out < need) return CodingProgress::OutputUnderflow;
-      switch (need) {
-        case 1: *out++ = Word8(c); break;
-        case 2:
-          *out++ = Word8(0xC0 | (c >> 6));
-          *out++ = Word8(0x80 | (c & 0x3F));
-          break;
-        case 3:
-          *out++ = Word8(0xE0 | (c >> 12));
-          *out++ = Word8(0x80 | ((c >> 6) & 0x3F));
-          *out++ = Word8(0x80 | (c & 0x3F));
-          break;
-        default:
-          *out++ = Word8(0xF0 | (c >> 18));
-          *out++ = Word8(0x80 | ((c >> 12) & 0x3F));
-          *out++ = Word8(0x80 | ((c >> 6) & 0x3F));
-          *out++ = Word8(0x80 | (c & 0x3F));
-      }
+      if (need == 1)
+        *out++ = Word8(c);
+      else
+        out += ::strata::detail::writeMultiByte(c, out);
     }
     return CodingProgress::InputUnderflow;
   }
