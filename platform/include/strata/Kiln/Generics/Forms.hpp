@@ -1,0 +1,463 @@
+// The one-argument representation forms as constructors of their element.
+// Each form has a tag whose App at P is the form at P (App<TyRec1<G>, P> is
+// Rec1<App<G, P>>), and TyRep1<Tag> is the tag of Tag's whole Generic1
+// representation, so Functor, Foldable, Traversable and Contravariant work
+// over representations as over any container, and interfaces of later
+// libraries can be given for each form.
+//
+//   using R = generics::TyRep1<TyCon<Pair1>>;      // App<R, P> is Rep1<TyCon<Pair1>, P>
+//   auto r = Functor<R>::fmap(f, generics::from1(x));
+//   Int n = strata::length(generics::from1(x));    // a form holding the element dispatches by value
+//
+// A value dispatches to its form's tag when the element shows in its type
+// (a Par1, Rec1 or Comp1 somewhere); a form without it (U1, K1, V1 alone)
+// is reached through its tag.
+#pragma once
+
+#include "strata/Data/Functor/Contravariant.hpp"
+#include "strata/Data/Traversable.hpp"
+#include "strata/Kiln/Generics.hpp"
+
+namespace strata::generics {
+
+struct TyV1 {
+  template <class P>
+  using apply = V1;
+};
+struct TyU1 {
+  template <class P>
+  using apply = U1;
+};
+template <class K>
+struct TyK1 {
+  template <class P>
+  using apply = K1<K>;
+};
+using TyPar1 = TyCon<Par1>;
+template <class G>
+struct TyRec1 {
+  template <class P>
+  using apply = Rec1<App<G, P>>;
+};
+// A container G of inner forms I (f :.: g).
+template <class G, class I>
+struct TyComp1 {
+  template <class P>
+  using apply = Comp1<App<G, App<I, P>>>;
+};
+template <class Kind, class Meta, class X>
+struct TyM1 {
+  template <class P>
+  using apply = M1<Kind, Meta, App<X, P>>;
+};
+template <class X, class Y>
+struct TySum {
+  template <class P>
+  using apply = Sum<App<X, P>, App<Y, P>>;
+};
+template <class X, class Y>
+struct TyProduct {
+  template <class P>
+  using apply = Product<App<X, P>, App<Y, P>>;
+};
+
+namespace detail {
+// The tag of a form applied at E, read from its structure.
+template <class R, class E>
+struct FormOf;
+template <class E>
+struct FormOf<V1, E> {
+  using type = TyV1;
+};
+template <class E>
+struct FormOf<U1, E> {
+  using type = TyU1;
+};
+template <class K, class E>
+struct FormOf<K1<K>, E> {
+  using type = TyK1<K>;
+};
+template <class E>
+struct FormOf<Par1<E>, E> {
+  using type = TyPar1;
+};
+template <class X, class E>
+struct FormOf<Rec1<X>, E> {
+  using type = TyRec1<typename TyConOf<X>::type>;
+};
+template <class X, class E>
+struct FormOf<Comp1<X>, E> {
+  using type = TyComp1<typename TyConOf<X>::type, typename FormOf<typename TyConOf<X>::arg, E>::type>;
+};
+template <class Kind, class Meta, class X, class E>
+struct FormOf<M1<Kind, Meta, X>, E> {
+  using type = TyM1<Kind, Meta, typename FormOf<X, E>::type>;
+};
+template <class X, class Y, class E>
+struct FormOf<Sum<X, Y>, E> {
+  using type = TySum<typename FormOf<X, E>::type, typename FormOf<Y, E>::type>;
+};
+template <class X, class Y, class E>
+struct FormOf<Product<X, Y>, E> {
+  using type = TyProduct<typename FormOf<X, E>::type, typename FormOf<Y, E>::type>;
+};
+
+// The element a form's type shows (void if none).
+template <class R>
+struct FormElement {
+  using type = void;
+};
+template <class P>
+struct FormElement<Par1<P>> {
+  using type = P;
+};
+template <class X>
+struct FormElement<Rec1<X>> {
+  using type = typename TyConOf<X>::arg;
+};
+template <class X>
+struct FormElement<Comp1<X>> : FormElement<typename TyConOf<X>::arg> {};
+template <class Kind, class Meta, class X>
+struct FormElement<M1<Kind, Meta, X>> : FormElement<X> {};
+template <class X, class Y>
+struct FormElement<Product<X, Y>> {
+  using type = std::conditional_t<std::is_void_v<typename FormElement<X>::type>, typename FormElement<Y>::type,
+                                  typename FormElement<X>::type>;
+};
+template <class X, class Y>
+struct FormElement<Sum<X, Y>> : FormElement<Product<X, Y>> {};
+
+template <class T>
+inline constexpr bool isForm = false;
+template <>
+inline constexpr bool isForm<TyV1> = true;
+template <>
+inline constexpr bool isForm<TyU1> = true;
+template <class K>
+inline constexpr bool isForm<TyK1<K>> = true;
+template <>
+inline constexpr bool isForm<TyPar1> = true;
+template <class G>
+inline constexpr bool isForm<TyRec1<G>> = true;
+template <class G, class I>
+inline constexpr bool isForm<TyComp1<G, I>> = true;
+template <class Kind, class Meta, class X>
+inline constexpr bool isForm<TyM1<Kind, Meta, X>> = true;
+template <class X, class Y>
+inline constexpr bool isForm<TySum<X, Y>> = true;
+template <class X, class Y>
+inline constexpr bool isForm<TyProduct<X, Y>> = true;
+
+template <class R>
+concept ShowsElement = !std::is_void_v<typename FormElement<R>::type>;
+
+template <class R>
+struct FormTyConOf {
+  using arg = typename FormElement<R>::type;
+  using type = typename FormOf<R, arg>::type;
+};
+
+// The monoid a fold maps into: the image of the element the form shows, or
+// of the callable's parameter where it shows none.
+template <class Fn, class R>
+struct FoldTarget {
+  using type = ResultOf<Fn&, const ::strata::detail::ParamOf_t<Fn>&>;
+};
+template <class Fn, ShowsElement R>
+struct FoldTarget<Fn, R> {
+  using type = ResultOf<Fn&, const typename FormElement<R>::type&>;
+};
+}  // namespace detail
+
+namespace detail {
+// The element a representation is read at to find its forms.
+struct FormHole {};
+}  // namespace detail
+
+// The tag of Tag's one-argument representation.
+template <class Tag>
+using TyRep1 = typename detail::FormOf<Rep1<Tag, detail::FormHole>, detail::FormHole>::type;
+
+}  // namespace strata::generics
+
+namespace strata {
+
+template <class Kind, class Meta, generics::detail::ShowsElement X>
+struct TyConOf<generics::M1<Kind, Meta, X>> : generics::detail::FormTyConOf<generics::M1<Kind, Meta, X>> {};
+template <class X, class Y>
+  requires generics::detail::ShowsElement<generics::Sum<X, Y>>
+struct TyConOf<generics::Sum<X, Y>> : generics::detail::FormTyConOf<generics::Sum<X, Y>> {};
+template <class X, class Y>
+  requires generics::detail::ShowsElement<generics::Product<X, Y>>
+struct TyConOf<generics::Product<X, Y>> : generics::detail::FormTyConOf<generics::Product<X, Y>> {};
+template <class X>
+  requires generics::detail::ShowsElement<generics::Rec1<X>>
+struct TyConOf<generics::Rec1<X>> : generics::detail::FormTyConOf<generics::Rec1<X>> {};
+template <class X>
+  requires generics::detail::ShowsElement<generics::Comp1<X>>
+struct TyConOf<generics::Comp1<X>> : generics::detail::FormTyConOf<generics::Comp1<X>> {};
+
+namespace generics::detail {
+// Each form's operations, written once: fmap, contramap, a fold into a named
+// monoid, a right fold whose rest is deferred, and traverse. None needs the
+// element type, so the forms without one work as the others. Deferred rests
+// hold copies of the callable: a fold's result may force them later.
+template <class Form>
+struct FormOps;
+
+// The forms that hold no element: every operation keeps the value.
+template <class Form>
+struct ConstantOps {
+  template <class Fn, class X>
+  static X fmap(Fn&&, const X& x) {
+    return x;
+  }
+  template <class Fn, class X>
+  static X contramap(Fn&&, const X& x) {
+    return x;
+  }
+  template <class M, class Fn, class X>
+  static M foldMapTo(Fn&, const X&) {
+    return Monoid<M>::mempty();
+  }
+  template <class Fn, class B, class X>
+  static B foldrLazy(Fn&, const Lazy<B>& z, const X&) {
+    return z.force();
+  }
+  template <class H, class Fn, class X>
+  static auto traverse(Fn&, const X& x) {
+    return Applicative<H>::template pure<X>(x);
+  }
+};
+template <>
+struct FormOps<TyV1> : ConstantOps<TyV1> {};
+template <>
+struct FormOps<TyU1> : ConstantOps<TyU1> {};
+template <class K>
+struct FormOps<TyK1<K>> : ConstantOps<TyK1<K>> {};
+
+template <>
+struct FormOps<TyPar1> {
+  template <class Fn, class P>
+  static Par1<ResultOf<Fn&, const P&>> fmap(Fn&& f, const Par1<P>& x) {
+    return {std::invoke(f, x.unPar1)};
+  }
+  template <class M, class Fn, class P>
+  static M foldMapTo(Fn& f, const Par1<P>& x) {
+    return std::invoke(f, x.unPar1);
+  }
+  template <class Fn, class B, class P>
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const Par1<P>& x) {
+    return std::invoke(f, x.unPar1, z);
+  }
+  template <class H, class Fn, class P>
+  static auto traverse(Fn& f, const Par1<P>& x) {
+    using B = ArgOf<ResultOf<Fn&, const P&>>;
+    return Functor<H>::fmap([](const B& b) { return Par1<B>{b}; }, std::invoke(f, x.unPar1));
+  }
+};
+
+template <class G>
+struct FormOps<TyRec1<G>> {
+  template <class Fn, class X>
+  static auto fmap(Fn&& f, const Rec1<X>& x) {
+    return Rec1<decltype(Functor<G>::fmap(f, x.unRec1))>{Functor<G>::fmap(f, x.unRec1)};
+  }
+  template <class Fn, class X>
+  static auto contramap(Fn&& f, const Rec1<X>& x) {
+    return Rec1<decltype(Contravariant<G>::contramap(f, x.unRec1))>{Contravariant<G>::contramap(f, x.unRec1)};
+  }
+  template <class M, class Fn, class X>
+  static M foldMapTo(Fn& f, const Rec1<X>& x) {
+    return Foldable<G>::foldMap(f, x.unRec1);
+  }
+  // G's fold runs over deferred results, so nothing after this field is
+  // computed before its elements are visited.
+  template <class Fn, class B, class X>
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const Rec1<X>& x) {
+    using A = ArgOf<X>;
+    auto step = [f](const A& a, const Lazy<Lazy<B>>& rest) {
+      return lazy([f, a, rest] { return B(std::invoke(f, a, lazy([rest] { return rest.force().force(); }))); });
+    };
+    return Foldable<G>::foldr(step, z, x.unRec1).force();
+  }
+  template <class H, class Fn, class X>
+  static auto traverse(Fn& f, const Rec1<X>& x) {
+    using GB = ArgOf<decltype(Traversable<G>::template traverse<H>(f, x.unRec1))>;
+    return Functor<H>::fmap([](const GB& b) { return Rec1<GB>{b}; }, Traversable<G>::template traverse<H>(f, x.unRec1));
+  }
+};
+
+template <class G, class I>
+struct FormOps<TyComp1<G, I>> {
+  template <class Fn, class X>
+  static auto fmap(Fn&& f, const Comp1<X>& x) {
+    auto inner = [&f](const ArgOf<X>& y) { return FormOps<I>::fmap(f, y); };
+    return Comp1<decltype(Functor<G>::fmap(inner, x.unComp1))>{Functor<G>::fmap(inner, x.unComp1)};
+  }
+  template <class Fn, class X>
+  static auto contramap(Fn&& f, const Comp1<X>& x) {
+    auto inner = [&f](const ArgOf<X>& y) { return FormOps<I>::contramap(f, y); };
+    return Comp1<decltype(Functor<G>::fmap(inner, x.unComp1))>{Functor<G>::fmap(inner, x.unComp1)};
+  }
+  template <class M, class Fn, class X>
+  static M foldMapTo(Fn& f, const Comp1<X>& x) {
+    return Foldable<G>::foldMap([&f](const ArgOf<X>& y) { return FormOps<I>::template foldMapTo<M>(f, y); },
+                                x.unComp1);
+  }
+  template <class Fn, class B, class X>
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const Comp1<X>& x) {
+    using Y = ArgOf<X>;
+    auto step = [f](const Y& y, const Lazy<Lazy<B>>& rest) {
+      return lazy([f, y, rest]() mutable {
+        return FormOps<I>::foldrLazy(f, lazy([rest] { return rest.force().force(); }), y);
+      });
+    };
+    return Foldable<G>::foldr(step, z, x.unComp1).force();
+  }
+  template <class H, class Fn, class X>
+  static auto traverse(Fn& f, const Comp1<X>& x) {
+    auto inner = [&f](const ArgOf<X>& y) { return FormOps<I>::template traverse<H>(f, y); };
+    using GB = ArgOf<decltype(Traversable<G>::template traverse<H>(inner, x.unComp1))>;
+    return Functor<H>::fmap([](const GB& b) { return Comp1<GB>{b}; },
+                            Traversable<G>::template traverse<H>(inner, x.unComp1));
+  }
+};
+
+template <class Kind, class Meta, class I>
+struct FormOps<TyM1<Kind, Meta, I>> {
+  template <class X>
+  using Wrap = M1<Kind, Meta, X>;
+  template <class Fn, class X>
+  static auto fmap(Fn&& f, const Wrap<X>& x) {
+    return Wrap<decltype(FormOps<I>::fmap(f, x.unM1))>{FormOps<I>::fmap(f, x.unM1)};
+  }
+  template <class Fn, class X>
+  static auto contramap(Fn&& f, const Wrap<X>& x) {
+    return Wrap<decltype(FormOps<I>::contramap(f, x.unM1))>{FormOps<I>::contramap(f, x.unM1)};
+  }
+  template <class M, class Fn, class X>
+  static M foldMapTo(Fn& f, const Wrap<X>& x) {
+    return FormOps<I>::template foldMapTo<M>(f, x.unM1);
+  }
+  template <class Fn, class B, class X>
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const Wrap<X>& x) {
+    return FormOps<I>::foldrLazy(f, z, x.unM1);
+  }
+  template <class H, class Fn, class X>
+  static auto traverse(Fn& f, const Wrap<X>& x) {
+    using B = ArgOf<decltype(FormOps<I>::template traverse<H>(f, x.unM1))>;
+    return Functor<H>::fmap([](const B& b) { return Wrap<B>{b}; }, FormOps<I>::template traverse<H>(f, x.unM1));
+  }
+};
+
+template <class L, class R>
+struct FormOps<TySum<L, R>> {
+  template <class Fn, class X, class Y>
+  static auto fmap(Fn&& f, const Sum<X, Y>& s) {
+    using Out = Sum<decltype(FormOps<L>::fmap(f, s.l1())), decltype(FormOps<R>::fmap(f, s.r1()))>;
+    return s.isL1() ? Out(L1{FormOps<L>::fmap(f, s.l1())}) : Out(R1{FormOps<R>::fmap(f, s.r1())});
+  }
+  template <class Fn, class X, class Y>
+  static auto contramap(Fn&& f, const Sum<X, Y>& s) {
+    using Out = Sum<decltype(FormOps<L>::contramap(f, s.l1())), decltype(FormOps<R>::contramap(f, s.r1()))>;
+    return s.isL1() ? Out(L1{FormOps<L>::contramap(f, s.l1())}) : Out(R1{FormOps<R>::contramap(f, s.r1())});
+  }
+  template <class M, class Fn, class X, class Y>
+  static M foldMapTo(Fn& f, const Sum<X, Y>& s) {
+    return s.isL1() ? FormOps<L>::template foldMapTo<M>(f, s.l1()) : FormOps<R>::template foldMapTo<M>(f, s.r1());
+  }
+  template <class Fn, class B, class X, class Y>
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const Sum<X, Y>& s) {
+    return s.isL1() ? FormOps<L>::foldrLazy(f, z, s.l1()) : FormOps<R>::foldrLazy(f, z, s.r1());
+  }
+  template <class H, class Fn, class X, class Y>
+  static auto traverse(Fn& f, const Sum<X, Y>& s) {
+    using X2 = ArgOf<decltype(FormOps<L>::template traverse<H>(f, s.l1()))>;
+    using Y2 = ArgOf<decltype(FormOps<R>::template traverse<H>(f, s.r1()))>;
+    using Out = Sum<X2, Y2>;
+    if (s.isL1()) return Functor<H>::fmap([](const X2& x) { return Out(L1{x}); }, FormOps<L>::template traverse<H>(f, s.l1()));
+    return Functor<H>::fmap([](const Y2& y) { return Out(R1{y}); }, FormOps<R>::template traverse<H>(f, s.r1()));
+  }
+};
+
+template <class L, class R>
+struct FormOps<TyProduct<L, R>> {
+  template <class Fn, class X, class Y>
+  static auto fmap(Fn&& f, const Product<X, Y>& p) {
+    auto a = FormOps<L>::fmap(f, p.first);
+    auto b = FormOps<R>::fmap(f, p.second);
+    return Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
+  }
+  template <class Fn, class X, class Y>
+  static auto contramap(Fn&& f, const Product<X, Y>& p) {
+    auto a = FormOps<L>::contramap(f, p.first);
+    auto b = FormOps<R>::contramap(f, p.second);
+    return Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
+  }
+  template <class M, class Fn, class X, class Y>
+  static M foldMapTo(Fn& f, const Product<X, Y>& p) {
+    return Monoid<M>::mappend(FormOps<L>::template foldMapTo<M>(f, p.first),
+                              FormOps<R>::template foldMapTo<M>(f, p.second));
+  }
+  template <class Fn, class B, class X, class Y>
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const Product<X, Y>& p) {
+    return FormOps<L>::foldrLazy(
+        f, lazy([f, z, second = p.second]() mutable { return FormOps<R>::foldrLazy(f, z, second); }), p.first);
+  }
+  template <class H, class Fn, class X, class Y>
+  static auto traverse(Fn& f, const Product<X, Y>& p) {
+    using X2 = ArgOf<decltype(FormOps<L>::template traverse<H>(f, p.first))>;
+    using Y2 = ArgOf<decltype(FormOps<R>::template traverse<H>(f, p.second))>;
+    return Applicative<H>::liftA2([](const X2& a, const Y2& b) { return Product<X2, Y2>{a, b}; },
+                                  FormOps<L>::template traverse<H>(f, p.first),
+                                  FormOps<R>::template traverse<H>(f, p.second));
+  }
+};
+
+}  // namespace generics::detail
+
+// The interfaces of every form tag, through its FormOps.
+template <class Form>
+  requires generics::detail::isForm<Form>
+struct Functor<Form> : FunctorDefaults<Functor<Form>, Form> {
+  template <class Fn, class X>
+  static auto fmap(Fn&& f, const X& x) {
+    return generics::detail::FormOps<Form>::fmap(f, x);
+  }
+};
+
+template <class Form>
+  requires generics::detail::isForm<Form>
+struct Foldable<Form> : FoldableDefaults<Foldable<Form>, Form> {
+  template <class Fn, class X>
+  static auto foldMap(Fn&& f, const X& x) {
+    using M = typename generics::detail::FoldTarget<Fn, X>::type;
+    return generics::detail::FormOps<Form>::template foldMapTo<M>(f, x);
+  }
+  template <class Fn, class B, class X>
+  static B foldr(Fn&& f, B z, const X& x) {
+    return generics::detail::FormOps<Form>::foldrLazy(f, Lazy<B>::ready(std::move(z)), x);
+  }
+};
+
+template <class Form>
+  requires generics::detail::isForm<Form>
+struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
+  template <class H, class Fn, class X>
+  static auto traverse(Fn&& f, const X& x) {
+    return generics::detail::FormOps<Form>::template traverse<H>(f, x);
+  }
+};
+
+// Par1 holds the element itself, so it alone is not a consumer.
+template <class Form>
+  requires(generics::detail::isForm<Form> && !std::is_same_v<Form, generics::TyPar1>)
+struct Contravariant<Form> {
+  template <class Fn, class X>
+  static auto contramap(Fn&& f, const X& x) {
+    return generics::detail::FormOps<Form>::contramap(f, x);
+  }
+};
+
+}  // namespace strata
