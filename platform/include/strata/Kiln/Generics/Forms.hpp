@@ -236,6 +236,17 @@ struct FormOps<TyU1> : ConstantOps<TyU1> {};
 template <class K>
 struct FormOps<TyK1<K>> : ConstantOps<TyK1<K>> {};
 
+// A right fold of a container G whose accumulator stays deferred, so nothing
+// after the container is computed before its elements are visited;
+// visit(x, rest) folds one element onto the rest.
+template <class G, class Visit, class B, class GX>
+B foldrDeferred(const Visit& visit, const Lazy<B>& z, const GX& xs) {
+  auto step = [visit](const ArgOf<GX>& x, const Lazy<Lazy<B>>& rest) {
+    return lazy([visit, x, rest] { return visit(x, lazy([rest] { return rest.force().force(); })); });
+  };
+  return Foldable<G>::foldr(step, z, xs).force();
+}
+
 template <>
 struct FormOps<TyPar1> {
   template <class Fn, class P>
@@ -271,15 +282,10 @@ struct FormOps<TyRec1<G>> {
   static M foldMapTo(Fn& f, const Rec1<X>& x) {
     return Foldable<G>::foldMap(f, x.unRec1);
   }
-  // G's fold runs over deferred results, so nothing after this field is
-  // computed before its elements are visited.
   template <class Fn, class B, class X>
   static B foldrLazy(Fn& f, const Lazy<B>& z, const Rec1<X>& x) {
-    using A = ArgOf<X>;
-    auto step = [f](const A& a, const Lazy<Lazy<B>>& rest) {
-      return lazy([f, a, rest] { return B(std::invoke(f, a, lazy([rest] { return rest.force().force(); }))); });
-    };
-    return Foldable<G>::foldr(step, z, x.unRec1).force();
+    return foldrDeferred<G>([f](const ArgOf<X>& a, const Lazy<B>& rest) { return B(std::invoke(f, a, rest)); }, z,
+                            x.unRec1);
   }
   template <class H, class Fn, class X>
   static auto traverse(Fn& f, const Rec1<X>& x) {
@@ -307,13 +313,9 @@ struct FormOps<TyComp1<G, I>> {
   }
   template <class Fn, class B, class X>
   static B foldrLazy(Fn& f, const Lazy<B>& z, const Comp1<X>& x) {
-    using Y = ArgOf<X>;
-    auto step = [f](const Y& y, const Lazy<Lazy<B>>& rest) {
-      return lazy([f, y, rest]() mutable {
-        return FormOps<I>::foldrLazy(f, lazy([rest] { return rest.force().force(); }), y);
-      });
-    };
-    return Foldable<G>::foldr(step, z, x.unComp1).force();
+    return foldrDeferred<G>(
+        [f](const ArgOf<X>& y, const Lazy<B>& rest) { return FormOps<I>::foldrLazy(f, rest, y); }, z,
+        x.unComp1);
   }
   template <class H, class Fn, class X>
   static auto traverse(Fn& f, const Comp1<X>& x) {
