@@ -89,6 +89,13 @@ TEST(Stream, EffectsOfAnActionTypeRunInStepOrder) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(runIO(act), (List<Int>{4, 6}));
   EXPECT_EQ(log, (std::vector<Int>{1, -2, 2, -4, 3, -6}));
+  // The action outlives the streams it was built from.
+  IO<List<Int>> zipped = [] {
+    auto l = S::filter([](Int x) { return x != 2; }, S::fromList<TyIO>(List<Int>{1, 2, 3, 4}));
+    auto r = S::map([](Int x) { return x * 10; }, S::fromList<TyIO>(List<Int>{1, 2}));
+    return S::toList(S::zipWith(std::plus<>{}, l, r));
+  }();
+  EXPECT_EQ(runIO(zipped), (List<Int>{11, 23}));
   // A long stream over IO runs without deep recursion.
   Int n = 100000;
   List<Int> big = runIO(S::toList(S::generate<TyIO>(n, [](Int i) { return i; })));

@@ -54,7 +54,7 @@ class Vector {
 
   Vector() noexcept = default;
   Vector(std::initializer_list<A> xs) : Vector(xs.begin(), Int(xs.size())) {}
-  explicit Vector(const std::vector<A>& xs) : Vector(xs.data(), Int(xs.size())) {}
+  explicit Vector(const std::vector<A>& xs) : Vector(xs.begin(), Int(xs.size())) {}
   // A view of n slots of s from off.
   Vector(Store s, Int off, Int n) noexcept : store_(std::move(s)), off_(off), len_(n) {}
 
@@ -333,7 +333,9 @@ Vector<A> unstream(const Bundle<TyIdentity, TyCon<Vector>, A>& b) {
 
 template <class S, class A>
 Vector<A> freeze(const MVector<S, A>& m) {
-  return Vector<A>(std::vector<A>(detail::SlotIter<A>(m.slots()), detail::SlotIter<A>(m.slots() + m.size())));
+  detail::Store<A> st = detail::allocate<A>(m.size());
+  if (m.size() > 0) std::copy(m.slots(), m.slots() + m.size(), st.get());
+  return Vector<A>(std::move(st), 0, m.size());
 }
 template <class S, class A>
 Vector<A> unsafeFreeze(const MVector<S, A>& m) noexcept {

@@ -95,7 +95,7 @@ V unstream(const Bundle<TyIdentity, TagOf<V>, A>& b) {
       Step<StreamState, A> r = b.sElems.step(st).runIdentity;
       if (r.isDone()) break;
       if (r.isYield()) emit(r.value());
-      st = r.state();
+      st = std::move(r).state();
     }
   });
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -49,6 +50,8 @@ class StreamState {
   template <class T>
   using Held = std::conditional_t<inlined<T>, T, std::shared_ptr<const T>>;
   template <class T>
+  static constexpr bool trivial = inlined<T> && std::is_trivially_copyable_v<T>;
+  template <class T>
   static const Ops* opsFor() noexcept {
     using H = Held<T>;
     static constexpr Ops ops{
@@ -68,18 +71,24 @@ class StreamState {
   StreamState() noexcept = default;
   template <class T>
     requires(!std::same_as<std::decay_t<T>, StreamState>)
-  explicit StreamState(T&& x) : ops_(opsFor<std::decay_t<T>>()) {
+  explicit StreamState(T&& x) : ops_(opsFor<std::decay_t<T>>()), trivial_(trivial<std::decay_t<T>>) {
     using D = std::decay_t<T>;
     if constexpr (inlined<D>)
       ::new (buf_) D(std::forward<T>(x));
     else
       ::new (buf_) std::shared_ptr<const D>(std::make_shared<const D>(std::forward<T>(x)));
   }
-  StreamState(const StreamState& o) : ops_(o.ops_) {
-    if (ops_) ops_->copy(o.buf_, buf_);
+  StreamState(const StreamState& o) : ops_(o.ops_), trivial_(o.trivial_) {
+    if (trivial_)
+      std::memcpy(buf_, o.buf_, cap);
+    else if (ops_)
+      ops_->copy(o.buf_, buf_);
   }
-  StreamState(StreamState&& o) noexcept : ops_(o.ops_) {
-    if (ops_) ops_->move(o.buf_, buf_);
+  StreamState(StreamState&& o) noexcept : ops_(o.ops_), trivial_(o.trivial_) {
+    if (trivial_)
+      std::memcpy(buf_, o.buf_, cap);
+    else if (ops_)
+      ops_->move(o.buf_, buf_);
   }
   StreamState& operator=(const StreamState& o) {
     if (this != &o) {
@@ -92,7 +101,11 @@ class StreamState {
     if (this != &o) {
       reset();
       ops_ = o.ops_;
-      if (ops_) ops_->move(o.buf_, buf_);
+      trivial_ = o.trivial_;
+      if (trivial_)
+        std::memcpy(buf_, o.buf_, cap);
+      else if (ops_)
+        ops_->move(o.buf_, buf_);
     }
     return *this;
   }
@@ -106,11 +119,13 @@ class StreamState {
 
  private:
   void reset() noexcept {
-    if (ops_) ops_->destroy(buf_);
+    if (ops_ && !trivial_) ops_->destroy(buf_);
     ops_ = nullptr;
+    trivial_ = false;
   }
   alignas(std::max_align_t) unsigned char buf_[cap];
   const Ops* ops_ = nullptr;
+  bool trivial_ = false;
 };
 
 // One step's outcome. Yield(x, s) builds it; Skip(s) and Done convert to
@@ -136,9 +151,11 @@ class Step {
   bool isYield() const noexcept { return v_.index() == 0; }
   bool isSkip() const noexcept { return v_.index() == 1; }
   bool isDone() const noexcept { return v_.index() == 2; }
-  const A& value() const { return std::get<0>(v_).value; }
+  const A& value() const& { return std::get<0>(v_).value; }
+  A&& value() && { return std::move(std::get<0>(v_).value); }
   // The next state of a Yield or a Skip.
-  const S& state() const { return v_.index() == 0 ? std::get<0>(v_).state : std::get<1>(v_).state; }
+  const S& state() const& { return v_.index() == 0 ? std::get<0>(v_).state : std::get<1>(v_).state; }
+  S&& state() && { return std::move(v_.index() == 0 ? std::get<0>(v_).state : std::get<1>(v_).state); }
 
  private:
   std::variant<YieldC, SkipC, DoneC> v_;
@@ -182,6 +199,21 @@ decltype(auto) match(const Step<S, A>& st, FY&& onYield, FS&& onSkip, FD&& onDon
   return std::forward<FD>(onDone)();
 }
 
+namespace detail {
+// g(ctx, step) over the outcome m of one step. Over Identity g runs at once
+// on the moved outcome; over other action types it runs later, so ctx is
+// copied into the mapping and nothing refers to the caller's frame.
+template <class M, class R, class Ctx, class G>
+auto overStep(R&& m, const Ctx& ctx, G g) {
+  if constexpr (std::same_as<M, TyIdentity>) {
+    return Identity(g(ctx, std::move(m.runIdentity)));
+  } else {
+    return Functor<M>::fmap(
+        [ctx, g](const auto& r) { return g(ctx, std::remove_cvref_t<decltype(r)>(r)); }, std::forward<R>(m));
+  }
+}
+}  // namespace detail
+
 // A stream over the action type M (a tag with Monad). step(s) runs one step
 // from s; state() is where the stream starts.
 template <class M, class A>
@@ -220,13 +252,14 @@ class Stream {
       if constexpr (std::same_as<S, StreamState>) {
         return std::invoke(f, s);
       } else {
-        return Functor<M>::fmap(
-            [](const Step<S, A>& r) -> Step<StreamState, A> {
-              if (r.isYield()) return typename Step<StreamState, A>::YieldC{r.value(), StreamState(r.state())};
-              if (r.isSkip()) return typename Step<StreamState, A>::SkipC{StreamState(r.state())};
-              return Done;
-            },
-            std::invoke(f, s.get<S>()));
+        return detail::overStep<M>(std::invoke(f, s.get<S>()), Unit{}, [](Unit, Step<S, A> r) -> Step<StreamState, A> {
+          if (r.isYield()) {
+            A x = std::move(r).value();
+            return typename Step<StreamState, A>::YieldC{std::move(x), StreamState(std::move(r).state())};
+          }
+          if (r.isSkip()) return typename Step<StreamState, A>::SkipC{StreamState(std::move(r).state())};
+          return Done;
+        });
       }
     }
   };
@@ -280,14 +313,16 @@ auto generate(Int n, F&& f) {
 template <class M, class A, class F>
 auto map(F&& f, const Stream<M, A>& s) {
   using B = ResultOf<F&, const A&>;
-  return Stream<M, B>(s.state(), [s, f = std::decay_t<F>(std::forward<F>(f))](const StreamState& st) {
-    return Functor<M>::fmap(
-        [&f](const Step<StreamState, A>& r) -> Step<StreamState, B> {
-          if (r.isYield()) return Yield(std::invoke(f, r.value()), r.state());
-          if (r.isSkip()) return Skip(r.state());
-          return Done;
-        },
-        s.step(st));
+  using Fn = std::decay_t<F>;
+  return Stream<M, B>(s.state(), [s, f = Fn(std::forward<F>(f))](const StreamState& st) {
+    return detail::overStep<M>(s.step(st), f, [](const Fn& g, Step<StreamState, A> r) -> Step<StreamState, B> {
+      if (r.isYield()) {
+        B y = std::invoke(g, r.value());
+        return Yield(std::move(y), std::move(r).state());
+      }
+      if (r.isSkip()) return Skip(std::move(r).state());
+      return Done;
+    });
   });
 }
 
@@ -297,7 +332,7 @@ auto mapM(F&& f, const Stream<M, A>& s) {
   using B = ArgOf<ResultOf<F&, const A&>>;
   using R = Step<StreamState, B>;
   return Stream<M, B>(s.state(), [s, f = std::decay_t<F>(std::forward<F>(f))](const StreamState& st) {
-    return Monad<M>::bind(s.step(st), [&f](const Step<StreamState, A>& r) -> App<M, R> {
+    return Monad<M>::bind(s.step(st), [f](const Step<StreamState, A>& r) -> App<M, R> {
       if (r.isYield())
         return Functor<M>::fmap([n = r.state()](const B& b) -> R { return Yield(b, n); }, std::invoke(f, r.value()));
       if (r.isSkip()) return Applicative<M>::pure(R(Skip(r.state())));
@@ -310,30 +345,28 @@ auto mapM(F&& f, const Stream<M, A>& s) {
 template <class M, class A, class F>
 auto mapMaybe(F&& f, const Stream<M, A>& s) {
   using B = typename ResultOf<F&, const A&>::value_type;
-  return Stream<M, B>(s.state(), [s, f = std::decay_t<F>(std::forward<F>(f))](const StreamState& st) {
-    return Functor<M>::fmap(
-        [&f](const Step<StreamState, A>& r) -> Step<StreamState, B> {
-          if (r.isYield()) {
-            Maybe<B> b = std::invoke(f, r.value());
-            if (b) return Yield(std::move(*b), r.state());
-            return Skip(r.state());
-          }
-          if (r.isSkip()) return Skip(r.state());
-          return Done;
-        },
-        s.step(st));
+  using Fn = std::decay_t<F>;
+  return Stream<M, B>(s.state(), [s, f = Fn(std::forward<F>(f))](const StreamState& st) {
+    return detail::overStep<M>(s.step(st), f, [](const Fn& g, Step<StreamState, A> r) -> Step<StreamState, B> {
+      if (r.isYield()) {
+        Maybe<B> b = std::invoke(g, r.value());
+        if (b) return Yield(std::move(*b), std::move(r).state());
+        return Skip(std::move(r).state());
+      }
+      if (r.isSkip()) return Skip(std::move(r).state());
+      return Done;
+    });
   });
 }
 
 template <class M, class A, class P>
 Stream<M, A> filter(P&& p, const Stream<M, A>& s) {
-  return Stream<M, A>(s.state(), [s, p = std::decay_t<P>(std::forward<P>(p))](const StreamState& st) {
-    return Functor<M>::fmap(
-        [&p](const Step<StreamState, A>& r) -> Step<StreamState, A> {
-          if (r.isYield() && !std::invoke(p, r.value())) return Skip(r.state());
-          return r;
-        },
-        s.step(st));
+  using Pn = std::decay_t<P>;
+  return Stream<M, A>(s.state(), [s, p = Pn(std::forward<P>(p))](const StreamState& st) {
+    return detail::overStep<M>(s.step(st), p, [](const Pn& q, Step<StreamState, A> r) -> Step<StreamState, A> {
+      if (r.isYield() && !std::invoke(q, r.value())) return Skip(std::move(r).state());
+      return r;
+    });
   });
 }
 
@@ -344,7 +377,7 @@ auto mapMaybeM(F&& f, const Stream<M, A>& s) {
   using B = typename ArgOf<ResultOf<F&, const A&>>::value_type;
   using R = Step<StreamState, B>;
   return Stream<M, B>(s.state(), [s, f = std::decay_t<F>(std::forward<F>(f))](const StreamState& st) {
-    return Monad<M>::bind(s.step(st), [&f](const Step<StreamState, A>& r) -> App<M, R> {
+    return Monad<M>::bind(s.step(st), [f](const Step<StreamState, A>& r) -> App<M, R> {
       if (r.isYield())
         return Monad<M>::bind(std::invoke(f, r.value()), [n = r.state()](const Maybe<B>& b) {
           return Applicative<M>::pure(b ? R(Yield(*b, n)) : R(Skip(n)));
@@ -359,28 +392,36 @@ auto mapMaybeM(F&& f, const Stream<M, A>& s) {
 // yields, and gives f of the two; ends when either ends.
 template <class M, class A, class B, class F>
 auto zipWith(F&& f, const Stream<M, A>& a, const Stream<M, B>& b) {
-  using C = ResultOf<F&, const A&, const B&>;
+  using Fn = std::decay_t<F>;
+  using C = ResultOf<Fn&, const A&, const B&>;
   using Z = vector::detail::ZipState<A>;
   using R = Step<Z, C>;
-  return Stream<M, C>(Z{a.state(), b.state(), Nothing},
-                      [a, b, f = std::decay_t<F>(std::forward<F>(f))](const Z& z) -> App<M, R> {
-                        if (!z.pending)
-                          return Functor<M>::fmap(
-                              [&z](const Step<StreamState, A>& r) -> R {
-                                if (r.isYield()) return Skip(Z{r.state(), z.right, r.value()});
-                                if (r.isSkip()) return Skip(Z{r.state(), z.right, Nothing});
-                                return Done;
-                              },
-                              a.step(z.left));
-                        return Functor<M>::fmap(
-                            [&z, &f](const Step<StreamState, B>& r) -> R {
-                              if (r.isYield())
-                                return Yield(std::invoke(f, *z.pending, r.value()), Z{z.left, r.state(), Nothing});
-                              if (r.isSkip()) return Skip(Z{z.left, r.state(), z.pending});
-                              return Done;
-                            },
-                            b.step(z.right));
-                      });
+  return Stream<M, C>(Z{a.state(), b.state(), Nothing}, [a, b, f = Fn(std::forward<F>(f))](const Z& z) -> App<M, R> {
+    if (!z.pending)
+      return detail::overStep<M>(a.step(z.left), z.right, [](const StreamState& right, Step<StreamState, A> r) -> R {
+        if (r.isYield()) {
+          A x = std::move(r).value();
+          return Skip(Z{std::move(r).state(), right, std::move(x)});
+        }
+        if (r.isSkip()) return Skip(Z{std::move(r).state(), right, Nothing});
+        return Done;
+      });
+    auto right = [](const Fn& g, const Z& w, Step<StreamState, B> r) -> R {
+      if (r.isYield()) {
+        C y = std::invoke(g, *w.pending, r.value());
+        return Yield(std::move(y), Z{w.left, std::move(r).state(), Nothing});
+      }
+      if (r.isSkip()) return Skip(Z{w.left, std::move(r).state(), w.pending});
+      return Done;
+    };
+    if constexpr (std::same_as<M, TyIdentity>)
+      return Identity(right(f, z, std::move(b.step(z.right).runIdentity)));
+    else
+      return detail::overStep<M>(b.step(z.right), std::pair<Fn, Z>(f, z),
+                                 [right](const std::pair<Fn, Z>& c, Step<StreamState, B> r) {
+                                   return right(c.first, c.second, std::move(r));
+                                 });
+  });
 }
 
 // Runs the stream to its end inside M, each step bound before the next
@@ -394,7 +435,7 @@ App<M, List<A>> toList(const Stream<M, A>& s) {
       Step<StreamState, A> r = s.step(st).runIdentity;
       if (r.isDone()) break;
       if (r.isYield()) out.push_back(r.value());
-      st = r.state();
+      st = std::move(r).state();
     }
     return Identity<List<A>>(List<A>(std::move(out)));
   } else {
