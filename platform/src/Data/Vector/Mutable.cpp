@@ -1,4 +1,4 @@
-#include "strata/Data/Vector.hpp"
+#include "strata/Data/Vector/Mutable.hpp"
 
 #include <string>
 
