@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -47,10 +48,13 @@ class StreamState {
   template <class T>
   static constexpr bool inlined =
       sizeof(T) <= cap && alignof(T) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<T>;
+  // A state of one machine word is copied as a word, and every field here is
+  // one: a wider copy of a value just written would stall on store
+  // forwarding, which costs more than the rest of a step.
+  template <class T>
+  static constexpr bool word = inlined<T> && std::is_trivially_copyable_v<T> && sizeof(T) == 8;
   template <class T>
   using Held = std::conditional_t<inlined<T>, T, std::shared_ptr<const T>>;
-  template <class T>
-  static constexpr bool trivial = inlined<T> && std::is_trivially_copyable_v<T>;
   template <class T>
   static const Ops* opsFor() noexcept {
     using H = Held<T>;
@@ -66,30 +70,22 @@ class StreamState {
         }};
     return &ops;
   }
+  static constexpr std::uintptr_t wordTag = 1;  // ops_ of a word state: its Ops with the low bit set
 
  public:
   StreamState() noexcept = default;
   template <class T>
     requires(!std::same_as<std::decay_t<T>, StreamState>)
-  explicit StreamState(T&& x) : ops_(opsFor<std::decay_t<T>>()), trivial_(trivial<std::decay_t<T>>) {
+  explicit StreamState(T&& x)
+      : ops_(reinterpret_cast<std::uintptr_t>(opsFor<std::decay_t<T>>()) | (word<std::decay_t<T>> ? wordTag : 0)) {
     using D = std::decay_t<T>;
     if constexpr (inlined<D>)
       ::new (buf_) D(std::forward<T>(x));
     else
       ::new (buf_) std::shared_ptr<const D>(std::make_shared<const D>(std::forward<T>(x)));
   }
-  StreamState(const StreamState& o) : ops_(o.ops_), trivial_(o.trivial_) {
-    if (trivial_)
-      std::memcpy(buf_, o.buf_, cap);
-    else if (ops_)
-      ops_->copy(o.buf_, buf_);
-  }
-  StreamState(StreamState&& o) noexcept : ops_(o.ops_), trivial_(o.trivial_) {
-    if (trivial_)
-      std::memcpy(buf_, o.buf_, cap);
-    else if (ops_)
-      ops_->move(o.buf_, buf_);
-  }
+  StreamState(const StreamState& o) : ops_(o.ops_) { copyFrom(o); }
+  StreamState(StreamState&& o) noexcept : ops_(o.ops_) { moveFrom(o); }
   StreamState& operator=(const StreamState& o) {
     if (this != &o) {
       StreamState t(o);
@@ -101,11 +97,7 @@ class StreamState {
     if (this != &o) {
       reset();
       ops_ = o.ops_;
-      trivial_ = o.trivial_;
-      if (trivial_)
-        std::memcpy(buf_, o.buf_, cap);
-      else if (ops_)
-        ops_->move(o.buf_, buf_);
+      moveFrom(o);
     }
     return *this;
   }
@@ -114,18 +106,29 @@ class StreamState {
   // The state as the type it was made from; that type only.
   template <class T>
   const T& get() const noexcept {
-    return *static_cast<const T*>(ops_->get(buf_));
+    return *static_cast<const T*>(ops()->get(buf_));
   }
 
  private:
+  const Ops* ops() const noexcept { return reinterpret_cast<const Ops*>(ops_ & ~wordTag); }
+  void copyFrom(const StreamState& o) {
+    if (ops_ & wordTag)
+      std::memcpy(buf_, o.buf_, 8);
+    else if (ops_)
+      ops()->copy(o.buf_, buf_);
+  }
+  void moveFrom(StreamState& o) noexcept {
+    if (ops_ & wordTag)
+      std::memcpy(buf_, o.buf_, 8);
+    else if (ops_)
+      ops()->move(o.buf_, buf_);
+  }
   void reset() noexcept {
-    if (ops_ && !trivial_) ops_->destroy(buf_);
-    ops_ = nullptr;
-    trivial_ = false;
+    if (ops_ && !(ops_ & wordTag)) ops()->destroy(buf_);
+    ops_ = 0;
   }
   alignas(std::max_align_t) unsigned char buf_[cap];
-  const Ops* ops_ = nullptr;
-  bool trivial_ = false;
+  std::uintptr_t ops_ = 0;
 };
 
 // One step's outcome. Yield(x, s) builds it; Skip(s) and Done convert to
@@ -142,9 +145,14 @@ class Step {
   };
   struct DoneC {};
 
-  Step(YieldC c) : v_(std::move(c)) {}  // NOLINT: constructor values convert
-  Step(SkipC c) : v_(std::move(c)) {}   // NOLINT
-  Step(DoneC c) : v_(c) {}              // NOLINT
+  Step(YieldC&& c) : v_(std::move(c)) {}      // NOLINT: constructor values convert
+  Step(const YieldC& c) : v_(c) {}             // NOLINT
+  Step(SkipC&& c) : v_(std::move(c)) {}        // NOLINT
+  Step(const SkipC& c) : v_(c) {}              // NOLINT
+  Step(DoneC c) : v_(c) {}                     // NOLINT
+  // Built in place, without an intermediate YieldC.
+  template <class X, class T>
+  Step(std::in_place_t, X&& x, T&& st) : v_(std::in_place_index<0>, std::forward<X>(x), std::forward<T>(st)) {}
 
   // 0 Yield, 1 Skip, 2 Done.
   Int index() const noexcept { return Int(v_.index()); }
@@ -184,7 +192,7 @@ struct DoneStep {
 
 template <class A, class S>
 Step<std::decay_t<S>, std::decay_t<A>> Yield(A&& x, S&& s) {
-  return typename Step<std::decay_t<S>, std::decay_t<A>>::YieldC{std::forward<A>(x), std::forward<S>(s)};
+  return Step<std::decay_t<S>, std::decay_t<A>>(std::in_place, std::forward<A>(x), std::forward<S>(s));
 }
 template <class S>
 detail::SkipStep<std::decay_t<S>> Skip(S&& s) {
