@@ -7,7 +7,7 @@
 //   Vector<Int> v = vector::fromList(List<Int>{1, 2, 3, 4});
 //   Vector<Int> w = vector::filter([](Int x) { return x % 2 == 0; }, vector::drop(1, v));  // [2,4]
 //   Int x = vector::index(w, 1);                                     // 4
-//   auto r = vector::create([](RealWorld) { auto m = mutable_::replicate<RealWorld>(2, Int(7)); return m; });
+//   auto r = vector::create([](RealWorld) { return vector::mutable_::replicate<RealWorld>(2, Int(7)); });
 //
 // Namespace strata::vector (the type is also strata::Vector):
 //   building    empty<A>(), singleton, replicate, generate, fromList (room

@@ -5,8 +5,9 @@
 // vector when the bundle is one, and a size hint. Builders allocate once
 // from an exact hint.
 //
-//   auto b = bundle::fromStream(monadic::fromList<TyIdentity>(xs), Exact(3)); // over TyCon<vector::Vector>
-//   auto z = bundle::zipWith(std::plus<>{}, b, b);                          // hint: smaller
+//   auto b = bundle::fromStream<TyCon<Vector>>(monadic::fromList<TyIdentity>(xs), Exact(3));
+//   auto z = bundle::zipWith(std::plus<>{}, b, b);          // hint: the smaller, Exact 3
+//   Vector<Int> v = unstream(z);                             // one allocation of 3
 //
 // Ops (namespace strata::vector::bundle): fromStream, empty, map, filter,
 // mapMaybe, zipWith, size. Interfaces: Functor (tag TyCon<Bundle, M, V>).
