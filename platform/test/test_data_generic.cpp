@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "strata/Kiln/Generics.hpp"
+#include "strata/Kiln/Generics/Generically1.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;
@@ -145,6 +146,17 @@ TEST(DataGeneric, OneArgumentRepresentations) {
   EXPECT_EQ(datatypeName(r), "Pair1");
   static_assert(std::is_same_v<URec<Int>, UInt> && std::is_same_v<URec<Char>, UChar>);
   EXPECT_EQ(UDouble{0.0}, UDouble{-0.0});
+}
+
+TEST(DataGeneric, Generically1WrapsAndReachesTheRepresentation) {
+  Generically1 g(sample1::Pair1<Int>{1, {2}});
+  static_assert(std::is_same_v<decltype(g), Generically1<TyCon<sample1::Pair1>, Int>>);
+  static_assert(std::is_same_v<TagOf<decltype(g)>, TyCon<Generically1, TyCon<sample1::Pair1>>>);
+  Generically1 h(sample1::Pair1<Int>{1, {3}});
+  // The representations compare field by field, in declaration order.
+  EXPECT_FALSE(from1(g.value) == from1(h.value));
+  EXPECT_TRUE(from1(g.value) < from1(h.value));
+  EXPECT_EQ(to1<TyCon<sample1::Pair1>>(from1(g.value)), g.value);
 }
 
 }  // namespace
