@@ -12,6 +12,7 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
+#include "Data/Tagged.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ void lexAll(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 7) {
+  switch (data[0] % 8) {
     case 0: roundTrip<Integer>(text); break;
     case 1: roundTripDouble(text); break;
     case 2: roundTrip<String>(text); break;
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     case 5: roundTrip<recursion::Fix<TyMaybe>>(text); break;
+    case 6: roundTrip<tagged::Tagged<Bool, Maybe<Int>>>(text); break;
     default: lexAll(text); break;
   }
   return 0;

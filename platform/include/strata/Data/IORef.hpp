@@ -8,8 +8,10 @@
 //   Int old = runIO(atomicModifyIORef(r, [](Int x) { return std::pair(x * 2, x); }));
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "strata/System/IO.hpp"
 
@@ -20,6 +22,7 @@ class IORef {
   struct Cell {
     std::mutex m;
     A value;
+    std::uint64_t writes = 0;  // bumped by every change, for compareAndSet
     explicit Cell(A x) : value(std::move(x)) {}
   };
 
@@ -32,6 +35,22 @@ class IORef {
   void write(A x) const {
     std::lock_guard g(c_->m);
     c_->value = std::move(x);
+    ++c_->writes;
+  }
+  // The content with the number of changes so far, for compareAndSet.
+  std::pair<A, std::uint64_t> readCounted() const {
+    std::lock_guard g(c_->m);
+    return {c_->value, c_->writes};
+  }
+  // Stores x only if nothing changed the cell since readCounted gave `seen`;
+  // says whether it stored. Lets a caller compute the new content (which may
+  // raise) outside the lock.
+  bool compareAndSet(std::uint64_t seen, A x) const {
+    std::lock_guard g(c_->m);
+    if (c_->writes != seen) return false;
+    c_->value = std::move(x);
+    ++c_->writes;
+    return true;
   }
   // f runs under the cell's lock: it must not touch the same reference.
   template <class F>
@@ -39,6 +58,7 @@ class IORef {
     std::lock_guard g(c_->m);
     auto [next, result] = std::invoke(f, std::as_const(c_->value));
     c_->value = std::move(next);
+    ++c_->writes;
     return result;
   }
   // Two references are equal when they are the same cell.

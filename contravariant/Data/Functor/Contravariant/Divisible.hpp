@@ -1,0 +1,1156 @@
+// Divisible and decidable consumers. A Divisible consumer splits each input
+// in two and hands the parts to two consumers (divide), and has a consumer
+// that accepts everything (conquer, neutral for divide). A Decidable one
+// routes each input to one of two consumers (choose) and has a consumer of
+// an empty input type (lose, neutral for choose).
+//
+//   Predicate<std::pair<Int, String>> both = divided(positive, nonEmpty);
+//   Comparison<Person> byName = divide([](Person p) { return std::pair(p.name, p.age); }, names, ages);
+//   Predicate<Int> none = conquer<TyCon<Predicate>, Int>();
+//
+// Interfaces (no defaults; every implementation gives every operation):
+//   Divisible<F>: `contravariant` (the Contravariant<F> record), then
+//     divide(s, u, v): s splits an A into a pair (B, C); u consumes B, v C
+//     conquer<A>()
+//   Decidable<F>: `divisible` (the Divisible<F> record), then
+//     lose<A>(f): f from A to Void
+//     choose(s, u, v): s routes an A to Either<B, C>
+// s has one declared parameter type, the input type of the result, as for
+// contramap. Laws: divide(split, conquer, u) and divide(split, u, conquer)
+// consume as u; choose with lose on one side consumes as the other side.
+// The generic representation types are consumers under the tags TyRec1,
+// TyM1, TyProduct1, TyComp1 and TyU1 (their values do not name them), used
+// through divideAt / chooseAt.
+#pragma once
+
+#include <tuple>
+#include <utility>
+
+#include "Data/Accessor.hpp"
+#include "strata/Control/Applicative/Backwards.hpp"
+#include "strata/Control/Monad/Trans/Error.hpp"
+#include "strata/Control/Monad/Trans/Except.hpp"
+#include "strata/Control/Monad/Trans/Identity.hpp"
+#include "strata/Control/Monad/Trans/List.hpp"
+#include "strata/Control/Monad/Trans/Maybe.hpp"
+#include "strata/Control/Monad/Trans/RWS/Lazy.hpp"
+#include "strata/Control/Monad/Trans/RWS/Strict.hpp"
+#include "strata/Control/Monad/Trans/Reader.hpp"
+#include "strata/Control/Monad/Trans/State/Lazy.hpp"
+#include "strata/Control/Monad/Trans/State/Strict.hpp"
+#include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
+#include "strata/Control/Monad/Trans/Writer/Strict.hpp"
+#include "strata/Data/Either.hpp"
+#include "strata/Data/Functor/Constant.hpp"
+#include "strata/Data/Functor/Contravariant.hpp"
+#include "strata/Data/Functor/Reverse.hpp"
+#include "strata/Data/Monoid.hpp"
+#include "strata/Kiln/Generics.hpp"
+
+namespace strata::contravariant {
+
+template <class F>
+struct Divisible;  // no primary: no implementation
+template <class F>
+struct Decidable;  // no primary: no implementation
+
+template <class F>
+concept IsDivisible = IsContravariant<F> && requires {
+  typename Divisible<F>::contravariant;
+  { Divisible<F>::template conquer<Int>() } -> std::same_as<App<F, Int>>;
+};
+template <class F>
+concept IsDecidable = IsDivisible<F> && requires(Void (*f)(Int)) {
+  typename Decidable<F>::divisible;
+  { Decidable<F>::template lose<Int>(f) } -> std::same_as<App<F, Int>>;
+};
+
+// The input type of a splitting or routing function.
+template <class Fn>
+using InputOf = strata::detail::ParamOf_t<Fn>;
+
+// -- free operations ---------------------------------------------------------------------
+
+template <class F, class Fn, class FB, class FC>
+auto divideAt(Fn&& s, const FB& u, const FC& v) {
+  return Divisible<F>::divide(std::forward<Fn>(s), u, v);
+}
+template <class Fn, class FB, class FC>
+  requires IsDivisible<TagOf<FB>>
+auto divide(Fn&& s, const FB& u, const FC& v) {
+  return Divisible<TagOf<FB>>::divide(std::forward<Fn>(s), u, v);
+}
+template <class F, class A>
+  requires IsDivisible<F>
+App<F, A> conquer() {
+  return Divisible<F>::template conquer<A>();
+}
+template <class F, class Fn, class FB, class FC>
+auto chooseAt(Fn&& s, const FB& u, const FC& v) {
+  return Decidable<F>::choose(std::forward<Fn>(s), u, v);
+}
+template <class Fn, class FB, class FC>
+  requires IsDecidable<TagOf<FB>>
+auto choose(Fn&& s, const FB& u, const FC& v) {
+  return Decidable<TagOf<FB>>::choose(std::forward<Fn>(s), u, v);
+}
+template <class F, class A, class Fn>
+  requires IsDecidable<F>
+App<F, A> lose(Fn&& f) {
+  return Decidable<F>::template lose<A>(std::forward<Fn>(f));
+}
+
+// Consumers of pairs and of either values from consumers of their parts.
+template <class FA, class FB>
+auto divided(const FA& u, const FB& v) {
+  using P = std::pair<ArgOf<FA>, ArgOf<FB>>;
+  return divide([](P p) { return p; }, u, v);
+}
+template <class F>
+App<F, Unit> conquered() {
+  return conquer<F, Unit>();
+}
+// contramap through divide: conquer takes the unit on the left.
+template <class Fn, class FB>
+auto liftD(Fn&& f, const FB& v) {
+  using A = InputOf<Fn>;
+  using F = TagOf<FB>;
+  return divide([f = std::decay_t<Fn>(std::forward<Fn>(f))](A x) { return std::pair(unit, std::invoke(f, x)); },
+                conquer<F, Unit>(), v);
+}
+template <class F>
+App<F, Void> lost() {
+  return lose<F, Void>([](Void v) -> Void { return absurd<Void>(v); });
+}
+template <class FA, class FB>
+auto chosen(const FA& u, const FB& v) {
+  using E = Either<ArgOf<FA>, ArgOf<FB>>;
+  return choose([](E e) { return e; }, u, v);
+}
+
+// -- splitting helpers of the state and output carriers ------------------------------------
+
+// ((b, s), (c, s)) at once, forcing nothing: b and c come from one shared
+// application of h to the pair's first part, made when either is needed.
+template <class Fn, class A, class S>
+auto lazyFanout(const Fn& h, const LazyPair<A, S>& p) {
+  using BC = ResultOf<const Fn&, const A&>;
+  using B = typename BC::first_type;
+  using C = typename BC::second_type;
+  Lazy<BC> bc = lazy([h, a = p.first] { return BC(std::invoke(h, a.force())); });
+  return std::pair<LazyPair<B, S>, LazyPair<C, S>>(
+      LazyPair<B, S>(lazy([bc] { return bc.force().first; }), p.second),
+      LazyPair<C, S>(lazy([bc] { return bc.force().second; }), p.second));
+}
+// The same on a plain pair: h applied at once.
+template <class Fn, class A, class S>
+auto strictFanout(const Fn& h, const std::pair<A, S>& p) {
+  auto [b, c] = std::invoke(h, p.first);
+  using B = decltype(b);
+  using C = decltype(c);
+  return std::pair<std::pair<B, S>, std::pair<C, S>>(std::pair<B, S>(std::move(b), p.second),
+                                                     std::pair<C, S>(std::move(c), p.second));
+}
+// The first part, computed when it is needed.
+template <class A, class S>
+const Lazy<A>& lazyFst(const LazyPair<A, S>& p) {
+  return p.first;
+}
+
+// -- tags of the generic representation types as consumers ----------------------------------
+
+template <class F>
+struct TyRec1 {
+  template <class A>
+  using apply = generics::Rec1<App<F, A>>;
+};
+template <class K, class Meta, class F>
+struct TyM1 {
+  template <class A>
+  using apply = generics::M1<K, Meta, App<F, A>>;
+};
+template <class F, class G>
+struct TyProduct1 {
+  template <class A>
+  using apply = generics::Product<App<F, A>, App<G, A>>;
+};
+template <class F, class G>
+struct TyComp1 {
+  template <class A>
+  using apply = generics::Comp1<App<F, App<G, A>>>;
+};
+struct TyU1 {
+  template <class A>
+  using apply = generics::U1;
+};
+
+}  // namespace strata::contravariant
+
+namespace strata {
+
+// The platform has no consumer reading of the representation types; these
+// follow the wrapped consumers.
+template <class F>
+  requires IsContravariant<F>
+struct Contravariant<contravariant::TyRec1<F>> {
+  template <class Fn, class FP>
+  static auto contramap(Fn&& f, const generics::Rec1<FP>& x) {
+    return generics::Rec1<App<F, detail::ParamOf_t<Fn>>>{Contravariant<F>::contramap(std::forward<Fn>(f), x.unRec1)};
+  }
+};
+template <class K, class Meta, class F>
+  requires IsContravariant<F>
+struct Contravariant<contravariant::TyM1<K, Meta, F>> {
+  template <class Fn, class FP>
+  static auto contramap(Fn&& f, const generics::M1<K, Meta, FP>& x) {
+    return generics::M1<K, Meta, App<F, detail::ParamOf_t<Fn>>>{Contravariant<F>::contramap(std::forward<Fn>(f), x.unM1)};
+  }
+};
+template <class F, class G>
+  requires IsContravariant<F> && IsContravariant<G>
+struct Contravariant<contravariant::TyProduct1<F, G>> {
+  template <class Fn, class FP, class GP>
+  static auto contramap(Fn&& f, const generics::Product<FP, GP>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    return generics::Product<App<F, B>, App<G, B>>{Contravariant<F>::contramap(f, x.first),
+                                                   Contravariant<G>::contramap(f, x.second)};
+  }
+};
+template <class F, class G>
+  requires IsFunctor<F> && IsContravariant<G>
+struct Contravariant<contravariant::TyComp1<F, G>> {
+  template <class Fn, class FGP>
+  static auto contramap(Fn&& f, const generics::Comp1<FGP>& x) {
+    using B = detail::ParamOf_t<Fn>;
+    using GA = ArgOf<FGP>;
+    return generics::Comp1<App<F, App<G, B>>>{Functor<F>::fmap(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const GA& g) { return Contravariant<G>::contramap(f, g); },
+        x.unComp1)};
+  }
+};
+template <>
+struct Contravariant<contravariant::TyU1> {
+  template <class Fn>
+  static generics::U1 contramap(Fn&&, generics::U1 u) {
+    return u;
+  }
+};
+
+}  // namespace strata
+
+namespace strata::contravariant {
+
+// -- the consumer types ----------------------------------------------------------------------
+
+template <class R>
+  requires IsMonoid<R>
+struct Divisible<TyCon<Op, R>> {
+  using contravariant = Contravariant<TyCon<Op, R>>;
+  // u's result is the left operand of mappend.
+  template <class Fn, class B, class C>
+  static Op<R, InputOf<Fn>> divide(Fn&& s, const Op<R, B>& u, const Op<R, C>& v) {
+    using A = InputOf<Fn>;
+    return Op<R, A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x) {
+      auto [b, c] = std::invoke(s, x);
+      R left = u.getOp(b);
+      return Monoid<R>::mappend(left, v.getOp(c));
+    });
+  }
+  template <class A>
+  static Op<R, A> conquer() {
+    return Op<R, A>([](A) { return empty(); });
+  }
+
+ private:
+  // Once per implementation, on first use.
+  static const R& empty() {
+    static const R m = Monoid<R>::mempty();
+    return m;
+  }
+};
+template <class R>
+  requires IsMonoid<R>
+struct Decidable<TyCon<Op, R>> {
+  using divisible = Divisible<TyCon<Op, R>>;
+  template <class A, class Fn>
+  static Op<R, A> lose(Fn&& f) {
+    return Op<R, A>([f = std::decay_t<Fn>(std::forward<Fn>(f))](A x) -> R { return absurd<R>(std::invoke(f, x)); });
+  }
+  template <class Fn, class B, class C>
+  static Op<R, InputOf<Fn>> choose(Fn&& s, const Op<R, B>& u, const Op<R, C>& v) {
+    using A = InputOf<Fn>;
+    return Op<R, A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x) {
+      auto e = std::invoke(s, x);
+      return e.isLeft() ? u.getOp(e.left()) : v.getOp(e.right());
+    });
+  }
+};
+
+// Stops at the first False; the second predicate is not consulted then.
+template <>
+struct Divisible<TyCon<Predicate>> {
+  using contravariant = Contravariant<TyCon<Predicate>>;
+  template <class Fn, class B, class C>
+  static Predicate<InputOf<Fn>> divide(Fn&& s, const Predicate<B>& u, const Predicate<C>& v) {
+    using A = InputOf<Fn>;
+    return Predicate<A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x) {
+      auto [b, c] = std::invoke(s, x);
+      return u.getPredicate(b) && v.getPredicate(c);
+    });
+  }
+  template <class A>
+  static Predicate<A> conquer() {
+    return Predicate<A>([](A) { return true; });
+  }
+};
+template <>
+struct Decidable<TyCon<Predicate>> {
+  using divisible = Divisible<TyCon<Predicate>>;
+  template <class A, class Fn>
+  static Predicate<A> lose(Fn&& f) {
+    return Predicate<A>(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](A x) -> Bool { return absurd<Bool>(std::invoke(f, x)); });
+  }
+  template <class Fn, class B, class C>
+  static Predicate<InputOf<Fn>> choose(Fn&& s, const Predicate<B>& u, const Predicate<C>& v) {
+    using A = InputOf<Fn>;
+    return Predicate<A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x) {
+      auto e = std::invoke(s, x);
+      return e.isLeft() ? u.getPredicate(e.left()) : v.getPredicate(e.right());
+    });
+  }
+};
+
+// Both inputs are split (left first) before any comparison; lexicographic.
+template <>
+struct Divisible<TyCon<Comparison>> {
+  using contravariant = Contravariant<TyCon<Comparison>>;
+  template <class Fn, class B, class C>
+  static Comparison<InputOf<Fn>> divide(Fn&& s, const Comparison<B>& u, const Comparison<C>& v) {
+    using A = InputOf<Fn>;
+    return Comparison<A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x, A y) {
+      auto [x1, x2] = std::invoke(s, x);
+      auto [y1, y2] = std::invoke(s, y);
+      Ordering o = u.getComparison(x1, y1);
+      return o != EQ ? o : v.getComparison(x2, y2);
+    });
+  }
+  template <class A>
+  static Comparison<A> conquer() {
+    return Comparison<A>([](A, A) { return EQ; });
+  }
+};
+// Every input routed Left comes before every one routed Right.
+template <>
+struct Decidable<TyCon<Comparison>> {
+  using divisible = Divisible<TyCon<Comparison>>;
+  template <class A, class Fn>
+  static Comparison<A> lose(Fn&& f) {
+    return Comparison<A>(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](A x, A) -> Ordering { return absurd<Ordering>(std::invoke(f, x)); });
+  }
+  template <class Fn, class B, class C>
+  static Comparison<InputOf<Fn>> choose(Fn&& s, const Comparison<B>& u, const Comparison<C>& v) {
+    using A = InputOf<Fn>;
+    return Comparison<A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x, A y) {
+      auto ex = std::invoke(s, x);
+      auto ey = std::invoke(s, y);
+      if (ex.isLeft()) return ey.isLeft() ? u.getComparison(ex.left(), ey.left()) : LT;
+      return ey.isRight() ? v.getComparison(ex.right(), ey.right()) : GT;
+    });
+  }
+};
+
+template <>
+struct Divisible<TyCon<Equivalence>> {
+  using contravariant = Contravariant<TyCon<Equivalence>>;
+  template <class Fn, class B, class C>
+  static Equivalence<InputOf<Fn>> divide(Fn&& s, const Equivalence<B>& u, const Equivalence<C>& v) {
+    using A = InputOf<Fn>;
+    return Equivalence<A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x, A y) {
+      auto [x1, x2] = std::invoke(s, x);
+      auto [y1, y2] = std::invoke(s, y);
+      return u.getEquivalence(x1, y1) && v.getEquivalence(x2, y2);
+    });
+  }
+  template <class A>
+  static Equivalence<A> conquer() {
+    return Equivalence<A>([](A, A) { return true; });
+  }
+};
+template <>
+struct Decidable<TyCon<Equivalence>> {
+  using divisible = Divisible<TyCon<Equivalence>>;
+  template <class A, class Fn>
+  static Equivalence<A> lose(Fn&& f) {
+    return Equivalence<A>(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](A x, A) -> Bool { return absurd<Bool>(std::invoke(f, x)); });
+  }
+  template <class Fn, class B, class C>
+  static Equivalence<InputOf<Fn>> choose(Fn&& s, const Equivalence<B>& u, const Equivalence<C>& v) {
+    using A = InputOf<Fn>;
+    return Equivalence<A>([s = std::decay_t<Fn>(std::forward<Fn>(s)), u, v](A x, A y) {
+      auto ex = std::invoke(s, x);
+      auto ey = std::invoke(s, y);
+      if (ex.isLeft()) return ey.isLeft() && u.getEquivalence(ex.left(), ey.left());
+      return ey.isRight() && v.getEquivalence(ex.right(), ey.right());
+    });
+  }
+};
+
+// -- constant and empty functors ----------------------------------------------------------------
+
+namespace detail {
+using strata::detail::onlyField;
+// W<M, ·> holding one M: the two held values combined, s never applied.
+template <template <class...> class W, class M>
+struct ConstDivisible {
+  using contravariant = Contravariant<TyCon<W, M>>;
+  template <class Fn, class B, class C>
+  static W<M, InputOf<Fn>> divide(Fn&&, const W<M, B>& u, const W<M, C>& v) {
+    return W<M, InputOf<Fn>>(Monoid<M>::mappend(onlyField(u), onlyField(v)));
+  }
+  template <class A>
+  static W<M, A> conquer() {
+    return W<M, A>(Monoid<M>::mempty());
+  }
+};
+}  // namespace detail
+template <class M>
+  requires IsMonoid<M>
+struct Divisible<TyCon<Const, M>> : detail::ConstDivisible<Const, M> {};
+template <class M>
+  requires IsMonoid<M>
+struct Divisible<TyCon<Constant, M>> : detail::ConstDivisible<Constant, M> {};
+
+template <>
+struct Divisible<TyProxy> {
+  using contravariant = Contravariant<TyProxy>;
+  template <class Fn, class B, class C>
+  static Proxy<InputOf<Fn>> divide(Fn&&, Proxy<B>, Proxy<C>) {
+    return {};
+  }
+  template <class A>
+  static Proxy<A> conquer() {
+    return {};
+  }
+};
+template <>
+struct Decidable<TyProxy> {
+  using divisible = Divisible<TyProxy>;
+  template <class A, class Fn>
+  static Proxy<A> lose(Fn&&) {
+    return {};
+  }
+  template <class Fn, class B, class C>
+  static Proxy<InputOf<Fn>> choose(Fn&&, Proxy<B>, Proxy<C>) {
+    return {};
+  }
+};
+template <>
+struct Divisible<TyU1> {
+  using contravariant = Contravariant<TyU1>;
+  template <class Fn>
+  static generics::U1 divide(Fn&&, generics::U1, generics::U1) {
+    return {};
+  }
+  template <class A>
+  static generics::U1 conquer() {
+    return {};
+  }
+};
+template <>
+struct Decidable<TyU1> {
+  using divisible = Divisible<TyU1>;
+  template <class A, class Fn>
+  static generics::U1 lose(Fn&&) {
+    return {};
+  }
+  template <class Fn>
+  static generics::U1 choose(Fn&&, generics::U1, generics::U1) {
+    return {};
+  }
+};
+
+// -- wrappers that delegate with the same function, consumers in order --------------------------
+
+namespace detail {
+// W<Fixed..., M, ·> with one field of M's consumer type.
+template <class Tag, class M>
+struct DelegateDivisible {
+  using contravariant = Contravariant<Tag>;
+  template <class Fn, class WB, class WC>
+  static App<Tag, InputOf<Fn>> divide(Fn&& s, const WB& u, const WC& v) {
+    return App<Tag, InputOf<Fn>>{Divisible<M>::divide(std::forward<Fn>(s), onlyField(u), onlyField(v))};
+  }
+  template <class A>
+  static App<Tag, A> conquer() {
+    return App<Tag, A>{Divisible<M>::template conquer<A>()};
+  }
+};
+template <class Tag, class M>
+struct DelegateDecidable {
+  using divisible = Divisible<Tag>;
+  template <class A, class Fn>
+  static App<Tag, A> lose(Fn&& f) {
+    return App<Tag, A>{Decidable<M>::template lose<A>(std::forward<Fn>(f))};
+  }
+  template <class Fn, class WB, class WC>
+  static App<Tag, InputOf<Fn>> choose(Fn&& s, const WB& u, const WC& v) {
+    return App<Tag, InputOf<Fn>>{Decidable<M>::choose(std::forward<Fn>(s), onlyField(u), onlyField(v))};
+  }
+};
+}  // namespace detail
+
+template <class F>
+  requires IsDivisible<F>
+struct Divisible<TyCon<Alt, F>> : detail::DelegateDivisible<TyCon<Alt, F>, F> {};
+template <class F>
+  requires IsDecidable<F>
+struct Decidable<TyCon<Alt, F>> : detail::DelegateDecidable<TyCon<Alt, F>, F> {};
+template <class F>
+  requires IsDivisible<F>
+struct Divisible<TyCon<Backwards, F>> : detail::DelegateDivisible<TyCon<Backwards, F>, F> {};
+template <class F>
+  requires IsDecidable<F>
+struct Decidable<TyCon<Backwards, F>> : detail::DelegateDecidable<TyCon<Backwards, F>, F> {};
+template <class F>
+  requires IsDivisible<F>
+struct Divisible<TyCon<Reverse, F>> : detail::DelegateDivisible<TyCon<Reverse, F>, F> {};
+template <class F>
+  requires IsDecidable<F>
+struct Decidable<TyCon<Reverse, F>> : detail::DelegateDecidable<TyCon<Reverse, F>, F> {};
+template <class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<IdentityT, M>> : detail::DelegateDivisible<TyCon<IdentityT, M>, M> {};
+template <class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<IdentityT, M>> : detail::DelegateDecidable<TyCon<IdentityT, M>, M> {};
+template <class F>
+  requires IsDivisible<F>
+struct Divisible<TyRec1<F>> : detail::DelegateDivisible<TyRec1<F>, F> {};
+template <class F>
+  requires IsDecidable<F>
+struct Decidable<TyRec1<F>> : detail::DelegateDecidable<TyRec1<F>, F> {};
+template <class K, class Meta, class F>
+  requires IsDivisible<F>
+struct Divisible<TyM1<K, Meta, F>> : detail::DelegateDivisible<TyM1<K, Meta, F>, F> {};
+template <class K, class Meta, class F>
+  requires IsDecidable<F>
+struct Decidable<TyM1<K, Meta, F>> : detail::DelegateDecidable<TyM1<K, Meta, F>, F> {};
+
+// -- products and compositions --------------------------------------------------------------
+
+template <class F, class G>
+  requires IsDivisible<F> && IsDivisible<G>
+struct Divisible<TyCon<functor::Product, F, G>> {
+  using contravariant = Contravariant<TyCon<functor::Product, F, G>>;
+  template <class Fn, class B, class C>
+  static functor::Product<F, G, InputOf<Fn>> divide(Fn&& s, const functor::Product<F, G, B>& u,
+                                                    const functor::Product<F, G, C>& v) {
+    return {Divisible<F>::divide(s, u.fst, v.fst), Divisible<G>::divide(s, u.snd, v.snd)};
+  }
+  template <class A>
+  static functor::Product<F, G, A> conquer() {
+    return {Divisible<F>::template conquer<A>(), Divisible<G>::template conquer<A>()};
+  }
+};
+template <class F, class G>
+  requires IsDecidable<F> && IsDecidable<G>
+struct Decidable<TyCon<functor::Product, F, G>> {
+  using divisible = Divisible<TyCon<functor::Product, F, G>>;
+  template <class A, class Fn>
+  static functor::Product<F, G, A> lose(Fn&& f) {
+    return {Decidable<F>::template lose<A>(f), Decidable<G>::template lose<A>(f)};
+  }
+  template <class Fn, class B, class C>
+  static functor::Product<F, G, InputOf<Fn>> choose(Fn&& s, const functor::Product<F, G, B>& u,
+                                                    const functor::Product<F, G, C>& v) {
+    return {Decidable<F>::choose(s, u.fst, v.fst), Decidable<G>::choose(s, u.snd, v.snd)};
+  }
+};
+template <class F, class G>
+  requires IsDivisible<F> && IsDivisible<G>
+struct Divisible<TyProduct1<F, G>> {
+  using contravariant = Contravariant<TyProduct1<F, G>>;
+  template <class Fn, class U, class V>
+  static App<TyProduct1<F, G>, InputOf<Fn>> divide(Fn&& s, const U& u, const V& v) {
+    return {Divisible<F>::divide(s, u.first, v.first), Divisible<G>::divide(s, u.second, v.second)};
+  }
+  template <class A>
+  static App<TyProduct1<F, G>, A> conquer() {
+    return {Divisible<F>::template conquer<A>(), Divisible<G>::template conquer<A>()};
+  }
+};
+template <class F, class G>
+  requires IsDecidable<F> && IsDecidable<G>
+struct Decidable<TyProduct1<F, G>> {
+  using divisible = Divisible<TyProduct1<F, G>>;
+  template <class A, class Fn>
+  static App<TyProduct1<F, G>, A> lose(Fn&& f) {
+    return {Decidable<F>::template lose<A>(f), Decidable<G>::template lose<A>(f)};
+  }
+  template <class Fn, class U, class V>
+  static App<TyProduct1<F, G>, InputOf<Fn>> choose(Fn&& s, const U& u, const V& v) {
+    return {Decidable<F>::choose(s, u.first, v.first), Decidable<G>::choose(s, u.second, v.second)};
+  }
+};
+
+namespace detail {
+// An applicative F of G consumers: each pair of consumers from x and y
+// (x's effects first) divided or chosen by G.
+template <class F, class G, class Op, class Fn, class FGB, class FGC>
+auto liftInner(const Fn& s, const FGB& x, const FGC& y) {
+  using GB = ArgOf<FGB>;
+  using GC = ArgOf<FGC>;
+  return Applicative<F>::liftA2([s](const GB& b, const GC& c) { return Op::combine(s, b, c); }, x, y);
+}
+template <class G>
+struct DivideOp {
+  template <class Fn, class B, class C>
+  static auto combine(const Fn& s, const B& b, const C& c) {
+    return Divisible<G>::divide(s, b, c);
+  }
+};
+template <class G>
+struct ChooseOp {
+  template <class Fn, class B, class C>
+  static auto combine(const Fn& s, const B& b, const C& c) {
+    return Decidable<G>::choose(s, b, c);
+  }
+};
+}  // namespace detail
+
+template <class F, class G>
+  requires IsApplicative<F> && IsDivisible<G>
+struct Divisible<TyCon<Compose, F, G>> {
+  using contravariant = Contravariant<TyCon<Compose, F, G>>;
+  template <class Fn, class B, class C>
+  static Compose<F, G, InputOf<Fn>> divide(Fn&& s, const Compose<F, G, B>& u, const Compose<F, G, C>& v) {
+    return Compose<F, G, InputOf<Fn>>(
+        detail::liftInner<F, G, detail::DivideOp<G>>(std::decay_t<Fn>(s), u.getCompose, v.getCompose));
+  }
+  template <class A>
+  static Compose<F, G, A> conquer() {
+    return Compose<F, G, A>(Applicative<F>::pure(Divisible<G>::template conquer<A>()));
+  }
+};
+template <class F, class G>
+  requires IsApplicative<F> && IsDecidable<G>
+struct Decidable<TyCon<Compose, F, G>> {
+  using divisible = Divisible<TyCon<Compose, F, G>>;
+  template <class A, class Fn>
+  static Compose<F, G, A> lose(Fn&& f) {
+    return Compose<F, G, A>(Applicative<F>::pure(Decidable<G>::template lose<A>(std::forward<Fn>(f))));
+  }
+  template <class Fn, class B, class C>
+  static Compose<F, G, InputOf<Fn>> choose(Fn&& s, const Compose<F, G, B>& u, const Compose<F, G, C>& v) {
+    return Compose<F, G, InputOf<Fn>>(
+        detail::liftInner<F, G, detail::ChooseOp<G>>(std::decay_t<Fn>(s), u.getCompose, v.getCompose));
+  }
+};
+template <class F, class G>
+  requires IsApplicative<F> && IsDivisible<G>
+struct Divisible<TyComp1<F, G>> {
+  using contravariant = Contravariant<TyComp1<F, G>>;
+  template <class Fn, class U, class V>
+  static App<TyComp1<F, G>, InputOf<Fn>> divide(Fn&& s, const U& u, const V& v) {
+    return {detail::liftInner<F, G, detail::DivideOp<G>>(std::decay_t<Fn>(s), u.unComp1, v.unComp1)};
+  }
+  template <class A>
+  static App<TyComp1<F, G>, A> conquer() {
+    return {Applicative<F>::pure(Divisible<G>::template conquer<A>())};
+  }
+};
+template <class F, class G>
+  requires IsApplicative<F> && IsDecidable<G>
+struct Decidable<TyComp1<F, G>> {
+  using divisible = Divisible<TyComp1<F, G>>;
+  template <class A, class Fn>
+  static App<TyComp1<F, G>, A> lose(Fn&& f) {
+    return {Applicative<F>::pure(Decidable<G>::template lose<A>(std::forward<Fn>(f)))};
+  }
+  template <class Fn, class U, class V>
+  static App<TyComp1<F, G>, InputOf<Fn>> choose(Fn&& s, const U& u, const V& v) {
+    return {detail::liftInner<F, G, detail::ChooseOp<G>>(std::decay_t<Fn>(s), u.unComp1, v.unComp1)};
+  }
+};
+
+// -- transformer carriers ------------------------------------------------------------------------
+
+// The same environment to both consumers.
+template <class R, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<ReaderT, R, M>> {
+  using contravariant = Contravariant<TyCon<ReaderT, R, M>>;
+  template <class Fn, class B, class C>
+  static ReaderT<R, M, InputOf<Fn>> divide(Fn&& s, const ReaderT<R, M, B>& x, const ReaderT<R, M, C>& y) {
+    return {[s = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e) {
+      return Divisible<M>::divide(s, x.runReaderT(e), y.runReaderT(e));
+    }};
+  }
+  template <class A>
+  static ReaderT<R, M, A> conquer() {
+    return {[c = Divisible<M>::template conquer<A>()](R) { return c; }};
+  }
+};
+template <class R, class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<ReaderT, R, M>> {
+  using divisible = Divisible<TyCon<ReaderT, R, M>>;
+  template <class A, class Fn>
+  static ReaderT<R, M, A> lose(Fn&& f) {
+    return {[l = Decidable<M>::template lose<A>(std::forward<Fn>(f))](R) { return l; }};
+  }
+  template <class Fn, class B, class C>
+  static ReaderT<R, M, InputOf<Fn>> choose(Fn&& s, const ReaderT<R, M, B>& x, const ReaderT<R, M, C>& y) {
+    return {[s = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e) {
+      return Decidable<M>::choose(s, x.runReaderT(e), y.runReaderT(e));
+    }};
+  }
+};
+
+// Lazy state and output: M consumes lazy (value, state) pairs; the split
+// happens only when a consumer uses a part.
+template <class S, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<StateT, S, M>> {
+  using contravariant = Contravariant<TyCon<StateT, S, M>>;
+  template <class Fn, class B, class C>
+  static StateT<S, M, InputOf<Fn>> divide(Fn&& s, const StateT<S, M, B>& x, const StateT<S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](Lazy<S> st) {
+      return Divisible<M>::divide([h](LazyPair<A, S> p) { return lazyFanout(h, p); }, x.runStateT(st),
+                                  y.runStateT(st));
+    }};
+  }
+  template <class A>
+  static StateT<S, M, A> conquer() {
+    return {[c = Divisible<M>::template conquer<LazyPair<A, S>>()](Lazy<S>) { return c; }};
+  }
+};
+template <class S, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<strict::StateT, S, M>> {
+  using contravariant = Contravariant<TyCon<strict::StateT, S, M>>;
+  template <class Fn, class B, class C>
+  static strict::StateT<S, M, InputOf<Fn>> divide(Fn&& s, const strict::StateT<S, M, B>& x,
+                                                   const strict::StateT<S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](S st) {
+      return Divisible<M>::divide([h](std::pair<A, S> p) { return strictFanout(h, p); }, x.runStateT(st),
+                                  y.runStateT(st));
+    }};
+  }
+  template <class A>
+  static strict::StateT<S, M, A> conquer() {
+    return {[c = Divisible<M>::template conquer<std::pair<A, S>>()](S) { return c; }};
+  }
+};
+template <class W, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<WriterT, W, M>> {
+  using contravariant = Contravariant<TyCon<WriterT, W, M>>;
+  template <class Fn, class B, class C>
+  static WriterT<W, M, InputOf<Fn>> divide(Fn&& s, const WriterT<W, M, B>& x, const WriterT<W, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Divisible<M>::divide([h = std::decay_t<Fn>(std::forward<Fn>(s))](LazyPair<A, W> p) { return lazyFanout(h, p); },
+                                 x.runWriterT, y.runWriterT)};
+  }
+  template <class A>
+  static WriterT<W, M, A> conquer() {
+    return {Divisible<M>::template conquer<LazyPair<A, W>>()};
+  }
+};
+template <class W, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<strict::WriterT, W, M>> {
+  using contravariant = Contravariant<TyCon<strict::WriterT, W, M>>;
+  template <class Fn, class B, class C>
+  static strict::WriterT<W, M, InputOf<Fn>> divide(Fn&& s, const strict::WriterT<W, M, B>& x,
+                                                    const strict::WriterT<W, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Divisible<M>::divide(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](std::pair<A, W> p) { return strictFanout(h, p); }, x.runWriterT,
+        y.runWriterT)};
+  }
+  template <class A>
+  static strict::WriterT<W, M, A> conquer() {
+    return {Divisible<M>::template conquer<std::pair<A, W>>()};
+  }
+};
+
+namespace detail {
+// The lazy triple split: one shared application of h serves both sides.
+template <class Fn, class A, class S, class W>
+auto lazyFanout3(const Fn& h, const LazyTriple<A, S, W>& t) {
+  using BC = ResultOf<const Fn&, const A&>;
+  using B = typename BC::first_type;
+  using C = typename BC::second_type;
+  Lazy<BC> bc = lazy([h, a = std::get<0>(t)] { return BC(std::invoke(h, a.force())); });
+  return std::pair<LazyTriple<B, S, W>, LazyTriple<C, S, W>>(
+      LazyTriple<B, S, W>(lazy([bc] { return bc.force().first; }), std::get<1>(t), std::get<2>(t)),
+      LazyTriple<C, S, W>(lazy([bc] { return bc.force().second; }), std::get<1>(t), std::get<2>(t)));
+}
+template <class Fn, class A, class S, class W>
+auto strictFanout3(const Fn& h, const std::tuple<A, S, W>& t) {
+  auto [b, c] = std::invoke(h, std::get<0>(t));
+  using B = decltype(b);
+  using C = decltype(c);
+  return std::pair<std::tuple<B, S, W>, std::tuple<C, S, W>>(std::tuple<B, S, W>(std::move(b), std::get<1>(t), std::get<2>(t)),
+                                                             std::tuple<C, S, W>(std::move(c), std::get<1>(t), std::get<2>(t)));
+}
+}  // namespace detail
+
+template <class R, class W, class S, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<RWST, R, W, S, M>> {
+  using contravariant = Contravariant<TyCon<RWST, R, W, S, M>>;
+  template <class Fn, class B, class C>
+  static RWST<R, W, S, M, InputOf<Fn>> divide(Fn&& s, const RWST<R, W, S, M, B>& x, const RWST<R, W, S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, Lazy<S> st) {
+      return Divisible<M>::divide([h](LazyTriple<A, S, W> t) { return detail::lazyFanout3(h, t); }, x.runRWST(e, st),
+                                  y.runRWST(e, st));
+    }};
+  }
+  template <class A>
+  static RWST<R, W, S, M, A> conquer() {
+    return {[c = Divisible<M>::template conquer<LazyTriple<A, S, W>>()](R, Lazy<S>) { return c; }};
+  }
+};
+template <class R, class W, class S, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<strict::RWST, R, W, S, M>> {
+  using contravariant = Contravariant<TyCon<strict::RWST, R, W, S, M>>;
+  template <class Fn, class B, class C>
+  static strict::RWST<R, W, S, M, InputOf<Fn>> divide(Fn&& s, const strict::RWST<R, W, S, M, B>& x,
+                                                       const strict::RWST<R, W, S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, S st) {
+      return Divisible<M>::divide([h](std::tuple<A, S, W> t) { return detail::strictFanout3(h, t); }, x.runRWST(e, st),
+                                  y.runRWST(e, st));
+    }};
+  }
+  template <class A>
+  static strict::RWST<R, W, S, M, A> conquer() {
+    return {[c = Divisible<M>::template conquer<std::tuple<A, S, W>>()](R, S) { return c; }};
+  }
+};
+
+// Optional, either and list inputs: the mapped value is computed once and
+// both sides take their part of it.
+template <class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<MaybeT, M>> {
+  using contravariant = Contravariant<TyCon<MaybeT, M>>;
+  template <class Fn, class B, class C>
+  static MaybeT<M, InputOf<Fn>> divide(Fn&& s, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Divisible<M>::divide(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](Maybe<A> o) {
+          if (!o) return std::pair<Maybe<B>, Maybe<C>>();
+          auto [b, c] = std::invoke(h, *o);
+          return std::pair<Maybe<B>, Maybe<C>>(std::move(b), std::move(c));
+        },
+        x.runMaybeT, y.runMaybeT)};
+  }
+  template <class A>
+  static MaybeT<M, A> conquer() {
+    return {Divisible<M>::template conquer<Maybe<A>>()};
+  }
+};
+namespace detail {
+template <class Tag, class E, class M>
+struct EitherCarrierDivisible {
+  using contravariant = Contravariant<Tag>;
+  // A Left error goes to both sides as it is; h is not applied.
+  template <class Fn, class XB, class XC>
+  static App<Tag, InputOf<Fn>> divide(Fn&& s, const XB& x, const XC& y) {
+    using A = InputOf<Fn>;
+    using B = ArgOf<XB>;
+    using C = ArgOf<XC>;
+    using P = std::pair<Either<E, B>, Either<E, C>>;
+    return App<Tag, A>{Divisible<M>::divide(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](Either<E, A> v) {
+          if (v.isLeft()) return P(Left(v.left()), Left(v.left()));
+          auto [b, c] = std::invoke(h, v.right());
+          return P(Right(std::move(b)), Right(std::move(c)));
+        },
+        onlyField(x), onlyField(y))};
+  }
+  template <class A>
+  static App<Tag, A> conquer() {
+    return App<Tag, A>{Divisible<M>::template conquer<Either<E, A>>()};
+  }
+};
+}  // namespace detail
+template <class E, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<ExceptT, E, M>> : detail::EitherCarrierDivisible<TyCon<ExceptT, E, M>, E, M> {};
+template <class E, class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<ErrorT, E, M>> : detail::EitherCarrierDivisible<TyCon<ErrorT, E, M>, E, M> {};
+
+template <class M>
+  requires IsDivisible<M>
+struct Divisible<TyCon<ListT, M>> {
+  using contravariant = Contravariant<TyCon<ListT, M>>;
+  // h runs once per element, on demand, for both sides.
+  template <class Fn, class B, class C>
+  static ListT<M, InputOf<Fn>> divide(Fn&& s, const ListT<M, B>& x, const ListT<M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Divisible<M>::divide(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](List<A> l) {
+          List<std::pair<B, C>> n = list::map([h](const A& a) { return std::pair<B, C>(std::invoke(h, a)); }, l);
+          return std::pair<List<B>, List<C>>(list::map([](const std::pair<B, C>& p) { return p.first; }, n),
+                                             list::map([](const std::pair<B, C>& p) { return p.second; }, n));
+        },
+        x.runListT, y.runListT)};
+  }
+  template <class A>
+  static ListT<M, A> conquer() {
+    return {Divisible<M>::template conquer<List<A>>()};
+  }
+};
+
+// Deciding carriers. Each routing function forces f's result to know the side.
+template <class S, class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<strict::StateT, S, M>> {
+  using divisible = Divisible<TyCon<strict::StateT, S, M>>;
+  template <class A, class Fn>
+  static strict::StateT<S, M, A> lose(Fn&& f) {
+    auto l = Contravariant<M>::contramap([](std::pair<A, S> p) { return p.first; },
+                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
+    return {[l](S) { return l; }};
+  }
+  template <class Fn, class B, class C>
+  static strict::StateT<S, M, InputOf<Fn>> choose(Fn&& s, const strict::StateT<S, M, B>& x,
+                                                   const strict::StateT<S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](S st) {
+      return Decidable<M>::choose(
+          [f](std::pair<A, S> p) {
+            auto e = std::invoke(f, p.first);
+            using E = Either<std::pair<B, S>, std::pair<C, S>>;
+            return e.isLeft() ? E(Left(std::pair<B, S>(e.left(), p.second)))
+                              : E(Right(std::pair<C, S>(e.right(), p.second)));
+          },
+          x.runStateT(st), y.runStateT(st));
+    }};
+  }
+};
+namespace detail {
+// The lazy pair routed: f forced on the first part, the second passed on.
+template <class B, class C, class Fn, class A, class S>
+Either<LazyPair<B, S>, LazyPair<C, S>> routeLazy(const Fn& f, const LazyPair<A, S>& p) {
+  auto e = std::invoke(f, p.first.force());
+  using E = Either<LazyPair<B, S>, LazyPair<C, S>>;
+  return e.isLeft() ? E(Left(LazyPair<B, S>(Lazy<B>::ready(e.left()), p.second)))
+                    : E(Right(LazyPair<C, S>(Lazy<C>::ready(e.right()), p.second)));
+}
+}  // namespace detail
+template <class S, class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<StateT, S, M>> {
+  using divisible = Divisible<TyCon<StateT, S, M>>;
+  template <class A, class Fn>
+  static StateT<S, M, A> lose(Fn&& f) {
+    auto l = Contravariant<M>::contramap([](LazyPair<A, S> p) { return lazyFst(p).force(); },
+                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
+    return {[l](Lazy<S>) { return l; }};
+  }
+  template <class Fn, class B, class C>
+  static StateT<S, M, InputOf<Fn>> choose(Fn&& s, const StateT<S, M, B>& x, const StateT<S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](Lazy<S> st) {
+      return Decidable<M>::choose([f](LazyPair<A, S> p) { return detail::routeLazy<B, C>(f, p); }, x.runStateT(st),
+                                  y.runStateT(st));
+    }};
+  }
+};
+template <class W, class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<strict::WriterT, W, M>> {
+  using divisible = Divisible<TyCon<strict::WriterT, W, M>>;
+  template <class A, class Fn>
+  static strict::WriterT<W, M, A> lose(Fn&& f) {
+    return {Contravariant<M>::contramap([](std::pair<A, W> p) { return p.first; },
+                                        Decidable<M>::template lose<A>(std::forward<Fn>(f)))};
+  }
+  template <class Fn, class B, class C>
+  static strict::WriterT<W, M, InputOf<Fn>> choose(Fn&& s, const strict::WriterT<W, M, B>& x,
+                                                    const strict::WriterT<W, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Decidable<M>::choose(
+        [f = std::decay_t<Fn>(std::forward<Fn>(s))](std::pair<A, W> p) {
+          auto e = std::invoke(f, p.first);
+          using E = Either<std::pair<B, W>, std::pair<C, W>>;
+          return e.isLeft() ? E(Left(std::pair<B, W>(e.left(), p.second)))
+                            : E(Right(std::pair<C, W>(e.right(), p.second)));
+        },
+        x.runWriterT, y.runWriterT)};
+  }
+};
+template <class W, class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<WriterT, W, M>> {
+  using divisible = Divisible<TyCon<WriterT, W, M>>;
+  template <class A, class Fn>
+  static WriterT<W, M, A> lose(Fn&& f) {
+    return {Contravariant<M>::contramap([](LazyPair<A, W> p) { return lazyFst(p).force(); },
+                                        Decidable<M>::template lose<A>(std::forward<Fn>(f)))};
+  }
+  template <class Fn, class B, class C>
+  static WriterT<W, M, InputOf<Fn>> choose(Fn&& s, const WriterT<W, M, B>& x, const WriterT<W, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Decidable<M>::choose(
+        [f = std::decay_t<Fn>(std::forward<Fn>(s))](LazyPair<A, W> p) { return detail::routeLazy<B, C>(f, p); },
+        x.runWriterT, y.runWriterT)};
+  }
+};
+template <class R, class W, class S, class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<strict::RWST, R, W, S, M>> {
+  using divisible = Divisible<TyCon<strict::RWST, R, W, S, M>>;
+  template <class A, class Fn>
+  static strict::RWST<R, W, S, M, A> lose(Fn&& f) {
+    auto l = Contravariant<M>::contramap([](std::tuple<A, S, W> t) { return std::get<0>(t); },
+                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
+    return {[l](R, S) { return l; }};
+  }
+  template <class Fn, class B, class C>
+  static strict::RWST<R, W, S, M, InputOf<Fn>> choose(Fn&& s, const strict::RWST<R, W, S, M, B>& x,
+                                                       const strict::RWST<R, W, S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, S st) {
+      return Decidable<M>::choose(
+          [f](std::tuple<A, S, W> t) {
+            auto r = std::invoke(f, std::get<0>(t));
+            using E = Either<std::tuple<B, S, W>, std::tuple<C, S, W>>;
+            return r.isLeft() ? E(Left(std::tuple<B, S, W>(r.left(), std::get<1>(t), std::get<2>(t))))
+                              : E(Right(std::tuple<C, S, W>(r.right(), std::get<1>(t), std::get<2>(t))));
+          },
+          x.runRWST(e, st), y.runRWST(e, st));
+    }};
+  }
+};
+template <class R, class W, class S, class M>
+  requires IsDecidable<M>
+struct Decidable<TyCon<RWST, R, W, S, M>> {
+  using divisible = Divisible<TyCon<RWST, R, W, S, M>>;
+  template <class A, class Fn>
+  static RWST<R, W, S, M, A> lose(Fn&& f) {
+    auto l = Contravariant<M>::contramap([](LazyTriple<A, S, W> t) { return std::get<0>(t).force(); },
+                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
+    return {[l](R, Lazy<S>) { return l; }};
+  }
+  template <class Fn, class B, class C>
+  static RWST<R, W, S, M, InputOf<Fn>> choose(Fn&& s, const RWST<R, W, S, M, B>& x, const RWST<R, W, S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, Lazy<S> st) {
+      return Decidable<M>::choose(
+          [f](LazyTriple<A, S, W> t) {
+            auto r = std::invoke(f, std::get<0>(t).force());
+            using E = Either<LazyTriple<B, S, W>, LazyTriple<C, S, W>>;
+            return r.isLeft()
+                       ? E(Left(LazyTriple<B, S, W>(Lazy<B>::ready(r.left()), std::get<1>(t), std::get<2>(t))))
+                       : E(Right(LazyTriple<C, S, W>(Lazy<C>::ready(r.right()), std::get<1>(t), std::get<2>(t))));
+          },
+          x.runRWST(e, st), y.runRWST(e, st));
+    }};
+  }
+};
+
+// Through M's divide: both consumers get an input every time (Nothing, or
+// the possibly empty list of payloads routed to that side); lose accepts all.
+template <class M>
+  requires IsDivisible<M>
+struct Decidable<TyCon<MaybeT, M>> {
+  using divisible = Divisible<TyCon<MaybeT, M>>;
+  template <class A, class Fn>
+  static MaybeT<M, A> lose(Fn&&) {
+    return {Divisible<M>::template conquer<Maybe<A>>()};
+  }
+  template <class Fn, class B, class C>
+  static MaybeT<M, InputOf<Fn>> choose(Fn&& s, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
+    using A = InputOf<Fn>;
+    using P = std::pair<Maybe<B>, Maybe<C>>;
+    return {Divisible<M>::divide(
+        [f = std::decay_t<Fn>(std::forward<Fn>(s))](Maybe<A> o) {
+          if (!o) return P();
+          auto e = std::invoke(f, *o);
+          return e.isLeft() ? P(e.left(), Nothing) : P(Nothing, e.right());
+        },
+        x.runMaybeT, y.runMaybeT)};
+  }
+};
+template <class M>
+  requires IsDivisible<M>
+struct Decidable<TyCon<ListT, M>> {
+  using divisible = Divisible<TyCon<ListT, M>>;
+  template <class A, class Fn>
+  static ListT<M, A> lose(Fn&&) {
+    return {Divisible<M>::template conquer<List<A>>()};
+  }
+  template <class Fn, class B, class C>
+  static ListT<M, InputOf<Fn>> choose(Fn&& s, const ListT<M, B>& x, const ListT<M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Divisible<M>::divide(
+        [f = std::decay_t<Fn>(std::forward<Fn>(s))](List<A> l) {
+          List<Either<B, C>> n = list::map([f](const A& a) { return Either<B, C>(std::invoke(f, a)); }, l);
+          return std::pair<List<B>, List<C>>(strata::lefts(n), strata::rights(n));
+        },
+        x.runListT, y.runListT)};
+  }
+};
+
+// -- settable accessors ---------------------------------------------------------------------------
+
+template <>
+struct Divisible<TyCon<accessor::SettableAccessor>> {
+  using contravariant = Contravariant<TyCon<accessor::SettableAccessor>>;
+  // l's action completes before r's setter runs; a failure of l ends it.
+  template <class Fn, class B, class C>
+  static accessor::SettableAccessor<InputOf<Fn>> divide(Fn&& k, const accessor::SettableAccessor<B>& l,
+                                                          const accessor::SettableAccessor<C>& r) {
+    using A = InputOf<Fn>;
+    return accessor::SettableAccessor<A>(
+        [k = std::decay_t<Fn>(std::forward<Fn>(k)), ls = l.setter, rs = r.setter](A v) {
+          return IO<Unit>([k, ls, rs, v] {
+            auto [b, c] = std::invoke(k, v);
+            runIO(ls(b));
+            return runIO(rs(c));
+          });
+        });
+  }
+  template <class A>
+  static accessor::SettableAccessor<A> conquer() {
+    return accessor::SettableAccessor<A>([](A) { return Applicative<TyIO>::pure(unit); });
+  }
+};
+template <>
+struct Decidable<TyCon<accessor::SettableAccessor>> {
+  using divisible = Divisible<TyCon<accessor::SettableAccessor>>;
+  template <class A, class Fn>
+  static accessor::SettableAccessor<A> lose(Fn&& k) {
+    return accessor::SettableAccessor<A>([k = std::decay_t<Fn>(std::forward<Fn>(k))](A v) {
+      return IO<Unit>([k, v]() -> Unit { return absurd<Unit>(std::invoke(k, v)); });
+    });
+  }
+  template <class Fn, class B, class C>
+  static accessor::SettableAccessor<InputOf<Fn>> choose(Fn&& k, const accessor::SettableAccessor<B>& l,
+                                                          const accessor::SettableAccessor<C>& r) {
+    using A = InputOf<Fn>;
+    return accessor::SettableAccessor<A>(
+        [k = std::decay_t<Fn>(std::forward<Fn>(k)), ls = l.setter, rs = r.setter](A v) {
+          return IO<Unit>([k, ls, rs, v] {
+            auto e = std::invoke(k, v);
+            return e.isLeft() ? runIO(ls(e.left())) : runIO(rs(e.right()));
+          });
+        });
+  }
+};
+
+}  // namespace strata::contravariant
