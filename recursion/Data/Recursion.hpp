@@ -43,8 +43,13 @@ class Fix {
  public:
   using Layer = App<F, Fix>;
 
-  // The constructor Fix (wrapFix): the layer moves into the shared node.
-  explicit Fix(Layer layer) : node_(makeShared<const Lazy<Layer>>(Lazy<Layer>::ready(std::move(layer)))) {}
+  // The constructor Fix (wrapFix): the layer moves into the shared node. A
+  // template, so that copying a Fix never asks whether a Fix converts to
+  // its layer (a question about Fix while it is still incomplete).
+  template <class L>
+    requires std::same_as<std::remove_cvref_t<L>, Layer>
+  explicit Fix(L&& layer)
+      : node_(makeShared<const Lazy<Layer>>(Lazy<Layer>::ready(std::forward<L>(layer)))) {}
   // A Fix whose layer make() computes when it is first inspected.
   template <class Make>
   static Fix deferred(Make&& make) {
