@@ -208,6 +208,10 @@ TEST(TaggedReflection, DataInterface) {
   EXPECT_EQ(constrIndex(c), 1);
   EXPECT_EQ(constrFixity(c), Fixity::Prefix);
   EXPECT_EQ(dataTypeName(strata::dataTypeOf(x)), "Data.Tagged.Tagged");
+  TypeRep rep = typeRep<Tagged<Int, Bool>>();
+  EXPECT_EQ(typeRepTyCon(rep).name(), "Tagged");
+  EXPECT_EQ(typeRepTyCon(rep).module(), "Data.Tagged");
+  EXPECT_EQ(show(rep), "Tagged Int Bool");
   // gunfold with the one constructor rebuilds from one field.
   auto rebuilt = Data<Tagged<Int, Int>>::gunfold([](auto p) { return p.apply(Int(6)); },
                                                  [](auto p) { return p; }, c);

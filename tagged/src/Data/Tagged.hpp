@@ -28,6 +28,7 @@
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/String.hpp"
 #include "strata/Data/Traversable.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Foreign/Storable.hpp"
 #include "strata/Kiln/Generics.hpp"
 #include "strata/Numeric.hpp"
@@ -42,7 +43,6 @@ struct Tagged {
   constexpr explicit Tagged(B b) : unTagged(std::move(b)) {
     static_assert(sizeof(Tagged) == sizeof(B), "a tagged value is its payload");
   }
-  Tagged() = default;  // only where B has a default (Storable's peek, containers)
 
   // Lifted comparisons: each is the payload's own operator (!= too).
   friend bool operator==(const Tagged& a, const Tagged& b)
@@ -136,6 +136,8 @@ constexpr Proxy<B> reproxy(const P<A>&) {
 // with the one constructor "Tagged" (no field names, prefix, index 1).
 const DataType& taggedDataType();
 const Constr& taggedConstr();
+// The type constructor's run-time record.
+const typeable::TyCon& taggedTyCon();
 // gunfold given a constructor of another index.
 [[noreturn]] void taggedGunfoldError();
 
@@ -712,17 +714,19 @@ struct Read2<TyCon2<Tagged>> {
   }
 };
 
-// -- NFData1 ---------------------------------------------------------------------------------
+// -- reflection ------------------------------------------------------------------------------
 
-template <class S>
-struct NFData1<TyCon<Tagged, S>> {
-  template <class Fn, class A>
-  static void liftRnf(Fn&& r, const Tagged<S, A>& x) {
-    std::invoke(r, x.unTagged);
+// "Tagged" of module "Data.Tagged" in this deliverable's package, with one
+// kind parameter (the tag's kind): forall k. k -> Type -> Type.
+template <IsTypeable S, IsTypeable B>
+struct Typeable<Tagged<S, B>> {
+  static TypeRep typeRep() {
+    // Instantiated at the ordinary-type kind, then applied to both.
+    static const TypeRep r = mkTrApp(mkTrApp(mkTrCon(tagged::taggedTyCon(), {TypeRep()}), strata::typeRep<S>()),
+                                     strata::typeRep<B>());
+    return r;
   }
 };
-
-// -- reflection ------------------------------------------------------------------------------
 
 template <class S, class B>
   requires IsData<S> && IsData<B>
