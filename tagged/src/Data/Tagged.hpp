@@ -25,6 +25,7 @@
 #include "strata/Data/Ix.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Data/Proxy.hpp"
+#include "strata/Data/Ratio.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/String.hpp"
 #include "strata/Data/Traversable.hpp"
@@ -221,6 +222,31 @@ std::pair<Tagged<S, B>, Tagged<S, B>> quotRem(const Tagged<S, B>& a, const Tagge
   using strata::quotRem;
   auto [q, r] = quotRem(a.unTagged, b.unTagged);
   return {Tagged<S, B>(std::move(q)), Tagged<S, B>(std::move(r))};
+}
+
+// Rounding of the payload (the platform's, for ratios and fixed-point
+// numbers): the whole part as the payload gives it, a fraction tagged.
+#define STRATA_TAGGED_ROUNDING(name)                                                   \
+  template <class R = Integer, class S, class B>                                       \
+    requires requires(const B& a) { strata::name<R>(a); }                              \
+  R name(const Tagged<S, B>& x) {                                                      \
+    return strata::name<R>(x.unTagged);                                                \
+  }
+STRATA_TAGGED_ROUNDING(truncate)
+STRATA_TAGGED_ROUNDING(floor)
+STRATA_TAGGED_ROUNDING(ceiling)
+STRATA_TAGGED_ROUNDING(round)
+#undef STRATA_TAGGED_ROUNDING
+template <class R = Integer, class S, class B>
+  requires requires(const B& a) { strata::properFraction<R>(a); }
+std::pair<R, Tagged<S, B>> properFraction(const Tagged<S, B>& x) {
+  auto [whole, frac] = strata::properFraction<R>(x.unTagged);
+  return {std::move(whole), Tagged<S, B>(std::move(frac))};
+}
+template <class S, class B>
+  requires requires(const B& a) { strata::toRational(a); }
+Rational toRational(const Tagged<S, B>& x) {
+  return strata::toRational(x.unTagged);
 }
 
 // Floating functions of the payload (the C library's for the machine types).
