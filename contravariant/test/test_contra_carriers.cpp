@@ -3,7 +3,7 @@
 // accessors, and the generic representation types.
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Contravariant/Divisible.hpp"
+#include "contra_support.hpp"
 
 namespace strata::contravariant {
 namespace {
@@ -36,13 +36,7 @@ struct Observe {
 };
 template <class F, class FA>
 void neutralLaws(const FA& u) {
-  Observe obs;
-  EXPECT_EQ(obs(divide(dup, conquer<F, Int>(), u)), obs(u));
-  EXPECT_EQ(obs(divide(dup, u, conquer<F, Int>())), obs(u));
-  auto left = [](Int x) { return Either<Int, Void>(Left(x)); };
-  auto right = [](Int x) { return Either<Void, Int>(Right(x)); };
-  EXPECT_EQ(obs(choose(left, u, lost<F>())), obs(u));
-  EXPECT_EQ(obs(choose(right, lost<F>(), u)), obs(u));
+  test::neutralLaws<F, Observe>(u);
 }
 
 TEST(DivisibleCarrierLaws, NeutralElements) {

@@ -117,6 +117,17 @@ TEST(TaggedNumbers, Integral) {
   EXPECT_EQ(signum(TI(-3)), TI(-1));
   EXPECT_EQ(TI(6) & TI(3), TI(2));
   EXPECT_EQ(TI(1) << 4, TI(16));
+  // Rounding keeps the whole part as the payload gives it, the fraction tagged.
+  using TR = Tagged<Tag, Rational>;
+  TR half(Rational(Integer(-7), Integer(2)));
+  auto [whole, frac] = properFraction(half);
+  EXPECT_EQ(whole, Integer(-3));
+  EXPECT_EQ(frac, TR(Rational(Integer(-1), Integer(2))));
+  EXPECT_EQ(floor(half), Integer(-4));
+  EXPECT_EQ(ceiling(half), Integer(-3));
+  EXPECT_EQ(truncate<Int>(half), -3);
+  EXPECT_EQ(round(half), Integer(-4));  // halves to even
+  EXPECT_EQ(toRational(half), half.unTagged);
   // Failures of the payload's operations pass through.
   EXPECT_THROW(div(TI(1), TI(0)), ArithException);
   EXPECT_THROW(strata::succ(Tagged<Tag, Bool>(true)), ErrorCall);
@@ -208,6 +219,10 @@ TEST(TaggedReflection, DataInterface) {
   EXPECT_EQ(constrIndex(c), 1);
   EXPECT_EQ(constrFixity(c), Fixity::Prefix);
   EXPECT_EQ(dataTypeName(strata::dataTypeOf(x)), "Data.Tagged.Tagged");
+  TypeRep rep = typeRep<Tagged<Int, Bool>>();
+  EXPECT_EQ(typeRepTyCon(rep).name(), "Tagged");
+  EXPECT_EQ(typeRepTyCon(rep).module(), "Data.Tagged");
+  EXPECT_EQ(show(rep), "Tagged Int Bool");
   // gunfold with the one constructor rebuilds from one field.
   auto rebuilt = Data<Tagged<Int, Int>>::gunfold([](auto p) { return p.apply(Int(6)); },
                                                  [](auto p) { return p; }, c);

@@ -12,6 +12,12 @@ const Constr& taggedConstr() {
   return c;
 }
 
+const typeable::TyCon& taggedTyCon() {
+  static const typeable::TyCon c("tagged", "Data.Tagged", "Tagged", 1,
+                                 KindRepFun(KindRepVar(0), KindRepFun(KindRep(), KindRep())));
+  return c;
+}
+
 void taggedGunfoldError() {
   error("gunfold", CallStack{{"error", SrcLoc{"tagged", "Data.Tagged", "src/Data/Tagged", 0, 0, 0, 0}}});
 }

@@ -25,9 +25,11 @@
 #include "strata/Data/Ix.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Data/Proxy.hpp"
+#include "strata/Data/Ratio.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/String.hpp"
 #include "strata/Data/Traversable.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Foreign/Storable.hpp"
 #include "strata/Kiln/Generics.hpp"
 #include "strata/Numeric.hpp"
@@ -42,7 +44,6 @@ struct Tagged {
   constexpr explicit Tagged(B b) : unTagged(std::move(b)) {
     static_assert(sizeof(Tagged) == sizeof(B), "a tagged value is its payload");
   }
-  Tagged() = default;  // only where B has a default (Storable's peek, containers)
 
   // Lifted comparisons: each is the payload's own operator (!= too).
   friend bool operator==(const Tagged& a, const Tagged& b)
@@ -136,6 +137,8 @@ constexpr Proxy<B> reproxy(const P<A>&) {
 // with the one constructor "Tagged" (no field names, prefix, index 1).
 const DataType& taggedDataType();
 const Constr& taggedConstr();
+// The type constructor's run-time record.
+const typeable::TyCon& taggedTyCon();
 // gunfold given a constructor of another index.
 [[noreturn]] void taggedGunfoldError();
 
@@ -219,6 +222,31 @@ std::pair<Tagged<S, B>, Tagged<S, B>> quotRem(const Tagged<S, B>& a, const Tagge
   using strata::quotRem;
   auto [q, r] = quotRem(a.unTagged, b.unTagged);
   return {Tagged<S, B>(std::move(q)), Tagged<S, B>(std::move(r))};
+}
+
+// Rounding of the payload (the platform's, for ratios and fixed-point
+// numbers): the whole part as the payload gives it, a fraction tagged.
+#define STRATA_TAGGED_ROUNDING(name)                                                   \
+  template <class R = Integer, class S, class B>                                       \
+    requires requires(const B& a) { strata::name<R>(a); }                              \
+  R name(const Tagged<S, B>& x) {                                                      \
+    return strata::name<R>(x.unTagged);                                                \
+  }
+STRATA_TAGGED_ROUNDING(truncate)
+STRATA_TAGGED_ROUNDING(floor)
+STRATA_TAGGED_ROUNDING(ceiling)
+STRATA_TAGGED_ROUNDING(round)
+#undef STRATA_TAGGED_ROUNDING
+template <class R = Integer, class S, class B>
+  requires requires(const B& a) { strata::properFraction<R>(a); }
+std::pair<R, Tagged<S, B>> properFraction(const Tagged<S, B>& x) {
+  auto [whole, frac] = strata::properFraction<R>(x.unTagged);
+  return {std::move(whole), Tagged<S, B>(std::move(frac))};
+}
+template <class S, class B>
+  requires requires(const B& a) { strata::toRational(a); }
+Rational toRational(const Tagged<S, B>& x) {
+  return strata::toRational(x.unTagged);
 }
 
 // Floating functions of the payload (the C library's for the machine types).
@@ -712,17 +740,19 @@ struct Read2<TyCon2<Tagged>> {
   }
 };
 
-// -- NFData1 ---------------------------------------------------------------------------------
+// -- reflection ------------------------------------------------------------------------------
 
-template <class S>
-struct NFData1<TyCon<Tagged, S>> {
-  template <class Fn, class A>
-  static void liftRnf(Fn&& r, const Tagged<S, A>& x) {
-    std::invoke(r, x.unTagged);
+// "Tagged" of module "Data.Tagged" in this deliverable's package, with one
+// kind parameter (the tag's kind): forall k. k -> Type -> Type.
+template <IsTypeable S, IsTypeable B>
+struct Typeable<Tagged<S, B>> {
+  static TypeRep typeRep() {
+    // Instantiated at the ordinary-type kind, then applied to both.
+    static const TypeRep r = mkTrApp(mkTrApp(mkTrCon(tagged::taggedTyCon(), {TypeRep()}), strata::typeRep<S>()),
+                                     strata::typeRep<B>());
+    return r;
   }
 };
-
-// -- reflection ------------------------------------------------------------------------------
 
 template <class S, class B>
   requires IsData<S> && IsData<B>

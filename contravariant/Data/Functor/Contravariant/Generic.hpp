@@ -166,46 +166,24 @@ struct Deferred {
     return build();
   }
 };
-template <>
-struct Deferred<TyCon<Predicate>> {
+// A consumer whose one field is a stored function: the function of the
+// consumer built on first use.
+struct DeferredFunction {
   template <class Build>
   static auto make(const Build& build) {
     using T = ResultOf<const Build&>;
-    using A = ArgOf<T>;
     Lazy<T> p = lazy(build);
-    return T([p](A a) { return p.force().getPredicate(a); });
+    return T([p](const auto&... a) { return strata::detail::onlyField(p.force())(a...); });
   }
 };
 template <>
-struct Deferred<TyCon<Comparison>> {
-  template <class Build>
-  static auto make(const Build& build) {
-    using T = ResultOf<const Build&>;
-    using A = ArgOf<T>;
-    Lazy<T> p = lazy(build);
-    return T([p](A a, A b) { return p.force().getComparison(a, b); });
-  }
-};
+struct Deferred<TyCon<Predicate>> : DeferredFunction {};
 template <>
-struct Deferred<TyCon<Equivalence>> {
-  template <class Build>
-  static auto make(const Build& build) {
-    using T = ResultOf<const Build&>;
-    using A = ArgOf<T>;
-    Lazy<T> p = lazy(build);
-    return T([p](A a, A b) { return p.force().getEquivalence(a, b); });
-  }
-};
+struct Deferred<TyCon<Comparison>> : DeferredFunction {};
+template <>
+struct Deferred<TyCon<Equivalence>> : DeferredFunction {};
 template <class R>
-struct Deferred<TyCon<Op, R>> {
-  template <class Build>
-  static auto make(const Build& build) {
-    using T = ResultOf<const Build&>;
-    using A = ArgOf<T>;
-    Lazy<T> p = lazy(build);
-    return T([p](A a) { return p.force().getOp(a); });
-  }
-};
+struct Deferred<TyCon<Op, R>> : DeferredFunction {};
 
 template <class Q, class GP>
 struct GDecide<Q, generics::Rec1<GP>> {
