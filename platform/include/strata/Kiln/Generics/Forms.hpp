@@ -298,17 +298,17 @@ template <class G, class I>
 struct FormOps<TyComp1<G, I>> {
   template <class Fn, class X>
   static auto fmap(Fn&& f, const Comp1<X>& x) {
-    auto inner = [&f](const ArgOf<X>& y) { return FormOps<I>::fmap(f, y); };
+    auto inner = [f](const ArgOf<X>& y) { return FormOps<I>::fmap(f, y); };
     return Comp1<decltype(Functor<G>::fmap(inner, x.unComp1))>{Functor<G>::fmap(inner, x.unComp1)};
   }
   template <class Fn, class X>
   static auto contramap(Fn&& f, const Comp1<X>& x) {
-    auto inner = [&f](const ArgOf<X>& y) { return FormOps<I>::contramap(f, y); };
+    auto inner = [f](const ArgOf<X>& y) { return FormOps<I>::contramap(f, y); };
     return Comp1<decltype(Functor<G>::fmap(inner, x.unComp1))>{Functor<G>::fmap(inner, x.unComp1)};
   }
   template <class M, class Fn, class X>
   static M foldMapTo(Fn& f, const Comp1<X>& x) {
-    return Foldable<G>::foldMap([&f](const ArgOf<X>& y) { return FormOps<I>::template foldMapTo<M>(f, y); },
+    return Foldable<G>::foldMap([f](const ArgOf<X>& y) { return FormOps<I>::template foldMapTo<M>(f, y); },
                                 x.unComp1);
   }
   template <class Fn, class B, class X>
@@ -319,7 +319,7 @@ struct FormOps<TyComp1<G, I>> {
   }
   template <class H, class Fn, class X>
   static auto traverse(Fn& f, const Comp1<X>& x) {
-    auto inner = [&f](const ArgOf<X>& y) { return FormOps<I>::template traverse<H>(f, y); };
+    auto inner = [f](const ArgOf<X>& y) { return FormOps<I>::template traverse<H>(f, y); };
     using GB = ArgOf<decltype(Traversable<G>::template traverse<H>(inner, x.unComp1))>;
     return Functor<H>::fmap([](const GB& b) { return Comp1<GB>{b}; },
                             Traversable<G>::template traverse<H>(inner, x.unComp1));
