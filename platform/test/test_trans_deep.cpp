@@ -84,5 +84,23 @@ TEST(TransDeep, LeftNestedChainsOfAMillionBinds) {
   });
 }
 
+// Over Identity a run nests one C++ frame per level; past the thread's stack
+// the levels continue on fresh stacks, so 10^5 levels (several times what
+// 8 MiB holds under the sanitizers) run.
+TEST(TransDeep, LeftNestedChainsOverIdentityOutgrowTheStack) {
+  strata_test::onStackOf(kStack, [] {
+    constexpr Int kDeep = 100000;
+    using TySi = TyCon<strict::StateT, Int, TyIdentity>;
+    strict::State<Int, Int> si = pure<TySi>(Int(0));
+    for (Int i = 0; i < kDeep; ++i)
+      si = strata::bind(si, [](Int a) { return strict::state<Int>([a](Int s) { return std::pair<Int, Int>(a + 1, s + 2); }); });
+    EXPECT_EQ(strict::runState(si, Int(1)), (std::pair<Int, Int>(kDeep, 2 * kDeep + 1)));
+    using TyLz = TyCon<StateT, Int, TyIdentity>;
+    State<Int, Int> lz = pure<TyLz>(Int(0));
+    for (Int i = 0; i < kDeep; ++i) lz = strata::bind(lz, [](Int a) { return pure<TyLz>(a + 1); });
+    EXPECT_EQ(evalState(lz, Int(0)), kDeep);
+  });
+}
+
 }  // namespace
 }  // namespace strata

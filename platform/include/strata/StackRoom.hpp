@@ -35,7 +35,7 @@ std::invoke_result_t<F&> withStackRoom(F&& f) {
   using R = std::invoke_result_t<F&>;
   if (!detail::stackNearlyFull()) return f();
   struct Ctx {
-    F* f;
+    std::remove_reference_t<F>* f;
     MaskingState mask;
     std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
     std::exception_ptr error;
