@@ -1,6 +1,9 @@
 #include "strata/System/IO/Handle.hpp"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <sys/random.h>
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
@@ -11,6 +14,8 @@
 #include <utility>
 
 #include "strata/Kiln/Encoding/UTF8.hpp"
+#include "strata/System/Directory.hpp"
+#include "strata/System/Random.hpp"
 #include "strata/System/Timeout.hpp"
 
 namespace strata {
@@ -239,6 +244,51 @@ Char hGetChar(const Handle& h) {
   std::size_t pos = 0;
   Char c = decodeChar(v, pos);
   return c;
+}
+
+namespace {
+// File names come from a generator of their own, so that they take no step
+// of the process-wide one; seeded per process.
+Word64 nextFileWord() {
+  static std::atomic<Word64> state{[] {
+    Word64 s = 0;
+    if (::getrandom(&s, sizeof s, GRND_NONBLOCK) != ssize_t(sizeof s))
+      s = Word64(std::chrono::steady_clock::now().time_since_epoch().count()) ^ Word64(::getpid());
+    return s;
+  }()};
+  return genWord64(StdGen(state.fetch_add(0x9e3779b97f4a7c15ull, std::memory_order_relaxed))).first;
+}
+
+std::pair<String, Handle> openNewFile(const char* where, const String& dir, const String& templ, mode_t mode) {
+  // The extension is what follows the last "." of the template's last part.
+  std::size_t slash = templ.rfind('/');
+  std::size_t dot = templ.rfind('.');
+  bool hasExt = dot != String::npos && (slash == String::npos || dot > slash);
+  String stem = hasExt ? templ.substr(0, dot) : templ;
+  String ext = hasExt ? templ.substr(dot) : String();
+  for (int attempt = 1;; ++attempt) {
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(nextFileWord()));
+    String path = combinePath(dir, stem + hex + ext);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      Handle h = fdToHandle(fd);
+      h.state().name = path;
+      return {path, h};
+    }
+    if (errno != EEXIST || attempt >= 100) throwErrno(where, errno, path);
+  }
+}
+}  // namespace
+
+std::pair<String, Handle> openTempFile(const String& dir, const String& templ) {
+  return openNewFile("openTempFile", dir, templ, 0600);
+}
+std::pair<String, Handle> openBinaryTempFile(const String& dir, const String& templ) {
+  return openNewFile("openBinaryTempFile", dir, templ, 0600);
+}
+std::pair<String, Handle> openBinaryTempFileWithDefaultPermissions(const String& dir, const String& templ) {
+  return openNewFile("openBinaryTempFileWithDefaultPermissions", dir, templ, 0666);
 }
 
 HandleLock::HandleLock(const char* operation, const Handle& h)

@@ -17,18 +17,6 @@ IO<Unit> writeCode(const Handle& h, String code) {
   return io([h, code = std::move(code)] { hPutStr(h, code); });
 }
 
-// act, then after, also when act raises (whose exception then goes on).
-// The undo is an action of its own, never a destructor: it may raise.
-template <class A>
-IO<A> finally_(const IO<A>& act, const IO<Unit>& after) {
-  IO<A> guarded = catchAll(act, [after](const std::exception_ptr& e) {
-    return Monad<TyIO>::then(after, throwIO<A>(e));
-  });
-  return Monad<TyIO>::bind(guarded, [after](const A& x) {
-    return Functor<TyIO>::fmap([x](Unit) { return x; }, after);
-  });
-}
-
 // Sends the request to h and reads the reply from standard input with its
 // buffering and echo set for the exchange and restored afterwards.
 IO<String> exchange(const Handle& h, const String& request, const IO<String>& reply) {
@@ -39,11 +27,11 @@ IO<String> exchange(const Handle& h, const String& request, const IO<String>& re
       hPutStr(h, request);
       hFlush(h);
     });
-    return finally_(Monad<TyIO>::then(talk, reply), io([echo] { hSetEcho(stdin_(), echo); }));
+    return finally(Monad<TyIO>::then(talk, reply), io([echo] { hSetEcho(stdin_(), echo); }));
   });
   return Monad<TyIO>::bind(io([] { return hGetBuffering(stdin_()); }), [withEcho](BufferMode mode) {
     IO<String> unbuffered = Monad<TyIO>::then(io([] { hSetBuffering(stdin_(), NoBuffering); }), withEcho);
-    return finally_(unbuffered, io([mode] { hSetBuffering(stdin_(), mode); }));
+    return finally(unbuffered, io([mode] { hSetBuffering(stdin_(), mode); }));
   });
 }
 

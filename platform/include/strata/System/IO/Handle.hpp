@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
@@ -96,6 +97,16 @@ Bool hReady(const Handle& h);
 // for it, but only until the deadline of an enclosing timeout (System/Timeout.hpp).
 // The end of input raises an IOException of kind EOF_.
 Char hGetChar(const Handle& h);
+
+// A new file in dir, named from the template ("name.ext" gives name, a
+// hyphen and 16 hexadecimal digits, then ".ext"), created exclusively and
+// open for reading and writing: its path and handle. openTempFile gives it
+// the permissions 0600; the default-permission form 0666 less the umask.
+// A name that exists is drawn again, at most 100 times, then the last error
+// is raised; any other failure is raised at once.
+std::pair<String, Handle> openTempFile(const String& dir, const String& templ);
+std::pair<String, Handle> openBinaryTempFile(const String& dir, const String& templ);
+std::pair<String, Handle> openBinaryTempFileWithDefaultPermissions(const String& dir, const String& templ);
 
 // The kind of device behind a handle.
 enum class HandleDevice { FileDescriptor, Other };
