@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "System/Console/ANSI.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace {
 
