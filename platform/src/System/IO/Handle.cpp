@@ -112,28 +112,24 @@ BufferMode recorded(const Handle::State& s, bool terminal) {
 }
 }  // namespace
 
+namespace {
+Handle standardHandle(int fd, const char* name) {
+  Handle h = fdToHandle(fd, false);
+  h.state().name = name;
+  return h;
+}
+}  // namespace
+
 const Handle& stdin_() {
-  static const Handle h = [] {
-    Handle x = fdToHandle(0, false);
-    x.state().name = "<stdin>";
-    return x;
-  }();
+  static const Handle h = standardHandle(0, "<stdin>");
   return h;
 }
 const Handle& stdout_() {
-  static const Handle h = [] {
-    Handle x = fdToHandle(1, false);
-    x.state().name = "<stdout>";
-    return x;
-  }();
+  static const Handle h = standardHandle(1, "<stdout>");
   return h;
 }
 const Handle& stderr_() {
-  static const Handle h = [] {
-    Handle x = fdToHandle(2, false);
-    x.state().name = "<stderr>";
-    return x;
-  }();
+  static const Handle h = standardHandle(2, "<stderr>");
   return h;
 }
 
