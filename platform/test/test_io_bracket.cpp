@@ -1,5 +1,5 @@
-// The resource forms of actions: bracket's order and masking, which
-// exception wins, finally and try_; and timeout over a read that waits.
+// The resource forms of actions: bracketIO's order and masking, which
+// exception wins, finallyIO and tryIO; and timeout over a read that waits.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,7 +27,7 @@ struct Log {
 
 TEST(IOBracket, OrderAndMasking) {
   Log log;
-  Int r = runIO(bracket(
+  Int r = runIO(bracketIO(
       Monad<TyIO>::then(log.note("acquire"), Applicative<TyIO>::pure(Int(4))),
       [&](Int) { return log.note("release"); },
       [&](Int x) { return Monad<TyIO>::then(log.note("use"), Applicative<TyIO>::pure(x * 10)); }));
@@ -42,7 +42,7 @@ TEST(IOBracket, WhichExceptionReachesTheCaller) {
   auto boom = [](const char* m) { return throwIO<Unit>(ErrorCall(m)); };
   // The use's exception, after the release.
   try {
-    runIO(bracket(Applicative<TyIO>::pure(unit), [&](Unit) { return log.note("release"); }, [&](Unit) { return boom("use"); }));
+    runIO(bracketIO(Applicative<TyIO>::pure(unit), [&](Unit) { return log.note("release"); }, [&](Unit) { return boom("use"); }));
     ADD_FAILURE();
   } catch (const ErrorCall& e) {
     EXPECT_STREQ(e.what(), "use");
@@ -50,31 +50,31 @@ TEST(IOBracket, WhichExceptionReachesTheCaller) {
   EXPECT_EQ(log.steps, (std::vector<std::string>{"release:1"}));
   // The release's exception in place of the use's.
   try {
-    runIO(bracket(Applicative<TyIO>::pure(unit), [&](Unit) { return boom("release"); }, [&](Unit) { return boom("use"); }));
+    runIO(bracketIO(Applicative<TyIO>::pure(unit), [&](Unit) { return boom("release"); }, [&](Unit) { return boom("use"); }));
     ADD_FAILURE();
   } catch (const ErrorCall& e) {
     EXPECT_STREQ(e.what(), "release");
   }
   // A failed acquire runs no release.
   log.steps.clear();
-  EXPECT_THROW(runIO(bracket(throwIO<Unit>(ErrorCall("acquire")), [&](Unit) { return log.note("release"); },
+  EXPECT_THROW(runIO(bracketIO(throwIO<Unit>(ErrorCall("acquire")), [&](Unit) { return log.note("release"); },
                              [&](Unit) { return log.note("use"); })),
                ErrorCall);
   EXPECT_TRUE(log.steps.empty());
   // finally runs its step on both exits.
-  EXPECT_THROW(runIO(finally(boom("act"), log.note("after"))), ErrorCall);
-  EXPECT_EQ(runIO(finally(Applicative<TyIO>::pure(Int(1)), log.note("after"))), 1);
+  EXPECT_THROW(runIO(finallyIO(boom("act"), log.note("after"))), ErrorCall);
+  EXPECT_EQ(runIO(finallyIO(Applicative<TyIO>::pure(Int(1)), log.note("after"))), 1);
   EXPECT_EQ(log.steps, (std::vector<std::string>{"after:1", "after:0"}));
 }
 
 TEST(IOBracket, TryTakesOnlyItsType) {
-  auto l = runIO(try_<IOException>(throwIO<Int>(userError("u"))));
+  auto l = runIO(tryIO<IOException>(throwIO<Int>(userError("u"))));
   ASSERT_TRUE(l.isLeft());
   EXPECT_EQ(l.left().ioeDescription(), "u");
-  auto r = runIO(try_<IOException>(Applicative<TyIO>::pure(Int(3))));
+  auto r = runIO(tryIO<IOException>(Applicative<TyIO>::pure(Int(3))));
   ASSERT_TRUE(r.isRight());
   EXPECT_EQ(r.right(), 3);
-  EXPECT_THROW(runIO(try_<IOException>(throwIO<Int>(ErrorCall("other")))), ErrorCall);
+  EXPECT_THROW(runIO(tryIO<IOException>(throwIO<Int>(ErrorCall("other")))), ErrorCall);
 }
 
 TEST(IOTimeout, AbandonsAWaitingRead) {

@@ -26,7 +26,7 @@ IO<Unit> ignoringIOErrors(const IO<Unit>& act) {
 // The plain bracket of the files that stay: the handle is closed on every exit.
 template <class Use>
 IO<String> withClosedAfter(const String& dir, const String& templ, Use use) {
-  return strata::bracket(
+  return strata::bracketIO(
       detail::openTemp(dir, templ), [](const std::pair<String, Handle>& f) { return io([h = f.second] { hClose(h); }); },
       [use](const std::pair<String, Handle>& f) { return io([f, use] { return use(f.first, f.second); }); });
 }

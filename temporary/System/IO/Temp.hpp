@@ -34,7 +34,7 @@ template <>
 struct Brackets<TyIO> {
   template <class A, class Rel, class Use>
   static auto bracket(const IO<A>& acquire, Rel&& release, Use&& use) {
-    return strata::bracket(acquire, std::forward<Rel>(release), std::forward<Use>(use));
+    return strata::bracketIO(acquire, std::forward<Rel>(release), std::forward<Use>(use));
   }
 };
 

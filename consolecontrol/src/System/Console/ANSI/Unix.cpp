@@ -27,11 +27,11 @@ IO<String> exchange(const Handle& h, const String& request, const IO<String>& re
       hPutStr(h, request);
       hFlush(h);
     });
-    return finally(Monad<TyIO>::then(talk, reply), io([echo] { hSetEcho(stdin_(), echo); }));
+    return finallyIO(Monad<TyIO>::then(talk, reply), io([echo] { hSetEcho(stdin_(), echo); }));
   });
   return Monad<TyIO>::bind(io([] { return hGetBuffering(stdin_()); }), [withEcho](BufferMode mode) {
     IO<String> unbuffered = Monad<TyIO>::then(io([] { hSetBuffering(stdin_(), NoBuffering); }), withEcho);
-    return finally(unbuffered, io([mode] { hSetBuffering(stdin_(), mode); }));
+    return finallyIO(unbuffered, io([mode] { hSetBuffering(stdin_(), mode); }));
   });
 }
 
