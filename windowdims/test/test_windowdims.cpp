@@ -152,6 +152,21 @@ TEST(WindowValue, MapFoldTraverseInFieldOrder) {
   EXPECT_EQ(none, std::nullopt);
 }
 
+TEST(WindowValue, GenericForms) {
+  namespace g = strata::generics;
+  Window<Int> w(24, 80);
+  auto r = g::from(w);
+  static_assert(decltype(r)::meta::datatypeName == "Window");
+  static_assert(decltype(r)::meta::moduleName == "System.Console.Terminal.Common");
+  static_assert(decltype(r)::inner::meta::conIsRecord);
+  EXPECT_EQ(r.unM1.unM1.first.unM1.unK1, 24);
+  EXPECT_EQ(g::to<Window<Int>>(r), w);
+  auto r1 = g::from1(w);
+  static_assert(decltype(r1.unM1.unM1.second)::meta::selName == "width");
+  EXPECT_EQ(r1.unM1.unM1.second.unM1.unPar1, 80);
+  EXPECT_EQ(g::to1<TyWindow>(r1), w);
+}
+
 TEST(WindowValue, Reflection) {
   Window<Int> w(24, 80);
   auto dt = strata::Data<Window<Int>>::dataTypeOf();

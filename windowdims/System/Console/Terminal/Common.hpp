@@ -15,6 +15,7 @@
 
 #include "strata/Data/Traversable.hpp"
 #include "strata/Describe.hpp"
+#include "strata/Kiln/Generics.hpp"
 
 namespace strata::windowdims {
 
@@ -55,6 +56,26 @@ inline constexpr std::string_view packageName<windowdims::Window<A>> = "windowdi
 }  // namespace strata::describe
 
 namespace strata {
+
+// The one-argument generic form: both fields are the element.
+template <>
+struct generics::Generic1<windowdims::TyWindow> {
+  template <class P>
+  using Field = M1<S, SelectorMeta<windowdims::Window<P>, 0, 0>, Par1<P>>;
+  template <class P>
+  using Field2 = M1<S, SelectorMeta<windowdims::Window<P>, 0, 1>, Par1<P>>;
+  template <class P>
+  using Rep1 = D1<DatatypeMeta<windowdims::Window<P>>,
+                  C1<ConstructorMeta<windowdims::Window<P>, 0>, Product<Field<P>, Field2<P>>>>;
+  template <class P>
+  static Rep1<P> from1(const windowdims::Window<P>& w) {
+    return {{{{{w.height}}, {{w.width}}}}};
+  }
+  template <class P>
+  static windowdims::Window<P> to1(const Rep1<P>& r) {
+    return {r.unM1.unM1.first.unM1.unPar1, r.unM1.unM1.second.unM1.unPar1};
+  }
+};
 
 template <>
 struct Functor<windowdims::TyWindow> : FunctorDefaults<Functor<windowdims::TyWindow>, windowdims::TyWindow> {
