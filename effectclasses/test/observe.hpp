@@ -47,6 +47,21 @@ struct Obs<TyIO> {
   }
 };
 
+template <>
+struct Obs<TyConFn<Int>> {
+  template <class A>
+  static String run(const Function<A(Int)>& x) {
+    return show(x(r0));
+  }
+};
+template <>
+struct Obs<TyCon<std::pair, String>> {
+  template <class A>
+  static String run(const std::pair<String, A>& x) {
+    return show(x);
+  }
+};
+
 template <class S, class M>
 struct Obs<TyCon<StateT, S, M>> {
   template <class A>
