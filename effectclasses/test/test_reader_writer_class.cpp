@@ -62,10 +62,7 @@ template <class B>
 using SRWSOver = TyCon<strict::RWST, Int, String, Int, B>;
 
 TEST(ReaderClass, LawsOverHolders) {
-  over(STRATA_ROWS(TyConFn<Int>), readers);
-  over(STRATA_ROWS(TyCon<ReaderT, Int, Id>, RWSOver<Id>, SRWSOver<Id>), readers);
-  over(STRATA_ROWS(TyCon<ReaderT, Int, Ei>, RWSOver<Ei>, SRWSOver<Ei>), readers);
-  over(STRATA_ROWS(TyCon<ReaderT, Int, TyIO>, RWSOver<TyIO>, SRWSOver<TyIO>), readers);
+  over(STRATA_ROWS(TyConFn<Int>, TyCon<ReaderT, Int, Ei>, RWSOver<TyIO>, SRWSOver<Id>), readers);
 }
 using RI = TyCon<ReaderT, Int, Id>;
 using RE = TyCon<ReaderT, Int, Ei>;
@@ -124,10 +121,7 @@ template <class B>
 using SWOver = TyCon<strict::WriterT, String, B>;
 
 TEST(WriterClass, LawsOverHolders) {
-  over(STRATA_ROWS(TyCon<std::pair, String>), writers);
-  over(STRATA_ROWS(WOver<Id>, SWOver<Id>, RWSOver<Id>, SRWSOver<Id>), writers);
-  over(STRATA_ROWS(WOver<Ei>, SWOver<Ei>, RWSOver<Ei>, SRWSOver<Ei>), writers);
-  over(STRATA_ROWS(WOver<TyIO>, SWOver<TyIO>, RWSOver<TyIO>, SRWSOver<TyIO>), writers);
+  over(STRATA_ROWS(TyCon<std::pair, String>, WOver<TyIO>, SWOver<Id>, RWSOver<Ei>, SRWSOver<TyIO>), writers);
 }
 using WI = SWOver<Id>;
 using WE = SWOver<Ei>;

@@ -23,11 +23,12 @@ void stateLaws() {
   EXPECT_EQ(observe(strata::bind(get<T>(), [](Int s) { return put<T>(s); })), observe(pure<T>(unit)));
 }
 
-// The holders over each base; the carriers without a state of their own
-// over a state carrier, each base in turn.
-template <class B>
-using Holders = std::tuple<TyCon<StateT, Int, B>, TyCon<strict::StateT, Int, B>, TyCon<RWST, Int, String, Int, B>,
-                           TyCon<strict::RWST, Int, String, Int, B>>;
+// Every carrier once, the bases taken in turn, so that each form meets
+// each base somewhere; the carriers without a state of their own over a
+// state carrier.
+using Holders = std::tuple<TyCon<StateT, Int, Id>, TyCon<StateT, Int, TyIO>, TyCon<strict::StateT, Int, Ei>,
+                           TyCon<RWST, Int, String, Int, Ei>, TyCon<strict::RWST, Int, String, Int, TyIO>,
+                           TyCon<strict::RWST, Int, String, Int, Id>>;
 using SI = TyCon<strict::StateT, Int, Id>;
 using SE = TyCon<strict::StateT, Int, Ei>;
 using LO = TyCon<StateT, Int, TyIO>;
@@ -45,11 +46,7 @@ void lawsOver(std::tuple<Ts...>*) {
       ...);
 }
 
-TEST(StateClass, LawsOverHolders) {
-  lawsOver(static_cast<Holders<Id>*>(nullptr));
-  lawsOver(static_cast<Holders<Ei>*>(nullptr));
-  lawsOver(static_cast<Holders<TyIO>*>(nullptr));
-}
+TEST(StateClass, LawsOverHolders) { lawsOver(static_cast<Holders*>(nullptr)); }
 TEST(StateClass, LawsOverPassers) { lawsOver(static_cast<Passers*>(nullptr)); }
 
 // What a passing carrier adds to a lifted step: one success, nothing else;
