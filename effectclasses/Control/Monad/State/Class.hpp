@@ -109,11 +109,19 @@ template <class R, class W, class S, class M>
 struct Layer<TyCon<RWST, R, W, S, M>> {
   using trans = TyTrans<RWST, R, W, S>;
   using base = M;
+  template <class Fn, class X>
+  static auto mapInner(Fn f, const X& x) {
+    return mapRWST(std::move(f), x);
+  }
 };
 template <class R, class W, class S, class M>
 struct Layer<TyCon<strict::RWST, R, W, S, M>> {
   using trans = TyTrans<strict::RWST, R, W, S>;
   using base = M;
+  template <class Fn, class X>
+  static auto mapInner(Fn f, const X& x) {
+    return strict::mapRWST(std::move(f), x);
+  }
 };
 template <class R, class M>
 struct Layer<TyCon<ContT, R, M>> {
