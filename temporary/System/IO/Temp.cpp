@@ -19,14 +19,19 @@ String directoryName(const String& templ, Word64 x) {
   return templ + suffix;
 }
 
+// Every exception is caught and those of the input/output type dropped;
+// the others are raised again as they were.
 IO<Unit> ignoringIOErrors(const IO<Unit>& act) {
-  return catch_<IOException>(act, [](const IOException&) { return Applicative<TyIO>::pure(unit); });
+  return exceptions::catch_<std::exception_ptr>(act, [](const std::exception_ptr& e) {
+    if (fromException<IOException>(e)) return Applicative<TyIO>::pure(unit);
+    return throwIO<Unit>(e);
+  });
 }
 
 // The plain bracket of the files that stay: the handle is closed on every exit.
 template <class Use>
 IO<String> withClosedAfter(const String& dir, const String& templ, Use use) {
-  return strata::bracketIO(
+  return exceptions::bracket(
       detail::openTemp(dir, templ), [](const std::pair<String, Handle>& f) { return io([h = f.second] { hClose(h); }); },
       [use](const std::pair<String, Handle>& f) { return io([f, use] { return use(f.first, f.second); }); });
 }
@@ -37,18 +42,22 @@ IO<String> getCanonicalTemporaryDirectory() {
   return io([] { return canonicalizePath(getTemporaryDirectory()); });
 }
 
-IO<String> createTempDirectory(const String& dir, const String& templ) {
-  return io([dir, templ] {
-    for (int attempt = 1;; ++attempt) {
-      String path = combinePath(dir, directoryName(templ, uniformWord64Global()));
-      try {
-        createDirectory(path, kDirectoryMode);
-        return path;
-      } catch (const IOException& e) {
-        if (e.ioeType() != IOErrorType::AlreadyExists || attempt >= kAttempts) throw;
-      }
-    }
+namespace {
+IO<String> createTempDirectoryAttempt(const String& dir, const String& templ, int attempt) {
+  IO<String> path = io([dir, templ] { return combinePath(dir, directoryName(templ, uniformWord64Global())); });
+  return Monad<TyIO>::bind(path, [dir, templ, attempt](const String& p) {
+    IO<Either<IOException, Unit>> made = exceptions::try_<IOException>(io([p] { createDirectory(p, kDirectoryMode); }));
+    return Monad<TyIO>::bind(made, [dir, templ, attempt, p](const Either<IOException, Unit>& r) -> IO<String> {
+      if (r.isRight()) return Applicative<TyIO>::pure(p);
+      if (r.left().ioeType() != IOErrorType::AlreadyExists || attempt >= kAttempts) return throwIO<String>(r.left());
+      return createTempDirectoryAttempt(dir, templ, attempt + 1);
+    });
   });
+}
+}  // namespace
+
+IO<String> createTempDirectory(const String& dir, const String& templ) {
+  return deferIO([dir, templ] { return createTempDirectoryAttempt(dir, templ, 1); });
 }
 
 IO<String> emptyTempFile(const String& dir, const String& templ) {

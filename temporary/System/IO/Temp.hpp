@@ -11,7 +11,7 @@
 //   IO<String> path = writeTempFile("/var/tmp", "notes.txt", "text");
 //
 // The brackets are generic over the caller's action type M: it must lift
-// plain actions (MonadIO) and run brackets (Brackets<M>). The clean-up
+// plain actions (MonadIO) and mask exceptions (MonadMask). The clean-up
 // ignores input/output errors of the removal, so an action may delete or
 // move what it was given; a failure to close the file's handle is raised,
 // and the file then stays.
@@ -20,26 +20,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "Control/Monad/Catch.hpp"
 #include "strata/System/IO.hpp"
 #include "strata/System/IO/Handle.hpp"
 
 namespace strata::temporary {
 
-// The bracket of an action type M: acquire, then use of the resource, then
-// release of it on every exit, acquire and release masked. Plain actions
-// run the platform's bracket.
 template <class M>
-struct Brackets;  // no primary: no implementation
-template <>
-struct Brackets<TyIO> {
-  template <class A, class Rel, class Use>
-  static auto bracket(const IO<A>& acquire, Rel&& release, Use&& use) {
-    return strata::bracketIO(acquire, std::forward<Rel>(release), std::forward<Use>(use));
-  }
-};
-
-template <class M>
-concept IsTempMonad = IsMonadIO<M> && requires { sizeof(Brackets<M>); };
+concept IsTempMonad = IsMonadIO<M> && exceptions::IsMonadMask<M>;
 
 // The system's temporary directory as a canonical path.
 IO<String> getCanonicalTemporaryDirectory();
@@ -69,7 +57,7 @@ using ActionOf = std::decay_t<std::invoke_result_t<F&, const Args&...>>;
 template <class F, class MA = detail::ActionOf<F, String>, class M = TagOf<MA>>
   requires IsTempMonad<M>
 MA withTempDirectory(const String& dir, const String& templ, F action) {
-  return Brackets<M>::bracket(
+  return exceptions::bracket(
       liftIO<M>(createTempDirectory(dir, templ)),
       [](const String& path) { return liftIO<M>(detail::removeTreeQuietly(path)); }, std::move(action));
 }
@@ -86,7 +74,7 @@ MA withSystemTempDirectory(const String& templ, F action) {
 template <class F, class MA = detail::ActionOf<F, String, Handle>, class M = TagOf<MA>>
   requires IsTempMonad<M>
 MA withTempFile(const String& dir, const String& templ, F action) {
-  return Brackets<M>::bracket(
+  return exceptions::bracket(
       liftIO<M>(detail::openTemp(dir, templ)),
       [](const std::pair<String, Handle>& f) { return liftIO<M>(detail::closeAndRemove(f.second, f.first)); },
       [action](const std::pair<String, Handle>& f) { return action(f.first, f.second); });
