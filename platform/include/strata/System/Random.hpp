@@ -33,4 +33,11 @@ void setStdGen(StdGen g) noexcept;
 // One step of the process-wide generator: its word, the cell advanced atomically.
 Word64 uniformWord64Global() noexcept;
 
+namespace detail {
+// A seed from the system's entropy (the clock and process id without it).
+Word64 entropySeed() noexcept;
+// The step a generator's state advances by.
+inline constexpr Word64 kGeneratorStep = 0x9e3779b97f4a7c15ull;
+}  // namespace detail
+
 }  // namespace strata

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <sys/random.h>
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
@@ -246,13 +245,8 @@ namespace {
 // File names come from a generator of their own, so that they take no step
 // of the process-wide one; seeded per process.
 Word64 nextFileWord() {
-  static std::atomic<Word64> state{[] {
-    Word64 s = 0;
-    if (::getrandom(&s, sizeof s, GRND_NONBLOCK) != ssize_t(sizeof s))
-      s = Word64(std::chrono::steady_clock::now().time_since_epoch().count()) ^ Word64(::getpid());
-    return s;
-  }()};
-  return genWord64(StdGen(state.fetch_add(0x9e3779b97f4a7c15ull, std::memory_order_relaxed))).first;
+  static std::atomic<Word64> state{detail::entropySeed()};
+  return genWord64(StdGen(state.fetch_add(detail::kGeneratorStep, std::memory_order_relaxed))).first;
 }
 
 std::pair<String, Handle> openNewFile(const char* where, const String& dir, const String& templ, mode_t mode) {
