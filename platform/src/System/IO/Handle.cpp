@@ -193,6 +193,7 @@ void hSetEcho(const Handle& h, Bool on) {
 }
 
 Bool hReady(const Handle& h) {
+  std::lock_guard<std::mutex> g(h.state().lock);
   pollfd p{openFd("hReady", h), POLLIN, 0};
   if (h.state().pending >= 0) return true;
   for (;;) {
