@@ -1,7 +1,8 @@
 // The syntax-tree values of generated code, as far as lifting values into
-// generated code needs them: global names, string literals, variables,
-// literals and applications. Lift<T> turns a value into the expression that
-// rebuilds it; liftTyped gives the same expression tagged with its type.
+// generated code needs them: global names, string and integer literals,
+// variables, data constructors and applications. Lift<T> turns a value into
+// the expression that rebuilds it; liftTyped gives the same expression tagged
+// with its type.
 //
 //   Exp e = appE(varE(Name::global("f", "pkg", "M")), litE(stringL(U"ab")));
 //   bool same = e == Lift<ShortText>::lift(t);
@@ -13,6 +14,7 @@
 #include <variant>
 
 #include "strata/Basic.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
 
 namespace strata::syntax {
 
@@ -25,14 +27,20 @@ struct Name {
   friend bool operator==(const Name&, const Name&) = default;
 };
 
-// A literal; only string literals (a character list) so far.
+// A literal: a string literal (a character list) or an integer literal.
 struct Lit {
-  std::u32string chars;
+  std::variant<std::u32string, Integer> value;
   friend bool operator==(const Lit&, const Lit&) = default;
 };
 inline Lit stringL(std::u32string s) { return Lit{std::move(s)}; }
+inline Lit integerL(Integer n) { return Lit{std::move(n)}; }
 
 class Exp;
+// A data constructor named as a global name.
+struct ConE {
+  Name name;
+  friend bool operator==(const ConE&, const ConE&) = default;
+};
 struct VarE {
   Name name;
   friend bool operator==(const VarE&, const VarE&) = default;
@@ -48,7 +56,7 @@ struct AppE {
 
 class Exp {
  public:
-  using Rep = std::variant<VarE, LitE, AppE>;
+  using Rep = std::variant<VarE, LitE, AppE, ConE>;
   explicit Exp(Rep r) : rep_(std::move(r)) {}
   const Rep& rep() const { return rep_; }
   std::size_t index() const { return rep_.index(); }
@@ -62,6 +70,7 @@ inline bool operator==(const AppE& a, const AppE& b) { return *a.fun == *b.fun &
 
 inline Exp varE(Name n) { return Exp(VarE{std::move(n)}); }
 inline Exp litE(Lit l) { return Exp(LitE{std::move(l)}); }
+inline Exp conE(Name n) { return Exp(ConE{std::move(n)}); }
 inline Exp appE(Exp f, Exp x) {
   return Exp(AppE{std::make_shared<const Exp>(std::move(f)), std::make_shared<const Exp>(std::move(x))});
 }
