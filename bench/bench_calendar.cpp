@@ -3,6 +3,9 @@
 // 32767. The strata forms without a peer (week and ordinal dates, days far
 // beyond the common range) run on their own. Each benchmark reports the heap
 // allocations made per conversion ("allocs").
+// First, so that its warning setting covers every header after it.
+#include "count_allocations.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,7 +20,6 @@
 #include "Data/Time/Calendar/Week.hpp"
 #include "Data/Time/Calendar/WeekDate.hpp"
 
-#include "count_allocations.hpp"
 
 namespace {
 

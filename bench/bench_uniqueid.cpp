@@ -2,9 +2,13 @@
 // same random UUIDs and texts: toASCIIBytes against uuid_unparse_lower (into
 // a caller's buffer), fromASCIIBytes against uuid_parse. Each benchmark
 // reports the heap allocations per UUID ("allocs"): toASCIIBytes makes its
-// result and nothing else; the parser makes none. The readers of outside
+// result and nothing else (bufferOnly: the same bytes into a caller's
+// buffer, the peer's contract); the parser makes none. The readers of outside
 // text (the lazy-bytes parser and the text-form reader) also run on inputs
 // of growing length, to show that they look at a bounded prefix.
+// First, so that its warning setting covers every header after it.
+#include "count_allocations.hpp"
+
 #include <benchmark/benchmark.h>
 #include <uuid/uuid.h>
 
@@ -14,7 +18,6 @@
 
 #include "Data/Uniqueid.hpp"
 
-#include "count_allocations.hpp"
 
 namespace {
 
@@ -62,6 +65,21 @@ void BM_toASCIIBytes(benchmark::State& st) {
 }
 BENCHMARK(BM_toASCIIBytes);
 
+// The same 36 bytes written into a caller's buffer, as the peer writes them:
+// the cost of toASCIIBytes beyond making its result.
+void BM_toASCIIBytes_bufferOnly(benchmark::State& st) {
+  const auto& us = randomUuids();
+  char out[36];
+  const std::size_t a0 = allocations;
+  for (auto _ : st)
+    for (const UUID& u : us) {
+      uniqueid::detail::writeText(u, out);
+      benchmark::DoNotOptimize(out);
+    }
+  perUuid(st, a0);
+}
+BENCHMARK(BM_toASCIIBytes_bufferOnly);
+
 void BM_peer_uuid_unparse_lower(benchmark::State& st) {
   std::vector<std::array<unsigned char, 16>> raw;
   for (const UUID& u : randomUuids()) {
@@ -102,8 +120,9 @@ void BM_peer_uuid_parse(benchmark::State& st) {
 }
 BENCHMARK(BM_peer_uuid_parse);
 
-// A valid text followed by n more bytes: both readers stop after 37 bytes or
-// 36 characters, so the time stays flat as n grows.
+// A valid text followed by n more bytes. The lazy-bytes parser stops at the
+// 37th byte, so its time stays flat; the reader parses 36 characters and its
+// only cost that grows is the copy of the rest into its result.
 void BM_fromLazyASCIIBytes_growing(benchmark::State& st) {
   const std::string s = randomTexts()[0] + std::string(std::size_t(st.range(0)), 'a');
   std::vector<bytestring::ByteString> chunks;

@@ -1,7 +1,7 @@
 // Counts the program's heap allocations, for benchmarks that report them per
 // operation: `allocations` is the number of operator new calls so far.
-// Include it in one file of a benchmark program only: it replaces the global
-// operator new (the library's own operator delete frees with free()).
+// Include it first, in one file of a benchmark program only: it replaces the
+// global operator new (the library's own operator delete frees with free()).
 #pragma once
 
 // Replacing operator new alone (to count) trips a false mismatch warning.

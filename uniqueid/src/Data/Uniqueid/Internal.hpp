@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstring>
@@ -107,16 +108,24 @@ constexpr UUID pack(const UnpackedUUID& f) noexcept {
                   (Word64(f.node_4) << 8) | f.node_5);
 }
 
+namespace detail {
+// A word between host order and big-endian memory order.
+constexpr Word64 bigEndian64(Word64 w) noexcept {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(w);
+  return w;
+}
+}  // namespace detail
+
 // The UUID of 16 bytes at p, byte 0 first.
 inline UUID fromBytes16(const Word8* p) noexcept {
   Word64 a, b;
   std::memcpy(&a, p, 8);
   std::memcpy(&b, p + 8, 8);
-  return UUID(__builtin_bswap64(a), __builtin_bswap64(b));
+  return UUID(detail::bigEndian64(a), detail::bigEndian64(b));
 }
 // Stores the 16 bytes of u at p, byte 0 first.
 inline void toBytes16(const UUID& u, Word8* p) noexcept {
-  const Word64 a = __builtin_bswap64(u.word1), b = __builtin_bswap64(u.word2);
+  const Word64 a = detail::bigEndian64(u.word1), b = detail::bigEndian64(u.word2);
   std::memcpy(p, &a, 8);
   std::memcpy(p + 8, &b, 8);
 }
@@ -168,16 +177,29 @@ constexpr Maybe<UUID> parseText(const C* p, std::size_t n) noexcept {
   return UUID(w[0], w[1]);
 }
 
+// The eight lower-case hexadecimal digits of x, most significant first, as
+// the bytes of a word in memory order: each nibble is spread into a byte of
+// its own, then all eight become digits at once.
+inline Word64 hexDigits8(Word32 x) noexcept {
+  Word64 v = x;
+  v = ((v & 0xFFFF0000ULL) << 16) | (v & 0xFFFFULL);
+  v = ((v & 0x0000FF000000FF00ULL) << 8) | (v & 0x000000FF000000FFULL);
+  v = ((v & 0x00F000F000F000F0ULL) << 4) | (v & 0x000F000F000F000FULL);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  const Word64 letters = ((v + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL;  // 1 where >= 10
+  return v + 0x3030303030303030ULL + letters * ('a' - '0' - 10);
+}
+
 // Writes the 36 characters of u at out, digits in lower case.
 inline void writeText(const UUID& u, char* out) noexcept {
-  static constexpr char digits[] = "0123456789abcdef";
-  constexpr std::size_t at[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
-  for (std::size_t k = 0; k < 16; ++k) {
-    const Word64 w = k < 8 ? u.word1 : u.word2;
-    const unsigned b = unsigned(w >> (56 - 8 * (k & 7))) & 0xFF;
-    out[at[k]] = digits[b >> 4];
-    out[at[k] + 1] = digits[b & 0xF];
-  }
+  const Word64 d0 = hexDigits8(Word32(u.word1 >> 32)), d1 = hexDigits8(Word32(u.word1)),
+               d2 = hexDigits8(Word32(u.word2 >> 32)), d3 = hexDigits8(Word32(u.word2));
+  std::memcpy(out, &d0, 8);
+  std::memcpy(out + 9, &d1, 4);
+  std::memcpy(out + 14, reinterpret_cast<const char*>(&d1) + 4, 4);
+  std::memcpy(out + 19, &d2, 4);
+  std::memcpy(out + 24, reinterpret_cast<const char*>(&d2) + 4, 4);
+  std::memcpy(out + 28, &d3, 8);
   out[8] = out[13] = out[18] = out[23] = '-';
 }
 }  // namespace detail
@@ -318,14 +340,14 @@ struct Storable<uniqueid::UUID> {
     std::memcpy(&thv, q + 6, 2);
     Word64 rest;
     std::memcpy(&rest, q + 8, 8);
-    return uniqueid::UUID((Word64(tl) << 32) | (Word64(tm) << 16) | thv, __builtin_bswap64(rest));
+    return uniqueid::UUID((Word64(tl) << 32) | (Word64(tm) << 16) | thv, uniqueid::detail::bigEndian64(rest));
   }
   template <class B>
   static void pokeByteOff(Ptr<B> p, Int off, const uniqueid::UUID& u) noexcept {
     char* q = static_cast<char*>(p.addr) + off;
     const Word32 tl = Word32(u.word1 >> 32);
     const Word16 tm = Word16(u.word1 >> 16), thv = Word16(u.word1);
-    const Word64 rest = __builtin_bswap64(u.word2);
+    const Word64 rest = uniqueid::detail::bigEndian64(u.word2);
     std::memcpy(q, &tl, 4);
     std::memcpy(q + 4, &tm, 2);
     std::memcpy(q + 6, &thv, 2);
