@@ -97,6 +97,24 @@ void BM_peer_uuid_unparse_lower(benchmark::State& st) {
 }
 BENCHMARK(BM_peer_uuid_unparse_lower);
 
+// The peer's text made into the same result, a byte string of its own.
+void BM_peer_uuid_unparse_lower_toByteString(benchmark::State& st) {
+  std::vector<std::array<unsigned char, 16>> raw;
+  for (const UUID& u : randomUuids()) {
+    raw.emplace_back();
+    toBytes16(u, raw.back().data());
+  }
+  char out[37];
+  const std::size_t a0 = allocations;
+  for (auto _ : st)
+    for (const auto& r : raw) {
+      uuid_unparse_lower(r.data(), out);
+      benchmark::DoNotOptimize(bytestring::ByteString::copy(out, 36));
+    }
+  perUuid(st, a0);
+}
+BENCHMARK(BM_peer_uuid_unparse_lower_toByteString);
+
 void BM_fromASCIIBytes(benchmark::State& st) {
   std::vector<bytestring::ByteString> bs;
   for (const auto& s : randomTexts()) bs.push_back(bytestring::ByteString::fromString(s));
