@@ -18,6 +18,7 @@
 #include <tuple>
 #include <utility>
 
+#include "Control/Monad/State/Class.hpp"
 #include "Data/Binary/Class.hpp"
 #include "Data/Hashable/Class.hpp"
 #include "Data/Uniqueid/Internal/Builder.hpp"
@@ -374,6 +375,17 @@ struct Data<uniqueid::UUID> : DataDefaults<Data<uniqueid::UUID>, uniqueid::UUID>
   template <class K, class Z>
   static auto gunfold(K&&, Z&& z, const Constr&) -> decltype(z(uniqueid::nil)) {
     uniqueid::gunfoldError();
+  }
+};
+
+// The state-held generator in any action type with the state capability:
+// each draw is one state step that takes the generator and leaves the next.
+template <class M>
+  requires effectclasses::IsMonadState<M>
+struct GenStateOf<M> {
+  template <class Fn>
+  static auto state(Fn f) {
+    return effectclasses::MonadState<M>::state(std::move(f));
   }
 };
 

@@ -35,18 +35,11 @@ struct StateGenM {
 };
 
 // How a state-held generator reaches the state of M: M's state operation,
-// which applies a function to the state and keeps its second result. The
-// strict state transformer's own operation serves here until the monad
-// capability interfaces are at hand; this is the one place that changes then.
+// state(f), which applies f to the state and keeps f's second result as the
+// new state. The deliverable that gives action types their state capability
+// supplies it (uniqueid, over the monad capability interfaces).
 template <class M>
 struct GenStateOf;
-template <class G, class Inner>
-struct GenStateOf<TyCon<strict::StateT, G, Inner>> {
-  template <class Fn>
-  static auto state(Fn f) {
-    return strict::state<G, Inner>(std::move(f));
-  }
-};
 
 template <IsRandomGen G, class M>
   requires requires { GenStateOf<M>::state([](const G& g) { return RandomGen<G>::genWord64(g); }); }
