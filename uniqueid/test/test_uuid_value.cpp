@@ -106,6 +106,9 @@ TEST(UnpackedUuid, DerivedTextFormAndParser) {
                 "UnpackedUUID{time_low=4294967295,time_mid=1,time_hi_and_version=515,clock_seq_hi_res=255,"
                 "clock_seq_low=9,node_0=10,node_1=11,node_2=12,node_3=13,node_4=14,node_5=15}"),
             strata::Just(f));
+  // The record form reads at precedence 11 and below only.
+  EXPECT_EQ(strata::readprec::readPrec_to_S(strata::readPrec<UnpackedUUID>(), 11)(shown).size(), 1u);
+  EXPECT_TRUE(strata::readprec::readPrec_to_S(strata::readPrec<UnpackedUUID>(), 12)(shown).empty());
   // Fields out of order, or one missing, are not the record form.
   EXPECT_EQ(strata::readMaybe<UnpackedUUID>("UnpackedUUID {time_mid = 1}"), strata::Nothing);
   EXPECT_LT(unpack(UUID(1, 0)), unpack(UUID(2, 0)));
