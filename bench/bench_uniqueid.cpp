@@ -50,6 +50,16 @@ const std::vector<std::string>& randomTexts() {
   return v;
 }
 
+// The same UUIDs as the peer's 16-byte arrays.
+const std::vector<std::array<unsigned char, 16>>& peerBytes() {
+  static const std::vector<std::array<unsigned char, 16>> v = [] {
+    std::vector<std::array<unsigned char, 16>> out(randomUuids().size());
+    for (std::size_t i = 0; i < out.size(); ++i) toBytes16(randomUuids()[i], out[i].data());
+    return out;
+  }();
+  return v;
+}
+
 void perUuid(benchmark::State& st, std::size_t allocs0) {
   const double n = double(st.iterations()) * double(kCount);
   st.SetItemsProcessed(int64_t(n));
@@ -81,11 +91,7 @@ void BM_toASCIIBytes_bufferOnly(benchmark::State& st) {
 BENCHMARK(BM_toASCIIBytes_bufferOnly);
 
 void BM_peer_uuid_unparse_lower(benchmark::State& st) {
-  std::vector<std::array<unsigned char, 16>> raw;
-  for (const UUID& u : randomUuids()) {
-    raw.emplace_back();
-    toBytes16(u, raw.back().data());
-  }
+  const auto& raw = peerBytes();
   char out[37];
   const std::size_t a0 = allocations;
   for (auto _ : st)
@@ -99,11 +105,7 @@ BENCHMARK(BM_peer_uuid_unparse_lower);
 
 // The peer's text made into the same result, a byte string of its own.
 void BM_peer_uuid_unparse_lower_toByteString(benchmark::State& st) {
-  std::vector<std::array<unsigned char, 16>> raw;
-  for (const UUID& u : randomUuids()) {
-    raw.emplace_back();
-    toBytes16(u, raw.back().data());
-  }
+  const auto& raw = peerBytes();
   char out[37];
   const std::size_t a0 = allocations;
   for (auto _ : st)
