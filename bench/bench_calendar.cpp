@@ -3,8 +3,8 @@
 // 32767. The strata forms without a peer (week and ordinal dates, days far
 // beyond the common range) run on their own. Each benchmark reports the heap
 // allocations made per conversion ("allocs").
-// Replacing operator new alone (to count) trips a false mismatch warning.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// First, so that its warning setting covers every header after it.
+#include "count_allocations.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +20,6 @@
 #include "Data/Time/Calendar/Week.hpp"
 #include "Data/Time/Calendar/WeekDate.hpp"
 
-namespace {
-std::size_t allocations = 0;
-}  // namespace
-
-// Counts every allocation; the library's own operator delete frees with free().
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
 
 namespace {
 

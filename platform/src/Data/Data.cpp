@@ -17,6 +17,7 @@ struct ConstrNode {
   std::vector<String> fields;
   Fixity fixity;
   const DataTypeNode* datatype;
+  String fixityError;  // non-empty: the fixity is unknown and asking raises this
 };
 
 struct DataTypeNode {
@@ -38,9 +39,9 @@ struct Access {
   static Constr algebraic(const DataType& d, std::size_t i) {
     return Constr(std::shared_ptr<const ConstrNode>(d.n_, &d.n_->constrs[i]));
   }
-  static Constr primitive(const DataType& d, ConstrRep rep, String name) {
-    auto p = std::make_shared<const PrimitiveConstr>(
-        PrimitiveConstr{d.n_, ConstrNode{std::move(rep), std::move(name), {}, Fixity::Prefix, d.n_.get()}});
+  static Constr primitive(const DataType& d, ConstrRep rep, String name, String fixityError = {}) {
+    auto p = std::make_shared<const PrimitiveConstr>(PrimitiveConstr{
+        d.n_, ConstrNode{std::move(rep), std::move(name), {}, Fixity::Prefix, d.n_.get(), std::move(fixityError)}});
     return Constr(std::shared_ptr<const ConstrNode>(p, &p->node));
   }
   static DataType make(String name, DataRepKind kind, std::vector<ConstrNode> cs) {
@@ -74,7 +75,7 @@ DataType mkDataType(String name, std::vector<ConstrDecl> constrs) {
   cs.reserve(constrs.size());
   Int i = 1;
   for (auto& d : constrs)
-    cs.push_back({AlgConstr{i++}, std::move(d.name), std::move(d.fields), d.fixity, nullptr});
+    cs.push_back({AlgConstr{i++}, std::move(d.name), std::move(d.fields), d.fixity, nullptr, {}});
   return Access::make(std::move(name), DataRepKind::AlgRep, std::move(cs));
 }
 
@@ -89,6 +90,10 @@ DataType mkIntType(String name) { return Access::make(std::move(name), DataRepKi
 DataType mkFloatType(String name) { return Access::make(std::move(name), DataRepKind::FloatRep, {}); }
 DataType mkCharType(String name) { return Access::make(std::move(name), DataRepKind::CharRep, {}); }
 DataType mkNoRepType(String name) { return Access::make(std::move(name), DataRepKind::NoRep, {}); }
+
+Constr mkNamedConstr(const DataType& dt, String name, String fixityError) {
+  return Access::primitive(dt, AlgConstr{0}, std::move(name), std::move(fixityError));
+}
 
 namespace {
 [[noreturn]] void notOf(const DataType& dt, std::string_view what) {
@@ -187,7 +192,11 @@ String tyconUQname(std::string_view q) { return String(describe::lastSegment(q))
 DataType constrType(const Constr& c) { return Access::owner(c); }
 ConstrRep constrRep(const Constr& c) { return Access::node(c).rep; }
 const std::vector<String>& constrFields(const Constr& c) { return Access::node(c).fields; }
-Fixity constrFixity(const Constr& c) { return Access::node(c).fixity; }
+Fixity constrFixity(const Constr& c) {
+  const auto& n = Access::node(c);
+  if (!n.fixityError.empty()) error(n.fixityError);
+  return n.fixity;
+}
 const String& showConstr(const Constr& c) { return Access::node(c).name; }
 
 Int constrIndex(const Constr& c) {

@@ -3,25 +3,19 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
 
 namespace strata {
 
 namespace {
-// A step adds an odd constant to the state (an add is one atomic update);
-// the word is the new state through a bijective 64-bit finaliser.
-constexpr Word64 kStep = detail::kGeneratorStep;
-
-constexpr Word64 scramble(Word64 z) noexcept {
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
-
-std::atomic<Word64>& cell() noexcept {
-  static std::atomic<Word64> c{detail::entropySeed()};
-  return c;
+struct Global {
+  std::mutex lock;
+  StdGen gen = mkStdGen(Int(detail::entropySeed()));
+};
+Global& global() noexcept {
+  static Global g;
+  return g;
 }
 }  // namespace
 
@@ -32,17 +26,19 @@ Word64 detail::entropySeed() noexcept {
   return s;
 }
 
-std::pair<Word64, StdGen> genWord64(StdGen g) noexcept {
-  Word64 next = g.state() + kStep;
-  return {scramble(next), StdGen(next)};
+StdGen getStdGen() noexcept {
+  std::lock_guard<std::mutex> hold(global().lock);
+  return global().gen;
 }
-
-StdGen getStdGen() noexcept { return StdGen(cell().load(std::memory_order_relaxed)); }
-void setStdGen(StdGen g) noexcept { cell().store(g.state(), std::memory_order_relaxed); }
-
+void setStdGen(StdGen g) noexcept {
+  std::lock_guard<std::mutex> hold(global().lock);
+  global().gen = g;
+}
 Word64 uniformWord64Global() noexcept {
-  Word64 next = cell().fetch_add(kStep, std::memory_order_relaxed) + kStep;
-  return scramble(next);
+  std::lock_guard<std::mutex> hold(global().lock);
+  auto [w, next] = RandomGen<StdGen>::genWord64(global().gen);
+  global().gen = next;
+  return w;
 }
 
 }  // namespace strata

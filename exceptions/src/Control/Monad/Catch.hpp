@@ -714,8 +714,8 @@ struct ShortBracket {
     using C = ArgOf<ResultOf<Rel&, const R&, const ExitCase<B>&>>;
     return Run<T>::template build<std::pair<B, C>>([acquire, release, use](auto run) {
       using VR = ArgOf<decltype(run(acquire))>;
-      using VB = ArgOf<decltype(run(std::invoke(use, std::declval<R>())))>;
-      using VC = ArgOf<decltype(run(std::invoke(release, std::declval<R>(), std::declval<ExitCase<B>>())))>;
+      using VB = ArgOf<decltype(run(std::declval<const ResultOf<Use&, const R&>&>()))>;
+      using VC = ArgOf<decltype(run(std::declval<const ResultOf<Rel&, const R&, const ExitCase<B>&>&>()))>;
       using SR = Short<VR>;
       auto innerUse = [run, use](const VR& ea) {
         if (SR::failed(ea)) return Applicative<N>::template pure<VB>(SR::template as<B>(ea));
@@ -761,8 +761,8 @@ struct StateBracket {
     using C = ArgOf<ResultOf<Rel&, const R&, const ExitCase<B>&>>;
     return Run<T>::template build<std::pair<B, C>>([acquire, release, use](auto run) {
       using PR = ArgOf<decltype(run(acquire))>;
-      using PB = ArgOf<decltype(run(std::invoke(use, std::declval<R>())))>;
-      using PC = ArgOf<decltype(run(std::invoke(release, std::declval<R>(), std::declval<ExitCase<B>>())))>;
+      using PB = ArgOf<decltype(run(std::declval<const ResultOf<Use&, const R&>&>()))>;
+      using PC = ArgOf<decltype(run(std::declval<const ResultOf<Rel&, const R&, const ExitCase<B>&>&>()))>;
       auto from = [](const auto& s) { return [s](const auto& x) { return x.runStateT(s); }; };
       auto innerUse = [use, from](const PR& p) { return from(p.second)(std::invoke(use, forced(p.first))); };
       auto innerRelease = [release, from](const PR& p, const ExitCase<PB>& ec) {
@@ -782,6 +782,106 @@ struct StateBracket {
               return PBC(std::move(v), q.second.second);
             else
               return PBC(Lazy<std::pair<B, C>>::ready(std::move(v)), q.second.second);
+          },
+          MonadMask<N>::generalBracket(run(acquire), innerRelease, innerUse));
+    });
+  }
+};
+
+// A component as its form needs it: pending (Lazy) or plain.
+template <class Slot, class V>
+Slot slot(V v) {
+  if constexpr (requires { Slot::ready(std::move(v)); })
+    return Slot::ready(std::move(v));
+  else
+    return Slot(std::move(v));
+}
+
+// The output carriers: acquire's output, then use's, then release's on
+// success; acquire's, then release's otherwise.
+template <class T>
+struct OutputBracket {
+  template <class MR, class Rel, class Use>
+  static auto run(const MR& acquire, Rel release, Use use) {
+    using N = typename Layer<T>::base;
+    using R = ArgOf<MR>;
+    using B = ArgOf<ResultOf<Use&, const R&>>;
+    using C = ArgOf<ResultOf<Rel&, const R&, const ExitCase<B>&>>;
+    using PR = ArgOf<decltype(acquire.runWriterT)>;
+    using PB = ArgOf<decltype(std::declval<const ResultOf<Use&, const R&>&>().runWriterT)>;
+    using PC = ArgOf<decltype(std::declval<const ResultOf<Rel&, const R&, const ExitCase<B>&>&>().runWriterT)>;
+    using WS = typename PR::second_type;
+    using W = std::decay_t<decltype(forced(std::declval<WS>()))>;
+    using PBC = std::pair<std::conditional_t<std::is_same_v<PB, std::pair<B, W>>, std::pair<B, C>, Lazy<std::pair<B, C>>>, WS>;
+    auto after = [](W w1) {
+      return [w1](const auto& q) {
+        using Q = std::decay_t<decltype(q)>;
+        return Q(q.first, slot<WS>(Monoid<W>::mappend(w1, forced(q.second))));
+      };
+    };
+    auto innerUse = [use, after](const PR& p) { return Functor<N>::fmap(after(forced(p.second)), std::invoke(use, forced(p.first)).runWriterT); };
+    auto innerRelease = [release, after](const PR& p, const ExitCase<PB>& ec) {
+      R r = forced(p.first);
+      if (ec.isSuccess())
+        return Functor<N>::fmap(after(forced(ec.success().second)),
+                                std::invoke(release, r, ExitCaseSuccess(B(forced(ec.success().first)))).runWriterT);
+      ExitCase<B> out = ec.isException() ? ExitCase<B>(ExitCaseException(ec.exception())) : ExitCase<B>(ExitCaseAbort);
+      return Functor<N>::fmap(after(forced(p.second)), std::invoke(release, r, out).runWriterT);
+    };
+    return App<T, std::pair<B, C>>{Functor<N>::fmap(
+        [](const std::pair<PB, PC>& q) {
+          return PBC(slot<typename PBC::first_type>(std::pair<B, C>(forced(q.first.first), forced(q.second.first))), q.second.second);
+        },
+        MonadMask<N>::generalBracket(acquire.runWriterT, innerRelease, innerUse))};
+  }
+};
+
+// RWST: the state as for StateT, the output as for WriterT, one environment.
+template <class T>
+struct RWSBracket {
+  template <class MR, class Rel, class Use>
+  static auto run(const MR& acquire, Rel release, Use use) {
+    using N = typename Layer<T>::base;
+    using R = ArgOf<MR>;
+    using B = ArgOf<ResultOf<Use&, const R&>>;
+    using C = ArgOf<ResultOf<Rel&, const R&, const ExitCase<B>&>>;
+    return Run<T>::template build<std::pair<B, C>>([acquire, release, use](auto run) {
+      using TR = ArgOf<decltype(run(acquire))>;
+      using TB = ArgOf<decltype(run(std::declval<const ResultOf<Use&, const R&>&>()))>;
+      using TC = ArgOf<decltype(run(std::declval<const ResultOf<Rel&, const R&, const ExitCase<B>&>&>()))>;
+      using SS = std::tuple_element_t<1, TR>;
+      using WS = std::tuple_element_t<2, TR>;
+      using W = std::decay_t<decltype(forced(std::declval<WS>()))>;
+      using TBC = std::tuple<std::conditional_t<std::is_same_v<std::tuple_element_t<0, TB>, B>, std::pair<B, C>, Lazy<std::pair<B, C>>>,
+                             SS, WS>;
+      // run's environment with another state: the steps after acquire go on
+      // from the state the one before left.
+      auto from = [run](const SS& s) {
+        return [run, s](const auto& x) { return run(std::decay_t<decltype(x)>{[x, s](auto r, auto) { return x.runRWST(r, s); }}); };
+      };
+      auto after = [](W w1) {
+        return [w1](const auto& q) {
+          using Q = std::decay_t<decltype(q)>;
+          return Q(std::get<0>(q), std::get<1>(q), slot<WS>(Monoid<W>::mappend(w1, forced(std::get<2>(q)))));
+        };
+      };
+      auto innerUse = [use, from, after](const TR& t) {
+        return Functor<N>::fmap(after(forced(std::get<2>(t))), from(std::get<1>(t))(std::invoke(use, forced(std::get<0>(t)))));
+      };
+      auto innerRelease = [release, from, after](const TR& t, const ExitCase<TB>& ec) {
+        R r = forced(std::get<0>(t));
+        if (ec.isSuccess()) {
+          const TB& u = ec.success();
+          return Functor<N>::fmap(after(forced(std::get<2>(u))),
+                                  from(std::get<1>(u))(std::invoke(release, r, ExitCaseSuccess(B(forced(std::get<0>(u)))))));
+        }
+        ExitCase<B> out = ec.isException() ? ExitCase<B>(ExitCaseException(ec.exception())) : ExitCase<B>(ExitCaseAbort);
+        return Functor<N>::fmap(after(forced(std::get<2>(t))), from(std::get<1>(t))(std::invoke(release, r, out)));
+      };
+      return Functor<N>::fmap(
+          [](const std::pair<TB, TC>& q) {
+            return TBC(slot<std::tuple_element_t<0, TBC>>(std::pair<B, C>(forced(std::get<0>(q.first)), forced(std::get<0>(q.second)))),
+                       std::get<1>(q.second), std::get<2>(q.second));
           },
           MonadMask<N>::generalBracket(run(acquire), innerRelease, innerUse));
     });
@@ -887,5 +987,17 @@ struct MonadMask<TyCon<ExceptT, E, M>> : detail::LiftedMask<TyCon<ExceptT, E, M>
 template <class E, class M>
   requires IsMonadMask<M> && IsError<E>
 struct MonadMask<TyCon<ErrorT, E, M>> : detail::LiftedMask<TyCon<ErrorT, E, M>, detail::ShortBracket> {};
+template <class W, class M>
+  requires IsMonadMask<M> && IsMonoid<W>
+struct MonadMask<TyCon<WriterT, W, M>> : detail::LiftedMask<TyCon<WriterT, W, M>, detail::OutputBracket> {};
+template <class W, class M>
+  requires IsMonadMask<M> && IsMonoid<W>
+struct MonadMask<TyCon<strict::WriterT, W, M>> : detail::LiftedMask<TyCon<strict::WriterT, W, M>, detail::OutputBracket> {};
+template <class R, class W, class S, class M>
+  requires IsMonadMask<M> && IsMonoid<W>
+struct MonadMask<TyCon<RWST, R, W, S, M>> : detail::LiftedMask<TyCon<RWST, R, W, S, M>, detail::RWSBracket> {};
+template <class R, class W, class S, class M>
+  requires IsMonadMask<M> && IsMonoid<W>
+struct MonadMask<TyCon<strict::RWST, R, W, S, M>> : detail::LiftedMask<TyCon<strict::RWST, R, W, S, M>, detail::RWSBracket> {};
 
 }  // namespace strata::exceptions

@@ -126,6 +126,11 @@ DataType mkIntType(String name);
 DataType mkFloatType(String name);
 DataType mkCharType(String name);
 DataType mkNoRepType(String name);
+// A constructor of any data type, named `name`, without fields and without a
+// place among the type's constructors (index 0): the shown form of a value
+// whose type has no representation. Its fixity is unknown: constrFixity
+// raises an ErrorCall with fixityError.
+Constr mkNamedConstr(const DataType& dt, String name, String fixityError);
 Constr mkIntegralConstr(const DataType& dt, Integer value);
 Constr mkRealConstr(const DataType& dt, Double value);
 Constr mkCharConstr(const DataType& dt, Char value);

@@ -1,6 +1,6 @@
 // The syntax-tree values of generated code, as far as lifting values and
 // quasi-quoting need them: names with their flavour, string literals,
-// expressions (variables, literals, applications, constructors, type
+// expressions (variables, string and integer literals, applications, constructors, type
 // annotations), types (constructors, variables, applications, the
 // type-level list constructors) and patterns (constructor patterns,
 // annotated patterns). Lift<T> turns a value into the expression that
@@ -22,6 +22,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Function.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
 #include "strata/System/IO.hpp"
 
 namespace strata::syntax {
@@ -58,11 +59,13 @@ struct Name {
 inline Name mkName(String s) { return Name{std::move(s), NameS{}}; }
 
 // A literal; only string literals (a character list) so far.
+// A literal: a string literal (a character list) or an integer literal.
 struct Lit {
-  std::u32string chars;
+  std::variant<std::u32string, Integer> value;
   friend bool operator==(const Lit&, const Lit&) = default;
 };
 inline Lit stringL(std::u32string s) { return Lit{std::move(s)}; }
+inline Lit integerL(Integer n) { return Lit{std::move(n)}; }
 
 class Type;
 struct ConT {

@@ -246,8 +246,9 @@ namespace {
 // File names come from a generator of their own, so that they take no step
 // of the process-wide one; seeded per process.
 Word64 nextFileWord() {
-  static std::atomic<Word64> state{detail::entropySeed()};
-  return genWord64(StdGen(state.fetch_add(detail::kGeneratorStep, std::memory_order_relaxed))).first;
+  static std::atomic<Word64> seed{detail::entropySeed()};
+  Word64 s = seed.fetch_add(goldenGamma, std::memory_order_relaxed);
+  return RandomGen<StdGen>::genWord64(StdGen(s, goldenGamma)).first;
 }
 
 std::pair<String, Handle> openNewFile(const char* where, const String& dir, const String& templ, mode_t mode) {
