@@ -18,7 +18,9 @@
 // Alternative: empty raises userError("mzero"); alt(a, b) runs b when a
 // raises an ordinary exception (one derived from std::exception).
 // MonadIO<M>::liftIO(io) lifts an action into an action type M that can
-// perform IO (IO itself: the identity).
+// perform IO (IO itself: the identity). bracket(acquire, release, use),
+// finally(act, after) and try_<E>(act) are the resource and error forms
+// built from these; their release steps are actions, never destructors.
 #pragma once
 
 #include "strata/Control/Exception.hpp"
@@ -569,6 +571,45 @@ struct Alternative<TyIO> : AlternativeDefaults<Alternative<TyIO>, TyIO> {
 };
 template <>
 struct MonadPlus<TyIO> : MonadPlusDefaults<MonadPlus<TyIO>, TyIO> {};
+
+// act, then after, also when act raises; act's exception then goes on,
+// unless after raises one of its own, which takes its place.
+template <class A>
+IO<A> finally(const IO<A>& act, const IO<Unit>& after) {
+  IO<A> guarded = catchAll(act, [after](const std::exception_ptr& e) {
+    return Monad<TyIO>::then(after, throwIO<A>(e));
+  });
+  return Monad<TyIO>::bind(guarded, [after](const A& x) {
+    return Functor<TyIO>::fmap([x](Unit) { return x; }, after);
+  });
+}
+
+// acquire, then use(resource), then release(resource) on every exit of use.
+// Acquire and release run masked (as mask leaves an already masked thread),
+// use at the caller's level. An exception of acquire passes without a
+// release; one of use passes after the release; one of release passes too,
+// in place of use's.
+template <class A, class Rel, class Use>
+auto bracket(const IO<A>& acquire, Rel&& release, Use&& use) {
+  using R = std::decay_t<std::invoke_result_t<const std::decay_t<Use>&, const A&>>;
+  using B = typename R::value_type;
+  static_assert(std::is_same_v<R, IO<B>>, "bracket: use must return an IO");
+  return mask([acquire, release = std::decay_t<Rel>(std::forward<Rel>(release)),
+               use = std::decay_t<Use>(std::forward<Use>(use))](MaskRestore restore) {
+    return Monad<TyIO>::bind(acquire, [release, use, restore](const A& a) {
+      IO<Unit> undo = Functor<TyIO>::fmap([](const auto&) { return unit; }, IO(std::invoke(release, a)));
+      return finally(restore(IO<B>(std::invoke(use, a))), undo);
+    });
+  });
+}
+
+// Right the action's value, or Left the exception when it raises an E;
+// other exceptions pass.
+template <class E, class A>
+IO<Either<E, A>> try_(const IO<A>& act) {
+  IO<Either<E, A>> right = Functor<TyIO>::fmap([](const A& x) { return Either<E, A>(Right(x)); }, act);
+  return catch_<E>(right, [](const E& e) { return Applicative<TyIO>::pure(Either<E, A>(Left(e))); });
+}
 
 template <class M>
 struct MonadIO;  // no primary: no implementation
