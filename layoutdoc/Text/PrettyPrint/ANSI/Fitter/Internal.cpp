@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "System/Console/ANSI/Codes.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::layoutdoc {
@@ -759,62 +760,6 @@ Doc plain(Doc x) {
 // Display.
 
 namespace {
-void appendInt(Int v, String& out) { out += std::to_string(v); }
-
-// The parameters of one setting, as the console's SGR codes number them.
-void sgrParams(const SGR& g, std::vector<Int>& ps) {
-  using namespace consolestyle;
-  switch (g.index()) {
-    case 0:
-      ps.push_back(0);
-      break;
-    case 1: {
-      auto i = g.as<sgr::SetConsoleIntensity>().intensity;
-      ps.push_back(i == BoldIntensity ? 1 : i == FaintIntensity ? 2 : 22);
-      break;
-    }
-    case 2:
-      ps.push_back(g.as<sgr::SetItalicized>().on ? 3 : 23);
-      break;
-    case 3: {
-      auto u = g.as<sgr::SetUnderlining>().underlining;
-      ps.push_back(u == SingleUnderline ? 4 : u == DoubleUnderline ? 21 : 24);
-      break;
-    }
-    case 4: {
-      auto b = g.as<sgr::SetBlinkSpeed>().speed;
-      ps.push_back(b == SlowBlink ? 5 : b == RapidBlink ? 6 : 25);
-      break;
-    }
-    case 5:
-      ps.push_back(g.as<sgr::SetVisible>().on ? 28 : 8);
-      break;
-    case 6:
-      ps.push_back(g.as<sgr::SetSwapForegroundBackground>().on ? 7 : 27);
-      break;
-    case 7: {
-      auto& c = g.as<sgr::SetColor>();
-      Int base = c.layer == Foreground ? (c.intensity == Dull ? 30 : 90) : (c.intensity == Dull ? 40 : 100);
-      ps.push_back(base + static_cast<Int>(c.color));
-      break;
-    }
-    case 8: {
-      auto& c = g.as<sgr::SetRGBColor>();
-      RGB<Word8> v = toSRGB24(c.colour);
-      ps.insert(ps.end(), {c.layer == Foreground ? 38 : 48, 2, v.red, v.green, v.blue});
-      break;
-    }
-    case 9: {
-      auto& c = g.as<sgr::SetPaletteColor>();
-      ps.insert(ps.end(), {c.layer == Foreground ? 38 : 48, 5, c.index});
-      break;
-    }
-    default:
-      ps.push_back(g.as<sgr::SetDefaultColor>().layer == Foreground ? 39 : 49);
-      break;
-  }
-}
-
 [[noreturn]] void sfailError(Int line) {
   error("@SFail@ can not appear uncaught in a rendered @SimpleDoc@",
         CallStack{{"error", SrcLoc{"layoutdoc", "Text.PrettyPrint.ANSI.Fitter.Internal",
@@ -845,24 +790,12 @@ bool itemText(const SimpleDoc& s, Int failLine, Out&& out) {
       return true;
     }
     case SimpleDocKind::SSGR:
-      out(sgrCode(s.sgrs()));
+      out(consolecontrol::setSGRCode(s.sgrs()));
       return true;
   }
   return false;
 }
 }  // namespace
-
-String sgrCode(const std::vector<SGR>& settings) {
-  std::vector<Int> ps;
-  for (const SGR& g : settings) sgrParams(g, ps);
-  String out = "\x1b[";
-  for (std::size_t j = 0; j < ps.size(); ++j) {
-    if (j) out += ';';
-    appendInt(ps[j], out);
-  }
-  out += 'm';
-  return out;
-}
 
 void displayS(SimpleDoc s, String& out) {
   for (;;) {
@@ -882,7 +815,7 @@ void displayS(SimpleDoc s, String& out) {
         if (s.indent() > 0) out.append(static_cast<std::size_t>(s.indent()), ' ');
         break;
       case SimpleDocKind::SSGR:
-        out += sgrCode(s.sgrs());
+        out += consolecontrol::setSGRCode(s.sgrs());
         break;
     }
     SimpleDoc next = s.rest();
@@ -896,19 +829,15 @@ ShowS displayS(SimpleDoc s) {
 
 void displayIO(const Handle& h, SimpleDoc s) {
   for (;;) {
-    bool more = itemText(s, 1159, [&](std::string_view t) { hPutBuf(h, t.data(), static_cast<Int>(t.size())); });
+    bool more = itemText(s, 1159, [&](std::string_view t) { hPutStr(h, t); });
     if (!more) return;
     SimpleDoc next = s.rest();
     s = std::move(next);
   }
 }
 
-const Handle& stdoutHandle() {
-  static const Handle h = fdToHandle(1, false);
-  return h;
-}
 void hPutDoc(const Handle& h, Doc d) { displayIO(h, renderPretty(0.4f, 80, std::move(d))); }
-void putDoc(Doc d) { hPutDoc(stdoutHandle(), std::move(d)); }
+void putDoc(Doc d) { hPutDoc(stdout_(), std::move(d)); }
 
 }  // namespace strata::layoutdoc
 

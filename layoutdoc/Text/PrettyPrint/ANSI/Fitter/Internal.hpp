@@ -493,10 +493,7 @@ Doc plain(Doc d);
 // ---------------------------------------------------------------------------
 // Display.
 
-// The escape sequence of a list of settings: ESC "[", their parameters
-// joined by ";", "m".
-String sgrCode(const std::vector<SGR>& settings);
-
+// Style items are written as setSGRCode gives them.
 // Appends the text of the stream; an SFail raises ErrorCall after the text
 // before it. Taking the stream by value lets a caller's temporary stream be
 // freed behind the walk.
@@ -507,8 +504,6 @@ ShowS displayS(SimpleDoc s);
 void displayIO(const Handle& h, SimpleDoc s);
 void hPutDoc(const Handle& h, Doc d);
 void putDoc(Doc d);
-// The standard output handle (descriptor 1, not owned).
-const Handle& stdoutHandle();
 
 }  // namespace strata::layoutdoc
 
