@@ -250,8 +250,12 @@ Doc bool_(Bool b) { return text(b ? "True" : "False"); }
 
 // How a pending cell computes its item.
 struct Producer {
-  virtual ~Producer() = default;
   virtual void produce(SCell& out) = 0;
+  // Lets go of what the production needed, once the item is made.
+  virtual void drop() noexcept = 0;
+
+ protected:
+  ~Producer() = default;
 };
 
 struct SCell {
@@ -264,11 +268,10 @@ struct SCell {
   std::shared_ptr<const void> keep;  // owner of s
   std::vector<SGR> sgr;
   SimpleDoc rest;
-  std::unique_ptr<Producer> producer;
+  Producer* producer = nullptr;  // a pending cell's, living in the same allocation
   std::exception_ptr failure;
 
   SCell() = default;
-  explicit SCell(std::unique_ptr<Producer> p) : producer(std::move(p)) {}
   SCell(SimpleDocKind k) : state(Done), kind(k) {}  // NOLINT
   // The fields of a computed cell.
   void copyItem(const SCell& o) {
@@ -295,20 +298,23 @@ void force(SCell& c) {
     if (st == SCell::Failed) std::rethrow_exception(c.failure);
     if (st == SCell::Pending &&
         c.state.compare_exchange_strong(st, SCell::Running, std::memory_order_acq_rel)) {
-      std::unique_ptr<Producer> p = std::move(c.producer);
+      Producer* p = c.producer;
       try {
         p->produce(c);
       } catch (abi::__forced_unwind&) {
-        c.producer = std::move(p);
         c.state.store(SCell::Pending, std::memory_order_release);
         c.state.notify_all();
         throw;
       } catch (...) {
+        c.producer = nullptr;
+        p->drop();
         c.failure = std::current_exception();
         c.state.store(SCell::Failed, std::memory_order_release);
         c.state.notify_all();
         throw;
       }
+      c.producer = nullptr;
+      p->drop();
       c.state.store(SCell::Done, std::memory_order_release);
       c.state.notify_all();
       return;
@@ -321,7 +327,19 @@ void force(SCell& c) {
   }
 }
 
-SimpleDoc pending(std::unique_ptr<Producer> p) { return SimpleDoc(std::make_shared<SCell>(std::move(p))); }
+// A pending cell and its producer in one allocation.
+template <class P>
+struct CellWith final : SCell {
+  P p;
+  template <class... A>
+  explicit CellWith(A&&... a) : p(std::forward<A>(a)...) {
+    producer = &p;
+  }
+};
+template <class P, class... A>
+SimpleDoc pending(A&&... a) {
+  return SimpleDoc(std::make_shared<CellWith<P>>(std::forward<A>(a)...));
+}
 
 SimpleDoc ready(SimpleDocKind k) { return SimpleDoc(std::make_shared<SCell>(k)); }
 }  // namespace
@@ -446,46 +464,67 @@ struct Run {
 
 using Style = doc::Style;
 
+// The engine's state: the work list, with its first cell held apart (cur,
+// at nesting ci) so that steps that only replace the first document need no
+// new cell; n, the indentation of the current line; k, the column; the style.
 struct Engine final : Producer {
   std::shared_ptr<const Run> run;
+  bool has;
+  Int ci;
+  Doc cur;
   Docs work;
   Int n, k;
   Style st;
-  Engine(std::shared_ptr<const Run> r, Docs ds, Int n0, Int k0, Style s)
-      : run(std::move(r)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {}
+  Engine(std::shared_ptr<const Run> r, bool h, Int i, Doc d, Docs ds, Int n0, Int k0, Style s)
+      : run(std::move(r)), has(h), ci(i), cur(std::move(d)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {}
 
-  SimpleDoc next(Docs ds, Int n1, Int k1, Style s) const {
-    return pending(std::make_unique<Engine>(run, std::move(ds), n1, k1, std::move(s)));
+  void drop() noexcept override {
+    cur = Doc();
+    work = Docs();
+    run.reset();
   }
-  void styled(SCell& out, SGR setting, Int i, const Doc& x, Docs ds, Style changed) {
+  SimpleDoc next(Docs ds, Int n1, Int k1, Style s) const {
+    return pending<Engine>(run, false, 0, Doc(), std::move(ds), n1, k1, std::move(s));
+  }
+  void styled(SCell& out, SGR setting, Int i, const Doc& x, Style changed) {
     out.kind = SimpleDocKind::SSGR;
     out.sgr = {setting};
     Doc restore(makeShared<const doc::RestoreFormat>(st));
-    out.rest = next(Cons(i, x, Cons(i, std::move(restore), std::move(ds))), n, k, std::move(changed));
+    out.rest = pending<Engine>(run, true, i, x, Cons(i, std::move(restore), std::move(work)), n, k, std::move(changed));
+  }
+  void then(Int i, Doc d) {
+    has = true;
+    ci = i;
+    cur = std::move(d);
   }
 
   void produce(SCell& out) override {
     for (;;) {
-      if (work.isNil()) {
-        out.kind = SimpleDocKind::SEmpty;
-        return;
+      if (!has) {
+        if (work.isNil()) {
+          out.kind = SimpleDocKind::SEmpty;
+          return;
+        }
+        const DocsCell& c = work.cons();
+        ci = c.indent;
+        cur = c.doc;
+        Docs t = c.rest;
+        work = std::move(t);
       }
-      const DocsCell& cell = work.cons();
-      const Int i = cell.indent;
-      const Doc dd = cell.doc;
-      Docs ds = cell.rest;
+      has = false;
+      const Int i = ci;
+      const Doc dd = std::move(cur);
       const DocNode& d = dd.node();
       switch (d.kind) {
         case DocKind::Fail:
           out.kind = SimpleDocKind::SFail;
           return;
         case DocKind::Empty:
-          work = std::move(ds);
           continue;
         case DocKind::Char:
           out.kind = SimpleDocKind::SChar;
           out.ch = static_cast<const doc::Char&>(d).ch;
-          out.rest = next(std::move(ds), n, k + 1, st);
+          out.rest = next(std::move(work), n, k + 1, st);
           return;
         case DocKind::Text: {
           auto& t = static_cast<const doc::Text&>(d);
@@ -493,90 +532,92 @@ struct Engine final : Producer {
           out.n = t.length;
           out.s = t.string;
           out.keep = dd.ptr();
-          out.rest = next(std::move(ds), n, k + t.length, st);
+          out.rest = next(std::move(work), n, k + t.length, st);
           return;
         }
         case DocKind::Line:
           out.kind = SimpleDocKind::SLine;
           out.n = i;
-          out.rest = next(std::move(ds), i, i, st);
+          out.rest = next(std::move(work), i, i, st);
           return;
         case DocKind::FlatAlt:
-          work = Cons(i, static_cast<const doc::Pair&>(d).first, std::move(ds));
+          then(i, static_cast<const doc::Pair&>(d).first);
           continue;
         case DocKind::Cat: {
           auto& p = static_cast<const doc::Pair&>(d);
-          work = Cons(i, p.first, Cons(i, p.second, std::move(ds)));
+          work = Cons(i, p.second, std::move(work));
+          then(i, p.first);
           continue;
         }
         case DocKind::Nest: {
           auto& p = static_cast<const doc::Nest&>(d);
-          work = Cons(i + p.indent, p.doc, std::move(ds));
+          then(i + p.indent, p.doc);
           continue;
         }
         case DocKind::Union: {
           auto& p = static_cast<const doc::Pair&>(d);
-          SimpleDoc a = next(Cons(i, p.first, ds), n, k, st);
+          SimpleDoc a = pending<Engine>(run, true, i, p.first, work, n, k, st);
           const Run& rr = *run;
           if (rr.test(rr.w, std::min(n, k), std::min(rr.w - k, rr.r - k + n), a)) {
             // The stream the test looked at is the one returned.
+            if (a.cell()->state.load(std::memory_order_acquire) != SCell::Done) force(*a.cell());
             out.copyItem(*a.cell());
-            if (a.cell()->state.load(std::memory_order_acquire) != SCell::Done) {
-              force(*a.cell());
-              out.copyItem(*a.cell());
-            }
             return;
           }
-          work = Cons(i, p.second, std::move(ds));
+          then(i, p.second);
           continue;
         }
         case DocKind::Column:
-          work = Cons(i, static_cast<const doc::IntFn&>(d).fn(k), std::move(ds));
+          then(i, static_cast<const doc::IntFn&>(d).fn(k));
           continue;
         case DocKind::Columns:
-          work = Cons(i, static_cast<const doc::Columns&>(d).fn(Just(run->w)), std::move(ds));
+          then(i, static_cast<const doc::Columns&>(d).fn(Just(run->w)));
           continue;
         case DocKind::Nesting:
-          work = Cons(i, static_cast<const doc::IntFn&>(d).fn(i), std::move(ds));
+          then(i, static_cast<const doc::IntFn&>(d).fn(i));
           continue;
         case DocKind::Color: {
           auto& c = static_cast<const doc::Color&>(d);
           Style s2 = st;
           (c.layer == consolestyle::Foreground ? s2.foreground : s2.background) = StyleFg(c.intensity, c.color);
-          styled(out, consolestyle::SetColor(c.layer, c.intensity, c.color), i, c.doc, std::move(ds), std::move(s2));
+          styled(out, consolestyle::SetColor(c.layer, c.intensity, c.color), i, c.doc, std::move(s2));
           return;
         }
         case DocKind::Intensify: {
           auto& c = static_cast<const doc::Intensify&>(d);
           Style s2 = st;
           s2.intensity = c.intensity;
-          styled(out, consolestyle::SetConsoleIntensity(c.intensity), i, c.doc, std::move(ds), std::move(s2));
+          styled(out, consolestyle::SetConsoleIntensity(c.intensity), i, c.doc, std::move(s2));
           return;
         }
         case DocKind::Italicize: {
           auto& c = static_cast<const doc::Italicize&>(d);
           Style s2 = st;
           s2.italics = c.italics;
-          styled(out, consolestyle::SetItalicized(c.italics), i, c.doc, std::move(ds), std::move(s2));
+          styled(out, consolestyle::SetItalicized(c.italics), i, c.doc, std::move(s2));
           return;
         }
         case DocKind::Underline: {
           auto& c = static_cast<const doc::Underline&>(d);
           Style s2 = st;
           s2.underlining = c.underlining;
-          styled(out, consolestyle::SetUnderlining(c.underlining), i, c.doc, std::move(ds), std::move(s2));
+          styled(out, consolestyle::SetUnderlining(c.underlining), i, c.doc, std::move(s2));
           return;
         }
         case DocKind::RestoreFormat: {
           const Style& s = static_cast<const doc::RestoreFormat&>(d).style;
+          using consolestyle::Background;
+          using consolestyle::Foreground;
           out.kind = SimpleDocKind::SSGR;
           out.sgr = {consolestyle::Reset};
-          if (s.foreground) out.sgr.push_back(consolestyle::SetColor(consolestyle::Foreground, s.foreground->first, s.foreground->second));
-          if (s.background) out.sgr.push_back(consolestyle::SetColor(consolestyle::Background, s.background->first, s.background->second));
+          if (s.foreground)
+            out.sgr.push_back(consolestyle::SetColor(Foreground, s.foreground->first, s.foreground->second));
+          if (s.background)
+            out.sgr.push_back(consolestyle::SetColor(Background, s.background->first, s.background->second));
           if (s.intensity) out.sgr.push_back(consolestyle::SetConsoleIntensity(*s.intensity));
           if (s.italics) out.sgr.push_back(consolestyle::SetItalicized(*s.italics));
           if (s.underlining) out.sgr.push_back(consolestyle::SetUnderlining(*s.underlining));
-          out.rest = next(std::move(ds), n, k, s);
+          out.rest = next(std::move(work), n, k, s);
           return;
         }
         case DocKind::Deferred:
@@ -586,35 +627,49 @@ struct Engine final : Producer {
   }
 };
 
+// The compact layout: no choices, no nesting, no styles.
 struct Compact final : Producer {
+  bool has;
+  Doc cur;
   Docs work;
   Int k;
-  Compact(Docs ds, Int k0) : work(std::move(ds)), k(k0) {}
-  SimpleDoc next(Docs ds, Int k1) const { return pending(std::make_unique<Compact>(std::move(ds), k1)); }
+  Compact(bool h, Doc d, Docs ds, Int k0) : has(h), cur(std::move(d)), work(std::move(ds)), k(k0) {}
+  void drop() noexcept override {
+    cur = Doc();
+    work = Docs();
+  }
+  SimpleDoc next(Int k1) { return pending<Compact>(false, Doc(), std::move(work), k1); }
+  void then(const Doc& x) {
+    has = true;
+    cur = x;
+  }
 
   void produce(SCell& out) override {
     for (;;) {
-      if (work.isNil()) {
-        out.kind = SimpleDocKind::SEmpty;
-        return;
+      if (!has) {
+        if (work.isNil()) {
+          out.kind = SimpleDocKind::SEmpty;
+          return;
+        }
+        const DocsCell& c = work.cons();
+        cur = c.doc;
+        Docs t = c.rest;
+        work = std::move(t);
       }
-      const DocsCell& cell = work.cons();
-      const Doc dd = cell.doc;
-      Docs ds = cell.rest;
+      has = false;
+      const Doc dd = std::move(cur);
       const DocNode& d = dd.node();
-      auto push = [&](const Doc& x) { work = Cons(0, x, std::move(ds)); };
       switch (d.kind) {
         case DocKind::Fail:
           out.kind = SimpleDocKind::SFail;
           return;
         case DocKind::Empty:
         case DocKind::RestoreFormat:
-          work = std::move(ds);
           continue;
         case DocKind::Char:
           out.kind = SimpleDocKind::SChar;
           out.ch = static_cast<const doc::Char&>(d).ch;
-          out.rest = next(std::move(ds), k + 1);
+          out.rest = next(k + 1);
           return;
         case DocKind::Text: {
           auto& t = static_cast<const doc::Text&>(d);
@@ -622,48 +677,49 @@ struct Compact final : Producer {
           out.n = t.length;
           out.s = t.string;
           out.keep = dd.ptr();
-          out.rest = next(std::move(ds), k + t.length);
+          out.rest = next(k + t.length);
           return;
         }
         case DocKind::Line:
           out.kind = SimpleDocKind::SLine;
           out.n = 0;
-          out.rest = next(std::move(ds), 0);
+          out.rest = next(0);
           return;
         case DocKind::FlatAlt:
-          push(static_cast<const doc::Pair&>(d).first);
+          then(static_cast<const doc::Pair&>(d).first);
           continue;
         case DocKind::Cat: {
           auto& p = static_cast<const doc::Pair&>(d);
-          work = Cons(0, p.first, Cons(0, p.second, std::move(ds)));
+          work = Cons(0, p.second, std::move(work));
+          then(p.first);
           continue;
         }
         case DocKind::Nest:
-          push(static_cast<const doc::Nest&>(d).doc);
+          then(static_cast<const doc::Nest&>(d).doc);
           continue;
         case DocKind::Union:
-          push(static_cast<const doc::Pair&>(d).second);
+          then(static_cast<const doc::Pair&>(d).second);
           continue;
         case DocKind::Column:
-          push(static_cast<const doc::IntFn&>(d).fn(k));
+          then(static_cast<const doc::IntFn&>(d).fn(k));
           continue;
         case DocKind::Columns:
-          push(static_cast<const doc::Columns&>(d).fn(Nothing));
+          then(static_cast<const doc::Columns&>(d).fn(Nothing));
           continue;
         case DocKind::Nesting:
-          push(static_cast<const doc::IntFn&>(d).fn(0));
+          then(static_cast<const doc::IntFn&>(d).fn(0));
           continue;
         case DocKind::Color:
-          push(static_cast<const doc::Color&>(d).doc);
+          then(static_cast<const doc::Color&>(d).doc);
           continue;
         case DocKind::Intensify:
-          push(static_cast<const doc::Intensify&>(d).doc);
+          then(static_cast<const doc::Intensify&>(d).doc);
           continue;
         case DocKind::Italicize:
-          push(static_cast<const doc::Italicize&>(d).doc);
+          then(static_cast<const doc::Italicize&>(d).doc);
           continue;
         case DocKind::Underline:
-          push(static_cast<const doc::Underline&>(d).doc);
+          then(static_cast<const doc::Underline&>(d).doc);
           continue;
         case DocKind::Deferred:
           break;
@@ -676,11 +732,11 @@ struct Compact final : Producer {
 
 SimpleDoc renderFits(FitsTest test, Float fraction, Int width, Doc d) {
   auto run = std::make_shared<const Run>(Run{width, ribbonWidth(fraction, width), std::move(test)});
-  return pending(std::make_unique<Engine>(std::move(run), Cons(0, std::move(d), Nil), 0, 0, Style{}));
+  return pending<Engine>(std::move(run), true, 0, std::move(d), Nil, 0, 0, Style{});
 }
 SimpleDoc renderPretty(Float fraction, Int width, Doc d) { return renderFits(fits1Test, fraction, width, std::move(d)); }
 SimpleDoc renderSmart(Float fraction, Int width, Doc d) { return renderFits(fitsRTest, fraction, width, std::move(d)); }
-SimpleDoc renderCompact(Doc d) { return pending(std::make_unique<Compact>(Cons(0, std::move(d), Nil), 0)); }
+SimpleDoc renderCompact(Doc d) { return pending<Compact>(true, std::move(d), Nil, 0); }
 
 // ---------------------------------------------------------------------------
 // Styles.
