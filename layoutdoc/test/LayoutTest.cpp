@@ -182,6 +182,7 @@ TEST(Display, SFailRaisesWithItsCallSite) {
     } catch (const ErrorCall& e) {
       EXPECT_EQ(e.callStack()->front().second.srcLocStartLine, 1159);
     }
+    hPutDoc(h, layoutdoc::empty);  // writes nothing
     hPutDoc(h, Cat(text("then"), layoutdoc::empty));
     hClose(h);
   }

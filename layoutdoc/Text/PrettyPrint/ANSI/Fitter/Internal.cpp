@@ -16,6 +16,42 @@ std::shared_ptr<const DocNode> emptyNode() {
   return n;
 }
 Doc pairDoc(DocKind k, Doc a, Doc b) { return Doc(makeShared<const doc::Pair>(k, std::move(a), std::move(b))); }
+
+// The document inside a style node, or null for another node.
+const Doc* styledDoc(const DocNode& n) {
+  switch (n.kind) {
+    case DocKind::Color: return &static_cast<const doc::Color&>(n).doc;
+    case DocKind::Intensify: return &static_cast<const doc::Intensify&>(n).doc;
+    case DocKind::Italicize: return &static_cast<const doc::Italicize&>(n).doc;
+    case DocKind::Underline: return &static_cast<const doc::Underline&>(n).doc;
+    default: return nullptr;
+  }
+}
+// The style node n over another document.
+Doc restyled(const DocNode& n, Doc d) {
+  switch (n.kind) {
+    case DocKind::Color: {
+      auto& c = static_cast<const doc::Color&>(n);
+      return Doc(makeShared<const doc::Color>(c.layer, c.intensity, c.color, std::move(d)));
+    }
+    case DocKind::Intensify:
+      return Doc(makeShared<const doc::Intensify>(static_cast<const doc::Intensify&>(n).intensity, std::move(d)));
+    case DocKind::Italicize:
+      return Doc(makeShared<const doc::Italicize>(static_cast<const doc::Italicize&>(n).italics, std::move(d)));
+    default:
+      return Doc(makeShared<const doc::Underline>(static_cast<const doc::Underline&>(n).underlining, std::move(d)));
+  }
+}
+// The Column, Columns or Nesting node n with g applied to its function's results.
+template <class G>
+Doc mapResults(const DocNode& n, G g) {
+  if (n.kind == DocKind::Columns) {
+    auto f = static_cast<const doc::Columns&>(n).fn;
+    return Doc(makeShared<const doc::Columns>(Function<Doc(Maybe<Int>)>([f, g](Maybe<Int> w) { return g(f(w)); })));
+  }
+  auto f = static_cast<const doc::IntFn&>(n).fn;
+  return Doc(makeShared<const doc::IntFn>(n.kind, Function<Doc(Int)>([f, g](Int a) { return g(f(a)); })));
+}
 }  // namespace
 
 Doc::Doc() : p_(emptyNode()) {}
@@ -119,31 +155,14 @@ Doc flatten(Doc x) {
       case DocKind::FlatAlt:
         return static_cast<const doc::Pair&>(n).second;
       case DocKind::Column:
-      case DocKind::Nesting: {
-        auto f = static_cast<const doc::IntFn&>(n).fn;
-        Function<Doc(Int)> g = [f](Int a) { return flatten(f(a)); };
-        return Doc(makeShared<const doc::IntFn>(n.kind, std::move(g)));
-      }
-      case DocKind::Columns: {
-        auto f = static_cast<const doc::Columns&>(n).fn;
-        return Columns([f](Maybe<Int> w) { return flatten(f(w)); });
-      }
-      case DocKind::Color: {
-        auto& c = static_cast<const doc::Color&>(n);
-        return Color_(c.layer, c.intensity, c.color, flatten(c.doc));
-      }
-      case DocKind::Intensify: {
-        auto& c = static_cast<const doc::Intensify&>(n);
-        return Intensify(c.intensity, flatten(c.doc));
-      }
-      case DocKind::Italicize: {
-        auto& c = static_cast<const doc::Italicize&>(n);
-        return Italicize(c.italics, flatten(c.doc));
-      }
-      case DocKind::Underline: {
-        auto& c = static_cast<const doc::Underline&>(n);
-        return Underline(c.underlining, flatten(c.doc));
-      }
+      case DocKind::Columns:
+      case DocKind::Nesting:
+        return mapResults(n, [](const Doc& r) { return flatten(r); });
+      case DocKind::Color:
+      case DocKind::Intensify:
+      case DocKind::Italicize:
+      case DocKind::Underline:
+        return restyled(n, flatten(*styledDoc(n)));
       default:
         return x;
     }
@@ -464,6 +483,26 @@ struct Run {
 
 using Style = doc::Style;
 
+// The setting a style node writes, with the style state changed to match.
+SGR styleStep(const DocNode& d, Style& s) {
+  switch (d.kind) {
+    case DocKind::Color: {
+      auto& c = static_cast<const doc::Color&>(d);
+      (c.layer == consolestyle::Foreground ? s.foreground : s.background) = StyleFg(c.intensity, c.color);
+      return consolestyle::SetColor(c.layer, c.intensity, c.color);
+    }
+    case DocKind::Intensify:
+      s.intensity = static_cast<const doc::Intensify&>(d).intensity;
+      return consolestyle::SetConsoleIntensity(*s.intensity);
+    case DocKind::Italicize:
+      s.italics = static_cast<const doc::Italicize&>(d).italics;
+      return consolestyle::SetItalicized(*s.italics);
+    default:
+      s.underlining = static_cast<const doc::Underline&>(d).underlining;
+      return consolestyle::SetUnderlining(*s.underlining);
+  }
+}
+
 // The engine's state: the work list, with its first cell held apart (cur,
 // at nesting ci) so that steps that only replace the first document need no
 // new cell; n, the indentation of the current line; k, the column; the style.
@@ -576,32 +615,13 @@ struct Engine final : Producer {
         case DocKind::Nesting:
           then(i, static_cast<const doc::IntFn&>(d).fn(i));
           continue;
-        case DocKind::Color: {
-          auto& c = static_cast<const doc::Color&>(d);
-          Style s2 = st;
-          (c.layer == consolestyle::Foreground ? s2.foreground : s2.background) = StyleFg(c.intensity, c.color);
-          styled(out, consolestyle::SetColor(c.layer, c.intensity, c.color), i, c.doc, std::move(s2));
-          return;
-        }
-        case DocKind::Intensify: {
-          auto& c = static_cast<const doc::Intensify&>(d);
-          Style s2 = st;
-          s2.intensity = c.intensity;
-          styled(out, consolestyle::SetConsoleIntensity(c.intensity), i, c.doc, std::move(s2));
-          return;
-        }
-        case DocKind::Italicize: {
-          auto& c = static_cast<const doc::Italicize&>(d);
-          Style s2 = st;
-          s2.italics = c.italics;
-          styled(out, consolestyle::SetItalicized(c.italics), i, c.doc, std::move(s2));
-          return;
-        }
+        case DocKind::Color:
+        case DocKind::Intensify:
+        case DocKind::Italicize:
         case DocKind::Underline: {
-          auto& c = static_cast<const doc::Underline&>(d);
           Style s2 = st;
-          s2.underlining = c.underlining;
-          styled(out, consolestyle::SetUnderlining(c.underlining), i, c.doc, std::move(s2));
+          SGR setting = styleStep(d, s2);
+          styled(out, setting, i, *styledDoc(d), std::move(s2));
           return;
         }
         case DocKind::RestoreFormat: {
@@ -710,16 +730,10 @@ struct Compact final : Producer {
           then(static_cast<const doc::IntFn&>(d).fn(0));
           continue;
         case DocKind::Color:
-          then(static_cast<const doc::Color&>(d).doc);
-          continue;
         case DocKind::Intensify:
-          then(static_cast<const doc::Intensify&>(d).doc);
-          continue;
         case DocKind::Italicize:
-          then(static_cast<const doc::Italicize&>(d).doc);
-          continue;
         case DocKind::Underline:
-          then(static_cast<const doc::Underline&>(d).doc);
+          then(*styledDoc(d));
           continue;
         case DocKind::Deferred:
           break;
@@ -775,15 +789,8 @@ Doc deunderline(Doc d) { return Underline(consolestyle::NoUnderline, std::move(d
 Doc plain(Doc x) {
   return Doc::defer([x = std::move(x)]() -> Doc {
     const DocNode& n = x.node();
+    if (const Doc* inner = styledDoc(n)) return plain(*inner);
     switch (n.kind) {
-      case DocKind::Color:
-        return plain(static_cast<const doc::Color&>(n).doc);
-      case DocKind::Intensify:
-        return plain(static_cast<const doc::Intensify&>(n).doc);
-      case DocKind::Italicize:
-        return plain(static_cast<const doc::Italicize&>(n).doc);
-      case DocKind::Underline:
-        return plain(static_cast<const doc::Underline&>(n).doc);
       case DocKind::RestoreFormat:
         return Empty_;
       case DocKind::Cat:
@@ -797,15 +804,9 @@ Doc plain(Doc x) {
         return Nest(p.indent, plain(p.doc));
       }
       case DocKind::Column:
-      case DocKind::Nesting: {
-        auto f = static_cast<const doc::IntFn&>(n).fn;
-        Function<Doc(Int)> g = [f](Int a) { return plain(f(a)); };
-        return Doc(makeShared<const doc::IntFn>(n.kind, std::move(g)));
-      }
-      case DocKind::Columns: {
-        auto f = static_cast<const doc::Columns&>(n).fn;
-        return Columns([f](Maybe<Int> w) { return plain(f(w)); });
-      }
+      case DocKind::Columns:
+      case DocKind::Nesting:
+        return mapResults(n, [](const Doc& r) { return plain(r); });
       default:
         return x;
     }
