@@ -142,9 +142,9 @@ layoutdoc::Doc linesDoc(long n) {
   using namespace strata::layoutdoc;
   return vcat(list::map(
       [](Int i) {
-        return hang(4, fillSep({fill(8, int_(i)), text("items"),
-                                layoutdoc::list({int_(i % 10), int_(i % 7), int_(i % 3)}), text("and"),
-                                bold(text("words"))}));
+        return hang(4, fillSep({fill(8, int_(i)), layoutdoc::text("items"),
+                                layoutdoc::list({int_(i % 10), int_(i % 7), int_(i % 3)}), layoutdoc::text("and"),
+                                bold(layoutdoc::text("words"))}));
       },
       rangeFromTo(Int(1), Int(n))));
 }

@@ -91,6 +91,20 @@ TEST(Layout, EmptyContainersAndScalars) {
   EXPECT_EQ(render(nl, Array_({Null})), "[\n    null\n]\n");
 }
 
+TEST(Layout, LongTextsAcrossChunks) {
+  // Longer than one direct write and than a buffer: written piece by piece
+  // without splitting a character, in keys, values and indentation alike.
+  String s;
+  for (int i = 0; i < 9000; ++i) s += i % 100 == 0 ? "\n" : "\xC3\xA9";
+  String escaped;
+  for (int i = 0; i < 9000; ++i) escaped += i % 100 == 0 ? "\\n" : "\xC3\xA9";
+  const Value v = Object_({{Text::pack(s), Array_({String_(Text::pack(s))})}});
+  Config wide = with(Spaces(3000));
+  EXPECT_EQ(render(wide, v), "{\n" + String(3000, ' ') + "\"" + escaped + "\": [\n" + String(6000, ' ') + "\"" + escaped +
+                                 "\"\n" + String(3000, ' ') + "]\n}");
+  for (const auto& c : encodePrettyWith(wide, v).chunks()) EXPECT_EQ(Text::pack(c.view()).lengthWord8(), c.length());
+}
+
 TEST(Numbers, GenericBoundary) {
   struct Case {
     Value v;

@@ -58,60 +58,71 @@ namespace {
 using bytestring::BuilderNode;
 using bytestring::BuildExec;
 
-// Writes the quoted, escaped text; each character is one write of at most
-// six bytes, so chunks hold whole characters.
+// The escaped bytes of p[from, to), which holds whole characters; at most
+// six bytes per byte.
+Word8* escapeRun(Word8* cur, const Word8* p, Int from, Int to) {
+  static const char hex[] = "0123456789abcdef";
+  for (Int i = from; i < to; ++i) {
+    const Word8 c = p[i];
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *cur++ = c;
+      continue;
+    }
+    *cur++ = '\\';
+    switch (c) {
+      case '"': *cur++ = '"'; break;
+      case '\\': *cur++ = '\\'; break;
+      case '\b': *cur++ = 'b'; break;
+      case '\f': *cur++ = 'f'; break;
+      case '\n': *cur++ = 'n'; break;
+      case '\r': *cur++ = 'r'; break;
+      case '\t': *cur++ = 't'; break;
+      default:
+        *cur++ = 'u';
+        *cur++ = '0';
+        *cur++ = '0';
+        *cur++ = Word8(hex[c >> 4]);
+        *cur++ = Word8(hex[c & 15]);
+    }
+  }
+  return cur;
+}
+
+// Writes the quoted text across buffers, cutting only between characters.
+// state: 0 before the opening quote, then 1 + the next byte's offset.
 class QuoteNode final : public BuilderNode {
  public:
   explicit QuoteNode(Text t) : t_(std::move(t)) {}
   Action exec(BuildExec& ex, Word64 state) const override {
     const Word8* p = t_.units();
     const Int len = t_.lengthWord8();
-    Int i = static_cast<Int>(state);  // 0: the opening quote is still to come
+    if (state == 0 && ex.end - ex.cur >= quotedBound(t_)) {
+      ex.cur = writeQuoted(ex.cur, t_);
+      return Action::Continue;
+    }
     Word8* cur = ex.cur;
-    auto need = [&](Int n, Int at) {
-      if (ex.end - cur >= n) return false;
+    Int i = static_cast<Int>(state);
+    auto pause = [&](Int at) {
       ex.cur = cur;
       ex.pushSelf(Word64(at));
-      ex.needMin = 8;
-      return true;
+      ex.needMin = 24;  // room for a four-byte character escaped byte by byte
+      return Action::NeedSpace;
     };
     if (i == 0) {
-      if (need(1, 0)) return Action::NeedSpace;
+      if (ex.end - cur < 1) return pause(0);
       *cur++ = '"';
       i = 1;
     }
-    static const char hex[] = "0123456789abcdef";
-    for (; i <= len; ++i) {
-      const Word8 c = p[i - 1];
-      if (c >= 0x20 && c != '"' && c != '\\') {
-        // A whole UTF-8 sequence at its lead byte.
-        Int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        n = std::min(n, len - (i - 1));
-        if (need(n, i)) return Action::NeedSpace;
-        std::memcpy(cur, p + i - 1, std::size_t(n));
-        cur += n;
-        i += n - 1;
-        continue;
-      }
-      if (need(6, i)) return Action::NeedSpace;
-      *cur++ = '\\';
-      switch (c) {
-        case '"': *cur++ = '"'; break;
-        case '\\': *cur++ = '\\'; break;
-        case '\b': *cur++ = 'b'; break;
-        case '\f': *cur++ = 'f'; break;
-        case '\n': *cur++ = 'n'; break;
-        case '\r': *cur++ = 'r'; break;
-        case '\t': *cur++ = 't'; break;
-        default:
-          *cur++ = 'u';
-          *cur++ = '0';
-          *cur++ = '0';
-          *cur++ = Word8(hex[c >> 4]);
-          *cur++ = Word8(hex[c & 15]);
-      }
+    while (i - 1 < len) {
+      // As many whole characters as surely fit.
+      Int take = std::min<Int>((ex.end - cur) / 6, len - (i - 1));
+      Int to = i - 1 + take;
+      while (to < len && to > i - 1 && (p[to] & 0xC0) == 0x80) --to;
+      if (to == i - 1) return pause(i);
+      cur = escapeRun(cur, p, i - 1, to);
+      i = to + 1;
     }
-    if (need(1, len + 1)) return Action::NeedSpace;
+    if (ex.end - cur < 1) return pause(i);
     *cur++ = '"';
     ex.cur = cur;
     return Action::Continue;
@@ -122,23 +133,33 @@ class QuoteNode final : public BuilderNode {
 };
 }  // namespace
 
+Word8* writeQuoted(Word8* out, const Text& s) {
+  *out++ = '"';
+  out = escapeRun(out, s.units(), 0, s.lengthWord8());
+  *out++ = '"';
+  return out;
+}
+
 text::lazy::Builder encodeString(const Text& s) {
   return text::lazy::Builder::unsafeFromBytes(bytestring::Builder(makeShared<const QuoteNode>(s)));
 }
 
-text::lazy::Builder encodeNumber(const Scientific& x) {
+String numberText(const Scientific& x) {
+  if (x.coefficient().isSmall() && x.base10Exponent() == 0) return std::to_string(x.coefficient().smallValue());
   auto [d, p] = toDecimalDigits(x);
   const Int n = static_cast<Int>(d.size());
-  if (d == "0") return text::lazy::fromString("0");
+  if (d == "0") return "0";
   if (p >= n && p <= maxFixedDigits) {
     String s = x.coefficient() < Integer(0) ? "-" : "";
     s += d;
     s.append(static_cast<std::size_t>(p - n), '0');
-    return text::lazy::fromString(s);
+    return s;
   }
-  if (fixedDigitCount(x) > maxFixedDigits) return text::lazy::fromString(formatScientific(FPFormat::Exponent, x));
-  return text::lazy::fromString(formatScientific(FPFormat::Generic, x));
+  if (fixedDigitCount(x) > maxFixedDigits) return formatScientific(FPFormat::Exponent, x);
+  return formatScientific(FPFormat::Generic, x);
 }
+
+text::lazy::Builder encodeNumber(const Scientific& x) { return text::lazy::fromString(numberText(x)); }
 
 text::lazy::Builder encodeBool(Bool b) {
   static const text::lazy::Builder t = text::lazy::fromString("true"), f = text::lazy::fromString("false");

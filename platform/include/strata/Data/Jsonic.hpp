@@ -191,6 +191,13 @@ text::lazy::Builder encodeString(const Text& s);
 // An integral number as its digits, others in the Generic form; a number
 // whose digits would number more than maxFixedDigits in the exponent form.
 text::lazy::Builder encodeNumber(const Scientific& x);
+// The text of encodeNumber as a string.
+String numberText(const Scientific& x);
+// Writes the quoted, escaped text of s at out, which must have room for
+// quotedBound(s) bytes; gives the end of what it wrote. For writers that
+// place strings straight into a buffer.
+inline Int quotedBound(const Text& s) { return 2 + 6 * s.lengthWord8(); }
+Word8* writeQuoted(Word8* out, const Text& s);
 text::lazy::Builder encodeBool(Bool b);
 text::lazy::Builder encodeNull();
 // The longest run of digits a number's text is allowed before the exponent
