@@ -153,6 +153,7 @@ Word8* putChars(Word8* cur, std::string_view s) {
 }
 Word8* put(Word8* cur, const String& s) { return putChars(cur, s); }
 Word8* putIndent(Word8* cur, const String& unit, Int level) {
+  if (unit.empty()) return cur;  // deep nesting without indentation costs nothing per level
   for (Int j = 0; j < level; ++j) cur = put(cur, unit);
   return cur;
 }
