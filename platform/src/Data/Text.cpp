@@ -166,11 +166,17 @@ Int Text::length() const {
 bool operator==(const Text& a, const Text& b) { return a.unpack() == b.unpack(); }
 std::strong_ordering operator<=>(const Text& a, const Text& b) { return a.unpack() <=> b.unpack(); }
 
-bytestring::lazy::ByteString encodeUtf8(const Text& t) {
-  std::vector<bytestring::ByteString> bs;
-  for (const Text::Strict& c : t.chunks()) bs.push_back(text::encodeUtf8(c));
-  return bytestring::lazy::ByteString::fromChunks(bs);
+namespace {
+// Chunk by chunk, as the bytes are consumed: the text may be produced on demand.
+bytestring::lazy::ByteString encodeChunks(List<Text::Strict> cs) {
+  return bytestring::lazy::ByteString::defer([cs = std::move(cs)]() {
+    if (cs.null()) return bytestring::lazy::ByteString();
+    return bytestring::lazy::ByteString(text::encodeUtf8(cs.head()), encodeChunks(cs.tail()));
+  });
 }
+}  // namespace
+
+bytestring::lazy::ByteString encodeUtf8(const Text& t) { return encodeChunks(t.chunks()); }
 
 }  // namespace lazy
 }  // namespace strata::text

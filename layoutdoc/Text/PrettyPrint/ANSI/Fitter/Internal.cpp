@@ -1,0 +1,905 @@
+#include "Text/PrettyPrint/ANSI/Fitter/Internal.hpp"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <exception>
+
+#include "System/Console/ANSI/Codes.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
+
+namespace strata::layoutdoc {
+
+namespace {
+std::shared_ptr<const DocNode> emptyNode() {
+  static const std::shared_ptr<const DocNode> n = makeShared<const DocNode>(DocKind::Empty);
+  return n;
+}
+Doc pairDoc(DocKind k, Doc a, Doc b) { return Doc(makeShared<const doc::Pair>(k, std::move(a), std::move(b))); }
+
+// The document inside a style node, or null for another node.
+const Doc* styledDoc(const DocNode& n) {
+  switch (n.kind) {
+    case DocKind::Color: return &static_cast<const doc::Color&>(n).doc;
+    case DocKind::Intensify: return &static_cast<const doc::Intensify&>(n).doc;
+    case DocKind::Italicize: return &static_cast<const doc::Italicize&>(n).doc;
+    case DocKind::Underline: return &static_cast<const doc::Underline&>(n).doc;
+    default: return nullptr;
+  }
+}
+// The style node n over another document.
+Doc restyled(const DocNode& n, Doc d) {
+  switch (n.kind) {
+    case DocKind::Color: {
+      auto& c = static_cast<const doc::Color&>(n);
+      return Doc(makeShared<const doc::Color>(c.layer, c.intensity, c.color, std::move(d)));
+    }
+    case DocKind::Intensify:
+      return Doc(makeShared<const doc::Intensify>(static_cast<const doc::Intensify&>(n).intensity, std::move(d)));
+    case DocKind::Italicize:
+      return Doc(makeShared<const doc::Italicize>(static_cast<const doc::Italicize&>(n).italics, std::move(d)));
+    default:
+      return Doc(makeShared<const doc::Underline>(static_cast<const doc::Underline&>(n).underlining, std::move(d)));
+  }
+}
+// The Column, Columns or Nesting node n with g applied to its function's results.
+template <class G>
+Doc mapResults(const DocNode& n, G g) {
+  if (n.kind == DocKind::Columns) {
+    auto f = static_cast<const doc::Columns&>(n).fn;
+    return Doc(makeShared<const doc::Columns>(Function<Doc(Maybe<Int>)>([f, g](Maybe<Int> w) { return g(f(w)); })));
+  }
+  auto f = static_cast<const doc::IntFn&>(n).fn;
+  return Doc(makeShared<const doc::IntFn>(n.kind, Function<Doc(Int)>([f, g](Int a) { return g(f(a)); })));
+}
+}  // namespace
+
+Doc::Doc() : p_(emptyNode()) {}
+
+const DocNode& Doc::node() const {
+  const DocNode* n = p_.get();
+  // A deferred document may compute another deferred one: follow in a loop.
+  while (n->kind == DocKind::Deferred) n = static_cast<const doc::Deferred*>(n)->doc.force().p_.get();
+  return *n;
+}
+
+// ---------------------------------------------------------------------------
+// Constructors.
+
+const Doc Fail_{makeShared<const DocNode>(DocKind::Fail)};
+const Doc Empty_{emptyNode()};
+const Doc Line{makeShared<const DocNode>(DocKind::Line)};
+
+Doc Char_(Char c) { return Doc(makeShared<const doc::Char>(c)); }
+Doc Text_(Int length, String s) { return Doc(makeShared<const doc::Text>(length, std::move(s))); }
+Doc FlatAlt(Doc a, Doc b) { return pairDoc(DocKind::FlatAlt, std::move(a), std::move(b)); }
+Doc Cat(Doc a, Doc b) { return pairDoc(DocKind::Cat, std::move(a), std::move(b)); }
+Doc Nest(Int i, Doc d) { return Doc(makeShared<const doc::Nest>(i, std::move(d))); }
+Doc Union(Doc a, Doc b) { return pairDoc(DocKind::Union, std::move(a), std::move(b)); }
+Doc Column(Function<Doc(Int)> f) { return Doc(makeShared<const doc::IntFn>(DocKind::Column, std::move(f))); }
+Doc Columns(Function<Doc(Maybe<Int>)> f) { return Doc(makeShared<const doc::Columns>(std::move(f))); }
+Doc Nesting(Function<Doc(Int)> f) { return Doc(makeShared<const doc::IntFn>(DocKind::Nesting, std::move(f))); }
+Doc Color_(ConsoleLayer l, ColorIntensity i, Color c, Doc d) {
+  return Doc(makeShared<const doc::Color>(l, i, c, std::move(d)));
+}
+Doc Intensify(ConsoleIntensity t, Doc d) { return Doc(makeShared<const doc::Intensify>(t, std::move(d))); }
+Doc Italicize(Bool b, Doc d) { return Doc(makeShared<const doc::Italicize>(b, std::move(d))); }
+Doc Underline(Underlining u, Doc d) { return Doc(makeShared<const doc::Underline>(u, std::move(d))); }
+Doc RestoreFormat(Maybe<StyleFg> fg, Maybe<StyleFg> bg, Maybe<ConsoleIntensity> in, Maybe<Bool> it,
+                  Maybe<Underlining> un) {
+  return Doc(makeShared<const doc::RestoreFormat>(doc::Style{fg, bg, in, it, un}));
+}
+
+// ---------------------------------------------------------------------------
+// Primitives, in the order they build on each other.
+
+Doc char_(Char c) { return c == U'\n' ? line : Char_(c); }
+Doc text(std::string_view s) { return s.empty() ? Empty_ : Text_(charLength(s), String(s)); }
+
+Doc string(std::string_view s) {
+  if (s.empty()) return Empty_;
+  // Right-nested from the end, so a text of many lines builds in a loop.
+  std::vector<std::string_view> parts;  // texts; an empty view stands for a newline
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    std::size_t nl = s.find('\n', pos);
+    if (nl == pos) {
+      parts.emplace_back();
+      pos = nl + 1;
+    } else {
+      std::size_t end = nl == std::string_view::npos ? s.size() : nl;
+      parts.push_back(s.substr(pos, end - pos));
+      pos = end;
+    }
+  }
+  Doc acc = Empty_;
+  for (auto p = parts.rbegin(); p != parts.rend(); ++p) acc = Cat(p->empty() ? line : text(*p), std::move(acc));
+  return acc;
+}
+
+const Doc space = Char_(U' ');
+const Doc line = FlatAlt(Line, space);
+const Doc linebreak = FlatAlt(Line, Empty_);
+const Doc hardline = Line;
+const Doc softline = Union(flatten(line), line);
+const Doc softbreak = Union(flatten(linebreak), linebreak);
+const Doc empty = Empty_;
+const Doc lparen = Char_(U'('), rparen = Char_(U')'), langle = Char_(U'<'), rangle = Char_(U'>'),
+          lbrace = Char_(U'{'), rbrace = Char_(U'}'), lbracket = Char_(U'['), rbracket = Char_(U']'),
+          squote = Char_(U'\''), dquote = Char_(U'"'), semi = Char_(U';'), colon = Char_(U':'),
+          comma = Char_(U','), dot = Char_(U'.'), backslash = Char_(U'\\'), equals = Char_(U'=');
+
+Doc beside(Doc x, Doc y) { return Cat(std::move(x), std::move(y)); }
+Doc nest(Int i, Doc x) { return Nest(i, std::move(x)); }
+Doc column(Function<Doc(Int)> f) { return Column(std::move(f)); }
+Doc columns(Function<Doc(Maybe<Int>)> f) { return Columns(std::move(f)); }
+Doc nesting(Function<Doc(Int)> f) { return Nesting(std::move(f)); }
+Doc flatAlt(Doc x, Doc y) { return FlatAlt(std::move(x), std::move(y)); }
+
+Doc flatten(Doc x) {
+  return Doc::defer([x = std::move(x)]() -> Doc {
+    const DocNode& n = x.node();
+    switch (n.kind) {
+      case DocKind::Cat: {
+        auto& p = static_cast<const doc::Pair&>(n);
+        return Cat(flatten(p.first), flatten(p.second));
+      }
+      case DocKind::Nest: {
+        auto& p = static_cast<const doc::Nest&>(n);
+        return Nest(p.indent, flatten(p.doc));
+      }
+      case DocKind::Line:
+        return Fail_;
+      case DocKind::Union:
+        return flatten(static_cast<const doc::Pair&>(n).first);
+      case DocKind::FlatAlt:
+        return static_cast<const doc::Pair&>(n).second;
+      case DocKind::Column:
+      case DocKind::Columns:
+      case DocKind::Nesting:
+        return mapResults(n, [](const Doc& r) { return flatten(r); });
+      case DocKind::Color:
+      case DocKind::Intensify:
+      case DocKind::Italicize:
+      case DocKind::Underline:
+        return restyled(n, flatten(*styledDoc(n)));
+      default:
+        return x;
+    }
+  });
+}
+
+Doc group(Doc x) { return Union(flatten(x), x); }
+
+Doc besideSpace(Doc x, Doc y) { return Cat(std::move(x), Cat(space, std::move(y))); }
+Doc besideLine(Doc x, Doc y) { return Cat(std::move(x), Cat(line, std::move(y))); }
+Doc besideSoftline(Doc x, Doc y) { return Cat(std::move(x), Cat(softline, std::move(y))); }
+Doc besideLinebreak(Doc x, Doc y) { return Cat(std::move(x), Cat(linebreak, std::move(y))); }
+Doc besideSoftbreak(Doc x, Doc y) { return Cat(std::move(x), Cat(softbreak, std::move(y))); }
+
+// ---------------------------------------------------------------------------
+// Lists.
+
+namespace {
+// fold from the right with the rest deferred, so an endless list folds and
+// a long one is folded only as far as the layout reaches.
+template <class F>
+Doc foldWith(F f, List<Doc> ds) {
+  if (ds.null()) return Empty_;
+  List<Doc> rest = ds.tail();
+  if (rest.null()) return ds.head();
+  return f(ds.head(), Doc::defer([f, rest = std::move(rest)] { return foldWith(f, rest); }));
+}
+}  // namespace
+
+Doc fold(Function<Doc(Doc, Doc)> f, List<Doc> ds) { return foldWith(std::move(f), std::move(ds)); }
+Doc hcat(List<Doc> ds) { return foldWith(&beside, std::move(ds)); }
+Doc hsep(List<Doc> ds) { return foldWith(&besideSpace, std::move(ds)); }
+Doc vsep(List<Doc> ds) { return foldWith(&besideLine, std::move(ds)); }
+Doc fillSep(List<Doc> ds) { return foldWith(&besideSoftline, std::move(ds)); }
+Doc sep(List<Doc> ds) { return group(vsep(std::move(ds))); }
+Doc vcat(List<Doc> ds) { return foldWith(&besideLinebreak, std::move(ds)); }
+Doc fillCat(List<Doc> ds) { return foldWith(&besideSoftbreak, std::move(ds)); }
+Doc cat(List<Doc> ds) { return group(vcat(std::move(ds))); }
+
+List<Doc> punctuate(Doc p, List<Doc> ds) {
+  return List<Doc>::lazy([p = std::move(p), ds = std::move(ds)]() -> List<Doc> {
+    if (ds.null()) return ds;
+    List<Doc> rest = ds.tail();
+    if (rest.null()) return ds;
+    return cons(Cat(ds.head(), p), punctuate(p, rest));
+  });
+}
+
+Doc encloseSep(Doc l, Doc r, Doc s, List<Doc> ds) {
+  if (ds.null()) return Cat(std::move(l), std::move(r));
+  if (ds.tail().null()) return Cat(std::move(l), Cat(ds.head(), std::move(r)));
+  List<Doc> seps = cons(std::move(l), repeat(std::move(s)));
+  List<Doc> items = zipWith([](const Doc& p, const Doc& d) { return Cat(p, d); }, std::move(seps), std::move(ds));
+  return align(Cat(cat(std::move(items)), std::move(r)));
+}
+Doc list(List<Doc> ds) { return encloseSep(lbracket, rbracket, comma, std::move(ds)); }
+Doc tupled(List<Doc> ds) { return encloseSep(lparen, rparen, comma, std::move(ds)); }
+Doc semiBraces(List<Doc> ds) { return encloseSep(lbrace, rbrace, semi, std::move(ds)); }
+
+Doc enclose(Doc l, Doc r, Doc x) { return Cat(std::move(l), Cat(std::move(x), std::move(r))); }
+Doc parens(Doc x) { return enclose(lparen, rparen, std::move(x)); }
+Doc angles(Doc x) { return enclose(langle, rangle, std::move(x)); }
+Doc braces(Doc x) { return enclose(lbrace, rbrace, std::move(x)); }
+Doc brackets(Doc x) { return enclose(lbracket, rbracket, std::move(x)); }
+Doc squotes(Doc x) { return enclose(squote, squote, std::move(x)); }
+Doc dquotes(Doc x) { return enclose(dquote, dquote, std::move(x)); }
+
+// ---------------------------------------------------------------------------
+// Alignment.
+
+Doc align(Doc d) {
+  return Column([d = std::move(d)](Int k) { return Nesting([d, k](Int i) { return Nest(k - i, d); }); });
+}
+Doc hang(Int i, Doc d) { return align(nest(i, std::move(d))); }
+Doc indent(Int i, Doc d) { return hang(i, Cat(text(spaces(i)), std::move(d))); }
+Doc width(Doc d, Function<Doc(Int)> f) {
+  return Column([d = std::move(d), f = std::move(f)](Int k1) {
+    return Cat(d, Column([f, k1](Int k2) { return f(k2 - k1); }));
+  });
+}
+Doc fill(Int n, Doc d) {
+  return width(std::move(d), [n](Int w) { return w < n ? text(spaces(n - w)) : Empty_; });
+}
+Doc fillBreak(Int n, Doc d) {
+  return width(std::move(d), [n](Int w) {
+    if (w > n) return nest(n, linebreak);
+    if (w == n) return Empty_;
+    return text(spaces(n - w));
+  });
+}
+
+String spaces(Int n) { return n > 0 ? String(static_cast<std::size_t>(n), ' ') : String(); }
+String indentation(Int n) { return spaces(n); }
+
+Doc int_(Int x) { return text(show(x)); }
+Doc integer(const Integer& x) { return text(show(x)); }
+Doc float_(Float x) { return text(show(x)); }
+Doc double_(Double x) { return text(show(x)); }
+Doc rational(const Rational& x) { return text(show(x)); }
+Doc bool_(Bool b) { return text(b ? "True" : "False"); }
+
+// ---------------------------------------------------------------------------
+// Streams.
+
+// How a pending cell computes its item.
+struct Producer {
+  virtual void produce(SCell& out) = 0;
+  // Lets go of what the production needed, once the item is made.
+  virtual void drop() noexcept = 0;
+
+ protected:
+  ~Producer() = default;
+};
+
+struct SCell {
+  enum : std::uint8_t { Pending, Running, Done, Failed };
+  std::atomic<std::uint8_t> state{Pending};
+  SimpleDocKind kind = SimpleDocKind::SEmpty;
+  Char ch = 0;
+  Int n = 0;  // SText's length, SLine's indentation
+  std::string_view s;
+  std::shared_ptr<const void> keep;  // owner of s
+  std::vector<SGR> sgr;
+  SimpleDoc rest;
+  Producer* producer = nullptr;  // a pending cell's, living in the same allocation
+  std::exception_ptr failure;
+
+  SCell() = default;
+  SCell(SimpleDocKind k) : state(Done), kind(k) {}  // NOLINT
+  // The fields of a computed cell.
+  void copyItem(const SCell& o) {
+    kind = o.kind;
+    ch = o.ch;
+    n = o.n;
+    s = o.s;
+    keep = o.keep;
+    sgr = o.sgr;
+    rest = o.rest;
+  }
+};
+
+namespace {
+const SCell& emptyCell() {
+  static const SCell c(SimpleDocKind::SEmpty);
+  return c;
+}
+
+void force(SCell& c) {
+  std::uint8_t st = c.state.load(std::memory_order_acquire);
+  for (;;) {
+    if (st == SCell::Done) return;
+    if (st == SCell::Failed) std::rethrow_exception(c.failure);
+    if (st == SCell::Pending &&
+        c.state.compare_exchange_strong(st, SCell::Running, std::memory_order_acq_rel)) {
+      Producer* p = c.producer;
+      try {
+        p->produce(c);
+      } catch (abi::__forced_unwind&) {
+        c.state.store(SCell::Pending, std::memory_order_release);
+        c.state.notify_all();
+        throw;
+      } catch (...) {
+        c.producer = nullptr;
+        p->drop();
+        c.failure = std::current_exception();
+        c.state.store(SCell::Failed, std::memory_order_release);
+        c.state.notify_all();
+        throw;
+      }
+      c.producer = nullptr;
+      p->drop();
+      c.state.store(SCell::Done, std::memory_order_release);
+      c.state.notify_all();
+      return;
+    }
+    // Another thread is computing this item.
+    if (st == SCell::Running) {
+      c.state.wait(SCell::Running, std::memory_order_acquire);
+      st = c.state.load(std::memory_order_acquire);
+    }
+  }
+}
+
+// A pending cell and its producer in one allocation.
+template <class P>
+struct CellWith final : SCell {
+  P p;
+  template <class... A>
+  explicit CellWith(A&&... a) : p(std::forward<A>(a)...) {
+    producer = &p;
+  }
+};
+template <class P, class... A>
+SimpleDoc pending(A&&... a) {
+  return SimpleDoc(std::make_shared<CellWith<P>>(std::forward<A>(a)...));
+}
+
+SimpleDoc ready(SimpleDocKind k) { return SimpleDoc(std::make_shared<SCell>(k)); }
+}  // namespace
+
+const SCell& SimpleDoc::forced() const {
+  if (!c_) return emptyCell();
+  if (c_->state.load(std::memory_order_acquire) != SCell::Done) force(*c_);
+  return *c_;
+}
+SimpleDocKind SimpleDoc::kind() const { return forced().kind; }
+Char SimpleDoc::ch() const { return forced().ch; }
+Int SimpleDoc::length() const { return forced().n; }
+std::string_view SimpleDoc::string() const { return forced().s; }
+Int SimpleDoc::indent() const { return forced().n; }
+const std::vector<SGR>& SimpleDoc::sgrs() const { return forced().sgr; }
+const SimpleDoc& SimpleDoc::rest() const { return forced().rest; }
+
+const SimpleDoc SFail = ready(SimpleDocKind::SFail);
+const SimpleDoc SEmpty{};
+
+SimpleDoc SChar(Char c, SimpleDoc rest) {
+  auto cell = std::make_shared<SCell>(SimpleDocKind::SChar);
+  cell->ch = c;
+  cell->rest = std::move(rest);
+  return SimpleDoc(std::move(cell));
+}
+SimpleDoc SText(Int length, String s, SimpleDoc rest) {
+  auto cell = std::make_shared<SCell>(SimpleDocKind::SText);
+  auto owned = std::make_shared<const String>(std::move(s));
+  cell->n = length;
+  cell->s = *owned;
+  cell->keep = std::move(owned);
+  cell->rest = std::move(rest);
+  return SimpleDoc(std::move(cell));
+}
+SimpleDoc SLine(Int indent, SimpleDoc rest) {
+  auto cell = std::make_shared<SCell>(SimpleDocKind::SLine);
+  cell->n = indent;
+  cell->rest = std::move(rest);
+  return SimpleDoc(std::move(cell));
+}
+SimpleDoc SSGR(std::vector<SGR> settings, SimpleDoc rest) {
+  auto cell = std::make_shared<SCell>(SimpleDocKind::SSGR);
+  cell->sgr = std::move(settings);
+  cell->rest = std::move(rest);
+  return SimpleDoc(std::move(cell));
+}
+
+Docs Cons(Int indent, Doc d, Docs rest) {
+  return Docs(makeShared<const DocsCell>(DocsCell{indent, std::move(d), std::move(rest)}));
+}
+
+// ---------------------------------------------------------------------------
+// Layout.
+
+Bool fits1(Int, Int, Int v, SimpleDoc s) {
+  for (;;) {
+    if (v < 0) return false;
+    switch (s.kind()) {
+      case SimpleDocKind::SFail:
+        return false;
+      case SimpleDocKind::SEmpty:
+      case SimpleDocKind::SLine:
+        return true;
+      case SimpleDocKind::SChar:
+        v -= 1;
+        break;
+      case SimpleDocKind::SText:
+        v -= s.length();
+        break;
+      case SimpleDocKind::SSGR:
+        break;
+    }
+    SimpleDoc next = s.rest();
+    s = std::move(next);
+  }
+}
+
+Bool fitsR(Int p, Int m, Int v, SimpleDoc s) {
+  for (;;) {
+    if (v < 0) return false;
+    switch (s.kind()) {
+      case SimpleDocKind::SFail:
+        return false;
+      case SimpleDocKind::SEmpty:
+        return true;
+      case SimpleDocKind::SLine:
+        if (!(m < s.indent())) return true;
+        v = p - s.indent();
+        break;
+      case SimpleDocKind::SChar:
+        v -= 1;
+        break;
+      case SimpleDocKind::SText:
+        v -= s.length();
+        break;
+      case SimpleDocKind::SSGR:
+        break;
+    }
+    SimpleDoc next = s.rest();
+    s = std::move(next);
+  }
+}
+
+const FitsTest fits1Test{&fits1};
+const FitsTest fitsRTest{&fitsR};
+
+Int ribbonWidth(Float fraction, Int w) {
+  Float q = std::nearbyint(static_cast<Float>(w) * fraction);  // ties to even in the default mode
+  if (!(q > 0)) return 0;  // also NaN
+  if (q >= static_cast<Float>(w)) return w > 0 ? w : 0;
+  Int r = static_cast<Int>(q);
+  return r < 0 ? 0 : r > w ? w : r;
+}
+
+namespace {
+
+struct Run {
+  Int w, r;
+  FitsTest test;
+};
+
+using Style = doc::Style;
+
+// The setting a style node writes, with the style state changed to match.
+SGR styleStep(const DocNode& d, Style& s) {
+  switch (d.kind) {
+    case DocKind::Color: {
+      auto& c = static_cast<const doc::Color&>(d);
+      (c.layer == consolestyle::Foreground ? s.foreground : s.background) = StyleFg(c.intensity, c.color);
+      return consolestyle::SetColor(c.layer, c.intensity, c.color);
+    }
+    case DocKind::Intensify:
+      s.intensity = static_cast<const doc::Intensify&>(d).intensity;
+      return consolestyle::SetConsoleIntensity(*s.intensity);
+    case DocKind::Italicize:
+      s.italics = static_cast<const doc::Italicize&>(d).italics;
+      return consolestyle::SetItalicized(*s.italics);
+    default:
+      s.underlining = static_cast<const doc::Underline&>(d).underlining;
+      return consolestyle::SetUnderlining(*s.underlining);
+  }
+}
+
+// The engine's state: the work list, with its first cell held apart (cur,
+// at nesting ci) so that steps that only replace the first document need no
+// new cell; n, the indentation of the current line; k, the column; the style.
+struct Engine final : Producer {
+  std::shared_ptr<const Run> run;
+  bool has;
+  Int ci;
+  Doc cur;
+  Docs work;
+  Int n, k;
+  Style st;
+  Engine(std::shared_ptr<const Run> r, bool h, Int i, Doc d, Docs ds, Int n0, Int k0, Style s)
+      : run(std::move(r)), has(h), ci(i), cur(std::move(d)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {}
+
+  void drop() noexcept override {
+    cur = Doc();
+    work = Docs();
+    run.reset();
+  }
+  SimpleDoc next(Docs ds, Int n1, Int k1, Style s) const {
+    return pending<Engine>(run, false, 0, Doc(), std::move(ds), n1, k1, std::move(s));
+  }
+  void styled(SCell& out, SGR setting, Int i, const Doc& x, Style changed) {
+    out.kind = SimpleDocKind::SSGR;
+    out.sgr = {setting};
+    Doc restore(makeShared<const doc::RestoreFormat>(st));
+    out.rest = pending<Engine>(run, true, i, x, Cons(i, std::move(restore), std::move(work)), n, k, std::move(changed));
+  }
+  void then(Int i, Doc d) {
+    has = true;
+    ci = i;
+    cur = std::move(d);
+  }
+
+  void produce(SCell& out) override {
+    for (;;) {
+      if (!has) {
+        if (work.isNil()) {
+          out.kind = SimpleDocKind::SEmpty;
+          return;
+        }
+        const DocsCell& c = work.cons();
+        ci = c.indent;
+        cur = c.doc;
+        Docs t = c.rest;
+        work = std::move(t);
+      }
+      has = false;
+      const Int i = ci;
+      const Doc dd = std::move(cur);
+      const DocNode& d = dd.node();
+      switch (d.kind) {
+        case DocKind::Fail:
+          out.kind = SimpleDocKind::SFail;
+          return;
+        case DocKind::Empty:
+          continue;
+        case DocKind::Char:
+          out.kind = SimpleDocKind::SChar;
+          out.ch = static_cast<const doc::Char&>(d).ch;
+          out.rest = next(std::move(work), n, k + 1, st);
+          return;
+        case DocKind::Text: {
+          auto& t = static_cast<const doc::Text&>(d);
+          out.kind = SimpleDocKind::SText;
+          out.n = t.length;
+          out.s = t.string;
+          out.keep = dd.ptr();
+          out.rest = next(std::move(work), n, k + t.length, st);
+          return;
+        }
+        case DocKind::Line:
+          out.kind = SimpleDocKind::SLine;
+          out.n = i;
+          out.rest = next(std::move(work), i, i, st);
+          return;
+        case DocKind::FlatAlt:
+          then(i, static_cast<const doc::Pair&>(d).first);
+          continue;
+        case DocKind::Cat: {
+          auto& p = static_cast<const doc::Pair&>(d);
+          work = Cons(i, p.second, std::move(work));
+          then(i, p.first);
+          continue;
+        }
+        case DocKind::Nest: {
+          auto& p = static_cast<const doc::Nest&>(d);
+          then(i + p.indent, p.doc);
+          continue;
+        }
+        case DocKind::Union: {
+          auto& p = static_cast<const doc::Pair&>(d);
+          SimpleDoc a = pending<Engine>(run, true, i, p.first, work, n, k, st);
+          const Run& rr = *run;
+          if (rr.test(rr.w, std::min(n, k), std::min(rr.w - k, rr.r - k + n), a)) {
+            // The stream the test looked at is the one returned.
+            if (a.cell()->state.load(std::memory_order_acquire) != SCell::Done) force(*a.cell());
+            out.copyItem(*a.cell());
+            return;
+          }
+          then(i, p.second);
+          continue;
+        }
+        case DocKind::Column:
+          then(i, static_cast<const doc::IntFn&>(d).fn(k));
+          continue;
+        case DocKind::Columns:
+          then(i, static_cast<const doc::Columns&>(d).fn(Just(run->w)));
+          continue;
+        case DocKind::Nesting:
+          then(i, static_cast<const doc::IntFn&>(d).fn(i));
+          continue;
+        case DocKind::Color:
+        case DocKind::Intensify:
+        case DocKind::Italicize:
+        case DocKind::Underline: {
+          Style s2 = st;
+          SGR setting = styleStep(d, s2);
+          styled(out, setting, i, *styledDoc(d), std::move(s2));
+          return;
+        }
+        case DocKind::RestoreFormat: {
+          const Style& s = static_cast<const doc::RestoreFormat&>(d).style;
+          using consolestyle::Background;
+          using consolestyle::Foreground;
+          out.kind = SimpleDocKind::SSGR;
+          out.sgr = {consolestyle::Reset};
+          if (s.foreground)
+            out.sgr.push_back(consolestyle::SetColor(Foreground, s.foreground->first, s.foreground->second));
+          if (s.background)
+            out.sgr.push_back(consolestyle::SetColor(Background, s.background->first, s.background->second));
+          if (s.intensity) out.sgr.push_back(consolestyle::SetConsoleIntensity(*s.intensity));
+          if (s.italics) out.sgr.push_back(consolestyle::SetItalicized(*s.italics));
+          if (s.underlining) out.sgr.push_back(consolestyle::SetUnderlining(*s.underlining));
+          out.rest = next(std::move(work), n, k, s);
+          return;
+        }
+        case DocKind::Deferred:
+          break;  // node() never gives one
+      }
+    }
+  }
+};
+
+// The compact layout: no choices, no nesting, no styles.
+struct Compact final : Producer {
+  bool has;
+  Doc cur;
+  Docs work;
+  Int k;
+  Compact(bool h, Doc d, Docs ds, Int k0) : has(h), cur(std::move(d)), work(std::move(ds)), k(k0) {}
+  void drop() noexcept override {
+    cur = Doc();
+    work = Docs();
+  }
+  SimpleDoc next(Int k1) { return pending<Compact>(false, Doc(), std::move(work), k1); }
+  void then(const Doc& x) {
+    has = true;
+    cur = x;
+  }
+
+  void produce(SCell& out) override {
+    for (;;) {
+      if (!has) {
+        if (work.isNil()) {
+          out.kind = SimpleDocKind::SEmpty;
+          return;
+        }
+        const DocsCell& c = work.cons();
+        cur = c.doc;
+        Docs t = c.rest;
+        work = std::move(t);
+      }
+      has = false;
+      const Doc dd = std::move(cur);
+      const DocNode& d = dd.node();
+      switch (d.kind) {
+        case DocKind::Fail:
+          out.kind = SimpleDocKind::SFail;
+          return;
+        case DocKind::Empty:
+        case DocKind::RestoreFormat:
+          continue;
+        case DocKind::Char:
+          out.kind = SimpleDocKind::SChar;
+          out.ch = static_cast<const doc::Char&>(d).ch;
+          out.rest = next(k + 1);
+          return;
+        case DocKind::Text: {
+          auto& t = static_cast<const doc::Text&>(d);
+          out.kind = SimpleDocKind::SText;
+          out.n = t.length;
+          out.s = t.string;
+          out.keep = dd.ptr();
+          out.rest = next(k + t.length);
+          return;
+        }
+        case DocKind::Line:
+          out.kind = SimpleDocKind::SLine;
+          out.n = 0;
+          out.rest = next(0);
+          return;
+        case DocKind::FlatAlt:
+          then(static_cast<const doc::Pair&>(d).first);
+          continue;
+        case DocKind::Cat: {
+          auto& p = static_cast<const doc::Pair&>(d);
+          work = Cons(0, p.second, std::move(work));
+          then(p.first);
+          continue;
+        }
+        case DocKind::Nest:
+          then(static_cast<const doc::Nest&>(d).doc);
+          continue;
+        case DocKind::Union:
+          then(static_cast<const doc::Pair&>(d).second);
+          continue;
+        case DocKind::Column:
+          then(static_cast<const doc::IntFn&>(d).fn(k));
+          continue;
+        case DocKind::Columns:
+          then(static_cast<const doc::Columns&>(d).fn(Nothing));
+          continue;
+        case DocKind::Nesting:
+          then(static_cast<const doc::IntFn&>(d).fn(0));
+          continue;
+        case DocKind::Color:
+        case DocKind::Intensify:
+        case DocKind::Italicize:
+        case DocKind::Underline:
+          then(*styledDoc(d));
+          continue;
+        case DocKind::Deferred:
+          break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+SimpleDoc renderFits(FitsTest test, Float fraction, Int width, Doc d) {
+  auto run = std::make_shared<const Run>(Run{width, ribbonWidth(fraction, width), std::move(test)});
+  return pending<Engine>(std::move(run), true, 0, std::move(d), Nil, 0, 0, Style{});
+}
+SimpleDoc renderPretty(Float fraction, Int width, Doc d) { return renderFits(fits1Test, fraction, width, std::move(d)); }
+SimpleDoc renderSmart(Float fraction, Int width, Doc d) { return renderFits(fitsRTest, fraction, width, std::move(d)); }
+SimpleDoc renderCompact(Doc d) { return pending<Compact>(true, std::move(d), Nil, 0); }
+
+// ---------------------------------------------------------------------------
+// Styles.
+
+#define STRATA_COLOUR_OPS(name, Col)                                                                  \
+  Doc name(Doc d) { return Color_(consolestyle::Foreground, consolestyle::Vivid, consolestyle::Col, std::move(d)); } \
+  Doc dull##name(Doc d) { return Color_(consolestyle::Foreground, consolestyle::Dull, consolestyle::Col, std::move(d)); } \
+  Doc on##name(Doc d) { return Color_(consolestyle::Background, consolestyle::Vivid, consolestyle::Col, std::move(d)); } \
+  Doc ondull##name(Doc d) { return Color_(consolestyle::Background, consolestyle::Dull, consolestyle::Col, std::move(d)); }
+STRATA_COLOUR_OPS(black, Black)
+STRATA_COLOUR_OPS(red, Red)
+STRATA_COLOUR_OPS(green, Green)
+STRATA_COLOUR_OPS(yellow, Yellow)
+STRATA_COLOUR_OPS(blue, Blue)
+STRATA_COLOUR_OPS(magenta, Magenta)
+STRATA_COLOUR_OPS(cyan, Cyan)
+STRATA_COLOUR_OPS(white, White)
+#undef STRATA_COLOUR_OPS
+
+Doc color(Color c, Doc d) { return Color_(consolestyle::Foreground, consolestyle::Vivid, c, std::move(d)); }
+Doc dullcolor(Color c, Doc d) { return Color_(consolestyle::Foreground, consolestyle::Dull, c, std::move(d)); }
+Doc oncolor(Color c, Doc d) { return Color_(consolestyle::Background, consolestyle::Vivid, c, std::move(d)); }
+Doc ondullcolor(Color c, Doc d) { return Color_(consolestyle::Background, consolestyle::Dull, c, std::move(d)); }
+std::pair<DocFn, DocFn> colorFunctions(Color c) {
+  return {DocFn([c](Doc d) { return color(c, std::move(d)); }), DocFn([c](Doc d) { return dullcolor(c, std::move(d)); })};
+}
+std::pair<DocFn, DocFn> oncolorFunctions(Color c) {
+  return {DocFn([c](Doc d) { return oncolor(c, std::move(d)); }),
+          DocFn([c](Doc d) { return ondullcolor(c, std::move(d)); })};
+}
+Doc bold(Doc d) { return Intensify(consolestyle::BoldIntensity, std::move(d)); }
+Doc debold(Doc d) { return Intensify(consolestyle::NormalIntensity, std::move(d)); }
+Doc underline(Doc d) { return Underline(consolestyle::SingleUnderline, std::move(d)); }
+Doc deunderline(Doc d) { return Underline(consolestyle::NoUnderline, std::move(d)); }
+
+Doc plain(Doc x) {
+  return Doc::defer([x = std::move(x)]() -> Doc {
+    const DocNode& n = x.node();
+    if (const Doc* inner = styledDoc(n)) return plain(*inner);
+    switch (n.kind) {
+      case DocKind::RestoreFormat:
+        return Empty_;
+      case DocKind::Cat:
+      case DocKind::Union:
+      case DocKind::FlatAlt: {
+        auto& p = static_cast<const doc::Pair&>(n);
+        return pairDoc(n.kind, plain(p.first), plain(p.second));
+      }
+      case DocKind::Nest: {
+        auto& p = static_cast<const doc::Nest&>(n);
+        return Nest(p.indent, plain(p.doc));
+      }
+      case DocKind::Column:
+      case DocKind::Columns:
+      case DocKind::Nesting:
+        return mapResults(n, [](const Doc& r) { return plain(r); });
+      default:
+        return x;
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Display.
+
+namespace {
+[[noreturn]] void sfailError(Int line) {
+  error("@SFail@ can not appear uncaught in a rendered @SimpleDoc@",
+        CallStack{{"error", SrcLoc{"layoutdoc", "Text.PrettyPrint.ANSI.Fitter.Internal",
+                                   "./Text/PrettyPrint/ANSI/Fitter/Internal", line, 31, line, 36}}});
+}
+
+// One item's text; false at the end of the stream.
+template <class Out>
+bool itemText(const SimpleDoc& s, Int failLine, Out&& out) {
+  switch (s.kind()) {
+    case SimpleDocKind::SFail:
+      sfailError(failLine);
+    case SimpleDocKind::SEmpty:
+      return false;
+    case SimpleDocKind::SChar: {
+      String c;
+      encodeChar(s.ch(), c);
+      out(c);
+      return true;
+    }
+    case SimpleDocKind::SText:
+      out(s.string());
+      return true;
+    case SimpleDocKind::SLine: {
+      String t = "\n";
+      if (s.indent() > 0) t.append(static_cast<std::size_t>(s.indent()), ' ');
+      out(t);
+      return true;
+    }
+    case SimpleDocKind::SSGR:
+      out(consolecontrol::setSGRCode(s.sgrs()));
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+void displayS(SimpleDoc s, String& out) {
+  for (;;) {
+    switch (s.kind()) {
+      case SimpleDocKind::SFail:
+        sfailError(1141);
+      case SimpleDocKind::SEmpty:
+        return;
+      case SimpleDocKind::SChar:
+        encodeChar(s.ch(), out);
+        break;
+      case SimpleDocKind::SText:
+        out += s.string();
+        break;
+      case SimpleDocKind::SLine:
+        out += '\n';
+        if (s.indent() > 0) out.append(static_cast<std::size_t>(s.indent()), ' ');
+        break;
+      case SimpleDocKind::SSGR:
+        out += consolecontrol::setSGRCode(s.sgrs());
+        break;
+    }
+    SimpleDoc next = s.rest();
+    s = std::move(next);
+  }
+}
+
+ShowS displayS(SimpleDoc s) {
+  return ShowS([s = std::move(s)](String& out) { displayS(s, out); });
+}
+
+void displayIO(const Handle& h, SimpleDoc s) {
+  for (;;) {
+    bool more = itemText(s, 1159, [&](std::string_view t) { hPutStr(h, t); });
+    if (!more) return;
+    SimpleDoc next = s.rest();
+    s = std::move(next);
+  }
+}
+
+void hPutDoc(const Handle& h, Doc d) { displayIO(h, renderPretty(0.4f, 80, std::move(d))); }
+void putDoc(Doc d) { hPutDoc(stdout_(), std::move(d)); }
+
+}  // namespace strata::layoutdoc
+
+namespace strata {
+void Show<layoutdoc::Doc>::showsPrec(Int, const layoutdoc::Doc& d, String& out) {
+  layoutdoc::displayS(layoutdoc::renderPretty(0.4f, 80, d), out);
+}
+}  // namespace strata

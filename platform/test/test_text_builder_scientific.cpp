@@ -1,0 +1,86 @@
+// Scientific numbers (order and formats without expanding exponents), the
+// text builder's chunks, and the JSON model's scalar texts.
+#include <gtest/gtest.h>
+
+#include "strata/Data/Jsonic.hpp"
+#include "strata/Data/Scientific.hpp"
+#include "strata/Data/Text/Lazy/Builder.hpp"
+
+using namespace strata;
+
+namespace {
+
+Scientific sci(Int c, Int e) { return scientific(Integer(c), e); }
+
+TEST(Scientific, OrderWithoutExpanding) {
+  EXPECT_EQ(sci(15, -1), sci(1500, -3));
+  EXPECT_LT(sci(1, 0), sci(11, -1));
+  EXPECT_LT(sci(-2, 0), sci(-1, 0));
+  EXPECT_LT(sci(-1, 1000000000), sci(0, 0));
+  EXPECT_GT(sci(1, 1000000000), sci(99999, 18));
+  EXPECT_LT(sci(1, -1000000000), sci(1, -999999999));
+  EXPECT_EQ(sci(0, 5), sci(0, -7));
+  EXPECT_EQ(fromRational(Rational(Integer(3), Integer(8))), sci(375, -3));
+  EXPECT_THROW(fromRational(Rational(Integer(1), Integer(3))), ErrorCall);
+}
+
+TEST(Scientific, Formats) {
+  struct Case {
+    Scientific x;
+    const char *exponent, *fixed, *generic;
+  };
+  const Case cases[] = {
+      {sci(15, -1), "1.5e0", "1.5", "1.5"},
+      {sci(0, 3), "0.0e0", "0.0", "0.0"},
+      {sci(-120, 0), "-1.2e2", "-120.0", "-120.0"},
+      {sci(5, -2), "5.0e-2", "0.05", "5.0e-2"},
+      {sci(1, 7), "1.0e7", "10000000.0", "1.0e7"},
+      {sci(9999999, 0), "9.999999e6", "9999999.0", "9999999.0"},
+      {sci(1, 1000000000), "1.0e1000000000", nullptr, "1.0e1000000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatScientific(FPFormat::Exponent, c.x), c.exponent);
+    if (c.fixed) {
+      EXPECT_EQ(formatScientific(FPFormat::Fixed, c.x), c.fixed);
+    }
+    EXPECT_EQ(formatScientific(FPFormat::Generic, c.x), c.generic);
+  }
+  EXPECT_EQ(fixedDigitCount(sci(1, 1000000000)), 1000000002);
+  EXPECT_EQ(fixedDigitCount(sci(5, -2)), 3);  // 0.05
+  EXPECT_EQ(fromFloatDigits(0.1), sci(1, -1));
+  EXPECT_EQ(fromFloatDigits(-2.5e-300), sci(-25, -301));
+}
+
+TEST(TextBuilder, ChunksHoldWholeCharacters) {
+  // Three-byte characters across many buffers: every chunk is whole text.
+  String big;
+  for (int i = 0; i < 20000; ++i) big += "\xE2\x82\xAC";  // U+20AC
+  text::lazy::Builder b = text::lazy::fromString("a") + text::lazy::fromString(big) + text::lazy::singleton(U'\U0001F600');
+  text::lazy::Text t = text::lazy::toLazyText(b);
+  Int chunks = 0;
+  for (const text::Text& c : t.chunks()) {
+    ++chunks;
+    EXPECT_EQ(text::Text::pack(c.view()), c);  // no replacement: well-formed
+  }
+  EXPECT_GT(chunks, 1);
+  EXPECT_EQ(t.unpack(), "a" + big + "\xF0\x9F\x98\x80");
+  std::vector<Word8> bytes = text::lazy::encodeUtf8(t).unpack();
+  EXPECT_EQ(String(bytes.begin(), bytes.end()), t.unpack());
+}
+
+TEST(Jsonic, ScalarTexts) {
+  auto txt = [](const text::lazy::Builder& b) { return text::lazy::toLazyText(b).unpack(); };
+  EXPECT_EQ(txt(jsonic::encodeString(text::Text::pack("a\"\\\b\f\n\r\t\x1f/\xC3\xA9"))),
+            "\"a\\\"\\\\\\b\\f\\n\\r\\t\\u001f/\xC3\xA9\"");
+  EXPECT_EQ(txt(jsonic::encodeNumber(sci(12, 3))), "12000");
+  EXPECT_EQ(txt(jsonic::encodeNumber(sci(-5, -1))), "-0.5");
+  EXPECT_EQ(txt(jsonic::encodeNumber(sci(1, 2000))), "1.0e2000");
+  EXPECT_EQ(txt(jsonic::encodeBool(true)) + txt(jsonic::encodeNull()), "truenull");
+  EXPECT_EQ(jsonic::toJSON(std::nan("")).kind(), jsonic::Value::Kind::Null);
+  jsonic::Value o = jsonic::Object_({{text::Text::pack("k"), jsonic::toJSON(Int(1))},
+                                     {text::Text::pack("k"), jsonic::toJSON(Int(2))}});
+  ASSERT_EQ(o.object().size(), 1);
+  EXPECT_EQ(o.object().lookup(text::Text::pack("k"))->number(), sci(2, 0));
+}
+
+}  // namespace
