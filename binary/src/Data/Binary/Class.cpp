@@ -4,6 +4,49 @@
 
 namespace strata::binary {
 
+namespace sequence {
+
+namespace {
+
+struct SeqResume final : ResumeBase {
+  SeqResume(std::shared_ptr<const ResumeBase> k, std::shared_ptr<State> st, size_t i)
+      : k_(std::move(k)), st_(std::move(st)), i_(i) {}
+  StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
+    std::shared_ptr<State> st = unique ? st_ : st_->keep(false);
+    StepCore s = binary::resumeG(k_, in, a, unique, st->slot(i_));
+    switch (s.kind) {
+      case StepKind::Done: {
+        State& ref = *st;
+        return sequence::runFields(in, ref, std::move(st), i_ + 1, out);
+      }
+      case StepKind::Fail:
+        return s;
+      default:
+        if (s.k == k_) return binary::suspended(s, this->self());
+        return binary::suspended(s, strata::makeShared<SeqResume>(std::move(s.k), std::move(st), i_));
+    }
+  }
+  std::shared_ptr<const ResumeBase> k_;
+  std::shared_ptr<State> st_;  // changed only by a resumption nobody else holds
+  size_t i_;
+};
+
+}  // namespace
+
+StepCore runFields(Input& in, State& st, std::shared_ptr<State> owner, size_t i, void* out) {
+  for (; i < st.count; ++i) {
+    StepCore s = binary::runNode(*st.nodes[i], in, st.slot(i));
+    if (s.kind == StepKind::Done) continue;
+    if (s.kind == StepKind::Fail) return s;
+    if (!owner) owner = st.keep(true);
+    return binary::suspended(s, strata::makeShared<SeqResume>(std::move(s.k), std::move(owner), i));
+  }
+  st.finish(out);
+  return StepCore::done();
+}
+
+}  // namespace sequence
+
 String negativeCount(Int64 n) { return "negative count: " + std::to_string(n); }
 
 String tooManyRepeated(Int64 n) {

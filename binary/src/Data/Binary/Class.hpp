@@ -27,6 +27,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstring>
 #include <memory>
@@ -356,53 +357,52 @@ struct Acc {
 };
 
 template <class A>
-Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc);
+StepCore loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc, void* out);
 
 template <class A>
-struct ListResume final : Resume<Counted<A>> {
-  ListResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<A>> plan, Acc<A> acc)
+struct ListResume final : ResumeBase {
+  ListResume(std::shared_ptr<const ResumeBase> k, std::shared_ptr<const Plan<A>> plan, Acc<A> acc)
       : k_(std::move(k)), plan_(std::move(plan)), acc_(std::move(acc)) {}
-  Step<Counted<A>> resume(Input& in, Answer a, bool unique) const override {
+  StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
     if (!k_) {  // waiting for a chunk to start the next read in
-      if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<Counted<A>>::partial(this->self());
+      if (a.kind == AnswerKind::Chunk && in.length() == 0) return StepCore::partial(this->self());
       if (a.kind != AnswerKind::Chunk) {
         in.clear();
-        return Step<Counted<A>>::fail(notEnoughBytes);
+        return StepCore::fail(notEnoughBytes);
       }
-      return listread::loop(in, plan_, unique ? std::move(acc_) : acc_);
+      return listread::loop(in, plan_, unique ? std::move(acc_) : acc_, out);
     }
-    Step<A> s = binary::resumeG(k_, in, a, unique);
+    std::optional<A> v;
+    StepCore s = binary::resumeG(k_, in, a, unique, &v);
     switch (s.kind) {
       case StepKind::Done: {
         Acc<A> acc = unique ? std::move(acc_) : acc_;
         acc.roomFor(*plan_, 1);
-        acc.cur.push_back(std::move(*s.value));
-        return listread::loop(in, plan_, std::move(acc));
+        acc.cur.push_back(std::move(*v));
+        return listread::loop(in, plan_, std::move(acc), out);
       }
       case StepKind::Fail:
-        return Step<Counted<A>>::fail(std::move(s.msg));
+        return s;
       default: {
-        std::shared_ptr<const Resume<Counted<A>>> r;
-        if (s.k == k_) r = this->self();
-        else r = strata::makeShared<ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_);
-        return s.kind == StepKind::Partial ? Step<Counted<A>>::partial(std::move(r))
-                                           : Step<Counted<A>>::bytesRead(s.count, std::move(r));
+        if (s.k == k_) return binary::suspended(s, this->self());
+        return binary::suspended(s, strata::makeShared<ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_));
       }
     }
   }
-  std::shared_ptr<const Resume<A>> k_;
+  std::shared_ptr<const ResumeBase> k_;
   std::shared_ptr<const Plan<A>> plan_;
   mutable Acc<A> acc_;
 };
 
 template <class A>
-Step<Counted<A>> finished(Acc<A> acc, Int64 n) {
+StepCore finished(Acc<A> acc, Int64 n, void* out) {
   Int64 got = acc.size();
-  return Step<Counted<A>>::done(Counted<A>{std::move(acc.cur), n - got, std::move(acc.parts)});
+  slotOf<Counted<A>>(out).emplace(Counted<A>{std::move(acc.cur), n - got, std::move(acc.parts)});
+  return StepCore::done();
 }
 
 template <class A>
-Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc) {
+StepCore loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc, void* out) {
   const Int64 n = plan->n;
   while (acc.size() < n) {
     // Reads within the chunk in one call, at most one element per byte held,
@@ -412,38 +412,36 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc
       acc.roomFor(*plan, size_t(room));
       size_t before = acc.cur.size();
       const Word8* start = in.cur;
-      plan->elem.node()->fastMany(in, acc.cur, before + size_t(room));
+      binary::appendFast(*plan->elem.node(), in, acc.cur, before + size_t(room));
       Int64 k = Int64(acc.cur.size() - before);
-      if (k > 0 && in.cur - start < k) return listread::finished(std::move(acc), n);
+      if (k > 0 && in.cur - start < k) return listread::finished(std::move(acc), n, out);
       if (k > 0) continue;
     }
     if (in.length() == 0 && plan->elem.node()->readsBytes())
-      return Step<Counted<A>>::partial(strata::makeShared<ListResume<A>>(nullptr, plan, std::move(acc)));
+      return StepCore::partial(strata::makeShared<ListResume<A>>(nullptr, plan, std::move(acc)));
     const Word8* cur0 = in.cur;
     const Word8* end0 = in.end;
-    Step<A> s = binary::runG(plan->elem, in);
+    std::optional<A> v;
+    StepCore s = binary::runG(plan->elem, in, v);
     switch (s.kind) {
       case StepKind::Done:
         acc.roomFor(*plan, 1);
-        acc.cur.push_back(std::move(*s.value));
-        if (in.cur == cur0 && in.end == end0) return listread::finished(std::move(acc), n);
+        acc.cur.push_back(std::move(*v));
+        if (in.cur == cur0 && in.end == end0) return listread::finished(std::move(acc), n, out);
         break;
       case StepKind::Fail:
-        return Step<Counted<A>>::fail(std::move(s.msg));
-      default: {
-        auto r = strata::makeShared<ListResume<A>>(std::move(s.k), plan, std::move(acc));
-        return s.kind == StepKind::Partial ? Step<Counted<A>>::partial(std::move(r))
-                                           : Step<Counted<A>>::bytesRead(s.count, std::move(r));
-      }
+        return s;
+      default:
+        return binary::suspended(s, strata::makeShared<ListResume<A>>(std::move(s.k), plan, std::move(acc)));
     }
   }
-  return listread::finished(std::move(acc), n);
+  return listread::finished(std::move(acc), n, out);
 }
 
 template <class A>
 struct CountedNode final : GetNode<Counted<A>> {
   explicit CountedNode(std::shared_ptr<const Plan<A>> p) : plan_(std::move(p)) {}
-  Step<Counted<A>> run(Input& in) const override { return listread::loop(in, plan_, Acc<A>{}); }
+  StepCore step(Input& in, void* out) const override { return listread::loop(in, plan_, Acc<A>{}, out); }
   std::shared_ptr<const Plan<A>> plan_;
 };
 
@@ -546,71 +544,63 @@ namespace sequence {
 
 template <class... As>
 struct Plan {
+  explicit Plan(std::tuple<Get<As>...> g) : gets(std::move(g)) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      ((nodes[I] = std::get<I>(gets).node().get()), ...);
+    }(std::index_sequence_for<As...>{});
+  }
   std::tuple<Get<As>...> gets;
+  std::array<const NodeBase*, sizeof...(As)> nodes{};  // those of gets
 };
 template <class... As>
 using Values = std::tuple<std::optional<As>...>;
 
-template <size_t I, class... As>
-Step<std::tuple<As...>> runFrom(Input& in, const std::shared_ptr<const Plan<As...>>& plan, Values<As...>&& vals);
+// The values read so far, behind one interface, so that the loop over the
+// readers and its suspension are compiled once rather than per field of
+// every tuple type.
+struct State {
+  const NodeBase* const* nodes = nullptr;
+  size_t count = 0;
+  virtual void* slot(size_t i) = 0;
+  // The tuple of the values into out (a slot of the tuple type).
+  virtual void finish(void* out) = 0;
+  // This state on the heap, moved out of this one or copied.
+  virtual std::shared_ptr<State> keep(bool moveOut) = 0;
 
-template <size_t I, class... As>
-struct SeqResume final : Resume<std::tuple<As...>> {
-  using A = std::tuple_element_t<I, std::tuple<As...>>;
-  using R = std::tuple<As...>;
-  SeqResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<As...>> plan, Values<As...> vals)
-      : k_(std::move(k)), plan_(std::move(plan)), vals_(std::move(vals)) {}
-  Step<R> resume(Input& in, Answer a, bool unique) const override {
-    Step<A> s = binary::resumeG(k_, in, a, unique);
-    switch (s.kind) {
-      case StepKind::Done: {
-        Values<As...> vals = unique ? std::move(vals_) : vals_;
-        std::get<I>(vals) = std::move(s.value);
-        return sequence::runFrom<I + 1>(in, plan_, std::move(vals));
-      }
-      case StepKind::Fail:
-        return Step<R>::fail(std::move(s.msg));
-      default: {
-        std::shared_ptr<const Resume<R>> r;
-        if (s.k == k_) r = this->self();
-        else r = strata::makeShared<SeqResume>(std::move(s.k), plan_, unique ? std::move(vals_) : vals_);
-        return s.kind == StepKind::Partial ? Step<R>::partial(std::move(r)) : Step<R>::bytesRead(s.count, std::move(r));
-      }
-    }
-  }
-  std::shared_ptr<const Resume<A>> k_;
-  std::shared_ptr<const Plan<As...>> plan_;
-  mutable Values<As...> vals_;
+ protected:
+  ~State() = default;
 };
+
+// Runs the readers from i on; `owner` holds st when it is on the heap.
+StepCore runFields(Input& in, State& st, std::shared_ptr<State> owner, size_t i, void* out);
 
 template <class... As, size_t... I>
 std::tuple<As...> collect(Values<As...>&& vals, std::index_sequence<I...>) {
   return std::tuple<As...>(std::move(*std::get<I>(vals))...);
 }
 
-template <size_t I, class... As>
-Step<std::tuple<As...>> runFrom(Input& in, const std::shared_ptr<const Plan<As...>>& plan, Values<As...>&& vals) {
-  using R = std::tuple<As...>;
-  if constexpr (I == sizeof...(As)) {
-    return Step<R>::done(sequence::collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
-  } else {
-    using A = std::tuple_element_t<I, R>;
-    const Get<A>& g = std::get<I>(plan->gets);
-    if (g.fast(in, std::get<I>(vals))) return sequence::runFrom<I + 1>(in, plan, std::move(vals));
-    Step<A> s = binary::runG(g, in);
-    switch (s.kind) {
-      case StepKind::Done:
-        std::get<I>(vals) = std::move(s.value);
-        return sequence::runFrom<I + 1>(in, plan, std::move(vals));
-      case StepKind::Fail:
-        return Step<R>::fail(std::move(s.msg));
-      default: {
-        auto r = strata::makeShared<SeqResume<I, As...>>(std::move(s.k), plan, std::move(vals));
-        return s.kind == StepKind::Partial ? Step<R>::partial(std::move(r)) : Step<R>::bytesRead(s.count, std::move(r));
-      }
-    }
+template <class... As>
+struct StateOf final : State {
+  explicit StateOf(std::shared_ptr<const Plan<As...>> p) : plan(std::move(p)) {
+    nodes = plan->nodes.data();
+    count = sizeof...(As);
   }
-}
+  std::shared_ptr<const Plan<As...>> plan;
+  Values<As...> vals;
+  void* slot(size_t i) override {
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      void* p[] = {static_cast<void*>(&std::get<I>(vals))...};
+      return p[i];
+    }(std::index_sequence_for<As...>{});
+  }
+  void finish(void* out) override {
+    slotOf<std::tuple<As...>>(out).emplace(sequence::collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
+  }
+  std::shared_ptr<State> keep(bool moveOut) override {
+    if (moveOut) return strata::makeShared<StateOf>(std::move(*this));
+    return strata::makeShared<StateOf>(*this);
+  }
+};
 
 template <class... As>
 struct SeqNode final : GetNode<std::tuple<As...>> {
@@ -628,7 +618,15 @@ struct SeqNode final : GetNode<std::tuple<As...>> {
     out.emplace(sequence::collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
     return true;
   }
-  Step<std::tuple<As...>> run(Input& in) const override { return sequence::runFrom<0>(in, plan_, Values<As...>{}); }
+  StepCore step(Input& in, void* out) const override {
+    if constexpr (sizeof...(As) == 0) {
+      slotOf<std::tuple<As...>>(out).emplace();
+      return StepCore::done();
+    } else {
+      StateOf<As...> st(plan_);
+      return sequence::runFields(in, st, nullptr, 0, out);
+    }
+  }
   std::shared_ptr<const Plan<As...>> plan_;
 };
 
@@ -637,7 +635,7 @@ struct SeqNode final : GetNode<std::tuple<As...>> {
 // The values of gs in order, as one tuple.
 template <class... As>
 Get<std::tuple<As...>> getSequence(Get<As>... gs) {
-  auto plan = strata::makeShared<const sequence::Plan<As...>>(sequence::Plan<As...>{std::tuple<Get<As>...>(std::move(gs)...)});
+  auto plan = strata::makeShared<const sequence::Plan<As...>>(std::tuple<Get<As>...>(std::move(gs)...));
   return Get<std::tuple<As...>>(strata::makeShared<sequence::SeqNode<As...>>(std::move(plan)));
 }
 

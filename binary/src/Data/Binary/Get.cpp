@@ -10,6 +10,74 @@ CallStack getCallSite(Int line) {
 lazy::ByteString lazyOf(std::vector<ByteString> chunks) { return lazy::ByteString::fromChunks(chunks); }
 }  // namespace
 
+WholeRun runWhole(const NodeBase& g, lazy::ByteString lbs, void* out) {
+  Input in;
+  Int64 total = 0;  // the bytes fed so far
+  bool closed = false;
+  StepCore s = binary::runNode(g, in, out);
+  for (;;) {
+    binary::drive(in, s, out);
+    if (s.kind == StepKind::Done || s.kind == StepKind::Fail) break;
+    std::shared_ptr<const ResumeBase> k = std::move(s.k);
+    if (s.kind == StepKind::BytesRead) {
+      s = binary::resumeG(k, in, Answer{AnswerKind::Count, total - s.count}, false, out);
+      continue;
+    }
+    if (!closed) {
+      if (auto u = lbs.unconsChunk()) {
+        total += u->first.length();
+        in.set(u->first);
+        lbs = std::move(u->second);
+        s = binary::resumeG(k, in, Answer{AnswerKind::Chunk}, true, out);
+        continue;
+      }
+      closed = true;  // from here on every request for input gets end of input
+    }
+    in.clear();
+    s = binary::resumeG(k, in, Answer{AnswerKind::End}, false, out);
+  }
+  ByteString input = in.chunk();
+  Int64 offset = total - input.length();
+  return WholeRun{std::move(s), std::move(input), offset, std::move(lbs)};
+}
+
+#define STRATA_BINARY_READER(name, T, be)                    \
+  Get<T> name() {                                            \
+    static const Get<T> g = binary::fixedRunReader<T, be>(); \
+    return g;                                                \
+  }
+
+STRATA_BINARY_READER(getWord8, Word8, false)
+STRATA_BINARY_READER(getInt8, Int8, false)
+STRATA_BINARY_READER(getWord16be, Word16, true)
+STRATA_BINARY_READER(getWord16le, Word16, false)
+STRATA_BINARY_READER(getWord16host, Word16, false)
+STRATA_BINARY_READER(getInt16be, Int16, true)
+STRATA_BINARY_READER(getInt16le, Int16, false)
+STRATA_BINARY_READER(getInt16host, Int16, false)
+STRATA_BINARY_READER(getWord32be, Word32, true)
+STRATA_BINARY_READER(getWord32le, Word32, false)
+STRATA_BINARY_READER(getWord32host, Word32, false)
+STRATA_BINARY_READER(getInt32be, Int32, true)
+STRATA_BINARY_READER(getInt32le, Int32, false)
+STRATA_BINARY_READER(getInt32host, Int32, false)
+STRATA_BINARY_READER(getWord64be, Word64, true)
+STRATA_BINARY_READER(getWord64le, Word64, false)
+STRATA_BINARY_READER(getWord64host, Word64, false)
+STRATA_BINARY_READER(getInt64be, Int64, true)
+STRATA_BINARY_READER(getInt64le, Int64, false)
+STRATA_BINARY_READER(getInt64host, Int64, false)
+STRATA_BINARY_READER(getWordhost, Word, false)
+STRATA_BINARY_READER(getInthost, Int, false)
+STRATA_BINARY_READER(getFloatbe, Float, true)
+STRATA_BINARY_READER(getFloatle, Float, false)
+STRATA_BINARY_READER(getFloathost, Float, false)
+STRATA_BINARY_READER(getDoublebe, Double, true)
+STRATA_BINARY_READER(getDoublele, Double, false)
+STRATA_BINARY_READER(getDoublehost, Double, false)
+
+#undef STRATA_BINARY_READER
+
 void raiseRunGet(Int64 offset, const String& msg) {
   error("Data.Binary.Get.runGet at position " + std::to_string(offset) + ": " + msg, getCallSite(345));
 }

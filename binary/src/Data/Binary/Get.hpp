@@ -197,47 +197,15 @@ Int64 runFast(const Get<A>& g, const lazy::ByteString& lbs, Input& in, std::opti
 }
 
 // A run over a whole input, as feeding every chunk of it to
-// runGetIncremental gives it, in one loop over the steps: no decoder states
-// and continuations are built, which would be compiled for every value type.
-template <class A>
+// runGetIncremental gives it, in one loop over the steps (in the library,
+// the same for every value type); the value goes to out.
 struct WholeRun {
-  Step<A> step;            // Done or Fail
+  StepCore step;           // Done or Fail
   ByteString input;        // the unconsumed part of the last chunk fed
   Int64 offset;            // the bytes consumed
   lazy::ByteString rest;   // the chunks never fed
 };
-
-template <class A>
-WholeRun<A> runWhole(const Get<A>& g, lazy::ByteString lbs) {
-  Input in;
-  Int64 total = 0;  // the bytes fed so far
-  bool closed = false;
-  Step<A> s = binary::runG(g, in);
-  for (;;) {
-    s = binary::drive(in, std::move(s));
-    if (s.kind == StepKind::Done || s.kind == StepKind::Fail) break;
-    std::shared_ptr<const Resume<A>> k = std::move(s.k);
-    if (s.kind == StepKind::BytesRead) {
-      s = binary::resumeG(k, in, Answer{AnswerKind::Count, total - s.count}, false);
-      continue;
-    }
-    if (!closed) {
-      if (auto u = lbs.unconsChunk()) {
-        total += u->first.length();
-        in.set(u->first);
-        lbs = std::move(u->second);
-        s = binary::resumeG(k, in, Answer{AnswerKind::Chunk}, true);
-        continue;
-      }
-      closed = true;  // from here on every request for input gets end of input
-    }
-    in.clear();
-    s = binary::resumeG(k, in, Answer{AnswerKind::End}, false);
-  }
-  ByteString input = in.chunk();
-  Int64 offset = total - input.length();
-  return WholeRun<A>{std::move(s), std::move(input), offset, std::move(lbs)};
-}
+WholeRun runWhole(const NodeBase& g, lazy::ByteString lbs, void* out);
 
 [[noreturn]] void raiseRunGet(Int64 offset, const String& msg);
 [[noreturn]] void raiseRunGetState(Int64 offset, const String& msg);
@@ -245,9 +213,10 @@ WholeRun<A> runWhole(const Get<A>& g, lazy::ByteString lbs) {
 // The value; a failure raises "Data.Binary.Get.runGet at position N: msg".
 template <class A>
 A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
-  WholeRun<A> r = binary::runWhole(g, lbs);
+  std::optional<A> v;
+  WholeRun r = binary::runWhole(*g.node(), lbs, &v);
   if (r.step.kind == StepKind::Fail) raiseRunGet(r.offset, r.step.msg);
-  return std::move(*r.step.value);
+  return std::move(*v);
 }
 
 // Left (rest, offset, message) or Right (rest, offset, value); rest is the
@@ -255,19 +224,21 @@ A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
 template <class A>
 Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>> runGetOrFail(
     const Get<A>& g, const lazy::ByteString& lbs) {
-  WholeRun<A> r = binary::runWhole(g, lbs);
+  std::optional<A> v;
+  WholeRun r = binary::runWhole(*g.node(), lbs, &v);
   lazy::ByteString rest(std::move(r.input), std::move(r.rest));
   if (r.step.kind == StepKind::Fail)
     return Left(std::tuple<lazy::ByteString, Int64, String>(std::move(rest), r.offset, std::move(r.step.msg)));
-  return Right(std::tuple<lazy::ByteString, Int64, A>(std::move(rest), r.offset, std::move(*r.step.value)));
+  return Right(std::tuple<lazy::ByteString, Int64, A>(std::move(rest), r.offset, std::move(*v)));
 }
 
 // (value, rest, offset + start); a failure raises the runGetState error.
 template <class A>
 std::tuple<A, lazy::ByteString, Int64> runGetState(const Get<A>& g, const lazy::ByteString& lbs, Int64 start) {
-  WholeRun<A> r = binary::runWhole(g, lbs);
+  std::optional<A> v;
+  WholeRun r = binary::runWhole(*g.node(), lbs, &v);
   if (r.step.kind == StepKind::Fail) raiseRunGetState(r.offset, r.step.msg);
-  return {std::move(*r.step.value), lazy::ByteString(std::move(r.input), std::move(r.rest)), r.offset + start};
+  return {std::move(*v), lazy::ByteString(std::move(r.input), std::move(r.rest)), r.offset + start};
 }
 
 // ---------------------------------------------------------------------------
@@ -418,11 +389,8 @@ Get<T> fixedReader(F f) {
   return binary::makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), [f](const Input& in) { return f(in.cur); });
 }
 
-#define STRATA_BINARY_READER(name, T, be)                            \
-  inline Get<T> name() {                                             \
-    static const Get<T> g = binary::fixedRunReader<T, be>();         \
-    return g;                                                        \
-  }
+// Each built once, in the library.
+#define STRATA_BINARY_READER(name, T, be) Get<T> name();
 
 STRATA_BINARY_READER(getWord8, Word8, false)
 STRATA_BINARY_READER(getInt8, Int8, false)

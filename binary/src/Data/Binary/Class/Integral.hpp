@@ -78,9 +78,30 @@ Get<T> readerBE() {
 template <class T>
 struct Impl {
   static Put put(const T& x) { return Put(builderBE(x)); }
-  static Get<T> get() { return readerBE<T>(); }
-  static Put putList(const List<T>& xs) { return Put(Builder(strata::makeShared<PutListBE<T>>(xs, true))); }
+  static Get<T> get();
+  static Put putList(const List<T>& xs);
 };
+
+template <class T>
+Get<T> Impl<T>::get() {
+  return readerBE<T>();
+}
+template <class T>
+Put Impl<T>::putList(const List<T>& xs) {
+  return Put(Builder(strata::makeShared<PutListBE<T>>(xs, true)));
+}
+
+// The reader and list writer of each type are compiled once, in the library.
+extern template struct Impl<Int>;
+extern template struct Impl<Word>;
+extern template struct Impl<Int8>;
+extern template struct Impl<Int16>;
+extern template struct Impl<Int32>;
+extern template struct Impl<Int64>;
+extern template struct Impl<Word8>;
+extern template struct Impl<Word16>;
+extern template struct Impl<Word32>;
+extern template struct Impl<Word64>;
 
 }  // namespace fixedwidth
 

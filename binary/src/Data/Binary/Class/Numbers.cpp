@@ -116,10 +116,9 @@ struct IntegerNode final : GetNode<Integer> {
     in.cur += n;
     return true;
   }
-  Step<Integer> run(Input& in) const override {
-    std::optional<Integer> v;
-    if (fast(in, v)) return Step<Integer>::done(std::move(*v));
-    return Step<Integer>::jump(slowInteger().node());
+  StepCore step(Input& in, void* out) const override {
+    if (fast(in, slotOf<Integer>(out))) return StepCore::done();
+    return StepCore::jump(slowInteger().node());
   }
 };
 
@@ -152,10 +151,9 @@ struct NaturalNode final : GetNode<Natural> {
     in.cur += 9 + k;
     return true;
   }
-  Step<Natural> run(Input& in) const override {
-    std::optional<Natural> v;
-    if (fast(in, v)) return Step<Natural>::done(std::move(*v));
-    return Step<Natural>::jump(slowNatural().node());
+  StepCore step(Input& in, void* out) const override {
+    if (fast(in, slotOf<Natural>(out))) return StepCore::done();
+    return StepCore::jump(slowNatural().node());
   }
 };
 
@@ -212,13 +210,12 @@ struct FloatingNode final : GetNode<F> {
     in.cur += n + 8;
     return true;
   }
-  Step<F> run(Input& in) const override {
-    std::optional<F> v;
-    if (fast(in, v)) return Step<F>::done(*v);
+  StepCore step(Input& in, void* out) const override {
+    if (fast(in, slotOf<F>(out))) return StepCore::done();
     static const Get<F> slow = bindG(getInteger(), [](Integer m) {
       return fmapG([m](Int e) { return encodeFloat<F>(m, e); }, getInt());
     });
-    return Step<F>::jump(slow.node());
+    return StepCore::jump(slow.node());
   }
 };
 

@@ -15,10 +15,10 @@ namespace strata::binary {
 template <class T>
 struct TagChoiceNode final : GetNode<T> {
   TagChoiceNode(Get<T> zero, Get<T> other) : zero_(std::move(zero)), other_(std::move(other)) {}
-  Step<T> run(Input& in) const override {
-    if (in.cur != in.end) return Step<T>::jump((*in.cur++ == 0 ? zero_ : other_).node());
+  StepCore step(Input& in, void*) const override {
+    if (in.cur != in.end) return StepCore::jump((*in.cur++ == 0 ? zero_ : other_).node());
     Get<T> z = zero_, o = other_;
-    return Step<T>::jump(binary::bindG(getWord8(), [z, o](Word8 w) { return w == 0 ? z : o; }).node());
+    return StepCore::jump(binary::bindG(getWord8(), [z, o](Word8 w) { return w == 0 ? z : o; }).node());
   }
   Get<T> zero_, other_;
 };

@@ -25,16 +25,17 @@ struct ByteMapNode final : GetNode<T> {
     ++in.cur;
     return true;
   }
-  Step<T> run(Input& in) const override {
+  StepCore step(Input& in, void* out) const override {
     if (in.cur != in.end) {
       Word8 w = *in.cur++;
       Maybe<T> v = d_(w);
-      if (v) return Step<T>::done(std::move(*v));
-      return Step<T>::fail(m_(w));
+      if (!v) return StepCore::fail(m_(w));
+      slotOf<T>(out).emplace(std::move(*v));
+      return StepCore::done();
     }
     Decode d = d_;
     Message m = m_;
-    return Step<T>::jump(binary::bindG(getWord8(), [d, m](Word8 w) -> Get<T> {
+    return StepCore::jump(binary::bindG(getWord8(), [d, m](Word8 w) -> Get<T> {
                            Maybe<T> v = d(w);
                            if (v) return binary::pureG(std::move(*v));
                            return binary::fail<T>(m(w));

@@ -101,10 +101,9 @@ struct CharNode final : GetNode<Char> {
     }
     in.cur = cur;
   }
-  Step<Char> run(Input& in) const override {
-    std::optional<Char> c;
-    if (fast(in, c)) return Step<Char>::done(*c);
-    return Step<Char>::jump(slowChar().node());
+  StepCore step(Input& in, void* out) const override {
+    if (fast(in, slotOf<Char>(out))) return StepCore::done();
+    return StepCore::jump(slowChar().node());
   }
 };
 
@@ -230,11 +229,10 @@ struct StringNode final : GetNode<String> {
     out.emplace(std::move(s));
     return true;
   }
-  Step<String> run(Input& in) const override {
-    std::optional<String> s;
-    if (fast(in, s)) return Step<String>::done(std::move(*s));
+  StepCore step(Input& in, void* out) const override {
+    if (fast(in, slotOf<String>(out))) return StepCore::done();
     static const Get<String> slow = bindG(getCount(), [](Int64 n) { return getStringChars(n); });
-    return Step<String>::jump(slow.node());
+    return StepCore::jump(slow.node());
   }
 };
 

@@ -3,15 +3,20 @@
 // with a value, fails with a message, or asks how many bytes it has consumed.
 //
 // A Get is a shared, immutable node. Running it does not use one C++ frame per
-// read: a node runs on the current chunk and returns a Step (done, failed,
+// read: a node runs on the current chunk and returns a step (done, failed,
 // suspended waiting for input or for a byte count, or "jump to this decoder",
 // which the caller's loop runs, so a decoder defined by recursion through bind
-// runs in constant stack). A suspension is a Resume object built on the way
-// out; resuming it builds new objects and never changes it, so one suspension
-// may be resumed any number of times. A resumption that nobody else holds may
-// give up its gathered state instead of copying it (`unique`), which keeps a
-// read over millions of tiny chunks linear. Reads that fit the current chunk
-// take the inline `fast` path: a pointer compare and a load.
+// runs in constant stack). A suspension is a resumption object built on the
+// way out; resuming it builds new objects and never changes it, so one
+// suspension may be resumed any number of times. A resumption that nobody
+// else holds may give up its gathered state instead of copying it (`unique`),
+// which keeps a read over millions of tiny chunks linear. Reads that fit the
+// current chunk take the inline `fast` path: a pointer compare and a load.
+//
+// Steps and resumptions are the same types for every value type: a run
+// writes its value into a slot its caller provides (a std::optional of the
+// node's value type), so the loops that drive, walk, track and suspend runs
+// are compiled once, in the library, rather than once per value type.
 //
 //   Get<Word16> g = bindG(getWord8(), [](Word8 hi) {
 //     return fmapG([hi](Word8 lo) { return Word16(hi << 8 | lo); }, getWord8()); });
@@ -69,21 +74,69 @@ struct Answer {
   Int64 count = 0;
 };
 
-template <class A>
-struct Resume;
-template <class A>
-struct GetNode;
+struct NodeBase;
+struct ResumeBase;
 
 enum class StepKind : Word8 { Done, Fail, Partial, BytesRead, Jump };
 
-template <class A>
-struct Step {
+// A step of a run. The value of a Done step is in the run's slot, not here.
+struct StepCore {
   StepKind kind = StepKind::Done;
-  std::optional<A> value;                   // Done
   String msg;                               // Fail
-  std::shared_ptr<const Resume<A>> k;       // Partial, BytesRead
+  std::shared_ptr<const ResumeBase> k;      // Partial, BytesRead
   Int64 count = 0;                          // BytesRead
-  std::shared_ptr<const GetNode<A>> next;   // Jump
+  std::shared_ptr<const NodeBase> next;     // Jump
+
+  static StepCore done() { return StepCore(); }
+  static StepCore fail(String m);
+  static StepCore partial(std::shared_ptr<const ResumeBase> r);
+  static StepCore bytesRead(Int64 c, std::shared_ptr<const ResumeBase> r);
+  static StepCore jump(std::shared_ptr<const NodeBase> n) {
+    StepCore s;
+    s.kind = StepKind::Jump;
+    s.next = std::move(n);
+    return s;
+  }
+};
+
+// The slot of a run of value type A.
+template <class A>
+std::optional<A>& slotOf(void* out) {
+  return *static_cast<std::optional<A>*>(out);
+}
+
+// Nodes, resumptions, walkers and policies are made by makeShared (or
+// std::make_shared) and destroyed through their own type, never through a
+// base: their bases' destructors are not virtual, so that no class compiles
+// a deleting destructor nobody calls.
+
+// A decoder node of any value type; `out` is the slot of its value type.
+struct NodeBase {
+  virtual StepCore step(Input& in, void* out) const = 0;
+  // True when step, on an empty chunk, only asks for input, and fails with
+  // notEnoughBytes (the input left empty) when there is none: a loop over
+  // such reads waits for the next chunk itself and starts it with fastMany.
+  virtual bool readsBytes() const { return false; }
+
+ protected:
+  ~NodeBase() = default;
+};
+
+// A suspension; resumed with the slot of the suspended run's value type.
+struct ResumeBase : SharedSelf {
+  // `unique`: nobody else holds this resumption, so it may move its state out.
+  virtual StepCore resume(Input& in, Answer a, bool unique, void* out) const = 0;
+  std::shared_ptr<const ResumeBase> self() const { return this->sharedSelf(this); }
+
+ protected:
+  ~ResumeBase() = default;
+};
+
+// A step with its value beside it, for nodes written against their own
+// value type (`run` rather than `step`).
+template <class A>
+struct Step : StepCore {
+  std::optional<A> value;  // Done
 
   static Step done(A v) {
     Step s;
@@ -92,37 +145,14 @@ struct Step {
   }
   static Step fail(String m) {
     Step s;
-    s.kind = StepKind::Fail;
-    s.msg = std::move(m);
+    static_cast<StepCore&>(s) = StepCore::fail(std::move(m));
     return s;
   }
-  static Step partial(std::shared_ptr<const Resume<A>> r) {
+  static Step jump(std::shared_ptr<const NodeBase> n) {
     Step s;
-    s.kind = StepKind::Partial;
-    s.k = std::move(r);
+    static_cast<StepCore&>(s) = StepCore::jump(std::move(n));
     return s;
   }
-  static Step bytesRead(Int64 c, std::shared_ptr<const Resume<A>> r) {
-    Step s;
-    s.kind = StepKind::BytesRead;
-    s.count = c;
-    s.k = std::move(r);
-    return s;
-  }
-  static Step jump(std::shared_ptr<const GetNode<A>> n) {
-    Step s;
-    s.kind = StepKind::Jump;
-    s.next = std::move(n);
-    return s;
-  }
-};
-
-template <class A>
-struct Resume : SharedSelf {
-  virtual ~Resume() = default;
-  // `unique`: nobody else holds this resumption, so it may move its state out.
-  virtual Step<A> resume(Input& in, Answer a, bool unique) const = 0;
-  std::shared_ptr<const Resume<A>> self() const { return this->sharedSelf(this); }
 };
 
 // Room for `more` further values of at most n, growing fourfold: storage
@@ -192,26 +222,41 @@ void appendReads(std::vector<A>& acc, const Word8* p, Int step, size_t k, const 
 }
 
 template <class A>
-struct GetNode {
-  virtual ~GetNode() = default;
+struct GetNode : NodeBase {
   // Completes within the current chunk without suspending or failing, or
   // returns false and leaves `in` as it was.
   virtual bool fast(Input&, std::optional<A>&) const { return false; }
-  // Appends fast results to acc until it holds n values or fast fails: one
-  // virtual call for a whole run of reads within a chunk.
-  virtual void fastMany(Input& in, std::vector<A>& acc, size_t n) const {
-    std::optional<A> o;
-    while (acc.size() < n && fast(in, o)) {
-      binary::reserveMore(acc, 1, n);
-      acc.push_back(std::move(*o));
-    }
+  // Appends fast results to acc, up to n values in all, in one virtual call
+  // for a whole run of reads within a chunk; by default none (appendFast
+  // then reads by fast one at a time).
+  virtual void fastMany(Input&, std::vector<A>&, size_t) const {}
+  // A node defines step, or run with the value in the step; each is the
+  // other by default.
+  virtual Step<A> run(Input& in) const {
+    Step<A> s;
+    static_cast<StepCore&>(s) = step(in, &s.value);
+    return s;
   }
-  virtual Step<A> run(Input& in) const = 0;
-  // True when run, on an empty chunk, only asks for input, and fails with
-  // notEnoughBytes (the input left empty) when there is none: a loop over
-  // such reads waits for the next chunk itself and starts it with fastMany.
-  virtual bool readsBytes() const { return false; }
+  StepCore step(Input& in, void* out) const override {
+    Step<A> s = run(in);
+    if (s.kind == StepKind::Done) slotOf<A>(out) = std::move(s.value);
+    return static_cast<StepCore&&>(s);
+  }
+
+ protected:
+  ~GetNode() = default;
 };
+
+// Appends fast results of g to acc until it holds n values or fast fails.
+template <class A>
+void appendFast(const GetNode<A>& g, Input& in, std::vector<A>& acc, size_t n) {
+  g.fastMany(in, acc, n);
+  std::optional<A> o;
+  while (acc.size() < n && g.fast(in, o)) {
+    binary::reserveMore(acc, 1, n);
+    acc.push_back(std::move(*o));
+  }
+}
 
 template <class A>
 class Get {
@@ -240,58 +285,58 @@ template <class A>
 struct IsGet<Get<A>> : std::true_type {};
 
 // Runs jumps until the step is an outcome or a suspension.
-template <class A>
-Step<A> drive(Input& in, Step<A> s) {
-  while (s.kind == StepKind::Jump) {
-    std::shared_ptr<const GetNode<A>> n = std::move(s.next);
-    s = n->run(in);
-  }
+void driveJumps(Input& in, StepCore& s, void* out);
+inline void drive(Input& in, StepCore& s, void* out) {
+  if (s.kind == StepKind::Jump) binary::driveJumps(in, s, out);
+}
+inline StepCore runNode(const NodeBase& n, Input& in, void* out) {
+  StepCore s = n.step(in, out);
+  binary::drive(in, s, out);
   return s;
 }
 template <class A>
-Step<A> runG(const Get<A>& g, Input& in) {
-  return binary::drive(in, g.node()->run(in));
+StepCore runG(const Get<A>& g, Input& in, std::optional<A>& out) {
+  return binary::runNode(*g.node(), in, &out);
 }
-template <class A>
-Step<A> resumeG(const std::shared_ptr<const Resume<A>>& k, Input& in, Answer a, bool unique) {
-  return binary::drive(in, k->resume(in, a, unique && k.use_count() == 1));
-}
+StepCore resumeG(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique, void* out);
 
 inline const String notEnoughBytes = "not enough bytes";
 
 // ---------------------------------------------------------------------------
-// Walking the outcome of an inner run: T decides what Done and Fail become;
-// suspensions are passed on, their resumptions walking on.
+// Walking the outcome of an inner run: a Walker decides what Done and Fail
+// become; suspensions are passed on, their resumptions walking on. `inner`
+// is the inner run's slot.
 
-template <class A, class B, class T>
-Step<B> walk(Input& in, Step<A> s, std::shared_ptr<const T> t);
+struct Walker {
+  virtual StepCore done(Input& in, void* inner, void* out) const = 0;
+  virtual StepCore failed(Input&, String&& m, void*) const { return StepCore::fail(std::move(m)); }
+  // Resumes k into a slot of the inner type and walks on with self.
+  virtual StepCore resumeWalk(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique,
+                              std::shared_ptr<const Walker> self, void* out) const = 0;
 
-template <class A, class B, class T>
-struct WalkResume final : Resume<B> {
-  WalkResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const T> t) : k_(std::move(k)), t_(std::move(t)) {}
-  Step<B> resume(Input& in, Answer a, bool unique) const override {
-    return binary::walk<A, B, T>(in, binary::resumeG(k_, in, a, unique), t_);
-  }
-  std::shared_ptr<const Resume<A>> k_;
-  std::shared_ptr<const T> t_;
+ protected:
+  ~Walker() = default;
 };
 
-template <class A, class B, class T>
-Step<B> walk(Input& in, Step<A> s, std::shared_ptr<const T> t) {
-  switch (s.kind) {
-    case StepKind::Done:
-      return t->done(in, std::move(*s.value));
-    case StepKind::Fail:
-      return t->failed(in, std::move(s.msg));
-    case StepKind::Partial:
-      return Step<B>::partial(strata::makeShared<WalkResume<A, B, T>>(std::move(s.k), std::move(t)));
-    case StepKind::BytesRead:
-      return Step<B>::bytesRead(s.count, strata::makeShared<WalkResume<A, B, T>>(std::move(s.k), std::move(t)));
-    case StepKind::Jump:
-      break;
+StepCore walk(Input& in, StepCore s, void* inner, std::shared_ptr<const Walker> t, void* out);
+
+// A walker whose inner run has the value type A.
+template <class A>
+struct WalkerOf : Walker {
+  StepCore resumeWalk(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique,
+                      std::shared_ptr<const Walker> self, void* out) const final {
+    std::optional<A> v;
+    StepCore s = binary::resumeG(k, in, a, unique, &v);
+    return binary::walk(in, std::move(s), &v, std::move(self), out);
   }
-  return binary::walk<A, B, T>(in, binary::drive(in, std::move(s)), std::move(t));
-}
+};
+
+// A walker whose inner run writes the outer run's own slot.
+struct SameSlotWalker : Walker {
+  StepCore done(Input&, void*, void*) const override { return StepCore::done(); }
+  StepCore resumeWalk(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique,
+                      std::shared_ptr<const Walker> self, void* out) const final;
+};
 
 // ---------------------------------------------------------------------------
 // Sequencing.
@@ -303,7 +348,10 @@ struct PureNode final : GetNode<A> {
     out.emplace(v_);
     return true;
   }
-  Step<A> run(Input&) const override { return Step<A>::done(v_); }
+  StepCore step(Input&, void* out) const override {
+    slotOf<A>(out).emplace(v_);
+    return StepCore::done();
+  }
   A v_;
 };
 
@@ -315,7 +363,7 @@ Get<A> pureG(A v) {
 template <class A>
 struct FailNode final : GetNode<A> {
   explicit FailNode(String m) : m_(std::move(m)) {}
-  Step<A> run(Input&) const override { return Step<A>::fail(m_); }
+  StepCore step(Input&, void*) const override { return StepCore::fail(m_); }
   String m_;
 };
 
@@ -325,21 +373,21 @@ Get<A> fail(String msg) {
   return Get<A>(strata::makeShared<FailNode<A>>(std::move(msg)));
 }
 
-// The function of an fmap, kept behind one call through a pointer: the
-// nodes, their walks and resumptions exist once per pair of types, and each
-// function adds only its own body.
+// The function of an fmap: the node and its walks exist once per pair of
+// types, and each function adds only its own body.
 template <class A, class B>
-struct MapT {
-  B (*call)(const MapT*, A&&);
-  B f(A&& v) const { return call(this, std::move(v)); }
-  Step<B> done(Input&, A&& v) const { return Step<B>::done(f(std::move(v))); }
-  Step<B> failed(Input&, String&& m) const { return Step<B>::fail(std::move(m)); }
+struct MapT : WalkerOf<A> {
+  virtual B f(A&& v) const = 0;
+  StepCore done(Input&, void* inner, void* out) const final {
+    slotOf<B>(out).emplace(f(std::move(*slotOf<A>(inner))));
+    return StepCore::done();
+  }
 };
 
 template <class A, class B, class F>
 struct MapFn final : MapT<A, B> {
-  explicit MapFn(F f) : MapT<A, B>{&invoke}, fn(std::move(f)) {}
-  static B invoke(const MapT<A, B>* t, A&& v) { return static_cast<const MapFn*>(t)->fn(std::move(v)); }
+  explicit MapFn(F f) : fn(std::move(f)) {}
+  B f(A&& v) const override { return fn(std::move(v)); }
   F fn;
 };
 
@@ -352,7 +400,15 @@ struct MapNode final : GetNode<B> {
     out.emplace(t_->f(std::move(*a)));
     return true;
   }
-  Step<B> run(Input& in) const override { return binary::walk<A, B, MapT<A, B>>(in, binary::runG(m_, in), t_); }
+  StepCore step(Input& in, void* out) const override {
+    std::optional<A> a;
+    StepCore s = m_.node()->step(in, &a);
+    if (s.kind == StepKind::Done) {
+      slotOf<B>(out).emplace(t_->f(std::move(*a)));
+      return s;
+    }
+    return binary::walk(in, std::move(s), &a, t_, out);
+  }
   std::shared_ptr<const MapT<A, B>> t_;
   Get<A> m_;
 };
@@ -372,101 +428,60 @@ Get<B> mapConst(B x, Get<A> m) {
 
 // The continuation of a bind, kept as MapT keeps its function.
 template <class A, class B>
-struct BindT {
-  Get<B> (*call)(const BindT*, A&&);
-  Get<B> f(A&& v) const { return call(this, std::move(v)); }
-  Step<B> done(Input&, A&& v) const { return Step<B>::jump(f(std::move(v)).node()); }
-  Step<B> failed(Input&, String&& m) const { return Step<B>::fail(std::move(m)); }
+struct BindT : WalkerOf<A> {
+  virtual Get<B> f(A&& v) const = 0;
+  StepCore done(Input&, void* inner, void*) const final {
+    return StepCore::jump(f(std::move(*slotOf<A>(inner))).node());
+  }
 };
 
 template <class A, class B, class F>
 struct BindFn final : BindT<A, B> {
-  explicit BindFn(F f) : BindT<A, B>{&invoke}, fn(std::move(f)) {}
-  static Get<B> invoke(const BindT<A, B>* t, A&& v) { return static_cast<const BindFn*>(t)->fn(std::move(v)); }
+  explicit BindFn(F f) : fn(std::move(f)) {}
+  Get<B> f(A&& v) const override { return fn(std::move(v)); }
   F fn;
-};
-
-template <class A, class B>
-struct BindNode;
-template <class A>
-Step<A> runSpine(Input& in, const BindNode<A, A>& top);
-
-template <class A, class B>
-struct BindNode final : GetNode<B>, SharedSelf {
-  BindNode(Get<A> m, std::shared_ptr<const BindT<A, B>> t) : m_(std::move(m)), t_(std::move(t)) {}
-  Step<B> run(Input& in) const override {
-    std::optional<A> a;
-    if (m_.fast(in, a)) return Step<B>::jump(t_->f(std::move(*a)).node());
-    if constexpr (std::is_same_v<A, B>) {
-      if (dynamic_cast<const BindNode*>(m_.node().get())) return binary::runSpine(in, *this);
-    }
-    return binary::walk<A, B, BindT<A, B>>(in, binary::runG(m_, in), t_);
-  }
-  Get<A> m_;
-  std::shared_ptr<const BindT<A, B>> t_;
 };
 
 // A chain of binds nested to the left, (((m >>= f) >>= g) >>= h), as a loop
 // over `acc = bindG(acc, ...)` builds it: m runs first, then each
 // continuation from the innermost out, in one loop rather than a C++ frame
-// per level.
-template <class A>
+// per level. Every frame reads and writes the one slot of the chain's type.
 struct Spine {
-  std::shared_ptr<const BindNode<A, A>> owner;  // keeps every frame alive
-  std::vector<const BindT<A, A>*> frames;       // outermost first
+  std::shared_ptr<const void> owner;   // keeps every frame alive
+  std::vector<const Walker*> frames;   // outermost first
 };
-
-template <class A>
-Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A>> sp, size_t pending);
-
-template <class A>
-struct SpineResume final : Resume<A> {
-  SpineResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Spine<A>> sp, size_t pending)
-      : k_(std::move(k)), sp_(std::move(sp)), pending_(pending) {}
-  Step<A> resume(Input& in, Answer a, bool unique) const override {
-    return binary::spineLoop(in, binary::resumeG(k_, in, a, unique), sp_, pending_);
-  }
-  std::shared_ptr<const Resume<A>> k_;
-  std::shared_ptr<const Spine<A>> sp_;
-  size_t pending_;
-};
-
 // `pending` frames are still to run, frames[pending - 1] next.
-template <class A>
-Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A>> sp, size_t pending) {
-  for (;;) {
-    s = binary::drive(in, std::move(s));
-    switch (s.kind) {
-      case StepKind::Done:
-        if (pending == 0) return s;
-        --pending;
-        s = Step<A>::jump(sp->frames[pending]->f(std::move(*s.value)).node());
-        break;
-      case StepKind::Partial:
-        return Step<A>::partial(strata::makeShared<SpineResume<A>>(std::move(s.k), std::move(sp), pending));
-      case StepKind::BytesRead:
-        return Step<A>::bytesRead(s.count, strata::makeShared<SpineResume<A>>(std::move(s.k), std::move(sp), pending));
-      default:
-        return s;
-    }
-  }
-}
+StepCore spineLoop(Input& in, StepCore s, std::shared_ptr<const Spine> sp, size_t pending, void* out);
 
-template <class A>
-Step<A> runSpine(Input& in, const BindNode<A, A>& top) {
-  auto sp = strata::makeShared<Spine<A>>();
-  sp->owner = top.sharedSelf(&top);
-  const BindNode<A, A>* n = &top;
-  for (;;) {
-    sp->frames.push_back(n->t_.get());
-    auto* next = dynamic_cast<const BindNode<A, A>*>(n->m_.node().get());
-    if (!next) break;
-    n = next;
+template <class A, class B>
+struct BindNode final : GetNode<B>, SharedSelf {
+  BindNode(Get<A> m, std::shared_ptr<const BindT<A, B>> t) : m_(std::move(m)), t_(std::move(t)) {}
+  StepCore step(Input& in, void* out) const override {
+    std::optional<A> a;
+    if (m_.fast(in, a)) return StepCore::jump(t_->f(std::move(*a)).node());
+    if constexpr (std::is_same_v<A, B>) {
+      if (dynamic_cast<const BindNode*>(m_.node().get())) return runSpine(in, out);
+    }
+    StepCore s = m_.node()->step(in, &a);
+    return binary::walk(in, std::move(s), &a, t_, out);
   }
-  size_t pending = sp->frames.size();
-  Step<A> s = binary::runG(n->m_, in);
-  return binary::spineLoop<A>(in, std::move(s), std::move(sp), pending);
-}
+  StepCore runSpine(Input& in, void* out) const {
+    auto sp = strata::makeShared<Spine>();
+    sp->owner = this->sharedSelf(this);
+    const BindNode* n = this;
+    for (;;) {
+      sp->frames.push_back(n->t_.get());
+      auto* next = dynamic_cast<const BindNode*>(n->m_.node().get());
+      if (!next) break;
+      n = next;
+    }
+    size_t pending = sp->frames.size();
+    StepCore s = n->m_.node()->step(in, out);
+    return binary::spineLoop(in, std::move(s), std::move(sp), pending, out);
+  }
+  Get<A> m_;
+  std::shared_ptr<const BindT<A, B>> t_;
+};
 
 // >>=: runs m, then the decoder f makes from its value, on the chunk m left.
 template <class A, class F, class R = std::invoke_result_t<F, A>>
@@ -513,7 +528,10 @@ struct GetChunkNode final : GetNode<ByteString> {
     out.emplace(in.chunk());
     return true;
   }
-  Step<ByteString> run(Input& in) const override { return Step<ByteString>::done(in.chunk()); }
+  StepCore step(Input& in, void* out) const override {
+    slotOf<ByteString>(out).emplace(in.chunk());
+    return StepCore::done();
+  }
 };
 // The current chunk as the value, left in place.
 Get<ByteString> get();
@@ -536,18 +554,20 @@ struct WicFns {
 };
 
 template <class S, class B, class C, class Su, class Fl>
-Step<B> wicGo(Input& in, S s, std::vector<ByteString> gathered, const std::shared_ptr<const WicFns<S, B, C, Su, Fl>>& fns);
+StepCore wicGo(Input& in, S s, std::vector<ByteString> gathered, const std::shared_ptr<const WicFns<S, B, C, Su, Fl>>& fns,
+               void* out);
 
 template <class S, class B, class C, class Su, class Fl>
-struct WicResume final : Resume<B> {
+struct WicResume final : ResumeBase {
   WicResume(S s, std::vector<ByteString> g, std::shared_ptr<const WicFns<S, B, C, Su, Fl>> f)
       : s_(std::move(s)), gathered_(std::move(g)), fns_(std::move(f)) {}
-  Step<B> resume(Input& in, Answer a, bool unique) const override {
-    if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<B>::partial(this->self());
+  StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
+    if (a.kind == AnswerKind::Chunk && in.length() == 0) return StepCore::partial(this->self());
     std::vector<ByteString> g = unique ? std::move(gathered_) : gathered_;
-    if (a.kind == AnswerKind::Chunk) return binary::wicGo<S, B, C, Su, Fl>(in, unique ? std::move(s_) : s_, std::move(g), fns_);
+    if (a.kind == AnswerKind::Chunk)
+      return binary::wicGo<S, B, C, Su, Fl>(in, unique ? std::move(s_) : s_, std::move(g), fns_, out);
     in.clear();
-    return Step<B>::jump(fns_->onFail(std::move(g)).node());
+    return StepCore::jump(fns_->onFail(std::move(g)).node());
   }
   mutable S s_;
   mutable std::vector<ByteString> gathered_;
@@ -555,23 +575,26 @@ struct WicResume final : Resume<B> {
 };
 
 template <class S, class B, class C, class Su, class Fl>
-Step<B> wicGo(Input& in, S s, std::vector<ByteString> gathered, const std::shared_ptr<const WicFns<S, B, C, Su, Fl>>& fns) {
+StepCore wicGo(Input& in, S s, std::vector<ByteString> gathered, const std::shared_ptr<const WicFns<S, B, C, Su, Fl>>& fns,
+               void* out) {
   ByteString c = in.chunk();
   ConsumeResult<S> r = fns->consume(s, c);
   if (auto* p = std::get_if<1>(&r)) {
     in.set(p->second);
     gathered.push_back(std::move(p->first));
-    return Step<B>::done(fns->onSucc(std::move(gathered)));
+    slotOf<B>(out).emplace(fns->onSucc(std::move(gathered)));
+    return StepCore::done();
   }
   gathered.push_back(std::move(c));
   in.clear();
-  return Step<B>::partial(strata::makeShared<WicResume<S, B, C, Su, Fl>>(std::move(std::get<0>(r)), std::move(gathered), fns));
+  return StepCore::partial(
+      strata::makeShared<WicResume<S, B, C, Su, Fl>>(std::move(std::get<0>(r)), std::move(gathered), fns));
 }
 
 template <class S, class B, class C, class Su, class Fl>
 struct WicNode final : GetNode<B> {
   WicNode(S s0, std::shared_ptr<const WicFns<S, B, C, Su, Fl>> f) : s0_(std::move(s0)), fns_(std::move(f)) {}
-  Step<B> run(Input& in) const override { return binary::wicGo<S, B, C, Su, Fl>(in, s0_, {}, fns_); }
+  StepCore step(Input& in, void* out) const override { return binary::wicGo<S, B, C, Su, Fl>(in, s0_, {}, fns_, out); }
   S s0_;
   std::shared_ptr<const WicFns<S, B, C, Su, Fl>> fns_;
 };
@@ -587,13 +610,13 @@ Get<B> withInputChunks(S s0, C consume, Su onSucc, Fl onFail) {
   return Get<B>(strata::makeShared<WicNode<S, B, C, Su, Fl>>(std::move(s0), std::move(fns)));
 }
 
+// Sets the input to `input` and fails with "not enough bytes".
+StepCore failWithInput(Input& in, const ByteString& input);
+
 template <class A>
 struct FailInputNode final : GetNode<A> {
   explicit FailInputNode(ByteString input) : input_(std::move(input)) {}
-  Step<A> run(Input& in) const override {
-    in.set(input_);
-    return Step<A>::fail(notEnoughBytes);
-  }
+  StepCore step(Input& in, void*) const override { return binary::failWithInput(in, input_); }
   ByteString input_;
 };
 
@@ -603,20 +626,21 @@ Get<A> failOnEOF(const std::vector<ByteString>& chunks) {
   return Get<A>(strata::makeShared<FailInputNode<A>>(bytestring::concat(chunks)));
 }
 
-// A read that needs `need` bytes in one chunk, then consumes `consume` of them
-// and computes its value with f(in) from the start of the chunk.
-template <class A, class F>
-struct ReadNode;
-
-template <class A, class F>
-struct ReadResume final : Resume<A> {
-  ReadResume(std::shared_ptr<const ReadNode<A, F>> n, Int missing, std::vector<ByteString> g)
+// A read that needs `need` bytes in one chunk, then consumes `consume` of
+// them and computes its value with f(in) from the start of the chunk. Its
+// suspension gathers chunks until the bytes are there, then runs the node
+// again on them joined: one resumption class for every read.
+struct ReadResume final : ResumeBase {
+  ReadResume(std::shared_ptr<const NodeBase> n, Int missing, std::vector<ByteString> g)
       : node_(std::move(n)), missing_(missing), gathered_(std::move(g)) {}
-  Step<A> resume(Input& in, Answer a, bool unique) const override;
-  std::shared_ptr<const ReadNode<A, F>> node_;
+  StepCore resume(Input& in, Answer a, bool unique, void* out) const override;
+  std::shared_ptr<const NodeBase> node_;
   mutable Int missing_;  // changed only by a resumption nobody else holds
   mutable std::vector<ByteString> gathered_;
 };
+
+// The suspension of a read of `need` bytes on a chunk too short for it.
+StepCore suspendRead(Input& in, std::shared_ptr<const NodeBase> node, Int need);
 
 template <class A, class F>
 struct ReadNode final : GetNode<A>, SharedSelf {
@@ -659,46 +683,17 @@ struct ReadNode final : GetNode<A>, SharedSelf {
     in.cur = cur;
   }
   bool readsBytes() const override { return need_ > 0; }
-  Step<A> run(Input& in) const override {
+  StepCore step(Input& in, void* out) const override {
     if (in.length() >= need_) {
-      A v = f_(in);
+      slotOf<A>(out).emplace(f_(in));
       in.cur += consume_;
-      return Step<A>::done(std::move(v));
+      return StepCore::done();
     }
-    Int missing = need_ - in.length();
-    std::vector<ByteString> g{in.chunk()};
-    in.clear();
-    return Step<A>::partial(strata::makeShared<ReadResume<A, F>>(this->sharedSelf(this), missing, std::move(g)));
+    return binary::suspendRead(in, this->sharedSelf(this), need_);
   }
   Int need_, consume_;
   F f_;
 };
-
-template <class A, class F>
-Step<A> ReadResume<A, F>::resume(Input& in, Answer a, bool unique) const {
-  if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<A>::partial(this->self());
-  std::vector<ByteString> g = unique ? std::move(gathered_) : gathered_;
-  if (a.kind != AnswerKind::Chunk) {
-    in.set(bytestring::concat(g));
-    return Step<A>::fail(notEnoughBytes);
-  }
-  Int len = in.length();
-  g.push_back(in.chunk());
-  if (len < missing_) {
-    in.clear();
-    if (unique) {
-      // Nobody else can resume this one: it goes on gathering in place.
-      gathered_ = std::move(g);
-      missing_ -= len;
-      return Step<A>::partial(this->self());
-    }
-    return Step<A>::partial(strata::makeShared<ReadResume<A, F>>(node_, missing_ - len, std::move(g)));
-  }
-  in.set(bytestring::concat(g));
-  A v = node_->f_(in);
-  in.cur += node_->consume_;
-  return Step<A>::done(std::move(v));
-}
 
 template <class A, class F>
 Get<A> makeRead(Int need, Int consume, F f) {
@@ -736,77 +731,78 @@ struct Tracked {
   Int supplied() const;
 };
 
-template <class A, class R, class P>
-Step<R> track(Input& in, Step<A> s, Tracked t, std::shared_ptr<const P> p);
+// What the Done and Fail of a tracked run become; `inner` is its slot.
+struct TrackPolicy {
+  // `unique`: nobody else holds this policy, so it may move its state out.
+  virtual StepCore done(Input& in, void* inner, Tracked&& t, bool unique, void* out) const = 0;
+  virtual StepCore failed(Input& in, String&& m, Tracked&& t, void* out) const = 0;
+  // Resumes k into a slot of the tracked type and tracks on with self.
+  virtual StepCore resumeTrack(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique, Tracked t,
+                               std::shared_ptr<const TrackPolicy> self, void* out) const = 0;
 
-template <class A, class R, class P>
-struct TrackResume final : Resume<R> {
-  TrackResume(std::shared_ptr<const Resume<A>> k, Tracked t, std::shared_ptr<const P> p)
-      : k_(std::move(k)), t_(std::move(t)), p_(std::move(p)) {}
-  Step<R> resume(Input& in, Answer a, bool unique) const override {
-    Tracked t = unique ? std::move(t_) : t_;
-    if (a.kind == AnswerKind::Chunk) t.recorded.push_back(in.chunk());
-    return binary::track<A, R, P>(in, binary::resumeG(k_, in, a, unique), std::move(t), unique ? std::move(p_) : p_);
-  }
-  std::shared_ptr<const Resume<A>> k_;
-  mutable Tracked t_;
-  mutable std::shared_ptr<const P> p_;
+ protected:
+  ~TrackPolicy() = default;
 };
 
-template <class A, class R, class P>
-Step<R> track(Input& in, Step<A> s, Tracked t, std::shared_ptr<const P> p) {
-  s = binary::drive(in, std::move(s));
-  switch (s.kind) {
-    case StepKind::Done: {
-      bool u = p.use_count() == 1;
-      return p->done(in, std::move(*s.value), std::move(t), u);
-    }
-    case StepKind::Fail:
-      return p->failed(in, std::move(s.msg), std::move(t));
-    case StepKind::Partial:
-      return Step<R>::partial(strata::makeShared<TrackResume<A, R, P>>(std::move(s.k), std::move(t), std::move(p)));
-    default:
-      return Step<R>::bytesRead(s.count, strata::makeShared<TrackResume<A, R, P>>(std::move(s.k), std::move(t), std::move(p)));
-  }
-}
+StepCore track(Input& in, StepCore s, void* inner, Tracked t, std::shared_ptr<const TrackPolicy> p, void* out);
 
-template <class A, class R, class P>
-Step<R> trackedRun(Input& in, const Get<A>& g, std::shared_ptr<const P> p) {
-  Tracked t{in.chunk(), {}};
-  return binary::track<A, R, P>(in, g.node()->run(in), std::move(t), std::move(p));
-}
+// A policy whose tracked run has the value type A.
+template <class A>
+struct TrackPolicyOf : TrackPolicy {
+  StepCore resumeTrack(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique, Tracked t,
+                       std::shared_ptr<const TrackPolicy> self, void* out) const final {
+    std::optional<A> v;
+    StepCore s = binary::resumeG(k, in, a, unique, &v);
+    return binary::track(in, std::move(s), &v, std::move(t), std::move(self), out);
+  }
+};
+
+// A policy whose tracked run writes the outer run's own slot.
+struct SameSlotPolicy : TrackPolicy {
+  StepCore resumeTrack(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique, Tracked t,
+                       std::shared_ptr<const TrackPolicy> self, void* out) const final;
+};
+
+// Runs g on the current chunk, tracked, into the run's own slot.
+StepCore trackedRun(Input& in, const NodeBase& g, std::shared_ptr<const TrackPolicy> p, void* out);
+
+// Look-ahead: the input the run started with is restored after it.
+struct LookAheadP final : SameSlotPolicy {
+  StepCore done(Input& in, void*, Tracked&& t, bool, void*) const override;
+  StepCore failed(Input&, String&& m, Tracked&&, void*) const override;
+};
+// Choice: on failure the second decoder runs on the restored input.
+struct AltP final : SameSlotPolicy {
+  explicit AltP(std::shared_ptr<const NodeBase> s) : second(std::move(s)) {}
+  std::shared_ptr<const NodeBase> second;
+  StepCore done(Input&, void*, Tracked&&, bool, void*) const override;
+  StepCore failed(Input& in, String&&, Tracked&& t, void*) const override;
+};
 
 template <class A>
-struct LookAheadP {
-  Step<A> done(Input& in, A&& v, Tracked&& t, bool) const {
-    in.set(t.restored());
-    return Step<A>::done(std::move(v));
-  }
-  Step<A> failed(Input&, String&& m, Tracked&&) const { return Step<A>::fail(std::move(m)); }
+struct TrackNode final : GetNode<A> {
+  TrackNode(Get<A> g, std::shared_ptr<const TrackPolicy> p) : g_(std::move(g)), p_(std::move(p)) {}
+  StepCore step(Input& in, void* out) const override { return binary::trackedRun(in, *g_.node(), p_, out); }
+  Get<A> g_;
+  std::shared_ptr<const TrackPolicy> p_;
 };
 
-template <class A, class P>
-struct TrackNode final : GetNode<A> {
-  TrackNode(Get<A> g, std::shared_ptr<const P> p) : g_(std::move(g)), p_(std::move(p)) {}
-  Step<A> run(Input& in) const override { return binary::trackedRun<A, A, P>(in, g_, p_); }
-  Get<A> g_;
-  std::shared_ptr<const P> p_;
-};
+const std::shared_ptr<const TrackPolicy>& lookAheadPolicy();
 
 // Runs g, then undoes its consumption.
 template <class A>
 Get<A> lookAhead(Get<A> g) {
-  return Get<A>(strata::makeShared<TrackNode<A, LookAheadP<A>>>(std::move(g), strata::makeShared<LookAheadP<A>>()));
+  return Get<A>(strata::makeShared<TrackNode<A>>(std::move(g), binary::lookAheadPolicy()));
 }
 
+// Look-ahead that keeps its consumption when the value says so.
 template <class E>
-struct LookAheadEP {
-  Step<E> done(Input& in, E&& v, Tracked&& t, bool) const {
-    if (keep(v)) return Step<E>::done(std::move(v));
-    in.set(t.restored());
-    return Step<E>::done(std::move(v));
+struct LookAheadEP final : SameSlotPolicy {
+  StepCore done(Input& in, void* inner, Tracked&& t, bool, void*) const override {
+    if (!keep(*slotOf<E>(inner))) in.set(t.restored());
+    return StepCore::done();
   }
-  Step<E> failed(Input&, String&& m, Tracked&&) const { return Step<E>::fail(std::move(m)); }
+  StepCore failed(Input&, String&& m, Tracked&&, void*) const override { return StepCore::fail(std::move(m)); }
   template <class L, class R>
   static bool keep(const Either<L, R>& e) { return e.isRight(); }
   template <class T>
@@ -817,33 +813,23 @@ struct LookAheadEP {
 template <class L, class R>
 Get<Either<L, R>> lookAheadE(Get<Either<L, R>> g) {
   using E = Either<L, R>;
-  return Get<E>(strata::makeShared<TrackNode<E, LookAheadEP<E>>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
+  return Get<E>(strata::makeShared<TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
 }
 
 // Consumes only on a present result.
 template <class T>
 Get<Maybe<T>> lookAheadM(Get<Maybe<T>> g) {
   using E = Maybe<T>;
-  return Get<E>(strata::makeShared<TrackNode<E, LookAheadEP<E>>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
+  return Get<E>(strata::makeShared<TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
 }
-
-template <class A>
-struct AltP {
-  Get<A> second;
-  Step<A> done(Input&, A&& v, Tracked&&, bool) const { return Step<A>::done(std::move(v)); }
-  Step<A> failed(Input& in, String&&, Tracked&& t) const {
-    in.set(t.restored());
-    return Step<A>::jump(second.node());
-  }
-};
 
 inline const String alternativeEmpty = "Data.Binary.Get(Alternative).empty";
 
 // <|> (mplus): f, or g on exactly the input f saw when f fails.
 template <class A>
 Get<A> alt(Get<A> f, Get<A> g) {
-  auto p = strata::makeShared<AltP<A>>(AltP<A>{std::move(g)});
-  return Get<A>(strata::makeShared<TrackNode<A, AltP<A>>>(std::move(f), std::move(p)));
+  auto p = strata::makeShared<AltP>(std::shared_ptr<const NodeBase>(g.node()));
+  return Get<A>(strata::makeShared<TrackNode<A>>(std::move(f), std::move(p)));
 }
 template <class A>
 Get<A> mplus(Get<A> f, Get<A> g) {
@@ -862,54 +848,63 @@ Get<A> mzero() {
 // many: p repeated until it fails or succeeds without consuming; the loop
 // runs in this frame for as long as p needs no input.
 template <class A>
-Step<std::vector<A>> manyLoop(Input& in, const Get<A>& p, std::vector<A> acc);
+StepCore manyLoop(Input& in, const Get<A>& p, std::vector<A> acc, void* out);
 
 template <class A>
-struct ManyP {
+struct ManyP final : TrackPolicyOf<A> {
+  ManyP(Get<A> g, std::vector<A> a) : p(std::move(g)), acc(std::move(a)) {}
   Get<A> p;
   mutable std::vector<A> acc;
-  Step<std::vector<A>> done(Input& in, A&& v, Tracked&& t, bool unique) const {
+  StepCore done(Input& in, void* inner, Tracked&& t, bool unique, void* out) const override {
     std::vector<A> a = unique ? std::move(acc) : acc;
-    if (in.length() == t.supplied()) return Step<std::vector<A>>::done(std::move(a));
-    a.push_back(std::move(v));
-    return binary::manyLoop(in, p, std::move(a));
+    if (in.length() == t.supplied()) {
+      slotOf<std::vector<A>>(out).emplace(std::move(a));
+      return StepCore::done();
+    }
+    a.push_back(std::move(*slotOf<A>(inner)));
+    return binary::manyLoop(in, p, std::move(a), out);
   }
-  Step<std::vector<A>> failed(Input& in, String&&, Tracked&& t) const {
+  StepCore failed(Input& in, String&&, Tracked&& t, void* out) const override {
     in.set(t.restored());
-    return Step<std::vector<A>>::done(acc);
+    slotOf<std::vector<A>>(out).emplace(acc);
+    return StepCore::done();
   }
 };
 
 template <class A>
-Step<std::vector<A>> manyLoop(Input& in, const Get<A>& p, std::vector<A> acc) {
+StepCore manyLoop(Input& in, const Get<A>& p, std::vector<A> acc, void* out) {
+  auto finish = [&] {
+    slotOf<std::vector<A>>(out).emplace(std::move(acc));
+    return StepCore::done();
+  };
   for (;;) {
     std::optional<A> o;
     const Word8* before = in.cur;
     if (p.fast(in, o)) {
-      if (in.cur == before) return Step<std::vector<A>>::done(std::move(acc));
+      if (in.cur == before) return finish();
       acc.push_back(std::move(*o));
       continue;
     }
     Tracked t{in.chunk(), {}};
-    Step<A> s = binary::runG(p, in);
+    StepCore s = binary::runG(p, in, o);
     if (s.kind == StepKind::Done) {
-      if (in.length() == t.start.length()) return Step<std::vector<A>>::done(std::move(acc));
-      acc.push_back(std::move(*s.value));
+      if (in.length() == t.start.length()) return finish();
+      acc.push_back(std::move(*o));
       continue;
     }
     if (s.kind == StepKind::Fail) {
       in.set(t.start);
-      return Step<std::vector<A>>::done(std::move(acc));
+      return finish();
     }
-    auto pol = strata::makeShared<const ManyP<A>>(ManyP<A>{p, std::move(acc)});
-    return binary::track<A, std::vector<A>, ManyP<A>>(in, std::move(s), std::move(t), std::move(pol));
+    auto pol = strata::makeShared<const ManyP<A>>(p, std::move(acc));
+    return binary::track(in, std::move(s), &o, std::move(t), std::move(pol), out);
   }
 }
 
 template <class A>
 struct ManyNode final : GetNode<std::vector<A>> {
   explicit ManyNode(Get<A> p) : p_(std::move(p)) {}
-  Step<std::vector<A>> run(Input& in) const override { return binary::manyLoop(in, p_, {}); }
+  StepCore step(Input& in, void* out) const override { return binary::manyLoop(in, p_, {}, out); }
   Get<A> p_;
 };
 
@@ -932,78 +927,72 @@ Get<std::vector<A>> some(Get<A> p) {
   });
 }
 
+// A suspension like s (Partial, or BytesRead with its count), resumed by r.
+StepCore suspended(const StepCore& s, std::shared_ptr<const ResumeBase> r);
+
 // replicateM: exactly n values of p in order, read in one loop.
 template <class A>
-Step<std::vector<A>> replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc);
+StepCore replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc, void* out);
 
 template <class A>
-struct ReplicateT {
-  Get<A> p;
-  Int n;
-  mutable std::vector<A> acc;
-};
-
-template <class A>
-struct ReplicateResume final : Resume<std::vector<A>> {
-  ReplicateResume(std::shared_ptr<const Resume<A>> k, Get<A> p, Int n, std::vector<A> acc)
+struct ReplicateResume final : ResumeBase {
+  ReplicateResume(std::shared_ptr<const ResumeBase> k, Get<A> p, Int n, std::vector<A> acc)
       : k_(std::move(k)), p_(std::move(p)), n_(n), acc_(std::move(acc)) {}
-  Step<std::vector<A>> resume(Input& in, Answer a, bool unique) const override {
+  StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
     if (!k_) {  // waiting for a chunk to start the next read in
-      if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<std::vector<A>>::partial(this->self());
+      if (a.kind == AnswerKind::Chunk && in.length() == 0) return StepCore::partial(this->self());
       if (a.kind != AnswerKind::Chunk) {
         in.clear();
-        return Step<std::vector<A>>::fail(notEnoughBytes);
+        return StepCore::fail(notEnoughBytes);
       }
-      return binary::replicateLoop(in, p_, n_, unique ? std::move(acc_) : acc_);
+      return binary::replicateLoop(in, p_, n_, unique ? std::move(acc_) : acc_, out);
     }
-    Step<A> s = binary::resumeG(k_, in, a, unique);
+    std::optional<A> v;
+    StepCore s = binary::resumeG(k_, in, a, unique, &v);
     if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
-      if (s.k == k_) return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(this->self())
-                                                        : Step<std::vector<A>>::bytesRead(s.count, this->self());
-      auto r = strata::makeShared<ReplicateResume<A>>(std::move(s.k), p_, n_, unique ? std::move(acc_) : acc_);
-      return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(std::move(r))
-                                         : Step<std::vector<A>>::bytesRead(s.count, std::move(r));
+      if (s.k == k_) return binary::suspended(s, this->self());
+      return binary::suspended(s, strata::makeShared<ReplicateResume<A>>(std::move(s.k), p_, n_, unique ? std::move(acc_) : acc_));
     }
-    if (s.kind == StepKind::Fail) return Step<std::vector<A>>::fail(std::move(s.msg));
+    if (s.kind == StepKind::Fail) return s;
     std::vector<A> acc = unique ? std::move(acc_) : acc_;
-    acc.push_back(std::move(*s.value));
-    return binary::replicateLoop(in, p_, n_, std::move(acc));
+    acc.push_back(std::move(*v));
+    return binary::replicateLoop(in, p_, n_, std::move(acc), out);
   }
-  std::shared_ptr<const Resume<A>> k_;
+  std::shared_ptr<const ResumeBase> k_;
   Get<A> p_;
   Int n_;
   mutable std::vector<A> acc_;
 };
 
 template <class A>
-Step<std::vector<A>> replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc) {
+StepCore replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc, void* out) {
   while (Int(acc.size()) < n) {
-    p.node()->fastMany(in, acc, size_t(n));
+    binary::appendFast(*p.node(), in, acc, size_t(n));
     if (Int(acc.size()) >= n) break;
     if (in.length() == 0 && p.node()->readsBytes())
-      return Step<std::vector<A>>::partial(strata::makeShared<ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
-    Step<A> s = binary::runG(p, in);
+      return StepCore::partial(strata::makeShared<ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
+    std::optional<A> v;
+    StepCore s = binary::runG(p, in, v);
     if (s.kind == StepKind::Done) {
-      acc.push_back(std::move(*s.value));
+      acc.push_back(std::move(*v));
       continue;
     }
-    if (s.kind == StepKind::Fail) return Step<std::vector<A>>::fail(std::move(s.msg));
-    auto r = strata::makeShared<ReplicateResume<A>>(std::move(s.k), p, n, std::move(acc));
-    return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(std::move(r))
-                                       : Step<std::vector<A>>::bytesRead(s.count, std::move(r));
+    if (s.kind == StepKind::Fail) return s;
+    return binary::suspended(s, strata::makeShared<ReplicateResume<A>>(std::move(s.k), p, n, std::move(acc)));
   }
-  return Step<std::vector<A>>::done(std::move(acc));
+  slotOf<std::vector<A>>(out).emplace(std::move(acc));
+  return StepCore::done();
 }
 
 template <class A>
 struct ReplicateNode final : GetNode<std::vector<A>> {
   ReplicateNode(Int n, Get<A> p) : n_(n), p_(std::move(p)) {}
-  Step<std::vector<A>> run(Input& in) const override {
+  StepCore step(Input& in, void* out) const override {
     std::vector<A> acc;
     // Reserve only what the current chunk could hold: a count read from the
     // input must not allocate beyond the input.
     acc.reserve(size_t(std::clamp<Int>(n_, 0, std::max<Int>(in.length(), 16))));
-    return binary::replicateLoop(in, p_, n_, std::move(acc));
+    return binary::replicateLoop(in, p_, n_, std::move(acc), out);
   }
   Int n_;
   Get<A> p_;
@@ -1017,79 +1006,13 @@ Get<std::vector<A>> replicateM(Int n, Get<A> p) {
 // ---------------------------------------------------------------------------
 // isolate, label and questions about the input.
 
-template <class A>
-Step<A> isolateLoop(Input& in, Input& ain, Step<A> s, Int n, Int total);
-
-template <class A>
-struct IsolateResume final : Resume<A> {
-  IsolateResume(std::shared_ptr<const Resume<A>> k, Int n, Int total) : k_(std::move(k)), n_(n), total_(total) {}
-  Step<A> resume(Input& in, Answer a, bool unique) const override {
-    if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<A>::partial(this->self());
-    Input ain;
-    Int n = n_;
-    if (a.kind == AnswerKind::Chunk) {
-      Int take = std::min(n, in.length());
-      ain.set(in.chunk().take(take));
-      in.cur += take;
-      n -= take;
-    }
-    Step<A> s = binary::resumeG(k_, ain, a, unique);
-    return binary::isolateLoop(in, ain, std::move(s), n, total_);
-  }
-  std::shared_ptr<const Resume<A>> k_;
-  Int n_, total_;
-};
-
-String isolateUnderrun(Int used, Int total);
-
-template <class A>
-Step<A> isolateLoop(Input& in, Input& ain, Step<A> s, Int n, Int total) {
-  for (;;) {
-    switch (s.kind) {
-      case StepKind::Done:
-        if (n == 0 && ain.length() == 0) return s;
-        {
-          Int used = total - n - ain.length();
-          in.set(bytestring::append(ain.chunk(), in.chunk()));
-          return Step<A>::fail(isolateUnderrun(used, total));
-        }
-      case StepKind::Fail:
-        in.set(bytestring::append(ain.chunk(), in.chunk()));
-        return s;
-      case StepKind::BytesRead: {
-        Answer a{AnswerKind::Count, Int64(total - n - s.count)};
-        s = binary::resumeG(s.k, ain, a, true);
-        break;
-      }
-      case StepKind::Partial:
-        if (n == 0) {
-          ain.clear();
-          s = binary::resumeG(s.k, ain, Answer{AnswerKind::End}, true);
-        } else if (in.length() > 0) {
-          Int take = std::min(n, in.length());
-          ain.set(in.chunk().take(take));
-          in.cur += take;
-          n -= take;
-          s = binary::resumeG(s.k, ain, Answer{AnswerKind::Chunk}, true);
-        } else {
-          return Step<A>::partial(strata::makeShared<IsolateResume<A>>(std::move(s.k), n, total));
-        }
-        break;
-      case StepKind::Jump:
-        s = binary::drive(ain, std::move(s));
-        break;
-    }
-  }
-}
+// Runs act on exactly `total` bytes of the input, into the run's own slot.
+StepCore isolateRun(Input& in, const NodeBase& act, Int total, void* out);
 
 template <class A>
 struct IsolateNode final : GetNode<A> {
   IsolateNode(Int total, Get<A> act) : total_(total), act_(std::move(act)) {}
-  Step<A> run(Input& in) const override {
-    if (total_ < 0) return Step<A>::fail("isolate: negative size");
-    Input ain;
-    return binary::isolateLoop(in, ain, binary::runG(act_, ain), total_, total_);
-  }
+  StepCore step(Input& in, void* out) const override { return binary::isolateRun(in, *act_.node(), total_, out); }
   Int total_;
   Get<A> act_;
 };
@@ -1100,18 +1023,17 @@ Get<A> isolate(Int total, Get<A> act) {
   return Get<A>(strata::makeShared<IsolateNode<A>>(total, std::move(act)));
 }
 
-template <class A>
-struct LabelT {
+struct LabelT final : SameSlotWalker {
+  explicit LabelT(String l) : label(std::move(l)) {}
   String label;
-  Step<A> done(Input&, A&& v) const { return Step<A>::done(std::move(v)); }
-  Step<A> failed(Input&, String&& m) const { return Step<A>::fail(m + "\n" + label); }
+  StepCore failed(Input&, String&& m, void*) const override;
 };
 
 template <class A>
 struct LabelNode final : GetNode<A> {
-  LabelNode(String l, Get<A> g) : t_(strata::makeShared<LabelT<A>>(LabelT<A>{std::move(l)})), g_(std::move(g)) {}
-  Step<A> run(Input& in) const override { return binary::walk<A, A, LabelT<A>>(in, binary::runG(g_, in), t_); }
-  std::shared_ptr<const LabelT<A>> t_;
+  LabelNode(String l, Get<A> g) : t_(strata::makeShared<LabelT>(std::move(l))), g_(std::move(g)) {}
+  StepCore step(Input& in, void* out) const override { return binary::walk(in, g_.node()->step(in, out), out, t_, out); }
+  std::shared_ptr<const LabelT> t_;
   Get<A> g_;
 };
 
@@ -1136,15 +1058,19 @@ namespace internal {
 template <class A>
 class Decoder;
 
+// Runs s on until it is an outcome or a suspension; after end of input
+// (closed) every further request for input is answered with end of input.
+void settle(Input& in, StepCore& s, bool closed, void* out);
+
 template <class A>
-Decoder<A> finish(Step<A> s, Input& in, bool closed);
+Decoder<A> finish(StepCore s, std::optional<A>& v, Input& in, bool closed);
 
 // The continuation of a Partial: a chunk (its bytes follow the input so far),
 // or Nothing for end of input.
 template <class A>
 class PartialCont {
  public:
-  explicit PartialCont(std::shared_ptr<const Resume<A>> k) : st_(strata::makeShared<State>(std::move(k))) {}
+  explicit PartialCont(std::shared_ptr<const ResumeBase> k) : st_(strata::makeShared<State>(std::move(k))) {}
   Decoder<A> operator()(const Maybe<ByteString>& chunk) const& { return chunk ? feed(st_, *chunk, false) : end(st_); }
   Decoder<A> operator()(const Maybe<ByteString>& chunk) && {
     auto st = std::move(st_);
@@ -1155,22 +1081,24 @@ class PartialCont {
 
  private:
   struct State {
-    explicit State(std::shared_ptr<const Resume<A>> r) : k(std::move(r)) {}
-    std::shared_ptr<const Resume<A>> k;
+    explicit State(std::shared_ptr<const ResumeBase> r) : k(std::move(r)) {}
+    std::shared_ptr<const ResumeBase> k;
     std::once_flag once;
     std::optional<Decoder<A>> atEnd;  // the shared end-of-input result
   };
   static Decoder<A> feed(const std::shared_ptr<State>& st, const ByteString& chunk, bool unique) {
     Input in;
     in.set(chunk);
-    Step<A> s = binary::resumeG(st->k, in, Answer{AnswerKind::Chunk}, unique);
-    return internal::finish(std::move(s), in, false);
+    std::optional<A> v;
+    StepCore s = binary::resumeG(st->k, in, Answer{AnswerKind::Chunk}, unique, &v);
+    return internal::finish(std::move(s), v, in, false);
   }
   static Decoder<A> end(const std::shared_ptr<State>& st) {
     std::call_once(st->once, [&] {
       Input e;
-      Step<A> s = binary::resumeG(st->k, e, Answer{AnswerKind::End}, false);
-      st->atEnd.emplace(internal::finish(std::move(s), e, true));
+      std::optional<A> v;
+      StepCore s = binary::resumeG(st->k, e, Answer{AnswerKind::End}, false, &v);
+      st->atEnd.emplace(internal::finish(std::move(s), v, e, true));
     });
     return *st->atEnd;
   }
@@ -1181,16 +1109,17 @@ class PartialCont {
 template <class A>
 class CountCont {
  public:
-  CountCont(std::shared_ptr<const Resume<A>> k, ByteString cur, bool closed) : k_(std::move(k)), cur_(std::move(cur)), closed_(closed) {}
+  CountCont(std::shared_ptr<const ResumeBase> k, ByteString cur, bool closed) : k_(std::move(k)), cur_(std::move(cur)), closed_(closed) {}
   Decoder<A> operator()(Int64 consumed) const {
     Input in;
     in.set(cur_);
-    Step<A> s = binary::resumeG(k_, in, Answer{AnswerKind::Count, consumed}, false);
-    return internal::finish(std::move(s), in, closed_);
+    std::optional<A> v;
+    StepCore s = binary::resumeG(k_, in, Answer{AnswerKind::Count, consumed}, false, &v);
+    return internal::finish(std::move(s), v, in, closed_);
   }
 
  private:
-  std::shared_ptr<const Resume<A>> k_;
+  std::shared_ptr<const ResumeBase> k_;
   ByteString cur_;
   bool closed_;
 };
@@ -1242,30 +1171,19 @@ class Decoder {
   Variant v_;
 };
 
-// Turns a step of a run into a decoder state; after end of input (closed)
-// every further request for input is answered with end of input here.
+// Turns a step of a run into a decoder state.
 template <class A>
-Decoder<A> finish(Step<A> s, Input& in, bool closed) {
-  for (;;) {
-    s = binary::drive(in, std::move(s));
-    switch (s.kind) {
-      case StepKind::Done:
-        return typename Decoder<A>::Done{in.chunk(), std::move(*s.value)};
-      case StepKind::Fail:
-        return typename Decoder<A>::Fail{in.chunk(), std::move(s.msg)};
-      case StepKind::BytesRead:
-        return typename Decoder<A>::BytesRead{s.count, CountCont<A>(std::move(s.k), in.chunk(), closed)};
-      case StepKind::Partial:
-        if (!closed) return typename Decoder<A>::Partial{PartialCont<A>(std::move(s.k))};
-        {
-          auto k = std::move(s.k);
-          in.clear();
-          s = binary::resumeG(k, in, Answer{AnswerKind::End}, false);
-        }
-        break;
-      default:
-        break;
-    }
+Decoder<A> finish(StepCore s, std::optional<A>& v, Input& in, bool closed) {
+  internal::settle(in, s, closed, &v);
+  switch (s.kind) {
+    case StepKind::Done:
+      return typename Decoder<A>::Done{in.chunk(), std::move(*v)};
+    case StepKind::Fail:
+      return typename Decoder<A>::Fail{in.chunk(), std::move(s.msg)};
+    case StepKind::BytesRead:
+      return typename Decoder<A>::BytesRead{s.count, CountCont<A>(std::move(s.k), in.chunk(), closed)};
+    default:
+      return typename Decoder<A>::Partial{PartialCont<A>(std::move(s.k))};
   }
 }
 
@@ -1273,7 +1191,9 @@ Decoder<A> finish(Step<A> s, Input& in, bool closed) {
 template <class A>
 Decoder<A> runGetIncremental(const Get<A>& g) {
   Input in;
-  return internal::finish(binary::runG(g, in), in, false);
+  std::optional<A> v;
+  StepCore s = g.node()->step(in, &v);
+  return internal::finish(std::move(s), v, in, false);
 }
 
 template <class A>
@@ -1289,29 +1209,29 @@ Decoder<B> Decoder<A>::fmap(F f) const {
   }
   // Partial and BytesRead map over what their continuations give: wrap them
   // as a decoder that re-enters the mapped continuation.
-  struct Wrap final : Resume<B> {
+  struct Wrap final : ResumeBase {
     Wrap(Decoder<A> d, F f) : d_(std::move(d)), f_(std::move(f)) {}
-    Step<B> resume(Input& in, Answer a, bool) const override {
+    StepCore resume(Input& in, Answer a, bool, void* out) const override {
       Decoder<A> next = d_.isPartial()
                             ? (a.kind == AnswerKind::End ? d_.partial().k(Nothing) : d_.partial().k(in.chunk()))
                             : d_.bytesRead().k(a.count);
-      return toStep(in, next.fmap(f_));
+      return toStep(in, next.fmap(f_), out);
     }
-    static Step<B> toStep(Input& in, const Decoder<B>& d) {
+    static StepCore toStep(Input& in, const Decoder<B>& d, void* out) {
       switch (d.index()) {
-        case 0: in.set(d.fail().input); return Step<B>::fail(d.fail().message);
-        case 2: in.set(d.done().input); return Step<B>::done(d.done().value);
-        case 1: return Step<B>::partial(strata::makeShared<Carry>(d));
-        default: return Step<B>::bytesRead(d.bytesRead().count, strata::makeShared<Carry>(d));
+        case 0: in.set(d.fail().input); return StepCore::fail(d.fail().message);
+        case 2: in.set(d.done().input); slotOf<B>(out).emplace(d.done().value); return StepCore::done();
+        case 1: return StepCore::partial(strata::makeShared<Carry>(d));
+        default: return StepCore::bytesRead(d.bytesRead().count, strata::makeShared<Carry>(d));
       }
     }
-    struct Carry final : Resume<B> {
+    struct Carry final : ResumeBase {
       explicit Carry(Decoder<B> d) : d_(std::move(d)) {}
-      Step<B> resume(Input& in, Answer a, bool) const override {
+      StepCore resume(Input& in, Answer a, bool, void* out) const override {
         Decoder<B> next = d_.isPartial()
                               ? (a.kind == AnswerKind::End ? d_.partial().k(Nothing) : d_.partial().k(in.chunk()))
                               : d_.bytesRead().k(a.count);
-        return toStep(in, next);
+        return toStep(in, next, out);
       }
       Decoder<B> d_;
     };
