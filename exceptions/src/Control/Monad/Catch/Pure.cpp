@@ -1,0 +1,12 @@
+#include "Control/Monad/Catch/Pure.hpp"
+
+namespace strata::exceptions::detail {
+
+// One constant, made on first use.
+std::exception_ptr emptyException() {
+  static const std::exception_ptr e = toException(userError(""));
+  return e;
+}
+std::exception_ptr failException(const String& message) { return toException(userError(message)); }
+
+}  // namespace strata::exceptions::detail
