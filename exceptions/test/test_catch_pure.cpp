@@ -141,5 +141,29 @@ TEST(CatchPure, FoldsOverCarriedExceptions) {
   EXPECT_EQ(sum(some_), 4);
 }
 
+// mfix: a function that never looks at its argument gives its result, an
+// exception included; one that looks at it then raises the error.
+TEST(CatchPure, FixedPoints) {
+  auto ignores = [](Lazy<Int>) { return throwM<C, Int>(ErrorCall("own")); };
+  EXPECT_EQ(outcome(runCatch(MonadFix<C>::mfix<Int>(ignores))), "Left own");
+  EXPECT_EQ(outcome(runCatch(MonadFix<C>::mfix<Int>([](Lazy<Int>) { return pure<C>(Int(3)); }))), "Right 3");
+  Lazy<Int> kept = Lazy<Int>::ready(0);
+  auto looks = [&kept](Lazy<Int> x) {
+    kept = x;
+    return throwM<C, Int>(ErrorCall("own"));
+  };
+  (void)runCatch(MonadFix<C>::mfix<Int>(looks));
+  try {
+    (void)kept.force();
+    ADD_FAILURE() << "no error";
+  } catch (const ErrorCall& e) {
+    EXPECT_STREQ(e.what(), "empty mfix argument");
+    ASSERT_TRUE(e.callStack().has_value());
+    const auto& [fn, at] = e.callStack()->front();
+    EXPECT_EQ(fn, "error");
+    EXPECT_EQ(at, (SrcLoc{"exceptions", "Control.Monad.Catch.Pure", "exceptions/src/Control/Monad/Catch/Pure", 130, 16, 130, 21}));
+  }
+}
+
 }  // namespace
 }  // namespace strata::exceptions

@@ -9,4 +9,9 @@ std::exception_ptr emptyException() {
 }
 std::exception_ptr failException(const String& message) { return toException(userError(message)); }
 
+void emptyMfixArgument() {
+  error("empty mfix argument",
+        CallStack{{"error", SrcLoc{"exceptions", "Control.Monad.Catch.Pure", "exceptions/src/Control/Monad/Catch/Pure", 130, 16, 130, 21}}});
+}
+
 }  // namespace strata::exceptions::detail

@@ -15,6 +15,7 @@
 
 #include "Control/Monad/Catch.hpp"
 #include "Control/Monad/RWS/Class.hpp"
+#include "strata/Control/Monad/Fix.hpp"
 
 namespace strata::exceptions {
 
@@ -52,6 +53,8 @@ App<M, Carried<A>> carried(Carried<A> x) {
 // The user errors of fail and empty.
 std::exception_ptr emptyException();
 std::exception_ptr failException(const String& message);
+// mfix's argument demanded while the result is an exception.
+[[noreturn]] void emptyMfixArgument();
 }  // namespace detail
 
 // The inner listen and pass: a carried exception passes, its output
@@ -190,6 +193,24 @@ struct MonadIO<TyCon<exceptions::CatchT, M>> {
   template <class A>
   static exceptions::CatchT<M, A> liftIO(const IO<A>& m) {
     return MonadTrans<TyTrans<exceptions::CatchT>>::lift(MonadIO<M>::liftIO(m));
+  }
+};
+// f gets the value of the result, demanded only when f looks at it.
+template <class M>
+  requires IsMonadFix<M>
+struct MonadFix<TyCon<exceptions::CatchT, M>> {
+  using isMonadFix = void;
+  template <class A, class F>
+  static exceptions::CatchT<M, A> mfix(F f) {
+    using R = exceptions::detail::Carried<A>;
+    return {MonadFix<M>::template mfix<R>([f](Lazy<R> r) {
+      Lazy<A> a = lazy([r]() -> A {
+        const R& x = r.force();
+        if (x.isLeft()) exceptions::detail::emptyMfixArgument();
+        return x.right();
+      });
+      return App<M, R>(std::invoke(f, a).runCatchT);
+    })};
   }
 };
 // Only the values: a carried exception counts as nothing.
