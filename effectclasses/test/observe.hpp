@@ -166,16 +166,16 @@ String observe(const MA& x) {
   return Obs<TagOf<MA>>::run(x);
 }
 
-// A table row: the stack's name and its checks, instantiated once.
-struct Row {
-  const char* name;
-  void (*check)();
-};
-inline void runRows(std::initializer_list<Row> rows) {
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    r.check();
-  }
+// A table of carrier stacks: check<T>() once for each, traced by its type.
+template <class... Ts, class Fn>
+void over(std::tuple<Ts...>*, Fn check) {
+  (
+      [&] {
+        SCOPED_TRACE(typeid(Ts).name());
+        check.template operator()<Ts>();
+      }(),
+      ...);
 }
+#define STRATA_ROWS(...) static_cast<std::tuple<__VA_ARGS__>*>(nullptr)
 
 }  // namespace strata::effectclasses::testing

@@ -36,18 +36,10 @@ using Passers = std::tuple<TyCon<ContT, String, SI>, TyCon<ErrorT, String, SE>, 
                            TyCon<ListT, SE>, TyCon<MaybeT, LO>, TyCon<ReaderT, Int, SI>, TyCon<WriterT, String, SE>,
                            TyCon<strict::WriterT, String, LO>>;
 
-template <class... Ts>
-void lawsOver(std::tuple<Ts...>*) {
-  (
-      [] {
-        SCOPED_TRACE(typeid(Ts).name());
-        stateLaws<Ts>();
-      }(),
-      ...);
-}
+constexpr auto states = []<class T>() { stateLaws<T>(); };
 
-TEST(StateClass, LawsOverHolders) { lawsOver(static_cast<Holders*>(nullptr)); }
-TEST(StateClass, LawsOverPassers) { lawsOver(static_cast<Passers*>(nullptr)); }
+TEST(StateClass, LawsOverHolders) { over(static_cast<Holders*>(nullptr), states); }
+TEST(StateClass, LawsOverPassers) { over(static_cast<Passers*>(nullptr), states); }
 
 // What a passing carrier adds to a lifted step: one success, nothing else;
 // through ReaderT the environment plays no part.
