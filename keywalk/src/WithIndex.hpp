@@ -54,15 +54,20 @@
 #include "strata/Data/Functor/Product.hpp"
 #include "strata/Data/Functor/Reverse.hpp"
 #include "strata/Data/Functor/Sum.hpp"
+#include "strata/Data/HashMap.hpp"
 #include "strata/Data/IntMap.hpp"
+#include "strata/Data/Ix.hpp"
 #include "strata/Data/Map.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Data/Proxy.hpp"
 #include "strata/Data/Sequence.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata/Data/Tree.hpp"
+#include "strata/Data/Vector.hpp"
 #include "strata/Function.hpp"
 #include "strata/Lazy.hpp"
+#include "Data/Array/Base.hpp"
+#include "Data/Tagged.hpp"
 
 namespace strata::keywalk {
 
@@ -903,9 +908,8 @@ tree::Tree<B> roseMap(const List<Int>& path, const Fn& f, const tree::Tree<A>& t
                          return roseMap(extendPath(path, j), f, k);
                        }, t.subForest));
 }
-template <class G, class Fn, class A>
-auto roseTraverse(const List<Int>& path, Fn& f, const tree::Tree<A>& t) {
-  using B = ArgOf<ResultOf<Fn&, const List<Int>&, const A&>>;
+template <class G, class Fn, class A, class B = ArgOf<ResultOf<Fn&, const List<Int>&, const A&>>>
+App<G, tree::Tree<B>> roseTraverse(const List<Int>& path, Fn& f, const tree::Tree<A>& t) {
   auto x = std::invoke(f, path, t.rootLabel);
   auto kids = itraverseListOffAt<G>(0, [&path, &f](Int j, const tree::Tree<A>& k) -> App<G, tree::Tree<B>> {
     return roseTraverse<G>(extendPath(path, j), f, k);
@@ -937,6 +941,711 @@ struct TraversableWithIndex<TyCon<tree::Tree>>
   template <class G, class Fn, class A>
   static auto itraverse(Fn&& f, const tree::Tree<A>& t) {
     return detail::roseTraverse<G>(List<Int>(), f, t);
+  }
+};
+
+// ---- Boxed vectors: the position from 0 ---------------------------------
+
+namespace detail {
+// f(i, x, rest) over positions k.., the rest deferred.
+template <class Fn, class B, class At>
+B positionsFoldr(Int k, Int n, const Fn& f, const Lazy<B>& z, const At& at) {
+  if (k >= n) return z.force();
+  Lazy<B> rest = Lazy<B>::delay([k, n, &f, z, at]() -> B { return positionsFoldr(k + 1, n, f, z, at); });
+  return std::invoke(f, std::as_const(k), at(k), std::as_const(rest));
+}
+}  // namespace detail
+
+template <>
+struct FunctorWithIndex<TyCon<vector::Vector>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<vector::Vector>>, TyCon<vector::Vector>> {
+  using Index = Int;
+  template <class Fn, class A>
+  static auto imap(Fn&& f, const vector::Vector<A>& v) {
+    return vector::imap(std::forward<Fn>(f), v);
+  }
+};
+template <>
+struct FoldableWithIndex<TyCon<vector::Vector>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<vector::Vector>>, TyCon<vector::Vector>> {
+  using Index = Int;
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const vector::Vector<A>& v) {
+    using M = ResultOf<Fn&, const Int&, const A&>;
+    M acc = Monoid<M>::mempty();
+    for (Int i = 0; i < v.size(); ++i) {
+      acc = Monoid<M>::mappend(acc, std::invoke(f, std::as_const(i), v[i]));
+      if (detail::decided(acc)) break;
+    }
+    return acc;
+  }
+  template <class Fn, class B, class A>
+  static B ifoldr(Fn&& f, B z, const vector::Vector<A>& v) {
+    const std::decay_t<Fn> g(std::forward<Fn>(f));
+    return detail::positionsFoldr(0, v.size(), g, Lazy<B>::ready(std::move(z)), [v](Int i) -> const A& { return v[i]; });
+  }
+  template <class Fn, class B, class A>
+  static B ifoldl(Fn&& f, B z, const vector::Vector<A>& v) {
+    return ifoldlStrict(std::forward<Fn>(f), std::move(z), v);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldlStrict(Fn&& f, B z, const vector::Vector<A>& v) {
+    for (Int i = 0; i < v.size(); ++i) z = std::invoke(f, std::as_const(i), std::move(z), v[i]);
+    return z;
+  }
+  template <class Fn, class B, class A>
+  static B ifoldrStrict(Fn&& f, B z, const vector::Vector<A>& v) {
+    for (Int i = v.size(); i-- > 0;) z = std::invoke(f, std::as_const(i), v[i], std::move(z));
+    return z;
+  }
+};
+template <>
+struct TraversableWithIndex<TyCon<vector::Vector>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<vector::Vector>>, TyCon<vector::Vector>> {
+  using Index = Int;
+  template <class G, class Fn, class A>
+  static auto itraverse(Fn&& f, const vector::Vector<A>& v) {
+    using B = ArgOf<ResultOf<Fn&, const Int&, const A&>>;
+    return Functor<G>::fmap([n = v.size()](const List<B>& bs) { return vector::fromListN(n, bs); },
+                            itraverseListOffAt<G>(0, std::forward<Fn>(f), vector::toList(v)));
+  }
+};
+
+// ---- Hash maps: the key, in the map's order ------------------------------
+
+template <class K>
+struct FunctorWithIndex<TyCon<hashmap::HashMap, K>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>> {
+  using Index = K;
+  template <class Fn, class V>
+  static auto imap(Fn&& f, const hashmap::HashMap<K, V>& m) {
+    return hashmap::mapWithKey(std::forward<Fn>(f), m);
+  }
+};
+template <class K>
+struct FoldableWithIndex<TyCon<hashmap::HashMap, K>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>> {
+  using Index = K;
+  template <class Fn, class V>
+  static auto ifoldMap(Fn&& f, const hashmap::HashMap<K, V>& m) {
+    return hashmap::foldMapWithKey(std::forward<Fn>(f), m);
+  }
+  template <class Fn, class B, class V>
+  static B ifoldr(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
+    const std::decay_t<Fn> g(std::forward<Fn>(f));
+    auto es = std::make_shared<const std::vector<std::pair<K, V>>>(hashmap::toList(m).toVector());
+    return detail::positionsFoldr(0, Int(es->size()), [&g](Int, const std::pair<K, V>& p, const Lazy<B>& r) {
+      return std::invoke(g, p.first, p.second, r);
+    }, Lazy<B>::ready(std::move(z)), [es](Int i) -> const std::pair<K, V>& { return (*es)[std::size_t(i)]; });
+  }
+  template <class Fn, class B, class V>
+  static B ifoldl(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
+    return hashmap::foldlWithKey(std::forward<Fn>(f), std::move(z), m);
+  }
+  template <class Fn, class B, class V>
+  static B ifoldlStrict(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
+    return hashmap::foldlWithKey([&f](B acc, const K& k, const V& v) { return std::invoke(f, k, std::move(acc), v); },
+                                 std::move(z), m);
+  }
+  template <class Fn, class B, class V>
+  static B ifoldrStrict(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
+    return hashmap::foldrWithKey(std::forward<Fn>(f), std::move(z), m);
+  }
+};
+template <class K>
+struct TraversableWithIndex<TyCon<hashmap::HashMap, K>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>> {
+  using Index = K;
+  template <class G, class Fn, class V>
+  static auto itraverse(Fn&& f, const hashmap::HashMap<K, V>& m) {
+    return hashmap::traverseWithKeyAt<G>(std::forward<Fn>(f), m);
+  }
+};
+
+// ---- Containers of at most one element: the unit index -----------------
+
+namespace detail {
+// The operations of a one-element container W, its element reached by get
+// and rebuilt by make (Identity, Tagged).
+template <class Self, class F, class Access>
+struct OneFoldable : FoldableWithIndexDefaults<Self, F> {
+  template <class Fn, class FA>
+  static auto ifoldMap(Fn&& f, const FA& x) {
+    return std::invoke(f, unit, Access::get(x));
+  }
+  template <class Fn, class FA>
+  static auto ifoldMapStrict(Fn&& f, const FA& x) {
+    using M = ResultOf<Fn&, const Unit&, const ArgOf<FA>&>;
+    return Monoid<M>::mappend(Monoid<M>::mempty(), std::invoke(f, unit, Access::get(x)));
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldr(Fn&& f, B z, const FA& x) {
+    return std::invoke(f, unit, Access::get(x), Lazy<B>::ready(std::move(z)));
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldrStrict(Fn&& f, B z, const FA& x) {
+    return std::invoke(f, unit, Access::get(x), std::move(z));
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldl(Fn&& f, B z, const FA& x) {
+    return std::invoke(f, unit, std::move(z), Access::get(x));
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldlStrict(Fn&& f, B z, const FA& x) {
+    return std::invoke(f, unit, std::move(z), Access::get(x));
+  }
+};
+struct IdentityAccess {
+  template <class A>
+  static const A& get(const Identity<A>& x) {
+    return x.runIdentity;
+  }
+};
+struct TaggedAccess {
+  template <class S, class A>
+  static const A& get(const tagged::Tagged<S, A>& x) {
+    return x.unTagged;
+  }
+};
+}  // namespace detail
+
+template <>
+struct FunctorWithIndex<TyIdentity> : FunctorWithIndexDefaults<FunctorWithIndex<TyIdentity>, TyIdentity> {
+  using Index = Unit;
+  template <class Fn, class A>
+  static auto imap(Fn&& f, const Identity<A>& x) {
+    return Identity(std::invoke(f, unit, x.runIdentity));
+  }
+};
+template <>
+struct FoldableWithIndex<TyIdentity> : detail::OneFoldable<FoldableWithIndex<TyIdentity>, TyIdentity, detail::IdentityAccess> {
+  using Index = Unit;
+};
+template <>
+struct TraversableWithIndex<TyIdentity> : TraversableWithIndexDefaults<TraversableWithIndex<TyIdentity>, TyIdentity> {
+  using Index = Unit;
+  template <class G, class Fn, class A>
+  static auto itraverse(Fn&& f, const Identity<A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const Unit&, const A&>>;
+    return Functor<G>::fmap([](const B& b) { return Identity<B>(b); }, std::invoke(f, unit, x.runIdentity));
+  }
+};
+
+template <class S>
+struct FunctorWithIndex<TyCon<tagged::Tagged, S>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>> {
+  using Index = Unit;
+  template <class Fn, class A, class B = ResultOf<Fn&, const Unit&, const A&>>
+  static tagged::Tagged<S, B> imap(Fn&& f, const tagged::Tagged<S, A>& x) {
+    return tagged::Tagged<S, B>(std::invoke(f, unit, x.unTagged));
+  }
+};
+template <class S>
+struct FoldableWithIndex<TyCon<tagged::Tagged, S>>
+    : detail::OneFoldable<FoldableWithIndex<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>, detail::TaggedAccess> {
+  using Index = Unit;
+};
+template <class S>
+struct TraversableWithIndex<TyCon<tagged::Tagged, S>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>> {
+  using Index = Unit;
+  template <class G, class Fn, class A>
+  static auto itraverse(Fn&& f, const tagged::Tagged<S, A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const Unit&, const A&>>;
+    return Functor<G>::fmap([](const B& b) { return tagged::Tagged<S, B>(b); }, std::invoke(f, unit, x.unTagged));
+  }
+};
+
+template <>
+struct FunctorWithIndex<TyMaybe> : FunctorWithIndexDefaults<FunctorWithIndex<TyMaybe>, TyMaybe> {
+  using Index = Unit;
+  template <class Fn, class A, class B = ResultOf<Fn&, const Unit&, const A&>>
+  static Maybe<B> imap(Fn&& f, const Maybe<A>& m) {
+    if (!m) return Nothing;
+    return std::invoke(f, unit, *m);
+  }
+};
+template <>
+struct FoldableWithIndex<TyMaybe> : FoldableWithIndexDefaults<FoldableWithIndex<TyMaybe>, TyMaybe> {
+  using Index = Unit;
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const Maybe<A>& m) {
+    using M = ResultOf<Fn&, const Unit&, const A&>;
+    if (!m) return Monoid<M>::mempty();
+    return M(std::invoke(f, unit, *m));
+  }
+  template <class Fn, class A>
+  static auto ifoldMapStrict(Fn&& f, const Maybe<A>& m) {
+    using M = ResultOf<Fn&, const Unit&, const A&>;
+    if (!m) return Monoid<M>::mempty();
+    return Monoid<M>::mappend(Monoid<M>::mempty(), std::invoke(f, unit, *m));
+  }
+  template <class Fn, class B, class A>
+  static B ifoldr(Fn&& f, B z, const Maybe<A>& m) {
+    if (!m) return z;
+    return std::invoke(f, unit, *m, Lazy<B>::ready(std::move(z)));
+  }
+  template <class Fn, class B, class A>
+  static B ifoldrStrict(Fn&& f, B z, const Maybe<A>& m) {
+    if (!m) return z;
+    return std::invoke(f, unit, *m, std::move(z));
+  }
+  template <class Fn, class B, class A>
+  static B ifoldl(Fn&& f, B z, const Maybe<A>& m) {
+    if (!m) return z;
+    return std::invoke(f, unit, std::move(z), *m);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldlStrict(Fn&& f, B z, const Maybe<A>& m) {
+    return ifoldl(std::forward<Fn>(f), std::move(z), m);
+  }
+};
+template <>
+struct TraversableWithIndex<TyMaybe> : TraversableWithIndexDefaults<TraversableWithIndex<TyMaybe>, TyMaybe> {
+  using Index = Unit;
+  template <class G, class Fn, class A>
+  static auto itraverse(Fn&& f, const Maybe<A>& m) {
+    using B = ArgOf<ResultOf<Fn&, const Unit&, const A&>>;
+    if (!m) return Applicative<G>::template pure<Maybe<B>>(Maybe<B>());
+    return Functor<G>::fmap([](const B& b) { return Maybe<B>(b); }, std::invoke(f, unit, *m));
+  }
+};
+
+// ---- Containers without elements: the empty index -----------------------
+
+namespace detail {
+// Proxy, Const and Constant: the function is never called.
+template <class Self, class F>
+struct NoneFoldable : FoldableWithIndexDefaults<Self, F> {
+  template <class Fn, class FA>
+  static auto ifoldMap(Fn&&, const FA&) {
+    return Monoid<ResultOf<Fn&, const Void&, const ArgOf<FA>&>>::mempty();
+  }
+  template <class Fn, class FA>
+  static auto ifoldMapStrict(Fn&&, const FA&) {
+    return Monoid<ResultOf<Fn&, const Void&, const ArgOf<FA>&>>::mempty();
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldr(Fn&&, B z, const FA&) {
+    return z;
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldrStrict(Fn&&, B z, const FA&) {
+    return z;
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldl(Fn&&, B z, const FA&) {
+    return z;
+  }
+  template <class Fn, class B, class FA>
+  static B ifoldlStrict(Fn&&, B z, const FA&) {
+    return z;
+  }
+};
+}  // namespace detail
+
+template <>
+struct FunctorWithIndex<TyProxy> : FunctorWithIndexDefaults<FunctorWithIndex<TyProxy>, TyProxy> {
+  using Index = Void;
+  template <class Fn, class A>
+  static auto imap(Fn&&, const Proxy<A>&) {
+    return Proxy<ResultOf<Fn&, const Void&, const A&>>{};
+  }
+};
+template <>
+struct FoldableWithIndex<TyProxy> : detail::NoneFoldable<FoldableWithIndex<TyProxy>, TyProxy> {
+  using Index = Void;
+};
+template <>
+struct TraversableWithIndex<TyProxy> : TraversableWithIndexDefaults<TraversableWithIndex<TyProxy>, TyProxy> {
+  using Index = Void;
+  template <class G, class Fn, class A>
+  static auto itraverse(Fn&&, const Proxy<A>&) {
+    using B = ArgOf<ResultOf<Fn&, const Void&, const A&>>;
+    return Applicative<G>::template pure<Proxy<B>>(Proxy<B>{});
+  }
+};
+
+template <class C>
+struct FunctorWithIndex<TyCon<Const, C>> : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<Const, C>>, TyCon<Const, C>> {
+  using Index = Void;
+  template <class Fn, class A>
+  static auto imap(Fn&&, const Const<C, A>& x) {
+    return Const<C, ResultOf<Fn&, const Void&, const A&>>(x.getConst);
+  }
+};
+template <class C>
+struct FoldableWithIndex<TyCon<Const, C>> : detail::NoneFoldable<FoldableWithIndex<TyCon<Const, C>>, TyCon<Const, C>> {
+  using Index = Void;
+};
+template <class C>
+struct TraversableWithIndex<TyCon<Const, C>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<Const, C>>, TyCon<Const, C>> {
+  using Index = Void;
+  template <class G, class Fn, class A>
+  static auto itraverse(Fn&&, const Const<C, A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const Void&, const A&>>;
+    return Applicative<G>::template pure<Const<C, B>>(Const<C, B>(x.getConst));
+  }
+};
+template <class C>
+struct FunctorWithIndex<TyCon<Constant, C>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<Constant, C>>, TyCon<Constant, C>> {
+  using Index = Void;
+  template <class Fn, class A>
+  static auto imap(Fn&&, const Constant<C, A>& x) {
+    return Constant<C, ResultOf<Fn&, const Void&, const A&>>(x.getConstant);
+  }
+};
+template <class C>
+struct FoldableWithIndex<TyCon<Constant, C>>
+    : detail::NoneFoldable<FoldableWithIndex<TyCon<Constant, C>>, TyCon<Constant, C>> {
+  using Index = Void;
+};
+template <class C>
+struct TraversableWithIndex<TyCon<Constant, C>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<Constant, C>>, TyCon<Constant, C>> {
+  using Index = Void;
+  template <class G, class Fn, class A>
+  static auto itraverse(Fn&&, const Constant<C, A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const Void&, const A&>>;
+    return Applicative<G>::template pure<Constant<C, B>>(Constant<C, B>(x.getConstant));
+  }
+};
+
+// ---- Composition, sum and product ----------------------------------------
+
+template <class F, class G>
+  requires IsFunctorWithIndex<F> && IsFunctorWithIndex<G>
+struct FunctorWithIndex<TyCon<Compose, F, G>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  using Index = std::pair<IndexOf<F>, IndexOf<G>>;
+  template <class Fn, class A>
+  static auto imap(Fn&& f, const Compose<F, G, A>& c) {
+    using B = ResultOf<Fn&, const Index&, const A&>;
+    using Fd = std::decay_t<Fn>;
+    auto outer = FunctorWithIndex<F>::imap(
+        [f = Fd(std::forward<Fn>(f))](const IndexOf<F>& i, const App<G, A>& g) {
+          return FunctorWithIndex<G>::imap([&f, i](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(i, j), a); }, g);
+        },
+        c.getCompose);
+    return Compose<F, G, B>(outer);
+  }
+};
+template <class F, class G>
+  requires IsFoldableWithIndex<F> && IsFoldableWithIndex<G>
+struct FoldableWithIndex<TyCon<Compose, F, G>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  using Index = std::pair<typename FoldableWithIndex<F>::Index, typename FoldableWithIndex<G>::Index>;
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const Compose<F, G, A>& c) {
+    using I = typename FoldableWithIndex<F>::Index;
+    using J = typename FoldableWithIndex<G>::Index;
+    return FoldableWithIndex<F>::ifoldMap(
+        [&f](const I& i, const App<G, A>& g) {
+          return FoldableWithIndex<G>::ifoldMap([&f, &i](const J& j, const A& a) { return std::invoke(f, Index(i, j), a); }, g);
+        },
+        c.getCompose);
+  }
+};
+template <class F, class G>
+  requires IsTraversableWithIndex<F> && IsTraversableWithIndex<G>
+struct TraversableWithIndex<TyCon<Compose, F, G>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  using Index = std::pair<typename TraversableWithIndex<F>::Index, typename TraversableWithIndex<G>::Index>;
+  template <class H, class Fn, class A>
+  static auto itraverse(Fn&& f, const Compose<F, G, A>& c) {
+    using I = typename TraversableWithIndex<F>::Index;
+    using J = typename TraversableWithIndex<G>::Index;
+    using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
+    auto outer = TraversableWithIndex<F>::template itraverse<H>(
+        [&f](const I& i, const App<G, A>& g) {
+          return TraversableWithIndex<G>::template itraverse<H>(
+              [&f, &i](const J& j, const A& a) { return std::invoke(f, Index(i, j), a); }, g);
+        },
+        c.getCompose);
+    return Functor<H>::fmap([](const App<F, App<G, B>>& x) { return Compose<F, G, B>(x); }, outer);
+  }
+};
+
+template <class F, class G>
+  requires IsFunctorWithIndex<F> && IsFunctorWithIndex<G>
+struct FunctorWithIndex<TyCon<functor::Sum, F, G>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
+  using Index = Either<IndexOf<F>, IndexOf<G>>;
+  template <class Fn, class A>
+  static auto imap(Fn&& f, const functor::Sum<F, G, A>& s) {
+    using B = ResultOf<Fn&, const Index&, const A&>;
+    if (s.index() == 0)
+      return functor::Sum<F, G, B>(functor::InL(FunctorWithIndex<F>::imap(
+          [&f](const IndexOf<F>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL())));
+    return functor::Sum<F, G, B>(functor::InR(FunctorWithIndex<G>::imap(
+        [&f](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR())));
+  }
+};
+template <class F, class G>
+  requires IsFoldableWithIndex<F> && IsFoldableWithIndex<G>
+struct FoldableWithIndex<TyCon<functor::Sum, F, G>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
+  using I = typename FoldableWithIndex<F>::Index;
+  using J = typename FoldableWithIndex<G>::Index;
+  using Index = Either<I, J>;
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const functor::Sum<F, G, A>& s) {
+    if (s.index() == 0)
+      return FoldableWithIndex<F>::ifoldMap([&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL());
+    return FoldableWithIndex<G>::ifoldMap([&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR());
+  }
+};
+template <class F, class G>
+  requires IsTraversableWithIndex<F> && IsTraversableWithIndex<G>
+struct TraversableWithIndex<TyCon<functor::Sum, F, G>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
+  using I = typename TraversableWithIndex<F>::Index;
+  using J = typename TraversableWithIndex<G>::Index;
+  using Index = Either<I, J>;
+  template <class H, class Fn, class A>
+  static auto itraverse(Fn&& f, const functor::Sum<F, G, A>& s) {
+    using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
+    using R = functor::Sum<F, G, B>;
+    if (s.index() == 0)
+      return Functor<H>::fmap([](const App<F, B>& x) { return R(functor::InL(x)); },
+                              TraversableWithIndex<F>::template itraverse<H>(
+                                  [&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL()));
+    return Functor<H>::fmap([](const App<G, B>& x) { return R(functor::InR(x)); },
+                            TraversableWithIndex<G>::template itraverse<H>(
+                                [&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR()));
+  }
+};
+
+template <class F, class G>
+  requires IsFunctorWithIndex<F> && IsFunctorWithIndex<G>
+struct FunctorWithIndex<TyCon<functor::Product, F, G>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
+  using Index = Either<IndexOf<F>, IndexOf<G>>;
+  template <class Fn, class A>
+  static auto imap(Fn&& f, const functor::Product<F, G, A>& p) {
+    using B = ResultOf<Fn&, const Index&, const A&>;
+    return functor::Product<F, G, B>(
+        FunctorWithIndex<F>::imap([&f](const IndexOf<F>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.fst),
+        FunctorWithIndex<G>::imap([&f](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.snd));
+  }
+};
+template <class F, class G>
+  requires IsFoldableWithIndex<F> && IsFoldableWithIndex<G>
+struct FoldableWithIndex<TyCon<functor::Product, F, G>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
+  using I = typename FoldableWithIndex<F>::Index;
+  using J = typename FoldableWithIndex<G>::Index;
+  using Index = Either<I, J>;
+  // The right component is folded only when the left one has not decided.
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const functor::Product<F, G, A>& p) {
+    using M = ResultOf<Fn&, const Index&, const A&>;
+    M l = FoldableWithIndex<F>::ifoldMap([&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.fst);
+    if (detail::decided(l)) return l;
+    return Monoid<M>::mappend(
+        l, FoldableWithIndex<G>::ifoldMap([&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.snd));
+  }
+};
+template <class F, class G>
+  requires IsTraversableWithIndex<F> && IsTraversableWithIndex<G>
+struct TraversableWithIndex<TyCon<functor::Product, F, G>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
+  using I = typename TraversableWithIndex<F>::Index;
+  using J = typename TraversableWithIndex<G>::Index;
+  using Index = Either<I, J>;
+  template <class H, class Fn, class A>
+  static auto itraverse(Fn&& f, const functor::Product<F, G, A>& p) {
+    using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
+    auto l = TraversableWithIndex<F>::template itraverse<H>(
+        [&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.fst);
+    auto r = TraversableWithIndex<G>::template itraverse<H>(
+        [&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.snd);
+    return Applicative<H>::liftA2(
+        [](const App<F, B>& x, const App<G, B>& y) { return functor::Product<F, G, B>(x, y); }, l, r);
+  }
+};
+
+// ---- Wrappers: the wrapped container's index -----------------------------
+
+namespace detail {
+// IdentityT and Backwards: every operation is the inner one's, the fold
+// defaults go through the inner ifoldMap.
+template <template <class...> class W, class F>
+struct WrapperIndexed {
+  struct Functor_ : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<W, F>>, TyCon<W, F>> {
+    using Index = IndexOf<F>;
+    template <class Fn, class A>
+    static auto imap(Fn&& f, const W<F, A>& x) {
+      using B = ResultOf<Fn&, const Index&, const A&>;
+      return W<F, B>{FunctorWithIndex<F>::imap(std::forward<Fn>(f), strata::detail::onlyField(x))};
+    }
+  };
+  struct Foldable_ : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<W, F>>, TyCon<W, F>> {
+    using Index = typename FoldableWithIndex<F>::Index;
+    template <class Fn, class A>
+    static auto ifoldMap(Fn&& f, const W<F, A>& x) {
+      return FoldableWithIndex<F>::ifoldMap(std::forward<Fn>(f), strata::detail::onlyField(x));
+    }
+  };
+  struct Traversable_ : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<W, F>>, TyCon<W, F>> {
+    using Index = typename TraversableWithIndex<F>::Index;
+    template <class H, class Fn, class A>
+    static auto itraverse(Fn&& f, const W<F, A>& x) {
+      using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
+      return Functor<H>::fmap([](const App<F, B>& y) { return W<F, B>{y}; },
+                              TraversableWithIndex<F>::template itraverse<H>(std::forward<Fn>(f), strata::detail::onlyField(x)));
+    }
+  };
+};
+}  // namespace detail
+
+template <class F>
+  requires IsFunctorWithIndex<F>
+struct FunctorWithIndex<TyCon<IdentityT, F>> : detail::WrapperIndexed<IdentityT, F>::Functor_ {};
+template <class F>
+  requires IsFoldableWithIndex<F>
+struct FoldableWithIndex<TyCon<IdentityT, F>> : detail::WrapperIndexed<IdentityT, F>::Foldable_ {};
+template <class F>
+  requires IsTraversableWithIndex<F>
+struct TraversableWithIndex<TyCon<IdentityT, F>> : detail::WrapperIndexed<IdentityT, F>::Traversable_ {};
+template <class F>
+  requires IsFunctorWithIndex<F>
+struct FunctorWithIndex<TyCon<Backwards, F>> : detail::WrapperIndexed<Backwards, F>::Functor_ {};
+template <class F>
+  requires IsFoldableWithIndex<F>
+struct FoldableWithIndex<TyCon<Backwards, F>> : detail::WrapperIndexed<Backwards, F>::Foldable_ {};
+template <class F>
+  requires IsTraversableWithIndex<F>
+struct TraversableWithIndex<TyCon<Backwards, F>> : detail::WrapperIndexed<Backwards, F>::Traversable_ {};
+
+// Reverse keeps positions and indices; folds and effects run from the last
+// inner element to the first.
+template <class F>
+  requires IsFunctorWithIndex<F>
+struct FunctorWithIndex<TyCon<Reverse, F>> : detail::WrapperIndexed<Reverse, F>::Functor_ {};
+template <class F>
+  requires IsFoldableWithIndex<F>
+struct FoldableWithIndex<TyCon<Reverse, F>> : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<Reverse, F>>, TyCon<Reverse, F>> {
+  using Index = typename FoldableWithIndex<F>::Index;
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const Reverse<F, A>& x) {
+    using M = ResultOf<Fn&, const Index&, const A&>;
+    return FoldableWithIndex<F>::ifoldMap([&f](const Index& i, const A& a) { return Dual<M>(std::invoke(f, i, a)); }, x.getReverse)
+        .getDual;
+  }
+};
+template <class F>
+  requires IsTraversableWithIndex<F>
+struct TraversableWithIndex<TyCon<Reverse, F>> : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<Reverse, F>>, TyCon<Reverse, F>> {
+  using Index = typename TraversableWithIndex<F>::Index;
+  template <class H, class Fn, class A>
+  static auto itraverse(Fn&& f, const Reverse<F, A>& x) {
+    using GB = ResultOf<Fn&, const Index&, const A&>;
+    using B = ArgOf<GB>;
+    auto back = TraversableWithIndex<F>::template itraverse<TyCon<Backwards, H>>(
+        [&f](const Index& i, const A& a) { return Backwards<H, B>(std::invoke(f, i, a)); }, x.getReverse);
+    return Functor<H>::fmap([](const App<F, B>& y) { return Reverse<F, B>(y); }, back.forwards);
+  }
+};
+
+// Functions from R: the argument is the index.
+template <class R>
+struct FunctorWithIndex<TyConFn<R>> : FunctorWithIndexDefaults<FunctorWithIndex<TyConFn<R>>, TyConFn<R>> {
+  using Index = R;
+  template <class Fn, class A, class B = ResultOf<Fn&, const R&, const A&>>
+  static Function<B(R)> imap(Fn&& f, const Function<A(R)>& g) {
+    return Function<B(R)>([f = std::decay_t<Fn>(std::forward<Fn>(f)), g](R r) { return std::invoke(f, r, g(r)); });
+  }
+};
+// ReaderT over E: the index pairs the environment with the inner index.
+template <class E, class M>
+  requires IsFunctorWithIndex<M>
+struct FunctorWithIndex<TyCon<ReaderT, E, M>> : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<ReaderT, E, M>>, TyCon<ReaderT, E, M>> {
+  using Index = std::pair<E, IndexOf<M>>;
+  template <class Fn, class A, class B = ResultOf<Fn&, const Index&, const A&>>
+  static ReaderT<E, M, B> imap(Fn&& f, const ReaderT<E, M, A>& m) {
+    auto h = m.runReaderT;
+    return ReaderT<E, M, B>{Function<App<M, B>(E)>([f = std::decay_t<Fn>(std::forward<Fn>(f)), h](E e) {
+      return FunctorWithIndex<M>::imap([&f, &e](const IndexOf<M>& i, const A& a) { return std::invoke(f, Index(e, i), a); }, h(e));
+    })};
+  }
+};
+
+// ---- Arrays: the array's own index, in range order ------------------------
+
+namespace detail {
+template <class I, class E>
+const Lazy<E>& arraySlot(const array::Array<I, E>& a, const I& i) {
+  Int k = Ix<I>::index(Bounds<I>(a.lower, a.upper), i);
+  if (k < 0 || k >= a.count) array::arrayIndexError(k, a.count);
+  return (*a.slots)[std::size_t(k)];
+}
+}  // namespace detail
+
+template <class I>
+struct FunctorWithIndex<TyCon<array::Array, I>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<array::Array, I>>, TyCon<array::Array, I>> {
+  using Index = I;
+  // Each new element is computed when it is first forced.
+  template <class Fn, class E, class B = ResultOf<Fn&, const I&, const E&>>
+  static array::Array<I, B> imap(Fn&& f, const array::Array<I, E>& a) {
+    Bounds<I> b(a.lower, a.upper);
+    Int n = array::safeRangeSize(b);
+    auto slots = std::make_shared<std::vector<Lazy<B>>>();
+    slots->reserve(std::size_t(n));
+    std::shared_ptr<const std::decay_t<Fn>> g = std::make_shared<const std::decay_t<Fn>>(std::forward<Fn>(f));
+    for (const I& i : Ix<I>::range(b)) {
+      Lazy<E> x = detail::arraySlot(a, i);
+      slots->push_back(Lazy<B>::delay([g, i, x] { return std::invoke(*g, i, x.force()); }));
+    }
+    return array::Array<I, B>(a.lower, a.upper, n, std::move(slots));
+  }
+};
+template <class I>
+struct FoldableWithIndex<TyCon<array::Array, I>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<array::Array, I>>, TyCon<array::Array, I>> {
+  using Index = I;
+  template <class Fn, class E>
+  static auto ifoldMap(Fn&& f, const array::Array<I, E>& a) {
+    using M = ResultOf<Fn&, const I&, const E&>;
+    M acc = Monoid<M>::mempty();
+    for (const I& i : Ix<I>::range(Bounds<I>(a.lower, a.upper))) {
+      acc = Monoid<M>::mappend(acc, std::invoke(f, i, detail::arraySlot(a, i).force()));
+      if (detail::decided(acc)) break;
+    }
+    return acc;
+  }
+  template <class Fn, class B, class E>
+  static B ifoldr(Fn&& f, B z, const array::Array<I, E>& a) {
+    const std::decay_t<Fn> g(std::forward<Fn>(f));
+    return detail::listFoldrFrom(0, [&g, &a](Int, const I& i, const Lazy<B>& r) {
+      return std::invoke(g, i, detail::arraySlot(a, i).force(), r);
+    }, std::move(z), Ix<I>::range(Bounds<I>(a.lower, a.upper)));
+  }
+  template <class Fn, class B, class E>
+  static B ifoldl(Fn&& f, B z, const array::Array<I, E>& a) {
+    for (const I& i : Ix<I>::range(Bounds<I>(a.lower, a.upper))) z = std::invoke(f, i, std::move(z), detail::arraySlot(a, i).force());
+    return z;
+  }
+};
+template <class I>
+struct TraversableWithIndex<TyCon<array::Array, I>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<array::Array, I>>, TyCon<array::Array, I>> {
+  using Index = I;
+  template <class G, class Fn, class E>
+  static auto itraverse(Fn&& f, const array::Array<I, E>& a) {
+    using B = ArgOf<ResultOf<Fn&, const I&, const E&>>;
+    List<I> is = Ix<I>::range(Bounds<I>(a.lower, a.upper));
+    auto bs = itraverseListOffAt<G>(0, [&f, &a](Int, const I& i) { return std::invoke(f, i, detail::arraySlot(a, i).force()); }, is);
+    return Functor<G>::fmap([lo = a.lower, hi = a.upper](const List<B>& ys) {
+      Int n = array::safeRangeSize(Bounds<I>(lo, hi));
+      auto slots = std::make_shared<std::vector<Lazy<B>>>();
+      slots->reserve(std::size_t(n));
+      for (const B& y : ys) slots->push_back(Lazy<B>::ready(y));
+      return array::Array<I, B>(lo, hi, n, std::move(slots));
+    }, bs);
   }
 };
 
