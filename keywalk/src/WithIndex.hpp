@@ -682,8 +682,8 @@ template <class R, class B, class P, class Fn>
 B treeFoldr(const wb::Ref<P>& t, Int base, const Fn& f, const Lazy<B>& z) {
   if (!t) return z.force();
   Int sl = wb::sizeOf(t->left);
-  Lazy<B> afterNode = Lazy<B>::delay([t, base, sl, &f, z]() -> B {
-    Lazy<B> right = Lazy<B>::delay([t, base, sl, &f, z]() -> B { return treeFoldr<R, B>(t->right, base + sl + 1, f, z); });
+  Lazy<B> afterNode = Lazy<B>::delay([t, base, sl, f, z]() -> B {
+    Lazy<B> right = Lazy<B>::delay([t, base, sl, f, z]() -> B { return treeFoldr<R, B>(t->right, base + sl + 1, f, z); });
     return std::invoke(f, R::index(t->payload, base + sl), R::element(t->payload), std::as_const(right));
   });
   return treeFoldr<R, B>(t->left, base, f, afterNode);
@@ -951,7 +951,7 @@ namespace detail {
 template <class Fn, class B, class At>
 B positionsFoldr(Int k, Int n, const Fn& f, const Lazy<B>& z, const At& at) {
   if (k >= n) return z.force();
-  Lazy<B> rest = Lazy<B>::delay([k, n, &f, z, at]() -> B { return positionsFoldr(k + 1, n, f, z, at); });
+  Lazy<B> rest = Lazy<B>::delay([k, n, f, z, at]() -> B { return positionsFoldr(k + 1, n, f, z, at); });
   return std::invoke(f, std::as_const(k), at(k), std::as_const(rest));
 }
 }  // namespace detail
@@ -1034,13 +1034,13 @@ struct FoldableWithIndex<TyCon<hashmap::HashMap, K>>
   static B ifoldr(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
     const std::decay_t<Fn> g(std::forward<Fn>(f));
     auto es = std::make_shared<const std::vector<std::pair<K, V>>>(hashmap::toList(m).toVector());
-    return detail::positionsFoldr(0, Int(es->size()), [&g](Int, const std::pair<K, V>& p, const Lazy<B>& r) {
+    return detail::positionsFoldr(0, Int(es->size()), [g](Int, const std::pair<K, V>& p, const Lazy<B>& r) {
       return std::invoke(g, p.first, p.second, r);
     }, Lazy<B>::ready(std::move(z)), [es](Int i) -> const std::pair<K, V>& { return (*es)[std::size_t(i)]; });
   }
   template <class Fn, class B, class V>
   static B ifoldl(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
-    return hashmap::foldlWithKey(std::forward<Fn>(f), std::move(z), m);
+    return ifoldlStrict(std::forward<Fn>(f), std::move(z), m);
   }
   template <class Fn, class B, class V>
   static B ifoldlStrict(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
@@ -1326,7 +1326,7 @@ struct FunctorWithIndex<TyCon<Compose, F, G>>
     using Fd = std::decay_t<Fn>;
     auto outer = FunctorWithIndex<F>::imap(
         [f = Fd(std::forward<Fn>(f))](const IndexOf<F>& i, const App<G, A>& g) {
-          return FunctorWithIndex<G>::imap([&f, i](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(i, j), a); }, g);
+          return FunctorWithIndex<G>::imap([f, i](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(i, j), a); }, g);
         },
         c.getCompose);
     return Compose<F, G, B>(outer);
@@ -1378,9 +1378,9 @@ struct FunctorWithIndex<TyCon<functor::Sum, F, G>>
     using B = ResultOf<Fn&, const Index&, const A&>;
     if (s.index() == 0)
       return functor::Sum<F, G, B>(functor::InL(FunctorWithIndex<F>::imap(
-          [&f](const IndexOf<F>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL())));
+          [f = std::decay_t<Fn>(f)](const IndexOf<F>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL())));
     return functor::Sum<F, G, B>(functor::InR(FunctorWithIndex<G>::imap(
-        [&f](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR())));
+        [f = std::decay_t<Fn>(f)](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR())));
   }
 };
 template <class F, class G>
@@ -1427,8 +1427,8 @@ struct FunctorWithIndex<TyCon<functor::Product, F, G>>
   static auto imap(Fn&& f, const functor::Product<F, G, A>& p) {
     using B = ResultOf<Fn&, const Index&, const A&>;
     return functor::Product<F, G, B>(
-        FunctorWithIndex<F>::imap([&f](const IndexOf<F>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.fst),
-        FunctorWithIndex<G>::imap([&f](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.snd));
+        FunctorWithIndex<F>::imap([f = std::decay_t<Fn>(f)](const IndexOf<F>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.fst),
+        FunctorWithIndex<G>::imap([f = std::decay_t<Fn>(f)](const IndexOf<G>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.snd));
   }
 };
 template <class F, class G>
@@ -1568,7 +1568,7 @@ struct FunctorWithIndex<TyCon<ReaderT, E, M>> : FunctorWithIndexDefaults<Functor
   static ReaderT<E, M, B> imap(Fn&& f, const ReaderT<E, M, A>& m) {
     auto h = m.runReaderT;
     return ReaderT<E, M, B>{Function<App<M, B>(E)>([f = std::decay_t<Fn>(std::forward<Fn>(f)), h](E e) {
-      return FunctorWithIndex<M>::imap([&f, &e](const IndexOf<M>& i, const A& a) { return std::invoke(f, Index(e, i), a); }, h(e));
+      return FunctorWithIndex<M>::imap([f, e](const IndexOf<M>& i, const A& a) { return std::invoke(f, Index(e, i), a); }, h(e));
     })};
   }
 };
@@ -1620,7 +1620,7 @@ struct FoldableWithIndex<TyCon<array::Array, I>>
   template <class Fn, class B, class E>
   static B ifoldr(Fn&& f, B z, const array::Array<I, E>& a) {
     const std::decay_t<Fn> g(std::forward<Fn>(f));
-    return detail::listFoldrFrom(0, [&g, &a](Int, const I& i, const Lazy<B>& r) {
+    return detail::listFoldrFrom(0, [g, a](Int, const I& i, const Lazy<B>& r) {
       return std::invoke(g, i, detail::arraySlot(a, i).force(), r);
     }, std::move(z), Ix<I>::range(Bounds<I>(a.lower, a.upper)));
   }
