@@ -65,6 +65,7 @@
 #include "strata/Data/Tree.hpp"
 #include "strata/Data/Vector.hpp"
 #include "strata/Function.hpp"
+#include "strata/Kiln/Generics/Forms.hpp"
 #include "strata/Lazy.hpp"
 #include "Data/Array/Base.hpp"
 #include "Data/Tagged.hpp"
@@ -1646,6 +1647,316 @@ struct TraversableWithIndex<TyCon<array::Array, I>>
       for (const B& y : ys) slots->push_back(Lazy<B>::ready(y));
       return array::Array<I, B>(lo, hi, n, std::move(slots));
     }, bs);
+  }
+};
+
+// ---- Generic representation forms ---------------------------------------
+// Each form behaves as its twin above (U1 as Proxy, K1 as Const, Par1 as
+// Identity, Rec1 as IdentityT, composition as Compose, sum and product as
+// Sum and Product). M1 has none, so a whole representation has none.
+
+namespace detail {
+// The element type of a callable (index, element) -> r, for the forms whose
+// type shows no element.
+template <class Fn>
+struct SecondParam : SecondParam<decltype(&std::decay_t<Fn>::operator())> {};
+template <class C, class R, class I, class A>
+struct SecondParam<R (C::*)(I, A) const> {
+  using type = std::decay_t<A>;
+};
+template <class C, class R, class I, class A>
+struct SecondParam<R (C::*)(I, A)> {
+  using type = std::decay_t<A>;
+};
+template <class Fn>
+using ElementParam = typename SecondParam<Fn>::type;
+
+template <class X>
+using FormIndex = typename FoldableWithIndex<X>::Index;
+
+// U1, K1 and V1: no element, the function never called.
+template <class Self, class F>
+struct NoElementForm : FunctorWithIndexDefaults<Self, F> {
+  using Index = Void;
+  template <class Fn, class X>
+  static auto ifoldMap(Fn&&, const X&) {
+    return Monoid<ResultOf<Fn&, const Void&, const ElementParam<Fn>&>>::mempty();
+  }
+  template <class Fn, class X>
+  static auto ifoldMapStrict(Fn&& f, const X& x) {
+    return ifoldMap(std::forward<Fn>(f), x);
+  }
+  template <class Fn, class B, class X>
+  static B ifoldr(Fn&&, B z, const X&) {
+    return z;
+  }
+  template <class Fn, class B, class X>
+  static B ifoldrStrict(Fn&&, B z, const X&) {
+    return z;
+  }
+  template <class Fn, class B, class X>
+  static B ifoldl(Fn&&, B z, const X&) {
+    return z;
+  }
+  template <class Fn, class B, class X>
+  static B ifoldlStrict(Fn&&, B z, const X&) {
+    return z;
+  }
+  template <class Fn, class X>
+  static X imap(Fn&&, const X& x) {
+    return x;
+  }
+  template <class H, class Fn, class X>
+  static auto itraverse(Fn&&, const X& x) {
+    return Applicative<H>::template pure<X>(x);
+  }
+};
+template <class F>
+struct NoElementFormOf : NoElementForm<NoElementFormOf<F>, F> {};
+
+struct Par1Access {
+  template <class A>
+  static const A& get(const generics::Par1<A>& x) {
+    return x.unPar1;
+  }
+};
+}  // namespace detail
+
+template <>
+struct FunctorWithIndex<generics::TyU1> : detail::NoElementFormOf<generics::TyU1> {};
+template <>
+struct FoldableWithIndex<generics::TyU1> : detail::NoElementFormOf<generics::TyU1> {
+  template <class = void>
+  static constexpr bool complete() { return true; }
+};
+template <>
+struct TraversableWithIndex<generics::TyU1> : detail::NoElementFormOf<generics::TyU1> {
+  template <class = void>
+  static constexpr bool complete() { return true; }
+};
+template <class K>
+struct FunctorWithIndex<generics::TyK1<K>> : detail::NoElementFormOf<generics::TyK1<K>> {};
+template <class K>
+struct FoldableWithIndex<generics::TyK1<K>> : detail::NoElementFormOf<generics::TyK1<K>> {
+  template <class = void>
+  static constexpr bool complete() { return true; }
+};
+template <class K>
+struct TraversableWithIndex<generics::TyK1<K>> : detail::NoElementFormOf<generics::TyK1<K>> {
+  template <class = void>
+  static constexpr bool complete() { return true; }
+};
+// V1 has no values, so none of these can be reached.
+template <>
+struct FunctorWithIndex<generics::TyV1> : detail::NoElementFormOf<generics::TyV1> {};
+template <>
+struct FoldableWithIndex<generics::TyV1> : detail::NoElementFormOf<generics::TyV1> {
+  template <class = void>
+  static constexpr bool complete() { return true; }
+};
+template <>
+struct TraversableWithIndex<generics::TyV1> : detail::NoElementFormOf<generics::TyV1> {
+  template <class = void>
+  static constexpr bool complete() { return true; }
+};
+
+template <>
+struct FunctorWithIndex<generics::TyPar1> : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyPar1>, generics::TyPar1> {
+  using Index = Unit;
+  template <class Fn, class A>
+  static auto imap(Fn&& f, const generics::Par1<A>& x) {
+    return generics::Par1<ResultOf<Fn&, const Unit&, const A&>>{std::invoke(f, unit, x.unPar1)};
+  }
+};
+template <>
+struct FoldableWithIndex<generics::TyPar1>
+    : detail::OneFoldable<FoldableWithIndex<generics::TyPar1>, generics::TyPar1, detail::Par1Access> {
+  using Index = Unit;
+};
+template <>
+struct TraversableWithIndex<generics::TyPar1>
+    : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyPar1>, generics::TyPar1> {
+  using Index = Unit;
+  template <class H, class Fn, class A>
+  static auto itraverse(Fn&& f, const generics::Par1<A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const Unit&, const A&>>;
+    return Functor<H>::fmap([](const B& b) { return generics::Par1<B>{b}; }, std::invoke(f, unit, x.unPar1));
+  }
+};
+
+template <class G>
+  requires IsFunctorWithIndex<G>
+struct FunctorWithIndex<generics::TyRec1<G>> : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyRec1<G>>, generics::TyRec1<G>> {
+  using Index = IndexOf<G>;
+  template <class Fn, class X>
+  static auto imap(Fn&& f, const generics::Rec1<X>& x) {
+    auto y = FunctorWithIndex<G>::imap(std::forward<Fn>(f), x.unRec1);
+    return generics::Rec1<decltype(y)>{y};
+  }
+};
+template <class G>
+  requires IsFoldableWithIndex<G>
+struct FoldableWithIndex<generics::TyRec1<G>> : FoldableWithIndexDefaults<FoldableWithIndex<generics::TyRec1<G>>, generics::TyRec1<G>> {
+  using Index = typename FoldableWithIndex<G>::Index;
+  template <class Fn, class X>
+  static auto ifoldMap(Fn&& f, const generics::Rec1<X>& x) {
+    return FoldableWithIndex<G>::ifoldMap(std::forward<Fn>(f), x.unRec1);
+  }
+};
+template <class G>
+  requires IsTraversableWithIndex<G>
+struct TraversableWithIndex<generics::TyRec1<G>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyRec1<G>>, generics::TyRec1<G>> {
+  using Index = typename TraversableWithIndex<G>::Index;
+  template <class H, class Fn, class X>
+  static auto itraverse(Fn&& f, const generics::Rec1<X>& x) {
+    using Y = ArgOf<decltype(TraversableWithIndex<G>::template itraverse<H>(f, x.unRec1))>;
+    return Functor<H>::fmap([](const Y& y) { return generics::Rec1<Y>{y}; },
+                            TraversableWithIndex<G>::template itraverse<H>(std::forward<Fn>(f), x.unRec1));
+  }
+};
+
+// The composition: outer index first.
+template <class G, class I>
+struct FunctorWithIndex<generics::TyComp1<G, I>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
+  using Index = std::pair<IndexOf<G>, IndexOf<I>>;
+  template <class Fn, class X>
+  static auto imap(Fn&& f, const generics::Comp1<X>& c) {
+    using Inner = ArgOf<X>;
+    auto y = FunctorWithIndex<G>::imap(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const IndexOf<G>& i, const Inner& g) {
+          return FunctorWithIndex<I>::imap([f, i](const IndexOf<I>& j, const auto& a) { return std::invoke(f, Index(i, j), a); }, g);
+        },
+        c.unComp1);
+    return generics::Comp1<decltype(y)>{y};
+  }
+};
+template <class G, class I>
+struct FoldableWithIndex<generics::TyComp1<G, I>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
+  using Index = std::pair<typename FoldableWithIndex<G>::Index, detail::FormIndex<I>>;
+  template <class Fn, class X>
+  static auto ifoldMap(Fn&& f, const generics::Comp1<X>& c) {
+    using Inner = ArgOf<X>;
+    using Ig = typename FoldableWithIndex<G>::Index;
+    return FoldableWithIndex<G>::ifoldMap(
+        [&f](const Ig& i, const Inner& g) {
+          return FoldableWithIndex<I>::ifoldMap([&f, &i](const detail::FormIndex<I>& j, const ArgOf<Inner>& a) { return std::invoke(f, Index(i, j), a); }, g);
+        },
+        c.unComp1);
+  }
+};
+template <class G, class I>
+struct TraversableWithIndex<generics::TyComp1<G, I>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
+  using Index = std::pair<typename TraversableWithIndex<G>::Index, detail::FormIndex<I>>;
+  template <class H, class Fn, class X>
+  static auto itraverse(Fn&& f, const generics::Comp1<X>& c) {
+    using Inner = ArgOf<X>;
+    using Ig = typename TraversableWithIndex<G>::Index;
+    auto outer = TraversableWithIndex<G>::template itraverse<H>(
+        [&f](const Ig& i, const Inner& g) {
+          return TraversableWithIndex<I>::template itraverse<H>(
+              [&f, &i](const detail::FormIndex<I>& j, const ArgOf<Inner>& a) { return std::invoke(f, Index(i, j), a); }, g);
+        },
+        c.unComp1);
+    using Y = ArgOf<decltype(outer)>;
+    return Functor<H>::fmap([](const Y& y) { return generics::Comp1<Y>{y}; }, outer);
+  }
+};
+
+// The product: the left component's elements first, at Left indices.
+template <class X, class Y>
+struct FunctorWithIndex<generics::TyProduct<X, Y>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
+  template <class Fn, class L, class R>
+  static auto imap(Fn&& f, const generics::Product<L, R>& p) {
+    using Fd = std::decay_t<Fn>;
+    auto l = FunctorWithIndex<X>::imap([g = Fd(f)](const detail::FormIndex<X>& i, const auto& a) { return std::invoke(g, Index(Left(i)), a); }, p.first);
+    auto r = FunctorWithIndex<Y>::imap([g = Fd(f)](const detail::FormIndex<Y>& j, const auto& a) { return std::invoke(g, Index(Right(j)), a); }, p.second);
+    return generics::Product<decltype(l), decltype(r)>{l, r};
+  }
+};
+template <class X, class Y>
+struct FoldableWithIndex<generics::TyProduct<X, Y>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
+  template <class Fn, class L, class R>
+  static auto ifoldMap(Fn&& f, const generics::Product<L, R>& p) {
+    using A = typename generics::detail::FormElement<generics::Product<L, R>>::type;
+    using M = ResultOf<Fn&, const Index&, const A&>;
+    M l = FoldableWithIndex<X>::ifoldMap([&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.first);
+    if (detail::decided(l)) return l;
+    return Monoid<M>::mappend(
+        l, FoldableWithIndex<Y>::ifoldMap([&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.second));
+  }
+};
+template <class X, class Y>
+struct TraversableWithIndex<generics::TyProduct<X, Y>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
+  template <class H, class Fn, class L, class R>
+  static auto itraverse(Fn&& f, const generics::Product<L, R>& p) {
+    using A = typename generics::detail::FormElement<generics::Product<L, R>>::type;
+    auto l = TraversableWithIndex<X>::template itraverse<H>(
+        [&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.first);
+    auto r = TraversableWithIndex<Y>::template itraverse<H>(
+        [&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.second);
+    using L2 = ArgOf<decltype(l)>;
+    using R2 = ArgOf<decltype(r)>;
+    return Applicative<H>::liftA2([](const L2& x, const R2& y) { return generics::Product<L2, R2>{x, y}; }, l, r);
+  }
+};
+
+// The sum: the active alternative, its indices under Left or Right.
+template <class X, class Y>
+struct FunctorWithIndex<generics::TySum<X, Y>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
+  using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
+  template <class Fn, class L, class R>
+  static auto imap(Fn&& f, const generics::Sum<L, R>& s) {
+    using A = typename generics::detail::FormElement<generics::Sum<L, R>>::type;
+    using B = ResultOf<Fn&, const Index&, const A&>;
+    using S = generics::Sum<App<X, B>, App<Y, B>>;
+    using Fd = std::decay_t<Fn>;
+    if (s.isL1())
+      return S(generics::L1<App<X, B>>{FunctorWithIndex<X>::imap(
+          [g = Fd(f)](const detail::FormIndex<X>& i, const A& a) { return std::invoke(g, Index(Left(i)), a); }, s.l1())});
+    return S(generics::R1<App<Y, B>>{FunctorWithIndex<Y>::imap(
+        [g = Fd(f)](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(g, Index(Right(j)), a); }, s.r1())});
+  }
+};
+template <class X, class Y>
+struct FoldableWithIndex<generics::TySum<X, Y>>
+    : FoldableWithIndexDefaults<FoldableWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
+  using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
+  template <class Fn, class L, class R>
+  static auto ifoldMap(Fn&& f, const generics::Sum<L, R>& s) {
+    using A = typename generics::detail::FormElement<generics::Sum<L, R>>::type;
+    using M = ResultOf<Fn&, const Index&, const A&>;
+    if (s.isL1())
+      return M(FoldableWithIndex<X>::ifoldMap([&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.l1()));
+    return M(FoldableWithIndex<Y>::ifoldMap([&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.r1()));
+  }
+};
+template <class X, class Y>
+struct TraversableWithIndex<generics::TySum<X, Y>>
+    : TraversableWithIndexDefaults<TraversableWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
+  using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
+  template <class H, class Fn, class L, class R>
+  static auto itraverse(Fn&& f, const generics::Sum<L, R>& s) {
+    using A = typename generics::detail::FormElement<generics::Sum<L, R>>::type;
+    using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
+    using S = generics::Sum<App<X, B>, App<Y, B>>;
+    if (s.isL1())
+      return Functor<H>::fmap([](const App<X, B>& x) { return S(generics::L1<App<X, B>>{x}); },
+                              TraversableWithIndex<X>::template itraverse<H>(
+                                  [&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.l1()));
+    return Functor<H>::fmap([](const App<Y, B>& y) { return S(generics::R1<App<Y, B>>{y}); },
+                            TraversableWithIndex<Y>::template itraverse<H>(
+                                [&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.r1()));
   }
 };
 
