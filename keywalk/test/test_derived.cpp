@@ -102,7 +102,11 @@ TEST(Combinators, NoElementAndFunctionIndices) {
   EXPECT_EQ(keywalk::itraverse([](const Void&, Int x) { return Just(x); }, Proxy<Int>{}), Just(Proxy<Int>{}));
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(keywalk::ifoldr([](Unit, Int x, const Lazy<Int>& r) { return x + *r; }, Int(1), Maybe<Int>()), 1);
-  auto none = keywalk::itraverse([](Unit, Int x) { return Just(x); }, Maybe<Int>());
+  // An absent value the compiler cannot see through (a constant one makes
+  // g++ warn about the call that never happens).
+  auto hit = keywalk::ifind([](Int, Int) { return true; }, List<Int>());
+  Maybe<Int> absent = hit ? Maybe<Int>(hit->second) : Maybe<Int>();
+  auto none = keywalk::itraverse([](Unit, Int x) { return Just(x); }, absent);
   ASSERT_TRUE(none.has_value());
   EXPECT_FALSE(none->has_value());
   EXPECT_EQ(keywalk::ifoldMapStrict([](Unit, Int x) { return Sum<Int>(x); }, Just(Int(4))).getSum, 4);
