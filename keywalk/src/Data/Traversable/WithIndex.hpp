@@ -1,0 +1,112 @@
+// Operations derived from TraversableWithIndex: flipped and monadic
+// traversals and traversals that thread an accumulator.
+//
+//   auto r = strata::keywalk::ifor(xs, [](Int i, Int x) { return Just(i + x); });
+//   auto [s, ys] = strata::keywalk::imapAccumL([](Int i, Int s, Int x) { return std::pair(s + x, i); }, Int(0), xs);
+#pragma once
+
+#include "../../WithIndex.hpp"
+#include "strata/Control/Applicative/Wrapped.hpp"
+
+namespace strata::keywalk {
+
+namespace detail {
+// The state effect of the accumulating traversals: a function from the
+// state to (the new state, the value).
+template <class S, class A>
+struct AccumState {
+  Function<std::pair<S, A>(S)> run;
+  explicit AccumState(Function<std::pair<S, A>(S)> f) : run(std::move(f)) {}
+};
+template <class S>
+using TyAccum = TyCon<AccumState, S>;
+}  // namespace detail
+
+}  // namespace strata::keywalk
+
+namespace strata {
+template <class S>
+struct Functor<keywalk::detail::TyAccum<S>> : FunctorDefaults<Functor<keywalk::detail::TyAccum<S>>, keywalk::detail::TyAccum<S>> {
+  template <class Fn, class A, class B = ResultOf<Fn&, const A&>>
+  static keywalk::detail::AccumState<S, B> fmap(Fn&& f, const keywalk::detail::AccumState<S, A>& m) {
+    return keywalk::detail::AccumState<S, B>([m, f = std::decay_t<Fn>(f)](S s) {
+      auto [s1, a] = m.run(std::move(s));
+      return std::pair<S, B>(std::move(s1), std::invoke(f, a));
+    });
+  }
+};
+template <class S>
+struct Applicative<keywalk::detail::TyAccum<S>>
+    : ApplicativeDefaults<Applicative<keywalk::detail::TyAccum<S>>, keywalk::detail::TyAccum<S>> {
+  template <class A>
+  static keywalk::detail::AccumState<S, A> pure(A x) {
+    return keywalk::detail::AccumState<S, A>([x = std::move(x)](S s) { return std::pair<S, A>(std::move(s), x); });
+  }
+  template <class Fn, class A, class B, class C = ResultOf<Fn&, const A&, const B&>>
+  static keywalk::detail::AccumState<S, C> liftA2(Fn&& f, const keywalk::detail::AccumState<S, A>& a,
+                                                  const keywalk::detail::AccumState<S, B>& b) {
+    return keywalk::detail::AccumState<S, C>([a, b, f = std::decay_t<Fn>(f)](S s) {
+      auto [s1, x] = a.run(std::move(s));
+      auto [s2, y] = b.run(std::move(s1));
+      return std::pair<S, C>(std::move(s2), std::invoke(f, x, y));
+    });
+  }
+};
+}  // namespace strata
+
+namespace strata::keywalk {
+
+template <class FA, class Fn>
+  requires IsTraversableWithIndex<TagOf<FA>>
+auto ifor(const FA& xs, Fn&& f) {
+  return itraverse(std::forward<Fn>(f), xs);
+}
+// The monad's own operations combine the effects.
+template <class Fn, class FA>
+  requires IsTraversableWithIndex<TagOf<FA>>
+auto imapM(Fn&& f, const FA& xs) {
+  using I = typename TraversableWithIndex<TagOf<FA>>::Index;
+  using M = TagOf<ResultOf<Fn&, const I&, const ArgOf<FA>&>>;
+  return TraversableWithIndex<TagOf<FA>>::template itraverse<TyCon<WrappedMonad, M>>(
+             [&f](const I& i, const ArgOf<FA>& a) { return WrappedMonad<M, ArgOf<ResultOf<Fn&, const I&, const ArgOf<FA>&>>>(std::invoke(f, i, a)); },
+             xs)
+      .unwrapMonad;
+}
+template <class FA, class Fn>
+  requires IsTraversableWithIndex<TagOf<FA>>
+auto iforM(const FA& xs, Fn&& f) {
+  return imapM(std::forward<Fn>(f), xs);
+}
+
+// f(i, s, a) -> (s', b); the state flows from the first element to the last.
+// Returns (final state, new container).
+template <class Fn, class S, class FA>
+  requires IsTraversableWithIndex<TagOf<FA>>
+auto imapAccumL(Fn&& f, S s0, const FA& xs) {
+  using I = typename TraversableWithIndex<TagOf<FA>>::Index;
+  using B = typename ResultOf<Fn&, const I&, const S&, const ArgOf<FA>&>::second_type;
+  using St = detail::AccumState<S, B>;
+  auto m = TraversableWithIndex<TagOf<FA>>::template itraverse<detail::TyAccum<S>>(
+      [&f](const I& i, const ArgOf<FA>& a) {
+        return St([f = std::decay_t<Fn>(f), i, a](S s) { return std::invoke(f, i, s, a); });
+      },
+      xs);
+  return m.run(std::move(s0));
+}
+// The same with the state flowing from the last element to the first.
+template <class Fn, class S, class FA>
+  requires IsTraversableWithIndex<TagOf<FA>>
+auto imapAccumR(Fn&& f, S s0, const FA& xs) {
+  using I = typename TraversableWithIndex<TagOf<FA>>::Index;
+  using B = typename ResultOf<Fn&, const I&, const S&, const ArgOf<FA>&>::second_type;
+  using G = detail::TyAccum<S>;
+  using St = detail::AccumState<S, B>;
+  auto m = TraversableWithIndex<TagOf<FA>>::template itraverse<TyCon<Backwards, G>>(
+      [&f](const I& i, const ArgOf<FA>& a) {
+        return Backwards<G, B>(St([f = std::decay_t<Fn>(f), i, a](S s) { return std::invoke(f, i, s, a); }));
+      },
+      xs);
+  return m.forwards.run(std::move(s0));
+}
+
+}  // namespace strata::keywalk
