@@ -497,7 +497,7 @@ template <class Cmp, class FA>
 ArgOf<FA> maximumBy(Cmp&& cmp, const FA& xs) {
   using A = ArgOf<FA>;
   return Foldable1<TagOf<FA>>::foldlMap1Strict(
-      detail::Id{}, [&cmp](const A& x, const A& y) { return Ordering(std::invoke(cmp, x, y)) == GT ? x : y; }, xs);
+      detail::Id{}, [&cmp](const A& x, const A& y) { return Ordering(std::invoke(cmp, x, y)) == Ordering::GT ? x : y; }, xs);
 }
 // The first of equal least elements.
 template <class Cmp, class FA>
@@ -505,7 +505,7 @@ template <class Cmp, class FA>
 ArgOf<FA> minimumBy(Cmp&& cmp, const FA& xs) {
   using A = ArgOf<FA>;
   return Foldable1<TagOf<FA>>::foldlMap1Strict(
-      detail::Id{}, [&cmp](const A& x, const A& y) { return Ordering(std::invoke(cmp, x, y)) == GT ? y : x; }, xs);
+      detail::Id{}, [&cmp](const A& x, const A& y) { return Ordering(std::invoke(cmp, x, y)) == Ordering::GT ? y : x; }, xs);
 }
 // sep between each two neighbours, nested as the structure's foldMap1 nests.
 template <class FA>
@@ -1152,51 +1152,51 @@ template <class Self, template <class...> class W, class F>
 struct DelegateFoldable1 : Foldable1Defaults<Self, TyCon<W, F>> {
   template <class A>
   static A fold1(const W<F, A>& w) {
-    return Foldable1<F>::fold1(onlyField(w));
+    return Foldable1<F>::fold1(::strata::detail::onlyField(w));
   }
   template <class Fn, class A>
   static auto foldMap1(Fn&& f, const W<F, A>& w) {
-    return Foldable1<F>::foldMap1(std::forward<Fn>(f), onlyField(w));
+    return Foldable1<F>::foldMap1(std::forward<Fn>(f), ::strata::detail::onlyField(w));
   }
   template <class Fn, class A>
   static auto foldMap1Strict(Fn&& f, const W<F, A>& w) {
-    return Foldable1<F>::foldMap1Strict(std::forward<Fn>(f), onlyField(w));
+    return Foldable1<F>::foldMap1Strict(std::forward<Fn>(f), ::strata::detail::onlyField(w));
   }
   template <class A>
   static NonEmpty<A> toNonEmpty(const W<F, A>& w) {
-    return Foldable1<F>::toNonEmpty(onlyField(w));
+    return Foldable1<F>::toNonEmpty(::strata::detail::onlyField(w));
   }
   template <class A>
   static A maximum(const W<F, A>& w) {
-    return Foldable1<F>::maximum(onlyField(w));
+    return Foldable1<F>::maximum(::strata::detail::onlyField(w));
   }
   template <class A>
   static A minimum(const W<F, A>& w) {
-    return Foldable1<F>::minimum(onlyField(w));
+    return Foldable1<F>::minimum(::strata::detail::onlyField(w));
   }
   template <class A>
   static A head(const W<F, A>& w) {
-    return Foldable1<F>::head(onlyField(w));
+    return Foldable1<F>::head(::strata::detail::onlyField(w));
   }
   template <class A>
   static A last(const W<F, A>& w) {
-    return Foldable1<F>::last(onlyField(w));
+    return Foldable1<F>::last(::strata::detail::onlyField(w));
   }
   template <class Fn, class Gn, class A>
   static auto foldrMap1(Fn&& f, Gn&& g, const W<F, A>& w) {
-    return Foldable1<F>::foldrMap1(std::forward<Fn>(f), std::forward<Gn>(g), onlyField(w));
+    return Foldable1<F>::foldrMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
   template <class Fn, class Gn, class A>
   static auto foldlMap1Strict(Fn&& f, Gn&& g, const W<F, A>& w) {
-    return Foldable1<F>::foldlMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), onlyField(w));
+    return Foldable1<F>::foldlMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
   template <class Fn, class Gn, class A>
   static auto foldlMap1(Fn&& f, Gn&& g, const W<F, A>& w) {
-    return Foldable1<F>::foldlMap1(std::forward<Fn>(f), std::forward<Gn>(g), onlyField(w));
+    return Foldable1<F>::foldlMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
   template <class Fn, class Gn, class A>
   static auto foldrMap1Strict(Fn&& f, Gn&& g, const W<F, A>& w) {
-    return Foldable1<F>::foldrMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), onlyField(w));
+    return Foldable1<F>::foldrMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
 };
 }  // namespace detail
