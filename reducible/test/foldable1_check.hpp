@@ -11,8 +11,6 @@
 
 namespace strata::reducible::test {
 
-inline std::string render(Int x) { return std::to_string(x); }
-
 // The twelve operations of Foldable1<F> over xs, whose elements the
 // platform's Foldable<F> lists.
 template <class F, class FA>
@@ -32,29 +30,19 @@ void checkAgainstFoldable(const std::string& name, const FA& xs) {
   EXPECT_EQ(I::maximum(xs), Foldable<F>::maximum(xs));
   EXPECT_EQ(I::minimum(xs), Foldable<F>::minimum(xs));
 
-  // Directional folds render their nesting, so order and seeding both show.
-  std::string right = render(v.back()), left = render(v.front());
-  for (auto i = v.rbegin() + 1; i != v.rend(); ++i) right = "(" + render(*i) + " " + right + ")";
-  for (auto i = v.begin() + 1; i != v.end(); ++i) left = "(" + left + " " + render(*i) + ")";
-  auto seed = [](Int x) { return "<" + render(x) + ">"; };
-  std::string seededRight = right, seededLeft = left;
-  {
-    // The seed is the element the fold starts from.
-    seededRight = seed(v.back());
-    for (auto i = v.rbegin() + 1; i != v.rend(); ++i) seededRight = "(" + render(*i) + " " + seededRight + ")";
-    seededLeft = seed(v.front());
-    for (auto i = v.begin() + 1; i != v.end(); ++i) seededLeft = "(" + seededLeft + " " + render(*i) + ")";
-  }
-  auto rstep = [](Int a, const Lazy<std::string>& r) { return "(" + render(a) + " " + *r + ")"; };
-  auto rstepS = [](Int a, std::string r) { return "(" + render(a) + " " + r + ")"; };
-  auto lstep = [](const Lazy<std::string>& l, Int a) { return "(" + *l + " " + render(a) + ")"; };
-  auto lstepS = [](std::string l, Int a) { return "(" + l + " " + render(a) + ")"; };
-  EXPECT_EQ(I::foldrMap1(seed, rstep, xs), seededRight);
-  EXPECT_EQ(I::foldrMap1Strict(seed, rstepS, xs), seededRight);
-  EXPECT_EQ(I::foldlMap1(seed, lstep, xs), seededLeft);
-  EXPECT_EQ(I::foldlMap1Strict(seed, lstepS, xs), seededLeft);
-  EXPECT_EQ(I::foldrMap1(seed, rstep, xs),
-            strata::foldr(rstep, seed(v.back()), List<Int>(std::vector<Int>(v.begin(), v.end() - 1))));
+  // Subtraction with a seed 100 times its element: the association of each
+  // direction and the element that seeds it both show.
+  auto seed = [](Int x) { return 100 * x; };
+  Int sr = seed(v.back()), sl = seed(v.front());
+  for (auto i = v.rbegin() + 1; i != v.rend(); ++i) sr = *i - sr;
+  for (auto i = v.begin() + 1; i != v.end(); ++i) sl = sl - *i;
+  EXPECT_EQ(I::foldrMap1(seed, [](Int a, const Lazy<Int>& b) { return a - *b; }, xs), sr);
+  EXPECT_EQ(I::foldrMap1Strict(seed, [](Int a, Int b) { return a - b; }, xs), sr);
+  EXPECT_EQ(I::foldlMap1(seed, [](const Lazy<Int>& a, Int b) { return *a - b; }, xs), sl);
+  EXPECT_EQ(I::foldlMap1Strict(seed, [](Int a, Int b) { return a - b; }, xs), sl);
+  EXPECT_EQ(I::foldrMap1(seed, [](Int a, const Lazy<Int>& b) { return a - *b; }, xs),
+            Foldable<F>::foldr([](Int a, const Lazy<Int>& b) { return a - *b; }, Int(0),
+                               xs) + (v.size() % 2 ? 1 : -1) * 99 * v.back());
 
   // Subtraction: the association of each direction.
   Int r = v.back(), l = v.front();
