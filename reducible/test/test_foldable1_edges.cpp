@@ -59,6 +59,26 @@ struct Foldable1<TyCon<test::ByRight>> : Foldable1Defaults<Foldable1<TyCon<test:
     return Foldable1<TyCon<NonEmpty>>::foldrMap1(std::forward<Fn>(f), std::forward<Gn>(g), w.xs);
   }
 };
+// foldMap1 is the list's; head and maximum are wrong on purpose.
+template <class A>
+struct Liar {
+  NonEmpty<A> xs;
+};
+template <>
+struct Foldable1<TyCon<Liar>> : Foldable1Defaults<Foldable1<TyCon<Liar>>, TyCon<Liar>> {
+  template <class Fn, class A>
+  static auto foldMap1(Fn&& f, const Liar<A>& w) {
+    return Foldable1<TyCon<NonEmpty>>::foldMap1(std::forward<Fn>(f), w.xs);
+  }
+  template <class A>
+  static A head(const Liar<A>&) {
+    return A(-1);
+  }
+  template <class A>
+  static A maximum(const Liar<A>&) {
+    return A(-1);
+  }
+};
 // Neither operation: not a non-empty fold.
 template <class A>
 struct Neither {
@@ -67,6 +87,13 @@ struct Neither {
 }  // namespace strata::reducible
 
 namespace strata {
+template <>
+struct Foldable<TyCon<reducible::Liar>> : FoldableDefaults<Foldable<TyCon<reducible::Liar>>, TyCon<reducible::Liar>> {
+  template <class Fn, class B, class A>
+  static B foldr(Fn&& f, B z, const reducible::Liar<A>& w) {
+    return strata::foldr(std::forward<Fn>(f), std::move(z), w.xs.toList());
+  }
+};
 template <>
 struct Foldable<TyCon<reducible::Neither>> : FoldableDefaults<Foldable<TyCon<reducible::Neither>>, TyCon<reducible::Neither>> {
   template <class Fn, class B, class A>
@@ -241,16 +268,27 @@ TEST(Foldable1Wrappers, DirectionOfReverseBackwardsAndLift) {
             "f3g2g1");
 }
 
-TEST(Foldable1Wrappers, SumUsesTheActiveSidesOwnOperations) {
-  // A component whose own head disagrees with its foldMap1: the functor sum
-  // calls the component's head, the generic sum its foldMap1.
-  struct Odd {};
-  using S = TyCon<functor::Sum, TyNE, TyNE>;
-  auto s = functor::Sum<TyNE, TyNE, Int>(functor::InR(ne({5, 1, 9})));
-  EXPECT_EQ(reducible::minimum(s), 1);
-  EXPECT_EQ(reducible::head(s), 5);
-  (void)sizeof(Odd);
-  static_assert(IsFoldable1<S>);
+// A component whose own head and maximum disagree with its foldMap1: the
+// functor combinators call the component's own, the generic forms reach it
+// through its foldMap1.
+TEST(Foldable1Wrappers, CombinatorsAndGenericTwinsCallDifferentOperations) {
+  using TyL = TyCon<Liar>;
+  using R = generics::Rec1<Liar<Int>>;
+  Liar<Int> x{ne({5, 1, 9})};
+  auto fsum = functor::Sum<TyL, TyL, Int>(functor::InL(x));
+  using GSum = generics::TySum<generics::TyRec1<TyL>, generics::TyRec1<TyL>>;
+  auto gsum = App<GSum, Int>(generics::L1<R>{R{x}});
+  EXPECT_EQ(reducible::head(fsum), -1);
+  EXPECT_EQ(reducible::maximum(fsum), -1);
+  EXPECT_EQ(Foldable1<GSum>::head(gsum), 5);
+  EXPECT_EQ(Foldable1<GSum>::maximum(gsum), 9);
+  auto fprod = functor::Product<TyL, TyL, Int>(x, x);
+  using GProd = generics::TyProduct<generics::TyRec1<TyL>, generics::TyRec1<TyL>>;
+  auto gprod = App<GProd, Int>{R{x}, R{x}};
+  EXPECT_EQ(reducible::head(fprod), -1);
+  EXPECT_EQ(Foldable1<GProd>::head(gprod), 5);
+  // The metadata wrapper and Rec1 delegate everything, lies included.
+  EXPECT_EQ(Foldable1<generics::TyRec1<TyL>>::head(R{x}), -1);
 }
 
 // --- Deep structures on an ordinary 8 MiB stack ----------------------------
