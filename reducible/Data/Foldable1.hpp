@@ -25,6 +25,7 @@
 // the accumulators the defaults run through.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <type_traits>
