@@ -198,7 +198,7 @@ TEST(DataText, DerivedShowAndRead) {
 // A type replacing a derived implementation (a cyclic Enum) and leaving one
 // out (no bounds).
 namespace sample {
-STRATA_ENUM(Weekday, "Sample.Week.Weekday", Mon, Tue, Wed, Thu, Fri, Sat, Sun)
+STRATA_ENUM(Weekday, "strata", "Sample.Week.Weekday", Mon, Tue, Wed, Thu, Fri, Sat, Sun)
 STRATA_OMIT(Weekday, strata::Bounded)
 }  // namespace sample
 

@@ -136,10 +136,18 @@ struct GHashable;
 template <class Arity, class F>
 struct GSum;
 
+// A described type hashes straight from its fields (Generic/Instances.hpp),
+// with the values of the walk over its representation.
+template <class T>
+concept HashesDescribed = describe::Described<T> && !describe::replaces<generics::Generic, T>;
+template <HashesDescribed T>
+Int hashDescribed(Int s, const T& x);
+
 template <class T>
   requires generics::IsGeneric<T>
 Int genericHashWithSalt(Int s, const T& x) {
-  return GHashable<Zero, generics::Rep<T>>::ghashWithSalt(HashArgs0{}, s, generics::from(x));
+  if constexpr (HashesDescribed<T>) return hashDescribed(s, x);
+  else return GHashable<Zero, generics::Rep<T>>::ghashWithSalt(HashArgs0{}, s, generics::from(x));
 }
 template <class H, class FA, class Tag = TagOf<FA>, class P = ArgOf<FA>>
 Int genericLiftHashWithSalt(const H& h, Int s, const FA& x) {
