@@ -9,7 +9,9 @@ platform/test/support/strata_test/:
           k % 3 == 0: no field,
           k % 3 == 1: one Word8 field `a` (plain constructor),
           k % 3 == 2: the record {a :: Int, b :: Word16};
-        the sum's constructors emplace their alternative by position.
+        the sum is made from any alternative by one constructor template,
+        which emplaces it at its position (so only the alternatives a
+        program makes cost it an emplace).
     WideEnum256.hpp, WideEnum1000.hpp
         an enumeration WideEnumN of the names A0 ... A255 (256) and
         B0 ... B999 (1000).
@@ -42,20 +44,21 @@ def sum_header(n):
     for k in range(n):
         a = f"{t}_{k}"
         eq = f"friend bool operator==(const {a}&, const {a}&) = default;"
+        pos = f"static constexpr std::size_t position = {k};"
         if k % 3 == 0:
-            lines.append(f"struct {a} {{ {eq} }};")
+            lines.append(f"struct {a} {{ {pos} {eq} }};")
             lines.append(f'STRATA_CON_PLAIN({a}, "C{k}", ())')
         elif k % 3 == 1:
-            lines.append(f"struct {a} {{ Word8 a; {eq} }};")
+            lines.append(f"struct {a} {{ Word8 a; {pos} {eq} }};")
             lines.append(f'STRATA_CON_PLAIN({a}, "C{k}", (a))')
         else:
-            lines.append(f"struct {a} {{ Int a; Word16 b; {eq} }};")
+            lines.append(f"struct {a} {{ Int a; Word16 b; {pos} {eq} }};")
             lines.append(f'STRATA_CON_RECORD({a}, "C{k}", (a, b))')
     alts = ", ".join(f"{t}_{k}" for k in range(n))
     lines.append(f"struct {t} {{")
     lines.append(f"  std::variant<{alts}> v;")
-    for k in range(n):
-        lines.append(f"  {t}({t}_{k} x) {{ v.emplace<{k}>(std::move(x)); }}")
+    lines.append("  template <class A, std::size_t K = A::position>")
+    lines.append(f"  {t}(A x) {{ v.template emplace<K>(std::move(x)); }}")
     lines.append(f"  friend bool operator==(const {t}&, const {t}&) = default;")
     lines.append("};")
     lines.append(f'STRATA_DATA_SUM({t}, "main", "Test.Wide.{t}", v, ({alts}))')

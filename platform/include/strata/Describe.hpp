@@ -63,6 +63,7 @@
 #include <concepts>
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -212,9 +213,18 @@ struct Cons<T, Kind::Product> {
   template <std::size_t I>
   using at = DescriptionOf<T>;
 };
+template <class Alts>
+struct VariantOf;
+template <class... As>
+struct VariantOf<std::tuple<As...>> {
+  using type = std::variant<As...>;
+};
 template <class T>
 struct Cons<T, Kind::Sum> {
   using Alts = typename DescriptionOf<T>::alternatives;
+  using Variant = std::remove_cvref_t<std::invoke_result_t<decltype(DescriptionOf<T>::access), const T&>>;
+  static_assert(std::is_same_v<Variant, typename VariantOf<Alts>::type>,
+                "a sum's description lists the alternatives of its variant, in order");
   static constexpr std::size_t count = std::tuple_size_v<Alts>;
   template <std::size_t I>
   using at = DescriptionOf<typename TypeAt<I, Alts>::type>;
@@ -310,12 +320,28 @@ std::size_t conIndex(const T& x) {
   }
 }
 
+namespace detail {
+// Alternative I of a variant that holds it. libstdc++ keeps every
+// alternative at the variant's own address (a union at offset 0), so it is
+// reached in one step; its get_if instantiates a chain of accessors per
+// position, which makes a sum of n alternatives cost O(n^2) to compile (a
+// platform test checks the layout against get_if).
+template <std::size_t I, class A, class V>
+const A& heldAlternative(const V& v) {
+#if defined(__GLIBCXX__)
+  return *std::launder(reinterpret_cast<const A*>(&v));
+#else
+  return *std::get_if<I>(&v);
+#endif
+}
+}  // namespace detail
+
 // The value of constructor I that x holds (x itself for a product; the
 // alternative for a sum). Precondition: conIndex(x) == I.
 template <std::size_t I, Described T>
 const auto& alternative(const T& x) {
   if constexpr (DescriptionOf<T>::kind == Kind::Sum) {
-    return *std::get_if<I>(&std::invoke(DescriptionOf<T>::access, x));
+    return detail::heldAlternative<I, typename Con<T, I>::type>(std::invoke(DescriptionOf<T>::access, x));
   } else {
     return x;
   }
@@ -327,6 +353,21 @@ const auto& field(const A& a) {
   return a.*std::get<J>(Con<T, I>::members);
 }
 
+namespace detail {
+// The entries of withCon's table: plain function templates of I, so that no
+// entry's name or context holds the whole list of positions.
+template <class R, class F, std::size_t I>
+R callWithCon(F& g) {
+  return g(std::integral_constant<std::size_t, I>{});
+}
+template <class R, class F, class Is>
+struct ConTable;
+template <class R, class F, std::size_t... I>
+struct ConTable<R, F, std::index_sequence<I...>> {
+  static constexpr R (*table[])(F&) = {&callWithCon<R, F, I>...};
+};
+}  // namespace detail
+
 // Calls f(std::integral_constant<size_t, I>{}) for the runtime position i < conCount<T>.
 template <Described T, class F>
 decltype(auto) withCon(std::size_t i, F&& f) {
@@ -335,13 +376,7 @@ decltype(auto) withCon(std::size_t i, F&& f) {
   if constexpr (N == 1) {
     return f(std::integral_constant<std::size_t, 0>{});
   } else {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) -> R {
-      using Call = R (*)(F&);
-      static constexpr Call table[] = {+[](F& g) -> R {
-        return g(std::integral_constant<std::size_t, I>{});
-      }...};
-      return table[i](f);
-    }(std::make_index_sequence<N>{});
+    return detail::ConTable<R, std::remove_reference_t<F>, std::make_index_sequence<N>>::table[i](f);
   }
 }
 
@@ -382,7 +417,36 @@ decltype(auto) applyFields(const A& a, F&& f) {
 // coming at its place. The fields of a recursive type are walked with a
 // heap stack, so the depth of the value never becomes C++ stack.
 
+// A type of more constructors than this is wide: its derived walks call
+// each field's code out of line, one function per field type, so the code
+// made per constructor is a few calls and a sum of some hundreds of
+// constructors compiles in little time and memory. Narrower types keep the
+// field code inline, for speed.
+inline constexpr std::size_t inlineConstructorsUpTo = 16;
+template <Described T>
+inline constexpr bool wide = conCount<T> > inlineConstructorsUpTo;
+
 namespace detail {
+template <class On, class F>
+[[gnu::noinline]] void fieldOutOfLine(On& on, const F& f) {
+  on(f);
+}
+template <class On>
+[[gnu::noinline]] void conOutOfLine(On& on, std::size_t i, std::size_t fields) {
+  on(i, fields);
+}
+// onField(f), out of line for a wide T.
+template <class T, class On, class F>
+void callField(On& on, const F& f) {
+  if constexpr (wide<T>) fieldOutOfLine(on, f);
+  else on(f);
+}
+template <class T, class On>
+void callCon(On& on, std::size_t i, std::size_t fields) {
+  if constexpr (wide<T>) conOutOfLine(on, i, fields);
+  else on(i, fields);
+}
+
 // Walks constructor I's fields from `from` up to the first self field, and
 // returns its position and value (or fieldCount and null).
 template <class T, std::size_t I, class A, class OnField>
@@ -396,7 +460,7 @@ std::pair<std::size_t, const T*> fieldsUntilSelf(const A& a, std::size_t from, O
          found = {J, &*f};
          return false;
        } else {
-         onField(f);
+         callField<T>(onField, f);
          return true;
        }
      }()) && ...);
@@ -412,8 +476,8 @@ void walk(const T& x, OnCon&& onCon, OnField&& onField) {
   } else if constexpr (!recursive<T>) {
     visitCon(x, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
-      onCon(I, fieldCount<T, I>);
-      applyFields<T, I>(alternative<I>(x), [&](const auto&... fs) { (onField(fs), ...); });
+      detail::callCon<T>(onCon, I, fieldCount<T, I>);
+      applyFields<T, I>(alternative<I>(x), [&](const auto&... fs) { (detail::callField<T>(onField, fs), ...); });
     });
   } else {
     constexpr std::size_t fresh = ~std::size_t(0);
@@ -428,7 +492,7 @@ void walk(const T& x, OnCon&& onCon, OnField&& onField) {
         constexpr std::size_t I = decltype(ic)::value;
         std::size_t from = top.next;
         if (from == fresh) {
-          onCon(I, fieldCount<T, I>);
+          detail::callCon<T>(onCon, I, fieldCount<T, I>);
           from = 0;
         }
         return detail::fieldsUntilSelf<T, I>(alternative<I>(*top.value), from, onField);

@@ -397,19 +397,41 @@ constexpr Int dataMinBytes() {
   }
 }
 
+// The reader of fields of the types Fields, in order, building with `build`:
+// one function per field types, shared by the constructors that have them.
+template <class T, class Fields>
+struct FieldsReader;
+template <class T, class... F>
+struct FieldsReader<T, std::tuple<F...>> {
+  [[gnu::noinline]] static Get<T> make(T (*build)(std::tuple<F...>)) {
+    return fmapG(build, getSequence(Binary<F>::get()...));
+  }
+};
+template <class T>
+[[gnu::noinline]] Get<T> pureData(T x) {
+  return pureG(std::move(x));
+}
+
 // The reader of constructor I's fields, in order, building the value.
 template <class T, size_t I, size_t... J>
 Get<T> conReader(std::index_sequence<J...>) {
   if constexpr (sizeof...(J) == 0) {
-    return pureG(describe::make<T, I>());
+    return pureData<T>(describe::make<T, I>());
   } else {
     using Fields = std::tuple<describe::FieldType<T, I, J>...>;
     T (*build)(Fields) = [](Fields t) { return describe::make<T, I>(std::move(std::get<J>(t))...); };
-    return fmapG(build, getSequence(Binary<describe::FieldType<T, I, J>>::get()...));
+    return FieldsReader<T, Fields>::make(build);
   }
 }
 
-// The readers of every constructor, made once.
+template <class T, size_t I>
+Get<T> conReaderAt() {
+  return conReader<T, I>(std::make_index_sequence<describe::fieldCount<T, I>>{});
+}
+
+// The readers of every constructor, made once. They are made through a
+// table and a loop: a fold of the calls would inline every constructor's
+// reader into one function, whose optimisation grows faster than its size.
 template <class T>
 const std::vector<Get<T>>& conReaders() {
   static const std::vector<Get<T>> rs = [] {
@@ -419,7 +441,8 @@ const std::vector<Get<T>>& conReaders() {
       for (size_t i = 0; i < describe::conCount<T>; ++i) v.push_back(pureG(static_cast<T>(i)));
     } else {
       [&]<size_t... I>(std::index_sequence<I...>) {
-        (v.push_back(conReader<T, I>(std::make_index_sequence<describe::fieldCount<T, I>>{})), ...);
+        static constexpr Get<T> (*makers[])() = {&conReaderAt<T, I>...};
+        for (auto make : makers) v.push_back(make());
       }(std::make_index_sequence<describe::conCount<T>>{});
     }
     return v;

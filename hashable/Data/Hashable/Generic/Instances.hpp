@@ -114,7 +114,7 @@ struct GHashable<One, generics::Comp1<FGP>> {
 // A described type: the constructor's position (with two or more), then
 // the fields from left to right, 0 for a constructor without fields; the
 // walk descends into a recursive type's own boxes with a stack of its own.
-template <HashesDescribed T>
+template <generics::DerivesGeneric T>
 Int hashDescribed(Int s, const T& x) {
   constexpr bool several = describe::conCount<T> >= 2;
   describe::walk(

@@ -347,10 +347,17 @@ template <class T>
 struct Generic;  // no primary: no representation
 
 template <class T>
-concept IsGeneric = requires(const T& x, const typename Generic<T>::Rep& r) {
+concept HasGeneric = requires(const T& x, const typename Generic<T>::Rep& r) {
   { Generic<T>::from(x) } -> std::same_as<typename Generic<T>::Rep>;
   { Generic<T>::to(r) } -> std::same_as<T>;
 };
+// A described type has its Generic derived; saying so without checking the
+// derived one spares every user of the concept the instantiation of the
+// whole representation tree, which only a conversion needs.
+template <class T>
+concept DerivesGeneric = describe::Described<T> && !describe::replaces<Generic, T>;
+template <class T>
+concept IsGeneric = DerivesGeneric<T> || HasGeneric<T>;
 
 template <IsGeneric T>
 using Rep = typename Generic<T>::Rep;

@@ -9,773 +9,520 @@
 namespace strata_test {
 using namespace strata;
 
-struct Wide255_0 { friend bool operator==(const Wide255_0&, const Wide255_0&) = default; };
+struct Wide255_0 { static constexpr std::size_t position = 0; friend bool operator==(const Wide255_0&, const Wide255_0&) = default; };
 STRATA_CON_PLAIN(Wide255_0, "C0", ())
-struct Wide255_1 { Word8 a; friend bool operator==(const Wide255_1&, const Wide255_1&) = default; };
+struct Wide255_1 { Word8 a; static constexpr std::size_t position = 1; friend bool operator==(const Wide255_1&, const Wide255_1&) = default; };
 STRATA_CON_PLAIN(Wide255_1, "C1", (a))
-struct Wide255_2 { Int a; Word16 b; friend bool operator==(const Wide255_2&, const Wide255_2&) = default; };
+struct Wide255_2 { Int a; Word16 b; static constexpr std::size_t position = 2; friend bool operator==(const Wide255_2&, const Wide255_2&) = default; };
 STRATA_CON_RECORD(Wide255_2, "C2", (a, b))
-struct Wide255_3 { friend bool operator==(const Wide255_3&, const Wide255_3&) = default; };
+struct Wide255_3 { static constexpr std::size_t position = 3; friend bool operator==(const Wide255_3&, const Wide255_3&) = default; };
 STRATA_CON_PLAIN(Wide255_3, "C3", ())
-struct Wide255_4 { Word8 a; friend bool operator==(const Wide255_4&, const Wide255_4&) = default; };
+struct Wide255_4 { Word8 a; static constexpr std::size_t position = 4; friend bool operator==(const Wide255_4&, const Wide255_4&) = default; };
 STRATA_CON_PLAIN(Wide255_4, "C4", (a))
-struct Wide255_5 { Int a; Word16 b; friend bool operator==(const Wide255_5&, const Wide255_5&) = default; };
+struct Wide255_5 { Int a; Word16 b; static constexpr std::size_t position = 5; friend bool operator==(const Wide255_5&, const Wide255_5&) = default; };
 STRATA_CON_RECORD(Wide255_5, "C5", (a, b))
-struct Wide255_6 { friend bool operator==(const Wide255_6&, const Wide255_6&) = default; };
+struct Wide255_6 { static constexpr std::size_t position = 6; friend bool operator==(const Wide255_6&, const Wide255_6&) = default; };
 STRATA_CON_PLAIN(Wide255_6, "C6", ())
-struct Wide255_7 { Word8 a; friend bool operator==(const Wide255_7&, const Wide255_7&) = default; };
+struct Wide255_7 { Word8 a; static constexpr std::size_t position = 7; friend bool operator==(const Wide255_7&, const Wide255_7&) = default; };
 STRATA_CON_PLAIN(Wide255_7, "C7", (a))
-struct Wide255_8 { Int a; Word16 b; friend bool operator==(const Wide255_8&, const Wide255_8&) = default; };
+struct Wide255_8 { Int a; Word16 b; static constexpr std::size_t position = 8; friend bool operator==(const Wide255_8&, const Wide255_8&) = default; };
 STRATA_CON_RECORD(Wide255_8, "C8", (a, b))
-struct Wide255_9 { friend bool operator==(const Wide255_9&, const Wide255_9&) = default; };
+struct Wide255_9 { static constexpr std::size_t position = 9; friend bool operator==(const Wide255_9&, const Wide255_9&) = default; };
 STRATA_CON_PLAIN(Wide255_9, "C9", ())
-struct Wide255_10 { Word8 a; friend bool operator==(const Wide255_10&, const Wide255_10&) = default; };
+struct Wide255_10 { Word8 a; static constexpr std::size_t position = 10; friend bool operator==(const Wide255_10&, const Wide255_10&) = default; };
 STRATA_CON_PLAIN(Wide255_10, "C10", (a))
-struct Wide255_11 { Int a; Word16 b; friend bool operator==(const Wide255_11&, const Wide255_11&) = default; };
+struct Wide255_11 { Int a; Word16 b; static constexpr std::size_t position = 11; friend bool operator==(const Wide255_11&, const Wide255_11&) = default; };
 STRATA_CON_RECORD(Wide255_11, "C11", (a, b))
-struct Wide255_12 { friend bool operator==(const Wide255_12&, const Wide255_12&) = default; };
+struct Wide255_12 { static constexpr std::size_t position = 12; friend bool operator==(const Wide255_12&, const Wide255_12&) = default; };
 STRATA_CON_PLAIN(Wide255_12, "C12", ())
-struct Wide255_13 { Word8 a; friend bool operator==(const Wide255_13&, const Wide255_13&) = default; };
+struct Wide255_13 { Word8 a; static constexpr std::size_t position = 13; friend bool operator==(const Wide255_13&, const Wide255_13&) = default; };
 STRATA_CON_PLAIN(Wide255_13, "C13", (a))
-struct Wide255_14 { Int a; Word16 b; friend bool operator==(const Wide255_14&, const Wide255_14&) = default; };
+struct Wide255_14 { Int a; Word16 b; static constexpr std::size_t position = 14; friend bool operator==(const Wide255_14&, const Wide255_14&) = default; };
 STRATA_CON_RECORD(Wide255_14, "C14", (a, b))
-struct Wide255_15 { friend bool operator==(const Wide255_15&, const Wide255_15&) = default; };
+struct Wide255_15 { static constexpr std::size_t position = 15; friend bool operator==(const Wide255_15&, const Wide255_15&) = default; };
 STRATA_CON_PLAIN(Wide255_15, "C15", ())
-struct Wide255_16 { Word8 a; friend bool operator==(const Wide255_16&, const Wide255_16&) = default; };
+struct Wide255_16 { Word8 a; static constexpr std::size_t position = 16; friend bool operator==(const Wide255_16&, const Wide255_16&) = default; };
 STRATA_CON_PLAIN(Wide255_16, "C16", (a))
-struct Wide255_17 { Int a; Word16 b; friend bool operator==(const Wide255_17&, const Wide255_17&) = default; };
+struct Wide255_17 { Int a; Word16 b; static constexpr std::size_t position = 17; friend bool operator==(const Wide255_17&, const Wide255_17&) = default; };
 STRATA_CON_RECORD(Wide255_17, "C17", (a, b))
-struct Wide255_18 { friend bool operator==(const Wide255_18&, const Wide255_18&) = default; };
+struct Wide255_18 { static constexpr std::size_t position = 18; friend bool operator==(const Wide255_18&, const Wide255_18&) = default; };
 STRATA_CON_PLAIN(Wide255_18, "C18", ())
-struct Wide255_19 { Word8 a; friend bool operator==(const Wide255_19&, const Wide255_19&) = default; };
+struct Wide255_19 { Word8 a; static constexpr std::size_t position = 19; friend bool operator==(const Wide255_19&, const Wide255_19&) = default; };
 STRATA_CON_PLAIN(Wide255_19, "C19", (a))
-struct Wide255_20 { Int a; Word16 b; friend bool operator==(const Wide255_20&, const Wide255_20&) = default; };
+struct Wide255_20 { Int a; Word16 b; static constexpr std::size_t position = 20; friend bool operator==(const Wide255_20&, const Wide255_20&) = default; };
 STRATA_CON_RECORD(Wide255_20, "C20", (a, b))
-struct Wide255_21 { friend bool operator==(const Wide255_21&, const Wide255_21&) = default; };
+struct Wide255_21 { static constexpr std::size_t position = 21; friend bool operator==(const Wide255_21&, const Wide255_21&) = default; };
 STRATA_CON_PLAIN(Wide255_21, "C21", ())
-struct Wide255_22 { Word8 a; friend bool operator==(const Wide255_22&, const Wide255_22&) = default; };
+struct Wide255_22 { Word8 a; static constexpr std::size_t position = 22; friend bool operator==(const Wide255_22&, const Wide255_22&) = default; };
 STRATA_CON_PLAIN(Wide255_22, "C22", (a))
-struct Wide255_23 { Int a; Word16 b; friend bool operator==(const Wide255_23&, const Wide255_23&) = default; };
+struct Wide255_23 { Int a; Word16 b; static constexpr std::size_t position = 23; friend bool operator==(const Wide255_23&, const Wide255_23&) = default; };
 STRATA_CON_RECORD(Wide255_23, "C23", (a, b))
-struct Wide255_24 { friend bool operator==(const Wide255_24&, const Wide255_24&) = default; };
+struct Wide255_24 { static constexpr std::size_t position = 24; friend bool operator==(const Wide255_24&, const Wide255_24&) = default; };
 STRATA_CON_PLAIN(Wide255_24, "C24", ())
-struct Wide255_25 { Word8 a; friend bool operator==(const Wide255_25&, const Wide255_25&) = default; };
+struct Wide255_25 { Word8 a; static constexpr std::size_t position = 25; friend bool operator==(const Wide255_25&, const Wide255_25&) = default; };
 STRATA_CON_PLAIN(Wide255_25, "C25", (a))
-struct Wide255_26 { Int a; Word16 b; friend bool operator==(const Wide255_26&, const Wide255_26&) = default; };
+struct Wide255_26 { Int a; Word16 b; static constexpr std::size_t position = 26; friend bool operator==(const Wide255_26&, const Wide255_26&) = default; };
 STRATA_CON_RECORD(Wide255_26, "C26", (a, b))
-struct Wide255_27 { friend bool operator==(const Wide255_27&, const Wide255_27&) = default; };
+struct Wide255_27 { static constexpr std::size_t position = 27; friend bool operator==(const Wide255_27&, const Wide255_27&) = default; };
 STRATA_CON_PLAIN(Wide255_27, "C27", ())
-struct Wide255_28 { Word8 a; friend bool operator==(const Wide255_28&, const Wide255_28&) = default; };
+struct Wide255_28 { Word8 a; static constexpr std::size_t position = 28; friend bool operator==(const Wide255_28&, const Wide255_28&) = default; };
 STRATA_CON_PLAIN(Wide255_28, "C28", (a))
-struct Wide255_29 { Int a; Word16 b; friend bool operator==(const Wide255_29&, const Wide255_29&) = default; };
+struct Wide255_29 { Int a; Word16 b; static constexpr std::size_t position = 29; friend bool operator==(const Wide255_29&, const Wide255_29&) = default; };
 STRATA_CON_RECORD(Wide255_29, "C29", (a, b))
-struct Wide255_30 { friend bool operator==(const Wide255_30&, const Wide255_30&) = default; };
+struct Wide255_30 { static constexpr std::size_t position = 30; friend bool operator==(const Wide255_30&, const Wide255_30&) = default; };
 STRATA_CON_PLAIN(Wide255_30, "C30", ())
-struct Wide255_31 { Word8 a; friend bool operator==(const Wide255_31&, const Wide255_31&) = default; };
+struct Wide255_31 { Word8 a; static constexpr std::size_t position = 31; friend bool operator==(const Wide255_31&, const Wide255_31&) = default; };
 STRATA_CON_PLAIN(Wide255_31, "C31", (a))
-struct Wide255_32 { Int a; Word16 b; friend bool operator==(const Wide255_32&, const Wide255_32&) = default; };
+struct Wide255_32 { Int a; Word16 b; static constexpr std::size_t position = 32; friend bool operator==(const Wide255_32&, const Wide255_32&) = default; };
 STRATA_CON_RECORD(Wide255_32, "C32", (a, b))
-struct Wide255_33 { friend bool operator==(const Wide255_33&, const Wide255_33&) = default; };
+struct Wide255_33 { static constexpr std::size_t position = 33; friend bool operator==(const Wide255_33&, const Wide255_33&) = default; };
 STRATA_CON_PLAIN(Wide255_33, "C33", ())
-struct Wide255_34 { Word8 a; friend bool operator==(const Wide255_34&, const Wide255_34&) = default; };
+struct Wide255_34 { Word8 a; static constexpr std::size_t position = 34; friend bool operator==(const Wide255_34&, const Wide255_34&) = default; };
 STRATA_CON_PLAIN(Wide255_34, "C34", (a))
-struct Wide255_35 { Int a; Word16 b; friend bool operator==(const Wide255_35&, const Wide255_35&) = default; };
+struct Wide255_35 { Int a; Word16 b; static constexpr std::size_t position = 35; friend bool operator==(const Wide255_35&, const Wide255_35&) = default; };
 STRATA_CON_RECORD(Wide255_35, "C35", (a, b))
-struct Wide255_36 { friend bool operator==(const Wide255_36&, const Wide255_36&) = default; };
+struct Wide255_36 { static constexpr std::size_t position = 36; friend bool operator==(const Wide255_36&, const Wide255_36&) = default; };
 STRATA_CON_PLAIN(Wide255_36, "C36", ())
-struct Wide255_37 { Word8 a; friend bool operator==(const Wide255_37&, const Wide255_37&) = default; };
+struct Wide255_37 { Word8 a; static constexpr std::size_t position = 37; friend bool operator==(const Wide255_37&, const Wide255_37&) = default; };
 STRATA_CON_PLAIN(Wide255_37, "C37", (a))
-struct Wide255_38 { Int a; Word16 b; friend bool operator==(const Wide255_38&, const Wide255_38&) = default; };
+struct Wide255_38 { Int a; Word16 b; static constexpr std::size_t position = 38; friend bool operator==(const Wide255_38&, const Wide255_38&) = default; };
 STRATA_CON_RECORD(Wide255_38, "C38", (a, b))
-struct Wide255_39 { friend bool operator==(const Wide255_39&, const Wide255_39&) = default; };
+struct Wide255_39 { static constexpr std::size_t position = 39; friend bool operator==(const Wide255_39&, const Wide255_39&) = default; };
 STRATA_CON_PLAIN(Wide255_39, "C39", ())
-struct Wide255_40 { Word8 a; friend bool operator==(const Wide255_40&, const Wide255_40&) = default; };
+struct Wide255_40 { Word8 a; static constexpr std::size_t position = 40; friend bool operator==(const Wide255_40&, const Wide255_40&) = default; };
 STRATA_CON_PLAIN(Wide255_40, "C40", (a))
-struct Wide255_41 { Int a; Word16 b; friend bool operator==(const Wide255_41&, const Wide255_41&) = default; };
+struct Wide255_41 { Int a; Word16 b; static constexpr std::size_t position = 41; friend bool operator==(const Wide255_41&, const Wide255_41&) = default; };
 STRATA_CON_RECORD(Wide255_41, "C41", (a, b))
-struct Wide255_42 { friend bool operator==(const Wide255_42&, const Wide255_42&) = default; };
+struct Wide255_42 { static constexpr std::size_t position = 42; friend bool operator==(const Wide255_42&, const Wide255_42&) = default; };
 STRATA_CON_PLAIN(Wide255_42, "C42", ())
-struct Wide255_43 { Word8 a; friend bool operator==(const Wide255_43&, const Wide255_43&) = default; };
+struct Wide255_43 { Word8 a; static constexpr std::size_t position = 43; friend bool operator==(const Wide255_43&, const Wide255_43&) = default; };
 STRATA_CON_PLAIN(Wide255_43, "C43", (a))
-struct Wide255_44 { Int a; Word16 b; friend bool operator==(const Wide255_44&, const Wide255_44&) = default; };
+struct Wide255_44 { Int a; Word16 b; static constexpr std::size_t position = 44; friend bool operator==(const Wide255_44&, const Wide255_44&) = default; };
 STRATA_CON_RECORD(Wide255_44, "C44", (a, b))
-struct Wide255_45 { friend bool operator==(const Wide255_45&, const Wide255_45&) = default; };
+struct Wide255_45 { static constexpr std::size_t position = 45; friend bool operator==(const Wide255_45&, const Wide255_45&) = default; };
 STRATA_CON_PLAIN(Wide255_45, "C45", ())
-struct Wide255_46 { Word8 a; friend bool operator==(const Wide255_46&, const Wide255_46&) = default; };
+struct Wide255_46 { Word8 a; static constexpr std::size_t position = 46; friend bool operator==(const Wide255_46&, const Wide255_46&) = default; };
 STRATA_CON_PLAIN(Wide255_46, "C46", (a))
-struct Wide255_47 { Int a; Word16 b; friend bool operator==(const Wide255_47&, const Wide255_47&) = default; };
+struct Wide255_47 { Int a; Word16 b; static constexpr std::size_t position = 47; friend bool operator==(const Wide255_47&, const Wide255_47&) = default; };
 STRATA_CON_RECORD(Wide255_47, "C47", (a, b))
-struct Wide255_48 { friend bool operator==(const Wide255_48&, const Wide255_48&) = default; };
+struct Wide255_48 { static constexpr std::size_t position = 48; friend bool operator==(const Wide255_48&, const Wide255_48&) = default; };
 STRATA_CON_PLAIN(Wide255_48, "C48", ())
-struct Wide255_49 { Word8 a; friend bool operator==(const Wide255_49&, const Wide255_49&) = default; };
+struct Wide255_49 { Word8 a; static constexpr std::size_t position = 49; friend bool operator==(const Wide255_49&, const Wide255_49&) = default; };
 STRATA_CON_PLAIN(Wide255_49, "C49", (a))
-struct Wide255_50 { Int a; Word16 b; friend bool operator==(const Wide255_50&, const Wide255_50&) = default; };
+struct Wide255_50 { Int a; Word16 b; static constexpr std::size_t position = 50; friend bool operator==(const Wide255_50&, const Wide255_50&) = default; };
 STRATA_CON_RECORD(Wide255_50, "C50", (a, b))
-struct Wide255_51 { friend bool operator==(const Wide255_51&, const Wide255_51&) = default; };
+struct Wide255_51 { static constexpr std::size_t position = 51; friend bool operator==(const Wide255_51&, const Wide255_51&) = default; };
 STRATA_CON_PLAIN(Wide255_51, "C51", ())
-struct Wide255_52 { Word8 a; friend bool operator==(const Wide255_52&, const Wide255_52&) = default; };
+struct Wide255_52 { Word8 a; static constexpr std::size_t position = 52; friend bool operator==(const Wide255_52&, const Wide255_52&) = default; };
 STRATA_CON_PLAIN(Wide255_52, "C52", (a))
-struct Wide255_53 { Int a; Word16 b; friend bool operator==(const Wide255_53&, const Wide255_53&) = default; };
+struct Wide255_53 { Int a; Word16 b; static constexpr std::size_t position = 53; friend bool operator==(const Wide255_53&, const Wide255_53&) = default; };
 STRATA_CON_RECORD(Wide255_53, "C53", (a, b))
-struct Wide255_54 { friend bool operator==(const Wide255_54&, const Wide255_54&) = default; };
+struct Wide255_54 { static constexpr std::size_t position = 54; friend bool operator==(const Wide255_54&, const Wide255_54&) = default; };
 STRATA_CON_PLAIN(Wide255_54, "C54", ())
-struct Wide255_55 { Word8 a; friend bool operator==(const Wide255_55&, const Wide255_55&) = default; };
+struct Wide255_55 { Word8 a; static constexpr std::size_t position = 55; friend bool operator==(const Wide255_55&, const Wide255_55&) = default; };
 STRATA_CON_PLAIN(Wide255_55, "C55", (a))
-struct Wide255_56 { Int a; Word16 b; friend bool operator==(const Wide255_56&, const Wide255_56&) = default; };
+struct Wide255_56 { Int a; Word16 b; static constexpr std::size_t position = 56; friend bool operator==(const Wide255_56&, const Wide255_56&) = default; };
 STRATA_CON_RECORD(Wide255_56, "C56", (a, b))
-struct Wide255_57 { friend bool operator==(const Wide255_57&, const Wide255_57&) = default; };
+struct Wide255_57 { static constexpr std::size_t position = 57; friend bool operator==(const Wide255_57&, const Wide255_57&) = default; };
 STRATA_CON_PLAIN(Wide255_57, "C57", ())
-struct Wide255_58 { Word8 a; friend bool operator==(const Wide255_58&, const Wide255_58&) = default; };
+struct Wide255_58 { Word8 a; static constexpr std::size_t position = 58; friend bool operator==(const Wide255_58&, const Wide255_58&) = default; };
 STRATA_CON_PLAIN(Wide255_58, "C58", (a))
-struct Wide255_59 { Int a; Word16 b; friend bool operator==(const Wide255_59&, const Wide255_59&) = default; };
+struct Wide255_59 { Int a; Word16 b; static constexpr std::size_t position = 59; friend bool operator==(const Wide255_59&, const Wide255_59&) = default; };
 STRATA_CON_RECORD(Wide255_59, "C59", (a, b))
-struct Wide255_60 { friend bool operator==(const Wide255_60&, const Wide255_60&) = default; };
+struct Wide255_60 { static constexpr std::size_t position = 60; friend bool operator==(const Wide255_60&, const Wide255_60&) = default; };
 STRATA_CON_PLAIN(Wide255_60, "C60", ())
-struct Wide255_61 { Word8 a; friend bool operator==(const Wide255_61&, const Wide255_61&) = default; };
+struct Wide255_61 { Word8 a; static constexpr std::size_t position = 61; friend bool operator==(const Wide255_61&, const Wide255_61&) = default; };
 STRATA_CON_PLAIN(Wide255_61, "C61", (a))
-struct Wide255_62 { Int a; Word16 b; friend bool operator==(const Wide255_62&, const Wide255_62&) = default; };
+struct Wide255_62 { Int a; Word16 b; static constexpr std::size_t position = 62; friend bool operator==(const Wide255_62&, const Wide255_62&) = default; };
 STRATA_CON_RECORD(Wide255_62, "C62", (a, b))
-struct Wide255_63 { friend bool operator==(const Wide255_63&, const Wide255_63&) = default; };
+struct Wide255_63 { static constexpr std::size_t position = 63; friend bool operator==(const Wide255_63&, const Wide255_63&) = default; };
 STRATA_CON_PLAIN(Wide255_63, "C63", ())
-struct Wide255_64 { Word8 a; friend bool operator==(const Wide255_64&, const Wide255_64&) = default; };
+struct Wide255_64 { Word8 a; static constexpr std::size_t position = 64; friend bool operator==(const Wide255_64&, const Wide255_64&) = default; };
 STRATA_CON_PLAIN(Wide255_64, "C64", (a))
-struct Wide255_65 { Int a; Word16 b; friend bool operator==(const Wide255_65&, const Wide255_65&) = default; };
+struct Wide255_65 { Int a; Word16 b; static constexpr std::size_t position = 65; friend bool operator==(const Wide255_65&, const Wide255_65&) = default; };
 STRATA_CON_RECORD(Wide255_65, "C65", (a, b))
-struct Wide255_66 { friend bool operator==(const Wide255_66&, const Wide255_66&) = default; };
+struct Wide255_66 { static constexpr std::size_t position = 66; friend bool operator==(const Wide255_66&, const Wide255_66&) = default; };
 STRATA_CON_PLAIN(Wide255_66, "C66", ())
-struct Wide255_67 { Word8 a; friend bool operator==(const Wide255_67&, const Wide255_67&) = default; };
+struct Wide255_67 { Word8 a; static constexpr std::size_t position = 67; friend bool operator==(const Wide255_67&, const Wide255_67&) = default; };
 STRATA_CON_PLAIN(Wide255_67, "C67", (a))
-struct Wide255_68 { Int a; Word16 b; friend bool operator==(const Wide255_68&, const Wide255_68&) = default; };
+struct Wide255_68 { Int a; Word16 b; static constexpr std::size_t position = 68; friend bool operator==(const Wide255_68&, const Wide255_68&) = default; };
 STRATA_CON_RECORD(Wide255_68, "C68", (a, b))
-struct Wide255_69 { friend bool operator==(const Wide255_69&, const Wide255_69&) = default; };
+struct Wide255_69 { static constexpr std::size_t position = 69; friend bool operator==(const Wide255_69&, const Wide255_69&) = default; };
 STRATA_CON_PLAIN(Wide255_69, "C69", ())
-struct Wide255_70 { Word8 a; friend bool operator==(const Wide255_70&, const Wide255_70&) = default; };
+struct Wide255_70 { Word8 a; static constexpr std::size_t position = 70; friend bool operator==(const Wide255_70&, const Wide255_70&) = default; };
 STRATA_CON_PLAIN(Wide255_70, "C70", (a))
-struct Wide255_71 { Int a; Word16 b; friend bool operator==(const Wide255_71&, const Wide255_71&) = default; };
+struct Wide255_71 { Int a; Word16 b; static constexpr std::size_t position = 71; friend bool operator==(const Wide255_71&, const Wide255_71&) = default; };
 STRATA_CON_RECORD(Wide255_71, "C71", (a, b))
-struct Wide255_72 { friend bool operator==(const Wide255_72&, const Wide255_72&) = default; };
+struct Wide255_72 { static constexpr std::size_t position = 72; friend bool operator==(const Wide255_72&, const Wide255_72&) = default; };
 STRATA_CON_PLAIN(Wide255_72, "C72", ())
-struct Wide255_73 { Word8 a; friend bool operator==(const Wide255_73&, const Wide255_73&) = default; };
+struct Wide255_73 { Word8 a; static constexpr std::size_t position = 73; friend bool operator==(const Wide255_73&, const Wide255_73&) = default; };
 STRATA_CON_PLAIN(Wide255_73, "C73", (a))
-struct Wide255_74 { Int a; Word16 b; friend bool operator==(const Wide255_74&, const Wide255_74&) = default; };
+struct Wide255_74 { Int a; Word16 b; static constexpr std::size_t position = 74; friend bool operator==(const Wide255_74&, const Wide255_74&) = default; };
 STRATA_CON_RECORD(Wide255_74, "C74", (a, b))
-struct Wide255_75 { friend bool operator==(const Wide255_75&, const Wide255_75&) = default; };
+struct Wide255_75 { static constexpr std::size_t position = 75; friend bool operator==(const Wide255_75&, const Wide255_75&) = default; };
 STRATA_CON_PLAIN(Wide255_75, "C75", ())
-struct Wide255_76 { Word8 a; friend bool operator==(const Wide255_76&, const Wide255_76&) = default; };
+struct Wide255_76 { Word8 a; static constexpr std::size_t position = 76; friend bool operator==(const Wide255_76&, const Wide255_76&) = default; };
 STRATA_CON_PLAIN(Wide255_76, "C76", (a))
-struct Wide255_77 { Int a; Word16 b; friend bool operator==(const Wide255_77&, const Wide255_77&) = default; };
+struct Wide255_77 { Int a; Word16 b; static constexpr std::size_t position = 77; friend bool operator==(const Wide255_77&, const Wide255_77&) = default; };
 STRATA_CON_RECORD(Wide255_77, "C77", (a, b))
-struct Wide255_78 { friend bool operator==(const Wide255_78&, const Wide255_78&) = default; };
+struct Wide255_78 { static constexpr std::size_t position = 78; friend bool operator==(const Wide255_78&, const Wide255_78&) = default; };
 STRATA_CON_PLAIN(Wide255_78, "C78", ())
-struct Wide255_79 { Word8 a; friend bool operator==(const Wide255_79&, const Wide255_79&) = default; };
+struct Wide255_79 { Word8 a; static constexpr std::size_t position = 79; friend bool operator==(const Wide255_79&, const Wide255_79&) = default; };
 STRATA_CON_PLAIN(Wide255_79, "C79", (a))
-struct Wide255_80 { Int a; Word16 b; friend bool operator==(const Wide255_80&, const Wide255_80&) = default; };
+struct Wide255_80 { Int a; Word16 b; static constexpr std::size_t position = 80; friend bool operator==(const Wide255_80&, const Wide255_80&) = default; };
 STRATA_CON_RECORD(Wide255_80, "C80", (a, b))
-struct Wide255_81 { friend bool operator==(const Wide255_81&, const Wide255_81&) = default; };
+struct Wide255_81 { static constexpr std::size_t position = 81; friend bool operator==(const Wide255_81&, const Wide255_81&) = default; };
 STRATA_CON_PLAIN(Wide255_81, "C81", ())
-struct Wide255_82 { Word8 a; friend bool operator==(const Wide255_82&, const Wide255_82&) = default; };
+struct Wide255_82 { Word8 a; static constexpr std::size_t position = 82; friend bool operator==(const Wide255_82&, const Wide255_82&) = default; };
 STRATA_CON_PLAIN(Wide255_82, "C82", (a))
-struct Wide255_83 { Int a; Word16 b; friend bool operator==(const Wide255_83&, const Wide255_83&) = default; };
+struct Wide255_83 { Int a; Word16 b; static constexpr std::size_t position = 83; friend bool operator==(const Wide255_83&, const Wide255_83&) = default; };
 STRATA_CON_RECORD(Wide255_83, "C83", (a, b))
-struct Wide255_84 { friend bool operator==(const Wide255_84&, const Wide255_84&) = default; };
+struct Wide255_84 { static constexpr std::size_t position = 84; friend bool operator==(const Wide255_84&, const Wide255_84&) = default; };
 STRATA_CON_PLAIN(Wide255_84, "C84", ())
-struct Wide255_85 { Word8 a; friend bool operator==(const Wide255_85&, const Wide255_85&) = default; };
+struct Wide255_85 { Word8 a; static constexpr std::size_t position = 85; friend bool operator==(const Wide255_85&, const Wide255_85&) = default; };
 STRATA_CON_PLAIN(Wide255_85, "C85", (a))
-struct Wide255_86 { Int a; Word16 b; friend bool operator==(const Wide255_86&, const Wide255_86&) = default; };
+struct Wide255_86 { Int a; Word16 b; static constexpr std::size_t position = 86; friend bool operator==(const Wide255_86&, const Wide255_86&) = default; };
 STRATA_CON_RECORD(Wide255_86, "C86", (a, b))
-struct Wide255_87 { friend bool operator==(const Wide255_87&, const Wide255_87&) = default; };
+struct Wide255_87 { static constexpr std::size_t position = 87; friend bool operator==(const Wide255_87&, const Wide255_87&) = default; };
 STRATA_CON_PLAIN(Wide255_87, "C87", ())
-struct Wide255_88 { Word8 a; friend bool operator==(const Wide255_88&, const Wide255_88&) = default; };
+struct Wide255_88 { Word8 a; static constexpr std::size_t position = 88; friend bool operator==(const Wide255_88&, const Wide255_88&) = default; };
 STRATA_CON_PLAIN(Wide255_88, "C88", (a))
-struct Wide255_89 { Int a; Word16 b; friend bool operator==(const Wide255_89&, const Wide255_89&) = default; };
+struct Wide255_89 { Int a; Word16 b; static constexpr std::size_t position = 89; friend bool operator==(const Wide255_89&, const Wide255_89&) = default; };
 STRATA_CON_RECORD(Wide255_89, "C89", (a, b))
-struct Wide255_90 { friend bool operator==(const Wide255_90&, const Wide255_90&) = default; };
+struct Wide255_90 { static constexpr std::size_t position = 90; friend bool operator==(const Wide255_90&, const Wide255_90&) = default; };
 STRATA_CON_PLAIN(Wide255_90, "C90", ())
-struct Wide255_91 { Word8 a; friend bool operator==(const Wide255_91&, const Wide255_91&) = default; };
+struct Wide255_91 { Word8 a; static constexpr std::size_t position = 91; friend bool operator==(const Wide255_91&, const Wide255_91&) = default; };
 STRATA_CON_PLAIN(Wide255_91, "C91", (a))
-struct Wide255_92 { Int a; Word16 b; friend bool operator==(const Wide255_92&, const Wide255_92&) = default; };
+struct Wide255_92 { Int a; Word16 b; static constexpr std::size_t position = 92; friend bool operator==(const Wide255_92&, const Wide255_92&) = default; };
 STRATA_CON_RECORD(Wide255_92, "C92", (a, b))
-struct Wide255_93 { friend bool operator==(const Wide255_93&, const Wide255_93&) = default; };
+struct Wide255_93 { static constexpr std::size_t position = 93; friend bool operator==(const Wide255_93&, const Wide255_93&) = default; };
 STRATA_CON_PLAIN(Wide255_93, "C93", ())
-struct Wide255_94 { Word8 a; friend bool operator==(const Wide255_94&, const Wide255_94&) = default; };
+struct Wide255_94 { Word8 a; static constexpr std::size_t position = 94; friend bool operator==(const Wide255_94&, const Wide255_94&) = default; };
 STRATA_CON_PLAIN(Wide255_94, "C94", (a))
-struct Wide255_95 { Int a; Word16 b; friend bool operator==(const Wide255_95&, const Wide255_95&) = default; };
+struct Wide255_95 { Int a; Word16 b; static constexpr std::size_t position = 95; friend bool operator==(const Wide255_95&, const Wide255_95&) = default; };
 STRATA_CON_RECORD(Wide255_95, "C95", (a, b))
-struct Wide255_96 { friend bool operator==(const Wide255_96&, const Wide255_96&) = default; };
+struct Wide255_96 { static constexpr std::size_t position = 96; friend bool operator==(const Wide255_96&, const Wide255_96&) = default; };
 STRATA_CON_PLAIN(Wide255_96, "C96", ())
-struct Wide255_97 { Word8 a; friend bool operator==(const Wide255_97&, const Wide255_97&) = default; };
+struct Wide255_97 { Word8 a; static constexpr std::size_t position = 97; friend bool operator==(const Wide255_97&, const Wide255_97&) = default; };
 STRATA_CON_PLAIN(Wide255_97, "C97", (a))
-struct Wide255_98 { Int a; Word16 b; friend bool operator==(const Wide255_98&, const Wide255_98&) = default; };
+struct Wide255_98 { Int a; Word16 b; static constexpr std::size_t position = 98; friend bool operator==(const Wide255_98&, const Wide255_98&) = default; };
 STRATA_CON_RECORD(Wide255_98, "C98", (a, b))
-struct Wide255_99 { friend bool operator==(const Wide255_99&, const Wide255_99&) = default; };
+struct Wide255_99 { static constexpr std::size_t position = 99; friend bool operator==(const Wide255_99&, const Wide255_99&) = default; };
 STRATA_CON_PLAIN(Wide255_99, "C99", ())
-struct Wide255_100 { Word8 a; friend bool operator==(const Wide255_100&, const Wide255_100&) = default; };
+struct Wide255_100 { Word8 a; static constexpr std::size_t position = 100; friend bool operator==(const Wide255_100&, const Wide255_100&) = default; };
 STRATA_CON_PLAIN(Wide255_100, "C100", (a))
-struct Wide255_101 { Int a; Word16 b; friend bool operator==(const Wide255_101&, const Wide255_101&) = default; };
+struct Wide255_101 { Int a; Word16 b; static constexpr std::size_t position = 101; friend bool operator==(const Wide255_101&, const Wide255_101&) = default; };
 STRATA_CON_RECORD(Wide255_101, "C101", (a, b))
-struct Wide255_102 { friend bool operator==(const Wide255_102&, const Wide255_102&) = default; };
+struct Wide255_102 { static constexpr std::size_t position = 102; friend bool operator==(const Wide255_102&, const Wide255_102&) = default; };
 STRATA_CON_PLAIN(Wide255_102, "C102", ())
-struct Wide255_103 { Word8 a; friend bool operator==(const Wide255_103&, const Wide255_103&) = default; };
+struct Wide255_103 { Word8 a; static constexpr std::size_t position = 103; friend bool operator==(const Wide255_103&, const Wide255_103&) = default; };
 STRATA_CON_PLAIN(Wide255_103, "C103", (a))
-struct Wide255_104 { Int a; Word16 b; friend bool operator==(const Wide255_104&, const Wide255_104&) = default; };
+struct Wide255_104 { Int a; Word16 b; static constexpr std::size_t position = 104; friend bool operator==(const Wide255_104&, const Wide255_104&) = default; };
 STRATA_CON_RECORD(Wide255_104, "C104", (a, b))
-struct Wide255_105 { friend bool operator==(const Wide255_105&, const Wide255_105&) = default; };
+struct Wide255_105 { static constexpr std::size_t position = 105; friend bool operator==(const Wide255_105&, const Wide255_105&) = default; };
 STRATA_CON_PLAIN(Wide255_105, "C105", ())
-struct Wide255_106 { Word8 a; friend bool operator==(const Wide255_106&, const Wide255_106&) = default; };
+struct Wide255_106 { Word8 a; static constexpr std::size_t position = 106; friend bool operator==(const Wide255_106&, const Wide255_106&) = default; };
 STRATA_CON_PLAIN(Wide255_106, "C106", (a))
-struct Wide255_107 { Int a; Word16 b; friend bool operator==(const Wide255_107&, const Wide255_107&) = default; };
+struct Wide255_107 { Int a; Word16 b; static constexpr std::size_t position = 107; friend bool operator==(const Wide255_107&, const Wide255_107&) = default; };
 STRATA_CON_RECORD(Wide255_107, "C107", (a, b))
-struct Wide255_108 { friend bool operator==(const Wide255_108&, const Wide255_108&) = default; };
+struct Wide255_108 { static constexpr std::size_t position = 108; friend bool operator==(const Wide255_108&, const Wide255_108&) = default; };
 STRATA_CON_PLAIN(Wide255_108, "C108", ())
-struct Wide255_109 { Word8 a; friend bool operator==(const Wide255_109&, const Wide255_109&) = default; };
+struct Wide255_109 { Word8 a; static constexpr std::size_t position = 109; friend bool operator==(const Wide255_109&, const Wide255_109&) = default; };
 STRATA_CON_PLAIN(Wide255_109, "C109", (a))
-struct Wide255_110 { Int a; Word16 b; friend bool operator==(const Wide255_110&, const Wide255_110&) = default; };
+struct Wide255_110 { Int a; Word16 b; static constexpr std::size_t position = 110; friend bool operator==(const Wide255_110&, const Wide255_110&) = default; };
 STRATA_CON_RECORD(Wide255_110, "C110", (a, b))
-struct Wide255_111 { friend bool operator==(const Wide255_111&, const Wide255_111&) = default; };
+struct Wide255_111 { static constexpr std::size_t position = 111; friend bool operator==(const Wide255_111&, const Wide255_111&) = default; };
 STRATA_CON_PLAIN(Wide255_111, "C111", ())
-struct Wide255_112 { Word8 a; friend bool operator==(const Wide255_112&, const Wide255_112&) = default; };
+struct Wide255_112 { Word8 a; static constexpr std::size_t position = 112; friend bool operator==(const Wide255_112&, const Wide255_112&) = default; };
 STRATA_CON_PLAIN(Wide255_112, "C112", (a))
-struct Wide255_113 { Int a; Word16 b; friend bool operator==(const Wide255_113&, const Wide255_113&) = default; };
+struct Wide255_113 { Int a; Word16 b; static constexpr std::size_t position = 113; friend bool operator==(const Wide255_113&, const Wide255_113&) = default; };
 STRATA_CON_RECORD(Wide255_113, "C113", (a, b))
-struct Wide255_114 { friend bool operator==(const Wide255_114&, const Wide255_114&) = default; };
+struct Wide255_114 { static constexpr std::size_t position = 114; friend bool operator==(const Wide255_114&, const Wide255_114&) = default; };
 STRATA_CON_PLAIN(Wide255_114, "C114", ())
-struct Wide255_115 { Word8 a; friend bool operator==(const Wide255_115&, const Wide255_115&) = default; };
+struct Wide255_115 { Word8 a; static constexpr std::size_t position = 115; friend bool operator==(const Wide255_115&, const Wide255_115&) = default; };
 STRATA_CON_PLAIN(Wide255_115, "C115", (a))
-struct Wide255_116 { Int a; Word16 b; friend bool operator==(const Wide255_116&, const Wide255_116&) = default; };
+struct Wide255_116 { Int a; Word16 b; static constexpr std::size_t position = 116; friend bool operator==(const Wide255_116&, const Wide255_116&) = default; };
 STRATA_CON_RECORD(Wide255_116, "C116", (a, b))
-struct Wide255_117 { friend bool operator==(const Wide255_117&, const Wide255_117&) = default; };
+struct Wide255_117 { static constexpr std::size_t position = 117; friend bool operator==(const Wide255_117&, const Wide255_117&) = default; };
 STRATA_CON_PLAIN(Wide255_117, "C117", ())
-struct Wide255_118 { Word8 a; friend bool operator==(const Wide255_118&, const Wide255_118&) = default; };
+struct Wide255_118 { Word8 a; static constexpr std::size_t position = 118; friend bool operator==(const Wide255_118&, const Wide255_118&) = default; };
 STRATA_CON_PLAIN(Wide255_118, "C118", (a))
-struct Wide255_119 { Int a; Word16 b; friend bool operator==(const Wide255_119&, const Wide255_119&) = default; };
+struct Wide255_119 { Int a; Word16 b; static constexpr std::size_t position = 119; friend bool operator==(const Wide255_119&, const Wide255_119&) = default; };
 STRATA_CON_RECORD(Wide255_119, "C119", (a, b))
-struct Wide255_120 { friend bool operator==(const Wide255_120&, const Wide255_120&) = default; };
+struct Wide255_120 { static constexpr std::size_t position = 120; friend bool operator==(const Wide255_120&, const Wide255_120&) = default; };
 STRATA_CON_PLAIN(Wide255_120, "C120", ())
-struct Wide255_121 { Word8 a; friend bool operator==(const Wide255_121&, const Wide255_121&) = default; };
+struct Wide255_121 { Word8 a; static constexpr std::size_t position = 121; friend bool operator==(const Wide255_121&, const Wide255_121&) = default; };
 STRATA_CON_PLAIN(Wide255_121, "C121", (a))
-struct Wide255_122 { Int a; Word16 b; friend bool operator==(const Wide255_122&, const Wide255_122&) = default; };
+struct Wide255_122 { Int a; Word16 b; static constexpr std::size_t position = 122; friend bool operator==(const Wide255_122&, const Wide255_122&) = default; };
 STRATA_CON_RECORD(Wide255_122, "C122", (a, b))
-struct Wide255_123 { friend bool operator==(const Wide255_123&, const Wide255_123&) = default; };
+struct Wide255_123 { static constexpr std::size_t position = 123; friend bool operator==(const Wide255_123&, const Wide255_123&) = default; };
 STRATA_CON_PLAIN(Wide255_123, "C123", ())
-struct Wide255_124 { Word8 a; friend bool operator==(const Wide255_124&, const Wide255_124&) = default; };
+struct Wide255_124 { Word8 a; static constexpr std::size_t position = 124; friend bool operator==(const Wide255_124&, const Wide255_124&) = default; };
 STRATA_CON_PLAIN(Wide255_124, "C124", (a))
-struct Wide255_125 { Int a; Word16 b; friend bool operator==(const Wide255_125&, const Wide255_125&) = default; };
+struct Wide255_125 { Int a; Word16 b; static constexpr std::size_t position = 125; friend bool operator==(const Wide255_125&, const Wide255_125&) = default; };
 STRATA_CON_RECORD(Wide255_125, "C125", (a, b))
-struct Wide255_126 { friend bool operator==(const Wide255_126&, const Wide255_126&) = default; };
+struct Wide255_126 { static constexpr std::size_t position = 126; friend bool operator==(const Wide255_126&, const Wide255_126&) = default; };
 STRATA_CON_PLAIN(Wide255_126, "C126", ())
-struct Wide255_127 { Word8 a; friend bool operator==(const Wide255_127&, const Wide255_127&) = default; };
+struct Wide255_127 { Word8 a; static constexpr std::size_t position = 127; friend bool operator==(const Wide255_127&, const Wide255_127&) = default; };
 STRATA_CON_PLAIN(Wide255_127, "C127", (a))
-struct Wide255_128 { Int a; Word16 b; friend bool operator==(const Wide255_128&, const Wide255_128&) = default; };
+struct Wide255_128 { Int a; Word16 b; static constexpr std::size_t position = 128; friend bool operator==(const Wide255_128&, const Wide255_128&) = default; };
 STRATA_CON_RECORD(Wide255_128, "C128", (a, b))
-struct Wide255_129 { friend bool operator==(const Wide255_129&, const Wide255_129&) = default; };
+struct Wide255_129 { static constexpr std::size_t position = 129; friend bool operator==(const Wide255_129&, const Wide255_129&) = default; };
 STRATA_CON_PLAIN(Wide255_129, "C129", ())
-struct Wide255_130 { Word8 a; friend bool operator==(const Wide255_130&, const Wide255_130&) = default; };
+struct Wide255_130 { Word8 a; static constexpr std::size_t position = 130; friend bool operator==(const Wide255_130&, const Wide255_130&) = default; };
 STRATA_CON_PLAIN(Wide255_130, "C130", (a))
-struct Wide255_131 { Int a; Word16 b; friend bool operator==(const Wide255_131&, const Wide255_131&) = default; };
+struct Wide255_131 { Int a; Word16 b; static constexpr std::size_t position = 131; friend bool operator==(const Wide255_131&, const Wide255_131&) = default; };
 STRATA_CON_RECORD(Wide255_131, "C131", (a, b))
-struct Wide255_132 { friend bool operator==(const Wide255_132&, const Wide255_132&) = default; };
+struct Wide255_132 { static constexpr std::size_t position = 132; friend bool operator==(const Wide255_132&, const Wide255_132&) = default; };
 STRATA_CON_PLAIN(Wide255_132, "C132", ())
-struct Wide255_133 { Word8 a; friend bool operator==(const Wide255_133&, const Wide255_133&) = default; };
+struct Wide255_133 { Word8 a; static constexpr std::size_t position = 133; friend bool operator==(const Wide255_133&, const Wide255_133&) = default; };
 STRATA_CON_PLAIN(Wide255_133, "C133", (a))
-struct Wide255_134 { Int a; Word16 b; friend bool operator==(const Wide255_134&, const Wide255_134&) = default; };
+struct Wide255_134 { Int a; Word16 b; static constexpr std::size_t position = 134; friend bool operator==(const Wide255_134&, const Wide255_134&) = default; };
 STRATA_CON_RECORD(Wide255_134, "C134", (a, b))
-struct Wide255_135 { friend bool operator==(const Wide255_135&, const Wide255_135&) = default; };
+struct Wide255_135 { static constexpr std::size_t position = 135; friend bool operator==(const Wide255_135&, const Wide255_135&) = default; };
 STRATA_CON_PLAIN(Wide255_135, "C135", ())
-struct Wide255_136 { Word8 a; friend bool operator==(const Wide255_136&, const Wide255_136&) = default; };
+struct Wide255_136 { Word8 a; static constexpr std::size_t position = 136; friend bool operator==(const Wide255_136&, const Wide255_136&) = default; };
 STRATA_CON_PLAIN(Wide255_136, "C136", (a))
-struct Wide255_137 { Int a; Word16 b; friend bool operator==(const Wide255_137&, const Wide255_137&) = default; };
+struct Wide255_137 { Int a; Word16 b; static constexpr std::size_t position = 137; friend bool operator==(const Wide255_137&, const Wide255_137&) = default; };
 STRATA_CON_RECORD(Wide255_137, "C137", (a, b))
-struct Wide255_138 { friend bool operator==(const Wide255_138&, const Wide255_138&) = default; };
+struct Wide255_138 { static constexpr std::size_t position = 138; friend bool operator==(const Wide255_138&, const Wide255_138&) = default; };
 STRATA_CON_PLAIN(Wide255_138, "C138", ())
-struct Wide255_139 { Word8 a; friend bool operator==(const Wide255_139&, const Wide255_139&) = default; };
+struct Wide255_139 { Word8 a; static constexpr std::size_t position = 139; friend bool operator==(const Wide255_139&, const Wide255_139&) = default; };
 STRATA_CON_PLAIN(Wide255_139, "C139", (a))
-struct Wide255_140 { Int a; Word16 b; friend bool operator==(const Wide255_140&, const Wide255_140&) = default; };
+struct Wide255_140 { Int a; Word16 b; static constexpr std::size_t position = 140; friend bool operator==(const Wide255_140&, const Wide255_140&) = default; };
 STRATA_CON_RECORD(Wide255_140, "C140", (a, b))
-struct Wide255_141 { friend bool operator==(const Wide255_141&, const Wide255_141&) = default; };
+struct Wide255_141 { static constexpr std::size_t position = 141; friend bool operator==(const Wide255_141&, const Wide255_141&) = default; };
 STRATA_CON_PLAIN(Wide255_141, "C141", ())
-struct Wide255_142 { Word8 a; friend bool operator==(const Wide255_142&, const Wide255_142&) = default; };
+struct Wide255_142 { Word8 a; static constexpr std::size_t position = 142; friend bool operator==(const Wide255_142&, const Wide255_142&) = default; };
 STRATA_CON_PLAIN(Wide255_142, "C142", (a))
-struct Wide255_143 { Int a; Word16 b; friend bool operator==(const Wide255_143&, const Wide255_143&) = default; };
+struct Wide255_143 { Int a; Word16 b; static constexpr std::size_t position = 143; friend bool operator==(const Wide255_143&, const Wide255_143&) = default; };
 STRATA_CON_RECORD(Wide255_143, "C143", (a, b))
-struct Wide255_144 { friend bool operator==(const Wide255_144&, const Wide255_144&) = default; };
+struct Wide255_144 { static constexpr std::size_t position = 144; friend bool operator==(const Wide255_144&, const Wide255_144&) = default; };
 STRATA_CON_PLAIN(Wide255_144, "C144", ())
-struct Wide255_145 { Word8 a; friend bool operator==(const Wide255_145&, const Wide255_145&) = default; };
+struct Wide255_145 { Word8 a; static constexpr std::size_t position = 145; friend bool operator==(const Wide255_145&, const Wide255_145&) = default; };
 STRATA_CON_PLAIN(Wide255_145, "C145", (a))
-struct Wide255_146 { Int a; Word16 b; friend bool operator==(const Wide255_146&, const Wide255_146&) = default; };
+struct Wide255_146 { Int a; Word16 b; static constexpr std::size_t position = 146; friend bool operator==(const Wide255_146&, const Wide255_146&) = default; };
 STRATA_CON_RECORD(Wide255_146, "C146", (a, b))
-struct Wide255_147 { friend bool operator==(const Wide255_147&, const Wide255_147&) = default; };
+struct Wide255_147 { static constexpr std::size_t position = 147; friend bool operator==(const Wide255_147&, const Wide255_147&) = default; };
 STRATA_CON_PLAIN(Wide255_147, "C147", ())
-struct Wide255_148 { Word8 a; friend bool operator==(const Wide255_148&, const Wide255_148&) = default; };
+struct Wide255_148 { Word8 a; static constexpr std::size_t position = 148; friend bool operator==(const Wide255_148&, const Wide255_148&) = default; };
 STRATA_CON_PLAIN(Wide255_148, "C148", (a))
-struct Wide255_149 { Int a; Word16 b; friend bool operator==(const Wide255_149&, const Wide255_149&) = default; };
+struct Wide255_149 { Int a; Word16 b; static constexpr std::size_t position = 149; friend bool operator==(const Wide255_149&, const Wide255_149&) = default; };
 STRATA_CON_RECORD(Wide255_149, "C149", (a, b))
-struct Wide255_150 { friend bool operator==(const Wide255_150&, const Wide255_150&) = default; };
+struct Wide255_150 { static constexpr std::size_t position = 150; friend bool operator==(const Wide255_150&, const Wide255_150&) = default; };
 STRATA_CON_PLAIN(Wide255_150, "C150", ())
-struct Wide255_151 { Word8 a; friend bool operator==(const Wide255_151&, const Wide255_151&) = default; };
+struct Wide255_151 { Word8 a; static constexpr std::size_t position = 151; friend bool operator==(const Wide255_151&, const Wide255_151&) = default; };
 STRATA_CON_PLAIN(Wide255_151, "C151", (a))
-struct Wide255_152 { Int a; Word16 b; friend bool operator==(const Wide255_152&, const Wide255_152&) = default; };
+struct Wide255_152 { Int a; Word16 b; static constexpr std::size_t position = 152; friend bool operator==(const Wide255_152&, const Wide255_152&) = default; };
 STRATA_CON_RECORD(Wide255_152, "C152", (a, b))
-struct Wide255_153 { friend bool operator==(const Wide255_153&, const Wide255_153&) = default; };
+struct Wide255_153 { static constexpr std::size_t position = 153; friend bool operator==(const Wide255_153&, const Wide255_153&) = default; };
 STRATA_CON_PLAIN(Wide255_153, "C153", ())
-struct Wide255_154 { Word8 a; friend bool operator==(const Wide255_154&, const Wide255_154&) = default; };
+struct Wide255_154 { Word8 a; static constexpr std::size_t position = 154; friend bool operator==(const Wide255_154&, const Wide255_154&) = default; };
 STRATA_CON_PLAIN(Wide255_154, "C154", (a))
-struct Wide255_155 { Int a; Word16 b; friend bool operator==(const Wide255_155&, const Wide255_155&) = default; };
+struct Wide255_155 { Int a; Word16 b; static constexpr std::size_t position = 155; friend bool operator==(const Wide255_155&, const Wide255_155&) = default; };
 STRATA_CON_RECORD(Wide255_155, "C155", (a, b))
-struct Wide255_156 { friend bool operator==(const Wide255_156&, const Wide255_156&) = default; };
+struct Wide255_156 { static constexpr std::size_t position = 156; friend bool operator==(const Wide255_156&, const Wide255_156&) = default; };
 STRATA_CON_PLAIN(Wide255_156, "C156", ())
-struct Wide255_157 { Word8 a; friend bool operator==(const Wide255_157&, const Wide255_157&) = default; };
+struct Wide255_157 { Word8 a; static constexpr std::size_t position = 157; friend bool operator==(const Wide255_157&, const Wide255_157&) = default; };
 STRATA_CON_PLAIN(Wide255_157, "C157", (a))
-struct Wide255_158 { Int a; Word16 b; friend bool operator==(const Wide255_158&, const Wide255_158&) = default; };
+struct Wide255_158 { Int a; Word16 b; static constexpr std::size_t position = 158; friend bool operator==(const Wide255_158&, const Wide255_158&) = default; };
 STRATA_CON_RECORD(Wide255_158, "C158", (a, b))
-struct Wide255_159 { friend bool operator==(const Wide255_159&, const Wide255_159&) = default; };
+struct Wide255_159 { static constexpr std::size_t position = 159; friend bool operator==(const Wide255_159&, const Wide255_159&) = default; };
 STRATA_CON_PLAIN(Wide255_159, "C159", ())
-struct Wide255_160 { Word8 a; friend bool operator==(const Wide255_160&, const Wide255_160&) = default; };
+struct Wide255_160 { Word8 a; static constexpr std::size_t position = 160; friend bool operator==(const Wide255_160&, const Wide255_160&) = default; };
 STRATA_CON_PLAIN(Wide255_160, "C160", (a))
-struct Wide255_161 { Int a; Word16 b; friend bool operator==(const Wide255_161&, const Wide255_161&) = default; };
+struct Wide255_161 { Int a; Word16 b; static constexpr std::size_t position = 161; friend bool operator==(const Wide255_161&, const Wide255_161&) = default; };
 STRATA_CON_RECORD(Wide255_161, "C161", (a, b))
-struct Wide255_162 { friend bool operator==(const Wide255_162&, const Wide255_162&) = default; };
+struct Wide255_162 { static constexpr std::size_t position = 162; friend bool operator==(const Wide255_162&, const Wide255_162&) = default; };
 STRATA_CON_PLAIN(Wide255_162, "C162", ())
-struct Wide255_163 { Word8 a; friend bool operator==(const Wide255_163&, const Wide255_163&) = default; };
+struct Wide255_163 { Word8 a; static constexpr std::size_t position = 163; friend bool operator==(const Wide255_163&, const Wide255_163&) = default; };
 STRATA_CON_PLAIN(Wide255_163, "C163", (a))
-struct Wide255_164 { Int a; Word16 b; friend bool operator==(const Wide255_164&, const Wide255_164&) = default; };
+struct Wide255_164 { Int a; Word16 b; static constexpr std::size_t position = 164; friend bool operator==(const Wide255_164&, const Wide255_164&) = default; };
 STRATA_CON_RECORD(Wide255_164, "C164", (a, b))
-struct Wide255_165 { friend bool operator==(const Wide255_165&, const Wide255_165&) = default; };
+struct Wide255_165 { static constexpr std::size_t position = 165; friend bool operator==(const Wide255_165&, const Wide255_165&) = default; };
 STRATA_CON_PLAIN(Wide255_165, "C165", ())
-struct Wide255_166 { Word8 a; friend bool operator==(const Wide255_166&, const Wide255_166&) = default; };
+struct Wide255_166 { Word8 a; static constexpr std::size_t position = 166; friend bool operator==(const Wide255_166&, const Wide255_166&) = default; };
 STRATA_CON_PLAIN(Wide255_166, "C166", (a))
-struct Wide255_167 { Int a; Word16 b; friend bool operator==(const Wide255_167&, const Wide255_167&) = default; };
+struct Wide255_167 { Int a; Word16 b; static constexpr std::size_t position = 167; friend bool operator==(const Wide255_167&, const Wide255_167&) = default; };
 STRATA_CON_RECORD(Wide255_167, "C167", (a, b))
-struct Wide255_168 { friend bool operator==(const Wide255_168&, const Wide255_168&) = default; };
+struct Wide255_168 { static constexpr std::size_t position = 168; friend bool operator==(const Wide255_168&, const Wide255_168&) = default; };
 STRATA_CON_PLAIN(Wide255_168, "C168", ())
-struct Wide255_169 { Word8 a; friend bool operator==(const Wide255_169&, const Wide255_169&) = default; };
+struct Wide255_169 { Word8 a; static constexpr std::size_t position = 169; friend bool operator==(const Wide255_169&, const Wide255_169&) = default; };
 STRATA_CON_PLAIN(Wide255_169, "C169", (a))
-struct Wide255_170 { Int a; Word16 b; friend bool operator==(const Wide255_170&, const Wide255_170&) = default; };
+struct Wide255_170 { Int a; Word16 b; static constexpr std::size_t position = 170; friend bool operator==(const Wide255_170&, const Wide255_170&) = default; };
 STRATA_CON_RECORD(Wide255_170, "C170", (a, b))
-struct Wide255_171 { friend bool operator==(const Wide255_171&, const Wide255_171&) = default; };
+struct Wide255_171 { static constexpr std::size_t position = 171; friend bool operator==(const Wide255_171&, const Wide255_171&) = default; };
 STRATA_CON_PLAIN(Wide255_171, "C171", ())
-struct Wide255_172 { Word8 a; friend bool operator==(const Wide255_172&, const Wide255_172&) = default; };
+struct Wide255_172 { Word8 a; static constexpr std::size_t position = 172; friend bool operator==(const Wide255_172&, const Wide255_172&) = default; };
 STRATA_CON_PLAIN(Wide255_172, "C172", (a))
-struct Wide255_173 { Int a; Word16 b; friend bool operator==(const Wide255_173&, const Wide255_173&) = default; };
+struct Wide255_173 { Int a; Word16 b; static constexpr std::size_t position = 173; friend bool operator==(const Wide255_173&, const Wide255_173&) = default; };
 STRATA_CON_RECORD(Wide255_173, "C173", (a, b))
-struct Wide255_174 { friend bool operator==(const Wide255_174&, const Wide255_174&) = default; };
+struct Wide255_174 { static constexpr std::size_t position = 174; friend bool operator==(const Wide255_174&, const Wide255_174&) = default; };
 STRATA_CON_PLAIN(Wide255_174, "C174", ())
-struct Wide255_175 { Word8 a; friend bool operator==(const Wide255_175&, const Wide255_175&) = default; };
+struct Wide255_175 { Word8 a; static constexpr std::size_t position = 175; friend bool operator==(const Wide255_175&, const Wide255_175&) = default; };
 STRATA_CON_PLAIN(Wide255_175, "C175", (a))
-struct Wide255_176 { Int a; Word16 b; friend bool operator==(const Wide255_176&, const Wide255_176&) = default; };
+struct Wide255_176 { Int a; Word16 b; static constexpr std::size_t position = 176; friend bool operator==(const Wide255_176&, const Wide255_176&) = default; };
 STRATA_CON_RECORD(Wide255_176, "C176", (a, b))
-struct Wide255_177 { friend bool operator==(const Wide255_177&, const Wide255_177&) = default; };
+struct Wide255_177 { static constexpr std::size_t position = 177; friend bool operator==(const Wide255_177&, const Wide255_177&) = default; };
 STRATA_CON_PLAIN(Wide255_177, "C177", ())
-struct Wide255_178 { Word8 a; friend bool operator==(const Wide255_178&, const Wide255_178&) = default; };
+struct Wide255_178 { Word8 a; static constexpr std::size_t position = 178; friend bool operator==(const Wide255_178&, const Wide255_178&) = default; };
 STRATA_CON_PLAIN(Wide255_178, "C178", (a))
-struct Wide255_179 { Int a; Word16 b; friend bool operator==(const Wide255_179&, const Wide255_179&) = default; };
+struct Wide255_179 { Int a; Word16 b; static constexpr std::size_t position = 179; friend bool operator==(const Wide255_179&, const Wide255_179&) = default; };
 STRATA_CON_RECORD(Wide255_179, "C179", (a, b))
-struct Wide255_180 { friend bool operator==(const Wide255_180&, const Wide255_180&) = default; };
+struct Wide255_180 { static constexpr std::size_t position = 180; friend bool operator==(const Wide255_180&, const Wide255_180&) = default; };
 STRATA_CON_PLAIN(Wide255_180, "C180", ())
-struct Wide255_181 { Word8 a; friend bool operator==(const Wide255_181&, const Wide255_181&) = default; };
+struct Wide255_181 { Word8 a; static constexpr std::size_t position = 181; friend bool operator==(const Wide255_181&, const Wide255_181&) = default; };
 STRATA_CON_PLAIN(Wide255_181, "C181", (a))
-struct Wide255_182 { Int a; Word16 b; friend bool operator==(const Wide255_182&, const Wide255_182&) = default; };
+struct Wide255_182 { Int a; Word16 b; static constexpr std::size_t position = 182; friend bool operator==(const Wide255_182&, const Wide255_182&) = default; };
 STRATA_CON_RECORD(Wide255_182, "C182", (a, b))
-struct Wide255_183 { friend bool operator==(const Wide255_183&, const Wide255_183&) = default; };
+struct Wide255_183 { static constexpr std::size_t position = 183; friend bool operator==(const Wide255_183&, const Wide255_183&) = default; };
 STRATA_CON_PLAIN(Wide255_183, "C183", ())
-struct Wide255_184 { Word8 a; friend bool operator==(const Wide255_184&, const Wide255_184&) = default; };
+struct Wide255_184 { Word8 a; static constexpr std::size_t position = 184; friend bool operator==(const Wide255_184&, const Wide255_184&) = default; };
 STRATA_CON_PLAIN(Wide255_184, "C184", (a))
-struct Wide255_185 { Int a; Word16 b; friend bool operator==(const Wide255_185&, const Wide255_185&) = default; };
+struct Wide255_185 { Int a; Word16 b; static constexpr std::size_t position = 185; friend bool operator==(const Wide255_185&, const Wide255_185&) = default; };
 STRATA_CON_RECORD(Wide255_185, "C185", (a, b))
-struct Wide255_186 { friend bool operator==(const Wide255_186&, const Wide255_186&) = default; };
+struct Wide255_186 { static constexpr std::size_t position = 186; friend bool operator==(const Wide255_186&, const Wide255_186&) = default; };
 STRATA_CON_PLAIN(Wide255_186, "C186", ())
-struct Wide255_187 { Word8 a; friend bool operator==(const Wide255_187&, const Wide255_187&) = default; };
+struct Wide255_187 { Word8 a; static constexpr std::size_t position = 187; friend bool operator==(const Wide255_187&, const Wide255_187&) = default; };
 STRATA_CON_PLAIN(Wide255_187, "C187", (a))
-struct Wide255_188 { Int a; Word16 b; friend bool operator==(const Wide255_188&, const Wide255_188&) = default; };
+struct Wide255_188 { Int a; Word16 b; static constexpr std::size_t position = 188; friend bool operator==(const Wide255_188&, const Wide255_188&) = default; };
 STRATA_CON_RECORD(Wide255_188, "C188", (a, b))
-struct Wide255_189 { friend bool operator==(const Wide255_189&, const Wide255_189&) = default; };
+struct Wide255_189 { static constexpr std::size_t position = 189; friend bool operator==(const Wide255_189&, const Wide255_189&) = default; };
 STRATA_CON_PLAIN(Wide255_189, "C189", ())
-struct Wide255_190 { Word8 a; friend bool operator==(const Wide255_190&, const Wide255_190&) = default; };
+struct Wide255_190 { Word8 a; static constexpr std::size_t position = 190; friend bool operator==(const Wide255_190&, const Wide255_190&) = default; };
 STRATA_CON_PLAIN(Wide255_190, "C190", (a))
-struct Wide255_191 { Int a; Word16 b; friend bool operator==(const Wide255_191&, const Wide255_191&) = default; };
+struct Wide255_191 { Int a; Word16 b; static constexpr std::size_t position = 191; friend bool operator==(const Wide255_191&, const Wide255_191&) = default; };
 STRATA_CON_RECORD(Wide255_191, "C191", (a, b))
-struct Wide255_192 { friend bool operator==(const Wide255_192&, const Wide255_192&) = default; };
+struct Wide255_192 { static constexpr std::size_t position = 192; friend bool operator==(const Wide255_192&, const Wide255_192&) = default; };
 STRATA_CON_PLAIN(Wide255_192, "C192", ())
-struct Wide255_193 { Word8 a; friend bool operator==(const Wide255_193&, const Wide255_193&) = default; };
+struct Wide255_193 { Word8 a; static constexpr std::size_t position = 193; friend bool operator==(const Wide255_193&, const Wide255_193&) = default; };
 STRATA_CON_PLAIN(Wide255_193, "C193", (a))
-struct Wide255_194 { Int a; Word16 b; friend bool operator==(const Wide255_194&, const Wide255_194&) = default; };
+struct Wide255_194 { Int a; Word16 b; static constexpr std::size_t position = 194; friend bool operator==(const Wide255_194&, const Wide255_194&) = default; };
 STRATA_CON_RECORD(Wide255_194, "C194", (a, b))
-struct Wide255_195 { friend bool operator==(const Wide255_195&, const Wide255_195&) = default; };
+struct Wide255_195 { static constexpr std::size_t position = 195; friend bool operator==(const Wide255_195&, const Wide255_195&) = default; };
 STRATA_CON_PLAIN(Wide255_195, "C195", ())
-struct Wide255_196 { Word8 a; friend bool operator==(const Wide255_196&, const Wide255_196&) = default; };
+struct Wide255_196 { Word8 a; static constexpr std::size_t position = 196; friend bool operator==(const Wide255_196&, const Wide255_196&) = default; };
 STRATA_CON_PLAIN(Wide255_196, "C196", (a))
-struct Wide255_197 { Int a; Word16 b; friend bool operator==(const Wide255_197&, const Wide255_197&) = default; };
+struct Wide255_197 { Int a; Word16 b; static constexpr std::size_t position = 197; friend bool operator==(const Wide255_197&, const Wide255_197&) = default; };
 STRATA_CON_RECORD(Wide255_197, "C197", (a, b))
-struct Wide255_198 { friend bool operator==(const Wide255_198&, const Wide255_198&) = default; };
+struct Wide255_198 { static constexpr std::size_t position = 198; friend bool operator==(const Wide255_198&, const Wide255_198&) = default; };
 STRATA_CON_PLAIN(Wide255_198, "C198", ())
-struct Wide255_199 { Word8 a; friend bool operator==(const Wide255_199&, const Wide255_199&) = default; };
+struct Wide255_199 { Word8 a; static constexpr std::size_t position = 199; friend bool operator==(const Wide255_199&, const Wide255_199&) = default; };
 STRATA_CON_PLAIN(Wide255_199, "C199", (a))
-struct Wide255_200 { Int a; Word16 b; friend bool operator==(const Wide255_200&, const Wide255_200&) = default; };
+struct Wide255_200 { Int a; Word16 b; static constexpr std::size_t position = 200; friend bool operator==(const Wide255_200&, const Wide255_200&) = default; };
 STRATA_CON_RECORD(Wide255_200, "C200", (a, b))
-struct Wide255_201 { friend bool operator==(const Wide255_201&, const Wide255_201&) = default; };
+struct Wide255_201 { static constexpr std::size_t position = 201; friend bool operator==(const Wide255_201&, const Wide255_201&) = default; };
 STRATA_CON_PLAIN(Wide255_201, "C201", ())
-struct Wide255_202 { Word8 a; friend bool operator==(const Wide255_202&, const Wide255_202&) = default; };
+struct Wide255_202 { Word8 a; static constexpr std::size_t position = 202; friend bool operator==(const Wide255_202&, const Wide255_202&) = default; };
 STRATA_CON_PLAIN(Wide255_202, "C202", (a))
-struct Wide255_203 { Int a; Word16 b; friend bool operator==(const Wide255_203&, const Wide255_203&) = default; };
+struct Wide255_203 { Int a; Word16 b; static constexpr std::size_t position = 203; friend bool operator==(const Wide255_203&, const Wide255_203&) = default; };
 STRATA_CON_RECORD(Wide255_203, "C203", (a, b))
-struct Wide255_204 { friend bool operator==(const Wide255_204&, const Wide255_204&) = default; };
+struct Wide255_204 { static constexpr std::size_t position = 204; friend bool operator==(const Wide255_204&, const Wide255_204&) = default; };
 STRATA_CON_PLAIN(Wide255_204, "C204", ())
-struct Wide255_205 { Word8 a; friend bool operator==(const Wide255_205&, const Wide255_205&) = default; };
+struct Wide255_205 { Word8 a; static constexpr std::size_t position = 205; friend bool operator==(const Wide255_205&, const Wide255_205&) = default; };
 STRATA_CON_PLAIN(Wide255_205, "C205", (a))
-struct Wide255_206 { Int a; Word16 b; friend bool operator==(const Wide255_206&, const Wide255_206&) = default; };
+struct Wide255_206 { Int a; Word16 b; static constexpr std::size_t position = 206; friend bool operator==(const Wide255_206&, const Wide255_206&) = default; };
 STRATA_CON_RECORD(Wide255_206, "C206", (a, b))
-struct Wide255_207 { friend bool operator==(const Wide255_207&, const Wide255_207&) = default; };
+struct Wide255_207 { static constexpr std::size_t position = 207; friend bool operator==(const Wide255_207&, const Wide255_207&) = default; };
 STRATA_CON_PLAIN(Wide255_207, "C207", ())
-struct Wide255_208 { Word8 a; friend bool operator==(const Wide255_208&, const Wide255_208&) = default; };
+struct Wide255_208 { Word8 a; static constexpr std::size_t position = 208; friend bool operator==(const Wide255_208&, const Wide255_208&) = default; };
 STRATA_CON_PLAIN(Wide255_208, "C208", (a))
-struct Wide255_209 { Int a; Word16 b; friend bool operator==(const Wide255_209&, const Wide255_209&) = default; };
+struct Wide255_209 { Int a; Word16 b; static constexpr std::size_t position = 209; friend bool operator==(const Wide255_209&, const Wide255_209&) = default; };
 STRATA_CON_RECORD(Wide255_209, "C209", (a, b))
-struct Wide255_210 { friend bool operator==(const Wide255_210&, const Wide255_210&) = default; };
+struct Wide255_210 { static constexpr std::size_t position = 210; friend bool operator==(const Wide255_210&, const Wide255_210&) = default; };
 STRATA_CON_PLAIN(Wide255_210, "C210", ())
-struct Wide255_211 { Word8 a; friend bool operator==(const Wide255_211&, const Wide255_211&) = default; };
+struct Wide255_211 { Word8 a; static constexpr std::size_t position = 211; friend bool operator==(const Wide255_211&, const Wide255_211&) = default; };
 STRATA_CON_PLAIN(Wide255_211, "C211", (a))
-struct Wide255_212 { Int a; Word16 b; friend bool operator==(const Wide255_212&, const Wide255_212&) = default; };
+struct Wide255_212 { Int a; Word16 b; static constexpr std::size_t position = 212; friend bool operator==(const Wide255_212&, const Wide255_212&) = default; };
 STRATA_CON_RECORD(Wide255_212, "C212", (a, b))
-struct Wide255_213 { friend bool operator==(const Wide255_213&, const Wide255_213&) = default; };
+struct Wide255_213 { static constexpr std::size_t position = 213; friend bool operator==(const Wide255_213&, const Wide255_213&) = default; };
 STRATA_CON_PLAIN(Wide255_213, "C213", ())
-struct Wide255_214 { Word8 a; friend bool operator==(const Wide255_214&, const Wide255_214&) = default; };
+struct Wide255_214 { Word8 a; static constexpr std::size_t position = 214; friend bool operator==(const Wide255_214&, const Wide255_214&) = default; };
 STRATA_CON_PLAIN(Wide255_214, "C214", (a))
-struct Wide255_215 { Int a; Word16 b; friend bool operator==(const Wide255_215&, const Wide255_215&) = default; };
+struct Wide255_215 { Int a; Word16 b; static constexpr std::size_t position = 215; friend bool operator==(const Wide255_215&, const Wide255_215&) = default; };
 STRATA_CON_RECORD(Wide255_215, "C215", (a, b))
-struct Wide255_216 { friend bool operator==(const Wide255_216&, const Wide255_216&) = default; };
+struct Wide255_216 { static constexpr std::size_t position = 216; friend bool operator==(const Wide255_216&, const Wide255_216&) = default; };
 STRATA_CON_PLAIN(Wide255_216, "C216", ())
-struct Wide255_217 { Word8 a; friend bool operator==(const Wide255_217&, const Wide255_217&) = default; };
+struct Wide255_217 { Word8 a; static constexpr std::size_t position = 217; friend bool operator==(const Wide255_217&, const Wide255_217&) = default; };
 STRATA_CON_PLAIN(Wide255_217, "C217", (a))
-struct Wide255_218 { Int a; Word16 b; friend bool operator==(const Wide255_218&, const Wide255_218&) = default; };
+struct Wide255_218 { Int a; Word16 b; static constexpr std::size_t position = 218; friend bool operator==(const Wide255_218&, const Wide255_218&) = default; };
 STRATA_CON_RECORD(Wide255_218, "C218", (a, b))
-struct Wide255_219 { friend bool operator==(const Wide255_219&, const Wide255_219&) = default; };
+struct Wide255_219 { static constexpr std::size_t position = 219; friend bool operator==(const Wide255_219&, const Wide255_219&) = default; };
 STRATA_CON_PLAIN(Wide255_219, "C219", ())
-struct Wide255_220 { Word8 a; friend bool operator==(const Wide255_220&, const Wide255_220&) = default; };
+struct Wide255_220 { Word8 a; static constexpr std::size_t position = 220; friend bool operator==(const Wide255_220&, const Wide255_220&) = default; };
 STRATA_CON_PLAIN(Wide255_220, "C220", (a))
-struct Wide255_221 { Int a; Word16 b; friend bool operator==(const Wide255_221&, const Wide255_221&) = default; };
+struct Wide255_221 { Int a; Word16 b; static constexpr std::size_t position = 221; friend bool operator==(const Wide255_221&, const Wide255_221&) = default; };
 STRATA_CON_RECORD(Wide255_221, "C221", (a, b))
-struct Wide255_222 { friend bool operator==(const Wide255_222&, const Wide255_222&) = default; };
+struct Wide255_222 { static constexpr std::size_t position = 222; friend bool operator==(const Wide255_222&, const Wide255_222&) = default; };
 STRATA_CON_PLAIN(Wide255_222, "C222", ())
-struct Wide255_223 { Word8 a; friend bool operator==(const Wide255_223&, const Wide255_223&) = default; };
+struct Wide255_223 { Word8 a; static constexpr std::size_t position = 223; friend bool operator==(const Wide255_223&, const Wide255_223&) = default; };
 STRATA_CON_PLAIN(Wide255_223, "C223", (a))
-struct Wide255_224 { Int a; Word16 b; friend bool operator==(const Wide255_224&, const Wide255_224&) = default; };
+struct Wide255_224 { Int a; Word16 b; static constexpr std::size_t position = 224; friend bool operator==(const Wide255_224&, const Wide255_224&) = default; };
 STRATA_CON_RECORD(Wide255_224, "C224", (a, b))
-struct Wide255_225 { friend bool operator==(const Wide255_225&, const Wide255_225&) = default; };
+struct Wide255_225 { static constexpr std::size_t position = 225; friend bool operator==(const Wide255_225&, const Wide255_225&) = default; };
 STRATA_CON_PLAIN(Wide255_225, "C225", ())
-struct Wide255_226 { Word8 a; friend bool operator==(const Wide255_226&, const Wide255_226&) = default; };
+struct Wide255_226 { Word8 a; static constexpr std::size_t position = 226; friend bool operator==(const Wide255_226&, const Wide255_226&) = default; };
 STRATA_CON_PLAIN(Wide255_226, "C226", (a))
-struct Wide255_227 { Int a; Word16 b; friend bool operator==(const Wide255_227&, const Wide255_227&) = default; };
+struct Wide255_227 { Int a; Word16 b; static constexpr std::size_t position = 227; friend bool operator==(const Wide255_227&, const Wide255_227&) = default; };
 STRATA_CON_RECORD(Wide255_227, "C227", (a, b))
-struct Wide255_228 { friend bool operator==(const Wide255_228&, const Wide255_228&) = default; };
+struct Wide255_228 { static constexpr std::size_t position = 228; friend bool operator==(const Wide255_228&, const Wide255_228&) = default; };
 STRATA_CON_PLAIN(Wide255_228, "C228", ())
-struct Wide255_229 { Word8 a; friend bool operator==(const Wide255_229&, const Wide255_229&) = default; };
+struct Wide255_229 { Word8 a; static constexpr std::size_t position = 229; friend bool operator==(const Wide255_229&, const Wide255_229&) = default; };
 STRATA_CON_PLAIN(Wide255_229, "C229", (a))
-struct Wide255_230 { Int a; Word16 b; friend bool operator==(const Wide255_230&, const Wide255_230&) = default; };
+struct Wide255_230 { Int a; Word16 b; static constexpr std::size_t position = 230; friend bool operator==(const Wide255_230&, const Wide255_230&) = default; };
 STRATA_CON_RECORD(Wide255_230, "C230", (a, b))
-struct Wide255_231 { friend bool operator==(const Wide255_231&, const Wide255_231&) = default; };
+struct Wide255_231 { static constexpr std::size_t position = 231; friend bool operator==(const Wide255_231&, const Wide255_231&) = default; };
 STRATA_CON_PLAIN(Wide255_231, "C231", ())
-struct Wide255_232 { Word8 a; friend bool operator==(const Wide255_232&, const Wide255_232&) = default; };
+struct Wide255_232 { Word8 a; static constexpr std::size_t position = 232; friend bool operator==(const Wide255_232&, const Wide255_232&) = default; };
 STRATA_CON_PLAIN(Wide255_232, "C232", (a))
-struct Wide255_233 { Int a; Word16 b; friend bool operator==(const Wide255_233&, const Wide255_233&) = default; };
+struct Wide255_233 { Int a; Word16 b; static constexpr std::size_t position = 233; friend bool operator==(const Wide255_233&, const Wide255_233&) = default; };
 STRATA_CON_RECORD(Wide255_233, "C233", (a, b))
-struct Wide255_234 { friend bool operator==(const Wide255_234&, const Wide255_234&) = default; };
+struct Wide255_234 { static constexpr std::size_t position = 234; friend bool operator==(const Wide255_234&, const Wide255_234&) = default; };
 STRATA_CON_PLAIN(Wide255_234, "C234", ())
-struct Wide255_235 { Word8 a; friend bool operator==(const Wide255_235&, const Wide255_235&) = default; };
+struct Wide255_235 { Word8 a; static constexpr std::size_t position = 235; friend bool operator==(const Wide255_235&, const Wide255_235&) = default; };
 STRATA_CON_PLAIN(Wide255_235, "C235", (a))
-struct Wide255_236 { Int a; Word16 b; friend bool operator==(const Wide255_236&, const Wide255_236&) = default; };
+struct Wide255_236 { Int a; Word16 b; static constexpr std::size_t position = 236; friend bool operator==(const Wide255_236&, const Wide255_236&) = default; };
 STRATA_CON_RECORD(Wide255_236, "C236", (a, b))
-struct Wide255_237 { friend bool operator==(const Wide255_237&, const Wide255_237&) = default; };
+struct Wide255_237 { static constexpr std::size_t position = 237; friend bool operator==(const Wide255_237&, const Wide255_237&) = default; };
 STRATA_CON_PLAIN(Wide255_237, "C237", ())
-struct Wide255_238 { Word8 a; friend bool operator==(const Wide255_238&, const Wide255_238&) = default; };
+struct Wide255_238 { Word8 a; static constexpr std::size_t position = 238; friend bool operator==(const Wide255_238&, const Wide255_238&) = default; };
 STRATA_CON_PLAIN(Wide255_238, "C238", (a))
-struct Wide255_239 { Int a; Word16 b; friend bool operator==(const Wide255_239&, const Wide255_239&) = default; };
+struct Wide255_239 { Int a; Word16 b; static constexpr std::size_t position = 239; friend bool operator==(const Wide255_239&, const Wide255_239&) = default; };
 STRATA_CON_RECORD(Wide255_239, "C239", (a, b))
-struct Wide255_240 { friend bool operator==(const Wide255_240&, const Wide255_240&) = default; };
+struct Wide255_240 { static constexpr std::size_t position = 240; friend bool operator==(const Wide255_240&, const Wide255_240&) = default; };
 STRATA_CON_PLAIN(Wide255_240, "C240", ())
-struct Wide255_241 { Word8 a; friend bool operator==(const Wide255_241&, const Wide255_241&) = default; };
+struct Wide255_241 { Word8 a; static constexpr std::size_t position = 241; friend bool operator==(const Wide255_241&, const Wide255_241&) = default; };
 STRATA_CON_PLAIN(Wide255_241, "C241", (a))
-struct Wide255_242 { Int a; Word16 b; friend bool operator==(const Wide255_242&, const Wide255_242&) = default; };
+struct Wide255_242 { Int a; Word16 b; static constexpr std::size_t position = 242; friend bool operator==(const Wide255_242&, const Wide255_242&) = default; };
 STRATA_CON_RECORD(Wide255_242, "C242", (a, b))
-struct Wide255_243 { friend bool operator==(const Wide255_243&, const Wide255_243&) = default; };
+struct Wide255_243 { static constexpr std::size_t position = 243; friend bool operator==(const Wide255_243&, const Wide255_243&) = default; };
 STRATA_CON_PLAIN(Wide255_243, "C243", ())
-struct Wide255_244 { Word8 a; friend bool operator==(const Wide255_244&, const Wide255_244&) = default; };
+struct Wide255_244 { Word8 a; static constexpr std::size_t position = 244; friend bool operator==(const Wide255_244&, const Wide255_244&) = default; };
 STRATA_CON_PLAIN(Wide255_244, "C244", (a))
-struct Wide255_245 { Int a; Word16 b; friend bool operator==(const Wide255_245&, const Wide255_245&) = default; };
+struct Wide255_245 { Int a; Word16 b; static constexpr std::size_t position = 245; friend bool operator==(const Wide255_245&, const Wide255_245&) = default; };
 STRATA_CON_RECORD(Wide255_245, "C245", (a, b))
-struct Wide255_246 { friend bool operator==(const Wide255_246&, const Wide255_246&) = default; };
+struct Wide255_246 { static constexpr std::size_t position = 246; friend bool operator==(const Wide255_246&, const Wide255_246&) = default; };
 STRATA_CON_PLAIN(Wide255_246, "C246", ())
-struct Wide255_247 { Word8 a; friend bool operator==(const Wide255_247&, const Wide255_247&) = default; };
+struct Wide255_247 { Word8 a; static constexpr std::size_t position = 247; friend bool operator==(const Wide255_247&, const Wide255_247&) = default; };
 STRATA_CON_PLAIN(Wide255_247, "C247", (a))
-struct Wide255_248 { Int a; Word16 b; friend bool operator==(const Wide255_248&, const Wide255_248&) = default; };
+struct Wide255_248 { Int a; Word16 b; static constexpr std::size_t position = 248; friend bool operator==(const Wide255_248&, const Wide255_248&) = default; };
 STRATA_CON_RECORD(Wide255_248, "C248", (a, b))
-struct Wide255_249 { friend bool operator==(const Wide255_249&, const Wide255_249&) = default; };
+struct Wide255_249 { static constexpr std::size_t position = 249; friend bool operator==(const Wide255_249&, const Wide255_249&) = default; };
 STRATA_CON_PLAIN(Wide255_249, "C249", ())
-struct Wide255_250 { Word8 a; friend bool operator==(const Wide255_250&, const Wide255_250&) = default; };
+struct Wide255_250 { Word8 a; static constexpr std::size_t position = 250; friend bool operator==(const Wide255_250&, const Wide255_250&) = default; };
 STRATA_CON_PLAIN(Wide255_250, "C250", (a))
-struct Wide255_251 { Int a; Word16 b; friend bool operator==(const Wide255_251&, const Wide255_251&) = default; };
+struct Wide255_251 { Int a; Word16 b; static constexpr std::size_t position = 251; friend bool operator==(const Wide255_251&, const Wide255_251&) = default; };
 STRATA_CON_RECORD(Wide255_251, "C251", (a, b))
-struct Wide255_252 { friend bool operator==(const Wide255_252&, const Wide255_252&) = default; };
+struct Wide255_252 { static constexpr std::size_t position = 252; friend bool operator==(const Wide255_252&, const Wide255_252&) = default; };
 STRATA_CON_PLAIN(Wide255_252, "C252", ())
-struct Wide255_253 { Word8 a; friend bool operator==(const Wide255_253&, const Wide255_253&) = default; };
+struct Wide255_253 { Word8 a; static constexpr std::size_t position = 253; friend bool operator==(const Wide255_253&, const Wide255_253&) = default; };
 STRATA_CON_PLAIN(Wide255_253, "C253", (a))
-struct Wide255_254 { Int a; Word16 b; friend bool operator==(const Wide255_254&, const Wide255_254&) = default; };
+struct Wide255_254 { Int a; Word16 b; static constexpr std::size_t position = 254; friend bool operator==(const Wide255_254&, const Wide255_254&) = default; };
 STRATA_CON_RECORD(Wide255_254, "C254", (a, b))
 struct Wide255 {
   std::variant<Wide255_0, Wide255_1, Wide255_2, Wide255_3, Wide255_4, Wide255_5, Wide255_6, Wide255_7, Wide255_8, Wide255_9, Wide255_10, Wide255_11, Wide255_12, Wide255_13, Wide255_14, Wide255_15, Wide255_16, Wide255_17, Wide255_18, Wide255_19, Wide255_20, Wide255_21, Wide255_22, Wide255_23, Wide255_24, Wide255_25, Wide255_26, Wide255_27, Wide255_28, Wide255_29, Wide255_30, Wide255_31, Wide255_32, Wide255_33, Wide255_34, Wide255_35, Wide255_36, Wide255_37, Wide255_38, Wide255_39, Wide255_40, Wide255_41, Wide255_42, Wide255_43, Wide255_44, Wide255_45, Wide255_46, Wide255_47, Wide255_48, Wide255_49, Wide255_50, Wide255_51, Wide255_52, Wide255_53, Wide255_54, Wide255_55, Wide255_56, Wide255_57, Wide255_58, Wide255_59, Wide255_60, Wide255_61, Wide255_62, Wide255_63, Wide255_64, Wide255_65, Wide255_66, Wide255_67, Wide255_68, Wide255_69, Wide255_70, Wide255_71, Wide255_72, Wide255_73, Wide255_74, Wide255_75, Wide255_76, Wide255_77, Wide255_78, Wide255_79, Wide255_80, Wide255_81, Wide255_82, Wide255_83, Wide255_84, Wide255_85, Wide255_86, Wide255_87, Wide255_88, Wide255_89, Wide255_90, Wide255_91, Wide255_92, Wide255_93, Wide255_94, Wide255_95, Wide255_96, Wide255_97, Wide255_98, Wide255_99, Wide255_100, Wide255_101, Wide255_102, Wide255_103, Wide255_104, Wide255_105, Wide255_106, Wide255_107, Wide255_108, Wide255_109, Wide255_110, Wide255_111, Wide255_112, Wide255_113, Wide255_114, Wide255_115, Wide255_116, Wide255_117, Wide255_118, Wide255_119, Wide255_120, Wide255_121, Wide255_122, Wide255_123, Wide255_124, Wide255_125, Wide255_126, Wide255_127, Wide255_128, Wide255_129, Wide255_130, Wide255_131, Wide255_132, Wide255_133, Wide255_134, Wide255_135, Wide255_136, Wide255_137, Wide255_138, Wide255_139, Wide255_140, Wide255_141, Wide255_142, Wide255_143, Wide255_144, Wide255_145, Wide255_146, Wide255_147, Wide255_148, Wide255_149, Wide255_150, Wide255_151, Wide255_152, Wide255_153, Wide255_154, Wide255_155, Wide255_156, Wide255_157, Wide255_158, Wide255_159, Wide255_160, Wide255_161, Wide255_162, Wide255_163, Wide255_164, Wide255_165, Wide255_166, Wide255_167, Wide255_168, Wide255_169, Wide255_170, Wide255_171, Wide255_172, Wide255_173, Wide255_174, Wide255_175, Wide255_176, Wide255_177, Wide255_178, Wide255_179, Wide255_180, Wide255_181, Wide255_182, Wide255_183, Wide255_184, Wide255_185, Wide255_186, Wide255_187, Wide255_188, Wide255_189, Wide255_190, Wide255_191, Wide255_192, Wide255_193, Wide255_194, Wide255_195, Wide255_196, Wide255_197, Wide255_198, Wide255_199, Wide255_200, Wide255_201, Wide255_202, Wide255_203, Wide255_204, Wide255_205, Wide255_206, Wide255_207, Wide255_208, Wide255_209, Wide255_210, Wide255_211, Wide255_212, Wide255_213, Wide255_214, Wide255_215, Wide255_216, Wide255_217, Wide255_218, Wide255_219, Wide255_220, Wide255_221, Wide255_222, Wide255_223, Wide255_224, Wide255_225, Wide255_226, Wide255_227, Wide255_228, Wide255_229, Wide255_230, Wide255_231, Wide255_232, Wide255_233, Wide255_234, Wide255_235, Wide255_236, Wide255_237, Wide255_238, Wide255_239, Wide255_240, Wide255_241, Wide255_242, Wide255_243, Wide255_244, Wide255_245, Wide255_246, Wide255_247, Wide255_248, Wide255_249, Wide255_250, Wide255_251, Wide255_252, Wide255_253, Wide255_254> v;
-  Wide255(Wide255_0 x) { v.emplace<0>(std::move(x)); }
-  Wide255(Wide255_1 x) { v.emplace<1>(std::move(x)); }
-  Wide255(Wide255_2 x) { v.emplace<2>(std::move(x)); }
-  Wide255(Wide255_3 x) { v.emplace<3>(std::move(x)); }
-  Wide255(Wide255_4 x) { v.emplace<4>(std::move(x)); }
-  Wide255(Wide255_5 x) { v.emplace<5>(std::move(x)); }
-  Wide255(Wide255_6 x) { v.emplace<6>(std::move(x)); }
-  Wide255(Wide255_7 x) { v.emplace<7>(std::move(x)); }
-  Wide255(Wide255_8 x) { v.emplace<8>(std::move(x)); }
-  Wide255(Wide255_9 x) { v.emplace<9>(std::move(x)); }
-  Wide255(Wide255_10 x) { v.emplace<10>(std::move(x)); }
-  Wide255(Wide255_11 x) { v.emplace<11>(std::move(x)); }
-  Wide255(Wide255_12 x) { v.emplace<12>(std::move(x)); }
-  Wide255(Wide255_13 x) { v.emplace<13>(std::move(x)); }
-  Wide255(Wide255_14 x) { v.emplace<14>(std::move(x)); }
-  Wide255(Wide255_15 x) { v.emplace<15>(std::move(x)); }
-  Wide255(Wide255_16 x) { v.emplace<16>(std::move(x)); }
-  Wide255(Wide255_17 x) { v.emplace<17>(std::move(x)); }
-  Wide255(Wide255_18 x) { v.emplace<18>(std::move(x)); }
-  Wide255(Wide255_19 x) { v.emplace<19>(std::move(x)); }
-  Wide255(Wide255_20 x) { v.emplace<20>(std::move(x)); }
-  Wide255(Wide255_21 x) { v.emplace<21>(std::move(x)); }
-  Wide255(Wide255_22 x) { v.emplace<22>(std::move(x)); }
-  Wide255(Wide255_23 x) { v.emplace<23>(std::move(x)); }
-  Wide255(Wide255_24 x) { v.emplace<24>(std::move(x)); }
-  Wide255(Wide255_25 x) { v.emplace<25>(std::move(x)); }
-  Wide255(Wide255_26 x) { v.emplace<26>(std::move(x)); }
-  Wide255(Wide255_27 x) { v.emplace<27>(std::move(x)); }
-  Wide255(Wide255_28 x) { v.emplace<28>(std::move(x)); }
-  Wide255(Wide255_29 x) { v.emplace<29>(std::move(x)); }
-  Wide255(Wide255_30 x) { v.emplace<30>(std::move(x)); }
-  Wide255(Wide255_31 x) { v.emplace<31>(std::move(x)); }
-  Wide255(Wide255_32 x) { v.emplace<32>(std::move(x)); }
-  Wide255(Wide255_33 x) { v.emplace<33>(std::move(x)); }
-  Wide255(Wide255_34 x) { v.emplace<34>(std::move(x)); }
-  Wide255(Wide255_35 x) { v.emplace<35>(std::move(x)); }
-  Wide255(Wide255_36 x) { v.emplace<36>(std::move(x)); }
-  Wide255(Wide255_37 x) { v.emplace<37>(std::move(x)); }
-  Wide255(Wide255_38 x) { v.emplace<38>(std::move(x)); }
-  Wide255(Wide255_39 x) { v.emplace<39>(std::move(x)); }
-  Wide255(Wide255_40 x) { v.emplace<40>(std::move(x)); }
-  Wide255(Wide255_41 x) { v.emplace<41>(std::move(x)); }
-  Wide255(Wide255_42 x) { v.emplace<42>(std::move(x)); }
-  Wide255(Wide255_43 x) { v.emplace<43>(std::move(x)); }
-  Wide255(Wide255_44 x) { v.emplace<44>(std::move(x)); }
-  Wide255(Wide255_45 x) { v.emplace<45>(std::move(x)); }
-  Wide255(Wide255_46 x) { v.emplace<46>(std::move(x)); }
-  Wide255(Wide255_47 x) { v.emplace<47>(std::move(x)); }
-  Wide255(Wide255_48 x) { v.emplace<48>(std::move(x)); }
-  Wide255(Wide255_49 x) { v.emplace<49>(std::move(x)); }
-  Wide255(Wide255_50 x) { v.emplace<50>(std::move(x)); }
-  Wide255(Wide255_51 x) { v.emplace<51>(std::move(x)); }
-  Wide255(Wide255_52 x) { v.emplace<52>(std::move(x)); }
-  Wide255(Wide255_53 x) { v.emplace<53>(std::move(x)); }
-  Wide255(Wide255_54 x) { v.emplace<54>(std::move(x)); }
-  Wide255(Wide255_55 x) { v.emplace<55>(std::move(x)); }
-  Wide255(Wide255_56 x) { v.emplace<56>(std::move(x)); }
-  Wide255(Wide255_57 x) { v.emplace<57>(std::move(x)); }
-  Wide255(Wide255_58 x) { v.emplace<58>(std::move(x)); }
-  Wide255(Wide255_59 x) { v.emplace<59>(std::move(x)); }
-  Wide255(Wide255_60 x) { v.emplace<60>(std::move(x)); }
-  Wide255(Wide255_61 x) { v.emplace<61>(std::move(x)); }
-  Wide255(Wide255_62 x) { v.emplace<62>(std::move(x)); }
-  Wide255(Wide255_63 x) { v.emplace<63>(std::move(x)); }
-  Wide255(Wide255_64 x) { v.emplace<64>(std::move(x)); }
-  Wide255(Wide255_65 x) { v.emplace<65>(std::move(x)); }
-  Wide255(Wide255_66 x) { v.emplace<66>(std::move(x)); }
-  Wide255(Wide255_67 x) { v.emplace<67>(std::move(x)); }
-  Wide255(Wide255_68 x) { v.emplace<68>(std::move(x)); }
-  Wide255(Wide255_69 x) { v.emplace<69>(std::move(x)); }
-  Wide255(Wide255_70 x) { v.emplace<70>(std::move(x)); }
-  Wide255(Wide255_71 x) { v.emplace<71>(std::move(x)); }
-  Wide255(Wide255_72 x) { v.emplace<72>(std::move(x)); }
-  Wide255(Wide255_73 x) { v.emplace<73>(std::move(x)); }
-  Wide255(Wide255_74 x) { v.emplace<74>(std::move(x)); }
-  Wide255(Wide255_75 x) { v.emplace<75>(std::move(x)); }
-  Wide255(Wide255_76 x) { v.emplace<76>(std::move(x)); }
-  Wide255(Wide255_77 x) { v.emplace<77>(std::move(x)); }
-  Wide255(Wide255_78 x) { v.emplace<78>(std::move(x)); }
-  Wide255(Wide255_79 x) { v.emplace<79>(std::move(x)); }
-  Wide255(Wide255_80 x) { v.emplace<80>(std::move(x)); }
-  Wide255(Wide255_81 x) { v.emplace<81>(std::move(x)); }
-  Wide255(Wide255_82 x) { v.emplace<82>(std::move(x)); }
-  Wide255(Wide255_83 x) { v.emplace<83>(std::move(x)); }
-  Wide255(Wide255_84 x) { v.emplace<84>(std::move(x)); }
-  Wide255(Wide255_85 x) { v.emplace<85>(std::move(x)); }
-  Wide255(Wide255_86 x) { v.emplace<86>(std::move(x)); }
-  Wide255(Wide255_87 x) { v.emplace<87>(std::move(x)); }
-  Wide255(Wide255_88 x) { v.emplace<88>(std::move(x)); }
-  Wide255(Wide255_89 x) { v.emplace<89>(std::move(x)); }
-  Wide255(Wide255_90 x) { v.emplace<90>(std::move(x)); }
-  Wide255(Wide255_91 x) { v.emplace<91>(std::move(x)); }
-  Wide255(Wide255_92 x) { v.emplace<92>(std::move(x)); }
-  Wide255(Wide255_93 x) { v.emplace<93>(std::move(x)); }
-  Wide255(Wide255_94 x) { v.emplace<94>(std::move(x)); }
-  Wide255(Wide255_95 x) { v.emplace<95>(std::move(x)); }
-  Wide255(Wide255_96 x) { v.emplace<96>(std::move(x)); }
-  Wide255(Wide255_97 x) { v.emplace<97>(std::move(x)); }
-  Wide255(Wide255_98 x) { v.emplace<98>(std::move(x)); }
-  Wide255(Wide255_99 x) { v.emplace<99>(std::move(x)); }
-  Wide255(Wide255_100 x) { v.emplace<100>(std::move(x)); }
-  Wide255(Wide255_101 x) { v.emplace<101>(std::move(x)); }
-  Wide255(Wide255_102 x) { v.emplace<102>(std::move(x)); }
-  Wide255(Wide255_103 x) { v.emplace<103>(std::move(x)); }
-  Wide255(Wide255_104 x) { v.emplace<104>(std::move(x)); }
-  Wide255(Wide255_105 x) { v.emplace<105>(std::move(x)); }
-  Wide255(Wide255_106 x) { v.emplace<106>(std::move(x)); }
-  Wide255(Wide255_107 x) { v.emplace<107>(std::move(x)); }
-  Wide255(Wide255_108 x) { v.emplace<108>(std::move(x)); }
-  Wide255(Wide255_109 x) { v.emplace<109>(std::move(x)); }
-  Wide255(Wide255_110 x) { v.emplace<110>(std::move(x)); }
-  Wide255(Wide255_111 x) { v.emplace<111>(std::move(x)); }
-  Wide255(Wide255_112 x) { v.emplace<112>(std::move(x)); }
-  Wide255(Wide255_113 x) { v.emplace<113>(std::move(x)); }
-  Wide255(Wide255_114 x) { v.emplace<114>(std::move(x)); }
-  Wide255(Wide255_115 x) { v.emplace<115>(std::move(x)); }
-  Wide255(Wide255_116 x) { v.emplace<116>(std::move(x)); }
-  Wide255(Wide255_117 x) { v.emplace<117>(std::move(x)); }
-  Wide255(Wide255_118 x) { v.emplace<118>(std::move(x)); }
-  Wide255(Wide255_119 x) { v.emplace<119>(std::move(x)); }
-  Wide255(Wide255_120 x) { v.emplace<120>(std::move(x)); }
-  Wide255(Wide255_121 x) { v.emplace<121>(std::move(x)); }
-  Wide255(Wide255_122 x) { v.emplace<122>(std::move(x)); }
-  Wide255(Wide255_123 x) { v.emplace<123>(std::move(x)); }
-  Wide255(Wide255_124 x) { v.emplace<124>(std::move(x)); }
-  Wide255(Wide255_125 x) { v.emplace<125>(std::move(x)); }
-  Wide255(Wide255_126 x) { v.emplace<126>(std::move(x)); }
-  Wide255(Wide255_127 x) { v.emplace<127>(std::move(x)); }
-  Wide255(Wide255_128 x) { v.emplace<128>(std::move(x)); }
-  Wide255(Wide255_129 x) { v.emplace<129>(std::move(x)); }
-  Wide255(Wide255_130 x) { v.emplace<130>(std::move(x)); }
-  Wide255(Wide255_131 x) { v.emplace<131>(std::move(x)); }
-  Wide255(Wide255_132 x) { v.emplace<132>(std::move(x)); }
-  Wide255(Wide255_133 x) { v.emplace<133>(std::move(x)); }
-  Wide255(Wide255_134 x) { v.emplace<134>(std::move(x)); }
-  Wide255(Wide255_135 x) { v.emplace<135>(std::move(x)); }
-  Wide255(Wide255_136 x) { v.emplace<136>(std::move(x)); }
-  Wide255(Wide255_137 x) { v.emplace<137>(std::move(x)); }
-  Wide255(Wide255_138 x) { v.emplace<138>(std::move(x)); }
-  Wide255(Wide255_139 x) { v.emplace<139>(std::move(x)); }
-  Wide255(Wide255_140 x) { v.emplace<140>(std::move(x)); }
-  Wide255(Wide255_141 x) { v.emplace<141>(std::move(x)); }
-  Wide255(Wide255_142 x) { v.emplace<142>(std::move(x)); }
-  Wide255(Wide255_143 x) { v.emplace<143>(std::move(x)); }
-  Wide255(Wide255_144 x) { v.emplace<144>(std::move(x)); }
-  Wide255(Wide255_145 x) { v.emplace<145>(std::move(x)); }
-  Wide255(Wide255_146 x) { v.emplace<146>(std::move(x)); }
-  Wide255(Wide255_147 x) { v.emplace<147>(std::move(x)); }
-  Wide255(Wide255_148 x) { v.emplace<148>(std::move(x)); }
-  Wide255(Wide255_149 x) { v.emplace<149>(std::move(x)); }
-  Wide255(Wide255_150 x) { v.emplace<150>(std::move(x)); }
-  Wide255(Wide255_151 x) { v.emplace<151>(std::move(x)); }
-  Wide255(Wide255_152 x) { v.emplace<152>(std::move(x)); }
-  Wide255(Wide255_153 x) { v.emplace<153>(std::move(x)); }
-  Wide255(Wide255_154 x) { v.emplace<154>(std::move(x)); }
-  Wide255(Wide255_155 x) { v.emplace<155>(std::move(x)); }
-  Wide255(Wide255_156 x) { v.emplace<156>(std::move(x)); }
-  Wide255(Wide255_157 x) { v.emplace<157>(std::move(x)); }
-  Wide255(Wide255_158 x) { v.emplace<158>(std::move(x)); }
-  Wide255(Wide255_159 x) { v.emplace<159>(std::move(x)); }
-  Wide255(Wide255_160 x) { v.emplace<160>(std::move(x)); }
-  Wide255(Wide255_161 x) { v.emplace<161>(std::move(x)); }
-  Wide255(Wide255_162 x) { v.emplace<162>(std::move(x)); }
-  Wide255(Wide255_163 x) { v.emplace<163>(std::move(x)); }
-  Wide255(Wide255_164 x) { v.emplace<164>(std::move(x)); }
-  Wide255(Wide255_165 x) { v.emplace<165>(std::move(x)); }
-  Wide255(Wide255_166 x) { v.emplace<166>(std::move(x)); }
-  Wide255(Wide255_167 x) { v.emplace<167>(std::move(x)); }
-  Wide255(Wide255_168 x) { v.emplace<168>(std::move(x)); }
-  Wide255(Wide255_169 x) { v.emplace<169>(std::move(x)); }
-  Wide255(Wide255_170 x) { v.emplace<170>(std::move(x)); }
-  Wide255(Wide255_171 x) { v.emplace<171>(std::move(x)); }
-  Wide255(Wide255_172 x) { v.emplace<172>(std::move(x)); }
-  Wide255(Wide255_173 x) { v.emplace<173>(std::move(x)); }
-  Wide255(Wide255_174 x) { v.emplace<174>(std::move(x)); }
-  Wide255(Wide255_175 x) { v.emplace<175>(std::move(x)); }
-  Wide255(Wide255_176 x) { v.emplace<176>(std::move(x)); }
-  Wide255(Wide255_177 x) { v.emplace<177>(std::move(x)); }
-  Wide255(Wide255_178 x) { v.emplace<178>(std::move(x)); }
-  Wide255(Wide255_179 x) { v.emplace<179>(std::move(x)); }
-  Wide255(Wide255_180 x) { v.emplace<180>(std::move(x)); }
-  Wide255(Wide255_181 x) { v.emplace<181>(std::move(x)); }
-  Wide255(Wide255_182 x) { v.emplace<182>(std::move(x)); }
-  Wide255(Wide255_183 x) { v.emplace<183>(std::move(x)); }
-  Wide255(Wide255_184 x) { v.emplace<184>(std::move(x)); }
-  Wide255(Wide255_185 x) { v.emplace<185>(std::move(x)); }
-  Wide255(Wide255_186 x) { v.emplace<186>(std::move(x)); }
-  Wide255(Wide255_187 x) { v.emplace<187>(std::move(x)); }
-  Wide255(Wide255_188 x) { v.emplace<188>(std::move(x)); }
-  Wide255(Wide255_189 x) { v.emplace<189>(std::move(x)); }
-  Wide255(Wide255_190 x) { v.emplace<190>(std::move(x)); }
-  Wide255(Wide255_191 x) { v.emplace<191>(std::move(x)); }
-  Wide255(Wide255_192 x) { v.emplace<192>(std::move(x)); }
-  Wide255(Wide255_193 x) { v.emplace<193>(std::move(x)); }
-  Wide255(Wide255_194 x) { v.emplace<194>(std::move(x)); }
-  Wide255(Wide255_195 x) { v.emplace<195>(std::move(x)); }
-  Wide255(Wide255_196 x) { v.emplace<196>(std::move(x)); }
-  Wide255(Wide255_197 x) { v.emplace<197>(std::move(x)); }
-  Wide255(Wide255_198 x) { v.emplace<198>(std::move(x)); }
-  Wide255(Wide255_199 x) { v.emplace<199>(std::move(x)); }
-  Wide255(Wide255_200 x) { v.emplace<200>(std::move(x)); }
-  Wide255(Wide255_201 x) { v.emplace<201>(std::move(x)); }
-  Wide255(Wide255_202 x) { v.emplace<202>(std::move(x)); }
-  Wide255(Wide255_203 x) { v.emplace<203>(std::move(x)); }
-  Wide255(Wide255_204 x) { v.emplace<204>(std::move(x)); }
-  Wide255(Wide255_205 x) { v.emplace<205>(std::move(x)); }
-  Wide255(Wide255_206 x) { v.emplace<206>(std::move(x)); }
-  Wide255(Wide255_207 x) { v.emplace<207>(std::move(x)); }
-  Wide255(Wide255_208 x) { v.emplace<208>(std::move(x)); }
-  Wide255(Wide255_209 x) { v.emplace<209>(std::move(x)); }
-  Wide255(Wide255_210 x) { v.emplace<210>(std::move(x)); }
-  Wide255(Wide255_211 x) { v.emplace<211>(std::move(x)); }
-  Wide255(Wide255_212 x) { v.emplace<212>(std::move(x)); }
-  Wide255(Wide255_213 x) { v.emplace<213>(std::move(x)); }
-  Wide255(Wide255_214 x) { v.emplace<214>(std::move(x)); }
-  Wide255(Wide255_215 x) { v.emplace<215>(std::move(x)); }
-  Wide255(Wide255_216 x) { v.emplace<216>(std::move(x)); }
-  Wide255(Wide255_217 x) { v.emplace<217>(std::move(x)); }
-  Wide255(Wide255_218 x) { v.emplace<218>(std::move(x)); }
-  Wide255(Wide255_219 x) { v.emplace<219>(std::move(x)); }
-  Wide255(Wide255_220 x) { v.emplace<220>(std::move(x)); }
-  Wide255(Wide255_221 x) { v.emplace<221>(std::move(x)); }
-  Wide255(Wide255_222 x) { v.emplace<222>(std::move(x)); }
-  Wide255(Wide255_223 x) { v.emplace<223>(std::move(x)); }
-  Wide255(Wide255_224 x) { v.emplace<224>(std::move(x)); }
-  Wide255(Wide255_225 x) { v.emplace<225>(std::move(x)); }
-  Wide255(Wide255_226 x) { v.emplace<226>(std::move(x)); }
-  Wide255(Wide255_227 x) { v.emplace<227>(std::move(x)); }
-  Wide255(Wide255_228 x) { v.emplace<228>(std::move(x)); }
-  Wide255(Wide255_229 x) { v.emplace<229>(std::move(x)); }
-  Wide255(Wide255_230 x) { v.emplace<230>(std::move(x)); }
-  Wide255(Wide255_231 x) { v.emplace<231>(std::move(x)); }
-  Wide255(Wide255_232 x) { v.emplace<232>(std::move(x)); }
-  Wide255(Wide255_233 x) { v.emplace<233>(std::move(x)); }
-  Wide255(Wide255_234 x) { v.emplace<234>(std::move(x)); }
-  Wide255(Wide255_235 x) { v.emplace<235>(std::move(x)); }
-  Wide255(Wide255_236 x) { v.emplace<236>(std::move(x)); }
-  Wide255(Wide255_237 x) { v.emplace<237>(std::move(x)); }
-  Wide255(Wide255_238 x) { v.emplace<238>(std::move(x)); }
-  Wide255(Wide255_239 x) { v.emplace<239>(std::move(x)); }
-  Wide255(Wide255_240 x) { v.emplace<240>(std::move(x)); }
-  Wide255(Wide255_241 x) { v.emplace<241>(std::move(x)); }
-  Wide255(Wide255_242 x) { v.emplace<242>(std::move(x)); }
-  Wide255(Wide255_243 x) { v.emplace<243>(std::move(x)); }
-  Wide255(Wide255_244 x) { v.emplace<244>(std::move(x)); }
-  Wide255(Wide255_245 x) { v.emplace<245>(std::move(x)); }
-  Wide255(Wide255_246 x) { v.emplace<246>(std::move(x)); }
-  Wide255(Wide255_247 x) { v.emplace<247>(std::move(x)); }
-  Wide255(Wide255_248 x) { v.emplace<248>(std::move(x)); }
-  Wide255(Wide255_249 x) { v.emplace<249>(std::move(x)); }
-  Wide255(Wide255_250 x) { v.emplace<250>(std::move(x)); }
-  Wide255(Wide255_251 x) { v.emplace<251>(std::move(x)); }
-  Wide255(Wide255_252 x) { v.emplace<252>(std::move(x)); }
-  Wide255(Wide255_253 x) { v.emplace<253>(std::move(x)); }
-  Wide255(Wide255_254 x) { v.emplace<254>(std::move(x)); }
+  template <class A, std::size_t K = A::position>
+  Wide255(A x) { v.template emplace<K>(std::move(x)); }
   friend bool operator==(const Wide255&, const Wide255&) = default;
 };
 STRATA_DATA_SUM(Wide255, "main", "Test.Wide.Wide255", v, (Wide255_0, Wide255_1, Wide255_2, Wide255_3, Wide255_4, Wide255_5, Wide255_6, Wide255_7, Wide255_8, Wide255_9, Wide255_10, Wide255_11, Wide255_12, Wide255_13, Wide255_14, Wide255_15, Wide255_16, Wide255_17, Wide255_18, Wide255_19, Wide255_20, Wide255_21, Wide255_22, Wide255_23, Wide255_24, Wide255_25, Wide255_26, Wide255_27, Wide255_28, Wide255_29, Wide255_30, Wide255_31, Wide255_32, Wide255_33, Wide255_34, Wide255_35, Wide255_36, Wide255_37, Wide255_38, Wide255_39, Wide255_40, Wide255_41, Wide255_42, Wide255_43, Wide255_44, Wide255_45, Wide255_46, Wide255_47, Wide255_48, Wide255_49, Wide255_50, Wide255_51, Wide255_52, Wide255_53, Wide255_54, Wide255_55, Wide255_56, Wide255_57, Wide255_58, Wide255_59, Wide255_60, Wide255_61, Wide255_62, Wide255_63, Wide255_64, Wide255_65, Wide255_66, Wide255_67, Wide255_68, Wide255_69, Wide255_70, Wide255_71, Wide255_72, Wide255_73, Wide255_74, Wide255_75, Wide255_76, Wide255_77, Wide255_78, Wide255_79, Wide255_80, Wide255_81, Wide255_82, Wide255_83, Wide255_84, Wide255_85, Wide255_86, Wide255_87, Wide255_88, Wide255_89, Wide255_90, Wide255_91, Wide255_92, Wide255_93, Wide255_94, Wide255_95, Wide255_96, Wide255_97, Wide255_98, Wide255_99, Wide255_100, Wide255_101, Wide255_102, Wide255_103, Wide255_104, Wide255_105, Wide255_106, Wide255_107, Wide255_108, Wide255_109, Wide255_110, Wide255_111, Wide255_112, Wide255_113, Wide255_114, Wide255_115, Wide255_116, Wide255_117, Wide255_118, Wide255_119, Wide255_120, Wide255_121, Wide255_122, Wide255_123, Wide255_124, Wide255_125, Wide255_126, Wide255_127, Wide255_128, Wide255_129, Wide255_130, Wide255_131, Wide255_132, Wide255_133, Wide255_134, Wide255_135, Wide255_136, Wide255_137, Wide255_138, Wide255_139, Wide255_140, Wide255_141, Wide255_142, Wide255_143, Wide255_144, Wide255_145, Wide255_146, Wide255_147, Wide255_148, Wide255_149, Wide255_150, Wide255_151, Wide255_152, Wide255_153, Wide255_154, Wide255_155, Wide255_156, Wide255_157, Wide255_158, Wide255_159, Wide255_160, Wide255_161, Wide255_162, Wide255_163, Wide255_164, Wide255_165, Wide255_166, Wide255_167, Wide255_168, Wide255_169, Wide255_170, Wide255_171, Wide255_172, Wide255_173, Wide255_174, Wide255_175, Wide255_176, Wide255_177, Wide255_178, Wide255_179, Wide255_180, Wide255_181, Wide255_182, Wide255_183, Wide255_184, Wide255_185, Wide255_186, Wide255_187, Wide255_188, Wide255_189, Wide255_190, Wide255_191, Wide255_192, Wide255_193, Wide255_194, Wide255_195, Wide255_196, Wide255_197, Wide255_198, Wide255_199, Wide255_200, Wide255_201, Wide255_202, Wide255_203, Wide255_204, Wide255_205, Wide255_206, Wide255_207, Wide255_208, Wide255_209, Wide255_210, Wide255_211, Wide255_212, Wide255_213, Wide255_214, Wide255_215, Wide255_216, Wide255_217, Wide255_218, Wide255_219, Wide255_220, Wide255_221, Wide255_222, Wide255_223, Wide255_224, Wide255_225, Wide255_226, Wide255_227, Wide255_228, Wide255_229, Wide255_230, Wide255_231, Wide255_232, Wide255_233, Wide255_234, Wide255_235, Wide255_236, Wide255_237, Wide255_238, Wide255_239, Wide255_240, Wide255_241, Wide255_242, Wide255_243, Wide255_244, Wide255_245, Wide255_246, Wide255_247, Wide255_248, Wide255_249, Wide255_250, Wide255_251, Wide255_252, Wide255_253, Wide255_254))

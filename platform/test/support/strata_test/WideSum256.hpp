@@ -9,776 +9,522 @@
 namespace strata_test {
 using namespace strata;
 
-struct Wide256_0 { friend bool operator==(const Wide256_0&, const Wide256_0&) = default; };
+struct Wide256_0 { static constexpr std::size_t position = 0; friend bool operator==(const Wide256_0&, const Wide256_0&) = default; };
 STRATA_CON_PLAIN(Wide256_0, "C0", ())
-struct Wide256_1 { Word8 a; friend bool operator==(const Wide256_1&, const Wide256_1&) = default; };
+struct Wide256_1 { Word8 a; static constexpr std::size_t position = 1; friend bool operator==(const Wide256_1&, const Wide256_1&) = default; };
 STRATA_CON_PLAIN(Wide256_1, "C1", (a))
-struct Wide256_2 { Int a; Word16 b; friend bool operator==(const Wide256_2&, const Wide256_2&) = default; };
+struct Wide256_2 { Int a; Word16 b; static constexpr std::size_t position = 2; friend bool operator==(const Wide256_2&, const Wide256_2&) = default; };
 STRATA_CON_RECORD(Wide256_2, "C2", (a, b))
-struct Wide256_3 { friend bool operator==(const Wide256_3&, const Wide256_3&) = default; };
+struct Wide256_3 { static constexpr std::size_t position = 3; friend bool operator==(const Wide256_3&, const Wide256_3&) = default; };
 STRATA_CON_PLAIN(Wide256_3, "C3", ())
-struct Wide256_4 { Word8 a; friend bool operator==(const Wide256_4&, const Wide256_4&) = default; };
+struct Wide256_4 { Word8 a; static constexpr std::size_t position = 4; friend bool operator==(const Wide256_4&, const Wide256_4&) = default; };
 STRATA_CON_PLAIN(Wide256_4, "C4", (a))
-struct Wide256_5 { Int a; Word16 b; friend bool operator==(const Wide256_5&, const Wide256_5&) = default; };
+struct Wide256_5 { Int a; Word16 b; static constexpr std::size_t position = 5; friend bool operator==(const Wide256_5&, const Wide256_5&) = default; };
 STRATA_CON_RECORD(Wide256_5, "C5", (a, b))
-struct Wide256_6 { friend bool operator==(const Wide256_6&, const Wide256_6&) = default; };
+struct Wide256_6 { static constexpr std::size_t position = 6; friend bool operator==(const Wide256_6&, const Wide256_6&) = default; };
 STRATA_CON_PLAIN(Wide256_6, "C6", ())
-struct Wide256_7 { Word8 a; friend bool operator==(const Wide256_7&, const Wide256_7&) = default; };
+struct Wide256_7 { Word8 a; static constexpr std::size_t position = 7; friend bool operator==(const Wide256_7&, const Wide256_7&) = default; };
 STRATA_CON_PLAIN(Wide256_7, "C7", (a))
-struct Wide256_8 { Int a; Word16 b; friend bool operator==(const Wide256_8&, const Wide256_8&) = default; };
+struct Wide256_8 { Int a; Word16 b; static constexpr std::size_t position = 8; friend bool operator==(const Wide256_8&, const Wide256_8&) = default; };
 STRATA_CON_RECORD(Wide256_8, "C8", (a, b))
-struct Wide256_9 { friend bool operator==(const Wide256_9&, const Wide256_9&) = default; };
+struct Wide256_9 { static constexpr std::size_t position = 9; friend bool operator==(const Wide256_9&, const Wide256_9&) = default; };
 STRATA_CON_PLAIN(Wide256_9, "C9", ())
-struct Wide256_10 { Word8 a; friend bool operator==(const Wide256_10&, const Wide256_10&) = default; };
+struct Wide256_10 { Word8 a; static constexpr std::size_t position = 10; friend bool operator==(const Wide256_10&, const Wide256_10&) = default; };
 STRATA_CON_PLAIN(Wide256_10, "C10", (a))
-struct Wide256_11 { Int a; Word16 b; friend bool operator==(const Wide256_11&, const Wide256_11&) = default; };
+struct Wide256_11 { Int a; Word16 b; static constexpr std::size_t position = 11; friend bool operator==(const Wide256_11&, const Wide256_11&) = default; };
 STRATA_CON_RECORD(Wide256_11, "C11", (a, b))
-struct Wide256_12 { friend bool operator==(const Wide256_12&, const Wide256_12&) = default; };
+struct Wide256_12 { static constexpr std::size_t position = 12; friend bool operator==(const Wide256_12&, const Wide256_12&) = default; };
 STRATA_CON_PLAIN(Wide256_12, "C12", ())
-struct Wide256_13 { Word8 a; friend bool operator==(const Wide256_13&, const Wide256_13&) = default; };
+struct Wide256_13 { Word8 a; static constexpr std::size_t position = 13; friend bool operator==(const Wide256_13&, const Wide256_13&) = default; };
 STRATA_CON_PLAIN(Wide256_13, "C13", (a))
-struct Wide256_14 { Int a; Word16 b; friend bool operator==(const Wide256_14&, const Wide256_14&) = default; };
+struct Wide256_14 { Int a; Word16 b; static constexpr std::size_t position = 14; friend bool operator==(const Wide256_14&, const Wide256_14&) = default; };
 STRATA_CON_RECORD(Wide256_14, "C14", (a, b))
-struct Wide256_15 { friend bool operator==(const Wide256_15&, const Wide256_15&) = default; };
+struct Wide256_15 { static constexpr std::size_t position = 15; friend bool operator==(const Wide256_15&, const Wide256_15&) = default; };
 STRATA_CON_PLAIN(Wide256_15, "C15", ())
-struct Wide256_16 { Word8 a; friend bool operator==(const Wide256_16&, const Wide256_16&) = default; };
+struct Wide256_16 { Word8 a; static constexpr std::size_t position = 16; friend bool operator==(const Wide256_16&, const Wide256_16&) = default; };
 STRATA_CON_PLAIN(Wide256_16, "C16", (a))
-struct Wide256_17 { Int a; Word16 b; friend bool operator==(const Wide256_17&, const Wide256_17&) = default; };
+struct Wide256_17 { Int a; Word16 b; static constexpr std::size_t position = 17; friend bool operator==(const Wide256_17&, const Wide256_17&) = default; };
 STRATA_CON_RECORD(Wide256_17, "C17", (a, b))
-struct Wide256_18 { friend bool operator==(const Wide256_18&, const Wide256_18&) = default; };
+struct Wide256_18 { static constexpr std::size_t position = 18; friend bool operator==(const Wide256_18&, const Wide256_18&) = default; };
 STRATA_CON_PLAIN(Wide256_18, "C18", ())
-struct Wide256_19 { Word8 a; friend bool operator==(const Wide256_19&, const Wide256_19&) = default; };
+struct Wide256_19 { Word8 a; static constexpr std::size_t position = 19; friend bool operator==(const Wide256_19&, const Wide256_19&) = default; };
 STRATA_CON_PLAIN(Wide256_19, "C19", (a))
-struct Wide256_20 { Int a; Word16 b; friend bool operator==(const Wide256_20&, const Wide256_20&) = default; };
+struct Wide256_20 { Int a; Word16 b; static constexpr std::size_t position = 20; friend bool operator==(const Wide256_20&, const Wide256_20&) = default; };
 STRATA_CON_RECORD(Wide256_20, "C20", (a, b))
-struct Wide256_21 { friend bool operator==(const Wide256_21&, const Wide256_21&) = default; };
+struct Wide256_21 { static constexpr std::size_t position = 21; friend bool operator==(const Wide256_21&, const Wide256_21&) = default; };
 STRATA_CON_PLAIN(Wide256_21, "C21", ())
-struct Wide256_22 { Word8 a; friend bool operator==(const Wide256_22&, const Wide256_22&) = default; };
+struct Wide256_22 { Word8 a; static constexpr std::size_t position = 22; friend bool operator==(const Wide256_22&, const Wide256_22&) = default; };
 STRATA_CON_PLAIN(Wide256_22, "C22", (a))
-struct Wide256_23 { Int a; Word16 b; friend bool operator==(const Wide256_23&, const Wide256_23&) = default; };
+struct Wide256_23 { Int a; Word16 b; static constexpr std::size_t position = 23; friend bool operator==(const Wide256_23&, const Wide256_23&) = default; };
 STRATA_CON_RECORD(Wide256_23, "C23", (a, b))
-struct Wide256_24 { friend bool operator==(const Wide256_24&, const Wide256_24&) = default; };
+struct Wide256_24 { static constexpr std::size_t position = 24; friend bool operator==(const Wide256_24&, const Wide256_24&) = default; };
 STRATA_CON_PLAIN(Wide256_24, "C24", ())
-struct Wide256_25 { Word8 a; friend bool operator==(const Wide256_25&, const Wide256_25&) = default; };
+struct Wide256_25 { Word8 a; static constexpr std::size_t position = 25; friend bool operator==(const Wide256_25&, const Wide256_25&) = default; };
 STRATA_CON_PLAIN(Wide256_25, "C25", (a))
-struct Wide256_26 { Int a; Word16 b; friend bool operator==(const Wide256_26&, const Wide256_26&) = default; };
+struct Wide256_26 { Int a; Word16 b; static constexpr std::size_t position = 26; friend bool operator==(const Wide256_26&, const Wide256_26&) = default; };
 STRATA_CON_RECORD(Wide256_26, "C26", (a, b))
-struct Wide256_27 { friend bool operator==(const Wide256_27&, const Wide256_27&) = default; };
+struct Wide256_27 { static constexpr std::size_t position = 27; friend bool operator==(const Wide256_27&, const Wide256_27&) = default; };
 STRATA_CON_PLAIN(Wide256_27, "C27", ())
-struct Wide256_28 { Word8 a; friend bool operator==(const Wide256_28&, const Wide256_28&) = default; };
+struct Wide256_28 { Word8 a; static constexpr std::size_t position = 28; friend bool operator==(const Wide256_28&, const Wide256_28&) = default; };
 STRATA_CON_PLAIN(Wide256_28, "C28", (a))
-struct Wide256_29 { Int a; Word16 b; friend bool operator==(const Wide256_29&, const Wide256_29&) = default; };
+struct Wide256_29 { Int a; Word16 b; static constexpr std::size_t position = 29; friend bool operator==(const Wide256_29&, const Wide256_29&) = default; };
 STRATA_CON_RECORD(Wide256_29, "C29", (a, b))
-struct Wide256_30 { friend bool operator==(const Wide256_30&, const Wide256_30&) = default; };
+struct Wide256_30 { static constexpr std::size_t position = 30; friend bool operator==(const Wide256_30&, const Wide256_30&) = default; };
 STRATA_CON_PLAIN(Wide256_30, "C30", ())
-struct Wide256_31 { Word8 a; friend bool operator==(const Wide256_31&, const Wide256_31&) = default; };
+struct Wide256_31 { Word8 a; static constexpr std::size_t position = 31; friend bool operator==(const Wide256_31&, const Wide256_31&) = default; };
 STRATA_CON_PLAIN(Wide256_31, "C31", (a))
-struct Wide256_32 { Int a; Word16 b; friend bool operator==(const Wide256_32&, const Wide256_32&) = default; };
+struct Wide256_32 { Int a; Word16 b; static constexpr std::size_t position = 32; friend bool operator==(const Wide256_32&, const Wide256_32&) = default; };
 STRATA_CON_RECORD(Wide256_32, "C32", (a, b))
-struct Wide256_33 { friend bool operator==(const Wide256_33&, const Wide256_33&) = default; };
+struct Wide256_33 { static constexpr std::size_t position = 33; friend bool operator==(const Wide256_33&, const Wide256_33&) = default; };
 STRATA_CON_PLAIN(Wide256_33, "C33", ())
-struct Wide256_34 { Word8 a; friend bool operator==(const Wide256_34&, const Wide256_34&) = default; };
+struct Wide256_34 { Word8 a; static constexpr std::size_t position = 34; friend bool operator==(const Wide256_34&, const Wide256_34&) = default; };
 STRATA_CON_PLAIN(Wide256_34, "C34", (a))
-struct Wide256_35 { Int a; Word16 b; friend bool operator==(const Wide256_35&, const Wide256_35&) = default; };
+struct Wide256_35 { Int a; Word16 b; static constexpr std::size_t position = 35; friend bool operator==(const Wide256_35&, const Wide256_35&) = default; };
 STRATA_CON_RECORD(Wide256_35, "C35", (a, b))
-struct Wide256_36 { friend bool operator==(const Wide256_36&, const Wide256_36&) = default; };
+struct Wide256_36 { static constexpr std::size_t position = 36; friend bool operator==(const Wide256_36&, const Wide256_36&) = default; };
 STRATA_CON_PLAIN(Wide256_36, "C36", ())
-struct Wide256_37 { Word8 a; friend bool operator==(const Wide256_37&, const Wide256_37&) = default; };
+struct Wide256_37 { Word8 a; static constexpr std::size_t position = 37; friend bool operator==(const Wide256_37&, const Wide256_37&) = default; };
 STRATA_CON_PLAIN(Wide256_37, "C37", (a))
-struct Wide256_38 { Int a; Word16 b; friend bool operator==(const Wide256_38&, const Wide256_38&) = default; };
+struct Wide256_38 { Int a; Word16 b; static constexpr std::size_t position = 38; friend bool operator==(const Wide256_38&, const Wide256_38&) = default; };
 STRATA_CON_RECORD(Wide256_38, "C38", (a, b))
-struct Wide256_39 { friend bool operator==(const Wide256_39&, const Wide256_39&) = default; };
+struct Wide256_39 { static constexpr std::size_t position = 39; friend bool operator==(const Wide256_39&, const Wide256_39&) = default; };
 STRATA_CON_PLAIN(Wide256_39, "C39", ())
-struct Wide256_40 { Word8 a; friend bool operator==(const Wide256_40&, const Wide256_40&) = default; };
+struct Wide256_40 { Word8 a; static constexpr std::size_t position = 40; friend bool operator==(const Wide256_40&, const Wide256_40&) = default; };
 STRATA_CON_PLAIN(Wide256_40, "C40", (a))
-struct Wide256_41 { Int a; Word16 b; friend bool operator==(const Wide256_41&, const Wide256_41&) = default; };
+struct Wide256_41 { Int a; Word16 b; static constexpr std::size_t position = 41; friend bool operator==(const Wide256_41&, const Wide256_41&) = default; };
 STRATA_CON_RECORD(Wide256_41, "C41", (a, b))
-struct Wide256_42 { friend bool operator==(const Wide256_42&, const Wide256_42&) = default; };
+struct Wide256_42 { static constexpr std::size_t position = 42; friend bool operator==(const Wide256_42&, const Wide256_42&) = default; };
 STRATA_CON_PLAIN(Wide256_42, "C42", ())
-struct Wide256_43 { Word8 a; friend bool operator==(const Wide256_43&, const Wide256_43&) = default; };
+struct Wide256_43 { Word8 a; static constexpr std::size_t position = 43; friend bool operator==(const Wide256_43&, const Wide256_43&) = default; };
 STRATA_CON_PLAIN(Wide256_43, "C43", (a))
-struct Wide256_44 { Int a; Word16 b; friend bool operator==(const Wide256_44&, const Wide256_44&) = default; };
+struct Wide256_44 { Int a; Word16 b; static constexpr std::size_t position = 44; friend bool operator==(const Wide256_44&, const Wide256_44&) = default; };
 STRATA_CON_RECORD(Wide256_44, "C44", (a, b))
-struct Wide256_45 { friend bool operator==(const Wide256_45&, const Wide256_45&) = default; };
+struct Wide256_45 { static constexpr std::size_t position = 45; friend bool operator==(const Wide256_45&, const Wide256_45&) = default; };
 STRATA_CON_PLAIN(Wide256_45, "C45", ())
-struct Wide256_46 { Word8 a; friend bool operator==(const Wide256_46&, const Wide256_46&) = default; };
+struct Wide256_46 { Word8 a; static constexpr std::size_t position = 46; friend bool operator==(const Wide256_46&, const Wide256_46&) = default; };
 STRATA_CON_PLAIN(Wide256_46, "C46", (a))
-struct Wide256_47 { Int a; Word16 b; friend bool operator==(const Wide256_47&, const Wide256_47&) = default; };
+struct Wide256_47 { Int a; Word16 b; static constexpr std::size_t position = 47; friend bool operator==(const Wide256_47&, const Wide256_47&) = default; };
 STRATA_CON_RECORD(Wide256_47, "C47", (a, b))
-struct Wide256_48 { friend bool operator==(const Wide256_48&, const Wide256_48&) = default; };
+struct Wide256_48 { static constexpr std::size_t position = 48; friend bool operator==(const Wide256_48&, const Wide256_48&) = default; };
 STRATA_CON_PLAIN(Wide256_48, "C48", ())
-struct Wide256_49 { Word8 a; friend bool operator==(const Wide256_49&, const Wide256_49&) = default; };
+struct Wide256_49 { Word8 a; static constexpr std::size_t position = 49; friend bool operator==(const Wide256_49&, const Wide256_49&) = default; };
 STRATA_CON_PLAIN(Wide256_49, "C49", (a))
-struct Wide256_50 { Int a; Word16 b; friend bool operator==(const Wide256_50&, const Wide256_50&) = default; };
+struct Wide256_50 { Int a; Word16 b; static constexpr std::size_t position = 50; friend bool operator==(const Wide256_50&, const Wide256_50&) = default; };
 STRATA_CON_RECORD(Wide256_50, "C50", (a, b))
-struct Wide256_51 { friend bool operator==(const Wide256_51&, const Wide256_51&) = default; };
+struct Wide256_51 { static constexpr std::size_t position = 51; friend bool operator==(const Wide256_51&, const Wide256_51&) = default; };
 STRATA_CON_PLAIN(Wide256_51, "C51", ())
-struct Wide256_52 { Word8 a; friend bool operator==(const Wide256_52&, const Wide256_52&) = default; };
+struct Wide256_52 { Word8 a; static constexpr std::size_t position = 52; friend bool operator==(const Wide256_52&, const Wide256_52&) = default; };
 STRATA_CON_PLAIN(Wide256_52, "C52", (a))
-struct Wide256_53 { Int a; Word16 b; friend bool operator==(const Wide256_53&, const Wide256_53&) = default; };
+struct Wide256_53 { Int a; Word16 b; static constexpr std::size_t position = 53; friend bool operator==(const Wide256_53&, const Wide256_53&) = default; };
 STRATA_CON_RECORD(Wide256_53, "C53", (a, b))
-struct Wide256_54 { friend bool operator==(const Wide256_54&, const Wide256_54&) = default; };
+struct Wide256_54 { static constexpr std::size_t position = 54; friend bool operator==(const Wide256_54&, const Wide256_54&) = default; };
 STRATA_CON_PLAIN(Wide256_54, "C54", ())
-struct Wide256_55 { Word8 a; friend bool operator==(const Wide256_55&, const Wide256_55&) = default; };
+struct Wide256_55 { Word8 a; static constexpr std::size_t position = 55; friend bool operator==(const Wide256_55&, const Wide256_55&) = default; };
 STRATA_CON_PLAIN(Wide256_55, "C55", (a))
-struct Wide256_56 { Int a; Word16 b; friend bool operator==(const Wide256_56&, const Wide256_56&) = default; };
+struct Wide256_56 { Int a; Word16 b; static constexpr std::size_t position = 56; friend bool operator==(const Wide256_56&, const Wide256_56&) = default; };
 STRATA_CON_RECORD(Wide256_56, "C56", (a, b))
-struct Wide256_57 { friend bool operator==(const Wide256_57&, const Wide256_57&) = default; };
+struct Wide256_57 { static constexpr std::size_t position = 57; friend bool operator==(const Wide256_57&, const Wide256_57&) = default; };
 STRATA_CON_PLAIN(Wide256_57, "C57", ())
-struct Wide256_58 { Word8 a; friend bool operator==(const Wide256_58&, const Wide256_58&) = default; };
+struct Wide256_58 { Word8 a; static constexpr std::size_t position = 58; friend bool operator==(const Wide256_58&, const Wide256_58&) = default; };
 STRATA_CON_PLAIN(Wide256_58, "C58", (a))
-struct Wide256_59 { Int a; Word16 b; friend bool operator==(const Wide256_59&, const Wide256_59&) = default; };
+struct Wide256_59 { Int a; Word16 b; static constexpr std::size_t position = 59; friend bool operator==(const Wide256_59&, const Wide256_59&) = default; };
 STRATA_CON_RECORD(Wide256_59, "C59", (a, b))
-struct Wide256_60 { friend bool operator==(const Wide256_60&, const Wide256_60&) = default; };
+struct Wide256_60 { static constexpr std::size_t position = 60; friend bool operator==(const Wide256_60&, const Wide256_60&) = default; };
 STRATA_CON_PLAIN(Wide256_60, "C60", ())
-struct Wide256_61 { Word8 a; friend bool operator==(const Wide256_61&, const Wide256_61&) = default; };
+struct Wide256_61 { Word8 a; static constexpr std::size_t position = 61; friend bool operator==(const Wide256_61&, const Wide256_61&) = default; };
 STRATA_CON_PLAIN(Wide256_61, "C61", (a))
-struct Wide256_62 { Int a; Word16 b; friend bool operator==(const Wide256_62&, const Wide256_62&) = default; };
+struct Wide256_62 { Int a; Word16 b; static constexpr std::size_t position = 62; friend bool operator==(const Wide256_62&, const Wide256_62&) = default; };
 STRATA_CON_RECORD(Wide256_62, "C62", (a, b))
-struct Wide256_63 { friend bool operator==(const Wide256_63&, const Wide256_63&) = default; };
+struct Wide256_63 { static constexpr std::size_t position = 63; friend bool operator==(const Wide256_63&, const Wide256_63&) = default; };
 STRATA_CON_PLAIN(Wide256_63, "C63", ())
-struct Wide256_64 { Word8 a; friend bool operator==(const Wide256_64&, const Wide256_64&) = default; };
+struct Wide256_64 { Word8 a; static constexpr std::size_t position = 64; friend bool operator==(const Wide256_64&, const Wide256_64&) = default; };
 STRATA_CON_PLAIN(Wide256_64, "C64", (a))
-struct Wide256_65 { Int a; Word16 b; friend bool operator==(const Wide256_65&, const Wide256_65&) = default; };
+struct Wide256_65 { Int a; Word16 b; static constexpr std::size_t position = 65; friend bool operator==(const Wide256_65&, const Wide256_65&) = default; };
 STRATA_CON_RECORD(Wide256_65, "C65", (a, b))
-struct Wide256_66 { friend bool operator==(const Wide256_66&, const Wide256_66&) = default; };
+struct Wide256_66 { static constexpr std::size_t position = 66; friend bool operator==(const Wide256_66&, const Wide256_66&) = default; };
 STRATA_CON_PLAIN(Wide256_66, "C66", ())
-struct Wide256_67 { Word8 a; friend bool operator==(const Wide256_67&, const Wide256_67&) = default; };
+struct Wide256_67 { Word8 a; static constexpr std::size_t position = 67; friend bool operator==(const Wide256_67&, const Wide256_67&) = default; };
 STRATA_CON_PLAIN(Wide256_67, "C67", (a))
-struct Wide256_68 { Int a; Word16 b; friend bool operator==(const Wide256_68&, const Wide256_68&) = default; };
+struct Wide256_68 { Int a; Word16 b; static constexpr std::size_t position = 68; friend bool operator==(const Wide256_68&, const Wide256_68&) = default; };
 STRATA_CON_RECORD(Wide256_68, "C68", (a, b))
-struct Wide256_69 { friend bool operator==(const Wide256_69&, const Wide256_69&) = default; };
+struct Wide256_69 { static constexpr std::size_t position = 69; friend bool operator==(const Wide256_69&, const Wide256_69&) = default; };
 STRATA_CON_PLAIN(Wide256_69, "C69", ())
-struct Wide256_70 { Word8 a; friend bool operator==(const Wide256_70&, const Wide256_70&) = default; };
+struct Wide256_70 { Word8 a; static constexpr std::size_t position = 70; friend bool operator==(const Wide256_70&, const Wide256_70&) = default; };
 STRATA_CON_PLAIN(Wide256_70, "C70", (a))
-struct Wide256_71 { Int a; Word16 b; friend bool operator==(const Wide256_71&, const Wide256_71&) = default; };
+struct Wide256_71 { Int a; Word16 b; static constexpr std::size_t position = 71; friend bool operator==(const Wide256_71&, const Wide256_71&) = default; };
 STRATA_CON_RECORD(Wide256_71, "C71", (a, b))
-struct Wide256_72 { friend bool operator==(const Wide256_72&, const Wide256_72&) = default; };
+struct Wide256_72 { static constexpr std::size_t position = 72; friend bool operator==(const Wide256_72&, const Wide256_72&) = default; };
 STRATA_CON_PLAIN(Wide256_72, "C72", ())
-struct Wide256_73 { Word8 a; friend bool operator==(const Wide256_73&, const Wide256_73&) = default; };
+struct Wide256_73 { Word8 a; static constexpr std::size_t position = 73; friend bool operator==(const Wide256_73&, const Wide256_73&) = default; };
 STRATA_CON_PLAIN(Wide256_73, "C73", (a))
-struct Wide256_74 { Int a; Word16 b; friend bool operator==(const Wide256_74&, const Wide256_74&) = default; };
+struct Wide256_74 { Int a; Word16 b; static constexpr std::size_t position = 74; friend bool operator==(const Wide256_74&, const Wide256_74&) = default; };
 STRATA_CON_RECORD(Wide256_74, "C74", (a, b))
-struct Wide256_75 { friend bool operator==(const Wide256_75&, const Wide256_75&) = default; };
+struct Wide256_75 { static constexpr std::size_t position = 75; friend bool operator==(const Wide256_75&, const Wide256_75&) = default; };
 STRATA_CON_PLAIN(Wide256_75, "C75", ())
-struct Wide256_76 { Word8 a; friend bool operator==(const Wide256_76&, const Wide256_76&) = default; };
+struct Wide256_76 { Word8 a; static constexpr std::size_t position = 76; friend bool operator==(const Wide256_76&, const Wide256_76&) = default; };
 STRATA_CON_PLAIN(Wide256_76, "C76", (a))
-struct Wide256_77 { Int a; Word16 b; friend bool operator==(const Wide256_77&, const Wide256_77&) = default; };
+struct Wide256_77 { Int a; Word16 b; static constexpr std::size_t position = 77; friend bool operator==(const Wide256_77&, const Wide256_77&) = default; };
 STRATA_CON_RECORD(Wide256_77, "C77", (a, b))
-struct Wide256_78 { friend bool operator==(const Wide256_78&, const Wide256_78&) = default; };
+struct Wide256_78 { static constexpr std::size_t position = 78; friend bool operator==(const Wide256_78&, const Wide256_78&) = default; };
 STRATA_CON_PLAIN(Wide256_78, "C78", ())
-struct Wide256_79 { Word8 a; friend bool operator==(const Wide256_79&, const Wide256_79&) = default; };
+struct Wide256_79 { Word8 a; static constexpr std::size_t position = 79; friend bool operator==(const Wide256_79&, const Wide256_79&) = default; };
 STRATA_CON_PLAIN(Wide256_79, "C79", (a))
-struct Wide256_80 { Int a; Word16 b; friend bool operator==(const Wide256_80&, const Wide256_80&) = default; };
+struct Wide256_80 { Int a; Word16 b; static constexpr std::size_t position = 80; friend bool operator==(const Wide256_80&, const Wide256_80&) = default; };
 STRATA_CON_RECORD(Wide256_80, "C80", (a, b))
-struct Wide256_81 { friend bool operator==(const Wide256_81&, const Wide256_81&) = default; };
+struct Wide256_81 { static constexpr std::size_t position = 81; friend bool operator==(const Wide256_81&, const Wide256_81&) = default; };
 STRATA_CON_PLAIN(Wide256_81, "C81", ())
-struct Wide256_82 { Word8 a; friend bool operator==(const Wide256_82&, const Wide256_82&) = default; };
+struct Wide256_82 { Word8 a; static constexpr std::size_t position = 82; friend bool operator==(const Wide256_82&, const Wide256_82&) = default; };
 STRATA_CON_PLAIN(Wide256_82, "C82", (a))
-struct Wide256_83 { Int a; Word16 b; friend bool operator==(const Wide256_83&, const Wide256_83&) = default; };
+struct Wide256_83 { Int a; Word16 b; static constexpr std::size_t position = 83; friend bool operator==(const Wide256_83&, const Wide256_83&) = default; };
 STRATA_CON_RECORD(Wide256_83, "C83", (a, b))
-struct Wide256_84 { friend bool operator==(const Wide256_84&, const Wide256_84&) = default; };
+struct Wide256_84 { static constexpr std::size_t position = 84; friend bool operator==(const Wide256_84&, const Wide256_84&) = default; };
 STRATA_CON_PLAIN(Wide256_84, "C84", ())
-struct Wide256_85 { Word8 a; friend bool operator==(const Wide256_85&, const Wide256_85&) = default; };
+struct Wide256_85 { Word8 a; static constexpr std::size_t position = 85; friend bool operator==(const Wide256_85&, const Wide256_85&) = default; };
 STRATA_CON_PLAIN(Wide256_85, "C85", (a))
-struct Wide256_86 { Int a; Word16 b; friend bool operator==(const Wide256_86&, const Wide256_86&) = default; };
+struct Wide256_86 { Int a; Word16 b; static constexpr std::size_t position = 86; friend bool operator==(const Wide256_86&, const Wide256_86&) = default; };
 STRATA_CON_RECORD(Wide256_86, "C86", (a, b))
-struct Wide256_87 { friend bool operator==(const Wide256_87&, const Wide256_87&) = default; };
+struct Wide256_87 { static constexpr std::size_t position = 87; friend bool operator==(const Wide256_87&, const Wide256_87&) = default; };
 STRATA_CON_PLAIN(Wide256_87, "C87", ())
-struct Wide256_88 { Word8 a; friend bool operator==(const Wide256_88&, const Wide256_88&) = default; };
+struct Wide256_88 { Word8 a; static constexpr std::size_t position = 88; friend bool operator==(const Wide256_88&, const Wide256_88&) = default; };
 STRATA_CON_PLAIN(Wide256_88, "C88", (a))
-struct Wide256_89 { Int a; Word16 b; friend bool operator==(const Wide256_89&, const Wide256_89&) = default; };
+struct Wide256_89 { Int a; Word16 b; static constexpr std::size_t position = 89; friend bool operator==(const Wide256_89&, const Wide256_89&) = default; };
 STRATA_CON_RECORD(Wide256_89, "C89", (a, b))
-struct Wide256_90 { friend bool operator==(const Wide256_90&, const Wide256_90&) = default; };
+struct Wide256_90 { static constexpr std::size_t position = 90; friend bool operator==(const Wide256_90&, const Wide256_90&) = default; };
 STRATA_CON_PLAIN(Wide256_90, "C90", ())
-struct Wide256_91 { Word8 a; friend bool operator==(const Wide256_91&, const Wide256_91&) = default; };
+struct Wide256_91 { Word8 a; static constexpr std::size_t position = 91; friend bool operator==(const Wide256_91&, const Wide256_91&) = default; };
 STRATA_CON_PLAIN(Wide256_91, "C91", (a))
-struct Wide256_92 { Int a; Word16 b; friend bool operator==(const Wide256_92&, const Wide256_92&) = default; };
+struct Wide256_92 { Int a; Word16 b; static constexpr std::size_t position = 92; friend bool operator==(const Wide256_92&, const Wide256_92&) = default; };
 STRATA_CON_RECORD(Wide256_92, "C92", (a, b))
-struct Wide256_93 { friend bool operator==(const Wide256_93&, const Wide256_93&) = default; };
+struct Wide256_93 { static constexpr std::size_t position = 93; friend bool operator==(const Wide256_93&, const Wide256_93&) = default; };
 STRATA_CON_PLAIN(Wide256_93, "C93", ())
-struct Wide256_94 { Word8 a; friend bool operator==(const Wide256_94&, const Wide256_94&) = default; };
+struct Wide256_94 { Word8 a; static constexpr std::size_t position = 94; friend bool operator==(const Wide256_94&, const Wide256_94&) = default; };
 STRATA_CON_PLAIN(Wide256_94, "C94", (a))
-struct Wide256_95 { Int a; Word16 b; friend bool operator==(const Wide256_95&, const Wide256_95&) = default; };
+struct Wide256_95 { Int a; Word16 b; static constexpr std::size_t position = 95; friend bool operator==(const Wide256_95&, const Wide256_95&) = default; };
 STRATA_CON_RECORD(Wide256_95, "C95", (a, b))
-struct Wide256_96 { friend bool operator==(const Wide256_96&, const Wide256_96&) = default; };
+struct Wide256_96 { static constexpr std::size_t position = 96; friend bool operator==(const Wide256_96&, const Wide256_96&) = default; };
 STRATA_CON_PLAIN(Wide256_96, "C96", ())
-struct Wide256_97 { Word8 a; friend bool operator==(const Wide256_97&, const Wide256_97&) = default; };
+struct Wide256_97 { Word8 a; static constexpr std::size_t position = 97; friend bool operator==(const Wide256_97&, const Wide256_97&) = default; };
 STRATA_CON_PLAIN(Wide256_97, "C97", (a))
-struct Wide256_98 { Int a; Word16 b; friend bool operator==(const Wide256_98&, const Wide256_98&) = default; };
+struct Wide256_98 { Int a; Word16 b; static constexpr std::size_t position = 98; friend bool operator==(const Wide256_98&, const Wide256_98&) = default; };
 STRATA_CON_RECORD(Wide256_98, "C98", (a, b))
-struct Wide256_99 { friend bool operator==(const Wide256_99&, const Wide256_99&) = default; };
+struct Wide256_99 { static constexpr std::size_t position = 99; friend bool operator==(const Wide256_99&, const Wide256_99&) = default; };
 STRATA_CON_PLAIN(Wide256_99, "C99", ())
-struct Wide256_100 { Word8 a; friend bool operator==(const Wide256_100&, const Wide256_100&) = default; };
+struct Wide256_100 { Word8 a; static constexpr std::size_t position = 100; friend bool operator==(const Wide256_100&, const Wide256_100&) = default; };
 STRATA_CON_PLAIN(Wide256_100, "C100", (a))
-struct Wide256_101 { Int a; Word16 b; friend bool operator==(const Wide256_101&, const Wide256_101&) = default; };
+struct Wide256_101 { Int a; Word16 b; static constexpr std::size_t position = 101; friend bool operator==(const Wide256_101&, const Wide256_101&) = default; };
 STRATA_CON_RECORD(Wide256_101, "C101", (a, b))
-struct Wide256_102 { friend bool operator==(const Wide256_102&, const Wide256_102&) = default; };
+struct Wide256_102 { static constexpr std::size_t position = 102; friend bool operator==(const Wide256_102&, const Wide256_102&) = default; };
 STRATA_CON_PLAIN(Wide256_102, "C102", ())
-struct Wide256_103 { Word8 a; friend bool operator==(const Wide256_103&, const Wide256_103&) = default; };
+struct Wide256_103 { Word8 a; static constexpr std::size_t position = 103; friend bool operator==(const Wide256_103&, const Wide256_103&) = default; };
 STRATA_CON_PLAIN(Wide256_103, "C103", (a))
-struct Wide256_104 { Int a; Word16 b; friend bool operator==(const Wide256_104&, const Wide256_104&) = default; };
+struct Wide256_104 { Int a; Word16 b; static constexpr std::size_t position = 104; friend bool operator==(const Wide256_104&, const Wide256_104&) = default; };
 STRATA_CON_RECORD(Wide256_104, "C104", (a, b))
-struct Wide256_105 { friend bool operator==(const Wide256_105&, const Wide256_105&) = default; };
+struct Wide256_105 { static constexpr std::size_t position = 105; friend bool operator==(const Wide256_105&, const Wide256_105&) = default; };
 STRATA_CON_PLAIN(Wide256_105, "C105", ())
-struct Wide256_106 { Word8 a; friend bool operator==(const Wide256_106&, const Wide256_106&) = default; };
+struct Wide256_106 { Word8 a; static constexpr std::size_t position = 106; friend bool operator==(const Wide256_106&, const Wide256_106&) = default; };
 STRATA_CON_PLAIN(Wide256_106, "C106", (a))
-struct Wide256_107 { Int a; Word16 b; friend bool operator==(const Wide256_107&, const Wide256_107&) = default; };
+struct Wide256_107 { Int a; Word16 b; static constexpr std::size_t position = 107; friend bool operator==(const Wide256_107&, const Wide256_107&) = default; };
 STRATA_CON_RECORD(Wide256_107, "C107", (a, b))
-struct Wide256_108 { friend bool operator==(const Wide256_108&, const Wide256_108&) = default; };
+struct Wide256_108 { static constexpr std::size_t position = 108; friend bool operator==(const Wide256_108&, const Wide256_108&) = default; };
 STRATA_CON_PLAIN(Wide256_108, "C108", ())
-struct Wide256_109 { Word8 a; friend bool operator==(const Wide256_109&, const Wide256_109&) = default; };
+struct Wide256_109 { Word8 a; static constexpr std::size_t position = 109; friend bool operator==(const Wide256_109&, const Wide256_109&) = default; };
 STRATA_CON_PLAIN(Wide256_109, "C109", (a))
-struct Wide256_110 { Int a; Word16 b; friend bool operator==(const Wide256_110&, const Wide256_110&) = default; };
+struct Wide256_110 { Int a; Word16 b; static constexpr std::size_t position = 110; friend bool operator==(const Wide256_110&, const Wide256_110&) = default; };
 STRATA_CON_RECORD(Wide256_110, "C110", (a, b))
-struct Wide256_111 { friend bool operator==(const Wide256_111&, const Wide256_111&) = default; };
+struct Wide256_111 { static constexpr std::size_t position = 111; friend bool operator==(const Wide256_111&, const Wide256_111&) = default; };
 STRATA_CON_PLAIN(Wide256_111, "C111", ())
-struct Wide256_112 { Word8 a; friend bool operator==(const Wide256_112&, const Wide256_112&) = default; };
+struct Wide256_112 { Word8 a; static constexpr std::size_t position = 112; friend bool operator==(const Wide256_112&, const Wide256_112&) = default; };
 STRATA_CON_PLAIN(Wide256_112, "C112", (a))
-struct Wide256_113 { Int a; Word16 b; friend bool operator==(const Wide256_113&, const Wide256_113&) = default; };
+struct Wide256_113 { Int a; Word16 b; static constexpr std::size_t position = 113; friend bool operator==(const Wide256_113&, const Wide256_113&) = default; };
 STRATA_CON_RECORD(Wide256_113, "C113", (a, b))
-struct Wide256_114 { friend bool operator==(const Wide256_114&, const Wide256_114&) = default; };
+struct Wide256_114 { static constexpr std::size_t position = 114; friend bool operator==(const Wide256_114&, const Wide256_114&) = default; };
 STRATA_CON_PLAIN(Wide256_114, "C114", ())
-struct Wide256_115 { Word8 a; friend bool operator==(const Wide256_115&, const Wide256_115&) = default; };
+struct Wide256_115 { Word8 a; static constexpr std::size_t position = 115; friend bool operator==(const Wide256_115&, const Wide256_115&) = default; };
 STRATA_CON_PLAIN(Wide256_115, "C115", (a))
-struct Wide256_116 { Int a; Word16 b; friend bool operator==(const Wide256_116&, const Wide256_116&) = default; };
+struct Wide256_116 { Int a; Word16 b; static constexpr std::size_t position = 116; friend bool operator==(const Wide256_116&, const Wide256_116&) = default; };
 STRATA_CON_RECORD(Wide256_116, "C116", (a, b))
-struct Wide256_117 { friend bool operator==(const Wide256_117&, const Wide256_117&) = default; };
+struct Wide256_117 { static constexpr std::size_t position = 117; friend bool operator==(const Wide256_117&, const Wide256_117&) = default; };
 STRATA_CON_PLAIN(Wide256_117, "C117", ())
-struct Wide256_118 { Word8 a; friend bool operator==(const Wide256_118&, const Wide256_118&) = default; };
+struct Wide256_118 { Word8 a; static constexpr std::size_t position = 118; friend bool operator==(const Wide256_118&, const Wide256_118&) = default; };
 STRATA_CON_PLAIN(Wide256_118, "C118", (a))
-struct Wide256_119 { Int a; Word16 b; friend bool operator==(const Wide256_119&, const Wide256_119&) = default; };
+struct Wide256_119 { Int a; Word16 b; static constexpr std::size_t position = 119; friend bool operator==(const Wide256_119&, const Wide256_119&) = default; };
 STRATA_CON_RECORD(Wide256_119, "C119", (a, b))
-struct Wide256_120 { friend bool operator==(const Wide256_120&, const Wide256_120&) = default; };
+struct Wide256_120 { static constexpr std::size_t position = 120; friend bool operator==(const Wide256_120&, const Wide256_120&) = default; };
 STRATA_CON_PLAIN(Wide256_120, "C120", ())
-struct Wide256_121 { Word8 a; friend bool operator==(const Wide256_121&, const Wide256_121&) = default; };
+struct Wide256_121 { Word8 a; static constexpr std::size_t position = 121; friend bool operator==(const Wide256_121&, const Wide256_121&) = default; };
 STRATA_CON_PLAIN(Wide256_121, "C121", (a))
-struct Wide256_122 { Int a; Word16 b; friend bool operator==(const Wide256_122&, const Wide256_122&) = default; };
+struct Wide256_122 { Int a; Word16 b; static constexpr std::size_t position = 122; friend bool operator==(const Wide256_122&, const Wide256_122&) = default; };
 STRATA_CON_RECORD(Wide256_122, "C122", (a, b))
-struct Wide256_123 { friend bool operator==(const Wide256_123&, const Wide256_123&) = default; };
+struct Wide256_123 { static constexpr std::size_t position = 123; friend bool operator==(const Wide256_123&, const Wide256_123&) = default; };
 STRATA_CON_PLAIN(Wide256_123, "C123", ())
-struct Wide256_124 { Word8 a; friend bool operator==(const Wide256_124&, const Wide256_124&) = default; };
+struct Wide256_124 { Word8 a; static constexpr std::size_t position = 124; friend bool operator==(const Wide256_124&, const Wide256_124&) = default; };
 STRATA_CON_PLAIN(Wide256_124, "C124", (a))
-struct Wide256_125 { Int a; Word16 b; friend bool operator==(const Wide256_125&, const Wide256_125&) = default; };
+struct Wide256_125 { Int a; Word16 b; static constexpr std::size_t position = 125; friend bool operator==(const Wide256_125&, const Wide256_125&) = default; };
 STRATA_CON_RECORD(Wide256_125, "C125", (a, b))
-struct Wide256_126 { friend bool operator==(const Wide256_126&, const Wide256_126&) = default; };
+struct Wide256_126 { static constexpr std::size_t position = 126; friend bool operator==(const Wide256_126&, const Wide256_126&) = default; };
 STRATA_CON_PLAIN(Wide256_126, "C126", ())
-struct Wide256_127 { Word8 a; friend bool operator==(const Wide256_127&, const Wide256_127&) = default; };
+struct Wide256_127 { Word8 a; static constexpr std::size_t position = 127; friend bool operator==(const Wide256_127&, const Wide256_127&) = default; };
 STRATA_CON_PLAIN(Wide256_127, "C127", (a))
-struct Wide256_128 { Int a; Word16 b; friend bool operator==(const Wide256_128&, const Wide256_128&) = default; };
+struct Wide256_128 { Int a; Word16 b; static constexpr std::size_t position = 128; friend bool operator==(const Wide256_128&, const Wide256_128&) = default; };
 STRATA_CON_RECORD(Wide256_128, "C128", (a, b))
-struct Wide256_129 { friend bool operator==(const Wide256_129&, const Wide256_129&) = default; };
+struct Wide256_129 { static constexpr std::size_t position = 129; friend bool operator==(const Wide256_129&, const Wide256_129&) = default; };
 STRATA_CON_PLAIN(Wide256_129, "C129", ())
-struct Wide256_130 { Word8 a; friend bool operator==(const Wide256_130&, const Wide256_130&) = default; };
+struct Wide256_130 { Word8 a; static constexpr std::size_t position = 130; friend bool operator==(const Wide256_130&, const Wide256_130&) = default; };
 STRATA_CON_PLAIN(Wide256_130, "C130", (a))
-struct Wide256_131 { Int a; Word16 b; friend bool operator==(const Wide256_131&, const Wide256_131&) = default; };
+struct Wide256_131 { Int a; Word16 b; static constexpr std::size_t position = 131; friend bool operator==(const Wide256_131&, const Wide256_131&) = default; };
 STRATA_CON_RECORD(Wide256_131, "C131", (a, b))
-struct Wide256_132 { friend bool operator==(const Wide256_132&, const Wide256_132&) = default; };
+struct Wide256_132 { static constexpr std::size_t position = 132; friend bool operator==(const Wide256_132&, const Wide256_132&) = default; };
 STRATA_CON_PLAIN(Wide256_132, "C132", ())
-struct Wide256_133 { Word8 a; friend bool operator==(const Wide256_133&, const Wide256_133&) = default; };
+struct Wide256_133 { Word8 a; static constexpr std::size_t position = 133; friend bool operator==(const Wide256_133&, const Wide256_133&) = default; };
 STRATA_CON_PLAIN(Wide256_133, "C133", (a))
-struct Wide256_134 { Int a; Word16 b; friend bool operator==(const Wide256_134&, const Wide256_134&) = default; };
+struct Wide256_134 { Int a; Word16 b; static constexpr std::size_t position = 134; friend bool operator==(const Wide256_134&, const Wide256_134&) = default; };
 STRATA_CON_RECORD(Wide256_134, "C134", (a, b))
-struct Wide256_135 { friend bool operator==(const Wide256_135&, const Wide256_135&) = default; };
+struct Wide256_135 { static constexpr std::size_t position = 135; friend bool operator==(const Wide256_135&, const Wide256_135&) = default; };
 STRATA_CON_PLAIN(Wide256_135, "C135", ())
-struct Wide256_136 { Word8 a; friend bool operator==(const Wide256_136&, const Wide256_136&) = default; };
+struct Wide256_136 { Word8 a; static constexpr std::size_t position = 136; friend bool operator==(const Wide256_136&, const Wide256_136&) = default; };
 STRATA_CON_PLAIN(Wide256_136, "C136", (a))
-struct Wide256_137 { Int a; Word16 b; friend bool operator==(const Wide256_137&, const Wide256_137&) = default; };
+struct Wide256_137 { Int a; Word16 b; static constexpr std::size_t position = 137; friend bool operator==(const Wide256_137&, const Wide256_137&) = default; };
 STRATA_CON_RECORD(Wide256_137, "C137", (a, b))
-struct Wide256_138 { friend bool operator==(const Wide256_138&, const Wide256_138&) = default; };
+struct Wide256_138 { static constexpr std::size_t position = 138; friend bool operator==(const Wide256_138&, const Wide256_138&) = default; };
 STRATA_CON_PLAIN(Wide256_138, "C138", ())
-struct Wide256_139 { Word8 a; friend bool operator==(const Wide256_139&, const Wide256_139&) = default; };
+struct Wide256_139 { Word8 a; static constexpr std::size_t position = 139; friend bool operator==(const Wide256_139&, const Wide256_139&) = default; };
 STRATA_CON_PLAIN(Wide256_139, "C139", (a))
-struct Wide256_140 { Int a; Word16 b; friend bool operator==(const Wide256_140&, const Wide256_140&) = default; };
+struct Wide256_140 { Int a; Word16 b; static constexpr std::size_t position = 140; friend bool operator==(const Wide256_140&, const Wide256_140&) = default; };
 STRATA_CON_RECORD(Wide256_140, "C140", (a, b))
-struct Wide256_141 { friend bool operator==(const Wide256_141&, const Wide256_141&) = default; };
+struct Wide256_141 { static constexpr std::size_t position = 141; friend bool operator==(const Wide256_141&, const Wide256_141&) = default; };
 STRATA_CON_PLAIN(Wide256_141, "C141", ())
-struct Wide256_142 { Word8 a; friend bool operator==(const Wide256_142&, const Wide256_142&) = default; };
+struct Wide256_142 { Word8 a; static constexpr std::size_t position = 142; friend bool operator==(const Wide256_142&, const Wide256_142&) = default; };
 STRATA_CON_PLAIN(Wide256_142, "C142", (a))
-struct Wide256_143 { Int a; Word16 b; friend bool operator==(const Wide256_143&, const Wide256_143&) = default; };
+struct Wide256_143 { Int a; Word16 b; static constexpr std::size_t position = 143; friend bool operator==(const Wide256_143&, const Wide256_143&) = default; };
 STRATA_CON_RECORD(Wide256_143, "C143", (a, b))
-struct Wide256_144 { friend bool operator==(const Wide256_144&, const Wide256_144&) = default; };
+struct Wide256_144 { static constexpr std::size_t position = 144; friend bool operator==(const Wide256_144&, const Wide256_144&) = default; };
 STRATA_CON_PLAIN(Wide256_144, "C144", ())
-struct Wide256_145 { Word8 a; friend bool operator==(const Wide256_145&, const Wide256_145&) = default; };
+struct Wide256_145 { Word8 a; static constexpr std::size_t position = 145; friend bool operator==(const Wide256_145&, const Wide256_145&) = default; };
 STRATA_CON_PLAIN(Wide256_145, "C145", (a))
-struct Wide256_146 { Int a; Word16 b; friend bool operator==(const Wide256_146&, const Wide256_146&) = default; };
+struct Wide256_146 { Int a; Word16 b; static constexpr std::size_t position = 146; friend bool operator==(const Wide256_146&, const Wide256_146&) = default; };
 STRATA_CON_RECORD(Wide256_146, "C146", (a, b))
-struct Wide256_147 { friend bool operator==(const Wide256_147&, const Wide256_147&) = default; };
+struct Wide256_147 { static constexpr std::size_t position = 147; friend bool operator==(const Wide256_147&, const Wide256_147&) = default; };
 STRATA_CON_PLAIN(Wide256_147, "C147", ())
-struct Wide256_148 { Word8 a; friend bool operator==(const Wide256_148&, const Wide256_148&) = default; };
+struct Wide256_148 { Word8 a; static constexpr std::size_t position = 148; friend bool operator==(const Wide256_148&, const Wide256_148&) = default; };
 STRATA_CON_PLAIN(Wide256_148, "C148", (a))
-struct Wide256_149 { Int a; Word16 b; friend bool operator==(const Wide256_149&, const Wide256_149&) = default; };
+struct Wide256_149 { Int a; Word16 b; static constexpr std::size_t position = 149; friend bool operator==(const Wide256_149&, const Wide256_149&) = default; };
 STRATA_CON_RECORD(Wide256_149, "C149", (a, b))
-struct Wide256_150 { friend bool operator==(const Wide256_150&, const Wide256_150&) = default; };
+struct Wide256_150 { static constexpr std::size_t position = 150; friend bool operator==(const Wide256_150&, const Wide256_150&) = default; };
 STRATA_CON_PLAIN(Wide256_150, "C150", ())
-struct Wide256_151 { Word8 a; friend bool operator==(const Wide256_151&, const Wide256_151&) = default; };
+struct Wide256_151 { Word8 a; static constexpr std::size_t position = 151; friend bool operator==(const Wide256_151&, const Wide256_151&) = default; };
 STRATA_CON_PLAIN(Wide256_151, "C151", (a))
-struct Wide256_152 { Int a; Word16 b; friend bool operator==(const Wide256_152&, const Wide256_152&) = default; };
+struct Wide256_152 { Int a; Word16 b; static constexpr std::size_t position = 152; friend bool operator==(const Wide256_152&, const Wide256_152&) = default; };
 STRATA_CON_RECORD(Wide256_152, "C152", (a, b))
-struct Wide256_153 { friend bool operator==(const Wide256_153&, const Wide256_153&) = default; };
+struct Wide256_153 { static constexpr std::size_t position = 153; friend bool operator==(const Wide256_153&, const Wide256_153&) = default; };
 STRATA_CON_PLAIN(Wide256_153, "C153", ())
-struct Wide256_154 { Word8 a; friend bool operator==(const Wide256_154&, const Wide256_154&) = default; };
+struct Wide256_154 { Word8 a; static constexpr std::size_t position = 154; friend bool operator==(const Wide256_154&, const Wide256_154&) = default; };
 STRATA_CON_PLAIN(Wide256_154, "C154", (a))
-struct Wide256_155 { Int a; Word16 b; friend bool operator==(const Wide256_155&, const Wide256_155&) = default; };
+struct Wide256_155 { Int a; Word16 b; static constexpr std::size_t position = 155; friend bool operator==(const Wide256_155&, const Wide256_155&) = default; };
 STRATA_CON_RECORD(Wide256_155, "C155", (a, b))
-struct Wide256_156 { friend bool operator==(const Wide256_156&, const Wide256_156&) = default; };
+struct Wide256_156 { static constexpr std::size_t position = 156; friend bool operator==(const Wide256_156&, const Wide256_156&) = default; };
 STRATA_CON_PLAIN(Wide256_156, "C156", ())
-struct Wide256_157 { Word8 a; friend bool operator==(const Wide256_157&, const Wide256_157&) = default; };
+struct Wide256_157 { Word8 a; static constexpr std::size_t position = 157; friend bool operator==(const Wide256_157&, const Wide256_157&) = default; };
 STRATA_CON_PLAIN(Wide256_157, "C157", (a))
-struct Wide256_158 { Int a; Word16 b; friend bool operator==(const Wide256_158&, const Wide256_158&) = default; };
+struct Wide256_158 { Int a; Word16 b; static constexpr std::size_t position = 158; friend bool operator==(const Wide256_158&, const Wide256_158&) = default; };
 STRATA_CON_RECORD(Wide256_158, "C158", (a, b))
-struct Wide256_159 { friend bool operator==(const Wide256_159&, const Wide256_159&) = default; };
+struct Wide256_159 { static constexpr std::size_t position = 159; friend bool operator==(const Wide256_159&, const Wide256_159&) = default; };
 STRATA_CON_PLAIN(Wide256_159, "C159", ())
-struct Wide256_160 { Word8 a; friend bool operator==(const Wide256_160&, const Wide256_160&) = default; };
+struct Wide256_160 { Word8 a; static constexpr std::size_t position = 160; friend bool operator==(const Wide256_160&, const Wide256_160&) = default; };
 STRATA_CON_PLAIN(Wide256_160, "C160", (a))
-struct Wide256_161 { Int a; Word16 b; friend bool operator==(const Wide256_161&, const Wide256_161&) = default; };
+struct Wide256_161 { Int a; Word16 b; static constexpr std::size_t position = 161; friend bool operator==(const Wide256_161&, const Wide256_161&) = default; };
 STRATA_CON_RECORD(Wide256_161, "C161", (a, b))
-struct Wide256_162 { friend bool operator==(const Wide256_162&, const Wide256_162&) = default; };
+struct Wide256_162 { static constexpr std::size_t position = 162; friend bool operator==(const Wide256_162&, const Wide256_162&) = default; };
 STRATA_CON_PLAIN(Wide256_162, "C162", ())
-struct Wide256_163 { Word8 a; friend bool operator==(const Wide256_163&, const Wide256_163&) = default; };
+struct Wide256_163 { Word8 a; static constexpr std::size_t position = 163; friend bool operator==(const Wide256_163&, const Wide256_163&) = default; };
 STRATA_CON_PLAIN(Wide256_163, "C163", (a))
-struct Wide256_164 { Int a; Word16 b; friend bool operator==(const Wide256_164&, const Wide256_164&) = default; };
+struct Wide256_164 { Int a; Word16 b; static constexpr std::size_t position = 164; friend bool operator==(const Wide256_164&, const Wide256_164&) = default; };
 STRATA_CON_RECORD(Wide256_164, "C164", (a, b))
-struct Wide256_165 { friend bool operator==(const Wide256_165&, const Wide256_165&) = default; };
+struct Wide256_165 { static constexpr std::size_t position = 165; friend bool operator==(const Wide256_165&, const Wide256_165&) = default; };
 STRATA_CON_PLAIN(Wide256_165, "C165", ())
-struct Wide256_166 { Word8 a; friend bool operator==(const Wide256_166&, const Wide256_166&) = default; };
+struct Wide256_166 { Word8 a; static constexpr std::size_t position = 166; friend bool operator==(const Wide256_166&, const Wide256_166&) = default; };
 STRATA_CON_PLAIN(Wide256_166, "C166", (a))
-struct Wide256_167 { Int a; Word16 b; friend bool operator==(const Wide256_167&, const Wide256_167&) = default; };
+struct Wide256_167 { Int a; Word16 b; static constexpr std::size_t position = 167; friend bool operator==(const Wide256_167&, const Wide256_167&) = default; };
 STRATA_CON_RECORD(Wide256_167, "C167", (a, b))
-struct Wide256_168 { friend bool operator==(const Wide256_168&, const Wide256_168&) = default; };
+struct Wide256_168 { static constexpr std::size_t position = 168; friend bool operator==(const Wide256_168&, const Wide256_168&) = default; };
 STRATA_CON_PLAIN(Wide256_168, "C168", ())
-struct Wide256_169 { Word8 a; friend bool operator==(const Wide256_169&, const Wide256_169&) = default; };
+struct Wide256_169 { Word8 a; static constexpr std::size_t position = 169; friend bool operator==(const Wide256_169&, const Wide256_169&) = default; };
 STRATA_CON_PLAIN(Wide256_169, "C169", (a))
-struct Wide256_170 { Int a; Word16 b; friend bool operator==(const Wide256_170&, const Wide256_170&) = default; };
+struct Wide256_170 { Int a; Word16 b; static constexpr std::size_t position = 170; friend bool operator==(const Wide256_170&, const Wide256_170&) = default; };
 STRATA_CON_RECORD(Wide256_170, "C170", (a, b))
-struct Wide256_171 { friend bool operator==(const Wide256_171&, const Wide256_171&) = default; };
+struct Wide256_171 { static constexpr std::size_t position = 171; friend bool operator==(const Wide256_171&, const Wide256_171&) = default; };
 STRATA_CON_PLAIN(Wide256_171, "C171", ())
-struct Wide256_172 { Word8 a; friend bool operator==(const Wide256_172&, const Wide256_172&) = default; };
+struct Wide256_172 { Word8 a; static constexpr std::size_t position = 172; friend bool operator==(const Wide256_172&, const Wide256_172&) = default; };
 STRATA_CON_PLAIN(Wide256_172, "C172", (a))
-struct Wide256_173 { Int a; Word16 b; friend bool operator==(const Wide256_173&, const Wide256_173&) = default; };
+struct Wide256_173 { Int a; Word16 b; static constexpr std::size_t position = 173; friend bool operator==(const Wide256_173&, const Wide256_173&) = default; };
 STRATA_CON_RECORD(Wide256_173, "C173", (a, b))
-struct Wide256_174 { friend bool operator==(const Wide256_174&, const Wide256_174&) = default; };
+struct Wide256_174 { static constexpr std::size_t position = 174; friend bool operator==(const Wide256_174&, const Wide256_174&) = default; };
 STRATA_CON_PLAIN(Wide256_174, "C174", ())
-struct Wide256_175 { Word8 a; friend bool operator==(const Wide256_175&, const Wide256_175&) = default; };
+struct Wide256_175 { Word8 a; static constexpr std::size_t position = 175; friend bool operator==(const Wide256_175&, const Wide256_175&) = default; };
 STRATA_CON_PLAIN(Wide256_175, "C175", (a))
-struct Wide256_176 { Int a; Word16 b; friend bool operator==(const Wide256_176&, const Wide256_176&) = default; };
+struct Wide256_176 { Int a; Word16 b; static constexpr std::size_t position = 176; friend bool operator==(const Wide256_176&, const Wide256_176&) = default; };
 STRATA_CON_RECORD(Wide256_176, "C176", (a, b))
-struct Wide256_177 { friend bool operator==(const Wide256_177&, const Wide256_177&) = default; };
+struct Wide256_177 { static constexpr std::size_t position = 177; friend bool operator==(const Wide256_177&, const Wide256_177&) = default; };
 STRATA_CON_PLAIN(Wide256_177, "C177", ())
-struct Wide256_178 { Word8 a; friend bool operator==(const Wide256_178&, const Wide256_178&) = default; };
+struct Wide256_178 { Word8 a; static constexpr std::size_t position = 178; friend bool operator==(const Wide256_178&, const Wide256_178&) = default; };
 STRATA_CON_PLAIN(Wide256_178, "C178", (a))
-struct Wide256_179 { Int a; Word16 b; friend bool operator==(const Wide256_179&, const Wide256_179&) = default; };
+struct Wide256_179 { Int a; Word16 b; static constexpr std::size_t position = 179; friend bool operator==(const Wide256_179&, const Wide256_179&) = default; };
 STRATA_CON_RECORD(Wide256_179, "C179", (a, b))
-struct Wide256_180 { friend bool operator==(const Wide256_180&, const Wide256_180&) = default; };
+struct Wide256_180 { static constexpr std::size_t position = 180; friend bool operator==(const Wide256_180&, const Wide256_180&) = default; };
 STRATA_CON_PLAIN(Wide256_180, "C180", ())
-struct Wide256_181 { Word8 a; friend bool operator==(const Wide256_181&, const Wide256_181&) = default; };
+struct Wide256_181 { Word8 a; static constexpr std::size_t position = 181; friend bool operator==(const Wide256_181&, const Wide256_181&) = default; };
 STRATA_CON_PLAIN(Wide256_181, "C181", (a))
-struct Wide256_182 { Int a; Word16 b; friend bool operator==(const Wide256_182&, const Wide256_182&) = default; };
+struct Wide256_182 { Int a; Word16 b; static constexpr std::size_t position = 182; friend bool operator==(const Wide256_182&, const Wide256_182&) = default; };
 STRATA_CON_RECORD(Wide256_182, "C182", (a, b))
-struct Wide256_183 { friend bool operator==(const Wide256_183&, const Wide256_183&) = default; };
+struct Wide256_183 { static constexpr std::size_t position = 183; friend bool operator==(const Wide256_183&, const Wide256_183&) = default; };
 STRATA_CON_PLAIN(Wide256_183, "C183", ())
-struct Wide256_184 { Word8 a; friend bool operator==(const Wide256_184&, const Wide256_184&) = default; };
+struct Wide256_184 { Word8 a; static constexpr std::size_t position = 184; friend bool operator==(const Wide256_184&, const Wide256_184&) = default; };
 STRATA_CON_PLAIN(Wide256_184, "C184", (a))
-struct Wide256_185 { Int a; Word16 b; friend bool operator==(const Wide256_185&, const Wide256_185&) = default; };
+struct Wide256_185 { Int a; Word16 b; static constexpr std::size_t position = 185; friend bool operator==(const Wide256_185&, const Wide256_185&) = default; };
 STRATA_CON_RECORD(Wide256_185, "C185", (a, b))
-struct Wide256_186 { friend bool operator==(const Wide256_186&, const Wide256_186&) = default; };
+struct Wide256_186 { static constexpr std::size_t position = 186; friend bool operator==(const Wide256_186&, const Wide256_186&) = default; };
 STRATA_CON_PLAIN(Wide256_186, "C186", ())
-struct Wide256_187 { Word8 a; friend bool operator==(const Wide256_187&, const Wide256_187&) = default; };
+struct Wide256_187 { Word8 a; static constexpr std::size_t position = 187; friend bool operator==(const Wide256_187&, const Wide256_187&) = default; };
 STRATA_CON_PLAIN(Wide256_187, "C187", (a))
-struct Wide256_188 { Int a; Word16 b; friend bool operator==(const Wide256_188&, const Wide256_188&) = default; };
+struct Wide256_188 { Int a; Word16 b; static constexpr std::size_t position = 188; friend bool operator==(const Wide256_188&, const Wide256_188&) = default; };
 STRATA_CON_RECORD(Wide256_188, "C188", (a, b))
-struct Wide256_189 { friend bool operator==(const Wide256_189&, const Wide256_189&) = default; };
+struct Wide256_189 { static constexpr std::size_t position = 189; friend bool operator==(const Wide256_189&, const Wide256_189&) = default; };
 STRATA_CON_PLAIN(Wide256_189, "C189", ())
-struct Wide256_190 { Word8 a; friend bool operator==(const Wide256_190&, const Wide256_190&) = default; };
+struct Wide256_190 { Word8 a; static constexpr std::size_t position = 190; friend bool operator==(const Wide256_190&, const Wide256_190&) = default; };
 STRATA_CON_PLAIN(Wide256_190, "C190", (a))
-struct Wide256_191 { Int a; Word16 b; friend bool operator==(const Wide256_191&, const Wide256_191&) = default; };
+struct Wide256_191 { Int a; Word16 b; static constexpr std::size_t position = 191; friend bool operator==(const Wide256_191&, const Wide256_191&) = default; };
 STRATA_CON_RECORD(Wide256_191, "C191", (a, b))
-struct Wide256_192 { friend bool operator==(const Wide256_192&, const Wide256_192&) = default; };
+struct Wide256_192 { static constexpr std::size_t position = 192; friend bool operator==(const Wide256_192&, const Wide256_192&) = default; };
 STRATA_CON_PLAIN(Wide256_192, "C192", ())
-struct Wide256_193 { Word8 a; friend bool operator==(const Wide256_193&, const Wide256_193&) = default; };
+struct Wide256_193 { Word8 a; static constexpr std::size_t position = 193; friend bool operator==(const Wide256_193&, const Wide256_193&) = default; };
 STRATA_CON_PLAIN(Wide256_193, "C193", (a))
-struct Wide256_194 { Int a; Word16 b; friend bool operator==(const Wide256_194&, const Wide256_194&) = default; };
+struct Wide256_194 { Int a; Word16 b; static constexpr std::size_t position = 194; friend bool operator==(const Wide256_194&, const Wide256_194&) = default; };
 STRATA_CON_RECORD(Wide256_194, "C194", (a, b))
-struct Wide256_195 { friend bool operator==(const Wide256_195&, const Wide256_195&) = default; };
+struct Wide256_195 { static constexpr std::size_t position = 195; friend bool operator==(const Wide256_195&, const Wide256_195&) = default; };
 STRATA_CON_PLAIN(Wide256_195, "C195", ())
-struct Wide256_196 { Word8 a; friend bool operator==(const Wide256_196&, const Wide256_196&) = default; };
+struct Wide256_196 { Word8 a; static constexpr std::size_t position = 196; friend bool operator==(const Wide256_196&, const Wide256_196&) = default; };
 STRATA_CON_PLAIN(Wide256_196, "C196", (a))
-struct Wide256_197 { Int a; Word16 b; friend bool operator==(const Wide256_197&, const Wide256_197&) = default; };
+struct Wide256_197 { Int a; Word16 b; static constexpr std::size_t position = 197; friend bool operator==(const Wide256_197&, const Wide256_197&) = default; };
 STRATA_CON_RECORD(Wide256_197, "C197", (a, b))
-struct Wide256_198 { friend bool operator==(const Wide256_198&, const Wide256_198&) = default; };
+struct Wide256_198 { static constexpr std::size_t position = 198; friend bool operator==(const Wide256_198&, const Wide256_198&) = default; };
 STRATA_CON_PLAIN(Wide256_198, "C198", ())
-struct Wide256_199 { Word8 a; friend bool operator==(const Wide256_199&, const Wide256_199&) = default; };
+struct Wide256_199 { Word8 a; static constexpr std::size_t position = 199; friend bool operator==(const Wide256_199&, const Wide256_199&) = default; };
 STRATA_CON_PLAIN(Wide256_199, "C199", (a))
-struct Wide256_200 { Int a; Word16 b; friend bool operator==(const Wide256_200&, const Wide256_200&) = default; };
+struct Wide256_200 { Int a; Word16 b; static constexpr std::size_t position = 200; friend bool operator==(const Wide256_200&, const Wide256_200&) = default; };
 STRATA_CON_RECORD(Wide256_200, "C200", (a, b))
-struct Wide256_201 { friend bool operator==(const Wide256_201&, const Wide256_201&) = default; };
+struct Wide256_201 { static constexpr std::size_t position = 201; friend bool operator==(const Wide256_201&, const Wide256_201&) = default; };
 STRATA_CON_PLAIN(Wide256_201, "C201", ())
-struct Wide256_202 { Word8 a; friend bool operator==(const Wide256_202&, const Wide256_202&) = default; };
+struct Wide256_202 { Word8 a; static constexpr std::size_t position = 202; friend bool operator==(const Wide256_202&, const Wide256_202&) = default; };
 STRATA_CON_PLAIN(Wide256_202, "C202", (a))
-struct Wide256_203 { Int a; Word16 b; friend bool operator==(const Wide256_203&, const Wide256_203&) = default; };
+struct Wide256_203 { Int a; Word16 b; static constexpr std::size_t position = 203; friend bool operator==(const Wide256_203&, const Wide256_203&) = default; };
 STRATA_CON_RECORD(Wide256_203, "C203", (a, b))
-struct Wide256_204 { friend bool operator==(const Wide256_204&, const Wide256_204&) = default; };
+struct Wide256_204 { static constexpr std::size_t position = 204; friend bool operator==(const Wide256_204&, const Wide256_204&) = default; };
 STRATA_CON_PLAIN(Wide256_204, "C204", ())
-struct Wide256_205 { Word8 a; friend bool operator==(const Wide256_205&, const Wide256_205&) = default; };
+struct Wide256_205 { Word8 a; static constexpr std::size_t position = 205; friend bool operator==(const Wide256_205&, const Wide256_205&) = default; };
 STRATA_CON_PLAIN(Wide256_205, "C205", (a))
-struct Wide256_206 { Int a; Word16 b; friend bool operator==(const Wide256_206&, const Wide256_206&) = default; };
+struct Wide256_206 { Int a; Word16 b; static constexpr std::size_t position = 206; friend bool operator==(const Wide256_206&, const Wide256_206&) = default; };
 STRATA_CON_RECORD(Wide256_206, "C206", (a, b))
-struct Wide256_207 { friend bool operator==(const Wide256_207&, const Wide256_207&) = default; };
+struct Wide256_207 { static constexpr std::size_t position = 207; friend bool operator==(const Wide256_207&, const Wide256_207&) = default; };
 STRATA_CON_PLAIN(Wide256_207, "C207", ())
-struct Wide256_208 { Word8 a; friend bool operator==(const Wide256_208&, const Wide256_208&) = default; };
+struct Wide256_208 { Word8 a; static constexpr std::size_t position = 208; friend bool operator==(const Wide256_208&, const Wide256_208&) = default; };
 STRATA_CON_PLAIN(Wide256_208, "C208", (a))
-struct Wide256_209 { Int a; Word16 b; friend bool operator==(const Wide256_209&, const Wide256_209&) = default; };
+struct Wide256_209 { Int a; Word16 b; static constexpr std::size_t position = 209; friend bool operator==(const Wide256_209&, const Wide256_209&) = default; };
 STRATA_CON_RECORD(Wide256_209, "C209", (a, b))
-struct Wide256_210 { friend bool operator==(const Wide256_210&, const Wide256_210&) = default; };
+struct Wide256_210 { static constexpr std::size_t position = 210; friend bool operator==(const Wide256_210&, const Wide256_210&) = default; };
 STRATA_CON_PLAIN(Wide256_210, "C210", ())
-struct Wide256_211 { Word8 a; friend bool operator==(const Wide256_211&, const Wide256_211&) = default; };
+struct Wide256_211 { Word8 a; static constexpr std::size_t position = 211; friend bool operator==(const Wide256_211&, const Wide256_211&) = default; };
 STRATA_CON_PLAIN(Wide256_211, "C211", (a))
-struct Wide256_212 { Int a; Word16 b; friend bool operator==(const Wide256_212&, const Wide256_212&) = default; };
+struct Wide256_212 { Int a; Word16 b; static constexpr std::size_t position = 212; friend bool operator==(const Wide256_212&, const Wide256_212&) = default; };
 STRATA_CON_RECORD(Wide256_212, "C212", (a, b))
-struct Wide256_213 { friend bool operator==(const Wide256_213&, const Wide256_213&) = default; };
+struct Wide256_213 { static constexpr std::size_t position = 213; friend bool operator==(const Wide256_213&, const Wide256_213&) = default; };
 STRATA_CON_PLAIN(Wide256_213, "C213", ())
-struct Wide256_214 { Word8 a; friend bool operator==(const Wide256_214&, const Wide256_214&) = default; };
+struct Wide256_214 { Word8 a; static constexpr std::size_t position = 214; friend bool operator==(const Wide256_214&, const Wide256_214&) = default; };
 STRATA_CON_PLAIN(Wide256_214, "C214", (a))
-struct Wide256_215 { Int a; Word16 b; friend bool operator==(const Wide256_215&, const Wide256_215&) = default; };
+struct Wide256_215 { Int a; Word16 b; static constexpr std::size_t position = 215; friend bool operator==(const Wide256_215&, const Wide256_215&) = default; };
 STRATA_CON_RECORD(Wide256_215, "C215", (a, b))
-struct Wide256_216 { friend bool operator==(const Wide256_216&, const Wide256_216&) = default; };
+struct Wide256_216 { static constexpr std::size_t position = 216; friend bool operator==(const Wide256_216&, const Wide256_216&) = default; };
 STRATA_CON_PLAIN(Wide256_216, "C216", ())
-struct Wide256_217 { Word8 a; friend bool operator==(const Wide256_217&, const Wide256_217&) = default; };
+struct Wide256_217 { Word8 a; static constexpr std::size_t position = 217; friend bool operator==(const Wide256_217&, const Wide256_217&) = default; };
 STRATA_CON_PLAIN(Wide256_217, "C217", (a))
-struct Wide256_218 { Int a; Word16 b; friend bool operator==(const Wide256_218&, const Wide256_218&) = default; };
+struct Wide256_218 { Int a; Word16 b; static constexpr std::size_t position = 218; friend bool operator==(const Wide256_218&, const Wide256_218&) = default; };
 STRATA_CON_RECORD(Wide256_218, "C218", (a, b))
-struct Wide256_219 { friend bool operator==(const Wide256_219&, const Wide256_219&) = default; };
+struct Wide256_219 { static constexpr std::size_t position = 219; friend bool operator==(const Wide256_219&, const Wide256_219&) = default; };
 STRATA_CON_PLAIN(Wide256_219, "C219", ())
-struct Wide256_220 { Word8 a; friend bool operator==(const Wide256_220&, const Wide256_220&) = default; };
+struct Wide256_220 { Word8 a; static constexpr std::size_t position = 220; friend bool operator==(const Wide256_220&, const Wide256_220&) = default; };
 STRATA_CON_PLAIN(Wide256_220, "C220", (a))
-struct Wide256_221 { Int a; Word16 b; friend bool operator==(const Wide256_221&, const Wide256_221&) = default; };
+struct Wide256_221 { Int a; Word16 b; static constexpr std::size_t position = 221; friend bool operator==(const Wide256_221&, const Wide256_221&) = default; };
 STRATA_CON_RECORD(Wide256_221, "C221", (a, b))
-struct Wide256_222 { friend bool operator==(const Wide256_222&, const Wide256_222&) = default; };
+struct Wide256_222 { static constexpr std::size_t position = 222; friend bool operator==(const Wide256_222&, const Wide256_222&) = default; };
 STRATA_CON_PLAIN(Wide256_222, "C222", ())
-struct Wide256_223 { Word8 a; friend bool operator==(const Wide256_223&, const Wide256_223&) = default; };
+struct Wide256_223 { Word8 a; static constexpr std::size_t position = 223; friend bool operator==(const Wide256_223&, const Wide256_223&) = default; };
 STRATA_CON_PLAIN(Wide256_223, "C223", (a))
-struct Wide256_224 { Int a; Word16 b; friend bool operator==(const Wide256_224&, const Wide256_224&) = default; };
+struct Wide256_224 { Int a; Word16 b; static constexpr std::size_t position = 224; friend bool operator==(const Wide256_224&, const Wide256_224&) = default; };
 STRATA_CON_RECORD(Wide256_224, "C224", (a, b))
-struct Wide256_225 { friend bool operator==(const Wide256_225&, const Wide256_225&) = default; };
+struct Wide256_225 { static constexpr std::size_t position = 225; friend bool operator==(const Wide256_225&, const Wide256_225&) = default; };
 STRATA_CON_PLAIN(Wide256_225, "C225", ())
-struct Wide256_226 { Word8 a; friend bool operator==(const Wide256_226&, const Wide256_226&) = default; };
+struct Wide256_226 { Word8 a; static constexpr std::size_t position = 226; friend bool operator==(const Wide256_226&, const Wide256_226&) = default; };
 STRATA_CON_PLAIN(Wide256_226, "C226", (a))
-struct Wide256_227 { Int a; Word16 b; friend bool operator==(const Wide256_227&, const Wide256_227&) = default; };
+struct Wide256_227 { Int a; Word16 b; static constexpr std::size_t position = 227; friend bool operator==(const Wide256_227&, const Wide256_227&) = default; };
 STRATA_CON_RECORD(Wide256_227, "C227", (a, b))
-struct Wide256_228 { friend bool operator==(const Wide256_228&, const Wide256_228&) = default; };
+struct Wide256_228 { static constexpr std::size_t position = 228; friend bool operator==(const Wide256_228&, const Wide256_228&) = default; };
 STRATA_CON_PLAIN(Wide256_228, "C228", ())
-struct Wide256_229 { Word8 a; friend bool operator==(const Wide256_229&, const Wide256_229&) = default; };
+struct Wide256_229 { Word8 a; static constexpr std::size_t position = 229; friend bool operator==(const Wide256_229&, const Wide256_229&) = default; };
 STRATA_CON_PLAIN(Wide256_229, "C229", (a))
-struct Wide256_230 { Int a; Word16 b; friend bool operator==(const Wide256_230&, const Wide256_230&) = default; };
+struct Wide256_230 { Int a; Word16 b; static constexpr std::size_t position = 230; friend bool operator==(const Wide256_230&, const Wide256_230&) = default; };
 STRATA_CON_RECORD(Wide256_230, "C230", (a, b))
-struct Wide256_231 { friend bool operator==(const Wide256_231&, const Wide256_231&) = default; };
+struct Wide256_231 { static constexpr std::size_t position = 231; friend bool operator==(const Wide256_231&, const Wide256_231&) = default; };
 STRATA_CON_PLAIN(Wide256_231, "C231", ())
-struct Wide256_232 { Word8 a; friend bool operator==(const Wide256_232&, const Wide256_232&) = default; };
+struct Wide256_232 { Word8 a; static constexpr std::size_t position = 232; friend bool operator==(const Wide256_232&, const Wide256_232&) = default; };
 STRATA_CON_PLAIN(Wide256_232, "C232", (a))
-struct Wide256_233 { Int a; Word16 b; friend bool operator==(const Wide256_233&, const Wide256_233&) = default; };
+struct Wide256_233 { Int a; Word16 b; static constexpr std::size_t position = 233; friend bool operator==(const Wide256_233&, const Wide256_233&) = default; };
 STRATA_CON_RECORD(Wide256_233, "C233", (a, b))
-struct Wide256_234 { friend bool operator==(const Wide256_234&, const Wide256_234&) = default; };
+struct Wide256_234 { static constexpr std::size_t position = 234; friend bool operator==(const Wide256_234&, const Wide256_234&) = default; };
 STRATA_CON_PLAIN(Wide256_234, "C234", ())
-struct Wide256_235 { Word8 a; friend bool operator==(const Wide256_235&, const Wide256_235&) = default; };
+struct Wide256_235 { Word8 a; static constexpr std::size_t position = 235; friend bool operator==(const Wide256_235&, const Wide256_235&) = default; };
 STRATA_CON_PLAIN(Wide256_235, "C235", (a))
-struct Wide256_236 { Int a; Word16 b; friend bool operator==(const Wide256_236&, const Wide256_236&) = default; };
+struct Wide256_236 { Int a; Word16 b; static constexpr std::size_t position = 236; friend bool operator==(const Wide256_236&, const Wide256_236&) = default; };
 STRATA_CON_RECORD(Wide256_236, "C236", (a, b))
-struct Wide256_237 { friend bool operator==(const Wide256_237&, const Wide256_237&) = default; };
+struct Wide256_237 { static constexpr std::size_t position = 237; friend bool operator==(const Wide256_237&, const Wide256_237&) = default; };
 STRATA_CON_PLAIN(Wide256_237, "C237", ())
-struct Wide256_238 { Word8 a; friend bool operator==(const Wide256_238&, const Wide256_238&) = default; };
+struct Wide256_238 { Word8 a; static constexpr std::size_t position = 238; friend bool operator==(const Wide256_238&, const Wide256_238&) = default; };
 STRATA_CON_PLAIN(Wide256_238, "C238", (a))
-struct Wide256_239 { Int a; Word16 b; friend bool operator==(const Wide256_239&, const Wide256_239&) = default; };
+struct Wide256_239 { Int a; Word16 b; static constexpr std::size_t position = 239; friend bool operator==(const Wide256_239&, const Wide256_239&) = default; };
 STRATA_CON_RECORD(Wide256_239, "C239", (a, b))
-struct Wide256_240 { friend bool operator==(const Wide256_240&, const Wide256_240&) = default; };
+struct Wide256_240 { static constexpr std::size_t position = 240; friend bool operator==(const Wide256_240&, const Wide256_240&) = default; };
 STRATA_CON_PLAIN(Wide256_240, "C240", ())
-struct Wide256_241 { Word8 a; friend bool operator==(const Wide256_241&, const Wide256_241&) = default; };
+struct Wide256_241 { Word8 a; static constexpr std::size_t position = 241; friend bool operator==(const Wide256_241&, const Wide256_241&) = default; };
 STRATA_CON_PLAIN(Wide256_241, "C241", (a))
-struct Wide256_242 { Int a; Word16 b; friend bool operator==(const Wide256_242&, const Wide256_242&) = default; };
+struct Wide256_242 { Int a; Word16 b; static constexpr std::size_t position = 242; friend bool operator==(const Wide256_242&, const Wide256_242&) = default; };
 STRATA_CON_RECORD(Wide256_242, "C242", (a, b))
-struct Wide256_243 { friend bool operator==(const Wide256_243&, const Wide256_243&) = default; };
+struct Wide256_243 { static constexpr std::size_t position = 243; friend bool operator==(const Wide256_243&, const Wide256_243&) = default; };
 STRATA_CON_PLAIN(Wide256_243, "C243", ())
-struct Wide256_244 { Word8 a; friend bool operator==(const Wide256_244&, const Wide256_244&) = default; };
+struct Wide256_244 { Word8 a; static constexpr std::size_t position = 244; friend bool operator==(const Wide256_244&, const Wide256_244&) = default; };
 STRATA_CON_PLAIN(Wide256_244, "C244", (a))
-struct Wide256_245 { Int a; Word16 b; friend bool operator==(const Wide256_245&, const Wide256_245&) = default; };
+struct Wide256_245 { Int a; Word16 b; static constexpr std::size_t position = 245; friend bool operator==(const Wide256_245&, const Wide256_245&) = default; };
 STRATA_CON_RECORD(Wide256_245, "C245", (a, b))
-struct Wide256_246 { friend bool operator==(const Wide256_246&, const Wide256_246&) = default; };
+struct Wide256_246 { static constexpr std::size_t position = 246; friend bool operator==(const Wide256_246&, const Wide256_246&) = default; };
 STRATA_CON_PLAIN(Wide256_246, "C246", ())
-struct Wide256_247 { Word8 a; friend bool operator==(const Wide256_247&, const Wide256_247&) = default; };
+struct Wide256_247 { Word8 a; static constexpr std::size_t position = 247; friend bool operator==(const Wide256_247&, const Wide256_247&) = default; };
 STRATA_CON_PLAIN(Wide256_247, "C247", (a))
-struct Wide256_248 { Int a; Word16 b; friend bool operator==(const Wide256_248&, const Wide256_248&) = default; };
+struct Wide256_248 { Int a; Word16 b; static constexpr std::size_t position = 248; friend bool operator==(const Wide256_248&, const Wide256_248&) = default; };
 STRATA_CON_RECORD(Wide256_248, "C248", (a, b))
-struct Wide256_249 { friend bool operator==(const Wide256_249&, const Wide256_249&) = default; };
+struct Wide256_249 { static constexpr std::size_t position = 249; friend bool operator==(const Wide256_249&, const Wide256_249&) = default; };
 STRATA_CON_PLAIN(Wide256_249, "C249", ())
-struct Wide256_250 { Word8 a; friend bool operator==(const Wide256_250&, const Wide256_250&) = default; };
+struct Wide256_250 { Word8 a; static constexpr std::size_t position = 250; friend bool operator==(const Wide256_250&, const Wide256_250&) = default; };
 STRATA_CON_PLAIN(Wide256_250, "C250", (a))
-struct Wide256_251 { Int a; Word16 b; friend bool operator==(const Wide256_251&, const Wide256_251&) = default; };
+struct Wide256_251 { Int a; Word16 b; static constexpr std::size_t position = 251; friend bool operator==(const Wide256_251&, const Wide256_251&) = default; };
 STRATA_CON_RECORD(Wide256_251, "C251", (a, b))
-struct Wide256_252 { friend bool operator==(const Wide256_252&, const Wide256_252&) = default; };
+struct Wide256_252 { static constexpr std::size_t position = 252; friend bool operator==(const Wide256_252&, const Wide256_252&) = default; };
 STRATA_CON_PLAIN(Wide256_252, "C252", ())
-struct Wide256_253 { Word8 a; friend bool operator==(const Wide256_253&, const Wide256_253&) = default; };
+struct Wide256_253 { Word8 a; static constexpr std::size_t position = 253; friend bool operator==(const Wide256_253&, const Wide256_253&) = default; };
 STRATA_CON_PLAIN(Wide256_253, "C253", (a))
-struct Wide256_254 { Int a; Word16 b; friend bool operator==(const Wide256_254&, const Wide256_254&) = default; };
+struct Wide256_254 { Int a; Word16 b; static constexpr std::size_t position = 254; friend bool operator==(const Wide256_254&, const Wide256_254&) = default; };
 STRATA_CON_RECORD(Wide256_254, "C254", (a, b))
-struct Wide256_255 { friend bool operator==(const Wide256_255&, const Wide256_255&) = default; };
+struct Wide256_255 { static constexpr std::size_t position = 255; friend bool operator==(const Wide256_255&, const Wide256_255&) = default; };
 STRATA_CON_PLAIN(Wide256_255, "C255", ())
 struct Wide256 {
   std::variant<Wide256_0, Wide256_1, Wide256_2, Wide256_3, Wide256_4, Wide256_5, Wide256_6, Wide256_7, Wide256_8, Wide256_9, Wide256_10, Wide256_11, Wide256_12, Wide256_13, Wide256_14, Wide256_15, Wide256_16, Wide256_17, Wide256_18, Wide256_19, Wide256_20, Wide256_21, Wide256_22, Wide256_23, Wide256_24, Wide256_25, Wide256_26, Wide256_27, Wide256_28, Wide256_29, Wide256_30, Wide256_31, Wide256_32, Wide256_33, Wide256_34, Wide256_35, Wide256_36, Wide256_37, Wide256_38, Wide256_39, Wide256_40, Wide256_41, Wide256_42, Wide256_43, Wide256_44, Wide256_45, Wide256_46, Wide256_47, Wide256_48, Wide256_49, Wide256_50, Wide256_51, Wide256_52, Wide256_53, Wide256_54, Wide256_55, Wide256_56, Wide256_57, Wide256_58, Wide256_59, Wide256_60, Wide256_61, Wide256_62, Wide256_63, Wide256_64, Wide256_65, Wide256_66, Wide256_67, Wide256_68, Wide256_69, Wide256_70, Wide256_71, Wide256_72, Wide256_73, Wide256_74, Wide256_75, Wide256_76, Wide256_77, Wide256_78, Wide256_79, Wide256_80, Wide256_81, Wide256_82, Wide256_83, Wide256_84, Wide256_85, Wide256_86, Wide256_87, Wide256_88, Wide256_89, Wide256_90, Wide256_91, Wide256_92, Wide256_93, Wide256_94, Wide256_95, Wide256_96, Wide256_97, Wide256_98, Wide256_99, Wide256_100, Wide256_101, Wide256_102, Wide256_103, Wide256_104, Wide256_105, Wide256_106, Wide256_107, Wide256_108, Wide256_109, Wide256_110, Wide256_111, Wide256_112, Wide256_113, Wide256_114, Wide256_115, Wide256_116, Wide256_117, Wide256_118, Wide256_119, Wide256_120, Wide256_121, Wide256_122, Wide256_123, Wide256_124, Wide256_125, Wide256_126, Wide256_127, Wide256_128, Wide256_129, Wide256_130, Wide256_131, Wide256_132, Wide256_133, Wide256_134, Wide256_135, Wide256_136, Wide256_137, Wide256_138, Wide256_139, Wide256_140, Wide256_141, Wide256_142, Wide256_143, Wide256_144, Wide256_145, Wide256_146, Wide256_147, Wide256_148, Wide256_149, Wide256_150, Wide256_151, Wide256_152, Wide256_153, Wide256_154, Wide256_155, Wide256_156, Wide256_157, Wide256_158, Wide256_159, Wide256_160, Wide256_161, Wide256_162, Wide256_163, Wide256_164, Wide256_165, Wide256_166, Wide256_167, Wide256_168, Wide256_169, Wide256_170, Wide256_171, Wide256_172, Wide256_173, Wide256_174, Wide256_175, Wide256_176, Wide256_177, Wide256_178, Wide256_179, Wide256_180, Wide256_181, Wide256_182, Wide256_183, Wide256_184, Wide256_185, Wide256_186, Wide256_187, Wide256_188, Wide256_189, Wide256_190, Wide256_191, Wide256_192, Wide256_193, Wide256_194, Wide256_195, Wide256_196, Wide256_197, Wide256_198, Wide256_199, Wide256_200, Wide256_201, Wide256_202, Wide256_203, Wide256_204, Wide256_205, Wide256_206, Wide256_207, Wide256_208, Wide256_209, Wide256_210, Wide256_211, Wide256_212, Wide256_213, Wide256_214, Wide256_215, Wide256_216, Wide256_217, Wide256_218, Wide256_219, Wide256_220, Wide256_221, Wide256_222, Wide256_223, Wide256_224, Wide256_225, Wide256_226, Wide256_227, Wide256_228, Wide256_229, Wide256_230, Wide256_231, Wide256_232, Wide256_233, Wide256_234, Wide256_235, Wide256_236, Wide256_237, Wide256_238, Wide256_239, Wide256_240, Wide256_241, Wide256_242, Wide256_243, Wide256_244, Wide256_245, Wide256_246, Wide256_247, Wide256_248, Wide256_249, Wide256_250, Wide256_251, Wide256_252, Wide256_253, Wide256_254, Wide256_255> v;
-  Wide256(Wide256_0 x) { v.emplace<0>(std::move(x)); }
-  Wide256(Wide256_1 x) { v.emplace<1>(std::move(x)); }
-  Wide256(Wide256_2 x) { v.emplace<2>(std::move(x)); }
-  Wide256(Wide256_3 x) { v.emplace<3>(std::move(x)); }
-  Wide256(Wide256_4 x) { v.emplace<4>(std::move(x)); }
-  Wide256(Wide256_5 x) { v.emplace<5>(std::move(x)); }
-  Wide256(Wide256_6 x) { v.emplace<6>(std::move(x)); }
-  Wide256(Wide256_7 x) { v.emplace<7>(std::move(x)); }
-  Wide256(Wide256_8 x) { v.emplace<8>(std::move(x)); }
-  Wide256(Wide256_9 x) { v.emplace<9>(std::move(x)); }
-  Wide256(Wide256_10 x) { v.emplace<10>(std::move(x)); }
-  Wide256(Wide256_11 x) { v.emplace<11>(std::move(x)); }
-  Wide256(Wide256_12 x) { v.emplace<12>(std::move(x)); }
-  Wide256(Wide256_13 x) { v.emplace<13>(std::move(x)); }
-  Wide256(Wide256_14 x) { v.emplace<14>(std::move(x)); }
-  Wide256(Wide256_15 x) { v.emplace<15>(std::move(x)); }
-  Wide256(Wide256_16 x) { v.emplace<16>(std::move(x)); }
-  Wide256(Wide256_17 x) { v.emplace<17>(std::move(x)); }
-  Wide256(Wide256_18 x) { v.emplace<18>(std::move(x)); }
-  Wide256(Wide256_19 x) { v.emplace<19>(std::move(x)); }
-  Wide256(Wide256_20 x) { v.emplace<20>(std::move(x)); }
-  Wide256(Wide256_21 x) { v.emplace<21>(std::move(x)); }
-  Wide256(Wide256_22 x) { v.emplace<22>(std::move(x)); }
-  Wide256(Wide256_23 x) { v.emplace<23>(std::move(x)); }
-  Wide256(Wide256_24 x) { v.emplace<24>(std::move(x)); }
-  Wide256(Wide256_25 x) { v.emplace<25>(std::move(x)); }
-  Wide256(Wide256_26 x) { v.emplace<26>(std::move(x)); }
-  Wide256(Wide256_27 x) { v.emplace<27>(std::move(x)); }
-  Wide256(Wide256_28 x) { v.emplace<28>(std::move(x)); }
-  Wide256(Wide256_29 x) { v.emplace<29>(std::move(x)); }
-  Wide256(Wide256_30 x) { v.emplace<30>(std::move(x)); }
-  Wide256(Wide256_31 x) { v.emplace<31>(std::move(x)); }
-  Wide256(Wide256_32 x) { v.emplace<32>(std::move(x)); }
-  Wide256(Wide256_33 x) { v.emplace<33>(std::move(x)); }
-  Wide256(Wide256_34 x) { v.emplace<34>(std::move(x)); }
-  Wide256(Wide256_35 x) { v.emplace<35>(std::move(x)); }
-  Wide256(Wide256_36 x) { v.emplace<36>(std::move(x)); }
-  Wide256(Wide256_37 x) { v.emplace<37>(std::move(x)); }
-  Wide256(Wide256_38 x) { v.emplace<38>(std::move(x)); }
-  Wide256(Wide256_39 x) { v.emplace<39>(std::move(x)); }
-  Wide256(Wide256_40 x) { v.emplace<40>(std::move(x)); }
-  Wide256(Wide256_41 x) { v.emplace<41>(std::move(x)); }
-  Wide256(Wide256_42 x) { v.emplace<42>(std::move(x)); }
-  Wide256(Wide256_43 x) { v.emplace<43>(std::move(x)); }
-  Wide256(Wide256_44 x) { v.emplace<44>(std::move(x)); }
-  Wide256(Wide256_45 x) { v.emplace<45>(std::move(x)); }
-  Wide256(Wide256_46 x) { v.emplace<46>(std::move(x)); }
-  Wide256(Wide256_47 x) { v.emplace<47>(std::move(x)); }
-  Wide256(Wide256_48 x) { v.emplace<48>(std::move(x)); }
-  Wide256(Wide256_49 x) { v.emplace<49>(std::move(x)); }
-  Wide256(Wide256_50 x) { v.emplace<50>(std::move(x)); }
-  Wide256(Wide256_51 x) { v.emplace<51>(std::move(x)); }
-  Wide256(Wide256_52 x) { v.emplace<52>(std::move(x)); }
-  Wide256(Wide256_53 x) { v.emplace<53>(std::move(x)); }
-  Wide256(Wide256_54 x) { v.emplace<54>(std::move(x)); }
-  Wide256(Wide256_55 x) { v.emplace<55>(std::move(x)); }
-  Wide256(Wide256_56 x) { v.emplace<56>(std::move(x)); }
-  Wide256(Wide256_57 x) { v.emplace<57>(std::move(x)); }
-  Wide256(Wide256_58 x) { v.emplace<58>(std::move(x)); }
-  Wide256(Wide256_59 x) { v.emplace<59>(std::move(x)); }
-  Wide256(Wide256_60 x) { v.emplace<60>(std::move(x)); }
-  Wide256(Wide256_61 x) { v.emplace<61>(std::move(x)); }
-  Wide256(Wide256_62 x) { v.emplace<62>(std::move(x)); }
-  Wide256(Wide256_63 x) { v.emplace<63>(std::move(x)); }
-  Wide256(Wide256_64 x) { v.emplace<64>(std::move(x)); }
-  Wide256(Wide256_65 x) { v.emplace<65>(std::move(x)); }
-  Wide256(Wide256_66 x) { v.emplace<66>(std::move(x)); }
-  Wide256(Wide256_67 x) { v.emplace<67>(std::move(x)); }
-  Wide256(Wide256_68 x) { v.emplace<68>(std::move(x)); }
-  Wide256(Wide256_69 x) { v.emplace<69>(std::move(x)); }
-  Wide256(Wide256_70 x) { v.emplace<70>(std::move(x)); }
-  Wide256(Wide256_71 x) { v.emplace<71>(std::move(x)); }
-  Wide256(Wide256_72 x) { v.emplace<72>(std::move(x)); }
-  Wide256(Wide256_73 x) { v.emplace<73>(std::move(x)); }
-  Wide256(Wide256_74 x) { v.emplace<74>(std::move(x)); }
-  Wide256(Wide256_75 x) { v.emplace<75>(std::move(x)); }
-  Wide256(Wide256_76 x) { v.emplace<76>(std::move(x)); }
-  Wide256(Wide256_77 x) { v.emplace<77>(std::move(x)); }
-  Wide256(Wide256_78 x) { v.emplace<78>(std::move(x)); }
-  Wide256(Wide256_79 x) { v.emplace<79>(std::move(x)); }
-  Wide256(Wide256_80 x) { v.emplace<80>(std::move(x)); }
-  Wide256(Wide256_81 x) { v.emplace<81>(std::move(x)); }
-  Wide256(Wide256_82 x) { v.emplace<82>(std::move(x)); }
-  Wide256(Wide256_83 x) { v.emplace<83>(std::move(x)); }
-  Wide256(Wide256_84 x) { v.emplace<84>(std::move(x)); }
-  Wide256(Wide256_85 x) { v.emplace<85>(std::move(x)); }
-  Wide256(Wide256_86 x) { v.emplace<86>(std::move(x)); }
-  Wide256(Wide256_87 x) { v.emplace<87>(std::move(x)); }
-  Wide256(Wide256_88 x) { v.emplace<88>(std::move(x)); }
-  Wide256(Wide256_89 x) { v.emplace<89>(std::move(x)); }
-  Wide256(Wide256_90 x) { v.emplace<90>(std::move(x)); }
-  Wide256(Wide256_91 x) { v.emplace<91>(std::move(x)); }
-  Wide256(Wide256_92 x) { v.emplace<92>(std::move(x)); }
-  Wide256(Wide256_93 x) { v.emplace<93>(std::move(x)); }
-  Wide256(Wide256_94 x) { v.emplace<94>(std::move(x)); }
-  Wide256(Wide256_95 x) { v.emplace<95>(std::move(x)); }
-  Wide256(Wide256_96 x) { v.emplace<96>(std::move(x)); }
-  Wide256(Wide256_97 x) { v.emplace<97>(std::move(x)); }
-  Wide256(Wide256_98 x) { v.emplace<98>(std::move(x)); }
-  Wide256(Wide256_99 x) { v.emplace<99>(std::move(x)); }
-  Wide256(Wide256_100 x) { v.emplace<100>(std::move(x)); }
-  Wide256(Wide256_101 x) { v.emplace<101>(std::move(x)); }
-  Wide256(Wide256_102 x) { v.emplace<102>(std::move(x)); }
-  Wide256(Wide256_103 x) { v.emplace<103>(std::move(x)); }
-  Wide256(Wide256_104 x) { v.emplace<104>(std::move(x)); }
-  Wide256(Wide256_105 x) { v.emplace<105>(std::move(x)); }
-  Wide256(Wide256_106 x) { v.emplace<106>(std::move(x)); }
-  Wide256(Wide256_107 x) { v.emplace<107>(std::move(x)); }
-  Wide256(Wide256_108 x) { v.emplace<108>(std::move(x)); }
-  Wide256(Wide256_109 x) { v.emplace<109>(std::move(x)); }
-  Wide256(Wide256_110 x) { v.emplace<110>(std::move(x)); }
-  Wide256(Wide256_111 x) { v.emplace<111>(std::move(x)); }
-  Wide256(Wide256_112 x) { v.emplace<112>(std::move(x)); }
-  Wide256(Wide256_113 x) { v.emplace<113>(std::move(x)); }
-  Wide256(Wide256_114 x) { v.emplace<114>(std::move(x)); }
-  Wide256(Wide256_115 x) { v.emplace<115>(std::move(x)); }
-  Wide256(Wide256_116 x) { v.emplace<116>(std::move(x)); }
-  Wide256(Wide256_117 x) { v.emplace<117>(std::move(x)); }
-  Wide256(Wide256_118 x) { v.emplace<118>(std::move(x)); }
-  Wide256(Wide256_119 x) { v.emplace<119>(std::move(x)); }
-  Wide256(Wide256_120 x) { v.emplace<120>(std::move(x)); }
-  Wide256(Wide256_121 x) { v.emplace<121>(std::move(x)); }
-  Wide256(Wide256_122 x) { v.emplace<122>(std::move(x)); }
-  Wide256(Wide256_123 x) { v.emplace<123>(std::move(x)); }
-  Wide256(Wide256_124 x) { v.emplace<124>(std::move(x)); }
-  Wide256(Wide256_125 x) { v.emplace<125>(std::move(x)); }
-  Wide256(Wide256_126 x) { v.emplace<126>(std::move(x)); }
-  Wide256(Wide256_127 x) { v.emplace<127>(std::move(x)); }
-  Wide256(Wide256_128 x) { v.emplace<128>(std::move(x)); }
-  Wide256(Wide256_129 x) { v.emplace<129>(std::move(x)); }
-  Wide256(Wide256_130 x) { v.emplace<130>(std::move(x)); }
-  Wide256(Wide256_131 x) { v.emplace<131>(std::move(x)); }
-  Wide256(Wide256_132 x) { v.emplace<132>(std::move(x)); }
-  Wide256(Wide256_133 x) { v.emplace<133>(std::move(x)); }
-  Wide256(Wide256_134 x) { v.emplace<134>(std::move(x)); }
-  Wide256(Wide256_135 x) { v.emplace<135>(std::move(x)); }
-  Wide256(Wide256_136 x) { v.emplace<136>(std::move(x)); }
-  Wide256(Wide256_137 x) { v.emplace<137>(std::move(x)); }
-  Wide256(Wide256_138 x) { v.emplace<138>(std::move(x)); }
-  Wide256(Wide256_139 x) { v.emplace<139>(std::move(x)); }
-  Wide256(Wide256_140 x) { v.emplace<140>(std::move(x)); }
-  Wide256(Wide256_141 x) { v.emplace<141>(std::move(x)); }
-  Wide256(Wide256_142 x) { v.emplace<142>(std::move(x)); }
-  Wide256(Wide256_143 x) { v.emplace<143>(std::move(x)); }
-  Wide256(Wide256_144 x) { v.emplace<144>(std::move(x)); }
-  Wide256(Wide256_145 x) { v.emplace<145>(std::move(x)); }
-  Wide256(Wide256_146 x) { v.emplace<146>(std::move(x)); }
-  Wide256(Wide256_147 x) { v.emplace<147>(std::move(x)); }
-  Wide256(Wide256_148 x) { v.emplace<148>(std::move(x)); }
-  Wide256(Wide256_149 x) { v.emplace<149>(std::move(x)); }
-  Wide256(Wide256_150 x) { v.emplace<150>(std::move(x)); }
-  Wide256(Wide256_151 x) { v.emplace<151>(std::move(x)); }
-  Wide256(Wide256_152 x) { v.emplace<152>(std::move(x)); }
-  Wide256(Wide256_153 x) { v.emplace<153>(std::move(x)); }
-  Wide256(Wide256_154 x) { v.emplace<154>(std::move(x)); }
-  Wide256(Wide256_155 x) { v.emplace<155>(std::move(x)); }
-  Wide256(Wide256_156 x) { v.emplace<156>(std::move(x)); }
-  Wide256(Wide256_157 x) { v.emplace<157>(std::move(x)); }
-  Wide256(Wide256_158 x) { v.emplace<158>(std::move(x)); }
-  Wide256(Wide256_159 x) { v.emplace<159>(std::move(x)); }
-  Wide256(Wide256_160 x) { v.emplace<160>(std::move(x)); }
-  Wide256(Wide256_161 x) { v.emplace<161>(std::move(x)); }
-  Wide256(Wide256_162 x) { v.emplace<162>(std::move(x)); }
-  Wide256(Wide256_163 x) { v.emplace<163>(std::move(x)); }
-  Wide256(Wide256_164 x) { v.emplace<164>(std::move(x)); }
-  Wide256(Wide256_165 x) { v.emplace<165>(std::move(x)); }
-  Wide256(Wide256_166 x) { v.emplace<166>(std::move(x)); }
-  Wide256(Wide256_167 x) { v.emplace<167>(std::move(x)); }
-  Wide256(Wide256_168 x) { v.emplace<168>(std::move(x)); }
-  Wide256(Wide256_169 x) { v.emplace<169>(std::move(x)); }
-  Wide256(Wide256_170 x) { v.emplace<170>(std::move(x)); }
-  Wide256(Wide256_171 x) { v.emplace<171>(std::move(x)); }
-  Wide256(Wide256_172 x) { v.emplace<172>(std::move(x)); }
-  Wide256(Wide256_173 x) { v.emplace<173>(std::move(x)); }
-  Wide256(Wide256_174 x) { v.emplace<174>(std::move(x)); }
-  Wide256(Wide256_175 x) { v.emplace<175>(std::move(x)); }
-  Wide256(Wide256_176 x) { v.emplace<176>(std::move(x)); }
-  Wide256(Wide256_177 x) { v.emplace<177>(std::move(x)); }
-  Wide256(Wide256_178 x) { v.emplace<178>(std::move(x)); }
-  Wide256(Wide256_179 x) { v.emplace<179>(std::move(x)); }
-  Wide256(Wide256_180 x) { v.emplace<180>(std::move(x)); }
-  Wide256(Wide256_181 x) { v.emplace<181>(std::move(x)); }
-  Wide256(Wide256_182 x) { v.emplace<182>(std::move(x)); }
-  Wide256(Wide256_183 x) { v.emplace<183>(std::move(x)); }
-  Wide256(Wide256_184 x) { v.emplace<184>(std::move(x)); }
-  Wide256(Wide256_185 x) { v.emplace<185>(std::move(x)); }
-  Wide256(Wide256_186 x) { v.emplace<186>(std::move(x)); }
-  Wide256(Wide256_187 x) { v.emplace<187>(std::move(x)); }
-  Wide256(Wide256_188 x) { v.emplace<188>(std::move(x)); }
-  Wide256(Wide256_189 x) { v.emplace<189>(std::move(x)); }
-  Wide256(Wide256_190 x) { v.emplace<190>(std::move(x)); }
-  Wide256(Wide256_191 x) { v.emplace<191>(std::move(x)); }
-  Wide256(Wide256_192 x) { v.emplace<192>(std::move(x)); }
-  Wide256(Wide256_193 x) { v.emplace<193>(std::move(x)); }
-  Wide256(Wide256_194 x) { v.emplace<194>(std::move(x)); }
-  Wide256(Wide256_195 x) { v.emplace<195>(std::move(x)); }
-  Wide256(Wide256_196 x) { v.emplace<196>(std::move(x)); }
-  Wide256(Wide256_197 x) { v.emplace<197>(std::move(x)); }
-  Wide256(Wide256_198 x) { v.emplace<198>(std::move(x)); }
-  Wide256(Wide256_199 x) { v.emplace<199>(std::move(x)); }
-  Wide256(Wide256_200 x) { v.emplace<200>(std::move(x)); }
-  Wide256(Wide256_201 x) { v.emplace<201>(std::move(x)); }
-  Wide256(Wide256_202 x) { v.emplace<202>(std::move(x)); }
-  Wide256(Wide256_203 x) { v.emplace<203>(std::move(x)); }
-  Wide256(Wide256_204 x) { v.emplace<204>(std::move(x)); }
-  Wide256(Wide256_205 x) { v.emplace<205>(std::move(x)); }
-  Wide256(Wide256_206 x) { v.emplace<206>(std::move(x)); }
-  Wide256(Wide256_207 x) { v.emplace<207>(std::move(x)); }
-  Wide256(Wide256_208 x) { v.emplace<208>(std::move(x)); }
-  Wide256(Wide256_209 x) { v.emplace<209>(std::move(x)); }
-  Wide256(Wide256_210 x) { v.emplace<210>(std::move(x)); }
-  Wide256(Wide256_211 x) { v.emplace<211>(std::move(x)); }
-  Wide256(Wide256_212 x) { v.emplace<212>(std::move(x)); }
-  Wide256(Wide256_213 x) { v.emplace<213>(std::move(x)); }
-  Wide256(Wide256_214 x) { v.emplace<214>(std::move(x)); }
-  Wide256(Wide256_215 x) { v.emplace<215>(std::move(x)); }
-  Wide256(Wide256_216 x) { v.emplace<216>(std::move(x)); }
-  Wide256(Wide256_217 x) { v.emplace<217>(std::move(x)); }
-  Wide256(Wide256_218 x) { v.emplace<218>(std::move(x)); }
-  Wide256(Wide256_219 x) { v.emplace<219>(std::move(x)); }
-  Wide256(Wide256_220 x) { v.emplace<220>(std::move(x)); }
-  Wide256(Wide256_221 x) { v.emplace<221>(std::move(x)); }
-  Wide256(Wide256_222 x) { v.emplace<222>(std::move(x)); }
-  Wide256(Wide256_223 x) { v.emplace<223>(std::move(x)); }
-  Wide256(Wide256_224 x) { v.emplace<224>(std::move(x)); }
-  Wide256(Wide256_225 x) { v.emplace<225>(std::move(x)); }
-  Wide256(Wide256_226 x) { v.emplace<226>(std::move(x)); }
-  Wide256(Wide256_227 x) { v.emplace<227>(std::move(x)); }
-  Wide256(Wide256_228 x) { v.emplace<228>(std::move(x)); }
-  Wide256(Wide256_229 x) { v.emplace<229>(std::move(x)); }
-  Wide256(Wide256_230 x) { v.emplace<230>(std::move(x)); }
-  Wide256(Wide256_231 x) { v.emplace<231>(std::move(x)); }
-  Wide256(Wide256_232 x) { v.emplace<232>(std::move(x)); }
-  Wide256(Wide256_233 x) { v.emplace<233>(std::move(x)); }
-  Wide256(Wide256_234 x) { v.emplace<234>(std::move(x)); }
-  Wide256(Wide256_235 x) { v.emplace<235>(std::move(x)); }
-  Wide256(Wide256_236 x) { v.emplace<236>(std::move(x)); }
-  Wide256(Wide256_237 x) { v.emplace<237>(std::move(x)); }
-  Wide256(Wide256_238 x) { v.emplace<238>(std::move(x)); }
-  Wide256(Wide256_239 x) { v.emplace<239>(std::move(x)); }
-  Wide256(Wide256_240 x) { v.emplace<240>(std::move(x)); }
-  Wide256(Wide256_241 x) { v.emplace<241>(std::move(x)); }
-  Wide256(Wide256_242 x) { v.emplace<242>(std::move(x)); }
-  Wide256(Wide256_243 x) { v.emplace<243>(std::move(x)); }
-  Wide256(Wide256_244 x) { v.emplace<244>(std::move(x)); }
-  Wide256(Wide256_245 x) { v.emplace<245>(std::move(x)); }
-  Wide256(Wide256_246 x) { v.emplace<246>(std::move(x)); }
-  Wide256(Wide256_247 x) { v.emplace<247>(std::move(x)); }
-  Wide256(Wide256_248 x) { v.emplace<248>(std::move(x)); }
-  Wide256(Wide256_249 x) { v.emplace<249>(std::move(x)); }
-  Wide256(Wide256_250 x) { v.emplace<250>(std::move(x)); }
-  Wide256(Wide256_251 x) { v.emplace<251>(std::move(x)); }
-  Wide256(Wide256_252 x) { v.emplace<252>(std::move(x)); }
-  Wide256(Wide256_253 x) { v.emplace<253>(std::move(x)); }
-  Wide256(Wide256_254 x) { v.emplace<254>(std::move(x)); }
-  Wide256(Wide256_255 x) { v.emplace<255>(std::move(x)); }
+  template <class A, std::size_t K = A::position>
+  Wide256(A x) { v.template emplace<K>(std::move(x)); }
   friend bool operator==(const Wide256&, const Wide256&) = default;
 };
 STRATA_DATA_SUM(Wide256, "main", "Test.Wide.Wide256", v, (Wide256_0, Wide256_1, Wide256_2, Wide256_3, Wide256_4, Wide256_5, Wide256_6, Wide256_7, Wide256_8, Wide256_9, Wide256_10, Wide256_11, Wide256_12, Wide256_13, Wide256_14, Wide256_15, Wide256_16, Wide256_17, Wide256_18, Wide256_19, Wide256_20, Wide256_21, Wide256_22, Wide256_23, Wide256_24, Wide256_25, Wide256_26, Wide256_27, Wide256_28, Wide256_29, Wide256_30, Wide256_31, Wide256_32, Wide256_33, Wide256_34, Wide256_35, Wide256_36, Wide256_37, Wide256_38, Wide256_39, Wide256_40, Wide256_41, Wide256_42, Wide256_43, Wide256_44, Wide256_45, Wide256_46, Wide256_47, Wide256_48, Wide256_49, Wide256_50, Wide256_51, Wide256_52, Wide256_53, Wide256_54, Wide256_55, Wide256_56, Wide256_57, Wide256_58, Wide256_59, Wide256_60, Wide256_61, Wide256_62, Wide256_63, Wide256_64, Wide256_65, Wide256_66, Wide256_67, Wide256_68, Wide256_69, Wide256_70, Wide256_71, Wide256_72, Wide256_73, Wide256_74, Wide256_75, Wide256_76, Wide256_77, Wide256_78, Wide256_79, Wide256_80, Wide256_81, Wide256_82, Wide256_83, Wide256_84, Wide256_85, Wide256_86, Wide256_87, Wide256_88, Wide256_89, Wide256_90, Wide256_91, Wide256_92, Wide256_93, Wide256_94, Wide256_95, Wide256_96, Wide256_97, Wide256_98, Wide256_99, Wide256_100, Wide256_101, Wide256_102, Wide256_103, Wide256_104, Wide256_105, Wide256_106, Wide256_107, Wide256_108, Wide256_109, Wide256_110, Wide256_111, Wide256_112, Wide256_113, Wide256_114, Wide256_115, Wide256_116, Wide256_117, Wide256_118, Wide256_119, Wide256_120, Wide256_121, Wide256_122, Wide256_123, Wide256_124, Wide256_125, Wide256_126, Wide256_127, Wide256_128, Wide256_129, Wide256_130, Wide256_131, Wide256_132, Wide256_133, Wide256_134, Wide256_135, Wide256_136, Wide256_137, Wide256_138, Wide256_139, Wide256_140, Wide256_141, Wide256_142, Wide256_143, Wide256_144, Wide256_145, Wide256_146, Wide256_147, Wide256_148, Wide256_149, Wide256_150, Wide256_151, Wide256_152, Wide256_153, Wide256_154, Wide256_155, Wide256_156, Wide256_157, Wide256_158, Wide256_159, Wide256_160, Wide256_161, Wide256_162, Wide256_163, Wide256_164, Wide256_165, Wide256_166, Wide256_167, Wide256_168, Wide256_169, Wide256_170, Wide256_171, Wide256_172, Wide256_173, Wide256_174, Wide256_175, Wide256_176, Wide256_177, Wide256_178, Wide256_179, Wide256_180, Wide256_181, Wide256_182, Wide256_183, Wide256_184, Wide256_185, Wide256_186, Wide256_187, Wide256_188, Wide256_189, Wide256_190, Wide256_191, Wide256_192, Wide256_193, Wide256_194, Wide256_195, Wide256_196, Wide256_197, Wide256_198, Wide256_199, Wide256_200, Wide256_201, Wide256_202, Wide256_203, Wide256_204, Wide256_205, Wide256_206, Wide256_207, Wide256_208, Wide256_209, Wide256_210, Wide256_211, Wide256_212, Wide256_213, Wide256_214, Wide256_215, Wide256_216, Wide256_217, Wide256_218, Wide256_219, Wide256_220, Wide256_221, Wide256_222, Wide256_223, Wide256_224, Wide256_225, Wide256_226, Wide256_227, Wide256_228, Wide256_229, Wide256_230, Wide256_231, Wide256_232, Wide256_233, Wide256_234, Wide256_235, Wide256_236, Wide256_237, Wide256_238, Wide256_239, Wide256_240, Wide256_241, Wide256_242, Wide256_243, Wide256_244, Wide256_245, Wide256_246, Wide256_247, Wide256_248, Wide256_249, Wide256_250, Wide256_251, Wide256_252, Wide256_253, Wide256_254, Wide256_255))

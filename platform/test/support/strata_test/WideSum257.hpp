@@ -9,779 +9,524 @@
 namespace strata_test {
 using namespace strata;
 
-struct Wide257_0 { friend bool operator==(const Wide257_0&, const Wide257_0&) = default; };
+struct Wide257_0 { static constexpr std::size_t position = 0; friend bool operator==(const Wide257_0&, const Wide257_0&) = default; };
 STRATA_CON_PLAIN(Wide257_0, "C0", ())
-struct Wide257_1 { Word8 a; friend bool operator==(const Wide257_1&, const Wide257_1&) = default; };
+struct Wide257_1 { Word8 a; static constexpr std::size_t position = 1; friend bool operator==(const Wide257_1&, const Wide257_1&) = default; };
 STRATA_CON_PLAIN(Wide257_1, "C1", (a))
-struct Wide257_2 { Int a; Word16 b; friend bool operator==(const Wide257_2&, const Wide257_2&) = default; };
+struct Wide257_2 { Int a; Word16 b; static constexpr std::size_t position = 2; friend bool operator==(const Wide257_2&, const Wide257_2&) = default; };
 STRATA_CON_RECORD(Wide257_2, "C2", (a, b))
-struct Wide257_3 { friend bool operator==(const Wide257_3&, const Wide257_3&) = default; };
+struct Wide257_3 { static constexpr std::size_t position = 3; friend bool operator==(const Wide257_3&, const Wide257_3&) = default; };
 STRATA_CON_PLAIN(Wide257_3, "C3", ())
-struct Wide257_4 { Word8 a; friend bool operator==(const Wide257_4&, const Wide257_4&) = default; };
+struct Wide257_4 { Word8 a; static constexpr std::size_t position = 4; friend bool operator==(const Wide257_4&, const Wide257_4&) = default; };
 STRATA_CON_PLAIN(Wide257_4, "C4", (a))
-struct Wide257_5 { Int a; Word16 b; friend bool operator==(const Wide257_5&, const Wide257_5&) = default; };
+struct Wide257_5 { Int a; Word16 b; static constexpr std::size_t position = 5; friend bool operator==(const Wide257_5&, const Wide257_5&) = default; };
 STRATA_CON_RECORD(Wide257_5, "C5", (a, b))
-struct Wide257_6 { friend bool operator==(const Wide257_6&, const Wide257_6&) = default; };
+struct Wide257_6 { static constexpr std::size_t position = 6; friend bool operator==(const Wide257_6&, const Wide257_6&) = default; };
 STRATA_CON_PLAIN(Wide257_6, "C6", ())
-struct Wide257_7 { Word8 a; friend bool operator==(const Wide257_7&, const Wide257_7&) = default; };
+struct Wide257_7 { Word8 a; static constexpr std::size_t position = 7; friend bool operator==(const Wide257_7&, const Wide257_7&) = default; };
 STRATA_CON_PLAIN(Wide257_7, "C7", (a))
-struct Wide257_8 { Int a; Word16 b; friend bool operator==(const Wide257_8&, const Wide257_8&) = default; };
+struct Wide257_8 { Int a; Word16 b; static constexpr std::size_t position = 8; friend bool operator==(const Wide257_8&, const Wide257_8&) = default; };
 STRATA_CON_RECORD(Wide257_8, "C8", (a, b))
-struct Wide257_9 { friend bool operator==(const Wide257_9&, const Wide257_9&) = default; };
+struct Wide257_9 { static constexpr std::size_t position = 9; friend bool operator==(const Wide257_9&, const Wide257_9&) = default; };
 STRATA_CON_PLAIN(Wide257_9, "C9", ())
-struct Wide257_10 { Word8 a; friend bool operator==(const Wide257_10&, const Wide257_10&) = default; };
+struct Wide257_10 { Word8 a; static constexpr std::size_t position = 10; friend bool operator==(const Wide257_10&, const Wide257_10&) = default; };
 STRATA_CON_PLAIN(Wide257_10, "C10", (a))
-struct Wide257_11 { Int a; Word16 b; friend bool operator==(const Wide257_11&, const Wide257_11&) = default; };
+struct Wide257_11 { Int a; Word16 b; static constexpr std::size_t position = 11; friend bool operator==(const Wide257_11&, const Wide257_11&) = default; };
 STRATA_CON_RECORD(Wide257_11, "C11", (a, b))
-struct Wide257_12 { friend bool operator==(const Wide257_12&, const Wide257_12&) = default; };
+struct Wide257_12 { static constexpr std::size_t position = 12; friend bool operator==(const Wide257_12&, const Wide257_12&) = default; };
 STRATA_CON_PLAIN(Wide257_12, "C12", ())
-struct Wide257_13 { Word8 a; friend bool operator==(const Wide257_13&, const Wide257_13&) = default; };
+struct Wide257_13 { Word8 a; static constexpr std::size_t position = 13; friend bool operator==(const Wide257_13&, const Wide257_13&) = default; };
 STRATA_CON_PLAIN(Wide257_13, "C13", (a))
-struct Wide257_14 { Int a; Word16 b; friend bool operator==(const Wide257_14&, const Wide257_14&) = default; };
+struct Wide257_14 { Int a; Word16 b; static constexpr std::size_t position = 14; friend bool operator==(const Wide257_14&, const Wide257_14&) = default; };
 STRATA_CON_RECORD(Wide257_14, "C14", (a, b))
-struct Wide257_15 { friend bool operator==(const Wide257_15&, const Wide257_15&) = default; };
+struct Wide257_15 { static constexpr std::size_t position = 15; friend bool operator==(const Wide257_15&, const Wide257_15&) = default; };
 STRATA_CON_PLAIN(Wide257_15, "C15", ())
-struct Wide257_16 { Word8 a; friend bool operator==(const Wide257_16&, const Wide257_16&) = default; };
+struct Wide257_16 { Word8 a; static constexpr std::size_t position = 16; friend bool operator==(const Wide257_16&, const Wide257_16&) = default; };
 STRATA_CON_PLAIN(Wide257_16, "C16", (a))
-struct Wide257_17 { Int a; Word16 b; friend bool operator==(const Wide257_17&, const Wide257_17&) = default; };
+struct Wide257_17 { Int a; Word16 b; static constexpr std::size_t position = 17; friend bool operator==(const Wide257_17&, const Wide257_17&) = default; };
 STRATA_CON_RECORD(Wide257_17, "C17", (a, b))
-struct Wide257_18 { friend bool operator==(const Wide257_18&, const Wide257_18&) = default; };
+struct Wide257_18 { static constexpr std::size_t position = 18; friend bool operator==(const Wide257_18&, const Wide257_18&) = default; };
 STRATA_CON_PLAIN(Wide257_18, "C18", ())
-struct Wide257_19 { Word8 a; friend bool operator==(const Wide257_19&, const Wide257_19&) = default; };
+struct Wide257_19 { Word8 a; static constexpr std::size_t position = 19; friend bool operator==(const Wide257_19&, const Wide257_19&) = default; };
 STRATA_CON_PLAIN(Wide257_19, "C19", (a))
-struct Wide257_20 { Int a; Word16 b; friend bool operator==(const Wide257_20&, const Wide257_20&) = default; };
+struct Wide257_20 { Int a; Word16 b; static constexpr std::size_t position = 20; friend bool operator==(const Wide257_20&, const Wide257_20&) = default; };
 STRATA_CON_RECORD(Wide257_20, "C20", (a, b))
-struct Wide257_21 { friend bool operator==(const Wide257_21&, const Wide257_21&) = default; };
+struct Wide257_21 { static constexpr std::size_t position = 21; friend bool operator==(const Wide257_21&, const Wide257_21&) = default; };
 STRATA_CON_PLAIN(Wide257_21, "C21", ())
-struct Wide257_22 { Word8 a; friend bool operator==(const Wide257_22&, const Wide257_22&) = default; };
+struct Wide257_22 { Word8 a; static constexpr std::size_t position = 22; friend bool operator==(const Wide257_22&, const Wide257_22&) = default; };
 STRATA_CON_PLAIN(Wide257_22, "C22", (a))
-struct Wide257_23 { Int a; Word16 b; friend bool operator==(const Wide257_23&, const Wide257_23&) = default; };
+struct Wide257_23 { Int a; Word16 b; static constexpr std::size_t position = 23; friend bool operator==(const Wide257_23&, const Wide257_23&) = default; };
 STRATA_CON_RECORD(Wide257_23, "C23", (a, b))
-struct Wide257_24 { friend bool operator==(const Wide257_24&, const Wide257_24&) = default; };
+struct Wide257_24 { static constexpr std::size_t position = 24; friend bool operator==(const Wide257_24&, const Wide257_24&) = default; };
 STRATA_CON_PLAIN(Wide257_24, "C24", ())
-struct Wide257_25 { Word8 a; friend bool operator==(const Wide257_25&, const Wide257_25&) = default; };
+struct Wide257_25 { Word8 a; static constexpr std::size_t position = 25; friend bool operator==(const Wide257_25&, const Wide257_25&) = default; };
 STRATA_CON_PLAIN(Wide257_25, "C25", (a))
-struct Wide257_26 { Int a; Word16 b; friend bool operator==(const Wide257_26&, const Wide257_26&) = default; };
+struct Wide257_26 { Int a; Word16 b; static constexpr std::size_t position = 26; friend bool operator==(const Wide257_26&, const Wide257_26&) = default; };
 STRATA_CON_RECORD(Wide257_26, "C26", (a, b))
-struct Wide257_27 { friend bool operator==(const Wide257_27&, const Wide257_27&) = default; };
+struct Wide257_27 { static constexpr std::size_t position = 27; friend bool operator==(const Wide257_27&, const Wide257_27&) = default; };
 STRATA_CON_PLAIN(Wide257_27, "C27", ())
-struct Wide257_28 { Word8 a; friend bool operator==(const Wide257_28&, const Wide257_28&) = default; };
+struct Wide257_28 { Word8 a; static constexpr std::size_t position = 28; friend bool operator==(const Wide257_28&, const Wide257_28&) = default; };
 STRATA_CON_PLAIN(Wide257_28, "C28", (a))
-struct Wide257_29 { Int a; Word16 b; friend bool operator==(const Wide257_29&, const Wide257_29&) = default; };
+struct Wide257_29 { Int a; Word16 b; static constexpr std::size_t position = 29; friend bool operator==(const Wide257_29&, const Wide257_29&) = default; };
 STRATA_CON_RECORD(Wide257_29, "C29", (a, b))
-struct Wide257_30 { friend bool operator==(const Wide257_30&, const Wide257_30&) = default; };
+struct Wide257_30 { static constexpr std::size_t position = 30; friend bool operator==(const Wide257_30&, const Wide257_30&) = default; };
 STRATA_CON_PLAIN(Wide257_30, "C30", ())
-struct Wide257_31 { Word8 a; friend bool operator==(const Wide257_31&, const Wide257_31&) = default; };
+struct Wide257_31 { Word8 a; static constexpr std::size_t position = 31; friend bool operator==(const Wide257_31&, const Wide257_31&) = default; };
 STRATA_CON_PLAIN(Wide257_31, "C31", (a))
-struct Wide257_32 { Int a; Word16 b; friend bool operator==(const Wide257_32&, const Wide257_32&) = default; };
+struct Wide257_32 { Int a; Word16 b; static constexpr std::size_t position = 32; friend bool operator==(const Wide257_32&, const Wide257_32&) = default; };
 STRATA_CON_RECORD(Wide257_32, "C32", (a, b))
-struct Wide257_33 { friend bool operator==(const Wide257_33&, const Wide257_33&) = default; };
+struct Wide257_33 { static constexpr std::size_t position = 33; friend bool operator==(const Wide257_33&, const Wide257_33&) = default; };
 STRATA_CON_PLAIN(Wide257_33, "C33", ())
-struct Wide257_34 { Word8 a; friend bool operator==(const Wide257_34&, const Wide257_34&) = default; };
+struct Wide257_34 { Word8 a; static constexpr std::size_t position = 34; friend bool operator==(const Wide257_34&, const Wide257_34&) = default; };
 STRATA_CON_PLAIN(Wide257_34, "C34", (a))
-struct Wide257_35 { Int a; Word16 b; friend bool operator==(const Wide257_35&, const Wide257_35&) = default; };
+struct Wide257_35 { Int a; Word16 b; static constexpr std::size_t position = 35; friend bool operator==(const Wide257_35&, const Wide257_35&) = default; };
 STRATA_CON_RECORD(Wide257_35, "C35", (a, b))
-struct Wide257_36 { friend bool operator==(const Wide257_36&, const Wide257_36&) = default; };
+struct Wide257_36 { static constexpr std::size_t position = 36; friend bool operator==(const Wide257_36&, const Wide257_36&) = default; };
 STRATA_CON_PLAIN(Wide257_36, "C36", ())
-struct Wide257_37 { Word8 a; friend bool operator==(const Wide257_37&, const Wide257_37&) = default; };
+struct Wide257_37 { Word8 a; static constexpr std::size_t position = 37; friend bool operator==(const Wide257_37&, const Wide257_37&) = default; };
 STRATA_CON_PLAIN(Wide257_37, "C37", (a))
-struct Wide257_38 { Int a; Word16 b; friend bool operator==(const Wide257_38&, const Wide257_38&) = default; };
+struct Wide257_38 { Int a; Word16 b; static constexpr std::size_t position = 38; friend bool operator==(const Wide257_38&, const Wide257_38&) = default; };
 STRATA_CON_RECORD(Wide257_38, "C38", (a, b))
-struct Wide257_39 { friend bool operator==(const Wide257_39&, const Wide257_39&) = default; };
+struct Wide257_39 { static constexpr std::size_t position = 39; friend bool operator==(const Wide257_39&, const Wide257_39&) = default; };
 STRATA_CON_PLAIN(Wide257_39, "C39", ())
-struct Wide257_40 { Word8 a; friend bool operator==(const Wide257_40&, const Wide257_40&) = default; };
+struct Wide257_40 { Word8 a; static constexpr std::size_t position = 40; friend bool operator==(const Wide257_40&, const Wide257_40&) = default; };
 STRATA_CON_PLAIN(Wide257_40, "C40", (a))
-struct Wide257_41 { Int a; Word16 b; friend bool operator==(const Wide257_41&, const Wide257_41&) = default; };
+struct Wide257_41 { Int a; Word16 b; static constexpr std::size_t position = 41; friend bool operator==(const Wide257_41&, const Wide257_41&) = default; };
 STRATA_CON_RECORD(Wide257_41, "C41", (a, b))
-struct Wide257_42 { friend bool operator==(const Wide257_42&, const Wide257_42&) = default; };
+struct Wide257_42 { static constexpr std::size_t position = 42; friend bool operator==(const Wide257_42&, const Wide257_42&) = default; };
 STRATA_CON_PLAIN(Wide257_42, "C42", ())
-struct Wide257_43 { Word8 a; friend bool operator==(const Wide257_43&, const Wide257_43&) = default; };
+struct Wide257_43 { Word8 a; static constexpr std::size_t position = 43; friend bool operator==(const Wide257_43&, const Wide257_43&) = default; };
 STRATA_CON_PLAIN(Wide257_43, "C43", (a))
-struct Wide257_44 { Int a; Word16 b; friend bool operator==(const Wide257_44&, const Wide257_44&) = default; };
+struct Wide257_44 { Int a; Word16 b; static constexpr std::size_t position = 44; friend bool operator==(const Wide257_44&, const Wide257_44&) = default; };
 STRATA_CON_RECORD(Wide257_44, "C44", (a, b))
-struct Wide257_45 { friend bool operator==(const Wide257_45&, const Wide257_45&) = default; };
+struct Wide257_45 { static constexpr std::size_t position = 45; friend bool operator==(const Wide257_45&, const Wide257_45&) = default; };
 STRATA_CON_PLAIN(Wide257_45, "C45", ())
-struct Wide257_46 { Word8 a; friend bool operator==(const Wide257_46&, const Wide257_46&) = default; };
+struct Wide257_46 { Word8 a; static constexpr std::size_t position = 46; friend bool operator==(const Wide257_46&, const Wide257_46&) = default; };
 STRATA_CON_PLAIN(Wide257_46, "C46", (a))
-struct Wide257_47 { Int a; Word16 b; friend bool operator==(const Wide257_47&, const Wide257_47&) = default; };
+struct Wide257_47 { Int a; Word16 b; static constexpr std::size_t position = 47; friend bool operator==(const Wide257_47&, const Wide257_47&) = default; };
 STRATA_CON_RECORD(Wide257_47, "C47", (a, b))
-struct Wide257_48 { friend bool operator==(const Wide257_48&, const Wide257_48&) = default; };
+struct Wide257_48 { static constexpr std::size_t position = 48; friend bool operator==(const Wide257_48&, const Wide257_48&) = default; };
 STRATA_CON_PLAIN(Wide257_48, "C48", ())
-struct Wide257_49 { Word8 a; friend bool operator==(const Wide257_49&, const Wide257_49&) = default; };
+struct Wide257_49 { Word8 a; static constexpr std::size_t position = 49; friend bool operator==(const Wide257_49&, const Wide257_49&) = default; };
 STRATA_CON_PLAIN(Wide257_49, "C49", (a))
-struct Wide257_50 { Int a; Word16 b; friend bool operator==(const Wide257_50&, const Wide257_50&) = default; };
+struct Wide257_50 { Int a; Word16 b; static constexpr std::size_t position = 50; friend bool operator==(const Wide257_50&, const Wide257_50&) = default; };
 STRATA_CON_RECORD(Wide257_50, "C50", (a, b))
-struct Wide257_51 { friend bool operator==(const Wide257_51&, const Wide257_51&) = default; };
+struct Wide257_51 { static constexpr std::size_t position = 51; friend bool operator==(const Wide257_51&, const Wide257_51&) = default; };
 STRATA_CON_PLAIN(Wide257_51, "C51", ())
-struct Wide257_52 { Word8 a; friend bool operator==(const Wide257_52&, const Wide257_52&) = default; };
+struct Wide257_52 { Word8 a; static constexpr std::size_t position = 52; friend bool operator==(const Wide257_52&, const Wide257_52&) = default; };
 STRATA_CON_PLAIN(Wide257_52, "C52", (a))
-struct Wide257_53 { Int a; Word16 b; friend bool operator==(const Wide257_53&, const Wide257_53&) = default; };
+struct Wide257_53 { Int a; Word16 b; static constexpr std::size_t position = 53; friend bool operator==(const Wide257_53&, const Wide257_53&) = default; };
 STRATA_CON_RECORD(Wide257_53, "C53", (a, b))
-struct Wide257_54 { friend bool operator==(const Wide257_54&, const Wide257_54&) = default; };
+struct Wide257_54 { static constexpr std::size_t position = 54; friend bool operator==(const Wide257_54&, const Wide257_54&) = default; };
 STRATA_CON_PLAIN(Wide257_54, "C54", ())
-struct Wide257_55 { Word8 a; friend bool operator==(const Wide257_55&, const Wide257_55&) = default; };
+struct Wide257_55 { Word8 a; static constexpr std::size_t position = 55; friend bool operator==(const Wide257_55&, const Wide257_55&) = default; };
 STRATA_CON_PLAIN(Wide257_55, "C55", (a))
-struct Wide257_56 { Int a; Word16 b; friend bool operator==(const Wide257_56&, const Wide257_56&) = default; };
+struct Wide257_56 { Int a; Word16 b; static constexpr std::size_t position = 56; friend bool operator==(const Wide257_56&, const Wide257_56&) = default; };
 STRATA_CON_RECORD(Wide257_56, "C56", (a, b))
-struct Wide257_57 { friend bool operator==(const Wide257_57&, const Wide257_57&) = default; };
+struct Wide257_57 { static constexpr std::size_t position = 57; friend bool operator==(const Wide257_57&, const Wide257_57&) = default; };
 STRATA_CON_PLAIN(Wide257_57, "C57", ())
-struct Wide257_58 { Word8 a; friend bool operator==(const Wide257_58&, const Wide257_58&) = default; };
+struct Wide257_58 { Word8 a; static constexpr std::size_t position = 58; friend bool operator==(const Wide257_58&, const Wide257_58&) = default; };
 STRATA_CON_PLAIN(Wide257_58, "C58", (a))
-struct Wide257_59 { Int a; Word16 b; friend bool operator==(const Wide257_59&, const Wide257_59&) = default; };
+struct Wide257_59 { Int a; Word16 b; static constexpr std::size_t position = 59; friend bool operator==(const Wide257_59&, const Wide257_59&) = default; };
 STRATA_CON_RECORD(Wide257_59, "C59", (a, b))
-struct Wide257_60 { friend bool operator==(const Wide257_60&, const Wide257_60&) = default; };
+struct Wide257_60 { static constexpr std::size_t position = 60; friend bool operator==(const Wide257_60&, const Wide257_60&) = default; };
 STRATA_CON_PLAIN(Wide257_60, "C60", ())
-struct Wide257_61 { Word8 a; friend bool operator==(const Wide257_61&, const Wide257_61&) = default; };
+struct Wide257_61 { Word8 a; static constexpr std::size_t position = 61; friend bool operator==(const Wide257_61&, const Wide257_61&) = default; };
 STRATA_CON_PLAIN(Wide257_61, "C61", (a))
-struct Wide257_62 { Int a; Word16 b; friend bool operator==(const Wide257_62&, const Wide257_62&) = default; };
+struct Wide257_62 { Int a; Word16 b; static constexpr std::size_t position = 62; friend bool operator==(const Wide257_62&, const Wide257_62&) = default; };
 STRATA_CON_RECORD(Wide257_62, "C62", (a, b))
-struct Wide257_63 { friend bool operator==(const Wide257_63&, const Wide257_63&) = default; };
+struct Wide257_63 { static constexpr std::size_t position = 63; friend bool operator==(const Wide257_63&, const Wide257_63&) = default; };
 STRATA_CON_PLAIN(Wide257_63, "C63", ())
-struct Wide257_64 { Word8 a; friend bool operator==(const Wide257_64&, const Wide257_64&) = default; };
+struct Wide257_64 { Word8 a; static constexpr std::size_t position = 64; friend bool operator==(const Wide257_64&, const Wide257_64&) = default; };
 STRATA_CON_PLAIN(Wide257_64, "C64", (a))
-struct Wide257_65 { Int a; Word16 b; friend bool operator==(const Wide257_65&, const Wide257_65&) = default; };
+struct Wide257_65 { Int a; Word16 b; static constexpr std::size_t position = 65; friend bool operator==(const Wide257_65&, const Wide257_65&) = default; };
 STRATA_CON_RECORD(Wide257_65, "C65", (a, b))
-struct Wide257_66 { friend bool operator==(const Wide257_66&, const Wide257_66&) = default; };
+struct Wide257_66 { static constexpr std::size_t position = 66; friend bool operator==(const Wide257_66&, const Wide257_66&) = default; };
 STRATA_CON_PLAIN(Wide257_66, "C66", ())
-struct Wide257_67 { Word8 a; friend bool operator==(const Wide257_67&, const Wide257_67&) = default; };
+struct Wide257_67 { Word8 a; static constexpr std::size_t position = 67; friend bool operator==(const Wide257_67&, const Wide257_67&) = default; };
 STRATA_CON_PLAIN(Wide257_67, "C67", (a))
-struct Wide257_68 { Int a; Word16 b; friend bool operator==(const Wide257_68&, const Wide257_68&) = default; };
+struct Wide257_68 { Int a; Word16 b; static constexpr std::size_t position = 68; friend bool operator==(const Wide257_68&, const Wide257_68&) = default; };
 STRATA_CON_RECORD(Wide257_68, "C68", (a, b))
-struct Wide257_69 { friend bool operator==(const Wide257_69&, const Wide257_69&) = default; };
+struct Wide257_69 { static constexpr std::size_t position = 69; friend bool operator==(const Wide257_69&, const Wide257_69&) = default; };
 STRATA_CON_PLAIN(Wide257_69, "C69", ())
-struct Wide257_70 { Word8 a; friend bool operator==(const Wide257_70&, const Wide257_70&) = default; };
+struct Wide257_70 { Word8 a; static constexpr std::size_t position = 70; friend bool operator==(const Wide257_70&, const Wide257_70&) = default; };
 STRATA_CON_PLAIN(Wide257_70, "C70", (a))
-struct Wide257_71 { Int a; Word16 b; friend bool operator==(const Wide257_71&, const Wide257_71&) = default; };
+struct Wide257_71 { Int a; Word16 b; static constexpr std::size_t position = 71; friend bool operator==(const Wide257_71&, const Wide257_71&) = default; };
 STRATA_CON_RECORD(Wide257_71, "C71", (a, b))
-struct Wide257_72 { friend bool operator==(const Wide257_72&, const Wide257_72&) = default; };
+struct Wide257_72 { static constexpr std::size_t position = 72; friend bool operator==(const Wide257_72&, const Wide257_72&) = default; };
 STRATA_CON_PLAIN(Wide257_72, "C72", ())
-struct Wide257_73 { Word8 a; friend bool operator==(const Wide257_73&, const Wide257_73&) = default; };
+struct Wide257_73 { Word8 a; static constexpr std::size_t position = 73; friend bool operator==(const Wide257_73&, const Wide257_73&) = default; };
 STRATA_CON_PLAIN(Wide257_73, "C73", (a))
-struct Wide257_74 { Int a; Word16 b; friend bool operator==(const Wide257_74&, const Wide257_74&) = default; };
+struct Wide257_74 { Int a; Word16 b; static constexpr std::size_t position = 74; friend bool operator==(const Wide257_74&, const Wide257_74&) = default; };
 STRATA_CON_RECORD(Wide257_74, "C74", (a, b))
-struct Wide257_75 { friend bool operator==(const Wide257_75&, const Wide257_75&) = default; };
+struct Wide257_75 { static constexpr std::size_t position = 75; friend bool operator==(const Wide257_75&, const Wide257_75&) = default; };
 STRATA_CON_PLAIN(Wide257_75, "C75", ())
-struct Wide257_76 { Word8 a; friend bool operator==(const Wide257_76&, const Wide257_76&) = default; };
+struct Wide257_76 { Word8 a; static constexpr std::size_t position = 76; friend bool operator==(const Wide257_76&, const Wide257_76&) = default; };
 STRATA_CON_PLAIN(Wide257_76, "C76", (a))
-struct Wide257_77 { Int a; Word16 b; friend bool operator==(const Wide257_77&, const Wide257_77&) = default; };
+struct Wide257_77 { Int a; Word16 b; static constexpr std::size_t position = 77; friend bool operator==(const Wide257_77&, const Wide257_77&) = default; };
 STRATA_CON_RECORD(Wide257_77, "C77", (a, b))
-struct Wide257_78 { friend bool operator==(const Wide257_78&, const Wide257_78&) = default; };
+struct Wide257_78 { static constexpr std::size_t position = 78; friend bool operator==(const Wide257_78&, const Wide257_78&) = default; };
 STRATA_CON_PLAIN(Wide257_78, "C78", ())
-struct Wide257_79 { Word8 a; friend bool operator==(const Wide257_79&, const Wide257_79&) = default; };
+struct Wide257_79 { Word8 a; static constexpr std::size_t position = 79; friend bool operator==(const Wide257_79&, const Wide257_79&) = default; };
 STRATA_CON_PLAIN(Wide257_79, "C79", (a))
-struct Wide257_80 { Int a; Word16 b; friend bool operator==(const Wide257_80&, const Wide257_80&) = default; };
+struct Wide257_80 { Int a; Word16 b; static constexpr std::size_t position = 80; friend bool operator==(const Wide257_80&, const Wide257_80&) = default; };
 STRATA_CON_RECORD(Wide257_80, "C80", (a, b))
-struct Wide257_81 { friend bool operator==(const Wide257_81&, const Wide257_81&) = default; };
+struct Wide257_81 { static constexpr std::size_t position = 81; friend bool operator==(const Wide257_81&, const Wide257_81&) = default; };
 STRATA_CON_PLAIN(Wide257_81, "C81", ())
-struct Wide257_82 { Word8 a; friend bool operator==(const Wide257_82&, const Wide257_82&) = default; };
+struct Wide257_82 { Word8 a; static constexpr std::size_t position = 82; friend bool operator==(const Wide257_82&, const Wide257_82&) = default; };
 STRATA_CON_PLAIN(Wide257_82, "C82", (a))
-struct Wide257_83 { Int a; Word16 b; friend bool operator==(const Wide257_83&, const Wide257_83&) = default; };
+struct Wide257_83 { Int a; Word16 b; static constexpr std::size_t position = 83; friend bool operator==(const Wide257_83&, const Wide257_83&) = default; };
 STRATA_CON_RECORD(Wide257_83, "C83", (a, b))
-struct Wide257_84 { friend bool operator==(const Wide257_84&, const Wide257_84&) = default; };
+struct Wide257_84 { static constexpr std::size_t position = 84; friend bool operator==(const Wide257_84&, const Wide257_84&) = default; };
 STRATA_CON_PLAIN(Wide257_84, "C84", ())
-struct Wide257_85 { Word8 a; friend bool operator==(const Wide257_85&, const Wide257_85&) = default; };
+struct Wide257_85 { Word8 a; static constexpr std::size_t position = 85; friend bool operator==(const Wide257_85&, const Wide257_85&) = default; };
 STRATA_CON_PLAIN(Wide257_85, "C85", (a))
-struct Wide257_86 { Int a; Word16 b; friend bool operator==(const Wide257_86&, const Wide257_86&) = default; };
+struct Wide257_86 { Int a; Word16 b; static constexpr std::size_t position = 86; friend bool operator==(const Wide257_86&, const Wide257_86&) = default; };
 STRATA_CON_RECORD(Wide257_86, "C86", (a, b))
-struct Wide257_87 { friend bool operator==(const Wide257_87&, const Wide257_87&) = default; };
+struct Wide257_87 { static constexpr std::size_t position = 87; friend bool operator==(const Wide257_87&, const Wide257_87&) = default; };
 STRATA_CON_PLAIN(Wide257_87, "C87", ())
-struct Wide257_88 { Word8 a; friend bool operator==(const Wide257_88&, const Wide257_88&) = default; };
+struct Wide257_88 { Word8 a; static constexpr std::size_t position = 88; friend bool operator==(const Wide257_88&, const Wide257_88&) = default; };
 STRATA_CON_PLAIN(Wide257_88, "C88", (a))
-struct Wide257_89 { Int a; Word16 b; friend bool operator==(const Wide257_89&, const Wide257_89&) = default; };
+struct Wide257_89 { Int a; Word16 b; static constexpr std::size_t position = 89; friend bool operator==(const Wide257_89&, const Wide257_89&) = default; };
 STRATA_CON_RECORD(Wide257_89, "C89", (a, b))
-struct Wide257_90 { friend bool operator==(const Wide257_90&, const Wide257_90&) = default; };
+struct Wide257_90 { static constexpr std::size_t position = 90; friend bool operator==(const Wide257_90&, const Wide257_90&) = default; };
 STRATA_CON_PLAIN(Wide257_90, "C90", ())
-struct Wide257_91 { Word8 a; friend bool operator==(const Wide257_91&, const Wide257_91&) = default; };
+struct Wide257_91 { Word8 a; static constexpr std::size_t position = 91; friend bool operator==(const Wide257_91&, const Wide257_91&) = default; };
 STRATA_CON_PLAIN(Wide257_91, "C91", (a))
-struct Wide257_92 { Int a; Word16 b; friend bool operator==(const Wide257_92&, const Wide257_92&) = default; };
+struct Wide257_92 { Int a; Word16 b; static constexpr std::size_t position = 92; friend bool operator==(const Wide257_92&, const Wide257_92&) = default; };
 STRATA_CON_RECORD(Wide257_92, "C92", (a, b))
-struct Wide257_93 { friend bool operator==(const Wide257_93&, const Wide257_93&) = default; };
+struct Wide257_93 { static constexpr std::size_t position = 93; friend bool operator==(const Wide257_93&, const Wide257_93&) = default; };
 STRATA_CON_PLAIN(Wide257_93, "C93", ())
-struct Wide257_94 { Word8 a; friend bool operator==(const Wide257_94&, const Wide257_94&) = default; };
+struct Wide257_94 { Word8 a; static constexpr std::size_t position = 94; friend bool operator==(const Wide257_94&, const Wide257_94&) = default; };
 STRATA_CON_PLAIN(Wide257_94, "C94", (a))
-struct Wide257_95 { Int a; Word16 b; friend bool operator==(const Wide257_95&, const Wide257_95&) = default; };
+struct Wide257_95 { Int a; Word16 b; static constexpr std::size_t position = 95; friend bool operator==(const Wide257_95&, const Wide257_95&) = default; };
 STRATA_CON_RECORD(Wide257_95, "C95", (a, b))
-struct Wide257_96 { friend bool operator==(const Wide257_96&, const Wide257_96&) = default; };
+struct Wide257_96 { static constexpr std::size_t position = 96; friend bool operator==(const Wide257_96&, const Wide257_96&) = default; };
 STRATA_CON_PLAIN(Wide257_96, "C96", ())
-struct Wide257_97 { Word8 a; friend bool operator==(const Wide257_97&, const Wide257_97&) = default; };
+struct Wide257_97 { Word8 a; static constexpr std::size_t position = 97; friend bool operator==(const Wide257_97&, const Wide257_97&) = default; };
 STRATA_CON_PLAIN(Wide257_97, "C97", (a))
-struct Wide257_98 { Int a; Word16 b; friend bool operator==(const Wide257_98&, const Wide257_98&) = default; };
+struct Wide257_98 { Int a; Word16 b; static constexpr std::size_t position = 98; friend bool operator==(const Wide257_98&, const Wide257_98&) = default; };
 STRATA_CON_RECORD(Wide257_98, "C98", (a, b))
-struct Wide257_99 { friend bool operator==(const Wide257_99&, const Wide257_99&) = default; };
+struct Wide257_99 { static constexpr std::size_t position = 99; friend bool operator==(const Wide257_99&, const Wide257_99&) = default; };
 STRATA_CON_PLAIN(Wide257_99, "C99", ())
-struct Wide257_100 { Word8 a; friend bool operator==(const Wide257_100&, const Wide257_100&) = default; };
+struct Wide257_100 { Word8 a; static constexpr std::size_t position = 100; friend bool operator==(const Wide257_100&, const Wide257_100&) = default; };
 STRATA_CON_PLAIN(Wide257_100, "C100", (a))
-struct Wide257_101 { Int a; Word16 b; friend bool operator==(const Wide257_101&, const Wide257_101&) = default; };
+struct Wide257_101 { Int a; Word16 b; static constexpr std::size_t position = 101; friend bool operator==(const Wide257_101&, const Wide257_101&) = default; };
 STRATA_CON_RECORD(Wide257_101, "C101", (a, b))
-struct Wide257_102 { friend bool operator==(const Wide257_102&, const Wide257_102&) = default; };
+struct Wide257_102 { static constexpr std::size_t position = 102; friend bool operator==(const Wide257_102&, const Wide257_102&) = default; };
 STRATA_CON_PLAIN(Wide257_102, "C102", ())
-struct Wide257_103 { Word8 a; friend bool operator==(const Wide257_103&, const Wide257_103&) = default; };
+struct Wide257_103 { Word8 a; static constexpr std::size_t position = 103; friend bool operator==(const Wide257_103&, const Wide257_103&) = default; };
 STRATA_CON_PLAIN(Wide257_103, "C103", (a))
-struct Wide257_104 { Int a; Word16 b; friend bool operator==(const Wide257_104&, const Wide257_104&) = default; };
+struct Wide257_104 { Int a; Word16 b; static constexpr std::size_t position = 104; friend bool operator==(const Wide257_104&, const Wide257_104&) = default; };
 STRATA_CON_RECORD(Wide257_104, "C104", (a, b))
-struct Wide257_105 { friend bool operator==(const Wide257_105&, const Wide257_105&) = default; };
+struct Wide257_105 { static constexpr std::size_t position = 105; friend bool operator==(const Wide257_105&, const Wide257_105&) = default; };
 STRATA_CON_PLAIN(Wide257_105, "C105", ())
-struct Wide257_106 { Word8 a; friend bool operator==(const Wide257_106&, const Wide257_106&) = default; };
+struct Wide257_106 { Word8 a; static constexpr std::size_t position = 106; friend bool operator==(const Wide257_106&, const Wide257_106&) = default; };
 STRATA_CON_PLAIN(Wide257_106, "C106", (a))
-struct Wide257_107 { Int a; Word16 b; friend bool operator==(const Wide257_107&, const Wide257_107&) = default; };
+struct Wide257_107 { Int a; Word16 b; static constexpr std::size_t position = 107; friend bool operator==(const Wide257_107&, const Wide257_107&) = default; };
 STRATA_CON_RECORD(Wide257_107, "C107", (a, b))
-struct Wide257_108 { friend bool operator==(const Wide257_108&, const Wide257_108&) = default; };
+struct Wide257_108 { static constexpr std::size_t position = 108; friend bool operator==(const Wide257_108&, const Wide257_108&) = default; };
 STRATA_CON_PLAIN(Wide257_108, "C108", ())
-struct Wide257_109 { Word8 a; friend bool operator==(const Wide257_109&, const Wide257_109&) = default; };
+struct Wide257_109 { Word8 a; static constexpr std::size_t position = 109; friend bool operator==(const Wide257_109&, const Wide257_109&) = default; };
 STRATA_CON_PLAIN(Wide257_109, "C109", (a))
-struct Wide257_110 { Int a; Word16 b; friend bool operator==(const Wide257_110&, const Wide257_110&) = default; };
+struct Wide257_110 { Int a; Word16 b; static constexpr std::size_t position = 110; friend bool operator==(const Wide257_110&, const Wide257_110&) = default; };
 STRATA_CON_RECORD(Wide257_110, "C110", (a, b))
-struct Wide257_111 { friend bool operator==(const Wide257_111&, const Wide257_111&) = default; };
+struct Wide257_111 { static constexpr std::size_t position = 111; friend bool operator==(const Wide257_111&, const Wide257_111&) = default; };
 STRATA_CON_PLAIN(Wide257_111, "C111", ())
-struct Wide257_112 { Word8 a; friend bool operator==(const Wide257_112&, const Wide257_112&) = default; };
+struct Wide257_112 { Word8 a; static constexpr std::size_t position = 112; friend bool operator==(const Wide257_112&, const Wide257_112&) = default; };
 STRATA_CON_PLAIN(Wide257_112, "C112", (a))
-struct Wide257_113 { Int a; Word16 b; friend bool operator==(const Wide257_113&, const Wide257_113&) = default; };
+struct Wide257_113 { Int a; Word16 b; static constexpr std::size_t position = 113; friend bool operator==(const Wide257_113&, const Wide257_113&) = default; };
 STRATA_CON_RECORD(Wide257_113, "C113", (a, b))
-struct Wide257_114 { friend bool operator==(const Wide257_114&, const Wide257_114&) = default; };
+struct Wide257_114 { static constexpr std::size_t position = 114; friend bool operator==(const Wide257_114&, const Wide257_114&) = default; };
 STRATA_CON_PLAIN(Wide257_114, "C114", ())
-struct Wide257_115 { Word8 a; friend bool operator==(const Wide257_115&, const Wide257_115&) = default; };
+struct Wide257_115 { Word8 a; static constexpr std::size_t position = 115; friend bool operator==(const Wide257_115&, const Wide257_115&) = default; };
 STRATA_CON_PLAIN(Wide257_115, "C115", (a))
-struct Wide257_116 { Int a; Word16 b; friend bool operator==(const Wide257_116&, const Wide257_116&) = default; };
+struct Wide257_116 { Int a; Word16 b; static constexpr std::size_t position = 116; friend bool operator==(const Wide257_116&, const Wide257_116&) = default; };
 STRATA_CON_RECORD(Wide257_116, "C116", (a, b))
-struct Wide257_117 { friend bool operator==(const Wide257_117&, const Wide257_117&) = default; };
+struct Wide257_117 { static constexpr std::size_t position = 117; friend bool operator==(const Wide257_117&, const Wide257_117&) = default; };
 STRATA_CON_PLAIN(Wide257_117, "C117", ())
-struct Wide257_118 { Word8 a; friend bool operator==(const Wide257_118&, const Wide257_118&) = default; };
+struct Wide257_118 { Word8 a; static constexpr std::size_t position = 118; friend bool operator==(const Wide257_118&, const Wide257_118&) = default; };
 STRATA_CON_PLAIN(Wide257_118, "C118", (a))
-struct Wide257_119 { Int a; Word16 b; friend bool operator==(const Wide257_119&, const Wide257_119&) = default; };
+struct Wide257_119 { Int a; Word16 b; static constexpr std::size_t position = 119; friend bool operator==(const Wide257_119&, const Wide257_119&) = default; };
 STRATA_CON_RECORD(Wide257_119, "C119", (a, b))
-struct Wide257_120 { friend bool operator==(const Wide257_120&, const Wide257_120&) = default; };
+struct Wide257_120 { static constexpr std::size_t position = 120; friend bool operator==(const Wide257_120&, const Wide257_120&) = default; };
 STRATA_CON_PLAIN(Wide257_120, "C120", ())
-struct Wide257_121 { Word8 a; friend bool operator==(const Wide257_121&, const Wide257_121&) = default; };
+struct Wide257_121 { Word8 a; static constexpr std::size_t position = 121; friend bool operator==(const Wide257_121&, const Wide257_121&) = default; };
 STRATA_CON_PLAIN(Wide257_121, "C121", (a))
-struct Wide257_122 { Int a; Word16 b; friend bool operator==(const Wide257_122&, const Wide257_122&) = default; };
+struct Wide257_122 { Int a; Word16 b; static constexpr std::size_t position = 122; friend bool operator==(const Wide257_122&, const Wide257_122&) = default; };
 STRATA_CON_RECORD(Wide257_122, "C122", (a, b))
-struct Wide257_123 { friend bool operator==(const Wide257_123&, const Wide257_123&) = default; };
+struct Wide257_123 { static constexpr std::size_t position = 123; friend bool operator==(const Wide257_123&, const Wide257_123&) = default; };
 STRATA_CON_PLAIN(Wide257_123, "C123", ())
-struct Wide257_124 { Word8 a; friend bool operator==(const Wide257_124&, const Wide257_124&) = default; };
+struct Wide257_124 { Word8 a; static constexpr std::size_t position = 124; friend bool operator==(const Wide257_124&, const Wide257_124&) = default; };
 STRATA_CON_PLAIN(Wide257_124, "C124", (a))
-struct Wide257_125 { Int a; Word16 b; friend bool operator==(const Wide257_125&, const Wide257_125&) = default; };
+struct Wide257_125 { Int a; Word16 b; static constexpr std::size_t position = 125; friend bool operator==(const Wide257_125&, const Wide257_125&) = default; };
 STRATA_CON_RECORD(Wide257_125, "C125", (a, b))
-struct Wide257_126 { friend bool operator==(const Wide257_126&, const Wide257_126&) = default; };
+struct Wide257_126 { static constexpr std::size_t position = 126; friend bool operator==(const Wide257_126&, const Wide257_126&) = default; };
 STRATA_CON_PLAIN(Wide257_126, "C126", ())
-struct Wide257_127 { Word8 a; friend bool operator==(const Wide257_127&, const Wide257_127&) = default; };
+struct Wide257_127 { Word8 a; static constexpr std::size_t position = 127; friend bool operator==(const Wide257_127&, const Wide257_127&) = default; };
 STRATA_CON_PLAIN(Wide257_127, "C127", (a))
-struct Wide257_128 { Int a; Word16 b; friend bool operator==(const Wide257_128&, const Wide257_128&) = default; };
+struct Wide257_128 { Int a; Word16 b; static constexpr std::size_t position = 128; friend bool operator==(const Wide257_128&, const Wide257_128&) = default; };
 STRATA_CON_RECORD(Wide257_128, "C128", (a, b))
-struct Wide257_129 { friend bool operator==(const Wide257_129&, const Wide257_129&) = default; };
+struct Wide257_129 { static constexpr std::size_t position = 129; friend bool operator==(const Wide257_129&, const Wide257_129&) = default; };
 STRATA_CON_PLAIN(Wide257_129, "C129", ())
-struct Wide257_130 { Word8 a; friend bool operator==(const Wide257_130&, const Wide257_130&) = default; };
+struct Wide257_130 { Word8 a; static constexpr std::size_t position = 130; friend bool operator==(const Wide257_130&, const Wide257_130&) = default; };
 STRATA_CON_PLAIN(Wide257_130, "C130", (a))
-struct Wide257_131 { Int a; Word16 b; friend bool operator==(const Wide257_131&, const Wide257_131&) = default; };
+struct Wide257_131 { Int a; Word16 b; static constexpr std::size_t position = 131; friend bool operator==(const Wide257_131&, const Wide257_131&) = default; };
 STRATA_CON_RECORD(Wide257_131, "C131", (a, b))
-struct Wide257_132 { friend bool operator==(const Wide257_132&, const Wide257_132&) = default; };
+struct Wide257_132 { static constexpr std::size_t position = 132; friend bool operator==(const Wide257_132&, const Wide257_132&) = default; };
 STRATA_CON_PLAIN(Wide257_132, "C132", ())
-struct Wide257_133 { Word8 a; friend bool operator==(const Wide257_133&, const Wide257_133&) = default; };
+struct Wide257_133 { Word8 a; static constexpr std::size_t position = 133; friend bool operator==(const Wide257_133&, const Wide257_133&) = default; };
 STRATA_CON_PLAIN(Wide257_133, "C133", (a))
-struct Wide257_134 { Int a; Word16 b; friend bool operator==(const Wide257_134&, const Wide257_134&) = default; };
+struct Wide257_134 { Int a; Word16 b; static constexpr std::size_t position = 134; friend bool operator==(const Wide257_134&, const Wide257_134&) = default; };
 STRATA_CON_RECORD(Wide257_134, "C134", (a, b))
-struct Wide257_135 { friend bool operator==(const Wide257_135&, const Wide257_135&) = default; };
+struct Wide257_135 { static constexpr std::size_t position = 135; friend bool operator==(const Wide257_135&, const Wide257_135&) = default; };
 STRATA_CON_PLAIN(Wide257_135, "C135", ())
-struct Wide257_136 { Word8 a; friend bool operator==(const Wide257_136&, const Wide257_136&) = default; };
+struct Wide257_136 { Word8 a; static constexpr std::size_t position = 136; friend bool operator==(const Wide257_136&, const Wide257_136&) = default; };
 STRATA_CON_PLAIN(Wide257_136, "C136", (a))
-struct Wide257_137 { Int a; Word16 b; friend bool operator==(const Wide257_137&, const Wide257_137&) = default; };
+struct Wide257_137 { Int a; Word16 b; static constexpr std::size_t position = 137; friend bool operator==(const Wide257_137&, const Wide257_137&) = default; };
 STRATA_CON_RECORD(Wide257_137, "C137", (a, b))
-struct Wide257_138 { friend bool operator==(const Wide257_138&, const Wide257_138&) = default; };
+struct Wide257_138 { static constexpr std::size_t position = 138; friend bool operator==(const Wide257_138&, const Wide257_138&) = default; };
 STRATA_CON_PLAIN(Wide257_138, "C138", ())
-struct Wide257_139 { Word8 a; friend bool operator==(const Wide257_139&, const Wide257_139&) = default; };
+struct Wide257_139 { Word8 a; static constexpr std::size_t position = 139; friend bool operator==(const Wide257_139&, const Wide257_139&) = default; };
 STRATA_CON_PLAIN(Wide257_139, "C139", (a))
-struct Wide257_140 { Int a; Word16 b; friend bool operator==(const Wide257_140&, const Wide257_140&) = default; };
+struct Wide257_140 { Int a; Word16 b; static constexpr std::size_t position = 140; friend bool operator==(const Wide257_140&, const Wide257_140&) = default; };
 STRATA_CON_RECORD(Wide257_140, "C140", (a, b))
-struct Wide257_141 { friend bool operator==(const Wide257_141&, const Wide257_141&) = default; };
+struct Wide257_141 { static constexpr std::size_t position = 141; friend bool operator==(const Wide257_141&, const Wide257_141&) = default; };
 STRATA_CON_PLAIN(Wide257_141, "C141", ())
-struct Wide257_142 { Word8 a; friend bool operator==(const Wide257_142&, const Wide257_142&) = default; };
+struct Wide257_142 { Word8 a; static constexpr std::size_t position = 142; friend bool operator==(const Wide257_142&, const Wide257_142&) = default; };
 STRATA_CON_PLAIN(Wide257_142, "C142", (a))
-struct Wide257_143 { Int a; Word16 b; friend bool operator==(const Wide257_143&, const Wide257_143&) = default; };
+struct Wide257_143 { Int a; Word16 b; static constexpr std::size_t position = 143; friend bool operator==(const Wide257_143&, const Wide257_143&) = default; };
 STRATA_CON_RECORD(Wide257_143, "C143", (a, b))
-struct Wide257_144 { friend bool operator==(const Wide257_144&, const Wide257_144&) = default; };
+struct Wide257_144 { static constexpr std::size_t position = 144; friend bool operator==(const Wide257_144&, const Wide257_144&) = default; };
 STRATA_CON_PLAIN(Wide257_144, "C144", ())
-struct Wide257_145 { Word8 a; friend bool operator==(const Wide257_145&, const Wide257_145&) = default; };
+struct Wide257_145 { Word8 a; static constexpr std::size_t position = 145; friend bool operator==(const Wide257_145&, const Wide257_145&) = default; };
 STRATA_CON_PLAIN(Wide257_145, "C145", (a))
-struct Wide257_146 { Int a; Word16 b; friend bool operator==(const Wide257_146&, const Wide257_146&) = default; };
+struct Wide257_146 { Int a; Word16 b; static constexpr std::size_t position = 146; friend bool operator==(const Wide257_146&, const Wide257_146&) = default; };
 STRATA_CON_RECORD(Wide257_146, "C146", (a, b))
-struct Wide257_147 { friend bool operator==(const Wide257_147&, const Wide257_147&) = default; };
+struct Wide257_147 { static constexpr std::size_t position = 147; friend bool operator==(const Wide257_147&, const Wide257_147&) = default; };
 STRATA_CON_PLAIN(Wide257_147, "C147", ())
-struct Wide257_148 { Word8 a; friend bool operator==(const Wide257_148&, const Wide257_148&) = default; };
+struct Wide257_148 { Word8 a; static constexpr std::size_t position = 148; friend bool operator==(const Wide257_148&, const Wide257_148&) = default; };
 STRATA_CON_PLAIN(Wide257_148, "C148", (a))
-struct Wide257_149 { Int a; Word16 b; friend bool operator==(const Wide257_149&, const Wide257_149&) = default; };
+struct Wide257_149 { Int a; Word16 b; static constexpr std::size_t position = 149; friend bool operator==(const Wide257_149&, const Wide257_149&) = default; };
 STRATA_CON_RECORD(Wide257_149, "C149", (a, b))
-struct Wide257_150 { friend bool operator==(const Wide257_150&, const Wide257_150&) = default; };
+struct Wide257_150 { static constexpr std::size_t position = 150; friend bool operator==(const Wide257_150&, const Wide257_150&) = default; };
 STRATA_CON_PLAIN(Wide257_150, "C150", ())
-struct Wide257_151 { Word8 a; friend bool operator==(const Wide257_151&, const Wide257_151&) = default; };
+struct Wide257_151 { Word8 a; static constexpr std::size_t position = 151; friend bool operator==(const Wide257_151&, const Wide257_151&) = default; };
 STRATA_CON_PLAIN(Wide257_151, "C151", (a))
-struct Wide257_152 { Int a; Word16 b; friend bool operator==(const Wide257_152&, const Wide257_152&) = default; };
+struct Wide257_152 { Int a; Word16 b; static constexpr std::size_t position = 152; friend bool operator==(const Wide257_152&, const Wide257_152&) = default; };
 STRATA_CON_RECORD(Wide257_152, "C152", (a, b))
-struct Wide257_153 { friend bool operator==(const Wide257_153&, const Wide257_153&) = default; };
+struct Wide257_153 { static constexpr std::size_t position = 153; friend bool operator==(const Wide257_153&, const Wide257_153&) = default; };
 STRATA_CON_PLAIN(Wide257_153, "C153", ())
-struct Wide257_154 { Word8 a; friend bool operator==(const Wide257_154&, const Wide257_154&) = default; };
+struct Wide257_154 { Word8 a; static constexpr std::size_t position = 154; friend bool operator==(const Wide257_154&, const Wide257_154&) = default; };
 STRATA_CON_PLAIN(Wide257_154, "C154", (a))
-struct Wide257_155 { Int a; Word16 b; friend bool operator==(const Wide257_155&, const Wide257_155&) = default; };
+struct Wide257_155 { Int a; Word16 b; static constexpr std::size_t position = 155; friend bool operator==(const Wide257_155&, const Wide257_155&) = default; };
 STRATA_CON_RECORD(Wide257_155, "C155", (a, b))
-struct Wide257_156 { friend bool operator==(const Wide257_156&, const Wide257_156&) = default; };
+struct Wide257_156 { static constexpr std::size_t position = 156; friend bool operator==(const Wide257_156&, const Wide257_156&) = default; };
 STRATA_CON_PLAIN(Wide257_156, "C156", ())
-struct Wide257_157 { Word8 a; friend bool operator==(const Wide257_157&, const Wide257_157&) = default; };
+struct Wide257_157 { Word8 a; static constexpr std::size_t position = 157; friend bool operator==(const Wide257_157&, const Wide257_157&) = default; };
 STRATA_CON_PLAIN(Wide257_157, "C157", (a))
-struct Wide257_158 { Int a; Word16 b; friend bool operator==(const Wide257_158&, const Wide257_158&) = default; };
+struct Wide257_158 { Int a; Word16 b; static constexpr std::size_t position = 158; friend bool operator==(const Wide257_158&, const Wide257_158&) = default; };
 STRATA_CON_RECORD(Wide257_158, "C158", (a, b))
-struct Wide257_159 { friend bool operator==(const Wide257_159&, const Wide257_159&) = default; };
+struct Wide257_159 { static constexpr std::size_t position = 159; friend bool operator==(const Wide257_159&, const Wide257_159&) = default; };
 STRATA_CON_PLAIN(Wide257_159, "C159", ())
-struct Wide257_160 { Word8 a; friend bool operator==(const Wide257_160&, const Wide257_160&) = default; };
+struct Wide257_160 { Word8 a; static constexpr std::size_t position = 160; friend bool operator==(const Wide257_160&, const Wide257_160&) = default; };
 STRATA_CON_PLAIN(Wide257_160, "C160", (a))
-struct Wide257_161 { Int a; Word16 b; friend bool operator==(const Wide257_161&, const Wide257_161&) = default; };
+struct Wide257_161 { Int a; Word16 b; static constexpr std::size_t position = 161; friend bool operator==(const Wide257_161&, const Wide257_161&) = default; };
 STRATA_CON_RECORD(Wide257_161, "C161", (a, b))
-struct Wide257_162 { friend bool operator==(const Wide257_162&, const Wide257_162&) = default; };
+struct Wide257_162 { static constexpr std::size_t position = 162; friend bool operator==(const Wide257_162&, const Wide257_162&) = default; };
 STRATA_CON_PLAIN(Wide257_162, "C162", ())
-struct Wide257_163 { Word8 a; friend bool operator==(const Wide257_163&, const Wide257_163&) = default; };
+struct Wide257_163 { Word8 a; static constexpr std::size_t position = 163; friend bool operator==(const Wide257_163&, const Wide257_163&) = default; };
 STRATA_CON_PLAIN(Wide257_163, "C163", (a))
-struct Wide257_164 { Int a; Word16 b; friend bool operator==(const Wide257_164&, const Wide257_164&) = default; };
+struct Wide257_164 { Int a; Word16 b; static constexpr std::size_t position = 164; friend bool operator==(const Wide257_164&, const Wide257_164&) = default; };
 STRATA_CON_RECORD(Wide257_164, "C164", (a, b))
-struct Wide257_165 { friend bool operator==(const Wide257_165&, const Wide257_165&) = default; };
+struct Wide257_165 { static constexpr std::size_t position = 165; friend bool operator==(const Wide257_165&, const Wide257_165&) = default; };
 STRATA_CON_PLAIN(Wide257_165, "C165", ())
-struct Wide257_166 { Word8 a; friend bool operator==(const Wide257_166&, const Wide257_166&) = default; };
+struct Wide257_166 { Word8 a; static constexpr std::size_t position = 166; friend bool operator==(const Wide257_166&, const Wide257_166&) = default; };
 STRATA_CON_PLAIN(Wide257_166, "C166", (a))
-struct Wide257_167 { Int a; Word16 b; friend bool operator==(const Wide257_167&, const Wide257_167&) = default; };
+struct Wide257_167 { Int a; Word16 b; static constexpr std::size_t position = 167; friend bool operator==(const Wide257_167&, const Wide257_167&) = default; };
 STRATA_CON_RECORD(Wide257_167, "C167", (a, b))
-struct Wide257_168 { friend bool operator==(const Wide257_168&, const Wide257_168&) = default; };
+struct Wide257_168 { static constexpr std::size_t position = 168; friend bool operator==(const Wide257_168&, const Wide257_168&) = default; };
 STRATA_CON_PLAIN(Wide257_168, "C168", ())
-struct Wide257_169 { Word8 a; friend bool operator==(const Wide257_169&, const Wide257_169&) = default; };
+struct Wide257_169 { Word8 a; static constexpr std::size_t position = 169; friend bool operator==(const Wide257_169&, const Wide257_169&) = default; };
 STRATA_CON_PLAIN(Wide257_169, "C169", (a))
-struct Wide257_170 { Int a; Word16 b; friend bool operator==(const Wide257_170&, const Wide257_170&) = default; };
+struct Wide257_170 { Int a; Word16 b; static constexpr std::size_t position = 170; friend bool operator==(const Wide257_170&, const Wide257_170&) = default; };
 STRATA_CON_RECORD(Wide257_170, "C170", (a, b))
-struct Wide257_171 { friend bool operator==(const Wide257_171&, const Wide257_171&) = default; };
+struct Wide257_171 { static constexpr std::size_t position = 171; friend bool operator==(const Wide257_171&, const Wide257_171&) = default; };
 STRATA_CON_PLAIN(Wide257_171, "C171", ())
-struct Wide257_172 { Word8 a; friend bool operator==(const Wide257_172&, const Wide257_172&) = default; };
+struct Wide257_172 { Word8 a; static constexpr std::size_t position = 172; friend bool operator==(const Wide257_172&, const Wide257_172&) = default; };
 STRATA_CON_PLAIN(Wide257_172, "C172", (a))
-struct Wide257_173 { Int a; Word16 b; friend bool operator==(const Wide257_173&, const Wide257_173&) = default; };
+struct Wide257_173 { Int a; Word16 b; static constexpr std::size_t position = 173; friend bool operator==(const Wide257_173&, const Wide257_173&) = default; };
 STRATA_CON_RECORD(Wide257_173, "C173", (a, b))
-struct Wide257_174 { friend bool operator==(const Wide257_174&, const Wide257_174&) = default; };
+struct Wide257_174 { static constexpr std::size_t position = 174; friend bool operator==(const Wide257_174&, const Wide257_174&) = default; };
 STRATA_CON_PLAIN(Wide257_174, "C174", ())
-struct Wide257_175 { Word8 a; friend bool operator==(const Wide257_175&, const Wide257_175&) = default; };
+struct Wide257_175 { Word8 a; static constexpr std::size_t position = 175; friend bool operator==(const Wide257_175&, const Wide257_175&) = default; };
 STRATA_CON_PLAIN(Wide257_175, "C175", (a))
-struct Wide257_176 { Int a; Word16 b; friend bool operator==(const Wide257_176&, const Wide257_176&) = default; };
+struct Wide257_176 { Int a; Word16 b; static constexpr std::size_t position = 176; friend bool operator==(const Wide257_176&, const Wide257_176&) = default; };
 STRATA_CON_RECORD(Wide257_176, "C176", (a, b))
-struct Wide257_177 { friend bool operator==(const Wide257_177&, const Wide257_177&) = default; };
+struct Wide257_177 { static constexpr std::size_t position = 177; friend bool operator==(const Wide257_177&, const Wide257_177&) = default; };
 STRATA_CON_PLAIN(Wide257_177, "C177", ())
-struct Wide257_178 { Word8 a; friend bool operator==(const Wide257_178&, const Wide257_178&) = default; };
+struct Wide257_178 { Word8 a; static constexpr std::size_t position = 178; friend bool operator==(const Wide257_178&, const Wide257_178&) = default; };
 STRATA_CON_PLAIN(Wide257_178, "C178", (a))
-struct Wide257_179 { Int a; Word16 b; friend bool operator==(const Wide257_179&, const Wide257_179&) = default; };
+struct Wide257_179 { Int a; Word16 b; static constexpr std::size_t position = 179; friend bool operator==(const Wide257_179&, const Wide257_179&) = default; };
 STRATA_CON_RECORD(Wide257_179, "C179", (a, b))
-struct Wide257_180 { friend bool operator==(const Wide257_180&, const Wide257_180&) = default; };
+struct Wide257_180 { static constexpr std::size_t position = 180; friend bool operator==(const Wide257_180&, const Wide257_180&) = default; };
 STRATA_CON_PLAIN(Wide257_180, "C180", ())
-struct Wide257_181 { Word8 a; friend bool operator==(const Wide257_181&, const Wide257_181&) = default; };
+struct Wide257_181 { Word8 a; static constexpr std::size_t position = 181; friend bool operator==(const Wide257_181&, const Wide257_181&) = default; };
 STRATA_CON_PLAIN(Wide257_181, "C181", (a))
-struct Wide257_182 { Int a; Word16 b; friend bool operator==(const Wide257_182&, const Wide257_182&) = default; };
+struct Wide257_182 { Int a; Word16 b; static constexpr std::size_t position = 182; friend bool operator==(const Wide257_182&, const Wide257_182&) = default; };
 STRATA_CON_RECORD(Wide257_182, "C182", (a, b))
-struct Wide257_183 { friend bool operator==(const Wide257_183&, const Wide257_183&) = default; };
+struct Wide257_183 { static constexpr std::size_t position = 183; friend bool operator==(const Wide257_183&, const Wide257_183&) = default; };
 STRATA_CON_PLAIN(Wide257_183, "C183", ())
-struct Wide257_184 { Word8 a; friend bool operator==(const Wide257_184&, const Wide257_184&) = default; };
+struct Wide257_184 { Word8 a; static constexpr std::size_t position = 184; friend bool operator==(const Wide257_184&, const Wide257_184&) = default; };
 STRATA_CON_PLAIN(Wide257_184, "C184", (a))
-struct Wide257_185 { Int a; Word16 b; friend bool operator==(const Wide257_185&, const Wide257_185&) = default; };
+struct Wide257_185 { Int a; Word16 b; static constexpr std::size_t position = 185; friend bool operator==(const Wide257_185&, const Wide257_185&) = default; };
 STRATA_CON_RECORD(Wide257_185, "C185", (a, b))
-struct Wide257_186 { friend bool operator==(const Wide257_186&, const Wide257_186&) = default; };
+struct Wide257_186 { static constexpr std::size_t position = 186; friend bool operator==(const Wide257_186&, const Wide257_186&) = default; };
 STRATA_CON_PLAIN(Wide257_186, "C186", ())
-struct Wide257_187 { Word8 a; friend bool operator==(const Wide257_187&, const Wide257_187&) = default; };
+struct Wide257_187 { Word8 a; static constexpr std::size_t position = 187; friend bool operator==(const Wide257_187&, const Wide257_187&) = default; };
 STRATA_CON_PLAIN(Wide257_187, "C187", (a))
-struct Wide257_188 { Int a; Word16 b; friend bool operator==(const Wide257_188&, const Wide257_188&) = default; };
+struct Wide257_188 { Int a; Word16 b; static constexpr std::size_t position = 188; friend bool operator==(const Wide257_188&, const Wide257_188&) = default; };
 STRATA_CON_RECORD(Wide257_188, "C188", (a, b))
-struct Wide257_189 { friend bool operator==(const Wide257_189&, const Wide257_189&) = default; };
+struct Wide257_189 { static constexpr std::size_t position = 189; friend bool operator==(const Wide257_189&, const Wide257_189&) = default; };
 STRATA_CON_PLAIN(Wide257_189, "C189", ())
-struct Wide257_190 { Word8 a; friend bool operator==(const Wide257_190&, const Wide257_190&) = default; };
+struct Wide257_190 { Word8 a; static constexpr std::size_t position = 190; friend bool operator==(const Wide257_190&, const Wide257_190&) = default; };
 STRATA_CON_PLAIN(Wide257_190, "C190", (a))
-struct Wide257_191 { Int a; Word16 b; friend bool operator==(const Wide257_191&, const Wide257_191&) = default; };
+struct Wide257_191 { Int a; Word16 b; static constexpr std::size_t position = 191; friend bool operator==(const Wide257_191&, const Wide257_191&) = default; };
 STRATA_CON_RECORD(Wide257_191, "C191", (a, b))
-struct Wide257_192 { friend bool operator==(const Wide257_192&, const Wide257_192&) = default; };
+struct Wide257_192 { static constexpr std::size_t position = 192; friend bool operator==(const Wide257_192&, const Wide257_192&) = default; };
 STRATA_CON_PLAIN(Wide257_192, "C192", ())
-struct Wide257_193 { Word8 a; friend bool operator==(const Wide257_193&, const Wide257_193&) = default; };
+struct Wide257_193 { Word8 a; static constexpr std::size_t position = 193; friend bool operator==(const Wide257_193&, const Wide257_193&) = default; };
 STRATA_CON_PLAIN(Wide257_193, "C193", (a))
-struct Wide257_194 { Int a; Word16 b; friend bool operator==(const Wide257_194&, const Wide257_194&) = default; };
+struct Wide257_194 { Int a; Word16 b; static constexpr std::size_t position = 194; friend bool operator==(const Wide257_194&, const Wide257_194&) = default; };
 STRATA_CON_RECORD(Wide257_194, "C194", (a, b))
-struct Wide257_195 { friend bool operator==(const Wide257_195&, const Wide257_195&) = default; };
+struct Wide257_195 { static constexpr std::size_t position = 195; friend bool operator==(const Wide257_195&, const Wide257_195&) = default; };
 STRATA_CON_PLAIN(Wide257_195, "C195", ())
-struct Wide257_196 { Word8 a; friend bool operator==(const Wide257_196&, const Wide257_196&) = default; };
+struct Wide257_196 { Word8 a; static constexpr std::size_t position = 196; friend bool operator==(const Wide257_196&, const Wide257_196&) = default; };
 STRATA_CON_PLAIN(Wide257_196, "C196", (a))
-struct Wide257_197 { Int a; Word16 b; friend bool operator==(const Wide257_197&, const Wide257_197&) = default; };
+struct Wide257_197 { Int a; Word16 b; static constexpr std::size_t position = 197; friend bool operator==(const Wide257_197&, const Wide257_197&) = default; };
 STRATA_CON_RECORD(Wide257_197, "C197", (a, b))
-struct Wide257_198 { friend bool operator==(const Wide257_198&, const Wide257_198&) = default; };
+struct Wide257_198 { static constexpr std::size_t position = 198; friend bool operator==(const Wide257_198&, const Wide257_198&) = default; };
 STRATA_CON_PLAIN(Wide257_198, "C198", ())
-struct Wide257_199 { Word8 a; friend bool operator==(const Wide257_199&, const Wide257_199&) = default; };
+struct Wide257_199 { Word8 a; static constexpr std::size_t position = 199; friend bool operator==(const Wide257_199&, const Wide257_199&) = default; };
 STRATA_CON_PLAIN(Wide257_199, "C199", (a))
-struct Wide257_200 { Int a; Word16 b; friend bool operator==(const Wide257_200&, const Wide257_200&) = default; };
+struct Wide257_200 { Int a; Word16 b; static constexpr std::size_t position = 200; friend bool operator==(const Wide257_200&, const Wide257_200&) = default; };
 STRATA_CON_RECORD(Wide257_200, "C200", (a, b))
-struct Wide257_201 { friend bool operator==(const Wide257_201&, const Wide257_201&) = default; };
+struct Wide257_201 { static constexpr std::size_t position = 201; friend bool operator==(const Wide257_201&, const Wide257_201&) = default; };
 STRATA_CON_PLAIN(Wide257_201, "C201", ())
-struct Wide257_202 { Word8 a; friend bool operator==(const Wide257_202&, const Wide257_202&) = default; };
+struct Wide257_202 { Word8 a; static constexpr std::size_t position = 202; friend bool operator==(const Wide257_202&, const Wide257_202&) = default; };
 STRATA_CON_PLAIN(Wide257_202, "C202", (a))
-struct Wide257_203 { Int a; Word16 b; friend bool operator==(const Wide257_203&, const Wide257_203&) = default; };
+struct Wide257_203 { Int a; Word16 b; static constexpr std::size_t position = 203; friend bool operator==(const Wide257_203&, const Wide257_203&) = default; };
 STRATA_CON_RECORD(Wide257_203, "C203", (a, b))
-struct Wide257_204 { friend bool operator==(const Wide257_204&, const Wide257_204&) = default; };
+struct Wide257_204 { static constexpr std::size_t position = 204; friend bool operator==(const Wide257_204&, const Wide257_204&) = default; };
 STRATA_CON_PLAIN(Wide257_204, "C204", ())
-struct Wide257_205 { Word8 a; friend bool operator==(const Wide257_205&, const Wide257_205&) = default; };
+struct Wide257_205 { Word8 a; static constexpr std::size_t position = 205; friend bool operator==(const Wide257_205&, const Wide257_205&) = default; };
 STRATA_CON_PLAIN(Wide257_205, "C205", (a))
-struct Wide257_206 { Int a; Word16 b; friend bool operator==(const Wide257_206&, const Wide257_206&) = default; };
+struct Wide257_206 { Int a; Word16 b; static constexpr std::size_t position = 206; friend bool operator==(const Wide257_206&, const Wide257_206&) = default; };
 STRATA_CON_RECORD(Wide257_206, "C206", (a, b))
-struct Wide257_207 { friend bool operator==(const Wide257_207&, const Wide257_207&) = default; };
+struct Wide257_207 { static constexpr std::size_t position = 207; friend bool operator==(const Wide257_207&, const Wide257_207&) = default; };
 STRATA_CON_PLAIN(Wide257_207, "C207", ())
-struct Wide257_208 { Word8 a; friend bool operator==(const Wide257_208&, const Wide257_208&) = default; };
+struct Wide257_208 { Word8 a; static constexpr std::size_t position = 208; friend bool operator==(const Wide257_208&, const Wide257_208&) = default; };
 STRATA_CON_PLAIN(Wide257_208, "C208", (a))
-struct Wide257_209 { Int a; Word16 b; friend bool operator==(const Wide257_209&, const Wide257_209&) = default; };
+struct Wide257_209 { Int a; Word16 b; static constexpr std::size_t position = 209; friend bool operator==(const Wide257_209&, const Wide257_209&) = default; };
 STRATA_CON_RECORD(Wide257_209, "C209", (a, b))
-struct Wide257_210 { friend bool operator==(const Wide257_210&, const Wide257_210&) = default; };
+struct Wide257_210 { static constexpr std::size_t position = 210; friend bool operator==(const Wide257_210&, const Wide257_210&) = default; };
 STRATA_CON_PLAIN(Wide257_210, "C210", ())
-struct Wide257_211 { Word8 a; friend bool operator==(const Wide257_211&, const Wide257_211&) = default; };
+struct Wide257_211 { Word8 a; static constexpr std::size_t position = 211; friend bool operator==(const Wide257_211&, const Wide257_211&) = default; };
 STRATA_CON_PLAIN(Wide257_211, "C211", (a))
-struct Wide257_212 { Int a; Word16 b; friend bool operator==(const Wide257_212&, const Wide257_212&) = default; };
+struct Wide257_212 { Int a; Word16 b; static constexpr std::size_t position = 212; friend bool operator==(const Wide257_212&, const Wide257_212&) = default; };
 STRATA_CON_RECORD(Wide257_212, "C212", (a, b))
-struct Wide257_213 { friend bool operator==(const Wide257_213&, const Wide257_213&) = default; };
+struct Wide257_213 { static constexpr std::size_t position = 213; friend bool operator==(const Wide257_213&, const Wide257_213&) = default; };
 STRATA_CON_PLAIN(Wide257_213, "C213", ())
-struct Wide257_214 { Word8 a; friend bool operator==(const Wide257_214&, const Wide257_214&) = default; };
+struct Wide257_214 { Word8 a; static constexpr std::size_t position = 214; friend bool operator==(const Wide257_214&, const Wide257_214&) = default; };
 STRATA_CON_PLAIN(Wide257_214, "C214", (a))
-struct Wide257_215 { Int a; Word16 b; friend bool operator==(const Wide257_215&, const Wide257_215&) = default; };
+struct Wide257_215 { Int a; Word16 b; static constexpr std::size_t position = 215; friend bool operator==(const Wide257_215&, const Wide257_215&) = default; };
 STRATA_CON_RECORD(Wide257_215, "C215", (a, b))
-struct Wide257_216 { friend bool operator==(const Wide257_216&, const Wide257_216&) = default; };
+struct Wide257_216 { static constexpr std::size_t position = 216; friend bool operator==(const Wide257_216&, const Wide257_216&) = default; };
 STRATA_CON_PLAIN(Wide257_216, "C216", ())
-struct Wide257_217 { Word8 a; friend bool operator==(const Wide257_217&, const Wide257_217&) = default; };
+struct Wide257_217 { Word8 a; static constexpr std::size_t position = 217; friend bool operator==(const Wide257_217&, const Wide257_217&) = default; };
 STRATA_CON_PLAIN(Wide257_217, "C217", (a))
-struct Wide257_218 { Int a; Word16 b; friend bool operator==(const Wide257_218&, const Wide257_218&) = default; };
+struct Wide257_218 { Int a; Word16 b; static constexpr std::size_t position = 218; friend bool operator==(const Wide257_218&, const Wide257_218&) = default; };
 STRATA_CON_RECORD(Wide257_218, "C218", (a, b))
-struct Wide257_219 { friend bool operator==(const Wide257_219&, const Wide257_219&) = default; };
+struct Wide257_219 { static constexpr std::size_t position = 219; friend bool operator==(const Wide257_219&, const Wide257_219&) = default; };
 STRATA_CON_PLAIN(Wide257_219, "C219", ())
-struct Wide257_220 { Word8 a; friend bool operator==(const Wide257_220&, const Wide257_220&) = default; };
+struct Wide257_220 { Word8 a; static constexpr std::size_t position = 220; friend bool operator==(const Wide257_220&, const Wide257_220&) = default; };
 STRATA_CON_PLAIN(Wide257_220, "C220", (a))
-struct Wide257_221 { Int a; Word16 b; friend bool operator==(const Wide257_221&, const Wide257_221&) = default; };
+struct Wide257_221 { Int a; Word16 b; static constexpr std::size_t position = 221; friend bool operator==(const Wide257_221&, const Wide257_221&) = default; };
 STRATA_CON_RECORD(Wide257_221, "C221", (a, b))
-struct Wide257_222 { friend bool operator==(const Wide257_222&, const Wide257_222&) = default; };
+struct Wide257_222 { static constexpr std::size_t position = 222; friend bool operator==(const Wide257_222&, const Wide257_222&) = default; };
 STRATA_CON_PLAIN(Wide257_222, "C222", ())
-struct Wide257_223 { Word8 a; friend bool operator==(const Wide257_223&, const Wide257_223&) = default; };
+struct Wide257_223 { Word8 a; static constexpr std::size_t position = 223; friend bool operator==(const Wide257_223&, const Wide257_223&) = default; };
 STRATA_CON_PLAIN(Wide257_223, "C223", (a))
-struct Wide257_224 { Int a; Word16 b; friend bool operator==(const Wide257_224&, const Wide257_224&) = default; };
+struct Wide257_224 { Int a; Word16 b; static constexpr std::size_t position = 224; friend bool operator==(const Wide257_224&, const Wide257_224&) = default; };
 STRATA_CON_RECORD(Wide257_224, "C224", (a, b))
-struct Wide257_225 { friend bool operator==(const Wide257_225&, const Wide257_225&) = default; };
+struct Wide257_225 { static constexpr std::size_t position = 225; friend bool operator==(const Wide257_225&, const Wide257_225&) = default; };
 STRATA_CON_PLAIN(Wide257_225, "C225", ())
-struct Wide257_226 { Word8 a; friend bool operator==(const Wide257_226&, const Wide257_226&) = default; };
+struct Wide257_226 { Word8 a; static constexpr std::size_t position = 226; friend bool operator==(const Wide257_226&, const Wide257_226&) = default; };
 STRATA_CON_PLAIN(Wide257_226, "C226", (a))
-struct Wide257_227 { Int a; Word16 b; friend bool operator==(const Wide257_227&, const Wide257_227&) = default; };
+struct Wide257_227 { Int a; Word16 b; static constexpr std::size_t position = 227; friend bool operator==(const Wide257_227&, const Wide257_227&) = default; };
 STRATA_CON_RECORD(Wide257_227, "C227", (a, b))
-struct Wide257_228 { friend bool operator==(const Wide257_228&, const Wide257_228&) = default; };
+struct Wide257_228 { static constexpr std::size_t position = 228; friend bool operator==(const Wide257_228&, const Wide257_228&) = default; };
 STRATA_CON_PLAIN(Wide257_228, "C228", ())
-struct Wide257_229 { Word8 a; friend bool operator==(const Wide257_229&, const Wide257_229&) = default; };
+struct Wide257_229 { Word8 a; static constexpr std::size_t position = 229; friend bool operator==(const Wide257_229&, const Wide257_229&) = default; };
 STRATA_CON_PLAIN(Wide257_229, "C229", (a))
-struct Wide257_230 { Int a; Word16 b; friend bool operator==(const Wide257_230&, const Wide257_230&) = default; };
+struct Wide257_230 { Int a; Word16 b; static constexpr std::size_t position = 230; friend bool operator==(const Wide257_230&, const Wide257_230&) = default; };
 STRATA_CON_RECORD(Wide257_230, "C230", (a, b))
-struct Wide257_231 { friend bool operator==(const Wide257_231&, const Wide257_231&) = default; };
+struct Wide257_231 { static constexpr std::size_t position = 231; friend bool operator==(const Wide257_231&, const Wide257_231&) = default; };
 STRATA_CON_PLAIN(Wide257_231, "C231", ())
-struct Wide257_232 { Word8 a; friend bool operator==(const Wide257_232&, const Wide257_232&) = default; };
+struct Wide257_232 { Word8 a; static constexpr std::size_t position = 232; friend bool operator==(const Wide257_232&, const Wide257_232&) = default; };
 STRATA_CON_PLAIN(Wide257_232, "C232", (a))
-struct Wide257_233 { Int a; Word16 b; friend bool operator==(const Wide257_233&, const Wide257_233&) = default; };
+struct Wide257_233 { Int a; Word16 b; static constexpr std::size_t position = 233; friend bool operator==(const Wide257_233&, const Wide257_233&) = default; };
 STRATA_CON_RECORD(Wide257_233, "C233", (a, b))
-struct Wide257_234 { friend bool operator==(const Wide257_234&, const Wide257_234&) = default; };
+struct Wide257_234 { static constexpr std::size_t position = 234; friend bool operator==(const Wide257_234&, const Wide257_234&) = default; };
 STRATA_CON_PLAIN(Wide257_234, "C234", ())
-struct Wide257_235 { Word8 a; friend bool operator==(const Wide257_235&, const Wide257_235&) = default; };
+struct Wide257_235 { Word8 a; static constexpr std::size_t position = 235; friend bool operator==(const Wide257_235&, const Wide257_235&) = default; };
 STRATA_CON_PLAIN(Wide257_235, "C235", (a))
-struct Wide257_236 { Int a; Word16 b; friend bool operator==(const Wide257_236&, const Wide257_236&) = default; };
+struct Wide257_236 { Int a; Word16 b; static constexpr std::size_t position = 236; friend bool operator==(const Wide257_236&, const Wide257_236&) = default; };
 STRATA_CON_RECORD(Wide257_236, "C236", (a, b))
-struct Wide257_237 { friend bool operator==(const Wide257_237&, const Wide257_237&) = default; };
+struct Wide257_237 { static constexpr std::size_t position = 237; friend bool operator==(const Wide257_237&, const Wide257_237&) = default; };
 STRATA_CON_PLAIN(Wide257_237, "C237", ())
-struct Wide257_238 { Word8 a; friend bool operator==(const Wide257_238&, const Wide257_238&) = default; };
+struct Wide257_238 { Word8 a; static constexpr std::size_t position = 238; friend bool operator==(const Wide257_238&, const Wide257_238&) = default; };
 STRATA_CON_PLAIN(Wide257_238, "C238", (a))
-struct Wide257_239 { Int a; Word16 b; friend bool operator==(const Wide257_239&, const Wide257_239&) = default; };
+struct Wide257_239 { Int a; Word16 b; static constexpr std::size_t position = 239; friend bool operator==(const Wide257_239&, const Wide257_239&) = default; };
 STRATA_CON_RECORD(Wide257_239, "C239", (a, b))
-struct Wide257_240 { friend bool operator==(const Wide257_240&, const Wide257_240&) = default; };
+struct Wide257_240 { static constexpr std::size_t position = 240; friend bool operator==(const Wide257_240&, const Wide257_240&) = default; };
 STRATA_CON_PLAIN(Wide257_240, "C240", ())
-struct Wide257_241 { Word8 a; friend bool operator==(const Wide257_241&, const Wide257_241&) = default; };
+struct Wide257_241 { Word8 a; static constexpr std::size_t position = 241; friend bool operator==(const Wide257_241&, const Wide257_241&) = default; };
 STRATA_CON_PLAIN(Wide257_241, "C241", (a))
-struct Wide257_242 { Int a; Word16 b; friend bool operator==(const Wide257_242&, const Wide257_242&) = default; };
+struct Wide257_242 { Int a; Word16 b; static constexpr std::size_t position = 242; friend bool operator==(const Wide257_242&, const Wide257_242&) = default; };
 STRATA_CON_RECORD(Wide257_242, "C242", (a, b))
-struct Wide257_243 { friend bool operator==(const Wide257_243&, const Wide257_243&) = default; };
+struct Wide257_243 { static constexpr std::size_t position = 243; friend bool operator==(const Wide257_243&, const Wide257_243&) = default; };
 STRATA_CON_PLAIN(Wide257_243, "C243", ())
-struct Wide257_244 { Word8 a; friend bool operator==(const Wide257_244&, const Wide257_244&) = default; };
+struct Wide257_244 { Word8 a; static constexpr std::size_t position = 244; friend bool operator==(const Wide257_244&, const Wide257_244&) = default; };
 STRATA_CON_PLAIN(Wide257_244, "C244", (a))
-struct Wide257_245 { Int a; Word16 b; friend bool operator==(const Wide257_245&, const Wide257_245&) = default; };
+struct Wide257_245 { Int a; Word16 b; static constexpr std::size_t position = 245; friend bool operator==(const Wide257_245&, const Wide257_245&) = default; };
 STRATA_CON_RECORD(Wide257_245, "C245", (a, b))
-struct Wide257_246 { friend bool operator==(const Wide257_246&, const Wide257_246&) = default; };
+struct Wide257_246 { static constexpr std::size_t position = 246; friend bool operator==(const Wide257_246&, const Wide257_246&) = default; };
 STRATA_CON_PLAIN(Wide257_246, "C246", ())
-struct Wide257_247 { Word8 a; friend bool operator==(const Wide257_247&, const Wide257_247&) = default; };
+struct Wide257_247 { Word8 a; static constexpr std::size_t position = 247; friend bool operator==(const Wide257_247&, const Wide257_247&) = default; };
 STRATA_CON_PLAIN(Wide257_247, "C247", (a))
-struct Wide257_248 { Int a; Word16 b; friend bool operator==(const Wide257_248&, const Wide257_248&) = default; };
+struct Wide257_248 { Int a; Word16 b; static constexpr std::size_t position = 248; friend bool operator==(const Wide257_248&, const Wide257_248&) = default; };
 STRATA_CON_RECORD(Wide257_248, "C248", (a, b))
-struct Wide257_249 { friend bool operator==(const Wide257_249&, const Wide257_249&) = default; };
+struct Wide257_249 { static constexpr std::size_t position = 249; friend bool operator==(const Wide257_249&, const Wide257_249&) = default; };
 STRATA_CON_PLAIN(Wide257_249, "C249", ())
-struct Wide257_250 { Word8 a; friend bool operator==(const Wide257_250&, const Wide257_250&) = default; };
+struct Wide257_250 { Word8 a; static constexpr std::size_t position = 250; friend bool operator==(const Wide257_250&, const Wide257_250&) = default; };
 STRATA_CON_PLAIN(Wide257_250, "C250", (a))
-struct Wide257_251 { Int a; Word16 b; friend bool operator==(const Wide257_251&, const Wide257_251&) = default; };
+struct Wide257_251 { Int a; Word16 b; static constexpr std::size_t position = 251; friend bool operator==(const Wide257_251&, const Wide257_251&) = default; };
 STRATA_CON_RECORD(Wide257_251, "C251", (a, b))
-struct Wide257_252 { friend bool operator==(const Wide257_252&, const Wide257_252&) = default; };
+struct Wide257_252 { static constexpr std::size_t position = 252; friend bool operator==(const Wide257_252&, const Wide257_252&) = default; };
 STRATA_CON_PLAIN(Wide257_252, "C252", ())
-struct Wide257_253 { Word8 a; friend bool operator==(const Wide257_253&, const Wide257_253&) = default; };
+struct Wide257_253 { Word8 a; static constexpr std::size_t position = 253; friend bool operator==(const Wide257_253&, const Wide257_253&) = default; };
 STRATA_CON_PLAIN(Wide257_253, "C253", (a))
-struct Wide257_254 { Int a; Word16 b; friend bool operator==(const Wide257_254&, const Wide257_254&) = default; };
+struct Wide257_254 { Int a; Word16 b; static constexpr std::size_t position = 254; friend bool operator==(const Wide257_254&, const Wide257_254&) = default; };
 STRATA_CON_RECORD(Wide257_254, "C254", (a, b))
-struct Wide257_255 { friend bool operator==(const Wide257_255&, const Wide257_255&) = default; };
+struct Wide257_255 { static constexpr std::size_t position = 255; friend bool operator==(const Wide257_255&, const Wide257_255&) = default; };
 STRATA_CON_PLAIN(Wide257_255, "C255", ())
-struct Wide257_256 { Word8 a; friend bool operator==(const Wide257_256&, const Wide257_256&) = default; };
+struct Wide257_256 { Word8 a; static constexpr std::size_t position = 256; friend bool operator==(const Wide257_256&, const Wide257_256&) = default; };
 STRATA_CON_PLAIN(Wide257_256, "C256", (a))
 struct Wide257 {
   std::variant<Wide257_0, Wide257_1, Wide257_2, Wide257_3, Wide257_4, Wide257_5, Wide257_6, Wide257_7, Wide257_8, Wide257_9, Wide257_10, Wide257_11, Wide257_12, Wide257_13, Wide257_14, Wide257_15, Wide257_16, Wide257_17, Wide257_18, Wide257_19, Wide257_20, Wide257_21, Wide257_22, Wide257_23, Wide257_24, Wide257_25, Wide257_26, Wide257_27, Wide257_28, Wide257_29, Wide257_30, Wide257_31, Wide257_32, Wide257_33, Wide257_34, Wide257_35, Wide257_36, Wide257_37, Wide257_38, Wide257_39, Wide257_40, Wide257_41, Wide257_42, Wide257_43, Wide257_44, Wide257_45, Wide257_46, Wide257_47, Wide257_48, Wide257_49, Wide257_50, Wide257_51, Wide257_52, Wide257_53, Wide257_54, Wide257_55, Wide257_56, Wide257_57, Wide257_58, Wide257_59, Wide257_60, Wide257_61, Wide257_62, Wide257_63, Wide257_64, Wide257_65, Wide257_66, Wide257_67, Wide257_68, Wide257_69, Wide257_70, Wide257_71, Wide257_72, Wide257_73, Wide257_74, Wide257_75, Wide257_76, Wide257_77, Wide257_78, Wide257_79, Wide257_80, Wide257_81, Wide257_82, Wide257_83, Wide257_84, Wide257_85, Wide257_86, Wide257_87, Wide257_88, Wide257_89, Wide257_90, Wide257_91, Wide257_92, Wide257_93, Wide257_94, Wide257_95, Wide257_96, Wide257_97, Wide257_98, Wide257_99, Wide257_100, Wide257_101, Wide257_102, Wide257_103, Wide257_104, Wide257_105, Wide257_106, Wide257_107, Wide257_108, Wide257_109, Wide257_110, Wide257_111, Wide257_112, Wide257_113, Wide257_114, Wide257_115, Wide257_116, Wide257_117, Wide257_118, Wide257_119, Wide257_120, Wide257_121, Wide257_122, Wide257_123, Wide257_124, Wide257_125, Wide257_126, Wide257_127, Wide257_128, Wide257_129, Wide257_130, Wide257_131, Wide257_132, Wide257_133, Wide257_134, Wide257_135, Wide257_136, Wide257_137, Wide257_138, Wide257_139, Wide257_140, Wide257_141, Wide257_142, Wide257_143, Wide257_144, Wide257_145, Wide257_146, Wide257_147, Wide257_148, Wide257_149, Wide257_150, Wide257_151, Wide257_152, Wide257_153, Wide257_154, Wide257_155, Wide257_156, Wide257_157, Wide257_158, Wide257_159, Wide257_160, Wide257_161, Wide257_162, Wide257_163, Wide257_164, Wide257_165, Wide257_166, Wide257_167, Wide257_168, Wide257_169, Wide257_170, Wide257_171, Wide257_172, Wide257_173, Wide257_174, Wide257_175, Wide257_176, Wide257_177, Wide257_178, Wide257_179, Wide257_180, Wide257_181, Wide257_182, Wide257_183, Wide257_184, Wide257_185, Wide257_186, Wide257_187, Wide257_188, Wide257_189, Wide257_190, Wide257_191, Wide257_192, Wide257_193, Wide257_194, Wide257_195, Wide257_196, Wide257_197, Wide257_198, Wide257_199, Wide257_200, Wide257_201, Wide257_202, Wide257_203, Wide257_204, Wide257_205, Wide257_206, Wide257_207, Wide257_208, Wide257_209, Wide257_210, Wide257_211, Wide257_212, Wide257_213, Wide257_214, Wide257_215, Wide257_216, Wide257_217, Wide257_218, Wide257_219, Wide257_220, Wide257_221, Wide257_222, Wide257_223, Wide257_224, Wide257_225, Wide257_226, Wide257_227, Wide257_228, Wide257_229, Wide257_230, Wide257_231, Wide257_232, Wide257_233, Wide257_234, Wide257_235, Wide257_236, Wide257_237, Wide257_238, Wide257_239, Wide257_240, Wide257_241, Wide257_242, Wide257_243, Wide257_244, Wide257_245, Wide257_246, Wide257_247, Wide257_248, Wide257_249, Wide257_250, Wide257_251, Wide257_252, Wide257_253, Wide257_254, Wide257_255, Wide257_256> v;
-  Wide257(Wide257_0 x) { v.emplace<0>(std::move(x)); }
-  Wide257(Wide257_1 x) { v.emplace<1>(std::move(x)); }
-  Wide257(Wide257_2 x) { v.emplace<2>(std::move(x)); }
-  Wide257(Wide257_3 x) { v.emplace<3>(std::move(x)); }
-  Wide257(Wide257_4 x) { v.emplace<4>(std::move(x)); }
-  Wide257(Wide257_5 x) { v.emplace<5>(std::move(x)); }
-  Wide257(Wide257_6 x) { v.emplace<6>(std::move(x)); }
-  Wide257(Wide257_7 x) { v.emplace<7>(std::move(x)); }
-  Wide257(Wide257_8 x) { v.emplace<8>(std::move(x)); }
-  Wide257(Wide257_9 x) { v.emplace<9>(std::move(x)); }
-  Wide257(Wide257_10 x) { v.emplace<10>(std::move(x)); }
-  Wide257(Wide257_11 x) { v.emplace<11>(std::move(x)); }
-  Wide257(Wide257_12 x) { v.emplace<12>(std::move(x)); }
-  Wide257(Wide257_13 x) { v.emplace<13>(std::move(x)); }
-  Wide257(Wide257_14 x) { v.emplace<14>(std::move(x)); }
-  Wide257(Wide257_15 x) { v.emplace<15>(std::move(x)); }
-  Wide257(Wide257_16 x) { v.emplace<16>(std::move(x)); }
-  Wide257(Wide257_17 x) { v.emplace<17>(std::move(x)); }
-  Wide257(Wide257_18 x) { v.emplace<18>(std::move(x)); }
-  Wide257(Wide257_19 x) { v.emplace<19>(std::move(x)); }
-  Wide257(Wide257_20 x) { v.emplace<20>(std::move(x)); }
-  Wide257(Wide257_21 x) { v.emplace<21>(std::move(x)); }
-  Wide257(Wide257_22 x) { v.emplace<22>(std::move(x)); }
-  Wide257(Wide257_23 x) { v.emplace<23>(std::move(x)); }
-  Wide257(Wide257_24 x) { v.emplace<24>(std::move(x)); }
-  Wide257(Wide257_25 x) { v.emplace<25>(std::move(x)); }
-  Wide257(Wide257_26 x) { v.emplace<26>(std::move(x)); }
-  Wide257(Wide257_27 x) { v.emplace<27>(std::move(x)); }
-  Wide257(Wide257_28 x) { v.emplace<28>(std::move(x)); }
-  Wide257(Wide257_29 x) { v.emplace<29>(std::move(x)); }
-  Wide257(Wide257_30 x) { v.emplace<30>(std::move(x)); }
-  Wide257(Wide257_31 x) { v.emplace<31>(std::move(x)); }
-  Wide257(Wide257_32 x) { v.emplace<32>(std::move(x)); }
-  Wide257(Wide257_33 x) { v.emplace<33>(std::move(x)); }
-  Wide257(Wide257_34 x) { v.emplace<34>(std::move(x)); }
-  Wide257(Wide257_35 x) { v.emplace<35>(std::move(x)); }
-  Wide257(Wide257_36 x) { v.emplace<36>(std::move(x)); }
-  Wide257(Wide257_37 x) { v.emplace<37>(std::move(x)); }
-  Wide257(Wide257_38 x) { v.emplace<38>(std::move(x)); }
-  Wide257(Wide257_39 x) { v.emplace<39>(std::move(x)); }
-  Wide257(Wide257_40 x) { v.emplace<40>(std::move(x)); }
-  Wide257(Wide257_41 x) { v.emplace<41>(std::move(x)); }
-  Wide257(Wide257_42 x) { v.emplace<42>(std::move(x)); }
-  Wide257(Wide257_43 x) { v.emplace<43>(std::move(x)); }
-  Wide257(Wide257_44 x) { v.emplace<44>(std::move(x)); }
-  Wide257(Wide257_45 x) { v.emplace<45>(std::move(x)); }
-  Wide257(Wide257_46 x) { v.emplace<46>(std::move(x)); }
-  Wide257(Wide257_47 x) { v.emplace<47>(std::move(x)); }
-  Wide257(Wide257_48 x) { v.emplace<48>(std::move(x)); }
-  Wide257(Wide257_49 x) { v.emplace<49>(std::move(x)); }
-  Wide257(Wide257_50 x) { v.emplace<50>(std::move(x)); }
-  Wide257(Wide257_51 x) { v.emplace<51>(std::move(x)); }
-  Wide257(Wide257_52 x) { v.emplace<52>(std::move(x)); }
-  Wide257(Wide257_53 x) { v.emplace<53>(std::move(x)); }
-  Wide257(Wide257_54 x) { v.emplace<54>(std::move(x)); }
-  Wide257(Wide257_55 x) { v.emplace<55>(std::move(x)); }
-  Wide257(Wide257_56 x) { v.emplace<56>(std::move(x)); }
-  Wide257(Wide257_57 x) { v.emplace<57>(std::move(x)); }
-  Wide257(Wide257_58 x) { v.emplace<58>(std::move(x)); }
-  Wide257(Wide257_59 x) { v.emplace<59>(std::move(x)); }
-  Wide257(Wide257_60 x) { v.emplace<60>(std::move(x)); }
-  Wide257(Wide257_61 x) { v.emplace<61>(std::move(x)); }
-  Wide257(Wide257_62 x) { v.emplace<62>(std::move(x)); }
-  Wide257(Wide257_63 x) { v.emplace<63>(std::move(x)); }
-  Wide257(Wide257_64 x) { v.emplace<64>(std::move(x)); }
-  Wide257(Wide257_65 x) { v.emplace<65>(std::move(x)); }
-  Wide257(Wide257_66 x) { v.emplace<66>(std::move(x)); }
-  Wide257(Wide257_67 x) { v.emplace<67>(std::move(x)); }
-  Wide257(Wide257_68 x) { v.emplace<68>(std::move(x)); }
-  Wide257(Wide257_69 x) { v.emplace<69>(std::move(x)); }
-  Wide257(Wide257_70 x) { v.emplace<70>(std::move(x)); }
-  Wide257(Wide257_71 x) { v.emplace<71>(std::move(x)); }
-  Wide257(Wide257_72 x) { v.emplace<72>(std::move(x)); }
-  Wide257(Wide257_73 x) { v.emplace<73>(std::move(x)); }
-  Wide257(Wide257_74 x) { v.emplace<74>(std::move(x)); }
-  Wide257(Wide257_75 x) { v.emplace<75>(std::move(x)); }
-  Wide257(Wide257_76 x) { v.emplace<76>(std::move(x)); }
-  Wide257(Wide257_77 x) { v.emplace<77>(std::move(x)); }
-  Wide257(Wide257_78 x) { v.emplace<78>(std::move(x)); }
-  Wide257(Wide257_79 x) { v.emplace<79>(std::move(x)); }
-  Wide257(Wide257_80 x) { v.emplace<80>(std::move(x)); }
-  Wide257(Wide257_81 x) { v.emplace<81>(std::move(x)); }
-  Wide257(Wide257_82 x) { v.emplace<82>(std::move(x)); }
-  Wide257(Wide257_83 x) { v.emplace<83>(std::move(x)); }
-  Wide257(Wide257_84 x) { v.emplace<84>(std::move(x)); }
-  Wide257(Wide257_85 x) { v.emplace<85>(std::move(x)); }
-  Wide257(Wide257_86 x) { v.emplace<86>(std::move(x)); }
-  Wide257(Wide257_87 x) { v.emplace<87>(std::move(x)); }
-  Wide257(Wide257_88 x) { v.emplace<88>(std::move(x)); }
-  Wide257(Wide257_89 x) { v.emplace<89>(std::move(x)); }
-  Wide257(Wide257_90 x) { v.emplace<90>(std::move(x)); }
-  Wide257(Wide257_91 x) { v.emplace<91>(std::move(x)); }
-  Wide257(Wide257_92 x) { v.emplace<92>(std::move(x)); }
-  Wide257(Wide257_93 x) { v.emplace<93>(std::move(x)); }
-  Wide257(Wide257_94 x) { v.emplace<94>(std::move(x)); }
-  Wide257(Wide257_95 x) { v.emplace<95>(std::move(x)); }
-  Wide257(Wide257_96 x) { v.emplace<96>(std::move(x)); }
-  Wide257(Wide257_97 x) { v.emplace<97>(std::move(x)); }
-  Wide257(Wide257_98 x) { v.emplace<98>(std::move(x)); }
-  Wide257(Wide257_99 x) { v.emplace<99>(std::move(x)); }
-  Wide257(Wide257_100 x) { v.emplace<100>(std::move(x)); }
-  Wide257(Wide257_101 x) { v.emplace<101>(std::move(x)); }
-  Wide257(Wide257_102 x) { v.emplace<102>(std::move(x)); }
-  Wide257(Wide257_103 x) { v.emplace<103>(std::move(x)); }
-  Wide257(Wide257_104 x) { v.emplace<104>(std::move(x)); }
-  Wide257(Wide257_105 x) { v.emplace<105>(std::move(x)); }
-  Wide257(Wide257_106 x) { v.emplace<106>(std::move(x)); }
-  Wide257(Wide257_107 x) { v.emplace<107>(std::move(x)); }
-  Wide257(Wide257_108 x) { v.emplace<108>(std::move(x)); }
-  Wide257(Wide257_109 x) { v.emplace<109>(std::move(x)); }
-  Wide257(Wide257_110 x) { v.emplace<110>(std::move(x)); }
-  Wide257(Wide257_111 x) { v.emplace<111>(std::move(x)); }
-  Wide257(Wide257_112 x) { v.emplace<112>(std::move(x)); }
-  Wide257(Wide257_113 x) { v.emplace<113>(std::move(x)); }
-  Wide257(Wide257_114 x) { v.emplace<114>(std::move(x)); }
-  Wide257(Wide257_115 x) { v.emplace<115>(std::move(x)); }
-  Wide257(Wide257_116 x) { v.emplace<116>(std::move(x)); }
-  Wide257(Wide257_117 x) { v.emplace<117>(std::move(x)); }
-  Wide257(Wide257_118 x) { v.emplace<118>(std::move(x)); }
-  Wide257(Wide257_119 x) { v.emplace<119>(std::move(x)); }
-  Wide257(Wide257_120 x) { v.emplace<120>(std::move(x)); }
-  Wide257(Wide257_121 x) { v.emplace<121>(std::move(x)); }
-  Wide257(Wide257_122 x) { v.emplace<122>(std::move(x)); }
-  Wide257(Wide257_123 x) { v.emplace<123>(std::move(x)); }
-  Wide257(Wide257_124 x) { v.emplace<124>(std::move(x)); }
-  Wide257(Wide257_125 x) { v.emplace<125>(std::move(x)); }
-  Wide257(Wide257_126 x) { v.emplace<126>(std::move(x)); }
-  Wide257(Wide257_127 x) { v.emplace<127>(std::move(x)); }
-  Wide257(Wide257_128 x) { v.emplace<128>(std::move(x)); }
-  Wide257(Wide257_129 x) { v.emplace<129>(std::move(x)); }
-  Wide257(Wide257_130 x) { v.emplace<130>(std::move(x)); }
-  Wide257(Wide257_131 x) { v.emplace<131>(std::move(x)); }
-  Wide257(Wide257_132 x) { v.emplace<132>(std::move(x)); }
-  Wide257(Wide257_133 x) { v.emplace<133>(std::move(x)); }
-  Wide257(Wide257_134 x) { v.emplace<134>(std::move(x)); }
-  Wide257(Wide257_135 x) { v.emplace<135>(std::move(x)); }
-  Wide257(Wide257_136 x) { v.emplace<136>(std::move(x)); }
-  Wide257(Wide257_137 x) { v.emplace<137>(std::move(x)); }
-  Wide257(Wide257_138 x) { v.emplace<138>(std::move(x)); }
-  Wide257(Wide257_139 x) { v.emplace<139>(std::move(x)); }
-  Wide257(Wide257_140 x) { v.emplace<140>(std::move(x)); }
-  Wide257(Wide257_141 x) { v.emplace<141>(std::move(x)); }
-  Wide257(Wide257_142 x) { v.emplace<142>(std::move(x)); }
-  Wide257(Wide257_143 x) { v.emplace<143>(std::move(x)); }
-  Wide257(Wide257_144 x) { v.emplace<144>(std::move(x)); }
-  Wide257(Wide257_145 x) { v.emplace<145>(std::move(x)); }
-  Wide257(Wide257_146 x) { v.emplace<146>(std::move(x)); }
-  Wide257(Wide257_147 x) { v.emplace<147>(std::move(x)); }
-  Wide257(Wide257_148 x) { v.emplace<148>(std::move(x)); }
-  Wide257(Wide257_149 x) { v.emplace<149>(std::move(x)); }
-  Wide257(Wide257_150 x) { v.emplace<150>(std::move(x)); }
-  Wide257(Wide257_151 x) { v.emplace<151>(std::move(x)); }
-  Wide257(Wide257_152 x) { v.emplace<152>(std::move(x)); }
-  Wide257(Wide257_153 x) { v.emplace<153>(std::move(x)); }
-  Wide257(Wide257_154 x) { v.emplace<154>(std::move(x)); }
-  Wide257(Wide257_155 x) { v.emplace<155>(std::move(x)); }
-  Wide257(Wide257_156 x) { v.emplace<156>(std::move(x)); }
-  Wide257(Wide257_157 x) { v.emplace<157>(std::move(x)); }
-  Wide257(Wide257_158 x) { v.emplace<158>(std::move(x)); }
-  Wide257(Wide257_159 x) { v.emplace<159>(std::move(x)); }
-  Wide257(Wide257_160 x) { v.emplace<160>(std::move(x)); }
-  Wide257(Wide257_161 x) { v.emplace<161>(std::move(x)); }
-  Wide257(Wide257_162 x) { v.emplace<162>(std::move(x)); }
-  Wide257(Wide257_163 x) { v.emplace<163>(std::move(x)); }
-  Wide257(Wide257_164 x) { v.emplace<164>(std::move(x)); }
-  Wide257(Wide257_165 x) { v.emplace<165>(std::move(x)); }
-  Wide257(Wide257_166 x) { v.emplace<166>(std::move(x)); }
-  Wide257(Wide257_167 x) { v.emplace<167>(std::move(x)); }
-  Wide257(Wide257_168 x) { v.emplace<168>(std::move(x)); }
-  Wide257(Wide257_169 x) { v.emplace<169>(std::move(x)); }
-  Wide257(Wide257_170 x) { v.emplace<170>(std::move(x)); }
-  Wide257(Wide257_171 x) { v.emplace<171>(std::move(x)); }
-  Wide257(Wide257_172 x) { v.emplace<172>(std::move(x)); }
-  Wide257(Wide257_173 x) { v.emplace<173>(std::move(x)); }
-  Wide257(Wide257_174 x) { v.emplace<174>(std::move(x)); }
-  Wide257(Wide257_175 x) { v.emplace<175>(std::move(x)); }
-  Wide257(Wide257_176 x) { v.emplace<176>(std::move(x)); }
-  Wide257(Wide257_177 x) { v.emplace<177>(std::move(x)); }
-  Wide257(Wide257_178 x) { v.emplace<178>(std::move(x)); }
-  Wide257(Wide257_179 x) { v.emplace<179>(std::move(x)); }
-  Wide257(Wide257_180 x) { v.emplace<180>(std::move(x)); }
-  Wide257(Wide257_181 x) { v.emplace<181>(std::move(x)); }
-  Wide257(Wide257_182 x) { v.emplace<182>(std::move(x)); }
-  Wide257(Wide257_183 x) { v.emplace<183>(std::move(x)); }
-  Wide257(Wide257_184 x) { v.emplace<184>(std::move(x)); }
-  Wide257(Wide257_185 x) { v.emplace<185>(std::move(x)); }
-  Wide257(Wide257_186 x) { v.emplace<186>(std::move(x)); }
-  Wide257(Wide257_187 x) { v.emplace<187>(std::move(x)); }
-  Wide257(Wide257_188 x) { v.emplace<188>(std::move(x)); }
-  Wide257(Wide257_189 x) { v.emplace<189>(std::move(x)); }
-  Wide257(Wide257_190 x) { v.emplace<190>(std::move(x)); }
-  Wide257(Wide257_191 x) { v.emplace<191>(std::move(x)); }
-  Wide257(Wide257_192 x) { v.emplace<192>(std::move(x)); }
-  Wide257(Wide257_193 x) { v.emplace<193>(std::move(x)); }
-  Wide257(Wide257_194 x) { v.emplace<194>(std::move(x)); }
-  Wide257(Wide257_195 x) { v.emplace<195>(std::move(x)); }
-  Wide257(Wide257_196 x) { v.emplace<196>(std::move(x)); }
-  Wide257(Wide257_197 x) { v.emplace<197>(std::move(x)); }
-  Wide257(Wide257_198 x) { v.emplace<198>(std::move(x)); }
-  Wide257(Wide257_199 x) { v.emplace<199>(std::move(x)); }
-  Wide257(Wide257_200 x) { v.emplace<200>(std::move(x)); }
-  Wide257(Wide257_201 x) { v.emplace<201>(std::move(x)); }
-  Wide257(Wide257_202 x) { v.emplace<202>(std::move(x)); }
-  Wide257(Wide257_203 x) { v.emplace<203>(std::move(x)); }
-  Wide257(Wide257_204 x) { v.emplace<204>(std::move(x)); }
-  Wide257(Wide257_205 x) { v.emplace<205>(std::move(x)); }
-  Wide257(Wide257_206 x) { v.emplace<206>(std::move(x)); }
-  Wide257(Wide257_207 x) { v.emplace<207>(std::move(x)); }
-  Wide257(Wide257_208 x) { v.emplace<208>(std::move(x)); }
-  Wide257(Wide257_209 x) { v.emplace<209>(std::move(x)); }
-  Wide257(Wide257_210 x) { v.emplace<210>(std::move(x)); }
-  Wide257(Wide257_211 x) { v.emplace<211>(std::move(x)); }
-  Wide257(Wide257_212 x) { v.emplace<212>(std::move(x)); }
-  Wide257(Wide257_213 x) { v.emplace<213>(std::move(x)); }
-  Wide257(Wide257_214 x) { v.emplace<214>(std::move(x)); }
-  Wide257(Wide257_215 x) { v.emplace<215>(std::move(x)); }
-  Wide257(Wide257_216 x) { v.emplace<216>(std::move(x)); }
-  Wide257(Wide257_217 x) { v.emplace<217>(std::move(x)); }
-  Wide257(Wide257_218 x) { v.emplace<218>(std::move(x)); }
-  Wide257(Wide257_219 x) { v.emplace<219>(std::move(x)); }
-  Wide257(Wide257_220 x) { v.emplace<220>(std::move(x)); }
-  Wide257(Wide257_221 x) { v.emplace<221>(std::move(x)); }
-  Wide257(Wide257_222 x) { v.emplace<222>(std::move(x)); }
-  Wide257(Wide257_223 x) { v.emplace<223>(std::move(x)); }
-  Wide257(Wide257_224 x) { v.emplace<224>(std::move(x)); }
-  Wide257(Wide257_225 x) { v.emplace<225>(std::move(x)); }
-  Wide257(Wide257_226 x) { v.emplace<226>(std::move(x)); }
-  Wide257(Wide257_227 x) { v.emplace<227>(std::move(x)); }
-  Wide257(Wide257_228 x) { v.emplace<228>(std::move(x)); }
-  Wide257(Wide257_229 x) { v.emplace<229>(std::move(x)); }
-  Wide257(Wide257_230 x) { v.emplace<230>(std::move(x)); }
-  Wide257(Wide257_231 x) { v.emplace<231>(std::move(x)); }
-  Wide257(Wide257_232 x) { v.emplace<232>(std::move(x)); }
-  Wide257(Wide257_233 x) { v.emplace<233>(std::move(x)); }
-  Wide257(Wide257_234 x) { v.emplace<234>(std::move(x)); }
-  Wide257(Wide257_235 x) { v.emplace<235>(std::move(x)); }
-  Wide257(Wide257_236 x) { v.emplace<236>(std::move(x)); }
-  Wide257(Wide257_237 x) { v.emplace<237>(std::move(x)); }
-  Wide257(Wide257_238 x) { v.emplace<238>(std::move(x)); }
-  Wide257(Wide257_239 x) { v.emplace<239>(std::move(x)); }
-  Wide257(Wide257_240 x) { v.emplace<240>(std::move(x)); }
-  Wide257(Wide257_241 x) { v.emplace<241>(std::move(x)); }
-  Wide257(Wide257_242 x) { v.emplace<242>(std::move(x)); }
-  Wide257(Wide257_243 x) { v.emplace<243>(std::move(x)); }
-  Wide257(Wide257_244 x) { v.emplace<244>(std::move(x)); }
-  Wide257(Wide257_245 x) { v.emplace<245>(std::move(x)); }
-  Wide257(Wide257_246 x) { v.emplace<246>(std::move(x)); }
-  Wide257(Wide257_247 x) { v.emplace<247>(std::move(x)); }
-  Wide257(Wide257_248 x) { v.emplace<248>(std::move(x)); }
-  Wide257(Wide257_249 x) { v.emplace<249>(std::move(x)); }
-  Wide257(Wide257_250 x) { v.emplace<250>(std::move(x)); }
-  Wide257(Wide257_251 x) { v.emplace<251>(std::move(x)); }
-  Wide257(Wide257_252 x) { v.emplace<252>(std::move(x)); }
-  Wide257(Wide257_253 x) { v.emplace<253>(std::move(x)); }
-  Wide257(Wide257_254 x) { v.emplace<254>(std::move(x)); }
-  Wide257(Wide257_255 x) { v.emplace<255>(std::move(x)); }
-  Wide257(Wide257_256 x) { v.emplace<256>(std::move(x)); }
+  template <class A, std::size_t K = A::position>
+  Wide257(A x) { v.template emplace<K>(std::move(x)); }
   friend bool operator==(const Wide257&, const Wide257&) = default;
 };
 STRATA_DATA_SUM(Wide257, "main", "Test.Wide.Wide257", v, (Wide257_0, Wide257_1, Wide257_2, Wide257_3, Wide257_4, Wide257_5, Wide257_6, Wide257_7, Wide257_8, Wide257_9, Wide257_10, Wide257_11, Wide257_12, Wide257_13, Wide257_14, Wide257_15, Wide257_16, Wide257_17, Wide257_18, Wide257_19, Wide257_20, Wide257_21, Wide257_22, Wide257_23, Wide257_24, Wide257_25, Wide257_26, Wide257_27, Wide257_28, Wide257_29, Wide257_30, Wide257_31, Wide257_32, Wide257_33, Wide257_34, Wide257_35, Wide257_36, Wide257_37, Wide257_38, Wide257_39, Wide257_40, Wide257_41, Wide257_42, Wide257_43, Wide257_44, Wide257_45, Wide257_46, Wide257_47, Wide257_48, Wide257_49, Wide257_50, Wide257_51, Wide257_52, Wide257_53, Wide257_54, Wide257_55, Wide257_56, Wide257_57, Wide257_58, Wide257_59, Wide257_60, Wide257_61, Wide257_62, Wide257_63, Wide257_64, Wide257_65, Wide257_66, Wide257_67, Wide257_68, Wide257_69, Wide257_70, Wide257_71, Wide257_72, Wide257_73, Wide257_74, Wide257_75, Wide257_76, Wide257_77, Wide257_78, Wide257_79, Wide257_80, Wide257_81, Wide257_82, Wide257_83, Wide257_84, Wide257_85, Wide257_86, Wide257_87, Wide257_88, Wide257_89, Wide257_90, Wide257_91, Wide257_92, Wide257_93, Wide257_94, Wide257_95, Wide257_96, Wide257_97, Wide257_98, Wide257_99, Wide257_100, Wide257_101, Wide257_102, Wide257_103, Wide257_104, Wide257_105, Wide257_106, Wide257_107, Wide257_108, Wide257_109, Wide257_110, Wide257_111, Wide257_112, Wide257_113, Wide257_114, Wide257_115, Wide257_116, Wide257_117, Wide257_118, Wide257_119, Wide257_120, Wide257_121, Wide257_122, Wide257_123, Wide257_124, Wide257_125, Wide257_126, Wide257_127, Wide257_128, Wide257_129, Wide257_130, Wide257_131, Wide257_132, Wide257_133, Wide257_134, Wide257_135, Wide257_136, Wide257_137, Wide257_138, Wide257_139, Wide257_140, Wide257_141, Wide257_142, Wide257_143, Wide257_144, Wide257_145, Wide257_146, Wide257_147, Wide257_148, Wide257_149, Wide257_150, Wide257_151, Wide257_152, Wide257_153, Wide257_154, Wide257_155, Wide257_156, Wide257_157, Wide257_158, Wide257_159, Wide257_160, Wide257_161, Wide257_162, Wide257_163, Wide257_164, Wide257_165, Wide257_166, Wide257_167, Wide257_168, Wide257_169, Wide257_170, Wide257_171, Wide257_172, Wide257_173, Wide257_174, Wide257_175, Wide257_176, Wide257_177, Wide257_178, Wide257_179, Wide257_180, Wide257_181, Wide257_182, Wide257_183, Wide257_184, Wide257_185, Wide257_186, Wide257_187, Wide257_188, Wide257_189, Wide257_190, Wide257_191, Wide257_192, Wide257_193, Wide257_194, Wide257_195, Wide257_196, Wide257_197, Wide257_198, Wide257_199, Wide257_200, Wide257_201, Wide257_202, Wide257_203, Wide257_204, Wide257_205, Wide257_206, Wide257_207, Wide257_208, Wide257_209, Wide257_210, Wide257_211, Wide257_212, Wide257_213, Wide257_214, Wide257_215, Wide257_216, Wide257_217, Wide257_218, Wide257_219, Wide257_220, Wide257_221, Wide257_222, Wide257_223, Wide257_224, Wide257_225, Wide257_226, Wide257_227, Wide257_228, Wide257_229, Wide257_230, Wide257_231, Wide257_232, Wide257_233, Wide257_234, Wide257_235, Wide257_236, Wide257_237, Wide257_238, Wide257_239, Wide257_240, Wide257_241, Wide257_242, Wide257_243, Wide257_244, Wide257_245, Wide257_246, Wide257_247, Wide257_248, Wide257_249, Wide257_250, Wide257_251, Wide257_252, Wide257_253, Wide257_254, Wide257_255, Wide257_256))

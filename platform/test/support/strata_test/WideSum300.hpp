@@ -9,908 +9,610 @@
 namespace strata_test {
 using namespace strata;
 
-struct Wide300_0 { friend bool operator==(const Wide300_0&, const Wide300_0&) = default; };
+struct Wide300_0 { static constexpr std::size_t position = 0; friend bool operator==(const Wide300_0&, const Wide300_0&) = default; };
 STRATA_CON_PLAIN(Wide300_0, "C0", ())
-struct Wide300_1 { Word8 a; friend bool operator==(const Wide300_1&, const Wide300_1&) = default; };
+struct Wide300_1 { Word8 a; static constexpr std::size_t position = 1; friend bool operator==(const Wide300_1&, const Wide300_1&) = default; };
 STRATA_CON_PLAIN(Wide300_1, "C1", (a))
-struct Wide300_2 { Int a; Word16 b; friend bool operator==(const Wide300_2&, const Wide300_2&) = default; };
+struct Wide300_2 { Int a; Word16 b; static constexpr std::size_t position = 2; friend bool operator==(const Wide300_2&, const Wide300_2&) = default; };
 STRATA_CON_RECORD(Wide300_2, "C2", (a, b))
-struct Wide300_3 { friend bool operator==(const Wide300_3&, const Wide300_3&) = default; };
+struct Wide300_3 { static constexpr std::size_t position = 3; friend bool operator==(const Wide300_3&, const Wide300_3&) = default; };
 STRATA_CON_PLAIN(Wide300_3, "C3", ())
-struct Wide300_4 { Word8 a; friend bool operator==(const Wide300_4&, const Wide300_4&) = default; };
+struct Wide300_4 { Word8 a; static constexpr std::size_t position = 4; friend bool operator==(const Wide300_4&, const Wide300_4&) = default; };
 STRATA_CON_PLAIN(Wide300_4, "C4", (a))
-struct Wide300_5 { Int a; Word16 b; friend bool operator==(const Wide300_5&, const Wide300_5&) = default; };
+struct Wide300_5 { Int a; Word16 b; static constexpr std::size_t position = 5; friend bool operator==(const Wide300_5&, const Wide300_5&) = default; };
 STRATA_CON_RECORD(Wide300_5, "C5", (a, b))
-struct Wide300_6 { friend bool operator==(const Wide300_6&, const Wide300_6&) = default; };
+struct Wide300_6 { static constexpr std::size_t position = 6; friend bool operator==(const Wide300_6&, const Wide300_6&) = default; };
 STRATA_CON_PLAIN(Wide300_6, "C6", ())
-struct Wide300_7 { Word8 a; friend bool operator==(const Wide300_7&, const Wide300_7&) = default; };
+struct Wide300_7 { Word8 a; static constexpr std::size_t position = 7; friend bool operator==(const Wide300_7&, const Wide300_7&) = default; };
 STRATA_CON_PLAIN(Wide300_7, "C7", (a))
-struct Wide300_8 { Int a; Word16 b; friend bool operator==(const Wide300_8&, const Wide300_8&) = default; };
+struct Wide300_8 { Int a; Word16 b; static constexpr std::size_t position = 8; friend bool operator==(const Wide300_8&, const Wide300_8&) = default; };
 STRATA_CON_RECORD(Wide300_8, "C8", (a, b))
-struct Wide300_9 { friend bool operator==(const Wide300_9&, const Wide300_9&) = default; };
+struct Wide300_9 { static constexpr std::size_t position = 9; friend bool operator==(const Wide300_9&, const Wide300_9&) = default; };
 STRATA_CON_PLAIN(Wide300_9, "C9", ())
-struct Wide300_10 { Word8 a; friend bool operator==(const Wide300_10&, const Wide300_10&) = default; };
+struct Wide300_10 { Word8 a; static constexpr std::size_t position = 10; friend bool operator==(const Wide300_10&, const Wide300_10&) = default; };
 STRATA_CON_PLAIN(Wide300_10, "C10", (a))
-struct Wide300_11 { Int a; Word16 b; friend bool operator==(const Wide300_11&, const Wide300_11&) = default; };
+struct Wide300_11 { Int a; Word16 b; static constexpr std::size_t position = 11; friend bool operator==(const Wide300_11&, const Wide300_11&) = default; };
 STRATA_CON_RECORD(Wide300_11, "C11", (a, b))
-struct Wide300_12 { friend bool operator==(const Wide300_12&, const Wide300_12&) = default; };
+struct Wide300_12 { static constexpr std::size_t position = 12; friend bool operator==(const Wide300_12&, const Wide300_12&) = default; };
 STRATA_CON_PLAIN(Wide300_12, "C12", ())
-struct Wide300_13 { Word8 a; friend bool operator==(const Wide300_13&, const Wide300_13&) = default; };
+struct Wide300_13 { Word8 a; static constexpr std::size_t position = 13; friend bool operator==(const Wide300_13&, const Wide300_13&) = default; };
 STRATA_CON_PLAIN(Wide300_13, "C13", (a))
-struct Wide300_14 { Int a; Word16 b; friend bool operator==(const Wide300_14&, const Wide300_14&) = default; };
+struct Wide300_14 { Int a; Word16 b; static constexpr std::size_t position = 14; friend bool operator==(const Wide300_14&, const Wide300_14&) = default; };
 STRATA_CON_RECORD(Wide300_14, "C14", (a, b))
-struct Wide300_15 { friend bool operator==(const Wide300_15&, const Wide300_15&) = default; };
+struct Wide300_15 { static constexpr std::size_t position = 15; friend bool operator==(const Wide300_15&, const Wide300_15&) = default; };
 STRATA_CON_PLAIN(Wide300_15, "C15", ())
-struct Wide300_16 { Word8 a; friend bool operator==(const Wide300_16&, const Wide300_16&) = default; };
+struct Wide300_16 { Word8 a; static constexpr std::size_t position = 16; friend bool operator==(const Wide300_16&, const Wide300_16&) = default; };
 STRATA_CON_PLAIN(Wide300_16, "C16", (a))
-struct Wide300_17 { Int a; Word16 b; friend bool operator==(const Wide300_17&, const Wide300_17&) = default; };
+struct Wide300_17 { Int a; Word16 b; static constexpr std::size_t position = 17; friend bool operator==(const Wide300_17&, const Wide300_17&) = default; };
 STRATA_CON_RECORD(Wide300_17, "C17", (a, b))
-struct Wide300_18 { friend bool operator==(const Wide300_18&, const Wide300_18&) = default; };
+struct Wide300_18 { static constexpr std::size_t position = 18; friend bool operator==(const Wide300_18&, const Wide300_18&) = default; };
 STRATA_CON_PLAIN(Wide300_18, "C18", ())
-struct Wide300_19 { Word8 a; friend bool operator==(const Wide300_19&, const Wide300_19&) = default; };
+struct Wide300_19 { Word8 a; static constexpr std::size_t position = 19; friend bool operator==(const Wide300_19&, const Wide300_19&) = default; };
 STRATA_CON_PLAIN(Wide300_19, "C19", (a))
-struct Wide300_20 { Int a; Word16 b; friend bool operator==(const Wide300_20&, const Wide300_20&) = default; };
+struct Wide300_20 { Int a; Word16 b; static constexpr std::size_t position = 20; friend bool operator==(const Wide300_20&, const Wide300_20&) = default; };
 STRATA_CON_RECORD(Wide300_20, "C20", (a, b))
-struct Wide300_21 { friend bool operator==(const Wide300_21&, const Wide300_21&) = default; };
+struct Wide300_21 { static constexpr std::size_t position = 21; friend bool operator==(const Wide300_21&, const Wide300_21&) = default; };
 STRATA_CON_PLAIN(Wide300_21, "C21", ())
-struct Wide300_22 { Word8 a; friend bool operator==(const Wide300_22&, const Wide300_22&) = default; };
+struct Wide300_22 { Word8 a; static constexpr std::size_t position = 22; friend bool operator==(const Wide300_22&, const Wide300_22&) = default; };
 STRATA_CON_PLAIN(Wide300_22, "C22", (a))
-struct Wide300_23 { Int a; Word16 b; friend bool operator==(const Wide300_23&, const Wide300_23&) = default; };
+struct Wide300_23 { Int a; Word16 b; static constexpr std::size_t position = 23; friend bool operator==(const Wide300_23&, const Wide300_23&) = default; };
 STRATA_CON_RECORD(Wide300_23, "C23", (a, b))
-struct Wide300_24 { friend bool operator==(const Wide300_24&, const Wide300_24&) = default; };
+struct Wide300_24 { static constexpr std::size_t position = 24; friend bool operator==(const Wide300_24&, const Wide300_24&) = default; };
 STRATA_CON_PLAIN(Wide300_24, "C24", ())
-struct Wide300_25 { Word8 a; friend bool operator==(const Wide300_25&, const Wide300_25&) = default; };
+struct Wide300_25 { Word8 a; static constexpr std::size_t position = 25; friend bool operator==(const Wide300_25&, const Wide300_25&) = default; };
 STRATA_CON_PLAIN(Wide300_25, "C25", (a))
-struct Wide300_26 { Int a; Word16 b; friend bool operator==(const Wide300_26&, const Wide300_26&) = default; };
+struct Wide300_26 { Int a; Word16 b; static constexpr std::size_t position = 26; friend bool operator==(const Wide300_26&, const Wide300_26&) = default; };
 STRATA_CON_RECORD(Wide300_26, "C26", (a, b))
-struct Wide300_27 { friend bool operator==(const Wide300_27&, const Wide300_27&) = default; };
+struct Wide300_27 { static constexpr std::size_t position = 27; friend bool operator==(const Wide300_27&, const Wide300_27&) = default; };
 STRATA_CON_PLAIN(Wide300_27, "C27", ())
-struct Wide300_28 { Word8 a; friend bool operator==(const Wide300_28&, const Wide300_28&) = default; };
+struct Wide300_28 { Word8 a; static constexpr std::size_t position = 28; friend bool operator==(const Wide300_28&, const Wide300_28&) = default; };
 STRATA_CON_PLAIN(Wide300_28, "C28", (a))
-struct Wide300_29 { Int a; Word16 b; friend bool operator==(const Wide300_29&, const Wide300_29&) = default; };
+struct Wide300_29 { Int a; Word16 b; static constexpr std::size_t position = 29; friend bool operator==(const Wide300_29&, const Wide300_29&) = default; };
 STRATA_CON_RECORD(Wide300_29, "C29", (a, b))
-struct Wide300_30 { friend bool operator==(const Wide300_30&, const Wide300_30&) = default; };
+struct Wide300_30 { static constexpr std::size_t position = 30; friend bool operator==(const Wide300_30&, const Wide300_30&) = default; };
 STRATA_CON_PLAIN(Wide300_30, "C30", ())
-struct Wide300_31 { Word8 a; friend bool operator==(const Wide300_31&, const Wide300_31&) = default; };
+struct Wide300_31 { Word8 a; static constexpr std::size_t position = 31; friend bool operator==(const Wide300_31&, const Wide300_31&) = default; };
 STRATA_CON_PLAIN(Wide300_31, "C31", (a))
-struct Wide300_32 { Int a; Word16 b; friend bool operator==(const Wide300_32&, const Wide300_32&) = default; };
+struct Wide300_32 { Int a; Word16 b; static constexpr std::size_t position = 32; friend bool operator==(const Wide300_32&, const Wide300_32&) = default; };
 STRATA_CON_RECORD(Wide300_32, "C32", (a, b))
-struct Wide300_33 { friend bool operator==(const Wide300_33&, const Wide300_33&) = default; };
+struct Wide300_33 { static constexpr std::size_t position = 33; friend bool operator==(const Wide300_33&, const Wide300_33&) = default; };
 STRATA_CON_PLAIN(Wide300_33, "C33", ())
-struct Wide300_34 { Word8 a; friend bool operator==(const Wide300_34&, const Wide300_34&) = default; };
+struct Wide300_34 { Word8 a; static constexpr std::size_t position = 34; friend bool operator==(const Wide300_34&, const Wide300_34&) = default; };
 STRATA_CON_PLAIN(Wide300_34, "C34", (a))
-struct Wide300_35 { Int a; Word16 b; friend bool operator==(const Wide300_35&, const Wide300_35&) = default; };
+struct Wide300_35 { Int a; Word16 b; static constexpr std::size_t position = 35; friend bool operator==(const Wide300_35&, const Wide300_35&) = default; };
 STRATA_CON_RECORD(Wide300_35, "C35", (a, b))
-struct Wide300_36 { friend bool operator==(const Wide300_36&, const Wide300_36&) = default; };
+struct Wide300_36 { static constexpr std::size_t position = 36; friend bool operator==(const Wide300_36&, const Wide300_36&) = default; };
 STRATA_CON_PLAIN(Wide300_36, "C36", ())
-struct Wide300_37 { Word8 a; friend bool operator==(const Wide300_37&, const Wide300_37&) = default; };
+struct Wide300_37 { Word8 a; static constexpr std::size_t position = 37; friend bool operator==(const Wide300_37&, const Wide300_37&) = default; };
 STRATA_CON_PLAIN(Wide300_37, "C37", (a))
-struct Wide300_38 { Int a; Word16 b; friend bool operator==(const Wide300_38&, const Wide300_38&) = default; };
+struct Wide300_38 { Int a; Word16 b; static constexpr std::size_t position = 38; friend bool operator==(const Wide300_38&, const Wide300_38&) = default; };
 STRATA_CON_RECORD(Wide300_38, "C38", (a, b))
-struct Wide300_39 { friend bool operator==(const Wide300_39&, const Wide300_39&) = default; };
+struct Wide300_39 { static constexpr std::size_t position = 39; friend bool operator==(const Wide300_39&, const Wide300_39&) = default; };
 STRATA_CON_PLAIN(Wide300_39, "C39", ())
-struct Wide300_40 { Word8 a; friend bool operator==(const Wide300_40&, const Wide300_40&) = default; };
+struct Wide300_40 { Word8 a; static constexpr std::size_t position = 40; friend bool operator==(const Wide300_40&, const Wide300_40&) = default; };
 STRATA_CON_PLAIN(Wide300_40, "C40", (a))
-struct Wide300_41 { Int a; Word16 b; friend bool operator==(const Wide300_41&, const Wide300_41&) = default; };
+struct Wide300_41 { Int a; Word16 b; static constexpr std::size_t position = 41; friend bool operator==(const Wide300_41&, const Wide300_41&) = default; };
 STRATA_CON_RECORD(Wide300_41, "C41", (a, b))
-struct Wide300_42 { friend bool operator==(const Wide300_42&, const Wide300_42&) = default; };
+struct Wide300_42 { static constexpr std::size_t position = 42; friend bool operator==(const Wide300_42&, const Wide300_42&) = default; };
 STRATA_CON_PLAIN(Wide300_42, "C42", ())
-struct Wide300_43 { Word8 a; friend bool operator==(const Wide300_43&, const Wide300_43&) = default; };
+struct Wide300_43 { Word8 a; static constexpr std::size_t position = 43; friend bool operator==(const Wide300_43&, const Wide300_43&) = default; };
 STRATA_CON_PLAIN(Wide300_43, "C43", (a))
-struct Wide300_44 { Int a; Word16 b; friend bool operator==(const Wide300_44&, const Wide300_44&) = default; };
+struct Wide300_44 { Int a; Word16 b; static constexpr std::size_t position = 44; friend bool operator==(const Wide300_44&, const Wide300_44&) = default; };
 STRATA_CON_RECORD(Wide300_44, "C44", (a, b))
-struct Wide300_45 { friend bool operator==(const Wide300_45&, const Wide300_45&) = default; };
+struct Wide300_45 { static constexpr std::size_t position = 45; friend bool operator==(const Wide300_45&, const Wide300_45&) = default; };
 STRATA_CON_PLAIN(Wide300_45, "C45", ())
-struct Wide300_46 { Word8 a; friend bool operator==(const Wide300_46&, const Wide300_46&) = default; };
+struct Wide300_46 { Word8 a; static constexpr std::size_t position = 46; friend bool operator==(const Wide300_46&, const Wide300_46&) = default; };
 STRATA_CON_PLAIN(Wide300_46, "C46", (a))
-struct Wide300_47 { Int a; Word16 b; friend bool operator==(const Wide300_47&, const Wide300_47&) = default; };
+struct Wide300_47 { Int a; Word16 b; static constexpr std::size_t position = 47; friend bool operator==(const Wide300_47&, const Wide300_47&) = default; };
 STRATA_CON_RECORD(Wide300_47, "C47", (a, b))
-struct Wide300_48 { friend bool operator==(const Wide300_48&, const Wide300_48&) = default; };
+struct Wide300_48 { static constexpr std::size_t position = 48; friend bool operator==(const Wide300_48&, const Wide300_48&) = default; };
 STRATA_CON_PLAIN(Wide300_48, "C48", ())
-struct Wide300_49 { Word8 a; friend bool operator==(const Wide300_49&, const Wide300_49&) = default; };
+struct Wide300_49 { Word8 a; static constexpr std::size_t position = 49; friend bool operator==(const Wide300_49&, const Wide300_49&) = default; };
 STRATA_CON_PLAIN(Wide300_49, "C49", (a))
-struct Wide300_50 { Int a; Word16 b; friend bool operator==(const Wide300_50&, const Wide300_50&) = default; };
+struct Wide300_50 { Int a; Word16 b; static constexpr std::size_t position = 50; friend bool operator==(const Wide300_50&, const Wide300_50&) = default; };
 STRATA_CON_RECORD(Wide300_50, "C50", (a, b))
-struct Wide300_51 { friend bool operator==(const Wide300_51&, const Wide300_51&) = default; };
+struct Wide300_51 { static constexpr std::size_t position = 51; friend bool operator==(const Wide300_51&, const Wide300_51&) = default; };
 STRATA_CON_PLAIN(Wide300_51, "C51", ())
-struct Wide300_52 { Word8 a; friend bool operator==(const Wide300_52&, const Wide300_52&) = default; };
+struct Wide300_52 { Word8 a; static constexpr std::size_t position = 52; friend bool operator==(const Wide300_52&, const Wide300_52&) = default; };
 STRATA_CON_PLAIN(Wide300_52, "C52", (a))
-struct Wide300_53 { Int a; Word16 b; friend bool operator==(const Wide300_53&, const Wide300_53&) = default; };
+struct Wide300_53 { Int a; Word16 b; static constexpr std::size_t position = 53; friend bool operator==(const Wide300_53&, const Wide300_53&) = default; };
 STRATA_CON_RECORD(Wide300_53, "C53", (a, b))
-struct Wide300_54 { friend bool operator==(const Wide300_54&, const Wide300_54&) = default; };
+struct Wide300_54 { static constexpr std::size_t position = 54; friend bool operator==(const Wide300_54&, const Wide300_54&) = default; };
 STRATA_CON_PLAIN(Wide300_54, "C54", ())
-struct Wide300_55 { Word8 a; friend bool operator==(const Wide300_55&, const Wide300_55&) = default; };
+struct Wide300_55 { Word8 a; static constexpr std::size_t position = 55; friend bool operator==(const Wide300_55&, const Wide300_55&) = default; };
 STRATA_CON_PLAIN(Wide300_55, "C55", (a))
-struct Wide300_56 { Int a; Word16 b; friend bool operator==(const Wide300_56&, const Wide300_56&) = default; };
+struct Wide300_56 { Int a; Word16 b; static constexpr std::size_t position = 56; friend bool operator==(const Wide300_56&, const Wide300_56&) = default; };
 STRATA_CON_RECORD(Wide300_56, "C56", (a, b))
-struct Wide300_57 { friend bool operator==(const Wide300_57&, const Wide300_57&) = default; };
+struct Wide300_57 { static constexpr std::size_t position = 57; friend bool operator==(const Wide300_57&, const Wide300_57&) = default; };
 STRATA_CON_PLAIN(Wide300_57, "C57", ())
-struct Wide300_58 { Word8 a; friend bool operator==(const Wide300_58&, const Wide300_58&) = default; };
+struct Wide300_58 { Word8 a; static constexpr std::size_t position = 58; friend bool operator==(const Wide300_58&, const Wide300_58&) = default; };
 STRATA_CON_PLAIN(Wide300_58, "C58", (a))
-struct Wide300_59 { Int a; Word16 b; friend bool operator==(const Wide300_59&, const Wide300_59&) = default; };
+struct Wide300_59 { Int a; Word16 b; static constexpr std::size_t position = 59; friend bool operator==(const Wide300_59&, const Wide300_59&) = default; };
 STRATA_CON_RECORD(Wide300_59, "C59", (a, b))
-struct Wide300_60 { friend bool operator==(const Wide300_60&, const Wide300_60&) = default; };
+struct Wide300_60 { static constexpr std::size_t position = 60; friend bool operator==(const Wide300_60&, const Wide300_60&) = default; };
 STRATA_CON_PLAIN(Wide300_60, "C60", ())
-struct Wide300_61 { Word8 a; friend bool operator==(const Wide300_61&, const Wide300_61&) = default; };
+struct Wide300_61 { Word8 a; static constexpr std::size_t position = 61; friend bool operator==(const Wide300_61&, const Wide300_61&) = default; };
 STRATA_CON_PLAIN(Wide300_61, "C61", (a))
-struct Wide300_62 { Int a; Word16 b; friend bool operator==(const Wide300_62&, const Wide300_62&) = default; };
+struct Wide300_62 { Int a; Word16 b; static constexpr std::size_t position = 62; friend bool operator==(const Wide300_62&, const Wide300_62&) = default; };
 STRATA_CON_RECORD(Wide300_62, "C62", (a, b))
-struct Wide300_63 { friend bool operator==(const Wide300_63&, const Wide300_63&) = default; };
+struct Wide300_63 { static constexpr std::size_t position = 63; friend bool operator==(const Wide300_63&, const Wide300_63&) = default; };
 STRATA_CON_PLAIN(Wide300_63, "C63", ())
-struct Wide300_64 { Word8 a; friend bool operator==(const Wide300_64&, const Wide300_64&) = default; };
+struct Wide300_64 { Word8 a; static constexpr std::size_t position = 64; friend bool operator==(const Wide300_64&, const Wide300_64&) = default; };
 STRATA_CON_PLAIN(Wide300_64, "C64", (a))
-struct Wide300_65 { Int a; Word16 b; friend bool operator==(const Wide300_65&, const Wide300_65&) = default; };
+struct Wide300_65 { Int a; Word16 b; static constexpr std::size_t position = 65; friend bool operator==(const Wide300_65&, const Wide300_65&) = default; };
 STRATA_CON_RECORD(Wide300_65, "C65", (a, b))
-struct Wide300_66 { friend bool operator==(const Wide300_66&, const Wide300_66&) = default; };
+struct Wide300_66 { static constexpr std::size_t position = 66; friend bool operator==(const Wide300_66&, const Wide300_66&) = default; };
 STRATA_CON_PLAIN(Wide300_66, "C66", ())
-struct Wide300_67 { Word8 a; friend bool operator==(const Wide300_67&, const Wide300_67&) = default; };
+struct Wide300_67 { Word8 a; static constexpr std::size_t position = 67; friend bool operator==(const Wide300_67&, const Wide300_67&) = default; };
 STRATA_CON_PLAIN(Wide300_67, "C67", (a))
-struct Wide300_68 { Int a; Word16 b; friend bool operator==(const Wide300_68&, const Wide300_68&) = default; };
+struct Wide300_68 { Int a; Word16 b; static constexpr std::size_t position = 68; friend bool operator==(const Wide300_68&, const Wide300_68&) = default; };
 STRATA_CON_RECORD(Wide300_68, "C68", (a, b))
-struct Wide300_69 { friend bool operator==(const Wide300_69&, const Wide300_69&) = default; };
+struct Wide300_69 { static constexpr std::size_t position = 69; friend bool operator==(const Wide300_69&, const Wide300_69&) = default; };
 STRATA_CON_PLAIN(Wide300_69, "C69", ())
-struct Wide300_70 { Word8 a; friend bool operator==(const Wide300_70&, const Wide300_70&) = default; };
+struct Wide300_70 { Word8 a; static constexpr std::size_t position = 70; friend bool operator==(const Wide300_70&, const Wide300_70&) = default; };
 STRATA_CON_PLAIN(Wide300_70, "C70", (a))
-struct Wide300_71 { Int a; Word16 b; friend bool operator==(const Wide300_71&, const Wide300_71&) = default; };
+struct Wide300_71 { Int a; Word16 b; static constexpr std::size_t position = 71; friend bool operator==(const Wide300_71&, const Wide300_71&) = default; };
 STRATA_CON_RECORD(Wide300_71, "C71", (a, b))
-struct Wide300_72 { friend bool operator==(const Wide300_72&, const Wide300_72&) = default; };
+struct Wide300_72 { static constexpr std::size_t position = 72; friend bool operator==(const Wide300_72&, const Wide300_72&) = default; };
 STRATA_CON_PLAIN(Wide300_72, "C72", ())
-struct Wide300_73 { Word8 a; friend bool operator==(const Wide300_73&, const Wide300_73&) = default; };
+struct Wide300_73 { Word8 a; static constexpr std::size_t position = 73; friend bool operator==(const Wide300_73&, const Wide300_73&) = default; };
 STRATA_CON_PLAIN(Wide300_73, "C73", (a))
-struct Wide300_74 { Int a; Word16 b; friend bool operator==(const Wide300_74&, const Wide300_74&) = default; };
+struct Wide300_74 { Int a; Word16 b; static constexpr std::size_t position = 74; friend bool operator==(const Wide300_74&, const Wide300_74&) = default; };
 STRATA_CON_RECORD(Wide300_74, "C74", (a, b))
-struct Wide300_75 { friend bool operator==(const Wide300_75&, const Wide300_75&) = default; };
+struct Wide300_75 { static constexpr std::size_t position = 75; friend bool operator==(const Wide300_75&, const Wide300_75&) = default; };
 STRATA_CON_PLAIN(Wide300_75, "C75", ())
-struct Wide300_76 { Word8 a; friend bool operator==(const Wide300_76&, const Wide300_76&) = default; };
+struct Wide300_76 { Word8 a; static constexpr std::size_t position = 76; friend bool operator==(const Wide300_76&, const Wide300_76&) = default; };
 STRATA_CON_PLAIN(Wide300_76, "C76", (a))
-struct Wide300_77 { Int a; Word16 b; friend bool operator==(const Wide300_77&, const Wide300_77&) = default; };
+struct Wide300_77 { Int a; Word16 b; static constexpr std::size_t position = 77; friend bool operator==(const Wide300_77&, const Wide300_77&) = default; };
 STRATA_CON_RECORD(Wide300_77, "C77", (a, b))
-struct Wide300_78 { friend bool operator==(const Wide300_78&, const Wide300_78&) = default; };
+struct Wide300_78 { static constexpr std::size_t position = 78; friend bool operator==(const Wide300_78&, const Wide300_78&) = default; };
 STRATA_CON_PLAIN(Wide300_78, "C78", ())
-struct Wide300_79 { Word8 a; friend bool operator==(const Wide300_79&, const Wide300_79&) = default; };
+struct Wide300_79 { Word8 a; static constexpr std::size_t position = 79; friend bool operator==(const Wide300_79&, const Wide300_79&) = default; };
 STRATA_CON_PLAIN(Wide300_79, "C79", (a))
-struct Wide300_80 { Int a; Word16 b; friend bool operator==(const Wide300_80&, const Wide300_80&) = default; };
+struct Wide300_80 { Int a; Word16 b; static constexpr std::size_t position = 80; friend bool operator==(const Wide300_80&, const Wide300_80&) = default; };
 STRATA_CON_RECORD(Wide300_80, "C80", (a, b))
-struct Wide300_81 { friend bool operator==(const Wide300_81&, const Wide300_81&) = default; };
+struct Wide300_81 { static constexpr std::size_t position = 81; friend bool operator==(const Wide300_81&, const Wide300_81&) = default; };
 STRATA_CON_PLAIN(Wide300_81, "C81", ())
-struct Wide300_82 { Word8 a; friend bool operator==(const Wide300_82&, const Wide300_82&) = default; };
+struct Wide300_82 { Word8 a; static constexpr std::size_t position = 82; friend bool operator==(const Wide300_82&, const Wide300_82&) = default; };
 STRATA_CON_PLAIN(Wide300_82, "C82", (a))
-struct Wide300_83 { Int a; Word16 b; friend bool operator==(const Wide300_83&, const Wide300_83&) = default; };
+struct Wide300_83 { Int a; Word16 b; static constexpr std::size_t position = 83; friend bool operator==(const Wide300_83&, const Wide300_83&) = default; };
 STRATA_CON_RECORD(Wide300_83, "C83", (a, b))
-struct Wide300_84 { friend bool operator==(const Wide300_84&, const Wide300_84&) = default; };
+struct Wide300_84 { static constexpr std::size_t position = 84; friend bool operator==(const Wide300_84&, const Wide300_84&) = default; };
 STRATA_CON_PLAIN(Wide300_84, "C84", ())
-struct Wide300_85 { Word8 a; friend bool operator==(const Wide300_85&, const Wide300_85&) = default; };
+struct Wide300_85 { Word8 a; static constexpr std::size_t position = 85; friend bool operator==(const Wide300_85&, const Wide300_85&) = default; };
 STRATA_CON_PLAIN(Wide300_85, "C85", (a))
-struct Wide300_86 { Int a; Word16 b; friend bool operator==(const Wide300_86&, const Wide300_86&) = default; };
+struct Wide300_86 { Int a; Word16 b; static constexpr std::size_t position = 86; friend bool operator==(const Wide300_86&, const Wide300_86&) = default; };
 STRATA_CON_RECORD(Wide300_86, "C86", (a, b))
-struct Wide300_87 { friend bool operator==(const Wide300_87&, const Wide300_87&) = default; };
+struct Wide300_87 { static constexpr std::size_t position = 87; friend bool operator==(const Wide300_87&, const Wide300_87&) = default; };
 STRATA_CON_PLAIN(Wide300_87, "C87", ())
-struct Wide300_88 { Word8 a; friend bool operator==(const Wide300_88&, const Wide300_88&) = default; };
+struct Wide300_88 { Word8 a; static constexpr std::size_t position = 88; friend bool operator==(const Wide300_88&, const Wide300_88&) = default; };
 STRATA_CON_PLAIN(Wide300_88, "C88", (a))
-struct Wide300_89 { Int a; Word16 b; friend bool operator==(const Wide300_89&, const Wide300_89&) = default; };
+struct Wide300_89 { Int a; Word16 b; static constexpr std::size_t position = 89; friend bool operator==(const Wide300_89&, const Wide300_89&) = default; };
 STRATA_CON_RECORD(Wide300_89, "C89", (a, b))
-struct Wide300_90 { friend bool operator==(const Wide300_90&, const Wide300_90&) = default; };
+struct Wide300_90 { static constexpr std::size_t position = 90; friend bool operator==(const Wide300_90&, const Wide300_90&) = default; };
 STRATA_CON_PLAIN(Wide300_90, "C90", ())
-struct Wide300_91 { Word8 a; friend bool operator==(const Wide300_91&, const Wide300_91&) = default; };
+struct Wide300_91 { Word8 a; static constexpr std::size_t position = 91; friend bool operator==(const Wide300_91&, const Wide300_91&) = default; };
 STRATA_CON_PLAIN(Wide300_91, "C91", (a))
-struct Wide300_92 { Int a; Word16 b; friend bool operator==(const Wide300_92&, const Wide300_92&) = default; };
+struct Wide300_92 { Int a; Word16 b; static constexpr std::size_t position = 92; friend bool operator==(const Wide300_92&, const Wide300_92&) = default; };
 STRATA_CON_RECORD(Wide300_92, "C92", (a, b))
-struct Wide300_93 { friend bool operator==(const Wide300_93&, const Wide300_93&) = default; };
+struct Wide300_93 { static constexpr std::size_t position = 93; friend bool operator==(const Wide300_93&, const Wide300_93&) = default; };
 STRATA_CON_PLAIN(Wide300_93, "C93", ())
-struct Wide300_94 { Word8 a; friend bool operator==(const Wide300_94&, const Wide300_94&) = default; };
+struct Wide300_94 { Word8 a; static constexpr std::size_t position = 94; friend bool operator==(const Wide300_94&, const Wide300_94&) = default; };
 STRATA_CON_PLAIN(Wide300_94, "C94", (a))
-struct Wide300_95 { Int a; Word16 b; friend bool operator==(const Wide300_95&, const Wide300_95&) = default; };
+struct Wide300_95 { Int a; Word16 b; static constexpr std::size_t position = 95; friend bool operator==(const Wide300_95&, const Wide300_95&) = default; };
 STRATA_CON_RECORD(Wide300_95, "C95", (a, b))
-struct Wide300_96 { friend bool operator==(const Wide300_96&, const Wide300_96&) = default; };
+struct Wide300_96 { static constexpr std::size_t position = 96; friend bool operator==(const Wide300_96&, const Wide300_96&) = default; };
 STRATA_CON_PLAIN(Wide300_96, "C96", ())
-struct Wide300_97 { Word8 a; friend bool operator==(const Wide300_97&, const Wide300_97&) = default; };
+struct Wide300_97 { Word8 a; static constexpr std::size_t position = 97; friend bool operator==(const Wide300_97&, const Wide300_97&) = default; };
 STRATA_CON_PLAIN(Wide300_97, "C97", (a))
-struct Wide300_98 { Int a; Word16 b; friend bool operator==(const Wide300_98&, const Wide300_98&) = default; };
+struct Wide300_98 { Int a; Word16 b; static constexpr std::size_t position = 98; friend bool operator==(const Wide300_98&, const Wide300_98&) = default; };
 STRATA_CON_RECORD(Wide300_98, "C98", (a, b))
-struct Wide300_99 { friend bool operator==(const Wide300_99&, const Wide300_99&) = default; };
+struct Wide300_99 { static constexpr std::size_t position = 99; friend bool operator==(const Wide300_99&, const Wide300_99&) = default; };
 STRATA_CON_PLAIN(Wide300_99, "C99", ())
-struct Wide300_100 { Word8 a; friend bool operator==(const Wide300_100&, const Wide300_100&) = default; };
+struct Wide300_100 { Word8 a; static constexpr std::size_t position = 100; friend bool operator==(const Wide300_100&, const Wide300_100&) = default; };
 STRATA_CON_PLAIN(Wide300_100, "C100", (a))
-struct Wide300_101 { Int a; Word16 b; friend bool operator==(const Wide300_101&, const Wide300_101&) = default; };
+struct Wide300_101 { Int a; Word16 b; static constexpr std::size_t position = 101; friend bool operator==(const Wide300_101&, const Wide300_101&) = default; };
 STRATA_CON_RECORD(Wide300_101, "C101", (a, b))
-struct Wide300_102 { friend bool operator==(const Wide300_102&, const Wide300_102&) = default; };
+struct Wide300_102 { static constexpr std::size_t position = 102; friend bool operator==(const Wide300_102&, const Wide300_102&) = default; };
 STRATA_CON_PLAIN(Wide300_102, "C102", ())
-struct Wide300_103 { Word8 a; friend bool operator==(const Wide300_103&, const Wide300_103&) = default; };
+struct Wide300_103 { Word8 a; static constexpr std::size_t position = 103; friend bool operator==(const Wide300_103&, const Wide300_103&) = default; };
 STRATA_CON_PLAIN(Wide300_103, "C103", (a))
-struct Wide300_104 { Int a; Word16 b; friend bool operator==(const Wide300_104&, const Wide300_104&) = default; };
+struct Wide300_104 { Int a; Word16 b; static constexpr std::size_t position = 104; friend bool operator==(const Wide300_104&, const Wide300_104&) = default; };
 STRATA_CON_RECORD(Wide300_104, "C104", (a, b))
-struct Wide300_105 { friend bool operator==(const Wide300_105&, const Wide300_105&) = default; };
+struct Wide300_105 { static constexpr std::size_t position = 105; friend bool operator==(const Wide300_105&, const Wide300_105&) = default; };
 STRATA_CON_PLAIN(Wide300_105, "C105", ())
-struct Wide300_106 { Word8 a; friend bool operator==(const Wide300_106&, const Wide300_106&) = default; };
+struct Wide300_106 { Word8 a; static constexpr std::size_t position = 106; friend bool operator==(const Wide300_106&, const Wide300_106&) = default; };
 STRATA_CON_PLAIN(Wide300_106, "C106", (a))
-struct Wide300_107 { Int a; Word16 b; friend bool operator==(const Wide300_107&, const Wide300_107&) = default; };
+struct Wide300_107 { Int a; Word16 b; static constexpr std::size_t position = 107; friend bool operator==(const Wide300_107&, const Wide300_107&) = default; };
 STRATA_CON_RECORD(Wide300_107, "C107", (a, b))
-struct Wide300_108 { friend bool operator==(const Wide300_108&, const Wide300_108&) = default; };
+struct Wide300_108 { static constexpr std::size_t position = 108; friend bool operator==(const Wide300_108&, const Wide300_108&) = default; };
 STRATA_CON_PLAIN(Wide300_108, "C108", ())
-struct Wide300_109 { Word8 a; friend bool operator==(const Wide300_109&, const Wide300_109&) = default; };
+struct Wide300_109 { Word8 a; static constexpr std::size_t position = 109; friend bool operator==(const Wide300_109&, const Wide300_109&) = default; };
 STRATA_CON_PLAIN(Wide300_109, "C109", (a))
-struct Wide300_110 { Int a; Word16 b; friend bool operator==(const Wide300_110&, const Wide300_110&) = default; };
+struct Wide300_110 { Int a; Word16 b; static constexpr std::size_t position = 110; friend bool operator==(const Wide300_110&, const Wide300_110&) = default; };
 STRATA_CON_RECORD(Wide300_110, "C110", (a, b))
-struct Wide300_111 { friend bool operator==(const Wide300_111&, const Wide300_111&) = default; };
+struct Wide300_111 { static constexpr std::size_t position = 111; friend bool operator==(const Wide300_111&, const Wide300_111&) = default; };
 STRATA_CON_PLAIN(Wide300_111, "C111", ())
-struct Wide300_112 { Word8 a; friend bool operator==(const Wide300_112&, const Wide300_112&) = default; };
+struct Wide300_112 { Word8 a; static constexpr std::size_t position = 112; friend bool operator==(const Wide300_112&, const Wide300_112&) = default; };
 STRATA_CON_PLAIN(Wide300_112, "C112", (a))
-struct Wide300_113 { Int a; Word16 b; friend bool operator==(const Wide300_113&, const Wide300_113&) = default; };
+struct Wide300_113 { Int a; Word16 b; static constexpr std::size_t position = 113; friend bool operator==(const Wide300_113&, const Wide300_113&) = default; };
 STRATA_CON_RECORD(Wide300_113, "C113", (a, b))
-struct Wide300_114 { friend bool operator==(const Wide300_114&, const Wide300_114&) = default; };
+struct Wide300_114 { static constexpr std::size_t position = 114; friend bool operator==(const Wide300_114&, const Wide300_114&) = default; };
 STRATA_CON_PLAIN(Wide300_114, "C114", ())
-struct Wide300_115 { Word8 a; friend bool operator==(const Wide300_115&, const Wide300_115&) = default; };
+struct Wide300_115 { Word8 a; static constexpr std::size_t position = 115; friend bool operator==(const Wide300_115&, const Wide300_115&) = default; };
 STRATA_CON_PLAIN(Wide300_115, "C115", (a))
-struct Wide300_116 { Int a; Word16 b; friend bool operator==(const Wide300_116&, const Wide300_116&) = default; };
+struct Wide300_116 { Int a; Word16 b; static constexpr std::size_t position = 116; friend bool operator==(const Wide300_116&, const Wide300_116&) = default; };
 STRATA_CON_RECORD(Wide300_116, "C116", (a, b))
-struct Wide300_117 { friend bool operator==(const Wide300_117&, const Wide300_117&) = default; };
+struct Wide300_117 { static constexpr std::size_t position = 117; friend bool operator==(const Wide300_117&, const Wide300_117&) = default; };
 STRATA_CON_PLAIN(Wide300_117, "C117", ())
-struct Wide300_118 { Word8 a; friend bool operator==(const Wide300_118&, const Wide300_118&) = default; };
+struct Wide300_118 { Word8 a; static constexpr std::size_t position = 118; friend bool operator==(const Wide300_118&, const Wide300_118&) = default; };
 STRATA_CON_PLAIN(Wide300_118, "C118", (a))
-struct Wide300_119 { Int a; Word16 b; friend bool operator==(const Wide300_119&, const Wide300_119&) = default; };
+struct Wide300_119 { Int a; Word16 b; static constexpr std::size_t position = 119; friend bool operator==(const Wide300_119&, const Wide300_119&) = default; };
 STRATA_CON_RECORD(Wide300_119, "C119", (a, b))
-struct Wide300_120 { friend bool operator==(const Wide300_120&, const Wide300_120&) = default; };
+struct Wide300_120 { static constexpr std::size_t position = 120; friend bool operator==(const Wide300_120&, const Wide300_120&) = default; };
 STRATA_CON_PLAIN(Wide300_120, "C120", ())
-struct Wide300_121 { Word8 a; friend bool operator==(const Wide300_121&, const Wide300_121&) = default; };
+struct Wide300_121 { Word8 a; static constexpr std::size_t position = 121; friend bool operator==(const Wide300_121&, const Wide300_121&) = default; };
 STRATA_CON_PLAIN(Wide300_121, "C121", (a))
-struct Wide300_122 { Int a; Word16 b; friend bool operator==(const Wide300_122&, const Wide300_122&) = default; };
+struct Wide300_122 { Int a; Word16 b; static constexpr std::size_t position = 122; friend bool operator==(const Wide300_122&, const Wide300_122&) = default; };
 STRATA_CON_RECORD(Wide300_122, "C122", (a, b))
-struct Wide300_123 { friend bool operator==(const Wide300_123&, const Wide300_123&) = default; };
+struct Wide300_123 { static constexpr std::size_t position = 123; friend bool operator==(const Wide300_123&, const Wide300_123&) = default; };
 STRATA_CON_PLAIN(Wide300_123, "C123", ())
-struct Wide300_124 { Word8 a; friend bool operator==(const Wide300_124&, const Wide300_124&) = default; };
+struct Wide300_124 { Word8 a; static constexpr std::size_t position = 124; friend bool operator==(const Wide300_124&, const Wide300_124&) = default; };
 STRATA_CON_PLAIN(Wide300_124, "C124", (a))
-struct Wide300_125 { Int a; Word16 b; friend bool operator==(const Wide300_125&, const Wide300_125&) = default; };
+struct Wide300_125 { Int a; Word16 b; static constexpr std::size_t position = 125; friend bool operator==(const Wide300_125&, const Wide300_125&) = default; };
 STRATA_CON_RECORD(Wide300_125, "C125", (a, b))
-struct Wide300_126 { friend bool operator==(const Wide300_126&, const Wide300_126&) = default; };
+struct Wide300_126 { static constexpr std::size_t position = 126; friend bool operator==(const Wide300_126&, const Wide300_126&) = default; };
 STRATA_CON_PLAIN(Wide300_126, "C126", ())
-struct Wide300_127 { Word8 a; friend bool operator==(const Wide300_127&, const Wide300_127&) = default; };
+struct Wide300_127 { Word8 a; static constexpr std::size_t position = 127; friend bool operator==(const Wide300_127&, const Wide300_127&) = default; };
 STRATA_CON_PLAIN(Wide300_127, "C127", (a))
-struct Wide300_128 { Int a; Word16 b; friend bool operator==(const Wide300_128&, const Wide300_128&) = default; };
+struct Wide300_128 { Int a; Word16 b; static constexpr std::size_t position = 128; friend bool operator==(const Wide300_128&, const Wide300_128&) = default; };
 STRATA_CON_RECORD(Wide300_128, "C128", (a, b))
-struct Wide300_129 { friend bool operator==(const Wide300_129&, const Wide300_129&) = default; };
+struct Wide300_129 { static constexpr std::size_t position = 129; friend bool operator==(const Wide300_129&, const Wide300_129&) = default; };
 STRATA_CON_PLAIN(Wide300_129, "C129", ())
-struct Wide300_130 { Word8 a; friend bool operator==(const Wide300_130&, const Wide300_130&) = default; };
+struct Wide300_130 { Word8 a; static constexpr std::size_t position = 130; friend bool operator==(const Wide300_130&, const Wide300_130&) = default; };
 STRATA_CON_PLAIN(Wide300_130, "C130", (a))
-struct Wide300_131 { Int a; Word16 b; friend bool operator==(const Wide300_131&, const Wide300_131&) = default; };
+struct Wide300_131 { Int a; Word16 b; static constexpr std::size_t position = 131; friend bool operator==(const Wide300_131&, const Wide300_131&) = default; };
 STRATA_CON_RECORD(Wide300_131, "C131", (a, b))
-struct Wide300_132 { friend bool operator==(const Wide300_132&, const Wide300_132&) = default; };
+struct Wide300_132 { static constexpr std::size_t position = 132; friend bool operator==(const Wide300_132&, const Wide300_132&) = default; };
 STRATA_CON_PLAIN(Wide300_132, "C132", ())
-struct Wide300_133 { Word8 a; friend bool operator==(const Wide300_133&, const Wide300_133&) = default; };
+struct Wide300_133 { Word8 a; static constexpr std::size_t position = 133; friend bool operator==(const Wide300_133&, const Wide300_133&) = default; };
 STRATA_CON_PLAIN(Wide300_133, "C133", (a))
-struct Wide300_134 { Int a; Word16 b; friend bool operator==(const Wide300_134&, const Wide300_134&) = default; };
+struct Wide300_134 { Int a; Word16 b; static constexpr std::size_t position = 134; friend bool operator==(const Wide300_134&, const Wide300_134&) = default; };
 STRATA_CON_RECORD(Wide300_134, "C134", (a, b))
-struct Wide300_135 { friend bool operator==(const Wide300_135&, const Wide300_135&) = default; };
+struct Wide300_135 { static constexpr std::size_t position = 135; friend bool operator==(const Wide300_135&, const Wide300_135&) = default; };
 STRATA_CON_PLAIN(Wide300_135, "C135", ())
-struct Wide300_136 { Word8 a; friend bool operator==(const Wide300_136&, const Wide300_136&) = default; };
+struct Wide300_136 { Word8 a; static constexpr std::size_t position = 136; friend bool operator==(const Wide300_136&, const Wide300_136&) = default; };
 STRATA_CON_PLAIN(Wide300_136, "C136", (a))
-struct Wide300_137 { Int a; Word16 b; friend bool operator==(const Wide300_137&, const Wide300_137&) = default; };
+struct Wide300_137 { Int a; Word16 b; static constexpr std::size_t position = 137; friend bool operator==(const Wide300_137&, const Wide300_137&) = default; };
 STRATA_CON_RECORD(Wide300_137, "C137", (a, b))
-struct Wide300_138 { friend bool operator==(const Wide300_138&, const Wide300_138&) = default; };
+struct Wide300_138 { static constexpr std::size_t position = 138; friend bool operator==(const Wide300_138&, const Wide300_138&) = default; };
 STRATA_CON_PLAIN(Wide300_138, "C138", ())
-struct Wide300_139 { Word8 a; friend bool operator==(const Wide300_139&, const Wide300_139&) = default; };
+struct Wide300_139 { Word8 a; static constexpr std::size_t position = 139; friend bool operator==(const Wide300_139&, const Wide300_139&) = default; };
 STRATA_CON_PLAIN(Wide300_139, "C139", (a))
-struct Wide300_140 { Int a; Word16 b; friend bool operator==(const Wide300_140&, const Wide300_140&) = default; };
+struct Wide300_140 { Int a; Word16 b; static constexpr std::size_t position = 140; friend bool operator==(const Wide300_140&, const Wide300_140&) = default; };
 STRATA_CON_RECORD(Wide300_140, "C140", (a, b))
-struct Wide300_141 { friend bool operator==(const Wide300_141&, const Wide300_141&) = default; };
+struct Wide300_141 { static constexpr std::size_t position = 141; friend bool operator==(const Wide300_141&, const Wide300_141&) = default; };
 STRATA_CON_PLAIN(Wide300_141, "C141", ())
-struct Wide300_142 { Word8 a; friend bool operator==(const Wide300_142&, const Wide300_142&) = default; };
+struct Wide300_142 { Word8 a; static constexpr std::size_t position = 142; friend bool operator==(const Wide300_142&, const Wide300_142&) = default; };
 STRATA_CON_PLAIN(Wide300_142, "C142", (a))
-struct Wide300_143 { Int a; Word16 b; friend bool operator==(const Wide300_143&, const Wide300_143&) = default; };
+struct Wide300_143 { Int a; Word16 b; static constexpr std::size_t position = 143; friend bool operator==(const Wide300_143&, const Wide300_143&) = default; };
 STRATA_CON_RECORD(Wide300_143, "C143", (a, b))
-struct Wide300_144 { friend bool operator==(const Wide300_144&, const Wide300_144&) = default; };
+struct Wide300_144 { static constexpr std::size_t position = 144; friend bool operator==(const Wide300_144&, const Wide300_144&) = default; };
 STRATA_CON_PLAIN(Wide300_144, "C144", ())
-struct Wide300_145 { Word8 a; friend bool operator==(const Wide300_145&, const Wide300_145&) = default; };
+struct Wide300_145 { Word8 a; static constexpr std::size_t position = 145; friend bool operator==(const Wide300_145&, const Wide300_145&) = default; };
 STRATA_CON_PLAIN(Wide300_145, "C145", (a))
-struct Wide300_146 { Int a; Word16 b; friend bool operator==(const Wide300_146&, const Wide300_146&) = default; };
+struct Wide300_146 { Int a; Word16 b; static constexpr std::size_t position = 146; friend bool operator==(const Wide300_146&, const Wide300_146&) = default; };
 STRATA_CON_RECORD(Wide300_146, "C146", (a, b))
-struct Wide300_147 { friend bool operator==(const Wide300_147&, const Wide300_147&) = default; };
+struct Wide300_147 { static constexpr std::size_t position = 147; friend bool operator==(const Wide300_147&, const Wide300_147&) = default; };
 STRATA_CON_PLAIN(Wide300_147, "C147", ())
-struct Wide300_148 { Word8 a; friend bool operator==(const Wide300_148&, const Wide300_148&) = default; };
+struct Wide300_148 { Word8 a; static constexpr std::size_t position = 148; friend bool operator==(const Wide300_148&, const Wide300_148&) = default; };
 STRATA_CON_PLAIN(Wide300_148, "C148", (a))
-struct Wide300_149 { Int a; Word16 b; friend bool operator==(const Wide300_149&, const Wide300_149&) = default; };
+struct Wide300_149 { Int a; Word16 b; static constexpr std::size_t position = 149; friend bool operator==(const Wide300_149&, const Wide300_149&) = default; };
 STRATA_CON_RECORD(Wide300_149, "C149", (a, b))
-struct Wide300_150 { friend bool operator==(const Wide300_150&, const Wide300_150&) = default; };
+struct Wide300_150 { static constexpr std::size_t position = 150; friend bool operator==(const Wide300_150&, const Wide300_150&) = default; };
 STRATA_CON_PLAIN(Wide300_150, "C150", ())
-struct Wide300_151 { Word8 a; friend bool operator==(const Wide300_151&, const Wide300_151&) = default; };
+struct Wide300_151 { Word8 a; static constexpr std::size_t position = 151; friend bool operator==(const Wide300_151&, const Wide300_151&) = default; };
 STRATA_CON_PLAIN(Wide300_151, "C151", (a))
-struct Wide300_152 { Int a; Word16 b; friend bool operator==(const Wide300_152&, const Wide300_152&) = default; };
+struct Wide300_152 { Int a; Word16 b; static constexpr std::size_t position = 152; friend bool operator==(const Wide300_152&, const Wide300_152&) = default; };
 STRATA_CON_RECORD(Wide300_152, "C152", (a, b))
-struct Wide300_153 { friend bool operator==(const Wide300_153&, const Wide300_153&) = default; };
+struct Wide300_153 { static constexpr std::size_t position = 153; friend bool operator==(const Wide300_153&, const Wide300_153&) = default; };
 STRATA_CON_PLAIN(Wide300_153, "C153", ())
-struct Wide300_154 { Word8 a; friend bool operator==(const Wide300_154&, const Wide300_154&) = default; };
+struct Wide300_154 { Word8 a; static constexpr std::size_t position = 154; friend bool operator==(const Wide300_154&, const Wide300_154&) = default; };
 STRATA_CON_PLAIN(Wide300_154, "C154", (a))
-struct Wide300_155 { Int a; Word16 b; friend bool operator==(const Wide300_155&, const Wide300_155&) = default; };
+struct Wide300_155 { Int a; Word16 b; static constexpr std::size_t position = 155; friend bool operator==(const Wide300_155&, const Wide300_155&) = default; };
 STRATA_CON_RECORD(Wide300_155, "C155", (a, b))
-struct Wide300_156 { friend bool operator==(const Wide300_156&, const Wide300_156&) = default; };
+struct Wide300_156 { static constexpr std::size_t position = 156; friend bool operator==(const Wide300_156&, const Wide300_156&) = default; };
 STRATA_CON_PLAIN(Wide300_156, "C156", ())
-struct Wide300_157 { Word8 a; friend bool operator==(const Wide300_157&, const Wide300_157&) = default; };
+struct Wide300_157 { Word8 a; static constexpr std::size_t position = 157; friend bool operator==(const Wide300_157&, const Wide300_157&) = default; };
 STRATA_CON_PLAIN(Wide300_157, "C157", (a))
-struct Wide300_158 { Int a; Word16 b; friend bool operator==(const Wide300_158&, const Wide300_158&) = default; };
+struct Wide300_158 { Int a; Word16 b; static constexpr std::size_t position = 158; friend bool operator==(const Wide300_158&, const Wide300_158&) = default; };
 STRATA_CON_RECORD(Wide300_158, "C158", (a, b))
-struct Wide300_159 { friend bool operator==(const Wide300_159&, const Wide300_159&) = default; };
+struct Wide300_159 { static constexpr std::size_t position = 159; friend bool operator==(const Wide300_159&, const Wide300_159&) = default; };
 STRATA_CON_PLAIN(Wide300_159, "C159", ())
-struct Wide300_160 { Word8 a; friend bool operator==(const Wide300_160&, const Wide300_160&) = default; };
+struct Wide300_160 { Word8 a; static constexpr std::size_t position = 160; friend bool operator==(const Wide300_160&, const Wide300_160&) = default; };
 STRATA_CON_PLAIN(Wide300_160, "C160", (a))
-struct Wide300_161 { Int a; Word16 b; friend bool operator==(const Wide300_161&, const Wide300_161&) = default; };
+struct Wide300_161 { Int a; Word16 b; static constexpr std::size_t position = 161; friend bool operator==(const Wide300_161&, const Wide300_161&) = default; };
 STRATA_CON_RECORD(Wide300_161, "C161", (a, b))
-struct Wide300_162 { friend bool operator==(const Wide300_162&, const Wide300_162&) = default; };
+struct Wide300_162 { static constexpr std::size_t position = 162; friend bool operator==(const Wide300_162&, const Wide300_162&) = default; };
 STRATA_CON_PLAIN(Wide300_162, "C162", ())
-struct Wide300_163 { Word8 a; friend bool operator==(const Wide300_163&, const Wide300_163&) = default; };
+struct Wide300_163 { Word8 a; static constexpr std::size_t position = 163; friend bool operator==(const Wide300_163&, const Wide300_163&) = default; };
 STRATA_CON_PLAIN(Wide300_163, "C163", (a))
-struct Wide300_164 { Int a; Word16 b; friend bool operator==(const Wide300_164&, const Wide300_164&) = default; };
+struct Wide300_164 { Int a; Word16 b; static constexpr std::size_t position = 164; friend bool operator==(const Wide300_164&, const Wide300_164&) = default; };
 STRATA_CON_RECORD(Wide300_164, "C164", (a, b))
-struct Wide300_165 { friend bool operator==(const Wide300_165&, const Wide300_165&) = default; };
+struct Wide300_165 { static constexpr std::size_t position = 165; friend bool operator==(const Wide300_165&, const Wide300_165&) = default; };
 STRATA_CON_PLAIN(Wide300_165, "C165", ())
-struct Wide300_166 { Word8 a; friend bool operator==(const Wide300_166&, const Wide300_166&) = default; };
+struct Wide300_166 { Word8 a; static constexpr std::size_t position = 166; friend bool operator==(const Wide300_166&, const Wide300_166&) = default; };
 STRATA_CON_PLAIN(Wide300_166, "C166", (a))
-struct Wide300_167 { Int a; Word16 b; friend bool operator==(const Wide300_167&, const Wide300_167&) = default; };
+struct Wide300_167 { Int a; Word16 b; static constexpr std::size_t position = 167; friend bool operator==(const Wide300_167&, const Wide300_167&) = default; };
 STRATA_CON_RECORD(Wide300_167, "C167", (a, b))
-struct Wide300_168 { friend bool operator==(const Wide300_168&, const Wide300_168&) = default; };
+struct Wide300_168 { static constexpr std::size_t position = 168; friend bool operator==(const Wide300_168&, const Wide300_168&) = default; };
 STRATA_CON_PLAIN(Wide300_168, "C168", ())
-struct Wide300_169 { Word8 a; friend bool operator==(const Wide300_169&, const Wide300_169&) = default; };
+struct Wide300_169 { Word8 a; static constexpr std::size_t position = 169; friend bool operator==(const Wide300_169&, const Wide300_169&) = default; };
 STRATA_CON_PLAIN(Wide300_169, "C169", (a))
-struct Wide300_170 { Int a; Word16 b; friend bool operator==(const Wide300_170&, const Wide300_170&) = default; };
+struct Wide300_170 { Int a; Word16 b; static constexpr std::size_t position = 170; friend bool operator==(const Wide300_170&, const Wide300_170&) = default; };
 STRATA_CON_RECORD(Wide300_170, "C170", (a, b))
-struct Wide300_171 { friend bool operator==(const Wide300_171&, const Wide300_171&) = default; };
+struct Wide300_171 { static constexpr std::size_t position = 171; friend bool operator==(const Wide300_171&, const Wide300_171&) = default; };
 STRATA_CON_PLAIN(Wide300_171, "C171", ())
-struct Wide300_172 { Word8 a; friend bool operator==(const Wide300_172&, const Wide300_172&) = default; };
+struct Wide300_172 { Word8 a; static constexpr std::size_t position = 172; friend bool operator==(const Wide300_172&, const Wide300_172&) = default; };
 STRATA_CON_PLAIN(Wide300_172, "C172", (a))
-struct Wide300_173 { Int a; Word16 b; friend bool operator==(const Wide300_173&, const Wide300_173&) = default; };
+struct Wide300_173 { Int a; Word16 b; static constexpr std::size_t position = 173; friend bool operator==(const Wide300_173&, const Wide300_173&) = default; };
 STRATA_CON_RECORD(Wide300_173, "C173", (a, b))
-struct Wide300_174 { friend bool operator==(const Wide300_174&, const Wide300_174&) = default; };
+struct Wide300_174 { static constexpr std::size_t position = 174; friend bool operator==(const Wide300_174&, const Wide300_174&) = default; };
 STRATA_CON_PLAIN(Wide300_174, "C174", ())
-struct Wide300_175 { Word8 a; friend bool operator==(const Wide300_175&, const Wide300_175&) = default; };
+struct Wide300_175 { Word8 a; static constexpr std::size_t position = 175; friend bool operator==(const Wide300_175&, const Wide300_175&) = default; };
 STRATA_CON_PLAIN(Wide300_175, "C175", (a))
-struct Wide300_176 { Int a; Word16 b; friend bool operator==(const Wide300_176&, const Wide300_176&) = default; };
+struct Wide300_176 { Int a; Word16 b; static constexpr std::size_t position = 176; friend bool operator==(const Wide300_176&, const Wide300_176&) = default; };
 STRATA_CON_RECORD(Wide300_176, "C176", (a, b))
-struct Wide300_177 { friend bool operator==(const Wide300_177&, const Wide300_177&) = default; };
+struct Wide300_177 { static constexpr std::size_t position = 177; friend bool operator==(const Wide300_177&, const Wide300_177&) = default; };
 STRATA_CON_PLAIN(Wide300_177, "C177", ())
-struct Wide300_178 { Word8 a; friend bool operator==(const Wide300_178&, const Wide300_178&) = default; };
+struct Wide300_178 { Word8 a; static constexpr std::size_t position = 178; friend bool operator==(const Wide300_178&, const Wide300_178&) = default; };
 STRATA_CON_PLAIN(Wide300_178, "C178", (a))
-struct Wide300_179 { Int a; Word16 b; friend bool operator==(const Wide300_179&, const Wide300_179&) = default; };
+struct Wide300_179 { Int a; Word16 b; static constexpr std::size_t position = 179; friend bool operator==(const Wide300_179&, const Wide300_179&) = default; };
 STRATA_CON_RECORD(Wide300_179, "C179", (a, b))
-struct Wide300_180 { friend bool operator==(const Wide300_180&, const Wide300_180&) = default; };
+struct Wide300_180 { static constexpr std::size_t position = 180; friend bool operator==(const Wide300_180&, const Wide300_180&) = default; };
 STRATA_CON_PLAIN(Wide300_180, "C180", ())
-struct Wide300_181 { Word8 a; friend bool operator==(const Wide300_181&, const Wide300_181&) = default; };
+struct Wide300_181 { Word8 a; static constexpr std::size_t position = 181; friend bool operator==(const Wide300_181&, const Wide300_181&) = default; };
 STRATA_CON_PLAIN(Wide300_181, "C181", (a))
-struct Wide300_182 { Int a; Word16 b; friend bool operator==(const Wide300_182&, const Wide300_182&) = default; };
+struct Wide300_182 { Int a; Word16 b; static constexpr std::size_t position = 182; friend bool operator==(const Wide300_182&, const Wide300_182&) = default; };
 STRATA_CON_RECORD(Wide300_182, "C182", (a, b))
-struct Wide300_183 { friend bool operator==(const Wide300_183&, const Wide300_183&) = default; };
+struct Wide300_183 { static constexpr std::size_t position = 183; friend bool operator==(const Wide300_183&, const Wide300_183&) = default; };
 STRATA_CON_PLAIN(Wide300_183, "C183", ())
-struct Wide300_184 { Word8 a; friend bool operator==(const Wide300_184&, const Wide300_184&) = default; };
+struct Wide300_184 { Word8 a; static constexpr std::size_t position = 184; friend bool operator==(const Wide300_184&, const Wide300_184&) = default; };
 STRATA_CON_PLAIN(Wide300_184, "C184", (a))
-struct Wide300_185 { Int a; Word16 b; friend bool operator==(const Wide300_185&, const Wide300_185&) = default; };
+struct Wide300_185 { Int a; Word16 b; static constexpr std::size_t position = 185; friend bool operator==(const Wide300_185&, const Wide300_185&) = default; };
 STRATA_CON_RECORD(Wide300_185, "C185", (a, b))
-struct Wide300_186 { friend bool operator==(const Wide300_186&, const Wide300_186&) = default; };
+struct Wide300_186 { static constexpr std::size_t position = 186; friend bool operator==(const Wide300_186&, const Wide300_186&) = default; };
 STRATA_CON_PLAIN(Wide300_186, "C186", ())
-struct Wide300_187 { Word8 a; friend bool operator==(const Wide300_187&, const Wide300_187&) = default; };
+struct Wide300_187 { Word8 a; static constexpr std::size_t position = 187; friend bool operator==(const Wide300_187&, const Wide300_187&) = default; };
 STRATA_CON_PLAIN(Wide300_187, "C187", (a))
-struct Wide300_188 { Int a; Word16 b; friend bool operator==(const Wide300_188&, const Wide300_188&) = default; };
+struct Wide300_188 { Int a; Word16 b; static constexpr std::size_t position = 188; friend bool operator==(const Wide300_188&, const Wide300_188&) = default; };
 STRATA_CON_RECORD(Wide300_188, "C188", (a, b))
-struct Wide300_189 { friend bool operator==(const Wide300_189&, const Wide300_189&) = default; };
+struct Wide300_189 { static constexpr std::size_t position = 189; friend bool operator==(const Wide300_189&, const Wide300_189&) = default; };
 STRATA_CON_PLAIN(Wide300_189, "C189", ())
-struct Wide300_190 { Word8 a; friend bool operator==(const Wide300_190&, const Wide300_190&) = default; };
+struct Wide300_190 { Word8 a; static constexpr std::size_t position = 190; friend bool operator==(const Wide300_190&, const Wide300_190&) = default; };
 STRATA_CON_PLAIN(Wide300_190, "C190", (a))
-struct Wide300_191 { Int a; Word16 b; friend bool operator==(const Wide300_191&, const Wide300_191&) = default; };
+struct Wide300_191 { Int a; Word16 b; static constexpr std::size_t position = 191; friend bool operator==(const Wide300_191&, const Wide300_191&) = default; };
 STRATA_CON_RECORD(Wide300_191, "C191", (a, b))
-struct Wide300_192 { friend bool operator==(const Wide300_192&, const Wide300_192&) = default; };
+struct Wide300_192 { static constexpr std::size_t position = 192; friend bool operator==(const Wide300_192&, const Wide300_192&) = default; };
 STRATA_CON_PLAIN(Wide300_192, "C192", ())
-struct Wide300_193 { Word8 a; friend bool operator==(const Wide300_193&, const Wide300_193&) = default; };
+struct Wide300_193 { Word8 a; static constexpr std::size_t position = 193; friend bool operator==(const Wide300_193&, const Wide300_193&) = default; };
 STRATA_CON_PLAIN(Wide300_193, "C193", (a))
-struct Wide300_194 { Int a; Word16 b; friend bool operator==(const Wide300_194&, const Wide300_194&) = default; };
+struct Wide300_194 { Int a; Word16 b; static constexpr std::size_t position = 194; friend bool operator==(const Wide300_194&, const Wide300_194&) = default; };
 STRATA_CON_RECORD(Wide300_194, "C194", (a, b))
-struct Wide300_195 { friend bool operator==(const Wide300_195&, const Wide300_195&) = default; };
+struct Wide300_195 { static constexpr std::size_t position = 195; friend bool operator==(const Wide300_195&, const Wide300_195&) = default; };
 STRATA_CON_PLAIN(Wide300_195, "C195", ())
-struct Wide300_196 { Word8 a; friend bool operator==(const Wide300_196&, const Wide300_196&) = default; };
+struct Wide300_196 { Word8 a; static constexpr std::size_t position = 196; friend bool operator==(const Wide300_196&, const Wide300_196&) = default; };
 STRATA_CON_PLAIN(Wide300_196, "C196", (a))
-struct Wide300_197 { Int a; Word16 b; friend bool operator==(const Wide300_197&, const Wide300_197&) = default; };
+struct Wide300_197 { Int a; Word16 b; static constexpr std::size_t position = 197; friend bool operator==(const Wide300_197&, const Wide300_197&) = default; };
 STRATA_CON_RECORD(Wide300_197, "C197", (a, b))
-struct Wide300_198 { friend bool operator==(const Wide300_198&, const Wide300_198&) = default; };
+struct Wide300_198 { static constexpr std::size_t position = 198; friend bool operator==(const Wide300_198&, const Wide300_198&) = default; };
 STRATA_CON_PLAIN(Wide300_198, "C198", ())
-struct Wide300_199 { Word8 a; friend bool operator==(const Wide300_199&, const Wide300_199&) = default; };
+struct Wide300_199 { Word8 a; static constexpr std::size_t position = 199; friend bool operator==(const Wide300_199&, const Wide300_199&) = default; };
 STRATA_CON_PLAIN(Wide300_199, "C199", (a))
-struct Wide300_200 { Int a; Word16 b; friend bool operator==(const Wide300_200&, const Wide300_200&) = default; };
+struct Wide300_200 { Int a; Word16 b; static constexpr std::size_t position = 200; friend bool operator==(const Wide300_200&, const Wide300_200&) = default; };
 STRATA_CON_RECORD(Wide300_200, "C200", (a, b))
-struct Wide300_201 { friend bool operator==(const Wide300_201&, const Wide300_201&) = default; };
+struct Wide300_201 { static constexpr std::size_t position = 201; friend bool operator==(const Wide300_201&, const Wide300_201&) = default; };
 STRATA_CON_PLAIN(Wide300_201, "C201", ())
-struct Wide300_202 { Word8 a; friend bool operator==(const Wide300_202&, const Wide300_202&) = default; };
+struct Wide300_202 { Word8 a; static constexpr std::size_t position = 202; friend bool operator==(const Wide300_202&, const Wide300_202&) = default; };
 STRATA_CON_PLAIN(Wide300_202, "C202", (a))
-struct Wide300_203 { Int a; Word16 b; friend bool operator==(const Wide300_203&, const Wide300_203&) = default; };
+struct Wide300_203 { Int a; Word16 b; static constexpr std::size_t position = 203; friend bool operator==(const Wide300_203&, const Wide300_203&) = default; };
 STRATA_CON_RECORD(Wide300_203, "C203", (a, b))
-struct Wide300_204 { friend bool operator==(const Wide300_204&, const Wide300_204&) = default; };
+struct Wide300_204 { static constexpr std::size_t position = 204; friend bool operator==(const Wide300_204&, const Wide300_204&) = default; };
 STRATA_CON_PLAIN(Wide300_204, "C204", ())
-struct Wide300_205 { Word8 a; friend bool operator==(const Wide300_205&, const Wide300_205&) = default; };
+struct Wide300_205 { Word8 a; static constexpr std::size_t position = 205; friend bool operator==(const Wide300_205&, const Wide300_205&) = default; };
 STRATA_CON_PLAIN(Wide300_205, "C205", (a))
-struct Wide300_206 { Int a; Word16 b; friend bool operator==(const Wide300_206&, const Wide300_206&) = default; };
+struct Wide300_206 { Int a; Word16 b; static constexpr std::size_t position = 206; friend bool operator==(const Wide300_206&, const Wide300_206&) = default; };
 STRATA_CON_RECORD(Wide300_206, "C206", (a, b))
-struct Wide300_207 { friend bool operator==(const Wide300_207&, const Wide300_207&) = default; };
+struct Wide300_207 { static constexpr std::size_t position = 207; friend bool operator==(const Wide300_207&, const Wide300_207&) = default; };
 STRATA_CON_PLAIN(Wide300_207, "C207", ())
-struct Wide300_208 { Word8 a; friend bool operator==(const Wide300_208&, const Wide300_208&) = default; };
+struct Wide300_208 { Word8 a; static constexpr std::size_t position = 208; friend bool operator==(const Wide300_208&, const Wide300_208&) = default; };
 STRATA_CON_PLAIN(Wide300_208, "C208", (a))
-struct Wide300_209 { Int a; Word16 b; friend bool operator==(const Wide300_209&, const Wide300_209&) = default; };
+struct Wide300_209 { Int a; Word16 b; static constexpr std::size_t position = 209; friend bool operator==(const Wide300_209&, const Wide300_209&) = default; };
 STRATA_CON_RECORD(Wide300_209, "C209", (a, b))
-struct Wide300_210 { friend bool operator==(const Wide300_210&, const Wide300_210&) = default; };
+struct Wide300_210 { static constexpr std::size_t position = 210; friend bool operator==(const Wide300_210&, const Wide300_210&) = default; };
 STRATA_CON_PLAIN(Wide300_210, "C210", ())
-struct Wide300_211 { Word8 a; friend bool operator==(const Wide300_211&, const Wide300_211&) = default; };
+struct Wide300_211 { Word8 a; static constexpr std::size_t position = 211; friend bool operator==(const Wide300_211&, const Wide300_211&) = default; };
 STRATA_CON_PLAIN(Wide300_211, "C211", (a))
-struct Wide300_212 { Int a; Word16 b; friend bool operator==(const Wide300_212&, const Wide300_212&) = default; };
+struct Wide300_212 { Int a; Word16 b; static constexpr std::size_t position = 212; friend bool operator==(const Wide300_212&, const Wide300_212&) = default; };
 STRATA_CON_RECORD(Wide300_212, "C212", (a, b))
-struct Wide300_213 { friend bool operator==(const Wide300_213&, const Wide300_213&) = default; };
+struct Wide300_213 { static constexpr std::size_t position = 213; friend bool operator==(const Wide300_213&, const Wide300_213&) = default; };
 STRATA_CON_PLAIN(Wide300_213, "C213", ())
-struct Wide300_214 { Word8 a; friend bool operator==(const Wide300_214&, const Wide300_214&) = default; };
+struct Wide300_214 { Word8 a; static constexpr std::size_t position = 214; friend bool operator==(const Wide300_214&, const Wide300_214&) = default; };
 STRATA_CON_PLAIN(Wide300_214, "C214", (a))
-struct Wide300_215 { Int a; Word16 b; friend bool operator==(const Wide300_215&, const Wide300_215&) = default; };
+struct Wide300_215 { Int a; Word16 b; static constexpr std::size_t position = 215; friend bool operator==(const Wide300_215&, const Wide300_215&) = default; };
 STRATA_CON_RECORD(Wide300_215, "C215", (a, b))
-struct Wide300_216 { friend bool operator==(const Wide300_216&, const Wide300_216&) = default; };
+struct Wide300_216 { static constexpr std::size_t position = 216; friend bool operator==(const Wide300_216&, const Wide300_216&) = default; };
 STRATA_CON_PLAIN(Wide300_216, "C216", ())
-struct Wide300_217 { Word8 a; friend bool operator==(const Wide300_217&, const Wide300_217&) = default; };
+struct Wide300_217 { Word8 a; static constexpr std::size_t position = 217; friend bool operator==(const Wide300_217&, const Wide300_217&) = default; };
 STRATA_CON_PLAIN(Wide300_217, "C217", (a))
-struct Wide300_218 { Int a; Word16 b; friend bool operator==(const Wide300_218&, const Wide300_218&) = default; };
+struct Wide300_218 { Int a; Word16 b; static constexpr std::size_t position = 218; friend bool operator==(const Wide300_218&, const Wide300_218&) = default; };
 STRATA_CON_RECORD(Wide300_218, "C218", (a, b))
-struct Wide300_219 { friend bool operator==(const Wide300_219&, const Wide300_219&) = default; };
+struct Wide300_219 { static constexpr std::size_t position = 219; friend bool operator==(const Wide300_219&, const Wide300_219&) = default; };
 STRATA_CON_PLAIN(Wide300_219, "C219", ())
-struct Wide300_220 { Word8 a; friend bool operator==(const Wide300_220&, const Wide300_220&) = default; };
+struct Wide300_220 { Word8 a; static constexpr std::size_t position = 220; friend bool operator==(const Wide300_220&, const Wide300_220&) = default; };
 STRATA_CON_PLAIN(Wide300_220, "C220", (a))
-struct Wide300_221 { Int a; Word16 b; friend bool operator==(const Wide300_221&, const Wide300_221&) = default; };
+struct Wide300_221 { Int a; Word16 b; static constexpr std::size_t position = 221; friend bool operator==(const Wide300_221&, const Wide300_221&) = default; };
 STRATA_CON_RECORD(Wide300_221, "C221", (a, b))
-struct Wide300_222 { friend bool operator==(const Wide300_222&, const Wide300_222&) = default; };
+struct Wide300_222 { static constexpr std::size_t position = 222; friend bool operator==(const Wide300_222&, const Wide300_222&) = default; };
 STRATA_CON_PLAIN(Wide300_222, "C222", ())
-struct Wide300_223 { Word8 a; friend bool operator==(const Wide300_223&, const Wide300_223&) = default; };
+struct Wide300_223 { Word8 a; static constexpr std::size_t position = 223; friend bool operator==(const Wide300_223&, const Wide300_223&) = default; };
 STRATA_CON_PLAIN(Wide300_223, "C223", (a))
-struct Wide300_224 { Int a; Word16 b; friend bool operator==(const Wide300_224&, const Wide300_224&) = default; };
+struct Wide300_224 { Int a; Word16 b; static constexpr std::size_t position = 224; friend bool operator==(const Wide300_224&, const Wide300_224&) = default; };
 STRATA_CON_RECORD(Wide300_224, "C224", (a, b))
-struct Wide300_225 { friend bool operator==(const Wide300_225&, const Wide300_225&) = default; };
+struct Wide300_225 { static constexpr std::size_t position = 225; friend bool operator==(const Wide300_225&, const Wide300_225&) = default; };
 STRATA_CON_PLAIN(Wide300_225, "C225", ())
-struct Wide300_226 { Word8 a; friend bool operator==(const Wide300_226&, const Wide300_226&) = default; };
+struct Wide300_226 { Word8 a; static constexpr std::size_t position = 226; friend bool operator==(const Wide300_226&, const Wide300_226&) = default; };
 STRATA_CON_PLAIN(Wide300_226, "C226", (a))
-struct Wide300_227 { Int a; Word16 b; friend bool operator==(const Wide300_227&, const Wide300_227&) = default; };
+struct Wide300_227 { Int a; Word16 b; static constexpr std::size_t position = 227; friend bool operator==(const Wide300_227&, const Wide300_227&) = default; };
 STRATA_CON_RECORD(Wide300_227, "C227", (a, b))
-struct Wide300_228 { friend bool operator==(const Wide300_228&, const Wide300_228&) = default; };
+struct Wide300_228 { static constexpr std::size_t position = 228; friend bool operator==(const Wide300_228&, const Wide300_228&) = default; };
 STRATA_CON_PLAIN(Wide300_228, "C228", ())
-struct Wide300_229 { Word8 a; friend bool operator==(const Wide300_229&, const Wide300_229&) = default; };
+struct Wide300_229 { Word8 a; static constexpr std::size_t position = 229; friend bool operator==(const Wide300_229&, const Wide300_229&) = default; };
 STRATA_CON_PLAIN(Wide300_229, "C229", (a))
-struct Wide300_230 { Int a; Word16 b; friend bool operator==(const Wide300_230&, const Wide300_230&) = default; };
+struct Wide300_230 { Int a; Word16 b; static constexpr std::size_t position = 230; friend bool operator==(const Wide300_230&, const Wide300_230&) = default; };
 STRATA_CON_RECORD(Wide300_230, "C230", (a, b))
-struct Wide300_231 { friend bool operator==(const Wide300_231&, const Wide300_231&) = default; };
+struct Wide300_231 { static constexpr std::size_t position = 231; friend bool operator==(const Wide300_231&, const Wide300_231&) = default; };
 STRATA_CON_PLAIN(Wide300_231, "C231", ())
-struct Wide300_232 { Word8 a; friend bool operator==(const Wide300_232&, const Wide300_232&) = default; };
+struct Wide300_232 { Word8 a; static constexpr std::size_t position = 232; friend bool operator==(const Wide300_232&, const Wide300_232&) = default; };
 STRATA_CON_PLAIN(Wide300_232, "C232", (a))
-struct Wide300_233 { Int a; Word16 b; friend bool operator==(const Wide300_233&, const Wide300_233&) = default; };
+struct Wide300_233 { Int a; Word16 b; static constexpr std::size_t position = 233; friend bool operator==(const Wide300_233&, const Wide300_233&) = default; };
 STRATA_CON_RECORD(Wide300_233, "C233", (a, b))
-struct Wide300_234 { friend bool operator==(const Wide300_234&, const Wide300_234&) = default; };
+struct Wide300_234 { static constexpr std::size_t position = 234; friend bool operator==(const Wide300_234&, const Wide300_234&) = default; };
 STRATA_CON_PLAIN(Wide300_234, "C234", ())
-struct Wide300_235 { Word8 a; friend bool operator==(const Wide300_235&, const Wide300_235&) = default; };
+struct Wide300_235 { Word8 a; static constexpr std::size_t position = 235; friend bool operator==(const Wide300_235&, const Wide300_235&) = default; };
 STRATA_CON_PLAIN(Wide300_235, "C235", (a))
-struct Wide300_236 { Int a; Word16 b; friend bool operator==(const Wide300_236&, const Wide300_236&) = default; };
+struct Wide300_236 { Int a; Word16 b; static constexpr std::size_t position = 236; friend bool operator==(const Wide300_236&, const Wide300_236&) = default; };
 STRATA_CON_RECORD(Wide300_236, "C236", (a, b))
-struct Wide300_237 { friend bool operator==(const Wide300_237&, const Wide300_237&) = default; };
+struct Wide300_237 { static constexpr std::size_t position = 237; friend bool operator==(const Wide300_237&, const Wide300_237&) = default; };
 STRATA_CON_PLAIN(Wide300_237, "C237", ())
-struct Wide300_238 { Word8 a; friend bool operator==(const Wide300_238&, const Wide300_238&) = default; };
+struct Wide300_238 { Word8 a; static constexpr std::size_t position = 238; friend bool operator==(const Wide300_238&, const Wide300_238&) = default; };
 STRATA_CON_PLAIN(Wide300_238, "C238", (a))
-struct Wide300_239 { Int a; Word16 b; friend bool operator==(const Wide300_239&, const Wide300_239&) = default; };
+struct Wide300_239 { Int a; Word16 b; static constexpr std::size_t position = 239; friend bool operator==(const Wide300_239&, const Wide300_239&) = default; };
 STRATA_CON_RECORD(Wide300_239, "C239", (a, b))
-struct Wide300_240 { friend bool operator==(const Wide300_240&, const Wide300_240&) = default; };
+struct Wide300_240 { static constexpr std::size_t position = 240; friend bool operator==(const Wide300_240&, const Wide300_240&) = default; };
 STRATA_CON_PLAIN(Wide300_240, "C240", ())
-struct Wide300_241 { Word8 a; friend bool operator==(const Wide300_241&, const Wide300_241&) = default; };
+struct Wide300_241 { Word8 a; static constexpr std::size_t position = 241; friend bool operator==(const Wide300_241&, const Wide300_241&) = default; };
 STRATA_CON_PLAIN(Wide300_241, "C241", (a))
-struct Wide300_242 { Int a; Word16 b; friend bool operator==(const Wide300_242&, const Wide300_242&) = default; };
+struct Wide300_242 { Int a; Word16 b; static constexpr std::size_t position = 242; friend bool operator==(const Wide300_242&, const Wide300_242&) = default; };
 STRATA_CON_RECORD(Wide300_242, "C242", (a, b))
-struct Wide300_243 { friend bool operator==(const Wide300_243&, const Wide300_243&) = default; };
+struct Wide300_243 { static constexpr std::size_t position = 243; friend bool operator==(const Wide300_243&, const Wide300_243&) = default; };
 STRATA_CON_PLAIN(Wide300_243, "C243", ())
-struct Wide300_244 { Word8 a; friend bool operator==(const Wide300_244&, const Wide300_244&) = default; };
+struct Wide300_244 { Word8 a; static constexpr std::size_t position = 244; friend bool operator==(const Wide300_244&, const Wide300_244&) = default; };
 STRATA_CON_PLAIN(Wide300_244, "C244", (a))
-struct Wide300_245 { Int a; Word16 b; friend bool operator==(const Wide300_245&, const Wide300_245&) = default; };
+struct Wide300_245 { Int a; Word16 b; static constexpr std::size_t position = 245; friend bool operator==(const Wide300_245&, const Wide300_245&) = default; };
 STRATA_CON_RECORD(Wide300_245, "C245", (a, b))
-struct Wide300_246 { friend bool operator==(const Wide300_246&, const Wide300_246&) = default; };
+struct Wide300_246 { static constexpr std::size_t position = 246; friend bool operator==(const Wide300_246&, const Wide300_246&) = default; };
 STRATA_CON_PLAIN(Wide300_246, "C246", ())
-struct Wide300_247 { Word8 a; friend bool operator==(const Wide300_247&, const Wide300_247&) = default; };
+struct Wide300_247 { Word8 a; static constexpr std::size_t position = 247; friend bool operator==(const Wide300_247&, const Wide300_247&) = default; };
 STRATA_CON_PLAIN(Wide300_247, "C247", (a))
-struct Wide300_248 { Int a; Word16 b; friend bool operator==(const Wide300_248&, const Wide300_248&) = default; };
+struct Wide300_248 { Int a; Word16 b; static constexpr std::size_t position = 248; friend bool operator==(const Wide300_248&, const Wide300_248&) = default; };
 STRATA_CON_RECORD(Wide300_248, "C248", (a, b))
-struct Wide300_249 { friend bool operator==(const Wide300_249&, const Wide300_249&) = default; };
+struct Wide300_249 { static constexpr std::size_t position = 249; friend bool operator==(const Wide300_249&, const Wide300_249&) = default; };
 STRATA_CON_PLAIN(Wide300_249, "C249", ())
-struct Wide300_250 { Word8 a; friend bool operator==(const Wide300_250&, const Wide300_250&) = default; };
+struct Wide300_250 { Word8 a; static constexpr std::size_t position = 250; friend bool operator==(const Wide300_250&, const Wide300_250&) = default; };
 STRATA_CON_PLAIN(Wide300_250, "C250", (a))
-struct Wide300_251 { Int a; Word16 b; friend bool operator==(const Wide300_251&, const Wide300_251&) = default; };
+struct Wide300_251 { Int a; Word16 b; static constexpr std::size_t position = 251; friend bool operator==(const Wide300_251&, const Wide300_251&) = default; };
 STRATA_CON_RECORD(Wide300_251, "C251", (a, b))
-struct Wide300_252 { friend bool operator==(const Wide300_252&, const Wide300_252&) = default; };
+struct Wide300_252 { static constexpr std::size_t position = 252; friend bool operator==(const Wide300_252&, const Wide300_252&) = default; };
 STRATA_CON_PLAIN(Wide300_252, "C252", ())
-struct Wide300_253 { Word8 a; friend bool operator==(const Wide300_253&, const Wide300_253&) = default; };
+struct Wide300_253 { Word8 a; static constexpr std::size_t position = 253; friend bool operator==(const Wide300_253&, const Wide300_253&) = default; };
 STRATA_CON_PLAIN(Wide300_253, "C253", (a))
-struct Wide300_254 { Int a; Word16 b; friend bool operator==(const Wide300_254&, const Wide300_254&) = default; };
+struct Wide300_254 { Int a; Word16 b; static constexpr std::size_t position = 254; friend bool operator==(const Wide300_254&, const Wide300_254&) = default; };
 STRATA_CON_RECORD(Wide300_254, "C254", (a, b))
-struct Wide300_255 { friend bool operator==(const Wide300_255&, const Wide300_255&) = default; };
+struct Wide300_255 { static constexpr std::size_t position = 255; friend bool operator==(const Wide300_255&, const Wide300_255&) = default; };
 STRATA_CON_PLAIN(Wide300_255, "C255", ())
-struct Wide300_256 { Word8 a; friend bool operator==(const Wide300_256&, const Wide300_256&) = default; };
+struct Wide300_256 { Word8 a; static constexpr std::size_t position = 256; friend bool operator==(const Wide300_256&, const Wide300_256&) = default; };
 STRATA_CON_PLAIN(Wide300_256, "C256", (a))
-struct Wide300_257 { Int a; Word16 b; friend bool operator==(const Wide300_257&, const Wide300_257&) = default; };
+struct Wide300_257 { Int a; Word16 b; static constexpr std::size_t position = 257; friend bool operator==(const Wide300_257&, const Wide300_257&) = default; };
 STRATA_CON_RECORD(Wide300_257, "C257", (a, b))
-struct Wide300_258 { friend bool operator==(const Wide300_258&, const Wide300_258&) = default; };
+struct Wide300_258 { static constexpr std::size_t position = 258; friend bool operator==(const Wide300_258&, const Wide300_258&) = default; };
 STRATA_CON_PLAIN(Wide300_258, "C258", ())
-struct Wide300_259 { Word8 a; friend bool operator==(const Wide300_259&, const Wide300_259&) = default; };
+struct Wide300_259 { Word8 a; static constexpr std::size_t position = 259; friend bool operator==(const Wide300_259&, const Wide300_259&) = default; };
 STRATA_CON_PLAIN(Wide300_259, "C259", (a))
-struct Wide300_260 { Int a; Word16 b; friend bool operator==(const Wide300_260&, const Wide300_260&) = default; };
+struct Wide300_260 { Int a; Word16 b; static constexpr std::size_t position = 260; friend bool operator==(const Wide300_260&, const Wide300_260&) = default; };
 STRATA_CON_RECORD(Wide300_260, "C260", (a, b))
-struct Wide300_261 { friend bool operator==(const Wide300_261&, const Wide300_261&) = default; };
+struct Wide300_261 { static constexpr std::size_t position = 261; friend bool operator==(const Wide300_261&, const Wide300_261&) = default; };
 STRATA_CON_PLAIN(Wide300_261, "C261", ())
-struct Wide300_262 { Word8 a; friend bool operator==(const Wide300_262&, const Wide300_262&) = default; };
+struct Wide300_262 { Word8 a; static constexpr std::size_t position = 262; friend bool operator==(const Wide300_262&, const Wide300_262&) = default; };
 STRATA_CON_PLAIN(Wide300_262, "C262", (a))
-struct Wide300_263 { Int a; Word16 b; friend bool operator==(const Wide300_263&, const Wide300_263&) = default; };
+struct Wide300_263 { Int a; Word16 b; static constexpr std::size_t position = 263; friend bool operator==(const Wide300_263&, const Wide300_263&) = default; };
 STRATA_CON_RECORD(Wide300_263, "C263", (a, b))
-struct Wide300_264 { friend bool operator==(const Wide300_264&, const Wide300_264&) = default; };
+struct Wide300_264 { static constexpr std::size_t position = 264; friend bool operator==(const Wide300_264&, const Wide300_264&) = default; };
 STRATA_CON_PLAIN(Wide300_264, "C264", ())
-struct Wide300_265 { Word8 a; friend bool operator==(const Wide300_265&, const Wide300_265&) = default; };
+struct Wide300_265 { Word8 a; static constexpr std::size_t position = 265; friend bool operator==(const Wide300_265&, const Wide300_265&) = default; };
 STRATA_CON_PLAIN(Wide300_265, "C265", (a))
-struct Wide300_266 { Int a; Word16 b; friend bool operator==(const Wide300_266&, const Wide300_266&) = default; };
+struct Wide300_266 { Int a; Word16 b; static constexpr std::size_t position = 266; friend bool operator==(const Wide300_266&, const Wide300_266&) = default; };
 STRATA_CON_RECORD(Wide300_266, "C266", (a, b))
-struct Wide300_267 { friend bool operator==(const Wide300_267&, const Wide300_267&) = default; };
+struct Wide300_267 { static constexpr std::size_t position = 267; friend bool operator==(const Wide300_267&, const Wide300_267&) = default; };
 STRATA_CON_PLAIN(Wide300_267, "C267", ())
-struct Wide300_268 { Word8 a; friend bool operator==(const Wide300_268&, const Wide300_268&) = default; };
+struct Wide300_268 { Word8 a; static constexpr std::size_t position = 268; friend bool operator==(const Wide300_268&, const Wide300_268&) = default; };
 STRATA_CON_PLAIN(Wide300_268, "C268", (a))
-struct Wide300_269 { Int a; Word16 b; friend bool operator==(const Wide300_269&, const Wide300_269&) = default; };
+struct Wide300_269 { Int a; Word16 b; static constexpr std::size_t position = 269; friend bool operator==(const Wide300_269&, const Wide300_269&) = default; };
 STRATA_CON_RECORD(Wide300_269, "C269", (a, b))
-struct Wide300_270 { friend bool operator==(const Wide300_270&, const Wide300_270&) = default; };
+struct Wide300_270 { static constexpr std::size_t position = 270; friend bool operator==(const Wide300_270&, const Wide300_270&) = default; };
 STRATA_CON_PLAIN(Wide300_270, "C270", ())
-struct Wide300_271 { Word8 a; friend bool operator==(const Wide300_271&, const Wide300_271&) = default; };
+struct Wide300_271 { Word8 a; static constexpr std::size_t position = 271; friend bool operator==(const Wide300_271&, const Wide300_271&) = default; };
 STRATA_CON_PLAIN(Wide300_271, "C271", (a))
-struct Wide300_272 { Int a; Word16 b; friend bool operator==(const Wide300_272&, const Wide300_272&) = default; };
+struct Wide300_272 { Int a; Word16 b; static constexpr std::size_t position = 272; friend bool operator==(const Wide300_272&, const Wide300_272&) = default; };
 STRATA_CON_RECORD(Wide300_272, "C272", (a, b))
-struct Wide300_273 { friend bool operator==(const Wide300_273&, const Wide300_273&) = default; };
+struct Wide300_273 { static constexpr std::size_t position = 273; friend bool operator==(const Wide300_273&, const Wide300_273&) = default; };
 STRATA_CON_PLAIN(Wide300_273, "C273", ())
-struct Wide300_274 { Word8 a; friend bool operator==(const Wide300_274&, const Wide300_274&) = default; };
+struct Wide300_274 { Word8 a; static constexpr std::size_t position = 274; friend bool operator==(const Wide300_274&, const Wide300_274&) = default; };
 STRATA_CON_PLAIN(Wide300_274, "C274", (a))
-struct Wide300_275 { Int a; Word16 b; friend bool operator==(const Wide300_275&, const Wide300_275&) = default; };
+struct Wide300_275 { Int a; Word16 b; static constexpr std::size_t position = 275; friend bool operator==(const Wide300_275&, const Wide300_275&) = default; };
 STRATA_CON_RECORD(Wide300_275, "C275", (a, b))
-struct Wide300_276 { friend bool operator==(const Wide300_276&, const Wide300_276&) = default; };
+struct Wide300_276 { static constexpr std::size_t position = 276; friend bool operator==(const Wide300_276&, const Wide300_276&) = default; };
 STRATA_CON_PLAIN(Wide300_276, "C276", ())
-struct Wide300_277 { Word8 a; friend bool operator==(const Wide300_277&, const Wide300_277&) = default; };
+struct Wide300_277 { Word8 a; static constexpr std::size_t position = 277; friend bool operator==(const Wide300_277&, const Wide300_277&) = default; };
 STRATA_CON_PLAIN(Wide300_277, "C277", (a))
-struct Wide300_278 { Int a; Word16 b; friend bool operator==(const Wide300_278&, const Wide300_278&) = default; };
+struct Wide300_278 { Int a; Word16 b; static constexpr std::size_t position = 278; friend bool operator==(const Wide300_278&, const Wide300_278&) = default; };
 STRATA_CON_RECORD(Wide300_278, "C278", (a, b))
-struct Wide300_279 { friend bool operator==(const Wide300_279&, const Wide300_279&) = default; };
+struct Wide300_279 { static constexpr std::size_t position = 279; friend bool operator==(const Wide300_279&, const Wide300_279&) = default; };
 STRATA_CON_PLAIN(Wide300_279, "C279", ())
-struct Wide300_280 { Word8 a; friend bool operator==(const Wide300_280&, const Wide300_280&) = default; };
+struct Wide300_280 { Word8 a; static constexpr std::size_t position = 280; friend bool operator==(const Wide300_280&, const Wide300_280&) = default; };
 STRATA_CON_PLAIN(Wide300_280, "C280", (a))
-struct Wide300_281 { Int a; Word16 b; friend bool operator==(const Wide300_281&, const Wide300_281&) = default; };
+struct Wide300_281 { Int a; Word16 b; static constexpr std::size_t position = 281; friend bool operator==(const Wide300_281&, const Wide300_281&) = default; };
 STRATA_CON_RECORD(Wide300_281, "C281", (a, b))
-struct Wide300_282 { friend bool operator==(const Wide300_282&, const Wide300_282&) = default; };
+struct Wide300_282 { static constexpr std::size_t position = 282; friend bool operator==(const Wide300_282&, const Wide300_282&) = default; };
 STRATA_CON_PLAIN(Wide300_282, "C282", ())
-struct Wide300_283 { Word8 a; friend bool operator==(const Wide300_283&, const Wide300_283&) = default; };
+struct Wide300_283 { Word8 a; static constexpr std::size_t position = 283; friend bool operator==(const Wide300_283&, const Wide300_283&) = default; };
 STRATA_CON_PLAIN(Wide300_283, "C283", (a))
-struct Wide300_284 { Int a; Word16 b; friend bool operator==(const Wide300_284&, const Wide300_284&) = default; };
+struct Wide300_284 { Int a; Word16 b; static constexpr std::size_t position = 284; friend bool operator==(const Wide300_284&, const Wide300_284&) = default; };
 STRATA_CON_RECORD(Wide300_284, "C284", (a, b))
-struct Wide300_285 { friend bool operator==(const Wide300_285&, const Wide300_285&) = default; };
+struct Wide300_285 { static constexpr std::size_t position = 285; friend bool operator==(const Wide300_285&, const Wide300_285&) = default; };
 STRATA_CON_PLAIN(Wide300_285, "C285", ())
-struct Wide300_286 { Word8 a; friend bool operator==(const Wide300_286&, const Wide300_286&) = default; };
+struct Wide300_286 { Word8 a; static constexpr std::size_t position = 286; friend bool operator==(const Wide300_286&, const Wide300_286&) = default; };
 STRATA_CON_PLAIN(Wide300_286, "C286", (a))
-struct Wide300_287 { Int a; Word16 b; friend bool operator==(const Wide300_287&, const Wide300_287&) = default; };
+struct Wide300_287 { Int a; Word16 b; static constexpr std::size_t position = 287; friend bool operator==(const Wide300_287&, const Wide300_287&) = default; };
 STRATA_CON_RECORD(Wide300_287, "C287", (a, b))
-struct Wide300_288 { friend bool operator==(const Wide300_288&, const Wide300_288&) = default; };
+struct Wide300_288 { static constexpr std::size_t position = 288; friend bool operator==(const Wide300_288&, const Wide300_288&) = default; };
 STRATA_CON_PLAIN(Wide300_288, "C288", ())
-struct Wide300_289 { Word8 a; friend bool operator==(const Wide300_289&, const Wide300_289&) = default; };
+struct Wide300_289 { Word8 a; static constexpr std::size_t position = 289; friend bool operator==(const Wide300_289&, const Wide300_289&) = default; };
 STRATA_CON_PLAIN(Wide300_289, "C289", (a))
-struct Wide300_290 { Int a; Word16 b; friend bool operator==(const Wide300_290&, const Wide300_290&) = default; };
+struct Wide300_290 { Int a; Word16 b; static constexpr std::size_t position = 290; friend bool operator==(const Wide300_290&, const Wide300_290&) = default; };
 STRATA_CON_RECORD(Wide300_290, "C290", (a, b))
-struct Wide300_291 { friend bool operator==(const Wide300_291&, const Wide300_291&) = default; };
+struct Wide300_291 { static constexpr std::size_t position = 291; friend bool operator==(const Wide300_291&, const Wide300_291&) = default; };
 STRATA_CON_PLAIN(Wide300_291, "C291", ())
-struct Wide300_292 { Word8 a; friend bool operator==(const Wide300_292&, const Wide300_292&) = default; };
+struct Wide300_292 { Word8 a; static constexpr std::size_t position = 292; friend bool operator==(const Wide300_292&, const Wide300_292&) = default; };
 STRATA_CON_PLAIN(Wide300_292, "C292", (a))
-struct Wide300_293 { Int a; Word16 b; friend bool operator==(const Wide300_293&, const Wide300_293&) = default; };
+struct Wide300_293 { Int a; Word16 b; static constexpr std::size_t position = 293; friend bool operator==(const Wide300_293&, const Wide300_293&) = default; };
 STRATA_CON_RECORD(Wide300_293, "C293", (a, b))
-struct Wide300_294 { friend bool operator==(const Wide300_294&, const Wide300_294&) = default; };
+struct Wide300_294 { static constexpr std::size_t position = 294; friend bool operator==(const Wide300_294&, const Wide300_294&) = default; };
 STRATA_CON_PLAIN(Wide300_294, "C294", ())
-struct Wide300_295 { Word8 a; friend bool operator==(const Wide300_295&, const Wide300_295&) = default; };
+struct Wide300_295 { Word8 a; static constexpr std::size_t position = 295; friend bool operator==(const Wide300_295&, const Wide300_295&) = default; };
 STRATA_CON_PLAIN(Wide300_295, "C295", (a))
-struct Wide300_296 { Int a; Word16 b; friend bool operator==(const Wide300_296&, const Wide300_296&) = default; };
+struct Wide300_296 { Int a; Word16 b; static constexpr std::size_t position = 296; friend bool operator==(const Wide300_296&, const Wide300_296&) = default; };
 STRATA_CON_RECORD(Wide300_296, "C296", (a, b))
-struct Wide300_297 { friend bool operator==(const Wide300_297&, const Wide300_297&) = default; };
+struct Wide300_297 { static constexpr std::size_t position = 297; friend bool operator==(const Wide300_297&, const Wide300_297&) = default; };
 STRATA_CON_PLAIN(Wide300_297, "C297", ())
-struct Wide300_298 { Word8 a; friend bool operator==(const Wide300_298&, const Wide300_298&) = default; };
+struct Wide300_298 { Word8 a; static constexpr std::size_t position = 298; friend bool operator==(const Wide300_298&, const Wide300_298&) = default; };
 STRATA_CON_PLAIN(Wide300_298, "C298", (a))
-struct Wide300_299 { Int a; Word16 b; friend bool operator==(const Wide300_299&, const Wide300_299&) = default; };
+struct Wide300_299 { Int a; Word16 b; static constexpr std::size_t position = 299; friend bool operator==(const Wide300_299&, const Wide300_299&) = default; };
 STRATA_CON_RECORD(Wide300_299, "C299", (a, b))
 struct Wide300 {
   std::variant<Wide300_0, Wide300_1, Wide300_2, Wide300_3, Wide300_4, Wide300_5, Wide300_6, Wide300_7, Wide300_8, Wide300_9, Wide300_10, Wide300_11, Wide300_12, Wide300_13, Wide300_14, Wide300_15, Wide300_16, Wide300_17, Wide300_18, Wide300_19, Wide300_20, Wide300_21, Wide300_22, Wide300_23, Wide300_24, Wide300_25, Wide300_26, Wide300_27, Wide300_28, Wide300_29, Wide300_30, Wide300_31, Wide300_32, Wide300_33, Wide300_34, Wide300_35, Wide300_36, Wide300_37, Wide300_38, Wide300_39, Wide300_40, Wide300_41, Wide300_42, Wide300_43, Wide300_44, Wide300_45, Wide300_46, Wide300_47, Wide300_48, Wide300_49, Wide300_50, Wide300_51, Wide300_52, Wide300_53, Wide300_54, Wide300_55, Wide300_56, Wide300_57, Wide300_58, Wide300_59, Wide300_60, Wide300_61, Wide300_62, Wide300_63, Wide300_64, Wide300_65, Wide300_66, Wide300_67, Wide300_68, Wide300_69, Wide300_70, Wide300_71, Wide300_72, Wide300_73, Wide300_74, Wide300_75, Wide300_76, Wide300_77, Wide300_78, Wide300_79, Wide300_80, Wide300_81, Wide300_82, Wide300_83, Wide300_84, Wide300_85, Wide300_86, Wide300_87, Wide300_88, Wide300_89, Wide300_90, Wide300_91, Wide300_92, Wide300_93, Wide300_94, Wide300_95, Wide300_96, Wide300_97, Wide300_98, Wide300_99, Wide300_100, Wide300_101, Wide300_102, Wide300_103, Wide300_104, Wide300_105, Wide300_106, Wide300_107, Wide300_108, Wide300_109, Wide300_110, Wide300_111, Wide300_112, Wide300_113, Wide300_114, Wide300_115, Wide300_116, Wide300_117, Wide300_118, Wide300_119, Wide300_120, Wide300_121, Wide300_122, Wide300_123, Wide300_124, Wide300_125, Wide300_126, Wide300_127, Wide300_128, Wide300_129, Wide300_130, Wide300_131, Wide300_132, Wide300_133, Wide300_134, Wide300_135, Wide300_136, Wide300_137, Wide300_138, Wide300_139, Wide300_140, Wide300_141, Wide300_142, Wide300_143, Wide300_144, Wide300_145, Wide300_146, Wide300_147, Wide300_148, Wide300_149, Wide300_150, Wide300_151, Wide300_152, Wide300_153, Wide300_154, Wide300_155, Wide300_156, Wide300_157, Wide300_158, Wide300_159, Wide300_160, Wide300_161, Wide300_162, Wide300_163, Wide300_164, Wide300_165, Wide300_166, Wide300_167, Wide300_168, Wide300_169, Wide300_170, Wide300_171, Wide300_172, Wide300_173, Wide300_174, Wide300_175, Wide300_176, Wide300_177, Wide300_178, Wide300_179, Wide300_180, Wide300_181, Wide300_182, Wide300_183, Wide300_184, Wide300_185, Wide300_186, Wide300_187, Wide300_188, Wide300_189, Wide300_190, Wide300_191, Wide300_192, Wide300_193, Wide300_194, Wide300_195, Wide300_196, Wide300_197, Wide300_198, Wide300_199, Wide300_200, Wide300_201, Wide300_202, Wide300_203, Wide300_204, Wide300_205, Wide300_206, Wide300_207, Wide300_208, Wide300_209, Wide300_210, Wide300_211, Wide300_212, Wide300_213, Wide300_214, Wide300_215, Wide300_216, Wide300_217, Wide300_218, Wide300_219, Wide300_220, Wide300_221, Wide300_222, Wide300_223, Wide300_224, Wide300_225, Wide300_226, Wide300_227, Wide300_228, Wide300_229, Wide300_230, Wide300_231, Wide300_232, Wide300_233, Wide300_234, Wide300_235, Wide300_236, Wide300_237, Wide300_238, Wide300_239, Wide300_240, Wide300_241, Wide300_242, Wide300_243, Wide300_244, Wide300_245, Wide300_246, Wide300_247, Wide300_248, Wide300_249, Wide300_250, Wide300_251, Wide300_252, Wide300_253, Wide300_254, Wide300_255, Wide300_256, Wide300_257, Wide300_258, Wide300_259, Wide300_260, Wide300_261, Wide300_262, Wide300_263, Wide300_264, Wide300_265, Wide300_266, Wide300_267, Wide300_268, Wide300_269, Wide300_270, Wide300_271, Wide300_272, Wide300_273, Wide300_274, Wide300_275, Wide300_276, Wide300_277, Wide300_278, Wide300_279, Wide300_280, Wide300_281, Wide300_282, Wide300_283, Wide300_284, Wide300_285, Wide300_286, Wide300_287, Wide300_288, Wide300_289, Wide300_290, Wide300_291, Wide300_292, Wide300_293, Wide300_294, Wide300_295, Wide300_296, Wide300_297, Wide300_298, Wide300_299> v;
-  Wide300(Wide300_0 x) { v.emplace<0>(std::move(x)); }
-  Wide300(Wide300_1 x) { v.emplace<1>(std::move(x)); }
-  Wide300(Wide300_2 x) { v.emplace<2>(std::move(x)); }
-  Wide300(Wide300_3 x) { v.emplace<3>(std::move(x)); }
-  Wide300(Wide300_4 x) { v.emplace<4>(std::move(x)); }
-  Wide300(Wide300_5 x) { v.emplace<5>(std::move(x)); }
-  Wide300(Wide300_6 x) { v.emplace<6>(std::move(x)); }
-  Wide300(Wide300_7 x) { v.emplace<7>(std::move(x)); }
-  Wide300(Wide300_8 x) { v.emplace<8>(std::move(x)); }
-  Wide300(Wide300_9 x) { v.emplace<9>(std::move(x)); }
-  Wide300(Wide300_10 x) { v.emplace<10>(std::move(x)); }
-  Wide300(Wide300_11 x) { v.emplace<11>(std::move(x)); }
-  Wide300(Wide300_12 x) { v.emplace<12>(std::move(x)); }
-  Wide300(Wide300_13 x) { v.emplace<13>(std::move(x)); }
-  Wide300(Wide300_14 x) { v.emplace<14>(std::move(x)); }
-  Wide300(Wide300_15 x) { v.emplace<15>(std::move(x)); }
-  Wide300(Wide300_16 x) { v.emplace<16>(std::move(x)); }
-  Wide300(Wide300_17 x) { v.emplace<17>(std::move(x)); }
-  Wide300(Wide300_18 x) { v.emplace<18>(std::move(x)); }
-  Wide300(Wide300_19 x) { v.emplace<19>(std::move(x)); }
-  Wide300(Wide300_20 x) { v.emplace<20>(std::move(x)); }
-  Wide300(Wide300_21 x) { v.emplace<21>(std::move(x)); }
-  Wide300(Wide300_22 x) { v.emplace<22>(std::move(x)); }
-  Wide300(Wide300_23 x) { v.emplace<23>(std::move(x)); }
-  Wide300(Wide300_24 x) { v.emplace<24>(std::move(x)); }
-  Wide300(Wide300_25 x) { v.emplace<25>(std::move(x)); }
-  Wide300(Wide300_26 x) { v.emplace<26>(std::move(x)); }
-  Wide300(Wide300_27 x) { v.emplace<27>(std::move(x)); }
-  Wide300(Wide300_28 x) { v.emplace<28>(std::move(x)); }
-  Wide300(Wide300_29 x) { v.emplace<29>(std::move(x)); }
-  Wide300(Wide300_30 x) { v.emplace<30>(std::move(x)); }
-  Wide300(Wide300_31 x) { v.emplace<31>(std::move(x)); }
-  Wide300(Wide300_32 x) { v.emplace<32>(std::move(x)); }
-  Wide300(Wide300_33 x) { v.emplace<33>(std::move(x)); }
-  Wide300(Wide300_34 x) { v.emplace<34>(std::move(x)); }
-  Wide300(Wide300_35 x) { v.emplace<35>(std::move(x)); }
-  Wide300(Wide300_36 x) { v.emplace<36>(std::move(x)); }
-  Wide300(Wide300_37 x) { v.emplace<37>(std::move(x)); }
-  Wide300(Wide300_38 x) { v.emplace<38>(std::move(x)); }
-  Wide300(Wide300_39 x) { v.emplace<39>(std::move(x)); }
-  Wide300(Wide300_40 x) { v.emplace<40>(std::move(x)); }
-  Wide300(Wide300_41 x) { v.emplace<41>(std::move(x)); }
-  Wide300(Wide300_42 x) { v.emplace<42>(std::move(x)); }
-  Wide300(Wide300_43 x) { v.emplace<43>(std::move(x)); }
-  Wide300(Wide300_44 x) { v.emplace<44>(std::move(x)); }
-  Wide300(Wide300_45 x) { v.emplace<45>(std::move(x)); }
-  Wide300(Wide300_46 x) { v.emplace<46>(std::move(x)); }
-  Wide300(Wide300_47 x) { v.emplace<47>(std::move(x)); }
-  Wide300(Wide300_48 x) { v.emplace<48>(std::move(x)); }
-  Wide300(Wide300_49 x) { v.emplace<49>(std::move(x)); }
-  Wide300(Wide300_50 x) { v.emplace<50>(std::move(x)); }
-  Wide300(Wide300_51 x) { v.emplace<51>(std::move(x)); }
-  Wide300(Wide300_52 x) { v.emplace<52>(std::move(x)); }
-  Wide300(Wide300_53 x) { v.emplace<53>(std::move(x)); }
-  Wide300(Wide300_54 x) { v.emplace<54>(std::move(x)); }
-  Wide300(Wide300_55 x) { v.emplace<55>(std::move(x)); }
-  Wide300(Wide300_56 x) { v.emplace<56>(std::move(x)); }
-  Wide300(Wide300_57 x) { v.emplace<57>(std::move(x)); }
-  Wide300(Wide300_58 x) { v.emplace<58>(std::move(x)); }
-  Wide300(Wide300_59 x) { v.emplace<59>(std::move(x)); }
-  Wide300(Wide300_60 x) { v.emplace<60>(std::move(x)); }
-  Wide300(Wide300_61 x) { v.emplace<61>(std::move(x)); }
-  Wide300(Wide300_62 x) { v.emplace<62>(std::move(x)); }
-  Wide300(Wide300_63 x) { v.emplace<63>(std::move(x)); }
-  Wide300(Wide300_64 x) { v.emplace<64>(std::move(x)); }
-  Wide300(Wide300_65 x) { v.emplace<65>(std::move(x)); }
-  Wide300(Wide300_66 x) { v.emplace<66>(std::move(x)); }
-  Wide300(Wide300_67 x) { v.emplace<67>(std::move(x)); }
-  Wide300(Wide300_68 x) { v.emplace<68>(std::move(x)); }
-  Wide300(Wide300_69 x) { v.emplace<69>(std::move(x)); }
-  Wide300(Wide300_70 x) { v.emplace<70>(std::move(x)); }
-  Wide300(Wide300_71 x) { v.emplace<71>(std::move(x)); }
-  Wide300(Wide300_72 x) { v.emplace<72>(std::move(x)); }
-  Wide300(Wide300_73 x) { v.emplace<73>(std::move(x)); }
-  Wide300(Wide300_74 x) { v.emplace<74>(std::move(x)); }
-  Wide300(Wide300_75 x) { v.emplace<75>(std::move(x)); }
-  Wide300(Wide300_76 x) { v.emplace<76>(std::move(x)); }
-  Wide300(Wide300_77 x) { v.emplace<77>(std::move(x)); }
-  Wide300(Wide300_78 x) { v.emplace<78>(std::move(x)); }
-  Wide300(Wide300_79 x) { v.emplace<79>(std::move(x)); }
-  Wide300(Wide300_80 x) { v.emplace<80>(std::move(x)); }
-  Wide300(Wide300_81 x) { v.emplace<81>(std::move(x)); }
-  Wide300(Wide300_82 x) { v.emplace<82>(std::move(x)); }
-  Wide300(Wide300_83 x) { v.emplace<83>(std::move(x)); }
-  Wide300(Wide300_84 x) { v.emplace<84>(std::move(x)); }
-  Wide300(Wide300_85 x) { v.emplace<85>(std::move(x)); }
-  Wide300(Wide300_86 x) { v.emplace<86>(std::move(x)); }
-  Wide300(Wide300_87 x) { v.emplace<87>(std::move(x)); }
-  Wide300(Wide300_88 x) { v.emplace<88>(std::move(x)); }
-  Wide300(Wide300_89 x) { v.emplace<89>(std::move(x)); }
-  Wide300(Wide300_90 x) { v.emplace<90>(std::move(x)); }
-  Wide300(Wide300_91 x) { v.emplace<91>(std::move(x)); }
-  Wide300(Wide300_92 x) { v.emplace<92>(std::move(x)); }
-  Wide300(Wide300_93 x) { v.emplace<93>(std::move(x)); }
-  Wide300(Wide300_94 x) { v.emplace<94>(std::move(x)); }
-  Wide300(Wide300_95 x) { v.emplace<95>(std::move(x)); }
-  Wide300(Wide300_96 x) { v.emplace<96>(std::move(x)); }
-  Wide300(Wide300_97 x) { v.emplace<97>(std::move(x)); }
-  Wide300(Wide300_98 x) { v.emplace<98>(std::move(x)); }
-  Wide300(Wide300_99 x) { v.emplace<99>(std::move(x)); }
-  Wide300(Wide300_100 x) { v.emplace<100>(std::move(x)); }
-  Wide300(Wide300_101 x) { v.emplace<101>(std::move(x)); }
-  Wide300(Wide300_102 x) { v.emplace<102>(std::move(x)); }
-  Wide300(Wide300_103 x) { v.emplace<103>(std::move(x)); }
-  Wide300(Wide300_104 x) { v.emplace<104>(std::move(x)); }
-  Wide300(Wide300_105 x) { v.emplace<105>(std::move(x)); }
-  Wide300(Wide300_106 x) { v.emplace<106>(std::move(x)); }
-  Wide300(Wide300_107 x) { v.emplace<107>(std::move(x)); }
-  Wide300(Wide300_108 x) { v.emplace<108>(std::move(x)); }
-  Wide300(Wide300_109 x) { v.emplace<109>(std::move(x)); }
-  Wide300(Wide300_110 x) { v.emplace<110>(std::move(x)); }
-  Wide300(Wide300_111 x) { v.emplace<111>(std::move(x)); }
-  Wide300(Wide300_112 x) { v.emplace<112>(std::move(x)); }
-  Wide300(Wide300_113 x) { v.emplace<113>(std::move(x)); }
-  Wide300(Wide300_114 x) { v.emplace<114>(std::move(x)); }
-  Wide300(Wide300_115 x) { v.emplace<115>(std::move(x)); }
-  Wide300(Wide300_116 x) { v.emplace<116>(std::move(x)); }
-  Wide300(Wide300_117 x) { v.emplace<117>(std::move(x)); }
-  Wide300(Wide300_118 x) { v.emplace<118>(std::move(x)); }
-  Wide300(Wide300_119 x) { v.emplace<119>(std::move(x)); }
-  Wide300(Wide300_120 x) { v.emplace<120>(std::move(x)); }
-  Wide300(Wide300_121 x) { v.emplace<121>(std::move(x)); }
-  Wide300(Wide300_122 x) { v.emplace<122>(std::move(x)); }
-  Wide300(Wide300_123 x) { v.emplace<123>(std::move(x)); }
-  Wide300(Wide300_124 x) { v.emplace<124>(std::move(x)); }
-  Wide300(Wide300_125 x) { v.emplace<125>(std::move(x)); }
-  Wide300(Wide300_126 x) { v.emplace<126>(std::move(x)); }
-  Wide300(Wide300_127 x) { v.emplace<127>(std::move(x)); }
-  Wide300(Wide300_128 x) { v.emplace<128>(std::move(x)); }
-  Wide300(Wide300_129 x) { v.emplace<129>(std::move(x)); }
-  Wide300(Wide300_130 x) { v.emplace<130>(std::move(x)); }
-  Wide300(Wide300_131 x) { v.emplace<131>(std::move(x)); }
-  Wide300(Wide300_132 x) { v.emplace<132>(std::move(x)); }
-  Wide300(Wide300_133 x) { v.emplace<133>(std::move(x)); }
-  Wide300(Wide300_134 x) { v.emplace<134>(std::move(x)); }
-  Wide300(Wide300_135 x) { v.emplace<135>(std::move(x)); }
-  Wide300(Wide300_136 x) { v.emplace<136>(std::move(x)); }
-  Wide300(Wide300_137 x) { v.emplace<137>(std::move(x)); }
-  Wide300(Wide300_138 x) { v.emplace<138>(std::move(x)); }
-  Wide300(Wide300_139 x) { v.emplace<139>(std::move(x)); }
-  Wide300(Wide300_140 x) { v.emplace<140>(std::move(x)); }
-  Wide300(Wide300_141 x) { v.emplace<141>(std::move(x)); }
-  Wide300(Wide300_142 x) { v.emplace<142>(std::move(x)); }
-  Wide300(Wide300_143 x) { v.emplace<143>(std::move(x)); }
-  Wide300(Wide300_144 x) { v.emplace<144>(std::move(x)); }
-  Wide300(Wide300_145 x) { v.emplace<145>(std::move(x)); }
-  Wide300(Wide300_146 x) { v.emplace<146>(std::move(x)); }
-  Wide300(Wide300_147 x) { v.emplace<147>(std::move(x)); }
-  Wide300(Wide300_148 x) { v.emplace<148>(std::move(x)); }
-  Wide300(Wide300_149 x) { v.emplace<149>(std::move(x)); }
-  Wide300(Wide300_150 x) { v.emplace<150>(std::move(x)); }
-  Wide300(Wide300_151 x) { v.emplace<151>(std::move(x)); }
-  Wide300(Wide300_152 x) { v.emplace<152>(std::move(x)); }
-  Wide300(Wide300_153 x) { v.emplace<153>(std::move(x)); }
-  Wide300(Wide300_154 x) { v.emplace<154>(std::move(x)); }
-  Wide300(Wide300_155 x) { v.emplace<155>(std::move(x)); }
-  Wide300(Wide300_156 x) { v.emplace<156>(std::move(x)); }
-  Wide300(Wide300_157 x) { v.emplace<157>(std::move(x)); }
-  Wide300(Wide300_158 x) { v.emplace<158>(std::move(x)); }
-  Wide300(Wide300_159 x) { v.emplace<159>(std::move(x)); }
-  Wide300(Wide300_160 x) { v.emplace<160>(std::move(x)); }
-  Wide300(Wide300_161 x) { v.emplace<161>(std::move(x)); }
-  Wide300(Wide300_162 x) { v.emplace<162>(std::move(x)); }
-  Wide300(Wide300_163 x) { v.emplace<163>(std::move(x)); }
-  Wide300(Wide300_164 x) { v.emplace<164>(std::move(x)); }
-  Wide300(Wide300_165 x) { v.emplace<165>(std::move(x)); }
-  Wide300(Wide300_166 x) { v.emplace<166>(std::move(x)); }
-  Wide300(Wide300_167 x) { v.emplace<167>(std::move(x)); }
-  Wide300(Wide300_168 x) { v.emplace<168>(std::move(x)); }
-  Wide300(Wide300_169 x) { v.emplace<169>(std::move(x)); }
-  Wide300(Wide300_170 x) { v.emplace<170>(std::move(x)); }
-  Wide300(Wide300_171 x) { v.emplace<171>(std::move(x)); }
-  Wide300(Wide300_172 x) { v.emplace<172>(std::move(x)); }
-  Wide300(Wide300_173 x) { v.emplace<173>(std::move(x)); }
-  Wide300(Wide300_174 x) { v.emplace<174>(std::move(x)); }
-  Wide300(Wide300_175 x) { v.emplace<175>(std::move(x)); }
-  Wide300(Wide300_176 x) { v.emplace<176>(std::move(x)); }
-  Wide300(Wide300_177 x) { v.emplace<177>(std::move(x)); }
-  Wide300(Wide300_178 x) { v.emplace<178>(std::move(x)); }
-  Wide300(Wide300_179 x) { v.emplace<179>(std::move(x)); }
-  Wide300(Wide300_180 x) { v.emplace<180>(std::move(x)); }
-  Wide300(Wide300_181 x) { v.emplace<181>(std::move(x)); }
-  Wide300(Wide300_182 x) { v.emplace<182>(std::move(x)); }
-  Wide300(Wide300_183 x) { v.emplace<183>(std::move(x)); }
-  Wide300(Wide300_184 x) { v.emplace<184>(std::move(x)); }
-  Wide300(Wide300_185 x) { v.emplace<185>(std::move(x)); }
-  Wide300(Wide300_186 x) { v.emplace<186>(std::move(x)); }
-  Wide300(Wide300_187 x) { v.emplace<187>(std::move(x)); }
-  Wide300(Wide300_188 x) { v.emplace<188>(std::move(x)); }
-  Wide300(Wide300_189 x) { v.emplace<189>(std::move(x)); }
-  Wide300(Wide300_190 x) { v.emplace<190>(std::move(x)); }
-  Wide300(Wide300_191 x) { v.emplace<191>(std::move(x)); }
-  Wide300(Wide300_192 x) { v.emplace<192>(std::move(x)); }
-  Wide300(Wide300_193 x) { v.emplace<193>(std::move(x)); }
-  Wide300(Wide300_194 x) { v.emplace<194>(std::move(x)); }
-  Wide300(Wide300_195 x) { v.emplace<195>(std::move(x)); }
-  Wide300(Wide300_196 x) { v.emplace<196>(std::move(x)); }
-  Wide300(Wide300_197 x) { v.emplace<197>(std::move(x)); }
-  Wide300(Wide300_198 x) { v.emplace<198>(std::move(x)); }
-  Wide300(Wide300_199 x) { v.emplace<199>(std::move(x)); }
-  Wide300(Wide300_200 x) { v.emplace<200>(std::move(x)); }
-  Wide300(Wide300_201 x) { v.emplace<201>(std::move(x)); }
-  Wide300(Wide300_202 x) { v.emplace<202>(std::move(x)); }
-  Wide300(Wide300_203 x) { v.emplace<203>(std::move(x)); }
-  Wide300(Wide300_204 x) { v.emplace<204>(std::move(x)); }
-  Wide300(Wide300_205 x) { v.emplace<205>(std::move(x)); }
-  Wide300(Wide300_206 x) { v.emplace<206>(std::move(x)); }
-  Wide300(Wide300_207 x) { v.emplace<207>(std::move(x)); }
-  Wide300(Wide300_208 x) { v.emplace<208>(std::move(x)); }
-  Wide300(Wide300_209 x) { v.emplace<209>(std::move(x)); }
-  Wide300(Wide300_210 x) { v.emplace<210>(std::move(x)); }
-  Wide300(Wide300_211 x) { v.emplace<211>(std::move(x)); }
-  Wide300(Wide300_212 x) { v.emplace<212>(std::move(x)); }
-  Wide300(Wide300_213 x) { v.emplace<213>(std::move(x)); }
-  Wide300(Wide300_214 x) { v.emplace<214>(std::move(x)); }
-  Wide300(Wide300_215 x) { v.emplace<215>(std::move(x)); }
-  Wide300(Wide300_216 x) { v.emplace<216>(std::move(x)); }
-  Wide300(Wide300_217 x) { v.emplace<217>(std::move(x)); }
-  Wide300(Wide300_218 x) { v.emplace<218>(std::move(x)); }
-  Wide300(Wide300_219 x) { v.emplace<219>(std::move(x)); }
-  Wide300(Wide300_220 x) { v.emplace<220>(std::move(x)); }
-  Wide300(Wide300_221 x) { v.emplace<221>(std::move(x)); }
-  Wide300(Wide300_222 x) { v.emplace<222>(std::move(x)); }
-  Wide300(Wide300_223 x) { v.emplace<223>(std::move(x)); }
-  Wide300(Wide300_224 x) { v.emplace<224>(std::move(x)); }
-  Wide300(Wide300_225 x) { v.emplace<225>(std::move(x)); }
-  Wide300(Wide300_226 x) { v.emplace<226>(std::move(x)); }
-  Wide300(Wide300_227 x) { v.emplace<227>(std::move(x)); }
-  Wide300(Wide300_228 x) { v.emplace<228>(std::move(x)); }
-  Wide300(Wide300_229 x) { v.emplace<229>(std::move(x)); }
-  Wide300(Wide300_230 x) { v.emplace<230>(std::move(x)); }
-  Wide300(Wide300_231 x) { v.emplace<231>(std::move(x)); }
-  Wide300(Wide300_232 x) { v.emplace<232>(std::move(x)); }
-  Wide300(Wide300_233 x) { v.emplace<233>(std::move(x)); }
-  Wide300(Wide300_234 x) { v.emplace<234>(std::move(x)); }
-  Wide300(Wide300_235 x) { v.emplace<235>(std::move(x)); }
-  Wide300(Wide300_236 x) { v.emplace<236>(std::move(x)); }
-  Wide300(Wide300_237 x) { v.emplace<237>(std::move(x)); }
-  Wide300(Wide300_238 x) { v.emplace<238>(std::move(x)); }
-  Wide300(Wide300_239 x) { v.emplace<239>(std::move(x)); }
-  Wide300(Wide300_240 x) { v.emplace<240>(std::move(x)); }
-  Wide300(Wide300_241 x) { v.emplace<241>(std::move(x)); }
-  Wide300(Wide300_242 x) { v.emplace<242>(std::move(x)); }
-  Wide300(Wide300_243 x) { v.emplace<243>(std::move(x)); }
-  Wide300(Wide300_244 x) { v.emplace<244>(std::move(x)); }
-  Wide300(Wide300_245 x) { v.emplace<245>(std::move(x)); }
-  Wide300(Wide300_246 x) { v.emplace<246>(std::move(x)); }
-  Wide300(Wide300_247 x) { v.emplace<247>(std::move(x)); }
-  Wide300(Wide300_248 x) { v.emplace<248>(std::move(x)); }
-  Wide300(Wide300_249 x) { v.emplace<249>(std::move(x)); }
-  Wide300(Wide300_250 x) { v.emplace<250>(std::move(x)); }
-  Wide300(Wide300_251 x) { v.emplace<251>(std::move(x)); }
-  Wide300(Wide300_252 x) { v.emplace<252>(std::move(x)); }
-  Wide300(Wide300_253 x) { v.emplace<253>(std::move(x)); }
-  Wide300(Wide300_254 x) { v.emplace<254>(std::move(x)); }
-  Wide300(Wide300_255 x) { v.emplace<255>(std::move(x)); }
-  Wide300(Wide300_256 x) { v.emplace<256>(std::move(x)); }
-  Wide300(Wide300_257 x) { v.emplace<257>(std::move(x)); }
-  Wide300(Wide300_258 x) { v.emplace<258>(std::move(x)); }
-  Wide300(Wide300_259 x) { v.emplace<259>(std::move(x)); }
-  Wide300(Wide300_260 x) { v.emplace<260>(std::move(x)); }
-  Wide300(Wide300_261 x) { v.emplace<261>(std::move(x)); }
-  Wide300(Wide300_262 x) { v.emplace<262>(std::move(x)); }
-  Wide300(Wide300_263 x) { v.emplace<263>(std::move(x)); }
-  Wide300(Wide300_264 x) { v.emplace<264>(std::move(x)); }
-  Wide300(Wide300_265 x) { v.emplace<265>(std::move(x)); }
-  Wide300(Wide300_266 x) { v.emplace<266>(std::move(x)); }
-  Wide300(Wide300_267 x) { v.emplace<267>(std::move(x)); }
-  Wide300(Wide300_268 x) { v.emplace<268>(std::move(x)); }
-  Wide300(Wide300_269 x) { v.emplace<269>(std::move(x)); }
-  Wide300(Wide300_270 x) { v.emplace<270>(std::move(x)); }
-  Wide300(Wide300_271 x) { v.emplace<271>(std::move(x)); }
-  Wide300(Wide300_272 x) { v.emplace<272>(std::move(x)); }
-  Wide300(Wide300_273 x) { v.emplace<273>(std::move(x)); }
-  Wide300(Wide300_274 x) { v.emplace<274>(std::move(x)); }
-  Wide300(Wide300_275 x) { v.emplace<275>(std::move(x)); }
-  Wide300(Wide300_276 x) { v.emplace<276>(std::move(x)); }
-  Wide300(Wide300_277 x) { v.emplace<277>(std::move(x)); }
-  Wide300(Wide300_278 x) { v.emplace<278>(std::move(x)); }
-  Wide300(Wide300_279 x) { v.emplace<279>(std::move(x)); }
-  Wide300(Wide300_280 x) { v.emplace<280>(std::move(x)); }
-  Wide300(Wide300_281 x) { v.emplace<281>(std::move(x)); }
-  Wide300(Wide300_282 x) { v.emplace<282>(std::move(x)); }
-  Wide300(Wide300_283 x) { v.emplace<283>(std::move(x)); }
-  Wide300(Wide300_284 x) { v.emplace<284>(std::move(x)); }
-  Wide300(Wide300_285 x) { v.emplace<285>(std::move(x)); }
-  Wide300(Wide300_286 x) { v.emplace<286>(std::move(x)); }
-  Wide300(Wide300_287 x) { v.emplace<287>(std::move(x)); }
-  Wide300(Wide300_288 x) { v.emplace<288>(std::move(x)); }
-  Wide300(Wide300_289 x) { v.emplace<289>(std::move(x)); }
-  Wide300(Wide300_290 x) { v.emplace<290>(std::move(x)); }
-  Wide300(Wide300_291 x) { v.emplace<291>(std::move(x)); }
-  Wide300(Wide300_292 x) { v.emplace<292>(std::move(x)); }
-  Wide300(Wide300_293 x) { v.emplace<293>(std::move(x)); }
-  Wide300(Wide300_294 x) { v.emplace<294>(std::move(x)); }
-  Wide300(Wide300_295 x) { v.emplace<295>(std::move(x)); }
-  Wide300(Wide300_296 x) { v.emplace<296>(std::move(x)); }
-  Wide300(Wide300_297 x) { v.emplace<297>(std::move(x)); }
-  Wide300(Wide300_298 x) { v.emplace<298>(std::move(x)); }
-  Wide300(Wide300_299 x) { v.emplace<299>(std::move(x)); }
+  template <class A, std::size_t K = A::position>
+  Wide300(A x) { v.template emplace<K>(std::move(x)); }
   friend bool operator==(const Wide300&, const Wide300&) = default;
 };
 STRATA_DATA_SUM(Wide300, "main", "Test.Wide.Wide300", v, (Wide300_0, Wide300_1, Wide300_2, Wide300_3, Wide300_4, Wide300_5, Wide300_6, Wide300_7, Wide300_8, Wide300_9, Wide300_10, Wide300_11, Wide300_12, Wide300_13, Wide300_14, Wide300_15, Wide300_16, Wide300_17, Wide300_18, Wide300_19, Wide300_20, Wide300_21, Wide300_22, Wide300_23, Wide300_24, Wide300_25, Wide300_26, Wide300_27, Wide300_28, Wide300_29, Wide300_30, Wide300_31, Wide300_32, Wide300_33, Wide300_34, Wide300_35, Wide300_36, Wide300_37, Wide300_38, Wide300_39, Wide300_40, Wide300_41, Wide300_42, Wide300_43, Wide300_44, Wide300_45, Wide300_46, Wide300_47, Wide300_48, Wide300_49, Wide300_50, Wide300_51, Wide300_52, Wide300_53, Wide300_54, Wide300_55, Wide300_56, Wide300_57, Wide300_58, Wide300_59, Wide300_60, Wide300_61, Wide300_62, Wide300_63, Wide300_64, Wide300_65, Wide300_66, Wide300_67, Wide300_68, Wide300_69, Wide300_70, Wide300_71, Wide300_72, Wide300_73, Wide300_74, Wide300_75, Wide300_76, Wide300_77, Wide300_78, Wide300_79, Wide300_80, Wide300_81, Wide300_82, Wide300_83, Wide300_84, Wide300_85, Wide300_86, Wide300_87, Wide300_88, Wide300_89, Wide300_90, Wide300_91, Wide300_92, Wide300_93, Wide300_94, Wide300_95, Wide300_96, Wide300_97, Wide300_98, Wide300_99, Wide300_100, Wide300_101, Wide300_102, Wide300_103, Wide300_104, Wide300_105, Wide300_106, Wide300_107, Wide300_108, Wide300_109, Wide300_110, Wide300_111, Wide300_112, Wide300_113, Wide300_114, Wide300_115, Wide300_116, Wide300_117, Wide300_118, Wide300_119, Wide300_120, Wide300_121, Wide300_122, Wide300_123, Wide300_124, Wide300_125, Wide300_126, Wide300_127, Wide300_128, Wide300_129, Wide300_130, Wide300_131, Wide300_132, Wide300_133, Wide300_134, Wide300_135, Wide300_136, Wide300_137, Wide300_138, Wide300_139, Wide300_140, Wide300_141, Wide300_142, Wide300_143, Wide300_144, Wide300_145, Wide300_146, Wide300_147, Wide300_148, Wide300_149, Wide300_150, Wide300_151, Wide300_152, Wide300_153, Wide300_154, Wide300_155, Wide300_156, Wide300_157, Wide300_158, Wide300_159, Wide300_160, Wide300_161, Wide300_162, Wide300_163, Wide300_164, Wide300_165, Wide300_166, Wide300_167, Wide300_168, Wide300_169, Wide300_170, Wide300_171, Wide300_172, Wide300_173, Wide300_174, Wide300_175, Wide300_176, Wide300_177, Wide300_178, Wide300_179, Wide300_180, Wide300_181, Wide300_182, Wide300_183, Wide300_184, Wide300_185, Wide300_186, Wide300_187, Wide300_188, Wide300_189, Wide300_190, Wide300_191, Wide300_192, Wide300_193, Wide300_194, Wide300_195, Wide300_196, Wide300_197, Wide300_198, Wide300_199, Wide300_200, Wide300_201, Wide300_202, Wide300_203, Wide300_204, Wide300_205, Wide300_206, Wide300_207, Wide300_208, Wide300_209, Wide300_210, Wide300_211, Wide300_212, Wide300_213, Wide300_214, Wide300_215, Wide300_216, Wide300_217, Wide300_218, Wide300_219, Wide300_220, Wide300_221, Wide300_222, Wide300_223, Wide300_224, Wide300_225, Wide300_226, Wide300_227, Wide300_228, Wide300_229, Wide300_230, Wide300_231, Wide300_232, Wide300_233, Wide300_234, Wide300_235, Wide300_236, Wide300_237, Wide300_238, Wide300_239, Wide300_240, Wide300_241, Wide300_242, Wide300_243, Wide300_244, Wide300_245, Wide300_246, Wide300_247, Wide300_248, Wide300_249, Wide300_250, Wide300_251, Wide300_252, Wide300_253, Wide300_254, Wide300_255, Wide300_256, Wide300_257, Wide300_258, Wide300_259, Wide300_260, Wide300_261, Wide300_262, Wide300_263, Wide300_264, Wide300_265, Wide300_266, Wide300_267, Wide300_268, Wide300_269, Wide300_270, Wide300_271, Wide300_272, Wide300_273, Wide300_274, Wide300_275, Wide300_276, Wide300_277, Wide300_278, Wide300_279, Wide300_280, Wide300_281, Wide300_282, Wide300_283, Wide300_284, Wide300_285, Wide300_286, Wide300_287, Wide300_288, Wide300_289, Wide300_290, Wide300_291, Wide300_292, Wide300_293, Wide300_294, Wide300_295, Wide300_296, Wide300_297, Wide300_298, Wide300_299))
