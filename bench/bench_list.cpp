@@ -1,12 +1,15 @@
 // The platform list against std::forward_list: build a million cells front
-// first, sum them, drop them. Also the on-demand forms (a deferred range,
-// a mapped list) to show what a deferred cell costs, and lists of packed
-// segments against std::vector: made from a vector, walked, dropped.
+// first, sum them, drop them. The on-demand producers (map, filter,
+// concatMap over a held list, a deferred range) against a hand loop that
+// builds the same std::forward_list from a held one, with the heap bytes each
+// made cell keeps (counter bytes/cell). Lists of packed segments against
+// std::vector: made from a vector, walked, dropped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <forward_list>
+#include <malloc.h>
 #include <numeric>
 #include <vector>
 
@@ -51,22 +54,127 @@ void BM_ListBuildRangeFor(benchmark::State& state) {
 }
 BENCHMARK(BM_ListBuildRangeFor);
 
-void BM_ListDeferredRangeSum(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(strata::sum(strata::rangeFromTo(Int(1), kCells)));
+// The held inputs of the producer benchmarks: 1..kCells, as a List built cell
+// by cell and as a std::forward_list.
+const List<Int>& heldList() {
+  static const List<Int> xs = [] {
+    List<Int> ys;
+    for (Int i = kCells; i > 0; --i) ys = strata::cons(i, std::move(ys));
+    return ys;
+  }();
+  return xs;
+}
+const std::forward_list<Int>& heldForwardList() {
+  static const std::forward_list<Int> xs = [] {
+    std::forward_list<Int> ys;
+    for (Int i = kCells; i > 0; --i) ys.push_front(i);
+    return ys;
+  }();
+  return xs;
+}
+
+// Heap bytes in use, to tell what a held result keeps per cell.
+Int heapInUse() { return Int(mallinfo2().uordblks); }
+
+// The same three producers both ways: the element function, the predicate,
+// the two elements each input gives.
+Int twice(Int x) { return x * 2; }
+bool even(Int x) { return x % 2 == 0; }
+
+// Each benchmark builds its result, sums it and drops it; the first run also
+// keeps a result whole to weigh it.
+template <class Build, class Sum>
+void runProducer(benchmark::State& state, Build build, Sum total, Int cellsOut) {
+  {
+    Int before = heapInUse();
+    auto held = build();
+    benchmark::DoNotOptimize(total(held));
+    state.counters["bytes/cell"] = double(heapInUse() - before) / double(cellsOut);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(total(build()));
   state.SetItemsProcessed(state.iterations() * kCells);
 }
-BENCHMARK(BM_ListDeferredRangeSum);
 
+// By value: a result nobody else holds is walked and freed cell by cell.
+Int sumList(List<Int> xs) { return strata::sum(std::move(xs)); }
+Int sumForward(const std::forward_list<Int>& xs) { return std::accumulate(xs.begin(), xs.end(), Int(0)); }
+
+void BM_ForwardListMapHand(benchmark::State& state) {
+  runProducer(state, [] {
+    std::forward_list<Int> out;
+    auto at = out.before_begin();
+    for (Int x : heldForwardList()) at = out.insert_after(at, twice(x));
+    return out;
+  }, sumForward, kCells);
+}
+BENCHMARK(BM_ForwardListMapHand);
+
+void BM_ListMap(benchmark::State& state) {
+  runProducer(state, [] { return strata::list::map(twice, heldList()); }, sumList, kCells);
+}
+BENCHMARK(BM_ListMap);
+
+// The result held while it is summed: every cell is claimed against other
+// threads, and freed only at the end.
 void BM_ListMapHeldSum(benchmark::State& state) {
-  List<Int> xs;
-  for (Int i = kCells; i > 0; --i) xs = strata::cons(i, std::move(xs));
   for (auto _ : state) {
-    List<Int> ys = strata::list::map([](Int x) { return x * 2; }, xs);
+    List<Int> ys = strata::list::map(twice, heldList());
     benchmark::DoNotOptimize(strata::sum(ys));
   }
   state.SetItemsProcessed(state.iterations() * kCells);
 }
 BENCHMARK(BM_ListMapHeldSum);
+
+void BM_ForwardListFilterHand(benchmark::State& state) {
+  runProducer(state, [] {
+    std::forward_list<Int> out;
+    auto at = out.before_begin();
+    for (Int x : heldForwardList())
+      if (even(x)) at = out.insert_after(at, x);
+    return out;
+  }, sumForward, kCells / 2);
+}
+BENCHMARK(BM_ForwardListFilterHand);
+
+void BM_ListFilter(benchmark::State& state) {
+  runProducer(state, [] { return strata::filter(even, heldList()); }, sumList, kCells / 2);
+}
+BENCHMARK(BM_ListFilter);
+
+void BM_ForwardListConcatMapHand(benchmark::State& state) {
+  runProducer(state, [] {
+    std::forward_list<Int> out;
+    auto at = out.before_begin();
+    for (Int x : heldForwardList()) {
+      at = out.insert_after(at, x);
+      at = out.insert_after(at, -x);
+    }
+    return out;
+  }, sumForward, 2 * kCells);
+}
+BENCHMARK(BM_ForwardListConcatMapHand);
+
+void BM_ListConcatMap(benchmark::State& state) {
+  runProducer(state, [] {
+    return strata::concatMap([](Int x) { return List<Int>{x, -x}; }, heldList());
+  }, sumList, 2 * kCells);
+}
+BENCHMARK(BM_ListConcatMap);
+
+void BM_ForwardListRangeHand(benchmark::State& state) {
+  runProducer(state, [] {
+    std::forward_list<Int> out;
+    auto at = out.before_begin();
+    for (Int i = 1; i <= kCells; ++i) at = out.insert_after(at, i);
+    return out;
+  }, sumForward, kCells);
+}
+BENCHMARK(BM_ForwardListRangeHand);
+
+void BM_ListRange(benchmark::State& state) {
+  runProducer(state, [] { return strata::rangeFromTo(Int(1), kCells); }, sumList, kCells);
+}
+BENCHMARK(BM_ListRange);
 
 const std::vector<std::int64_t>& elements() {
   static const std::vector<std::int64_t> v = [] {

@@ -151,8 +151,8 @@ void BM_Hostile_Digits_Year(benchmark::State& st) {
 BENCHMARK(BM_Hostile_Digits_Year)->Unit(benchmark::kMillisecond);
 
 // The readers on every hostile input; one iteration is the whole list.
-// Parentheses may nest around each part, so "((((" is quadratic for the
-// readers whose parts have parentheses of their own inside theirs.
+// Parentheses may nest around each part and around the whole; how that
+// grows with the input is measured in bench_parse_growth.
 template <class T>
 void BM_Hostile_Readers(benchmark::State& st) {
   for (auto _ : st) {

@@ -2,50 +2,105 @@
 
 namespace strata::detail {
 
-Deferred::~Deferred() = default;
-
 void throwLoop() { throw ErrorCall("<<loop>>"); }
 
-void Deferred::forceSlow() {
-  const std::thread::id me = std::this_thread::get_id();
-  int s = state_.load(std::memory_order_acquire);
+namespace {
+
+// The shared computations this thread is running, innermost first: a thread
+// that finds one of these running is waiting for itself.
+struct Running {
+  const void* self;
+  Running* outer;
+};
+thread_local Running* running = nullptr;
+
+bool runningHere(const void* self) noexcept {
+  for (const Running* r = running; r; r = r->outer)
+    if (r->self == self) return true;
+  return false;
+}
+
+// Publishes the end of a run (or, for a cancelled one, its return to pending)
+// and wakes the threads that wait for it.
+void settle(std::atomic<std::uint8_t>& state, std::uint8_t to, bool shared) noexcept {
+  if (!shared) {
+    state.store(to, std::memory_order_release);
+    return;
+  }
+  if (state.exchange(to, std::memory_order_acq_rel) == kWaited) state.notify_all();
+}
+
+// Marks a shared computation as running on this thread for its run (an
+// unshared one is reached by nobody else, so it needs no mark).
+class RunningMark {
+ public:
+  RunningMark(const void* self, bool shared) noexcept : on_(shared) {
+    if (on_) {
+      frame_ = {self, running};
+      running = &frame_;
+    }
+  }
+  ~RunningMark() {
+    if (on_) running = frame_.outer;
+  }
+  RunningMark(const RunningMark&) = delete;
+  RunningMark& operator=(const RunningMark&) = delete;
+
+ private:
+  bool on_;
+  Running frame_{};
+};
+
+// Runs a computation this thread has claimed; the state it ends in.
+std::uint8_t runClaimed(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared) {
+  RunningMark mark(self, shared);
+  try {
+    kind.run(self);
+  } catch (...) {
+    try {
+      rethrowIfForcedUnwind();
+    } catch (...) {
+      // A cancelled thread leaves the value to the next one that asks.
+      settle(state, kPending, shared);
+      throw;
+    }
+    kind.fail(self, std::current_exception());
+    settle(state, kFailed, shared);
+    return kFailed;
+  }
+  settle(state, kDone, shared);
+  return kDone;
+}
+
+}  // namespace
+
+void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared) {
+  std::uint8_t s = state.load(std::memory_order_acquire);
   for (;;) {
     switch (s) {
-      case kValue:
+      case kDone:
         return;
       case kFailed:
-        std::rethrow_exception(error_);
+        kind.rethrow(self);
+        __builtin_unreachable();
       case kPending:
-        if (!state_.compare_exchange_weak(s, kRunning, std::memory_order_acq_rel,
-                                          std::memory_order_acquire))
-          continue;
-        owner_.store(me, std::memory_order_relaxed);
-        try {
-          compute();
-          s = kValue;
-        } catch (...) {
-          try {
-            rethrowIfForcedUnwind();
-          } catch (...) {
-            // A cancelled thread leaves the value to be computed by the
-            // next one that asks.
-            owner_.store(std::thread::id(), std::memory_order_relaxed);
-            state_.store(kPending, std::memory_order_release);
-            state_.notify_all();
-            throw;
-          }
-          error_ = std::current_exception();
-          s = kFailed;
+        if (shared) {
+          if (!state.compare_exchange_weak(s, kRunning, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        } else {
+          state.store(kRunning, std::memory_order_relaxed);
         }
-        state_.store(s, std::memory_order_release);
-        state_.notify_all();
+        s = runClaimed(state, self, kind, shared);
         continue;
-      default:  // kRunning
-        // The owner is written once, by the thread that won the race; this
-        // thread sees its own id only if it is that thread.
-        if (owner_.load(std::memory_order_relaxed) == me) throwLoop();
-        state_.wait(kRunning, std::memory_order_acquire);
-        s = state_.load(std::memory_order_acquire);
+      default:  // kRunning, kWaited
+        // Nobody else reaches an unshared computation: running means this
+        // thread is inside it.
+        if (!shared || runningHere(self)) throwLoop();
+        if (s == kRunning &&
+            !state.compare_exchange_weak(s, kWaited, std::memory_order_acq_rel, std::memory_order_acquire))
+          continue;
+        state.wait(kWaited, std::memory_order_acquire);
+        s = state.load(std::memory_order_acquire);
         continue;
     }
   }

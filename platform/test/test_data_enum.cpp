@@ -4,25 +4,18 @@
 
 #include "strata/Data/Enum.hpp"
 #include "strata/Data/Ix.hpp"
+#include "strata_test/ExpectError.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;
 using sample::Color;
+using strata_test::expectError;
 
 namespace {
 
 template <class T>
 std::vector<T> firsts(List<T> xs, Int n) {
   return take(n, std::move(xs)).toVector();
-}
-
-String errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const ErrorCall& e) {
-    return e.what();
-  }
-  return "<no error>";
 }
 
 TEST(DataEnum, EnumFromThenToTable) {
@@ -64,19 +57,18 @@ TEST(DataEnum, BoundedIntegralsStopAtTheirBounds) {
 }
 
 TEST(DataEnum, ErrorTextsOfTheStandardTypes) {
-  EXPECT_EQ(errorOf([] { succ(std::numeric_limits<Int>::max()); }),
-            "Prelude.Enum.succ{Int}: tried to take `succ' of maxBound");
-  EXPECT_EQ(errorOf([] { toEnum<Int8>(300); }), "Enum.toEnum{Int8}: tag (300) is outside of bounds (-128,127)");
-  EXPECT_EQ(errorOf([] { toEnum<Word>(-1); }),
-            "Enum.toEnum{Word}: tag (-1) is outside of bounds (0,18446744073709551615)");
-  EXPECT_EQ(errorOf([] { fromEnum(std::numeric_limits<Word64>::max()); }),
-            "Enum.fromEnum{Word64}: value (18446744073709551615) is outside of Int's bounds "
-            "(-9223372036854775808,9223372036854775807)");
-  EXPECT_EQ(errorOf([] { succ(true); }), "Prelude.Enum.Bool.succ: bad argument");
-  EXPECT_EQ(errorOf([] { pred(LT); }), "Prelude.Enum.Ordering.pred: bad argument");
-  EXPECT_EQ(errorOf([] { toEnum<Unit>(1); }), "Prelude.Enum.().toEnum: bad argument");
-  EXPECT_EQ(errorOf([] { toEnum<Char>(0x110000); }), "Prelude.chr: bad argument: 1114112");
-  EXPECT_EQ(errorOf([] { toEnum<Char>(-1); }), "Prelude.chr: bad argument: (-1)");
+  expectError("Prelude.Enum.succ{Int}: tried to take `succ' of maxBound",
+              [] { succ(std::numeric_limits<Int>::max()); });
+  expectError("Enum.toEnum{Int8}: tag (300) is outside of bounds (-128,127)", [] { toEnum<Int8>(300); });
+  expectError("Enum.toEnum{Word}: tag (-1) is outside of bounds (0,18446744073709551615)", [] { toEnum<Word>(-1); });
+  expectError("Enum.fromEnum{Word64}: value (18446744073709551615) is outside of Int's bounds "
+              "(-9223372036854775808,9223372036854775807)",
+              [] { fromEnum(std::numeric_limits<Word64>::max()); });
+  expectError("Prelude.Enum.Bool.succ: bad argument", [] { succ(true); });
+  expectError("Prelude.Enum.Ordering.pred: bad argument", [] { pred(LT); });
+  expectError("Prelude.Enum.().toEnum: bad argument", [] { toEnum<Unit>(1); });
+  expectError("Prelude.chr: bad argument: 1114112", [] { toEnum<Char>(0x110000); });
+  expectError("Prelude.chr: bad argument: (-1)", [] { toEnum<Char>(-1); });
   EXPECT_EQ(succ(U'a'), U'b');
   EXPECT_EQ(firsts(enumFrom(LT), 5), (std::vector<Ordering>{LT, EQ, GT}));
 }
@@ -97,10 +89,10 @@ TEST(DataEnum, DerivedEnumerationNumbersConstructorsFromZero) {
 }
 
 TEST(DataEnum, DerivedEnumerationErrors) {
-  EXPECT_EQ(errorOf([] { toEnum<Color>(9); }), "toEnum{Color}: tag (9) is outside of enumeration's range (0,7)");
-  EXPECT_EQ(errorOf([] { toEnum<Color>(-1); }), "toEnum{Color}: tag (-1) is outside of enumeration's range (0,7)");
-  EXPECT_EQ(errorOf([] { succ(Color::White); }), "succ{Color}: tried to take `succ' of last tag in enumeration");
-  EXPECT_EQ(errorOf([] { pred(Color::Black); }), "pred{Color}: tried to take `pred' of first tag in enumeration");
+  expectError("toEnum{Color}: tag (9) is outside of enumeration's range (0,7)", [] { toEnum<Color>(9); });
+  expectError("toEnum{Color}: tag (-1) is outside of enumeration's range (0,7)", [] { toEnum<Color>(-1); });
+  expectError("succ{Color}: tried to take `succ' of last tag in enumeration", [] { succ(Color::White); });
+  expectError("pred{Color}: tried to take `pred' of first tag in enumeration", [] { pred(Color::Black); });
   try {
     succ(sample::Layer::Background);
     FAIL();
@@ -112,15 +104,12 @@ TEST(DataEnum, DerivedEnumerationErrors) {
 }
 
 TEST(DataIx, IndexErrorNamesTypeIndexAndBounds) {
-  EXPECT_EQ(errorOf([] { index(Bounds<Integer>{0, 3}, Integer(5)); }),
-            "Ix{Integer}.index: Index (5) out of range ((0,3))");
-  EXPECT_EQ(errorOf([] { index(Bounds<Int>{-10, -6}, -5); }),
-            "Ix{Int}.index: Index (-5) out of range ((-10,-6))");
-  EXPECT_EQ(errorOf([] { index(Bounds<Word8>{1, 2}, 0); }), "Ix{Word8}.index: Index (0) out of range ((1,2))");
-  EXPECT_EQ(errorOf([] { index(Bounds<Char>{U'a', U'c'}, U'x'); }),
-            "Ix{Char}.index: Index ('x') out of range (('a','c'))");
-  EXPECT_EQ(errorOf([] { index(Bounds<Color>{Color::Red, Color::Blue}, Color::White); }), "Error in array index");
-  EXPECT_EQ(errorOf([] { index(Bounds<std::pair<Int, Int>>{{0, 0}, {1, 1}}, {2, 0}); }), "Error in array index");
+  expectError("Ix{Integer}.index: Index (5) out of range ((0,3))", [] { index(Bounds<Integer>{0, 3}, Integer(5)); });
+  expectError("Ix{Int}.index: Index (-5) out of range ((-10,-6))", [] { index(Bounds<Int>{-10, -6}, -5); });
+  expectError("Ix{Word8}.index: Index (0) out of range ((1,2))", [] { index(Bounds<Word8>{1, 2}, 0); });
+  expectError("Ix{Char}.index: Index ('x') out of range (('a','c'))", [] { index(Bounds<Char>{U'a', U'c'}, U'x'); });
+  expectError("Error in array index", [] { index(Bounds<Color>{Color::Red, Color::Blue}, Color::White); });
+  expectError("Error in array index", [] { index(Bounds<std::pair<Int, Int>>{{0, 0}, {1, 1}}, {2, 0}); });
 }
 
 TEST(DataIx, SizesAndUncheckedForms) {

@@ -2,6 +2,7 @@
 
 #include "strata/Data/Data.hpp"
 #include "strata/Control/DeepSeq.hpp"
+#include "strata_test/ExpectError.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;
@@ -11,6 +12,7 @@ using sample::Color;
 using sample::E;
 using sample::Shape;
 using sample::TimeZone;
+using strata_test::expectError;
 
 namespace {
 
@@ -54,15 +56,6 @@ struct Defaults {
     }
   }
 };
-
-String errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const ErrorCall& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 TEST(DataReflect, DescriptionsOfARecord) {
   TimeZone tz{60, true, "CET"};
@@ -163,8 +156,8 @@ TEST(DataReflect, PrimitiveTypes) {
   EXPECT_EQ(dataTypeRep(dataTypeOf(U'x')).kind, DataRepKind::CharRep);
   EXPECT_EQ(showConstr(toConstr(U'x')), "'x'");
   EXPECT_EQ(dataTypeRep(dataTypeOf(2.5)).kind, DataRepKind::FloatRep);
-  EXPECT_EQ(errorOf([] { constrIndex(toConstr(Int(3))); }),
-            "Data.Data.constrIndex is not supported for Prelude.Int, as it is not an algebraic data type.");
+  expectError("Data.Data.constrIndex is not supported for Prelude.Int, as it is not an algebraic data type.",
+              [] { constrIndex(toConstr(Int(3))); });
   EXPECT_EQ(showConstr(toConstr(Just(Int(1)))), "Just");
   EXPECT_EQ(constrIndex(toConstr(true)), 2);
   EXPECT_EQ(gmapQ<String>(ShowField{}, String("ab")).toVector(), (std::vector<String>{"'a'", "\"b\""}));

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "strata/Data/Bifunctor.hpp"
+#include "strata/Data/Functor/Classes.hpp"
 #include "strata/Data/Functor/Compose.hpp"
 #include "strata/Data/Functor/Const.hpp"
 #include "strata/Data/Functor/Product.hpp"
 #include "strata/Data/Functor/Sum.hpp"
 #include "strata/System/IO.hpp"
 #include "strata/Data/Functor/Identity.hpp"
+#include "strata/Data/Ix.hpp"
 #include "strata/Data/Proxy.hpp"
 
 namespace strata {
@@ -118,7 +120,8 @@ TEST(IfaceDispatch, PairAsFunctorOrBifunctor) {
   EXPECT_EQ(bimapAt<TyCon2<std::pair>>(neg, inc, p), (std::pair<Int, Int>(-1, 3)));
   EXPECT_EQ(first(neg, p), (std::pair<Int, Int>(-1, 2)));
   EXPECT_EQ(second(neg, p), (fmapAt<TyCon<std::pair, Int>>(neg, p)));
-  EXPECT_EQ(first(inc, Either<Int, String>(Left(Int(1)))).left(), 2);
+  const Either<Int, String> e = Left(Int(1));
+  EXPECT_EQ(first(inc, e).left(), 2);
   EXPECT_EQ(bimap(inc, inc, Const<Int, Int>(Int(1))).getConst, 2);
 }
 
@@ -255,6 +258,95 @@ TEST(IfaceDefaults, LazyFoldrStopsEarly) {
   auto firstBig = [](Int x, const Lazy<Int>& r) { return x > 10 ? x : *r; };
   EXPECT_EQ(foldr(firstBig, Int(-1), rangeFrom(Int(0))), 11);
   EXPECT_TRUE(any([](Int x) { return x == 1000; }, rangeFrom(Int(0))));
+}
+
+}  // namespace
+
+// Show and Ix have their minimal complete definitions checked by the same
+// probe: an implementation with neither showsPrec nor show, or neither index
+// nor unsafeIndex, is none.
+namespace {
+struct ShowsNothing {};
+struct ShowsByPrec {};
+struct ShowsByShow {};
+// Slots 0, 1, 2, ... as an index range, with one index operation or none.
+template <int Which>
+struct Slot {
+  Int n;
+  friend bool operator==(const Slot&, const Slot&) = default;
+};
+}  // namespace
+
+template <>
+struct Show<ShowsNothing> : ShowDefaults<Show<ShowsNothing>, ShowsNothing> {};
+template <>
+struct Show<ShowsByPrec> : ShowDefaults<Show<ShowsByPrec>, ShowsByPrec> {
+  static void showsPrec(Int d, const ShowsByPrec&, String& out) { out += d > 10 ? "(P)" : "P"; }
+};
+template <>
+struct Show<ShowsByShow> : ShowDefaults<Show<ShowsByShow>, ShowsByShow> {
+  static String show(const ShowsByShow&) { return "S"; }
+};
+
+template <class S>
+struct SlotRange : IxDefaults<Ix<S>, S> {
+  static List<S> range(const Bounds<S>& b) {
+    return list::map([](Int k) { return S{k}; }, rangeFromTo(b.first.n, b.second.n));
+  }
+  static Bool inRange(const Bounds<S>& b, const S& i) { return b.first.n <= i.n && i.n <= b.second.n; }
+};
+template <>
+struct Ix<Slot<0>> : SlotRange<Slot<0>> {};
+template <>
+struct Ix<Slot<1>> : SlotRange<Slot<1>> {
+  static Int index(const Bounds<Slot<1>>& b, const Slot<1>& i) {
+    if (!inRange(b, i)) error("slot out of range");
+    return i.n - b.first.n;
+  }
+};
+template <>
+struct Ix<Slot<2>> : SlotRange<Slot<2>> {
+  static Int unsafeIndex(const Bounds<Slot<2>>& b, const Slot<2>& i) { return i.n - b.first.n; }
+};
+template <>
+struct Eq1<TyCon<Box>> : Eq1Defaults<Eq1<TyCon<Box>>, TyCon<Box>> {};
+
+namespace {
+
+template <class T>
+concept HasShow = requires(const T& x, String& out) {
+  strata::show(x);
+  strata::showsPrec(0, x, out);
+};
+static_assert(!IsShow<ShowsNothing> && !HasShow<ShowsNothing>, "neither showsPrec nor show: not a Show");
+static_assert(IsShow<ShowsByPrec> && IsShow<ShowsByShow>);
+
+template <class T>
+concept HasIndex = requires(const Bounds<T>& b, const T& i) { strata::index(b, i); };
+static_assert(!IsIx<Slot<0>> && !HasIndex<Slot<0>>, "neither index nor unsafeIndex: not an Ix");
+static_assert(IsIx<Slot<1>> && IsIx<Slot<2>>);
+
+// Eq1's default needs a two-parameter form with Eq2; without one, an
+// implementation that defines nothing is none.
+static_assert(!IsEq1<TyCon<Box>>);
+static_assert(IsEq1<TyCon<Either, String>> && IsEq1<TyCon<std::pair, Int>>);
+
+TEST(IfaceDefaults, ShowAndIxFillInFromEitherOperation) {
+  EXPECT_EQ(show(ShowsByPrec{}), "P");
+  String s;
+  showsPrec(11, ShowsByShow{}, s);
+  EXPECT_EQ(s, "S");
+  EXPECT_EQ(show(List<ShowsByShow>{{}, {}}), "[S,S]");
+  const Bounds<Slot<1>> b1{{3}, {6}};
+  EXPECT_EQ(unsafeIndex(b1, Slot<1>{5}), 2);
+  EXPECT_EQ(rangeSize(b1), 4);
+  const Bounds<Slot<2>> b2{{3}, {6}};
+  EXPECT_EQ(index(b2, Slot<2>{5}), 2);
+  EXPECT_EQ(rangeSize(b2), 4);
+  EXPECT_THROW(index(b2, Slot<2>{7}), ErrorCall);
+  EXPECT_TRUE(liftEq([](Int a, Int b) { return a == b; }, std::pair<Int, Int>(1, 2), std::pair<Int, Int>(1, 2)));
+  EXPECT_FALSE(liftEq([](Int, Int) { return true; }, Either<String, Int>(Left(String("a"))),
+                      Either<String, Int>(Left(String("b")))));
 }
 
 }  // namespace

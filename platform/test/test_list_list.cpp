@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "strata_test/ExpectError.hpp"
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
 
@@ -40,6 +41,7 @@ List<Int> failing() {
   return List<Int>::lazy([]() -> List<Int> { throw std::runtime_error("examined"); });
 }
 
+using strata_test::expectError;
 using strata_test::onSmallStack;
 
 TEST(ListLong, TenMillionCellsOnDemandWalkedAndFreedOnASmallStack) {
@@ -256,14 +258,7 @@ TEST(ListErrors, EmptyAndOutOfRange) {
       {"Prelude.foldl1: empty list", [&] { (void)foldl1(std::plus<>(), e); }},
       {"Prelude.foldr1: empty list", [&] { (void)foldr1(std::plus<>(), e); }},
   };
-  for (const Case& c : cases) {
-    try {
-      c.run();
-      ADD_FAILURE() << "no error for " << c.message;
-    } catch (const ErrorCall& err) {
-      EXPECT_EQ(err.message(), c.message);
-    }
-  }
+  for (const Case& c : cases) expectError(c.message, c.run);
 }
 
 TEST(ListOps, CountsOnEdges) {

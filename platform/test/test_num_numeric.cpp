@@ -4,10 +4,12 @@
 #include <limits>
 
 #include "strata/Numeric.hpp"
+#include "strata_test/ExpectError.hpp"
 
 // The helpers are called qualified: at global scope the C library's div
 // and abs would otherwise win overload resolution for long long.
 using namespace strata;
+using strata_test::expectError;
 
 TEST(NumNumeric, FloorAndTruncatingDivisionSigns) {
   struct {
@@ -59,29 +61,17 @@ TEST(NumNumeric, NoUndefinedBehaviourAtTheEdges) {
   EXPECT_EQ(strata::signum(Int(-3)), -1);
 }
 
-namespace {
-template <class T>
-std::string errorOf(T (*f)(T), T x) {
-  try {
-    f(x);
-  } catch (const ErrorCall& e) {
-    return e.what();
-  }
-  return "no error";
-}
-}  // namespace
-
 TEST(NumNumeric, CheckedSuccessorAndPredecessor) {
   EXPECT_EQ(succChecked(Int(41)), 42);
   EXPECT_EQ(predChecked(Word8(1)), 0);
-  EXPECT_EQ(errorOf<Int>(succChecked, std::numeric_limits<Int>::max()),
-            "Prelude.Enum.succ{Int}: tried to take `succ' of maxBound");
-  EXPECT_EQ(errorOf<Int>(predChecked, std::numeric_limits<Int>::min()),
-            "Prelude.Enum.pred{Int}: tried to take `pred' of minBound");
-  EXPECT_EQ(errorOf<Int64>(succChecked, std::numeric_limits<Int64>::max()),
-            "Enum.succ{Int64}: tried to take `succ' of maxBound");
-  EXPECT_EQ(errorOf<Word>(predChecked, 0), "Enum.pred{Word}: tried to take `pred' of minBound");
-  EXPECT_EQ(errorOf<Word8>(succChecked, 255), "Enum.succ{Word8}: tried to take `succ' of maxBound");
-  EXPECT_EQ(errorOf<Int32>(predChecked, std::numeric_limits<Int32>::min()),
-            "Enum.pred{Int32}: tried to take `pred' of minBound");
+  expectError("Prelude.Enum.succ{Int}: tried to take `succ' of maxBound",
+              [] { (void)succChecked<Int>(std::numeric_limits<Int>::max()); });
+  expectError("Prelude.Enum.pred{Int}: tried to take `pred' of minBound",
+              [] { (void)predChecked<Int>(std::numeric_limits<Int>::min()); });
+  expectError("Enum.succ{Int64}: tried to take `succ' of maxBound",
+              [] { (void)succChecked<Int64>(std::numeric_limits<Int64>::max()); });
+  expectError("Enum.pred{Word}: tried to take `pred' of minBound", [] { (void)predChecked<Word>(0); });
+  expectError("Enum.succ{Word8}: tried to take `succ' of maxBound", [] { (void)succChecked<Word8>(255); });
+  expectError("Enum.pred{Int32}: tried to take `pred' of minBound",
+              [] { (void)predChecked<Int32>(std::numeric_limits<Int32>::min()); });
 }

@@ -9,9 +9,12 @@
 
 #include "strata/Control/Exception.hpp"
 #include "strata/Text/Show.hpp"
+#include "strata_test/ExpectError.hpp"
 
 namespace strata {
 namespace {
+
+using strata_test::expectError;
 
 template <class T>
 String showAt(Int d, const T& x) {
@@ -62,18 +65,9 @@ TEST(ShowNumbers, OtherBases) {
   out.clear();
   showIntAtBase(2, [](Int k) { return Char('0' + k); }, Word8(5), out);
   EXPECT_EQ(out, "101");
-  auto message = [](auto f) {
-    try {
-      f();
-    } catch (const ErrorCall& e) {
-      return String(e.what());
-    }
-    return String("no error");
-  };
-  EXPECT_EQ(message([] { String o; showHex(Int(-1), o); }),
-            "Numeric.showIntAtBase: applied to negative number -1");
-  EXPECT_EQ(message([] { String o; showIntAtBase(1, [](Int) { return U'0'; }, Int(3), o); }),
-            "Numeric.showIntAtBase: applied to unsupported base 1");
+  expectError("Numeric.showIntAtBase: applied to negative number -1", [] { String o; showHex(Int(-1), o); });
+  expectError("Numeric.showIntAtBase: applied to unsupported base 1",
+              [] { String o; showIntAtBase(1, [](Int) { return U'0'; }, Int(3), o); });
 }
 
 struct DoubleCase {

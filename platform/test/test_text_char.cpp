@@ -3,11 +3,13 @@
 
 #include "strata/Data/Char.hpp"
 #include "strata/Control/Exception.hpp"
+#include "strata_test/ExpectError.hpp"
 
 namespace strata {
 namespace {
 
 using GC = GeneralCategory;
+using strata_test::expectError;
 
 struct CategoryCase {
   Char c;
@@ -163,23 +165,13 @@ TEST(TextChar, DigitToIntAndBack) {
   EXPECT_EQ(intToDigit(11), U'b');
 }
 
-template <class F>
-std::string errorOf(F f) {
-  try {
-    f();
-  } catch (const ErrorCall& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 TEST(TextChar, ConversionErrors) {
-  EXPECT_EQ(errorOf([] { digitToInt(U'g'); }), "Char.digitToInt: not a digit 'g'");
-  EXPECT_EQ(errorOf([] { digitToInt(0xFF10); }), "Char.digitToInt: not a digit '\\65296'");
-  EXPECT_EQ(errorOf([] { intToDigit(16); }), "Char.intToDigit: not a digit 16");
-  EXPECT_EQ(errorOf([] { intToDigit(-1); }), "Char.intToDigit: not a digit -1");
-  EXPECT_EQ(errorOf([] { chr(-1); }), "Prelude.chr: bad argument: (-1)");
-  EXPECT_EQ(errorOf([] { chr(0x110000); }), "Prelude.chr: bad argument: 1114112");
+  expectError("Char.digitToInt: not a digit 'g'", [] { digitToInt(U'g'); });
+  expectError("Char.digitToInt: not a digit '\\65296'", [] { digitToInt(0xFF10); });
+  expectError("Char.intToDigit: not a digit 16", [] { intToDigit(16); });
+  expectError("Char.intToDigit: not a digit -1", [] { intToDigit(-1); });
+  expectError("Prelude.chr: bad argument: (-1)", [] { chr(-1); });
+  expectError("Prelude.chr: bad argument: 1114112", [] { chr(0x110000); });
 }
 
 TEST(TextChar, OrdAndChr) {

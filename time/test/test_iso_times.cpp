@@ -10,6 +10,7 @@ using isotest::failure;
 using isotest::multipleParses;
 using isotest::noParse;
 using isotest::parse;
+using isotest::parseGeneral;
 using isotest::seconds;
 using isotest::ymd;
 
@@ -115,7 +116,6 @@ TEST(IsoOffsets, PrintAndRead) {
   EXPECT_EQ(parse(ext, "+05:30"), Maybe<TimeZone>(TimeZone(330, false, "")));
   EXPECT_EQ(parse(ext, "+05"), Maybe<TimeZone>(minutesToTimeZone(300)));
   EXPECT_EQ(parse(ext, "-00:00"), Maybe<TimeZone>(minutesToTimeZone(0)));
-  EXPECT_EQ(parse(ext, "+99:99"), Maybe<TimeZone>(minutesToTimeZone(6039)));
   EXPECT_EQ(parse(ext, "+0530"), Nothing);
   EXPECT_EQ(parse(basic, "+0530"), Maybe<TimeZone>(minutesToTimeZone(330)));
   EXPECT_EQ(parse(basic, "+05"), Maybe<TimeZone>(minutesToTimeZone(300)));
@@ -133,6 +133,32 @@ TEST(IsoOffsets, PrintAndRead) {
   EXPECT_EQ(formatShowM(ext, minutesToTimeZone(std::numeric_limits<Int>::min())), Nothing);
   EXPECT_EQ(formatShowM(ext, minutesToTimeZone(std::numeric_limits<Int>::max())),
             Maybe<String>("+153722867280912930:07"));
+}
+
+// Hours are not limited, minutes stop at 59 and every hour and minute
+// character is a digit (as "%z" reads them), in the whole-text path, the
+// general reader and inside a zoned time.
+TEST(IsoOffsets, MinutesStopAt59) {
+  struct Case {
+    FormatExtension fe;
+    const char* text;
+    Maybe<Int> minutes;
+  } cases[] = {{ExtendedFormat, "+99:59", 5999}, {ExtendedFormat, "-00:59", -59}, {ExtendedFormat, "+99", 5940},
+               {ExtendedFormat, "+01:60", Nothing}, {ExtendedFormat, "+99:99", Nothing},
+               {ExtendedFormat, "-00:75", Nothing}, {BasicFormat, "+2359", 1439}, {BasicFormat, "+0160", Nothing},
+               {BasicFormat, "-9999", Nothing}, {ExtendedFormat, "+ 1:30", Nothing},
+               {ExtendedFormat, "+-1:30", Nothing}, {BasicFormat, "+01-3", Nothing}};
+  for (const auto& c : cases) {
+    Maybe<TimeZone> want;
+    if (c.minutes) want = minutesToTimeZone(*c.minutes);
+    EXPECT_EQ(parse(timeOffsetFormat(c.fe), c.text), want) << c.text;
+    EXPECT_EQ(parseGeneral(timeOffsetFormat(c.fe), c.text), want) << c.text;
+  }
+  auto zoned = [](std::string_view text) { return iso8601ParseM<ZonedTime>(text); };
+  EXPECT_TRUE(zoned("2023-07-01T12:30:05+05:59"));
+  EXPECT_FALSE(zoned("2023-07-01T12:30:05+05:60"));
+  EXPECT_FALSE(parseGeneral(iso8601Format<ZonedTime>(), "2023-07-01T12:30:05+05:60"));
+  EXPECT_EQ(parseFormatExtension(timeOffsetFormat, "+0160"), Nothing);
 }
 
 TEST(IsoDateTimes, LocalTimes) {

@@ -304,11 +304,12 @@ struct strata::time::ParseTime<Chain> {
 
 namespace {
 
+// Eight levels of format strings, the top one first, as formatting allows.
 TEST(ParseComposites, NestingDepthLimit) {
   EXPECT_EQ(readings<Chain>("%Y", "z"), V{"Z=z|"});
-  EXPECT_EQ(readings<Chain>("%R", "z"), V{"Z=z|"});  // eight nested expansions
-  EXPECT_EQ(readings<Chain>("%Q", "z"), V{});         // a ninth
-  EXPECT_EQ(readings<Chain>("%Z%Q", "zz"), V{});
+  EXPECT_EQ(readings<Chain>("%S", "z"), V{"Z=z|"});  // seven nested expansions
+  EXPECT_EQ(readings<Chain>("%R", "z"), V{});         // an eighth
+  EXPECT_EQ(readings<Chain>("%Z%R", "zz"), V{});
 }
 
 TEST(ParseCaseFolding, WordAndChar) {

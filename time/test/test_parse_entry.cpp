@@ -154,6 +154,75 @@ TEST(ParseEntry, ReadSTimeKeepsEveryReadingAndRest) {
   EXPECT_EQ(readp::readP_to_S(p, "05/02/2024").back().first, fromGregorian(2024, 2, 5));
 }
 
+// The matcher of a format of letters and literals as the letter readers
+// compose: what readPTime's narrower matcher must read, once built.
+template <class T>
+readp::ReadP<SpecifierPairs> composedMatcher(const std::vector<String>& pieces) {
+  readp::ReadP<SpecifierPairs> p = readp::pure(SpecifierPairs{});
+  for (const String& piece : pieces) {
+    if (piece[0] != '%') {
+      p = readp::thenLeft(p, caseFoldedChar(static_cast<Char>(piece[0])));
+      continue;
+    }
+    Maybe<ParseNumericPadding> pad;
+    auto c = static_cast<Char>(piece.back());
+    if (piece.size() == 3)
+      pad = piece[1] == '-' ? ParseNumericPadding::NoPadding
+            : piece[1] == '_' ? ParseNumericPadding::SpacePadding
+                              : ParseNumericPadding::ZeroPadding;
+    auto letter = ParseTime<T>::parseTimeSpecifier(dl(), pad, c);
+    p = readp::liftA2(
+        [c](const SpecifierPairs& ps, String&& t) {
+          SpecifierPairs more = ps;
+          more.emplace_back(c, std::move(t));
+          return more;
+        },
+        p, letter);
+  }
+  return p;
+}
+
+// readSTime skips the branches its builder would refuse (digit texts out of
+// range, readings the next format element cannot follow), and decides about
+// leading white space without running every branch; the readings and their
+// order must stay those of matching and then building.
+template <class T>
+void compareReadSTime(std::mt19937_64& gen, const std::vector<const char*>& pieces, std::string_view alphabet) {
+  for (int i = 0; i < 1500; ++i) {
+    std::vector<String> chosen;
+    String format;
+    for (int n = 1 + static_cast<int>(gen() % 4); n > 0; --n) {
+      chosen.emplace_back(pieces[gen() % pieces.size()]);
+      format += chosen.back();
+    }
+    String input;
+    for (int n = static_cast<int>(gen() % 12); n > 0; --n) input += alphabet[gen() % alphabet.size()];
+    for (bool ws : {false, true}) {
+      auto m = composedMatcher<T>(chosen);
+      if (ws) m = readp::leftBiased(readp::then(readp::skipSpaces(), m), m);
+      std::vector<std::pair<String, String>> want, got;
+      for (auto& [ps, rest] : readp::readP_to_S(m, input))
+        if (Maybe<T> v = ParseTime<T>::buildTime(dl(), ps)) want.emplace_back(show(*v), rest);
+      for (auto& [v, rest] : readSTime<T>(ws, dl(), format, input)) got.emplace_back(show(v), rest);
+      ASSERT_EQ(got, want) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
+    }
+  }
+}
+
+TEST(ParseEntry, ReadSTimeAgreesWithMatchingThenBuilding) {
+  std::mt19937_64 gen(5);
+  const std::vector<const char*> dates = {"%Y", "%-Y", "%m", "%-m", "%_m", "%d", "%-d", "%e", "%j", "%-j",
+                                          "%-V", "%_U", "%b", "%y", "-", "/", "x"};
+  compareReadSTime<Day>(gen, dates, "0123456789001  -/xFeb");
+  const std::vector<const char*> clock = {"%H", "%-H", "%k", "%-I", "%_l", "%M", "%-M", "%-S", "%_S",
+                                          "%Q", "%-q", "%p", ":", ".", "x"};
+  compareReadSTime<TimeOfDay>(gen, clock, "01234567890:.  xpmAM");
+  std::vector<const char*> zoned = dates;
+  zoned.insert(zoned.end(), clock.begin(), clock.end());
+  zoned.insert(zoned.end(), {"%Z", "%z", "%s", "+"});
+  compareReadSTime<ZonedTime>(gen, zoned, "0123456789 -:+.xESTFeb");
+}
+
 TEST(ParseEntry, LocaleNeedNotOutliveTheParser) {
   readp::ReadP<Day> p;
   {

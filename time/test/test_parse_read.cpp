@@ -82,6 +82,58 @@ TEST(ParseRead, UniversalTime) {
   EXPECT_EQ(rests<UniversalTime>("2024-02-05 12:00:00"), std::vector<String>{""});
 }
 
+// The readers as the platform's optional parentheses over the bare readers
+// compose them: what the readers, which share the reading of the
+// parentheses, must give, readings and order alike.
+readp::ReadP<LocalTime> composedLocalTime() {
+  return parens(readprec::lift(readPTime<LocalTime>(true, defaultTimeLocale(), "%Y-%m-%d %H:%M:%S%Q"))).at(0);
+}
+readp::ReadP<TimeZone> composedTimeZone() {
+  return parens(readprec::lift(readPTime<TimeZone>(true, defaultTimeLocale(), "%Z"))).at(0);
+}
+readp::ReadP<ZonedTime> composedZonedTime() {
+  auto body = readp::bind(composedLocalTime(), [](LocalTime&& lt) {
+    return readp::fmap([lt](TimeZone&& z) { return ZonedTime(lt, std::move(z)); }, composedTimeZone());
+  });
+  return parens(readprec::lift(body)).at(0);
+}
+
+template <class T>
+std::vector<std::pair<String, String>> shown(std::vector<std::pair<T, String>> rs) {
+  std::vector<std::pair<String, String>> out;
+  for (auto& [v, rest] : rs) out.emplace_back(show(v), std::move(rest));
+  return out;
+}
+
+TEST(ParseRead, ParenthesesReadAsComposed) {
+  std::mt19937_64 gen(7);
+  auto pick = [&gen](const std::vector<const char*>& v) { return String(v[gen() % v.size()]); };
+  auto brackets = [&](char c) {
+    String out;
+    for (int n = static_cast<int>(gen() % 4); n > 0; --n) out += pick({"", " ", "  "}) + c;
+    return out;
+  };
+  const std::vector<const char*> locals = {"2024-02-05 10:20:30", " 2024-02-05 10:20:30.5", "2024-02-05 10:20:30.25",
+                                           "2024-02-05  10:20:30.", "2024-02-30 10:20:30", "2024-02-05"};
+  const std::vector<const char*> zones = {" EST", "EST", " +01:00", "+0100", " x", "", " UTC"};
+  const std::vector<const char*> tails = {"", "", " rest", ")", " (", "5", " EST"};
+  for (int i = 0; i < 1500; ++i) {
+    String input = brackets('(') + pick(locals) + brackets(')') + brackets('(') + pick(zones) + brackets(')') +
+                   brackets(')') + pick(tails);
+    ASSERT_EQ(shown(Read<ZonedTime>::readsPrec(0, input)), shown(readp::readP_to_S(composedZonedTime(), input)))
+        << input;
+    ASSERT_EQ(shown(Read<LocalTime>::readsPrec(0, input)), shown(readp::readP_to_S(composedLocalTime(), input)))
+        << input;
+    ASSERT_EQ(shown(Read<TimeZone>::readsPrec(0, input)), shown(readp::readP_to_S(composedTimeZone(), input)))
+        << input;
+  }
+  // A list of zoned times: each element's readings meet the list's commas.
+  auto list = readMaybe<std::vector<ZonedTime>>("[((2024-02-05 10:20:30) EST), (2024-02-05 10:20:30 (+01:00))]");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[1].zonedTimeZone, TimeZone(60, false, ""));
+}
+
 // read . show on random values, zones with offsets and the known names.
 TEST(ParseRead, ReadShowRoundTrips) {
   std::mt19937_64 gen(11);

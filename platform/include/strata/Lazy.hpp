@@ -12,59 +12,105 @@
 #include <atomic>
 #include <compare>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <new>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
+#include "strata/SharedRelease.hpp"
 
 namespace strata {
 
 namespace detail {
 
-// The evaluation state of one deferred computation, shared by Lazy and the
-// deferred parts of List. force() runs compute() exactly once; threads that
-// arrive while it runs sleep until it ends (no spinning); the thread running
-// it that forces it again gets "<<loop>>".
-class Deferred {
- public:
-  Deferred(const Deferred&) = delete;
-  Deferred& operator=(const Deferred&) = delete;
+// The states of one deferred computation (a Lazy, a deferred part of a List).
+enum : std::uint8_t { kPending = 0, kRunning = 1, kWaited = 2, kDone = 3, kFailed = 4 };
 
-  bool evaluated() const noexcept {
-    return state_.load(std::memory_order_acquire) == kValue;
+// How the deferred nodes of one kind run. run stores the result of self's
+// computation and frees the computation; fail frees it after run raised e,
+// and keeps e; rethrow raises the exception a failed node keeps. Each reads
+// the node only once the caller owns that part of it (it claimed the run, or
+// saw the failure), so a table is chosen by the kind of node, never read
+// from a node that another thread may be running.
+struct DeferredKind {
+  void (*run)(void* self);
+  void (*fail)(void* self, std::exception_ptr e) noexcept;
+  void (*rethrow)(void* self);  // does not return
+};
+
+// Brings the computation in state to kDone or kFailed, running it if nobody
+// has: once, however many threads ask. `shared` says that other threads may
+// reach it: the first claims it by compare-and-swap, the others sleep until
+// it ends. Otherwise the caller holds the only reference, through a handle no
+// other thread sees, and claims it with plain stores. An ordinary exception
+// from the run is kept and raised on this and every later force. A thread
+// cancelled while running it leaves it pending, computation and all. The
+// thread running it that forces it again gets "<<loop>>".
+void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared);
+
+// A node that keeps its computation inline, in a type of its own: a slot
+// holds the computation's DeferredRun while it is pending and its exception
+// once it has failed. run stores the result and destroys the computation;
+// drop destroys a computation that did not finish.
+struct DeferredRun {
+  void (*run)(void* self);
+  void (*drop)(void* self) noexcept;
+};
+union DeferredSlot {
+  const DeferredRun* ops;
+  std::exception_ptr error;
+  explicit DeferredSlot(const DeferredRun* o = nullptr) noexcept : ops(o) {}
+  ~DeferredSlot() {}
+};
+// The DeferredKind of nodes N with such a slot (member `slot`).
+template <class N>
+struct SlotKind {
+  static void run(void* self) {
+    auto* n = static_cast<N*>(self);
+    n->slot.ops->run(n);
   }
-  // After force() returns the result of compute() is in place; a stored
-  // exception is rethrown instead.
-  void force() {
-    if (state_.load(std::memory_order_acquire) != kValue) forceSlow();
+  static void fail(void* self, std::exception_ptr e) noexcept {
+    auto* n = static_cast<N*>(self);
+    n->slot.ops->drop(n);
+    ::new (static_cast<void*>(&n->slot.error)) std::exception_ptr(std::move(e));
   }
-
- protected:
-  Deferred() noexcept = default;
-  struct Evaluated {};
-  explicit Deferred(Evaluated) noexcept : state_(kValue) {}
-  virtual ~Deferred();
-  // Stores the result; called at most once, by force().
-  virtual void compute() = 0;
-
- private:
-  enum : int { kPending = 0, kRunning = 1, kValue = 2, kFailed = 3 };
-  void forceSlow();
-
-  std::atomic<int> state_{kPending};
-  std::atomic<std::thread::id> owner_{};
-  std::exception_ptr error_;
+  [[noreturn]] static void rethrow(void* self) { std::rethrow_exception(static_cast<N*>(self)->slot.error); }
+  static constexpr DeferredKind kind{&run, &fail, &rethrow};
 };
 
 // "<<loop>>": a value forced from inside its own computation.
 [[noreturn]] void throwLoop();
+
+// Deferred nodes are raw blocks, freed without their full type (the
+// computation is gone by then, or dropped through its DeferredRun).
+template <std::size_t Align>
+void* deferredAllocate(std::size_t n) {
+  if constexpr (Align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(n, std::align_val_t(Align));
+  else return ::operator new(n);
+}
+template <std::size_t Align>
+void deferredDeallocate(void* p) noexcept {
+  if constexpr (Align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) ::operator delete(p, std::align_val_t(Align));
+  else ::operator delete(p);
+}
+// A new N from args in a block of alignment Align.
+template <class N, std::size_t Align, class... A>
+N* deferredMake(A&&... a) {
+  static_assert(alignof(N) <= Align || alignof(N) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                "a deferred computation may not need more alignment than its value");
+  void* m = deferredAllocate<Align>(sizeof(N));
+  try {
+    return ::new (m) N(std::forward<A>(a)...);
+  } catch (...) {
+    deferredDeallocate<Align>(m);
+    throw;
+  }
+}
 
 }  // namespace detail
 
@@ -72,46 +118,61 @@ template <class T>
 class Lazy {
   static_assert(!std::is_reference_v<T> && !std::is_void_v<T>);
 
-  struct Node : detail::Deferred {
+  struct Node {
     std::atomic<std::uint32_t> refs{1};
+    std::atomic<std::uint8_t> state;
+    detail::DeferredSlot slot;
     union {
       T value;
     };
-    Node() noexcept {}
+    explicit Node(const detail::DeferredRun* ops) noexcept : state(detail::kPending), slot(ops) {}
     template <class... A>
-    explicit Node(std::in_place_t, A&&... a) : Deferred(Evaluated{}) {
+    explicit Node(std::in_place_t, A&&... a) : state(detail::kDone) {
       ::new (static_cast<void*>(&value)) T(std::forward<A>(a)...);
     }
-    ~Node() override {
-      if (evaluated()) value.~T();
-    }
-    void compute() override { __builtin_unreachable(); }
+    ~Node() {}
   };
+  static constexpr std::size_t kAlign = alignof(Node);
 
   template <class F>
   struct Thunk final : Node {
     union {
       F fn;
     };
-    bool live = true;
-    explicit Thunk(F f) : fn(std::move(f)) {}
-    ~Thunk() override { drop(); }
-    void drop() noexcept {
-      if (live) {
-        live = false;
-        fn.~F();
-      }
+    explicit Thunk(F&& f) : Node(&kRun) { ::new (static_cast<void*>(&fn)) F(std::move(f)); }
+    ~Thunk() {}
+    static void run(void* self) {
+      auto* t = static_cast<Thunk*>(self);
+      ::new (static_cast<void*>(&t->value)) T(std::invoke(t->fn));
+      // What the computation captured is not kept alive by the value.
+      t->fn.~F();
     }
-    void compute() override {
-      // The closure goes as soon as it has run, so that what it captured
-      // is not kept alive by the value.
-      struct Drop {
-        Thunk* t;
-        ~Drop() { t->drop(); }
-      } d{this};
-      ::new (static_cast<void*>(&this->value)) T(std::invoke(fn));
-    }
+    static void drop(void* self) noexcept { static_cast<Thunk*>(self)->fn.~F(); }
+    static constexpr detail::DeferredRun kRun{&run, &drop};
   };
+
+  static void destroyPending(void* p) noexcept {
+    auto* n = static_cast<Node*>(p);
+    n->slot.ops->drop(n);
+    detail::deferredDeallocate<kAlign>(n);
+  }
+  // By the last owner: nothing runs it any more.
+  static void destroy(Node* n) noexcept {
+    switch (n->state.load(std::memory_order_relaxed)) {
+      case detail::kDone:
+        n->value.~T();
+        break;
+      case detail::kFailed:
+        n->slot.error.~exception_ptr();
+        break;
+      default:
+        // A computation holding other deferred values: their release must
+        // not nest inside this one.
+        detail::releaseLater(n, &destroyPending);
+        return;
+    }
+    detail::deferredDeallocate<kAlign>(n);
+  }
 
   explicit Lazy(Node* n) noexcept : node_(n) {}
 
@@ -122,13 +183,14 @@ class Lazy {
   template <class F>
     requires std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, T>
   static Lazy delay(F&& fn) {
-    return Lazy(new Thunk<std::decay_t<F>>(std::forward<F>(fn)));
+    using Fn = std::decay_t<F>;
+    return Lazy(detail::deferredMake<Thunk<Fn>, kAlign>(Fn(std::forward<F>(fn))));
   }
   // An already evaluated value.
   template <class... A>
     requires std::constructible_from<T, A...>
   static Lazy ready(A&&... a) {
-    return Lazy(new Node(std::in_place, std::forward<A>(a)...));
+    return Lazy(detail::deferredMake<Node, kAlign>(std::in_place, std::forward<A>(a)...));
   }
 
   Lazy(const Lazy& o) noexcept : node_(o.node_) {
@@ -140,17 +202,18 @@ class Lazy {
     return *this;
   }
   ~Lazy() {
-    if (node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node_;
+    if (node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(node_);
   }
 
   // The value, computing it on first use; rethrows the computation's error.
   const T& force() const {
-    node_->force();
+    if (node_->state.load(std::memory_order_acquire) != detail::kDone)
+      detail::forceDeferred(node_->state, node_, detail::SlotKind<Node>::kind, true);
     return node_->value;
   }
   const T& operator*() const { return force(); }
   const T* operator->() const { return &force(); }
-  bool isEvaluated() const noexcept { return node_->evaluated(); }
+  bool isEvaluated() const noexcept { return node_->state.load(std::memory_order_acquire) == detail::kDone; }
 
   // Comparisons force both sides.
   friend bool operator==(const Lazy& a, const Lazy& b)

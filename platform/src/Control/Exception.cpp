@@ -116,12 +116,9 @@ void throwErrno(String location, int errnoValue, std::optional<String> filename)
 }
 
 void rethrowIfForcedUnwind() {
-  try {
-    throw;
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-  }
+  // The cancellation unwinding is no C++ object: it has no type (and a
+  // handler binding a reference to it would bind one to nothing).
+  if (!abi::__cxa_current_exception_type()) throw;
 }
 
 }  // namespace strata

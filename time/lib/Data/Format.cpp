@@ -90,29 +90,48 @@ ReadP<bool> signReader(SignOption s) {
   return readp::pfail<bool>();
 }
 
-ReadP<String> digitsReader(Int n) {
+namespace {
+using readp::detail::FrameBase;
+using readp::detail::Machine;
+using readp::detail::Task;
+
+inline bool isAsciiDigit(Char c) { return c - U'0' < 10u; }
+
+// Every length of a digit run as the readings of many1 of one digit would
+// come: at each length the reading goes on first, the next digit after it.
+// a is where the run starts; b is 0 before the first digit, 1 just after a
+// digit, 2 when the next one is tried.
+struct DigitPrefixesNode final : readp::detail::Node<std::string_view> {
+  Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
+    if (b == 1) {
+      m.cur.push_back({this, k, a, 2});
+      return readp::detail::deliver(m, readp::detail::frameOf<std::string_view>(k), m.slice(a, m.pos));
+    }
+    if (b == 0) a = m.pos;
+    if (m.chLen != 0 && isAsciiDigit(m.ch)) m.suspend(this, k, a, 1);
+    return {};
+  }
+};
+}  // namespace
+
+ReadP<std::string_view> digitsReader(Int n) {
   if (n >= 1) {
-    return readp::scanner([n](std::string_view rest) -> Maybe<std::pair<String, Int>> {
+    return readp::scanner([n](std::string_view rest) -> Maybe<std::pair<std::string_view, Int>> {
       if (static_cast<Int>(rest.size()) < n) return Nothing;
       for (Int i = 0; i < n; ++i)
         if (static_cast<unsigned char>(rest[static_cast<std::size_t>(i)] - '0') > 9) return Nothing;
-      return std::pair<String, Int>(String(rest.substr(0, static_cast<std::size_t>(n))), n);
+      return std::pair<std::string_view, Int>(rest.substr(0, static_cast<std::size_t>(n)), n);
     });
   }
-  // Every length is a reading.
-  return readp::fmap(
-      [](std::vector<Char>&& cs) {
-        String s;
-        s.reserve(cs.size());
-        for (Char c : cs) s.push_back(static_cast<char>(c));
-        return s;
-      },
-      readp::many1(readp::satisfy([](Char c) { return c - U'0' < 10; })));
+  static const ReadP<std::string_view> every(std::make_shared<const DigitPrefixesNode>());
+  return every;
 }
 
-ReadP<String> fractionReader() {
-  return readp::plus(readp::pure(String()),
-                     readp::then(readp::satisfy([](Char c) { return c == U'.' || c == U','; }), digitsReader(0)));
+ReadP<std::string_view> fractionReader() {
+  static const ReadP<std::string_view> p = readp::plus(
+      readp::pure(std::string_view()),
+      readp::then(readp::satisfy([](Char c) { return c == U'.' || c == U','; }), digitsReader(0)));
+  return p;
 }
 
 }  // namespace format_detail

@@ -610,10 +610,12 @@ bool printNumber(SignOption s, Int n, const T& x, String& out) {
 }
 
 ReadP<bool> signReader(SignOption s);
-// Exactly n ASCII digits (n >= 1), or one or more (every length) for n < 1.
-ReadP<String> digitsReader(Int n);
+// Exactly n ASCII digits (n >= 1), or one or more (every length, shorter
+// first) for n < 1. The texts are views of the input, valid while the parse
+// runs, so a run of k digits costs O(k) however many lengths are read.
+ReadP<std::string_view> digitsReader(Int n);
 // Optionally "." or "," and one or more digits: the digits after the point.
-ReadP<String> fractionReader();
+ReadP<std::string_view> fractionReader();
 }  // namespace format_detail
 
 template <class ShowFn, class T>
@@ -627,9 +629,9 @@ template <IsFormatNumber T>
 Format<T> integerFormat(SignOption s, Maybe<Int> digits) {
   Int n = digits ? *digits : 0;
   auto reader = format_detail::readMapMaybe(
-      readp::liftA2([](const bool& neg, String&& ds) { return std::pair<bool, String>(neg, std::move(ds)); },
+      readp::liftA2([](const bool& neg, std::string_view&& ds) { return std::pair<bool, std::string_view>(neg, ds); },
                     format_detail::signReader(s), format_detail::digitsReader(n)),
-      [](std::pair<bool, String>&& p) { return FormatNumber<T>::fromDigits(p.first, p.second, {}); });
+      [](std::pair<bool, std::string_view>&& p) { return FormatNumber<T>::fromDigits(p.first, p.second, {}); });
   return Format<T>(format_detail::makePrinter<T>(
                        [s, n](const T& x, String& out) { return format_detail::printNumber(s, n, x, out); }),
                    std::move(reader));
@@ -640,13 +642,12 @@ Format<T> integerFormat(SignOption s, Maybe<Int> digits) {
 template <IsFormatNumber T>
 Format<T> decimalFormat(SignOption s, Maybe<Int> digits) {
   Int n = digits ? *digits : 0;
-  using Parts = std::pair<bool, std::pair<String, String>>;
-  auto body = readp::liftA2(
-      [](const String& ds, String&& fs) { return std::pair<String, String>(ds, std::move(fs)); },
-      format_detail::digitsReader(n), format_detail::fractionReader());
+  using Digits = std::pair<std::string_view, std::string_view>;
+  using Parts = std::pair<bool, Digits>;
+  auto body = readp::liftA2([](const std::string_view& ds, std::string_view&& fs) { return Digits(ds, fs); },
+                            format_detail::digitsReader(n), format_detail::fractionReader());
   auto reader = format_detail::readMapMaybe(
-      readp::liftA2([](const bool& neg, std::pair<String, String>&& b) { return Parts(neg, std::move(b)); },
-                    format_detail::signReader(s), body),
+      readp::liftA2([](const bool& neg, Digits&& b) { return Parts(neg, b); }, format_detail::signReader(s), body),
       [](Parts&& p) { return FormatNumber<T>::fromDigits(p.first, p.second.first, p.second.second); });
   return Format<T>(format_detail::makePrinter<T>(
                        [s, n](const T& x, String& out) { return format_detail::printNumber(s, n, x, out); }),

@@ -12,6 +12,7 @@
 //   bifoldl(f, g, z, p)     left fold, f(acc, a), g(acc, b)
 // Minimal complete definition: bifoldMap or bifoldr.
 // Law: bifoldMap(f, g, p) == bifoldr((a, r) -> f(a) <> *r, (b, r) -> g(b) <> *r, mempty, p).
+// Tuples of three to seven fold their last two components.
 #pragma once
 
 #include "strata/Data/Bifunctor.hpp"
@@ -104,6 +105,18 @@ struct Bifoldable<TyCon2<std::pair>> : BifoldableDefaults<Bifoldable<TyCon2<std:
   static ResultOf<F&, const A&> bifoldMap(F&& f, G&& g, const std::pair<A, B>& p) {
     using M = ResultOf<F&, const A&>;
     return Monoid<M>::mappend(std::invoke(f, p.first), std::invoke(g, p.second));
+  }
+};
+template <class... X>
+  requires(sizeof...(X) >= 1 && sizeof...(X) <= 5)
+struct Bifoldable<TyCon2<std::tuple, X...>>
+    : BifoldableDefaults<Bifoldable<TyCon2<std::tuple, X...>>, TyCon2<std::tuple, X...>> {
+  template <class F, class G, class A, class B>
+  static ResultOf<F&, const A&> bifoldMap(F&& f, G&& g, const std::tuple<X..., A, B>& t) {
+    using M = ResultOf<F&, const A&>;
+    constexpr std::size_t n = sizeof...(X);
+    M a = std::invoke(f, std::get<n>(t));
+    return Monoid<M>::mappend(a, std::invoke(g, std::get<n + 1>(t)));
   }
 };
 template <>

@@ -14,9 +14,14 @@
 // Laws: bimap(id, id, p) == p; bimap(f, g) == first(f) . second(g);
 //       bimap(f . h, g . k) == bimap(f, g) . bimap(h, k).
 // A pair is also a Functor in its second component: fmap(g, p) is second(g, p).
+// Tuples of three to seven are Bifunctors in their last two components (tag
+// TyCon2<std::tuple, X...>), the others kept.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "strata/Data/Functor/Const.hpp"
 #include "strata/Data/Either.hpp"
@@ -110,6 +115,20 @@ struct Bifunctor<TyCon2<std::pair>> : BifunctorDefaults<Bifunctor<TyCon2<std::pa
   template <class F, class G, class A, class B>
   static std::pair<ResultOf<F&, const A&>, ResultOf<G&, const B&>> bimap(F&& f, G&& g, const std::pair<A, B>& p) {
     return {std::invoke(f, p.first), std::invoke(g, p.second)};
+  }
+};
+template <class... X>
+  requires(sizeof...(X) >= 1 && sizeof...(X) <= 5)
+struct Bifunctor<TyCon2<std::tuple, X...>>
+    : BifunctorDefaults<Bifunctor<TyCon2<std::tuple, X...>>, TyCon2<std::tuple, X...>> {
+  template <class F, class G, class A, class B>
+  static std::tuple<X..., ResultOf<F&, const A&>, ResultOf<G&, const B&>> bimap(F&& f, G&& g,
+                                                                                 const std::tuple<X..., A, B>& t) {
+    constexpr std::size_t n = sizeof...(X);
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::tuple<X..., ResultOf<F&, const A&>, ResultOf<G&, const B&>>{
+          std::get<I>(t)..., std::invoke(f, std::get<n>(t)), std::invoke(g, std::get<n + 1>(t))};
+    }(std::make_index_sequence<n>{});
   }
 };
 template <>

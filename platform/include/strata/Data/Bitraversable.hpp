@@ -9,6 +9,7 @@
 //   bisequenceA<G>(p)        default: bitraverse of the identities
 // Minimal complete definition: bitraverse or bisequenceA.
 // Law: bitraverse(Identity, Identity, p) == Identity(p).
+// Tuples of three to seven traverse their last two components.
 #pragma once
 
 #include "strata/Data/Bifoldable.hpp"
@@ -80,6 +81,24 @@ struct Bitraversable<TyCon2<std::pair>>
     using D = ArgOf<ResultOf<H&, const B&>>;
     return Applicative<G>::liftA2([](const C& c, const D& d) { return std::pair<C, D>(c, d); },
                                   std::invoke(f, p.first), std::invoke(h, p.second));
+  }
+};
+template <class... X>
+  requires(sizeof...(X) >= 1 && sizeof...(X) <= 5)
+struct Bitraversable<TyCon2<std::tuple, X...>>
+    : BitraversableDefaults<Bitraversable<TyCon2<std::tuple, X...>>, TyCon2<std::tuple, X...>> {
+  template <class G, class F, class H, class A, class B>
+  static auto bitraverse(F&& f, H&& h, const std::tuple<X..., A, B>& t) {
+    using C = ArgOf<ResultOf<F&, const A&>>;
+    using D = ArgOf<ResultOf<H&, const B&>>;
+    constexpr std::size_t n = sizeof...(X);
+    auto kept = [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::tuple<X...>(std::get<I>(t)...);
+    }(std::make_index_sequence<n>{});
+    auto c = std::invoke(f, std::get<n>(t));  // f's effect before h's
+    auto d = std::invoke(h, std::get<n + 1>(t));
+    return Applicative<G>::liftA2(
+        [kept](const C& x, const D& y) { return std::tuple_cat(kept, std::tuple<C, D>(x, y)); }, c, d);
   }
 };
 template <>

@@ -36,6 +36,19 @@ struct Ix;  // no primary: no index range
 template <class T>
 using Bounds = std::pair<T, T>;
 
+namespace detail {
+template <class I>
+concept KeepsIndex = requires {
+  { I::index(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsUnsafeIndex = requires {
+  { I::unsafeIndex(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+}  // namespace detail
+
+// An implementation through IxDefaults that defines neither index nor
+// unsafeIndex is none.
 template <class T>
 concept IsIx = requires(const Bounds<T>& b, const T& i) {
   { Ix<T>::range(b) } -> std::same_as<List<T>>;
@@ -44,7 +57,7 @@ concept IsIx = requires(const Bounds<T>& b, const T& i) {
   { Ix<T>::inRange(b, i) } -> std::same_as<Bool>;
   { Ix<T>::rangeSize(b) } -> std::same_as<Int>;
   { Ix<T>::unsafeRangeSize(b) } -> std::same_as<Int>;
-};
+} && !(detail::KeepsIndex<Ix<T>> && detail::KeepsUnsafeIndex<Ix<T>>);
 
 // The index error of types that name neither themselves nor their bounds
 // (derived enumerations, tuples): ErrorCall "Error in array index".
@@ -75,13 +88,14 @@ constexpr Int wrapMulAdd(Int a, Int m, Int c) {
 
 template <class Self, class T>
 struct IxDefaults {
+  static KeepsDefault index(DefaultProbe);
+  static KeepsDefault unsafeIndex(DefaultProbe);
   static Int index(const Bounds<T>& b, const T& i) {
     if (Self::inRange(b, i)) return Self::unsafeIndex(b, i);
     hopelessIndexError();
   }
   static Int unsafeIndex(const Bounds<T>& b, const T& i) {
-    static_assert(&Self::index != &IxDefaults::index,
-                  "an Ix implementation must define unsafeIndex or index");
+    static_assert(!detail::KeepsIndex<Self>, "an Ix implementation must define unsafeIndex or index");
     return Self::index(b, i);
   }
   static Int rangeSize(const Bounds<T>& b) {

@@ -16,41 +16,213 @@ namespace strata {
 // Producing lists. Everything that returns a list is deferred: nothing of the
 // arguments is examined until the result is.
 
+// The producers below are chains of producer cells (ListOut in
+// Data/List/Internal.hpp): one step (the function and cursors on the inputs)
+// serves the whole chain, each cell running it once to make its element and
+// the next cell. The cursors free the input cells nobody else holds as they
+// pass them.
+namespace detail {
+
+template <class F, class T, class U>
+struct MapStep {
+  [[no_unique_address]] F f;
+  ListCursor<T> xs;
+  void operator()(ListOut<U>& out) {
+    const T* x = xs.first();
+    if (!x) return;
+    U y = std::invoke(f, *x);
+    xs.drop1();
+    out.yield(std::move(y));
+  }
+};
+
+template <class P, class T>
+struct FilterStep {
+  [[no_unique_address]] P p;
+  ListCursor<T> xs;
+  void operator()(ListOut<T>& out) {
+    while (const T* x = xs.first()) {
+      const bool keep = std::invoke(p, *x);
+      if (keep) out.element(*x);
+      xs.drop1();
+      if (keep) return out.then();
+    }
+  }
+};
+
+template <class T>
+struct TakeStep {
+  Int n;  // at least 1
+  ListCursor<T> xs;
+  void operator()(ListOut<T>& out) {
+    const T* x = xs.first();
+    if (!x) return;
+    out.element(*x);
+    if (n == 1) return out.last();  // the rest is never examined
+    xs.drop1();
+    --n;
+    out.then();
+  }
+};
+
+template <class P, class T>
+struct TakeWhileStep {
+  [[no_unique_address]] P p;
+  ListCursor<T> xs;
+  void operator()(ListOut<T>& out) {
+    const T* x = xs.first();
+    if (!x || !std::invoke(p, *x)) return;
+    out.element(*x);
+    xs.drop1();
+    out.then();
+  }
+};
+
+template <class F, class A, class B, class C>
+struct ZipWithStep {
+  [[no_unique_address]] F f;
+  ListCursor<A> xs;
+  ListCursor<B> ys;
+  void operator()(ListOut<C>& out) {
+    const A* a = xs.first();
+    if (!a) return;
+    const B* b = ys.first();
+    if (!b) return;
+    C z = std::invoke(f, *a, *b);
+    xs.drop1();
+    ys.drop1();
+    out.yield(std::move(z));
+  }
+};
+
+template <class F, class A, class B, class C, class D>
+struct ZipWith3Step {
+  [[no_unique_address]] F f;
+  ListCursor<A> xs;
+  ListCursor<B> ys;
+  ListCursor<C> zs;
+  void operator()(ListOut<D>& out) {
+    const A* a = xs.first();
+    if (!a) return;
+    const B* b = ys.first();
+    if (!b) return;
+    const C* c = zs.first();
+    if (!c) return;
+    D d = std::invoke(f, *a, *b, *c);
+    xs.drop1();
+    ys.drop1();
+    zs.drop1();
+    out.yield(std::move(d));
+  }
+};
+
+template <class T>
+struct AppendStep {
+  ListCursor<T> xs;
+  List<T> ys;
+  void operator()(ListOut<T>& out) {
+    const T* x = xs.first();
+    if (!x) return out.become(std::move(ys));
+    out.element(*x);
+    xs.drop1();
+    out.then();
+  }
+};
+
+// The elements of the lists f gives the elements of xs, one after the other.
+template <class F, class T, class U>
+struct ConcatMapStep {
+  [[no_unique_address]] F f;
+  ListCursor<T> xs;
+  ListCursor<U> inner;
+  void operator()(ListOut<U>& out) {
+    for (;;) {
+      if (const U* y = inner.first()) {
+        out.element(*y);
+        inner.drop1();
+        return out.then();
+      }
+      const T* x = xs.first();
+      if (!x) return;
+      List<U> next = std::invoke(f, *x);
+      xs.drop1();
+      inner = std::move(next);
+    }
+  }
+};
+
+template <class F, class T>
+struct IterateStep {
+  [[no_unique_address]] F f;
+  T x;  // the element before this cell's
+  void operator()(ListOut<T>& out) {
+    x = std::invoke(f, std::as_const(x));
+    out.element(std::as_const(x));
+    out.then();
+  }
+};
+
+template <class F, class S, class T>
+struct UnfoldrStep {
+  [[no_unique_address]] F f;
+  S seed;
+  void operator()(ListOut<T>& out) {
+    auto r = std::invoke(f, std::as_const(seed));
+    if (!r) return;
+    out.element(std::move(r->first));
+    seed = std::move(r->second);
+    out.then();
+  }
+};
+
+template <class F, class T, class U>
+struct MapMaybeStep {
+  [[no_unique_address]] F f;
+  ListCursor<T> xs;
+  void operator()(ListOut<U>& out) {
+    while (const T* x = xs.first()) {
+      auto m = std::invoke(f, *x);
+      xs.drop1();
+      if (m) return out.yield(std::move(*m));
+    }
+  }
+};
+
+// x, x + step, ... with `left` more after x; arithmetic modulo 2^64, which
+// is exact here since every value made lies in the type's range.
+template <class I>
+struct RangeStep {
+  Word64 x, step, left;
+  void operator()(ListOut<I>& out) {
+    out.element(static_cast<I>(x));
+    if (left == 0) return out.last();
+    x += step;
+    --left;
+    out.then();
+  }
+};
+
+}  // namespace detail
+
 namespace list {
 
 // `map`: f applied to each element, when its cell is produced.
 template <class F, class T, class U = std::decay_t<std::invoke_result_t<F&, const T&>>>
 List<U> map(F f, List<T> xs) {
-  return List<U>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<U> {
-    auto p = detail::ListCore::pos(xs);
-    if (!p.elem) return {};
-    U y = std::invoke(f, *p.elem);
-    return cons(std::move(y), list::map(std::move(f), detail::ListCore::rest(p)));
-  });
+  return detail::ListCore::generate<U, detail::MapStep<F, T, U>>(std::move(f), std::move(xs));
 }
 
 }  // namespace list
 
 template <class P, class T>
 List<T> filter(P p, List<T> xs) {
-  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
-    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
-      if (std::invoke(p, *it)) {
-        const T& x = *it;
-        return cons(x, filter(std::move(p), std::move(it).rest().tail()));
-      }
-    return {};
-  });
+  return detail::ListCore::generate<T, detail::FilterStep<P, T>>(std::move(p), std::move(xs));
 }
 
 template <class T>
 List<T> take(Int n, List<T> xs) {
   if (n <= 0) return {};
-  return List<T>::lazy([n, xs = std::move(xs)]() -> List<T> {
-    auto p = detail::ListCore::pos(xs);
-    if (!p.elem) return {};
-    return cons(*p.elem, take(n - 1, detail::ListCore::rest(p)));
-  });
+  return detail::ListCore::generate<T, detail::TakeStep<T>>(n, std::move(xs));
 }
 
 template <class T>
@@ -74,11 +246,7 @@ std::pair<List<T>, List<T>> splitAt(Int n, List<T> xs) {
 
 template <class P, class T>
 List<T> takeWhile(P p, List<T> xs) {
-  return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
-    auto q = detail::ListCore::pos(xs);
-    if (!q.elem || !std::invoke(p, *q.elem)) return {};
-    return cons(*q.elem, takeWhile(std::move(p), detail::ListCore::rest(q)));
-  });
+  return detail::ListCore::generate<T, detail::TakeWhileStep<P, T>>(std::move(p), std::move(xs));
 }
 
 template <class P, class T>
@@ -105,15 +273,8 @@ std::pair<List<T>, List<T>> break_(P p, List<T> xs) {
 template <class F, class A, class B,
           class C = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>>
 List<C> zipWith(F f, List<A> xs, List<B> ys) {
-  return List<C>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys)]() mutable -> List<C> {
-    auto p = detail::ListCore::pos(xs);
-    if (!p.elem) return {};
-    auto q = detail::ListCore::pos(ys);
-    if (!q.elem) return {};
-    C z = std::invoke(f, *p.elem, *q.elem);
-    return cons(std::move(z),
-                zipWith(std::move(f), detail::ListCore::rest(p), detail::ListCore::rest(q)));
-  });
+  return detail::ListCore::generate<C, detail::ZipWithStep<F, A, B, C>>(std::move(f), std::move(xs),
+                                                                        std::move(ys));
 }
 template <class A, class B>
 List<std::pair<A, B>> zip(List<A> xs, List<B> ys) {
@@ -123,18 +284,8 @@ List<std::pair<A, B>> zip(List<A> xs, List<B> ys) {
 template <class F, class A, class B, class C,
           class D = std::decay_t<std::invoke_result_t<F&, const A&, const B&, const C&>>>
 List<D> zipWith3(F f, List<A> xs, List<B> ys, List<C> zs) {
-  return List<D>::lazy([f = std::move(f), xs = std::move(xs), ys = std::move(ys),
-                        zs = std::move(zs)]() mutable -> List<D> {
-    auto p = detail::ListCore::pos(xs);
-    if (!p.elem) return {};
-    auto q = detail::ListCore::pos(ys);
-    if (!q.elem) return {};
-    auto r = detail::ListCore::pos(zs);
-    if (!r.elem) return {};
-    D d = std::invoke(f, *p.elem, *q.elem, *r.elem);
-    return cons(std::move(d), zipWith3(std::move(f), detail::ListCore::rest(p),
-                                       detail::ListCore::rest(q), detail::ListCore::rest(r)));
-  });
+  return detail::ListCore::generate<D, detail::ZipWith3Step<F, A, B, C, D>>(
+      std::move(f), std::move(xs), std::move(ys), std::move(zs));
 }
 template <class A, class B, class C>
 List<std::tuple<A, B, C>> zip3(List<A> xs, List<B> ys, List<C> zs) {
@@ -151,31 +302,18 @@ std::pair<List<A>, List<B>> unzip(List<std::pair<A, B>> xs) {
 // cells of xs are used up).
 template <class T>
 List<T> append(List<T> xs, List<T> ys) {
-  return List<T>::lazy([xs = std::move(xs), ys = std::move(ys)]() mutable -> List<T> {
-    auto p = detail::ListCore::pos(xs);
-    if (!p.elem) return std::move(ys);
-    return cons(*p.elem, append(detail::ListCore::rest(p), std::move(ys)));
-  });
-}
-
-template <class T>
-List<T> concat(List<List<T>> xss) {
-  return List<T>::lazy([xss = std::move(xss)]() mutable -> List<T> {
-    for (auto it = detail::walk(std::move(xss)); it != ListIterator<List<T>>(); ++it) {
-      auto p = detail::ListCore::pos(*it);
-      if (p.elem) {
-        const List<T>& inner = *it;
-        return append(inner, concat(std::move(it).rest().tail()));
-      }
-    }
-    return {};
-  });
+  return detail::ListCore::generate<T, detail::AppendStep<T>>(std::move(xs), std::move(ys));
 }
 
 template <class F, class T,
           class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
 List<U> concatMap(F f, List<T> xs) {
-  return concat(list::map(std::move(f), std::move(xs)));
+  return detail::ListCore::generate<U, detail::ConcatMapStep<F, T, U>>(std::move(f), std::move(xs), List<U>());
+}
+
+template <class T>
+List<T> concat(List<List<T>> xss) {
+  return concatMap([](const List<T>& xs) -> const List<T>& { return xs; }, std::move(xss));
 }
 
 template <class T>
@@ -191,10 +329,7 @@ List<T> reverse(List<T> xs) {
 template <class F, class T>
 List<T> iterate(F f, T x) {
   T first = x;
-  return cons(std::move(first), List<T>::lazy([f = std::move(f), x = std::move(x)]() mutable -> List<T> {
-    T y = std::invoke(f, std::as_const(x));
-    return iterate(std::move(f), std::move(y));
-  }));
+  return cons(std::move(first), detail::ListCore::generate<T, detail::IterateStep<F, T>>(std::move(f), std::move(x)));
 }
 
 // x, x, x, ...: one cell and a repetition node.
@@ -227,11 +362,7 @@ List<T> cycle(List<T> xs) {
 template <class F, class S,
           class T = typename std::decay_t<std::invoke_result_t<F&, const S&>>::value_type::first_type>
 List<T> unfoldr(F f, S seed) {
-  return List<T>::lazy([f = std::move(f), seed = std::move(seed)]() mutable -> List<T> {
-    auto r = std::invoke(f, std::as_const(seed));
-    if (!r) return {};
-    return cons(std::move(r->first), unfoldr(std::move(f), std::move(r->second)));
-  });
+  return detail::ListCore::generate<T, detail::UnfoldrStep<F, S, T>>(std::move(f), std::move(seed));
 }
 
 // Integer ranges. rangeFromThenTo(a, b, e) steps by b - a: upwards while
@@ -242,15 +373,10 @@ List<I> rangeFromThenTo(I a, I b, I e) {
   using W = __int128;
   const W step = W(b) - W(a);
   if (step == 0) return W(a) <= W(e) ? repeat(a) : List<I>();
-  struct Gen {
-    static List<I> from(W x, W step, W e) {
-      return List<I>::lazy([x, step, e]() -> List<I> {
-        if (step > 0 ? x > e : x < e) return {};
-        return cons(I(x), from(x + step, step, e));
-      });
-    }
-  };
-  return Gen::from(W(a), step, W(e));
+  if (step > 0 ? W(a) > W(e) : W(a) < W(e)) return {};
+  const W left = (W(e) - W(a)) / step;
+  return detail::ListCore::generate<I, detail::RangeStep<I>>(static_cast<Word64>(a), static_cast<Word64>(step),
+                                                             static_cast<Word64>(left));
 }
 template <std::integral I>
 List<I> rangeFromTo(I a, I e) {
@@ -356,13 +482,7 @@ List<T> nub(List<T> xs) {
 template <class F, class T,
           class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
 List<U> mapMaybe(F f, List<T> xs) {
-  return List<U>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<U> {
-    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
-      auto m = std::invoke(f, *it);
-      if (m) return cons(std::move(*m), mapMaybe(std::move(f), std::move(it).rest().tail()));
-    }
-    return {};
-  });
+  return detail::ListCore::generate<U, detail::MapMaybeStep<F, T, U>>(std::move(f), std::move(xs));
 }
 template <class T>
 List<T> catMaybes(List<Maybe<T>> xs) {

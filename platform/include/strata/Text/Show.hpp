@@ -30,6 +30,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/TyCon.hpp"
 
 namespace strata {
 
@@ -46,10 +47,23 @@ class Either;
 template <class T>
 class Lazy;
 
+namespace detail {
+template <class I>
+concept KeepsShow = requires {
+  { I::show(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsShowsPrec = requires {
+  { I::showsPrec(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+}  // namespace detail
+
+// An implementation through ShowDefaults that defines neither showsPrec nor
+// show is none.
 template <class T>
 concept IsShow = requires(Int d, const T& x, String& out) {
   { Show<T>::showsPrec(d, x, out) } -> std::same_as<void>;
-};
+} && !(detail::KeepsShow<Show<T>> && detail::KeepsShowsPrec<Show<T>>);
 
 template <IsShow T>
 void showsPrec(Int d, const T& x, String& out) {
@@ -111,14 +125,15 @@ String show(const T& x)
 // defining neither is a compile error.
 template <class Self, class T>
 struct ShowDefaults {
+  static KeepsDefault show(DefaultProbe);
+  static KeepsDefault showsPrec(DefaultProbe);
   static String show(const T& x) {
     String out;
     Self::showsPrec(0, x, out);
     return out;
   }
   static void showsPrec(Int, const T& x, String& out) {
-    static_assert(&Self::show != &ShowDefaults::show,
-                  "a Show implementation must define showsPrec or show");
+    static_assert(!detail::KeepsShow<Self>, "a Show implementation must define showsPrec or show");
     out += Self::show(x);
   }
   template <std::ranges::input_range R>

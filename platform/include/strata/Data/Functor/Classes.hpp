@@ -10,7 +10,9 @@
 //   String s; showsPrec1(11, Just(Int(-3)), s);                // "(Just (-3))"
 //
 // Interfaces (every operation required unless marked):
-//   Eq1<F>:   liftEq(eq, fa, fb)            eq(a, b) -> Bool on elements
+//   Eq1<F>:   liftEq(eq, fa, fb)            eq(a, b) -> Bool on elements;
+//             default (Eq1Defaults) for TyCon<T, X> with Eq2 of TyCon2<T>:
+//             liftEq2 with X's ==
 //   Ord1<F>:  liftCompare(cmp, fa, fb)      cmp(a, b) -> Ordering; requires Eq1
 //   Show1<F>: liftShowsPrec(sp, sl, d, x, out)   sp(d, a, out), sl(list, out)
 //             liftShowList(sp, sl, xs, out)   default: the standard list form
@@ -56,6 +58,12 @@ namespace detail {
 struct ProbeEq {
   Bool operator()(const Int& a, const Int& b) const { return a == b; }
 };
+struct EqOp {
+  template <class A>
+  Bool operator()(const A& a, const A& b) const {
+    return a == b;
+  }
+};
 struct ProbeCmp {
   Ordering operator()(const Int& a, const Int& b) const { return strata::compare(a, b); }
 };
@@ -99,6 +107,29 @@ concept IsShow2 = requires(const App2<P, Int, Int>& x, detail::ProbeSp sp, detai
   Show2<P>::liftShowsPrec2(sp, sl, sp, sl, Int(0), x, out);
 };
 
+namespace detail {
+// TyCon<T, X>'s two-parameter form TyCon2<T>, where it has one.
+template <class F>
+struct TwoParamForm {};
+template <template <class...> class T, class X>
+struct TwoParamForm<TyCon<T, X>> {
+  using type = TyCon2<T>;
+};
+template <class F>
+concept HasEq2Form = requires { typename TwoParamForm<F>::type; } && IsEq2<typename TwoParamForm<F>::type>;
+}  // namespace detail
+
+// Defaults through Self. liftEq has one for a two-parameter constructor with
+// its first argument fixed (TyCon<T, X>) whose two-parameter form has Eq2:
+// liftEq2 with X's own == and the element equality.
+template <class Self, class F>
+struct Eq1Defaults {
+  template <class Eq, class FA, class FB>
+    requires detail::HasEq2Form<F>
+  static Bool liftEq(const Eq& eq, const FA& a, const FB& b) {
+    return Eq2<typename detail::TwoParamForm<F>::type>::liftEq2(detail::EqOp{}, eq, a, b);
+  }
+};
 template <class Self, class F>
 struct Show1Defaults {
   template <class Sp, class Sl, class R>
@@ -150,12 +181,6 @@ void liftShowsPrec2(const Sp1& sp1, const Sl1& sl1, const Sp2& sp2, const Sl2& s
 }
 
 namespace detail {
-struct EqOp {
-  template <class A>
-  Bool operator()(const A& a, const A& b) const {
-    return a == b;
-  }
-};
 struct CmpOp {
   template <class A>
   Ordering operator()(const A& a, const A& b) const {
@@ -367,19 +392,12 @@ struct Show2<TyCon2<std::pair>> : Show2Defaults<Show2<TyCon2<std::pair>>, TyCon2
 
 // The 1-forms of the two-parameter types: the fixed argument's own operation
 // for it, the lifted one for the last.
-template <class P, class X>
-struct Lifted1From2Eq {
-  template <class Eq, class FA, class FB>
-  static Bool liftEq(const Eq& eq, const FA& a, const FB& b) {
-    return Eq2<P>::liftEq2(detail::EqOp{}, eq, a, b);
-  }
-};
 template <class E>
   requires std::equality_comparable<E>
-struct Eq1<TyCon<Either, E>> : Lifted1From2Eq<TyCon2<Either>, E> {};
+struct Eq1<TyCon<Either, E>> : Eq1Defaults<Eq1<TyCon<Either, E>>, TyCon<Either, E>> {};
 template <class X>
   requires std::equality_comparable<X>
-struct Eq1<TyCon<std::pair, X>> : Lifted1From2Eq<TyCon2<std::pair>, X> {};
+struct Eq1<TyCon<std::pair, X>> : Eq1Defaults<Eq1<TyCon<std::pair, X>>, TyCon<std::pair, X>> {};
 template <class P>
 struct Lifted1From2Ord {
   template <class Cmp, class FA, class FB>

@@ -11,6 +11,10 @@
 // recurses, and a walk over a list nobody else holds frees what is behind it
 // (a segment once the walk leaves it). Endless repetition (cycle, repeat) is
 // a node of its own that restarts its base list, never a reference cycle.
+// The producers (map, filter, ranges, ...) make producer cells: a cons cell
+// whose element and tail one step makes when the cell is first examined,
+// one block per element. A deferred node is claimed without an atomic
+// read-modify-write when the handle forcing it is its only holder.
 // Elements are plain values; a list whose elements are computed on demand is
 // a List<Lazy<T>>. The operations on lists are in Data/List.hpp.
 //
@@ -47,13 +51,17 @@ class List;
 
 namespace detail {
 
-enum class ListKind : std::uint8_t { Cons, Packed, Thunk, Cycle };
+// A producer cell (Gen) turns into a cons cell when it makes its element.
+enum class ListKind : std::uint8_t { Cons, Packed, Thunk, Cycle, Gen };
 
 struct ListNode {
   std::atomic<std::uint32_t> refs{1};
-  const ListKind kind;
-  explicit ListNode(ListKind k) noexcept : kind(k) {}
+  std::atomic<ListKind> kind;
+  std::atomic<std::uint8_t> state;  // of a deferred node (Thunk, Gen)
+  explicit ListNode(ListKind k, std::uint8_t s = kDone) noexcept : kind(k), state(s) {}
 };
+
+inline ListKind listKind(const ListNode* n) noexcept { return n->kind.load(std::memory_order_acquire); }
 
 inline ListNode* listRetain(ListNode* n) noexcept {
   if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
@@ -70,12 +78,39 @@ inline bool listUnique(const ListNode* n) noexcept {
 }
 
 template <class T>
-struct ConsNode final : ListNode {
-  T head;
+struct GenStep;
+
+// A cons cell, or a producer cell (kind Gen): a cell whose element and rest
+// a step makes when the cell is first examined; once it has, it is a cons
+// cell like any other.
+template <class T>
+struct ConsNode : ListNode {
+  union {
+    T head;
+    GenStep<T>* step;          // a producer cell that has not run (owned)
+    std::exception_ptr error;  // a producer cell whose step failed
+  };
   ListNode* tail;  // owned; null is the end (or, inside a cycle, the restart)
   template <class U>
-  ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), head(std::forward<U>(x)), tail(t) {}
+  ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), tail(t) {
+    ::new (static_cast<void*>(&head)) T(std::forward<U>(x));
+  }
+  explicit ConsNode(GenStep<T>* s) noexcept : ListNode(ListKind::Gen, kPending), step(s), tail(nullptr) {}
+  ~ConsNode() {}
 };
+
+// Cells and deferred lists are raw blocks, freed without their full type
+// (a deferred list's computation is dropped through its DeferredRun first).
+template <class T>
+inline constexpr std::size_t listAlign = alignof(ConsNode<T>);
+template <class T, class N, class... A>
+N* listMake(A&&... a) {
+  return deferredMake<N, listAlign<T>>(std::forward<A>(a)...);
+}
+template <class T>
+inline void listDeallocate(ListNode* n) noexcept {
+  deferredDeallocate<listAlign<T>>(n);
+}
 
 // A vector of Bool keeps no Bool objects to point at, so Bool lists stay
 // cons cells: their segment type exists but is never built.
@@ -112,60 +147,91 @@ struct CycleNode final : ListNode {
   CycleNode(ListNode* b, size_t i) noexcept : ListNode(ListKind::Cycle), base(b), index(i) {}
 };
 
-// A deferred list: once forced, (rnode, ridx, rctx) is the list it stands for.
+// A deferred list: once forced, (rnode, ridx, rctx) is the list it stands
+// for. Built evaluated, it lets a cell's single tail pointer name a position
+// inside a repetition or inside a packed segment.
 template <class T>
-struct ListThunk : ListNode, Deferred {
+struct ListThunk : ListNode {
   ListNode* rnode = nullptr;
   size_t ridx = 0;
   ListNode* rctx = nullptr;
-  ListThunk() noexcept : ListNode(ListKind::Thunk) {}
+  DeferredSlot slot;
+  explicit ListThunk(const DeferredRun* ops) noexcept : ListNode(ListKind::Thunk, kPending), slot(ops) {}
   ListThunk(ListNode* n, size_t i, ListNode* c) noexcept
-      : ListNode(ListKind::Thunk), Deferred(Evaluated{}), rnode(n), ridx(i), rctx(c) {}
+      : ListNode(ListKind::Thunk), rnode(n), ridx(i), rctx(c) {}
+  ~ListThunk() {}
 };
-
-// An evaluated stand-in: lets a cell's single tail pointer name a position
-// inside a repetition or inside a packed segment.
 template <class T>
-struct ListIndirect final : ListThunk<T> {
-  using ListThunk<T>::ListThunk;
-  void compute() override { __builtin_unreachable(); }
-};
+using ListIndirect = ListThunk<T>;
 
 template <class T, class F>
 struct ListThunkFn final : ListThunk<T> {
   union {
     F fn;
   };
-  bool live = true;
-  explicit ListThunkFn(F f) : fn(std::move(f)) {}
-  ~ListThunkFn() override { drop(); }
-  void drop() noexcept {
-    if (live) {
-      live = false;
-      fn.~F();
-    }
-  }
-  void compute() override;
+  explicit ListThunkFn(F&& f) : ListThunk<T>(&kRun) { ::new (static_cast<void*>(&fn)) F(std::move(f)); }
+  ~ListThunkFn() {}
+  static void run(void* self);
+  static void drop(void* self) noexcept { static_cast<ListThunkFn*>(self)->fn.~F(); }
+  static constexpr DeferredRun kRun{&run, &drop};
 };
+
+// The step of a chain of producer cells, one block for the whole chain: the
+// cell that runs it makes its element and, usually, the next cell, which
+// takes the block over; the last cell frees it.
+template <class T>
+struct GenStep {
+  virtual void run(ConsNode<T>* cell) = 0;
+  virtual ~GenStep() = default;
+};
+
+template <class T>
+struct GenKind {
+  static void run(void* self) {
+    auto* c = static_cast<ConsNode<T>*>(self);
+    c->step->run(c);
+  }
+  static void fail(void* self, std::exception_ptr e) noexcept {
+    auto* c = static_cast<ConsNode<T>*>(self);
+    delete c->step;
+    ::new (static_cast<void*>(&c->error)) std::exception_ptr(std::move(e));
+  }
+  [[noreturn]] static void rethrow(void* self) { std::rethrow_exception(static_cast<ConsNode<T>*>(self)->error); }
+  static constexpr DeferredKind kind{&run, &fail, &rethrow};
+};
+
+// Runs a deferred node's computation once (a producer cell, or a deferred
+// list). Shared unless the caller holds the only reference through a handle
+// no other thread sees.
+template <class T>
+inline void listForceGen(ListNode* n, bool shared) {
+  if (n->state.load(std::memory_order_acquire) != kDone) forceDeferred(n->state, n, GenKind<T>::kind, shared);
+}
+template <class T>
+inline void listForceThunk(ListNode* n, bool shared) {
+  if (n->state.load(std::memory_order_acquire) != kDone)
+    forceDeferred(n->state, n, SlotKind<ListThunk<T>>::kind, shared);
+}
 
 // The tail of a cons cell or packed segment.
 template <class T>
 inline ListNode* listTail(ListNode* n) noexcept {
-  return n->kind == ListKind::Cons ? static_cast<ConsNode<T>*>(n)->tail : static_cast<PackedNode<T>*>(n)->tail;
+  return listKind(n) == ListKind::Packed ? static_cast<PackedNode<T>*>(n)->tail : static_cast<ConsNode<T>*>(n)->tail;
 }
 // Frees a cons cell or packed segment held only by the caller, returning its
 // tail (whose reference passes to the caller).
 template <class T>
 inline ListNode* listFreeHolder(ListNode* n) noexcept {
-  if (n->kind == ListKind::Cons) {
-    auto* c = static_cast<ConsNode<T>*>(n);
-    ListNode* t = c->tail;
-    delete c;
+  if (listKind(n) == ListKind::Packed) {
+    auto* p = static_cast<PackedNode<T>*>(n);
+    ListNode* t = p->tail;
+    delete p;
     return t;
   }
-  auto* p = static_cast<PackedNode<T>*>(n);
-  ListNode* t = p->tail;
-  delete p;
+  auto* c = static_cast<ConsNode<T>*>(n);
+  ListNode* t = c->tail;
+  c->head.~T();
+  listDeallocate<T>(c);
   return t;
 }
 
@@ -176,21 +242,56 @@ inline void listRelease(ListNode* n) noexcept {
   if (n) listReleaseSlow<T>(n);
 }
 
+// A deferred node nobody holds whose computation never ran: dropping the
+// computation releases what it holds, maybe more such nodes, so it runs on
+// the release queue rather than nested.
+template <class T>
+void listDestroyPending(void* p) noexcept {
+  auto* n = static_cast<ListNode*>(p);
+  if (listKind(n) == ListKind::Gen) {
+    delete static_cast<ConsNode<T>*>(n)->step;
+  } else {
+    auto* t = static_cast<ListThunk<T>*>(n);
+    t->slot.ops->drop(t);
+  }
+  listDeallocate<T>(n);
+}
+
 template <class T>
 void listReleaseSlow(ListNode* n) noexcept {
   // Unlinks uniquely held nodes one by one: no recursion along the spine.
   while (n && listUnref(n)) {
-    switch (n->kind) {
+    switch (listKind(n)) {
       case ListKind::Cons:
       case ListKind::Packed:
         n = listFreeHolder<T>(n);
         break;
-      case ListKind::Thunk: {
-        auto* t = static_cast<ListThunk<T>*>(n);
-        n = t->rnode;
-        ListNode* c = t->rctx;
-        delete t;
-        listRelease<T>(c);
+      case ListKind::Thunk:
+      case ListKind::Gen: {
+        ListNode* next = nullptr;
+        ListNode* ctx = nullptr;
+        const bool gen = listKind(n) == ListKind::Gen;
+        switch (n->state.load(std::memory_order_relaxed)) {
+          case kDone:  // a producer cell that made no element stands for its tail
+            if (gen) {
+              next = static_cast<ConsNode<T>*>(n)->tail;
+            } else {
+              next = static_cast<ListThunk<T>*>(n)->rnode;
+              ctx = static_cast<ListThunk<T>*>(n)->rctx;
+            }
+            break;
+          case kFailed:
+            if (gen) static_cast<ConsNode<T>*>(n)->error.~exception_ptr();
+            else static_cast<ListThunk<T>*>(n)->slot.error.~exception_ptr();
+            break;
+          default:
+            releaseLater(n, &listDestroyPending<T>);
+            n = nullptr;
+            continue;
+        }
+        listDeallocate<T>(n);
+        listRelease<T>(ctx);
+        n = next;
         break;
       }
       case ListKind::Cycle: {
@@ -216,7 +317,7 @@ struct ListPos {
 
 template <class T>
 inline ListPos<T> listAt(ListNode* n, size_t i, ListNode* ctx) noexcept {
-  if (n->kind == ListKind::Cons) return {n, 0, ctx, &static_cast<ConsNode<T>*>(n)->head};
+  if (listKind(n) != ListKind::Packed) return {n, 0, ctx, &static_cast<ConsNode<T>*>(n)->head};
   return {n, i, ctx, static_cast<PackedNode<T>*>(n)->elems.data() + i};
 }
 
@@ -229,13 +330,19 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
       ctx = nullptr;
       i = 0;
     }
-    switch (n->kind) {
+    switch (listKind(n)) {
       case ListKind::Cons:
       case ListKind::Packed:
         return listAt<T>(n, i, ctx);
+      case ListKind::Gen:
+        listForceGen<T>(n, true);
+        if (listKind(n) == ListKind::Cons) return listAt<T>(n, 0, ctx);
+        n = static_cast<ConsNode<T>*>(n)->tail;
+        i = 0;
+        break;
       case ListKind::Thunk: {
         auto* t = static_cast<ListThunk<T>*>(n);
-        t->force();
+        listForceThunk<T>(t, true);
         // A deferred list inside a repetition that turns out endless on its
         // own replaces the context; a finite one keeps it.
         if (t->rctx) ctx = t->rctx;
@@ -257,7 +364,7 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
 // The element after p (which is not the end).
 template <class T>
 inline ListPos<T> listNext(const ListPos<T>& p) {
-  if (p.node->kind == ListKind::Packed) {
+  if (listKind(p.node) == ListKind::Packed) {
     auto* s = static_cast<PackedNode<T>*>(p.node);
     if (p.idx + 1 < s->elems.size()) return {p.node, p.idx + 1, p.ctx, p.elem + 1};
     return listWhnf<T>(s->tail, 0, p.ctx);
@@ -266,6 +373,10 @@ inline ListPos<T> listNext(const ListPos<T>& p) {
 }
 
 struct ListCore;
+template <class T>
+class ListCursor;
+template <class T, class G>
+struct GenStepOf;
 
 }  // namespace detail
 
@@ -279,6 +390,8 @@ class List {
   friend struct detail::ListCore;
   template <class, class>
   friend struct detail::ListThunkFn;
+  template <class>
+  friend class detail::ListCursor;
 
   // Adopts one reference to each. Invariants: ctx_ is null when node_ is;
   // idx_ is 0 unless node_ is a packed segment, and then within it.
@@ -492,7 +605,7 @@ class List {
       set(own_.node_, own_.idx_, own_.ctx_);
     }
     size_t index() const noexcept {
-      return cur_->kind == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
+      return detail::listKind(cur_) == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
     }
     Pos pos() const noexcept { return Pos{cur_, index(), ctx_, elem_}; }
     void set(Node* n, size_t i, Node* c) noexcept {
@@ -500,7 +613,7 @@ class List {
       ctx_ = c;
       if (!n) {
         elem_ = end_ = nullptr;
-      } else if (n->kind == detail::ListKind::Cons) {
+      } else if (detail::listKind(n) != detail::ListKind::Packed) {
         elem_ = &static_cast<Cell*>(n)->head;
         end_ = elem_ + 1;
       } else {
@@ -537,7 +650,7 @@ class List {
     Node** slot = &node_;
     try {
       for (; first != last; ++first) {
-        auto* c = new Cell(*first, nullptr);
+        auto* c = detail::listMake<T, Cell>(*first, nullptr);
         *slot = c;
         slot = &c->tail;
       }
@@ -556,7 +669,7 @@ class List {
   // An owning list at a borrowed position: its tail when `here` is false.
   static List rest(const Pos& p, bool here = false) {
     if (here) return List(detail::listRetain(p.node), p.idx, detail::listRetain(p.ctx));
-    if (p.node->kind == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->elems.size())
+    if (detail::listKind(p.node) == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->elems.size())
       return List(detail::listRetain(p.node), p.idx + 1, detail::listRetain(p.ctx));
     Node* n = detail::listTail<T>(p.node);
     if (!n) return p.ctx ? List(detail::listRetain(p.ctx), nullptr) : List();
@@ -564,7 +677,9 @@ class List {
   }
 
   // Brings this handle to its first element (or the end), dropping the
-  // deferred and repetition nodes it passes.
+  // deferred and repetition nodes it passes. Only for a handle no other
+  // thread sees (an iterator's, a producer's): a node it alone holds is
+  // forced without claiming it against other threads.
   void normalize() {
     for (;;) {
       if (!node_) {
@@ -572,19 +687,34 @@ class List {
         node_ = std::exchange(ctx_, nullptr);
         idx_ = 0;
       }
-      switch (node_->kind) {
+      switch (detail::listKind(node_)) {
         case detail::ListKind::Cons:
         case detail::ListKind::Packed:
           return;
+        case detail::ListKind::Gen: {
+          detail::listForceGen<T>(node_, !detail::listUnique(node_));
+          if (detail::listKind(node_) == detail::ListKind::Cons) return;
+          // A cell that made no element stands for its tail.
+          auto* g = static_cast<Cell*>(node_);
+          Node* n = g->tail;
+          if (detail::listUnique(g)) {
+            detail::listDeallocate<T>(g);
+          } else {
+            detail::listRetain(n);
+            detail::listRelease<T>(g);
+          }
+          node_ = n;
+          idx_ = 0;
+          break;
+        }
         case detail::ListKind::Thunk: {
           auto* t = static_cast<detail::ListThunk<T>*>(node_);
-          t->force();
+          detail::listForceThunk<T>(t, !detail::listUnique(t));
           Node* n = t->rnode;
           size_t i = t->ridx;
           Node* c = t->rctx;
           if (detail::listUnique(t)) {
-            t->rnode = t->rctx = nullptr;
-            delete t;
+            detail::listDeallocate<T>(t);
           } else {
             detail::listRetain(n);
             detail::listRetain(c);
@@ -607,8 +737,8 @@ class List {
     }
   }
   // From a normalized non-empty handle to the node after its first node,
-  // normalized.
-  void leaveNode() {
+  // nothing of it examined.
+  void stepNode() noexcept {
     Node* n;
     if (detail::listUnique(node_)) {
       n = detail::listFreeHolder<T>(node_);
@@ -619,7 +749,25 @@ class List {
     node_ = n;
     idx_ = 0;
     if (!node_ && ctx_) node_ = std::exchange(ctx_, nullptr);
+  }
+  // From a normalized non-empty handle to the node after its first node,
+  // normalized.
+  void leaveNode() {
+    stepNode();
     normalize();
+  }
+  // The first element of a normalized handle; null at the end.
+  const T* first() const noexcept {
+    if (!node_) return nullptr;
+    if (detail::listKind(node_) == detail::ListKind::Packed) return static_cast<Packed*>(node_)->elems.data() + idx_;
+    return &static_cast<Cell*>(node_)->head;
+  }
+  // From a normalized non-empty handle to its tail, nothing of it examined.
+  void dropFirst() noexcept {
+    if (detail::listKind(node_) == detail::ListKind::Packed && idx_ + 1 < static_cast<Packed*>(node_)->elems.size())
+      ++idx_;
+    else
+      stepNode();
   }
 
   Node* node_ = nullptr;
@@ -628,15 +776,13 @@ class List {
 };
 
 template <class T, class F>
-void detail::ListThunkFn<T, F>::compute() {
-  struct Drop {
-    ListThunkFn* t;
-    ~Drop() { t->drop(); }
-  } d{this};
-  List<T> r = std::invoke(fn);
-  this->rnode = std::exchange(r.node_, nullptr);
-  this->ridx = std::exchange(r.idx_, 0);
-  this->rctx = std::exchange(r.ctx_, nullptr);
+void detail::ListThunkFn<T, F>::run(void* self) {
+  auto* t = static_cast<ListThunkFn*>(self);
+  List<T> r = std::invoke(t->fn);
+  t->rnode = std::exchange(r.node_, nullptr);
+  t->ridx = std::exchange(r.idx_, 0);
+  t->rctx = std::exchange(r.ctx_, nullptr);
+  t->fn.~F();
 }
 
 namespace detail {
@@ -654,20 +800,26 @@ struct ListCore {
   static List<T> rest(ListPos<T> p, bool here = false) {
     return List<T>::rest(p, here);
   }
-  template <class T, class U>
-  static List<T> cons(U&& x, List<T> xs) {
-    ListNode* tail = std::exchange(xs.node_, nullptr);
+  // The list as one owned node, for a single tail pointer to hold.
+  template <class T>
+  static ListNode* asNode(List<T>&& xs) {
+    ListNode* n = std::exchange(xs.node_, nullptr);
     size_t i = std::exchange(xs.idx_, 0);
     ListNode* c = std::exchange(xs.ctx_, nullptr);
+    if (!c && !i) return n;
     try {
-      if (c || i) tail = new ListIndirect<T>(tail, i, c);
+      return listMake<T, ListIndirect<T>>(n, i, c);
     } catch (...) {
       listRelease<T>(c);
-      listRelease<T>(tail);
+      listRelease<T>(n);
       throw;
     }
+  }
+  template <class T, class U>
+  static List<T> cons(U&& x, List<T> xs) {
+    ListNode* tail = asNode(std::move(xs));
     try {
-      return List<T>(new ConsNode<T>(std::forward<U>(x), tail), nullptr);
+      return List<T>(listMake<T, ConsNode<T>>(std::forward<U>(x), tail), nullptr);
     } catch (...) {
       listRelease<T>(tail);
       throw;
@@ -680,6 +832,144 @@ struct ListCore {
   template <class T>
   static List<T> cycleOf(ListPos<T> p) {
     return List<T>(new CycleNode(listRetain(p.node), p.idx), nullptr);
+  }
+
+  // The list of producer cells running step G built from args.
+  template <class T, class G, class... A>
+  static List<T> generate(A&&... args) {
+    auto* step = new GenStepOf<T, G>(std::forward<A>(args)...);
+    try {
+      return List<T>(listMake<T, ConsNode<T>>(static_cast<GenStep<T>*>(step)), nullptr);
+    } catch (...) {
+      delete step;
+      throw;
+    }
+  }
+};
+
+// A producer's hold on one of its inputs, which no other thread sees. While
+// it alone holds the input it walks as an unheld iterator does: forcing
+// cells without claiming them, freeing the cells it leaves. While others
+// hold the input too it keeps one reference, to a cell it has passed (the
+// anchor), and walks ahead of it without touching reference counts; it
+// moves the anchor up when the others let go, and every kReanchor elements,
+// so that a pending producer keeps few cells alive that nobody else holds.
+template <class T>
+class ListCursor {
+ public:
+  ListCursor(List<T> xs) noexcept : own_(std::move(xs)) {}
+
+  // The element at the position, forcing what it must; null at the end.
+  // Valid until the next drop1.
+  const T* first() {
+    if (ahead_ == 0) {
+      own_.normalize();
+      return own_.first();
+    }
+    ListPos<T> p = listWhnf<T>(node_, idx_, ctx_);
+    node_ = p.node;
+    idx_ = p.idx;
+    ctx_ = p.ctx;
+    return p.elem;
+  }
+  // Past the element first() found, examining nothing.
+  void drop1() noexcept {
+    if (ahead_ == 0) {
+      if (listUnique(own_.node_)) return own_.dropFirst();
+      node_ = own_.node_;
+      idx_ = own_.idx_;
+      ctx_ = own_.ctx_;
+    }
+    if (listKind(node_) == ListKind::Packed && idx_ + 1 < static_cast<PackedNode<T>*>(node_)->elems.size()) {
+      ++idx_;
+    } else {
+      node_ = listTail<T>(node_);
+      idx_ = 0;
+    }
+    if (++ahead_ >= kReanchor || listUnique(own_.node_)) reanchor();
+  }
+
+ private:
+  static constexpr std::uint32_t kReanchor = 64;
+  void reanchor() noexcept {
+    if (node_) own_ = List<T>(listRetain(node_), idx_, listRetain(ctx_));
+    else own_ = List<T>(listRetain(ctx_), 0, nullptr);
+    ahead_ = 0;
+  }
+
+  List<T> own_;
+  // The position when ahead of the anchor (borrowed: own_ keeps it alive).
+  ListNode* node_ = nullptr;
+  size_t idx_ = 0;
+  ListNode* ctx_ = nullptr;
+  std::uint32_t ahead_ = 0;  // elements between own_ and the position
+};
+
+// What one step of a producer cell makes: its element (element, or yield
+// for element then then), then the rest (then: the next cell, running the
+// same step; thenList; last), or, with no element, a list the cell stands
+// for (become). A step that makes nothing ends the list. then() hands the
+// step on to the next cell, which another thread may run at once, so the
+// step changes nothing after it.
+template <class T>
+class ListOut {
+ public:
+  ListOut(ConsNode<T>* c, GenStep<T>* s) noexcept : cell_(c), step_(s) {}
+  ListOut(const ListOut&) = delete;
+  ListOut& operator=(const ListOut&) = delete;
+  ~ListOut() {
+    if (done_) return;
+    // The step failed, or its thread was cancelled: the cell keeps its step.
+    if (built_) cell_->head.~T();
+    cell_->step = step_;
+  }
+
+  template <class... A>
+  void element(A&&... a) {
+    ::new (static_cast<void*>(&cell_->head)) T(std::forward<A>(a)...);
+    built_ = true;
+  }
+  void then() {
+    finish(listMake<T, ConsNode<T>>(step_));
+    handed_ = true;
+  }
+  void thenList(List<T> rest) { finish(ListCore::asNode(std::move(rest))); }
+  void last() { finish(nullptr); }
+  template <class U>
+  void yield(U&& x) {
+    element(std::forward<U>(x));
+    then();
+  }
+  void become(List<T> rest) {
+    cell_->tail = ListCore::asNode(std::move(rest));
+    done_ = true;
+  }
+  bool handedOn() const noexcept { return handed_; }
+
+ private:
+  void finish(ListNode* tail) noexcept {
+    cell_->tail = tail;
+    done_ = true;
+    cell_->kind.store(ListKind::Cons, std::memory_order_release);
+  }
+  ConsNode<T>* cell_;
+  GenStep<T>* step_;
+  bool built_ = false, done_ = false, handed_ = false;
+};
+
+template <class T, class G>
+struct GenStepOf final : GenStep<T> {
+  G step;
+  template <class... A>
+  explicit GenStepOf(A&&... a) : step{std::forward<A>(a)...} {}
+  void run(ConsNode<T>* cell) override {
+    bool handed;
+    {
+      ListOut<T> out(cell, this);
+      step(out);
+      handed = out.handedOn();
+    }
+    if (!handed) delete this;
   }
 };
 }  // namespace detail

@@ -1,6 +1,7 @@
 #include "Data/Time/Format/ISO8601.hpp"
 
 #include <limits>
+#include <type_traits>
 
 #include "Data/Time/Calendar/Gregorian.hpp"
 #include "Data/Time/Calendar/OrdinalDate.hpp"
@@ -183,9 +184,14 @@ Format<TimeOfDay> hourFormat() {
 Format<TimeZone> timeOffsetFormat(FormatExtension fe) {
   return perExtension(fe, [](FormatExtension fe) {
     using HM = Either<Int, std::pair<Int, Int>>;
-    Format<Int> minutes = isoMap(
-        [](HM&& e) { return e.isLeft() ? e.left() * 60 : e.right().first * 60 + e.right().second; },
-        [](const Int& m) { return HM(Right(std::pair<Int, Int>(m / 60, m % 60))); },
+    // Hours are not limited; minutes above 59 name no offset, as for "%z".
+    Format<Int> minutes = mapMFormat(
+        [](HM&& e) -> Maybe<Int> {
+          if (e.isLeft()) return e.left() * 60;
+          if (e.right().second > 59) return Nothing;
+          return e.right().first * 60 + e.right().second;
+        },
+        [](const Int& m) -> Maybe<HM> { return HM(Right(std::pair<Int, Int>(m / 60, m % 60))); },
         pEither(digitsInt(2), pPair(digitsInt(2), colon(fe, digitsInt(2)))));
     using F = std::pair<Int, Int>;
     return mapMFormat([](F&& f) -> Maybe<TimeZone> { return minutesToTimeZone(f.first * f.second); },
@@ -225,16 +231,42 @@ Format<UTCTime> utcTimeFormat(const Format<Day>& fd, const Format<TimeOfDay>& ft
 
 namespace iso8601_detail {
 
+namespace {
+bool asciiDigit(Char c) { return c - U'0' < 10u; }
+
+// The number and its letter, printed as the two formats. Only the whole run
+// of digits can stand before the letter, which is not a digit, so reading
+// takes the run greedily and converts it once: the readings of every run
+// length followed by the letter, without a value per length.
+template <class T, class Digits>
+Format<T> designated(const Format<T>& number, const String& letter, const ReadP<Digits>& digits) {
+  Format<T> shown = pSeqLeft(number, literalFormat(letter));
+  ReadP<T> read = format_detail::readMapMaybe(readp::thenLeft(digits, readp::string(letter)), [](Digits&& ds) {
+    if constexpr (std::is_same_v<Digits, String>) {
+      return FormatNumber<T>::fromDigits(false, ds, {});
+    } else {
+      return FormatNumber<T>::fromDigits(false, ds.first, ds.second);
+    }
+  });
+  return Format<T>(shown.formatShowM.printer(), std::move(read));
+}
+}  // namespace
+
 template <class T>
 Format<T> intDesignator(Char letter) {
   String l(1, static_cast<char>(letter));
-  return optionalFormat(T(0), pSeqLeft(integerFormat<T>(NoSign, Nothing), literalFormat(l)));
+  return optionalFormat(T(0), designated(integerFormat<T>(NoSign, Nothing), l, readp::munch1(asciiDigit)));
 }
 Format<Integer> intDesignatorInteger(Char letter) { return intDesignator<Integer>(letter); }
 Format<Int> intDesignatorInt(Char letter) { return intDesignator<Int>(letter); }
 
 Format<Pico> decimalDesignator() {
-  return optionalFormat(Pico(), pSeqLeft(decimalFormat<Pico>(NoSign, Nothing), literalFormat("S")));
+  using Digits = std::pair<String, String>;
+  auto point = readp::satisfy([](Char c) { return c == U'.' || c == U','; });
+  auto fraction = readp::plus(readp::pure(String()), readp::then(point, readp::munch1(asciiDigit)));
+  auto digits = readp::liftA2([](const String& ds, String&& fs) { return Digits(ds, std::move(fs)); },
+                              readp::munch1(asciiDigit), fraction);
+  return optionalFormat(Pico(), designated(decimalFormat<Pico>(NoSign, Nothing), String("S"), digits));
 }
 
 Format<CalendarDiffDays> daysDesigs() {

@@ -113,7 +113,8 @@ Format<T> withTimeDesignator(const Format<T>& f) {
 // Offsets and date-times. Only a zone's offset is written; a zone read has
 // no name and the summer flag off.
 
-// ±hh:mm / ±hhmm; reading accepts ±hh alone too, and no ranges.
+// ±hh:mm / ±hhmm; reading accepts ±hh alone too. Hours are not limited;
+// minutes are 00 to 59, as "%z" reads them.
 Format<TimeZone> timeOffsetFormat(FormatExtension fe);
 
 // The inner text followed by "Z".

@@ -15,6 +15,12 @@
 
 namespace strata::time {
 
+// Levels of format strings that composite letters may nest, the top format
+// string being the first. A locale's composite formats may name each other;
+// formatting renders a composite beyond the last level as empty text, and
+// parsing lets no input match it.
+inline constexpr int maxFormatNesting = 8;
+
 struct TimeLocale {
   // Sunday first, then Monday to Saturday: (full name, abbreviation).
   std::vector<std::pair<String, String>> wDays;

@@ -1,5 +1,9 @@
 #include "Data/Time/Format/Parse.hpp"
 
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
 #include "strata/Data/Char.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -84,21 +88,31 @@ Outcome matchWholeViews(const LetterSource& src, const TimeLocale& l, std::strin
 
 namespace {
 // Where the input starts with white space: the left-biased choice of
-// skipping it and of p alone; elsewhere skipping takes nothing and both
-// alternatives are p, so p runs without a probe.
+// skipping it and of the matcher alone, decided by whether the matcher
+// reads after the white space; elsewhere skipping takes nothing and both
+// alternatives are the matcher, so it runs without a decision.
 struct LeadingSpaceNode final : readp::detail::Node<SpecifierPairs> {
-  readp::ReadP<SpecifierPairs> p, skipping;
-  explicit LeadingSpaceNode(readp::ReadP<SpecifierPairs> q)
-      : p(q), skipping(readp::leftBiased(readp::then(readp::skipSpaces(), q), q)) {}
+  readp::ReadP<SpecifierPairs> decide, run, skipping;
+  LeadingSpaceNode(readp::ReadP<SpecifierPairs> d, readp::ReadP<SpecifierPairs> r)
+      : decide(std::move(d)), run(r), skipping(readp::then(readp::skipSpaces(), r)) {}
   readp::detail::Task step(readp::detail::Machine& m, readp::detail::FrameBase* k, Int, Int) const override {
-    if (m.chLen != 0 && isSpace(m.ch)) return {skipping.node(), k, 0, 0};
-    return {p.node(), k, 0, 0};
+    if (m.chLen == 0 || !isSpace(m.ch)) return {run.node(), k, 0, 0};
+    auto after = static_cast<std::size_t>(m.pos);
+    for (Char c; after < m.input.size();) {
+      int len = readp::detail::decodeUtf8(m.input, after, c);
+      if (!isSpace(c)) break;
+      after += static_cast<std::size_t>(len);
+    }
+    return {readsFrom(decide, m.input, after) ? skipping.node() : run.node(), k, 0, 0};
   }
 };
 }  // namespace
 
 readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p) {
-  return readp::ReadP<SpecifierPairs>(std::make_shared<const LeadingSpaceNode>(std::move(p)));
+  return afterLeadingSpace(p, p);
+}
+readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p, readp::ReadP<SpecifierPairs> run) {
+  return readp::ReadP<SpecifierPairs>(std::make_shared<const LeadingSpaceNode>(std::move(p), std::move(run)));
 }
 
 String noParseText(std::string_view who, std::string_view input) {
@@ -136,7 +150,7 @@ readp::ReadP<TimeOfDay> bareTimeOfDay() {
 }
 readp::ReadP<LocalTime> bareLocalTime() {
   static const readp::ReadP<LocalTime> p =
-      readp::bind(readPSpecifiers<LocalTime>(true, dl(), "%Y-%m-%d %H:%M:%S%Q"),
+      readp::bind(parse_detail::buildableSpecifiers<LocalTime>(true, dl(), "%Y-%m-%d %H:%M:%S%Q"),
                   [](SpecifierPairs&& ps) -> readp::ReadP<LocalTime> {
                     Maybe<Day> d = ParseTime<Day>::buildTime(dl(), ps);
                     if (!d) return readp::pfail<LocalTime>();
@@ -156,6 +170,8 @@ using readp::detail::FrameBase;
 using readp::detail::frameOf;
 using readp::detail::Machine;
 using readp::detail::Task;
+using readp::detail::HeldFrame;
+using readp::detail::SkipNode;
 
 // The readings of p, then those of p inside "(" and ")" (white space
 // allowed before each), nested to any depth: one node that re-enters
@@ -182,15 +198,20 @@ struct ParensNode final : readp::detail::Node<A> {
     }
   };
   static inline const CloseNode close{};
+  // A level's continuation, and how far the input has been searched for the
+  // ")" of this level and those around it: found of them before scanned.
   struct CloseK final : readp::detail::Frame<A> {
     readp::detail::Frame<A>* k;
-    explicit CloseK(readp::detail::Frame<A>* kk) : k(kk) {}
+    Int scanned, found;
+    CloseK(readp::detail::Frame<A>* kk, Int s, Int f) : k(kk), scanned(s), found(f) {}
     Task apply(Machine& m, A&& x) override { return {&close, m.arena.make<Held>(std::move(x), k), 0, 0}; }
   };
 
   // a is 0 at the start of a level, 1 while white space before "(" is read;
   // b is the depth. A level opens only where the rest of the input holds a
-  // ")" for it and every level around it, so text with few ")" costs little.
+  // ")" for it and every level around it, so text with few ")" costs
+  // little. Only white space and "(" stand between the levels' "(", so the
+  // search goes on from where the level around stopped: once over the input.
   Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
     if (a == 0) {
       m.cur.push_back({this, k, 1, b});
@@ -198,16 +219,19 @@ struct ParensNode final : readp::detail::Node<A> {
     }
     if (m.chLen == 0) return {};
     if (m.ch == U'(') {
-      if (closersAtLeast(m.rest().substr(1), b + 1)) m.suspend(this, m.arena.make<CloseK>(frameOf<A>(k)), 0, b + 1);
+      Int scanned = m.pos + 1, found = 0;
+      if (b > 0) {
+        const auto* around = static_cast<const CloseK*>(k);
+        scanned = around->scanned, found = around->found;
+      }
+      const auto size = static_cast<Int>(m.input.size());
+      for (; found <= b && scanned < size; ++scanned)
+        if (m.input[static_cast<std::size_t>(scanned)] == ')') ++found;
+      if (found > b) m.suspend(this, m.arena.make<CloseK>(frameOf<A>(k), scanned, found), 0, b + 1);
     } else if (isSpace(m.ch)) {
       m.suspend(this, k, 1, b);
     }
     return {};
-  }
-  static bool closersAtLeast(std::string_view s, Int n) {
-    for (char c : s)
-      if (c == ')' && --n == 0) return true;
-    return false;
   }
 };
 
@@ -229,10 +253,92 @@ readp::ReadP<TimeZone> timeZoneP() {
   return p;
 }
 
-readp::ReadP<ZonedTime> bareZonedTime() {
-  static const readp::ReadP<ZonedTime> p = readp::bind(localTimeP(), [](LocalTime&& lt) {
-    return readp::fmap([lt](TimeZone&& z) { return ZonedTime(lt, std::move(z)); }, timeZoneP());
-  });
+// Every reading of p from pos, with where it ends, on a machine of its own.
+template <class A>
+std::vector<std::pair<A, Int>> readingsFrom(std::string_view input, const readp::ReadP<A>& p, Int pos) {
+  Machine sub(input, pos);
+  Maybe<A> slot;
+  sub.start(p.node(), sub.arena.make<readp::detail::FinalFrame<A>>(&slot));
+  std::vector<std::pair<A, Int>> out;
+  while (sub.run()) {
+    out.emplace_back(std::move(*slot), sub.pos);
+    slot.reset();
+  }
+  return out;
+}
+
+// From pos, where each of up to n further groups of white space and then
+// the bracket c ends: [pos, after one, after two, ...].
+std::vector<Int> bracketRun(std::string_view input, Int pos, char c, Int n) {
+  std::vector<Int> at{pos};
+  auto j = static_cast<std::size_t>(pos);
+  while (static_cast<Int>(at.size()) <= n) {
+    for (Char ch; j < input.size();) {
+      int len = readp::detail::decodeUtf8(input, j, ch);
+      if (!isSpace(ch)) break;
+      j += static_cast<std::size_t>(len);
+    }
+    if (j >= input.size() || input[j] != c) break;
+    at.push_back(static_cast<Int>(++j));
+  }
+  return at;
+}
+
+// A zoned time: the local time reader and the zone reader, each with its
+// optional parentheses, inside optional parentheses of its own; the
+// readings are those of that composition, in its order. The composition
+// itself reads the shared opening parentheses once for every way of
+// dividing them between the whole and the local time, which made deep
+// nesting cost more than the square of its depth. Here each reader runs
+// once per position: for a local time after i opening parentheses, b of
+// them close right after it and the other a = i - b after the zone. The
+// composition orders its readings by a, then b, then the local time's
+// readings and the zone's, within each end; each reading waits in the
+// queue in that order until the input reaches its end, as the
+// composition's own branches would.
+struct ZonedNode final : readp::detail::Node<ZonedTime> {
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    const std::string_view in = m.input;
+    const auto size = static_cast<Int>(in.size());
+    const std::vector<Int> opens = bracketRun(in, m.pos, '(', size);
+    struct Reading {
+      Int a, b;
+      std::size_t local, zone;
+      Int end;
+      ZonedTime value;
+    };
+    std::vector<Reading> found;
+    std::unordered_map<Int, std::vector<std::pair<TimeZone, Int>>> zones;  // by where they start
+    for (Int i = 0; i < static_cast<Int>(opens.size()); ++i) {
+      auto locals = readingsFrom(in, bareLocalTime(), opens[static_cast<std::size_t>(i)]);
+      for (std::size_t x = 0; x < locals.size(); ++x) {
+        const std::vector<Int> closes = bracketRun(in, locals[x].second, ')', i);
+        for (Int b = 0; b < static_cast<Int>(closes.size()); ++b) {
+          const Int a = i - b;
+          const Int at = closes[static_cast<std::size_t>(b)];
+          auto z = zones.find(at);
+          if (z == zones.end()) z = zones.emplace(at, readingsFrom(in, timeZoneP(), at)).first;
+          for (std::size_t y = 0; y < z->second.size(); ++y) {
+            const std::vector<Int> outer = bracketRun(in, z->second[y].second, ')', a);
+            if (static_cast<Int>(outer.size()) <= a) continue;
+            found.push_back({a, b, x, y, outer.back(), ZonedTime(locals[x].first, z->second[y].first)});
+          }
+        }
+      }
+    }
+    std::sort(found.begin(), found.end(), [](const Reading& p, const Reading& q) {
+      return std::tie(p.a, p.b, p.local, p.zone) < std::tie(q.a, q.b, q.local, q.zone);
+    });
+    for (Reading& r : found) {
+      auto* h = m.arena.make<HeldFrame<ZonedTime>>(std::move(r.value), frameOf<ZonedTime>(k));
+      m.suspend(&SkipNode<ZonedTime>::instance, h, r.end, 0);
+    }
+    return {};
+  }
+};
+
+readp::ReadP<ZonedTime> zonedTimeP() {
+  static const readp::ReadP<ZonedTime> p(std::make_shared<const ZonedNode>());
   return p;
 }
 
@@ -262,7 +368,7 @@ ReadPrec<time::Day> Read<time::Day>::readPrec() { return time::withParens(time::
 ReadPrec<time::TimeOfDay> Read<time::TimeOfDay>::readPrec() { return time::withParens(time::bareTimeOfDay()); }
 ReadPrec<time::LocalTime> Read<time::LocalTime>::readPrec() { return readprec::lift(time::localTimeP()); }
 ReadPrec<time::TimeZone> Read<time::TimeZone>::readPrec() { return readprec::lift(time::timeZoneP()); }
-ReadPrec<time::ZonedTime> Read<time::ZonedTime>::readPrec() { return time::withParens(time::bareZonedTime()); }
+ReadPrec<time::ZonedTime> Read<time::ZonedTime>::readPrec() { return readprec::lift(time::zonedTimeP()); }
 ReadPrec<time::UTCTime> Read<time::UTCTime>::readPrec() { return readprec::lift(time::utcTimeP()); }
 ReadPrec<time::UniversalTime> Read<time::UniversalTime>::readPrec() {
   return readprec::lift(time::universalTimeP());

@@ -42,6 +42,9 @@ Outcome matchWholeFormat(const TimeLocale& l, std::string_view format, bool acce
 }
 // White space skipped first, unless then nothing reads: p alone.
 readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p);
+// The same choice, made by what the matcher p reads, for run: p without the
+// branches that cannot build a value.
+readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p, readp::ReadP<SpecifierPairs> run);
 // "<who>: no parse of " / "<who>: multiple parses of " and the quoted input.
 String noParseText(std::string_view who, std::string_view input);
 String multipleParsesText(std::string_view who, std::string_view input);
@@ -94,12 +97,27 @@ readp::ReadP<SpecifierPairs> readPSpecifiers(bool acceptWS, const TimeLocale& l,
   return parse_detail::afterLeadingSpace(std::move(p));
 }
 
+namespace parse_detail {
+// readPSpecifiers less the branches whose digit texts T's builder refuses by
+// range: what readPTime builds from, with the same readings once built.
+template <class T>
+readp::ReadP<SpecifierPairs> buildableSpecifiers(bool acceptWS, const TimeLocale& l, std::string_view format) {
+  if constexpr (!requires { DigitWindowsOf<T>::window(U'm'); }) {
+    return readPSpecifiers<T>(acceptWS, l, format);
+  } else {
+    auto run = buildableSpecifiersWith(letterSourceOf<T>(), &DigitWindowsOf<T>::window, l, format);
+    if (!acceptWS) return run;
+    return afterLeadingSpace(parseSpecifiers<T>(l, format), std::move(run));
+  }
+}
+}  // namespace parse_detail
+
 // Every reading of a T: the matcher, then buildTime on each set of pairs;
 // readings whose pairs build nothing are dropped. Trailing text is the rest.
 template <class T>
   requires IsParseTime<T>
 readp::ReadP<T> readPTime(bool acceptWS, const TimeLocale& l, std::string_view format) {
-  return readp::bind(readPSpecifiers<T>(acceptWS, l, format),
+  return readp::bind(parse_detail::buildableSpecifiers<T>(acceptWS, l, format),
                      [loc = parse_detail::keepLocale(l)](SpecifierPairs&& ps) -> readp::ReadP<T> {
                        Maybe<T> v = ParseTime<T>::buildTime(*loc, ps);
                        if (!v) return readp::pfail<T>();

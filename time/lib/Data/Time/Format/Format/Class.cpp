@@ -150,7 +150,7 @@ void appendNumberSlow(const FormatOptions& o, const FormatDefaults& d, const Int
 void expand(const FormatOptions& o, std::string_view fmt, const void* value, LetterFn letter, FormatOutput& out) {
   Context local;
   Context& ctx = o.context ? *o.context : local;
-  if (ctx.depth + 1 >= maxNesting) return;
+  if (ctx.depth + 1 >= maxFormatNesting) return;
   ++ctx.depth;
   run(o.foLocale, fmt, value, letter, ctx, out);
   --ctx.depth;

@@ -280,8 +280,6 @@ struct FormatTimeDefaults {
 
 namespace format_detail {
 
-// Nesting levels of format strings, the top one included.
-inline constexpr Int maxNesting = 8;
 // Widths above this are clipped to it, so a hostile format string cannot
 // make the driver allocate without bound.
 inline constexpr Int maxWidth = 4096;

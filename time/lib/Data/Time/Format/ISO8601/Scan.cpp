@@ -69,7 +69,7 @@ Maybe<TimeZone> scanOffset(FormatExtension fe, const char*& p, const char* e) {
   if (!digits(p, e, 2, h)) return Nothing;
   // hh alone, or hh [":"] mm: which one is decided by what follows.
   if (p != e) {
-    if (!separator(fe, p, e, ':') || !digits(p, e, 2, m)) return Nothing;
+    if (!separator(fe, p, e, ':') || !digits(p, e, 2, m) || m > 59) return Nothing;
   }
   return minutesToTimeZone(sign * (h * 60 + m));
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <unordered_map>
+#include <utility>
 
 #include "strata/Data/Char.hpp"
 
@@ -206,6 +208,35 @@ void scanDigitRun(Sink& rs, std::string_view s, std::size_t off, PaddingSide sid
   }
 }
 
+// The readings of scanDigitRun whose value lies in w. The value only grows
+// with each digit, so the run is read no further than the window allows.
+template <class Sink>
+void scanWindowedDigits(Sink& rs, std::string_view s, PaddingSide side, ParseNumericPadding pad, Int n,
+                        parse_detail::DigitWindow w) {
+  auto digit = [&](std::size_t j) { return j < s.size() && asciiDigit(s[j]); };
+  if (pad == ParseNumericPadding::ZeroPadding) {
+    auto want = static_cast<std::size_t>(n);
+    Int v = 0;
+    for (std::size_t j = 0; j < want; ++j) {
+      if (!digit(j)) return;
+      v = std::min(v * 10 + (s[j] - '0'), w.hi + 1);
+    }
+    if (v >= w.lo && v <= w.hi) rs.add(static_cast<Int>(want), [&] { return TextParts{{}, slice(s, 0, want)}; });
+    return;
+  }
+  const bool pre = pad == ParseNumericPadding::SpacePadding && side == PaddingSide::PrePadding;
+  const bool post = pad == ParseNumericPadding::SpacePadding && side == PaddingSide::PostPadding;
+  const std::size_t from = pre ? spanSpaces(s, 0) : 0;
+  Int v = 0;
+  for (std::size_t j = from; digit(j);) {
+    v = v * 10 + (s[j++] - '0');
+    if (v > w.hi) return;
+    if (v < w.lo) continue;
+    std::size_t end = post && !digit(j) ? spanSpaces(s, j) : j;
+    rs.add(static_cast<Int>(end), [&] { return TextParts{{}, slice(s, from, j - from)}; });
+  }
+}
+
 // The input bytes w takes when it matches ignoring case (w given as the
 // upper-case mappings of its characters), or -1.
 Int foldedMatch(std::string_view s, const std::u32string& upper) {
@@ -285,25 +316,54 @@ struct LetterShape {
   char lo = '0', hi = '9';
 };
 
+// What the format element after a letter needs at the letter's end: a
+// reading that leaves anything else is dropped at once by the matcher.
+struct Follow {
+  enum class Kind : unsigned char { Any, Lit, Percent, Space };
+  Kind kind = Kind::Any;
+  Char c = 0;  // Lit: the upper-case mapping
+  bool accepts(std::string_view s, std::size_t pos) const {
+    if (kind == Kind::Any) return true;
+    if (pos >= s.size()) return false;
+    Char ch;
+    readp::detail::decodeUtf8(s, pos, ch);
+    switch (kind) {
+      case Kind::Lit: return toUpper(ch) == c;
+      case Kind::Percent: return ch == U'%';
+      default: return isSpace(ch);
+    }
+  }
+};
+
 // A letter's reader as one step over the input: the readings are computed
 // at once from the rest of the input and released in the order the
-// character-by-character parser would give them.
+// character-by-character parser would give them. Inside a format the
+// matcher's copy may leave out readings that cannot go on: those the next
+// element refuses, and digit texts outside the builder's window.
 struct LetterNode final : Node<String> {
   LetterShape shape;
   std::vector<String> names;
   std::vector<std::u32string> upper;
+  Maybe<parse_detail::DigitWindow> window;
+  Follow follow;
 
   explicit LetterNode(LetterShape sp) : shape(sp) {}
   LetterNode(LetterShape sp, std::vector<String> ns) : shape(sp), names(std::move(ns)) {
     upper.reserve(names.size());
     for (const String& w : names) upper.push_back(upperOf(w));
   }
+  LetterNode(const LetterNode& base, Maybe<parse_detail::DigitWindow> w, Follow f)
+      : shape(base.shape), names(base.names), upper(base.upper), window(w), follow(f) {}
 
   template <class Sink>
   void scan(std::string_view s, Sink& rs) const {
     switch (shape.kind) {
       case LetterKind::Digits:
-        scanDigitRun(rs, s, 0, shape.side, shape.pad, shape.allowEmpty, shape.n, {});
+        if (window) {
+          scanWindowedDigits(rs, s, shape.side, shape.pad, shape.n, *window);
+        } else {
+          scanDigitRun(rs, s, 0, shape.side, shape.pad, shape.allowEmpty, shape.n, {});
+        }
         return;
       case LetterKind::MinusDigits:
         if (!s.empty() && s[0] == '-') {
@@ -371,11 +431,32 @@ struct LetterNode final : Node<String> {
     }
   }
 
-  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+  // Keeps the readings the next element accepts; empty() tells whether the
+  // scan offered any, as the left-biased choices inside scan need.
+  struct FollowSink {
+    const Follow& follow;
+    std::string_view s;
     ReadingList rs;
-    scan(m.rest(), rs);
-    if (rs.empty()) return {};
-    return emitReadings(m, k, rs, 0);
+    bool seen = false;
+    template <class MakeText>
+    void add(Int bytes, MakeText&& make) {
+      seen = true;
+      if (follow.accepts(s, static_cast<std::size_t>(bytes))) rs.add(bytes, make);
+    }
+    bool empty() const { return !seen; }
+  };
+
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    if (follow.kind == Follow::Kind::Any) {
+      ReadingList rs;
+      scan(m.rest(), rs);
+      if (rs.empty()) return {};
+      return emitReadings(m, k, rs, 0);
+    }
+    FollowSink sink{follow, m.rest(), {}};
+    scan(m.rest(), sink);
+    if (sink.rs.empty()) return {};
+    return emitReadings(m, k, sink.rs, 0);
   }
 };
 
@@ -629,6 +710,7 @@ struct Program {
   // The letter readers of this module behind the parsers (nullptr for one
   // of another kind); when all are, a whole-input match can run directly.
   std::vector<const LetterNode*> letters;
+  std::vector<readp::ReadP<String>> keep;  // the readers behind letters that parsers no longer hold
   bool direct = true;
   bool borrowsNames = false;  // a text may be a name held by a letter reader
 };
@@ -774,7 +856,7 @@ Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string
       continue;
     }
     if (Maybe<String> sub = src.substitute(l, c)) {
-      if (depth >= maxCompositeDepth) return Nothing;
+      if (depth + 1 >= maxFormatNesting) return Nothing;
       ++expansions;
       in.expand(std::move(*sub), depth + 1);
       continue;
@@ -792,12 +874,45 @@ Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string
   return prog;
 }
 
+Follow followOf(const std::vector<Elem>& elems, std::size_t i) {
+  if (i >= elems.size()) return {};
+  const Elem& e = elems[i];
+  switch (e.kind) {
+    case Elem::Kind::Lit: return {Follow::Kind::Lit, e.c};
+    case Elem::Kind::Percent: return {Follow::Kind::Percent, 0};
+    case Elem::Kind::Space: return {Follow::Kind::Space, 0};
+    case Elem::Kind::Letter: break;
+  }
+  return {};
+}
+
+// The machine's letter readers, each told what follows it and, with
+// windows, what its builder accepts. The direct matchers keep the plain
+// readers: they count every reading of the matcher.
+void narrowReaders(Program& prog, DigitWindows windows) {
+  for (std::size_t i = 0; i < prog.elems.size(); ++i) {
+    const Elem& e = prog.elems[i];
+    if (e.kind != Elem::Kind::Letter) continue;
+    const LetterNode* base = prog.letters[e.parser];
+    if (!base) continue;
+    Follow f = followOf(prog.elems, i + 1);
+    Maybe<DigitWindow> w;
+    if (windows && base->shape.kind == LetterKind::Digits) w = windows(e.c);
+    if (f.kind == Follow::Kind::Any && !w) continue;
+    prog.keep.push_back(std::exchange(prog.parsers[e.parser],
+                                      readp::ReadP<String>(std::make_shared<const LetterNode>(*base, w, f))));
+  }
+  if (windows) prog.direct = false;
+}
+
 }  // namespace
 
 namespace {
-readp::ReadP<SpecifierPairs> build(const LetterSource& src, const TimeLocale& l, std::string_view format) {
+readp::ReadP<SpecifierPairs> build(const LetterSource& src, DigitWindows windows, const TimeLocale& l,
+                                   std::string_view format) {
   Maybe<Program> prog = compile(src, l, format);
   if (!prog) return readp::pfail<SpecifierPairs>();
+  narrowReaders(*prog, windows);
   return readp::ReadP<SpecifierPairs>(std::make_shared<const FormatNode>(std::move(*prog)));
 }
 // Byte counts of a letter's readings, for counting parses.
@@ -989,14 +1104,16 @@ class Walk {
 class DirectMatch {
  public:
   // anyEnd: a parse may end anywhere (the probe of the leading-space choice).
+  // memo holds a cell per element and position, or is null: then only the
+  // cells visited are kept.
   DirectMatch(const Program& p, std::string_view in, bool anyEnd, bool acceptWS, std::uint8_t* memo)
       : p_(p), in_(in), anyEnd_(anyEnd), acceptWS_(acceptWS), memo_(memo) {
-    std::fill(memo_, memo_ + (p.elems.size() + 1) * (in.size() + 1), std::uint8_t(0xFF));
+    if (memo_) std::fill(memo_, memo_ + (p.elems.size() + 1) * (in.size() + 1), std::uint8_t(0xFF));
   }
 
   int count(std::size_t i, std::size_t pos) {
     if (i == p_.elems.size()) return complete(pos) ? 1 : 0;
-    std::uint8_t& memo = memo_[i * (in_.size() + 1) + pos];
+    std::uint8_t& memo = cell(i, pos);
     if (memo != 0xFF) return memo < 3 ? memo : 1;
     int c = 0;
     std::size_t via = 0;
@@ -1031,7 +1148,7 @@ class DirectMatch {
         continue;
       }
       const LetterNode* letter = p_.letters[e.parser];
-      if (std::uint8_t memo = memo_[i * (in_.size() + 1) + pos]; memo >= 3 && memo != 0xFF) {
+      if (std::uint8_t memo = cell(i, pos); memo >= 3 && memo != 0xFF) {
         PickSink pick{static_cast<std::size_t>(memo - 3), 0, String(), 0};
         letter->scan(tail(in_, pos), pick);
         out.emplace_back(e.c, std::move(pick.text));
@@ -1062,7 +1179,14 @@ class DirectMatch {
   const Program& p_;
   std::string_view in_;
   bool anyEnd_, acceptWS_;
+  std::uint8_t& cell(std::size_t i, std::size_t pos) {
+    std::size_t at = i * (in_.size() + 1) + pos;
+    if (memo_) return memo_[at];
+    return visited_.try_emplace(at, std::uint8_t(0xFF)).first->second;  // nodes stay put
+  }
+
   std::uint8_t* memo_;
+  std::unordered_map<std::size_t, std::uint8_t> visited_;
 };
 
 }  // namespace
@@ -1137,10 +1261,11 @@ namespace {
 // format; under the default locale (a constant) the last few built are kept
 // per thread, so a program that parses with one format in a loop builds it
 // once.
-const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, std::string_view format,
-                                                  const FormatNode*& node) {
+const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, DigitWindows windows,
+                                                  std::string_view format, const FormatNode*& node) {
   struct Entry {
     const LetterSource* src = nullptr;
+    DigitWindows windows = nullptr;
     String format;
     Maybe<readp::ReadP<SpecifierPairs>> p;
     const FormatNode* node = nullptr;
@@ -1155,7 +1280,7 @@ const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, std::
   Cache& c = cache;
   auto found = [&](std::size_t i) {
     const Entry& e = c.entries[i];
-    return e.src == &src && e.format.size() == format.size() &&
+    return e.src == &src && e.windows == windows && e.format.size() == format.size() &&
            std::char_traits<char>::compare(e.format.data(), format.data(), format.size()) == 0;
   };
   for (std::size_t k = 0; k < size; ++k) {
@@ -1169,8 +1294,9 @@ const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, std::
   c.last = c.next++ % size;
   Entry& e = c.entries[c.last];
   e.src = &src;
+  e.windows = windows;
   e.format.assign(format);
-  e.p = build(src, defaultTimeLocale(), format);
+  e.p = build(src, windows, defaultTimeLocale(), format);
   e.node = dynamic_cast<const FormatNode*>(e.p->node());
   node = e.node;
   return *e.p;
@@ -1179,22 +1305,40 @@ const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, std::
 
 readp::ReadP<SpecifierPairs> parseSpecifiersWith(const LetterSource& src, const TimeLocale& l,
                                                  std::string_view format) {
-  if (&l != &defaultTimeLocale()) return build(src, l, format);
+  return buildableSpecifiersWith(src, nullptr, l, format);
+}
+
+readp::ReadP<SpecifierPairs> buildableSpecifiersWith(const LetterSource& src, DigitWindows windows,
+                                                     const TimeLocale& l, std::string_view format) {
+  if (&l != &defaultTimeLocale()) return build(src, windows, l, format);
   const FormatNode* node;
-  return cachedDefault(src, format, node);
+  return cachedDefault(src, windows, format, node);
+}
+
+bool readsFrom(const readp::ReadP<SpecifierPairs>& p, std::string_view input, std::size_t pos) {
+  if (const auto* f = dynamic_cast<const FormatNode*>(p.node()); f && f->prog.direct) {
+    // Counted once per element and position, so a format without any
+    // reading costs polynomial time rather than every branch.
+    // Usually few cells are visited, so they are kept sparse.
+    if (f->prog.elems.size() <= 256) return DirectMatch(f->prog, input.substr(pos), true, false, nullptr).count(0, 0) > 0;
+  }
+  readp::detail::Machine m(input, static_cast<Int>(pos));
+  Maybe<SpecifierPairs> slot;
+  m.start(p.node(), m.arena.make<readp::detail::FinalFrame<SpecifierPairs>>(&slot));
+  return m.run();
 }
 
 Maybe<Outcome> matchFormat(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
                            std::string_view input, SpecifierPairs& out, Maybe<readp::ReadP<SpecifierPairs>>& parser) {
   const FormatNode* node = nullptr;
   if (&l == &defaultTimeLocale()) {
-    const auto& p = cachedDefault(src, format, node);
+    const auto& p = cachedDefault(src, nullptr, format, node);
     if (node)
       if (auto r = matchProgram(node->prog, acceptWS, input, out)) return r;
     parser = p;
     return Nothing;
   }
-  parser = build(src, l, format);
+  parser = build(src, nullptr, l, format);
   return matchDirect(*parser, acceptWS, input, out);
 }
 
@@ -1203,7 +1347,7 @@ Maybe<Outcome> matchFormatViews(const LetterSource& src, const TimeLocale& l, st
                                 Maybe<readp::ReadP<SpecifierPairs>>& parser) {
   if (&l == &defaultTimeLocale()) {
     const FormatNode* node = nullptr;
-    const auto& p = cachedDefault(src, format, node);
+    const auto& p = cachedDefault(src, nullptr, format, node);
     if (node) {
       if (node->prog.borrowsNames) out.keep(p);
       if (auto r = matchProgramViews(node->prog, acceptWS, input, out)) return r;
@@ -1211,7 +1355,7 @@ Maybe<Outcome> matchFormatViews(const LetterSource& src, const TimeLocale& l, st
     parser = p;
     return Nothing;
   }
-  parser = build(src, l, format);
+  parser = build(src, nullptr, l, format);
   const auto* f = dynamic_cast<const FormatNode*>(parser->node());
   if (!f) return Nothing;
   if (f->prog.borrowsNames) out.keep(*parser);

@@ -63,10 +63,6 @@ readp::ReadP<String> durationParseTimeSpecifier(const TimeLocale& l, Maybe<Parse
 
 // ---- the matcher ----------------------------------------------------------
 
-// Composite specifiers expand inside at most this many nested expansions; a
-// composite met deeper (a locale format that names itself) never matches.
-inline constexpr int maxCompositeDepth = 8;
-
 namespace parse_detail {
 // The two operations of an implementation the matcher uses.
 struct LetterSource {
@@ -75,6 +71,21 @@ struct LetterSource {
 };
 readp::ReadP<SpecifierPairs> parseSpecifiersWith(const LetterSource& src, const TimeLocale& l,
                                                  std::string_view format);
+
+// The values a type's builder accepts in the digit text of a letter that it
+// checks against a range; a type's windows give them by letter (Nothing for
+// letters it reads without bounds, or not at all).
+struct DigitWindow {
+  Int lo, hi;
+};
+using DigitWindows = Maybe<DigitWindow> (*)(Char letter);
+// parseSpecifiersWith without the branches whose digit texts lie outside
+// their letters' windows, which the builder would drop: the readings of a
+// value, not of the matcher (never for counting parses).
+readp::ReadP<SpecifierPairs> buildableSpecifiersWith(const LetterSource& src, DigitWindows windows,
+                                                     const TimeLocale& l, std::string_view format);
+// Whether p, made by parseSpecifiersWith, has a reading from pos of input.
+bool readsFrom(const readp::ReadP<SpecifierPairs>& p, std::string_view input, std::size_t pos);
 enum class Outcome { One, None, Multiple };
 // The complete parses of p (as parseSpecifiers made it) over the whole input,
 // with leading white space as readPSpecifiers allows it and trailing white

@@ -277,6 +277,32 @@ Maybe<TimeZone> militaryZone(Char c) {
 
 namespace {
 
+// The ranges the builders check numeric texts against, by letter; the
+// matcher of readPTime drops digit texts outside them early (the windows).
+constexpr Maybe<parse_detail::DigitWindow> dateLetterRange(Char c) {
+  using W = parse_detail::DigitWindow;
+  switch (c) {
+    case U'm': return W{1, 12};
+    case U'd': case U'e': return W{1, 31};
+    case U'V': return W{1, 53};
+    case U'U': case U'W': return W{0, 53};
+    case U'u': return W{1, 7};
+    case U'j': return W{1, 366};
+    case U'w': return W{0, 6};
+    default: return Nothing;
+  }
+}
+constexpr Maybe<parse_detail::DigitWindow> clockLetterRange(Char c) {
+  using W = parse_detail::DigitWindow;
+  switch (c) {
+    case U'H': case U'k': return W{0, 23};
+    case U'I': case U'l': return W{1, 12};
+    case U'M': return W{0, 59};
+    case U'S': return W{0, 60};
+    default: return Nothing;
+  }
+}
+
 [[gnu::always_inline]] inline bool intIn(std::string_view text, Int lo, Int hi, Int& out) {
   Int v;
   // Most texts are two digits.
@@ -288,6 +314,12 @@ namespace {
   if (v < lo || v > hi) return false;
   out = v;
   return true;
+}
+// The number of a bounded letter's text, within the letter's range.
+template <Char Letter>
+[[gnu::always_inline]] inline bool letterNumber(std::string_view text, Int& out) {
+  constexpr parse_detail::DigitWindow w = dateLetterRange(Letter) ? *dateLetterRange(Letter) : *clockLetterRange(Letter);
+  return intIn(text, w.lo, w.hi, out);
 }
 
 template <class Sink>
@@ -302,12 +334,12 @@ template <class Sink>
   Int n = 0;
   switch (letter) {
     case U'm':
-      if (!intIn(text, 1, 12, n)) return false;
+      if (!letterNumber<U'm'>(text, n)) return false;
       sink(daycomponent::YearMonth{n});
       return true;
     case U'd':
     case U'e':
-      if (!intIn(text, 1, 31, n)) return false;
+      if (!letterNumber<U'd'>(text, n)) return false;
       sink(daycomponent::MonthDay{n});
       return true;
     default:
@@ -355,19 +387,19 @@ bool otherDateComponents(const TimeLocale& l, Char letter, std::string_view text
       sink(dc::YearMonth{n + 1});
       return true;
     case U'V':
-      if (!intIn(text, 1, 53, n)) return false;
+      if (!letterNumber<U'V'>(text, n)) return false;
       sink(dc::YearWeek{WeekType::ISOWeek, n});
       return true;
     case U'U':
-      if (!intIn(text, 0, 53, n)) return false;
+      if (!letterNumber<U'U'>(text, n)) return false;
       sink(dc::YearWeek{WeekType::SundayWeek, n});
       return true;
     case U'W':
-      if (!intIn(text, 0, 53, n)) return false;
+      if (!letterNumber<U'W'>(text, n)) return false;
       sink(dc::YearWeek{WeekType::MondayWeek, n});
       return true;
     case U'u':
-      if (!intIn(text, 1, 7, n)) return false;
+      if (!letterNumber<U'u'>(text, n)) return false;
       sink(dc::WeekDay{n});
       return true;
     case U'a':
@@ -377,11 +409,11 @@ bool otherDateComponents(const TimeLocale& l, Char letter, std::string_view text
       sink(dc::WeekDay{n == 0 ? 7 : n});
       return true;
     case U'j':
-      if (!intIn(text, 1, 366, n)) return false;
+      if (!letterNumber<U'j'>(text, n)) return false;
       sink(dc::YearDay{n});
       return true;
     case U'w':
-      if (!intIn(text, 0, 6, n)) return false;
+      if (!letterNumber<U'w'>(text, n)) return false;
       sink(dc::WeekDay{n == 0 ? 7 : n});
       return true;
     default:
@@ -491,15 +523,15 @@ struct TodFold {
     switch (letter) {
       case U'H':
       case U'k':
-        return intIn(text, 0, 23, hour);
+        return letterNumber<U'H'>(text, hour);
       case U'I':
       case U'l':
-        return intIn(text, 1, 12, hour);
+        return letterNumber<U'I'>(text, hour);
       case U'M':
-        return intIn(text, 0, 59, minute);
+        return letterNumber<U'M'>(text, minute);
       case U'S': {
         Int s = 0;
-        if (!intIn(text, 0, 60, s)) return false;
+        if (!letterNumber<U'S'>(text, s)) return false;
         picos = Integer(s * picosPerSecond);
         return true;
       }
@@ -709,6 +741,13 @@ Maybe<Integer> nominalPicos(const Pairs& pairs, unsigned extra, DurationFold& f)
 }
 
 }  // namespace
+
+Maybe<parse_detail::DigitWindow> parse_detail::dateWindow(Char c) { return dateLetterRange(c); }
+Maybe<parse_detail::DigitWindow> parse_detail::clockWindow(Char c) { return clockLetterRange(c); }
+Maybe<parse_detail::DigitWindow> parse_detail::dateClockWindow(Char c) {
+  if (auto w = dateLetterRange(c)) return w;
+  return clockLetterRange(c);
+}
 
 Maybe<std::vector<DayComponent>> makeDayComponents(const TimeLocale& l, const SpecifierPairs& pairs) {
   std::vector<DayComponent> out;

@@ -218,6 +218,28 @@ template <class T>
 concept BuildsFromViews = requires(const TimeLocale& l, PairSpan ps) {
   { buildFromViews(std::type_identity<T>(), l, ps) } -> std::same_as<Maybe<T>>;
 };
+
+// The digit windows of the builders above: the ranges of the date letters,
+// of the time-of-day letters, or of both. Durations and zones have none.
+Maybe<DigitWindow> dateWindow(Char c);
+Maybe<DigitWindow> clockWindow(Char c);
+Maybe<DigitWindow> dateClockWindow(Char c);
+// DigitWindowsOf<T>::window is T's, for the types that have windows.
+template <class T>
+struct DigitWindowsOf {};
+#define STRATA_DIGIT_WINDOWS(T, fn)                                     \
+  template <>                                                           \
+  struct DigitWindowsOf<T> {                                            \
+    static Maybe<DigitWindow> window(Char c) { return fn(c); }          \
+  };
+STRATA_DIGIT_WINDOWS(Day, dateWindow)
+STRATA_DIGIT_WINDOWS(Month, dateWindow)
+STRATA_DIGIT_WINDOWS(TimeOfDay, clockWindow)
+STRATA_DIGIT_WINDOWS(LocalTime, dateClockWindow)
+STRATA_DIGIT_WINDOWS(ZonedTime, dateClockWindow)
+STRATA_DIGIT_WINDOWS(UTCTime, dateClockWindow)
+STRATA_DIGIT_WINDOWS(UniversalTime, dateClockWindow)
+#undef STRATA_DIGIT_WINDOWS
 }  // namespace parse_detail
 
 }  // namespace strata::time
