@@ -72,7 +72,7 @@ TEST(ClassRecursive, BytesOfAShortList) {
 
 TEST(ClassRecursive, AMillionLevelsOnASmallStack) {
   constexpr Int n = 1000000;
-  onSmallStack([] {
+  strata_test::onSmallStack([] {
     Bytes bytes;
     {
       L l = countdown(n);
@@ -84,7 +84,7 @@ TEST(ClassRecursive, AMillionLevelsOnASmallStack) {
     auto r = decodeOrFail<L>(chunked(bytes, 1));
     ASSERT_TRUE(r.isRight());
     const L& back = std::get<2>(r.right());
-    EXPECT_EQ(lengthAndSum(back), (std::pair<Int, Int>{n, n * (n - 1) / 2}));
+    EXPECT_EQ(lengthAndSum(back), (std::pair<Int, Int>{Int(1000000), Int(1000000) * 999999 / 2}));
     EXPECT_EQ(encodeBytes(back), bytes);
   });
 }
