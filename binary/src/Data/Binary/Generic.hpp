@@ -717,6 +717,7 @@ T build(const Frame<T>& f, std::index_sequence<J...>) {
       return std::get<Jx - L::begin(r)>(*static_cast<const Fields*>(f.runs[r].get()));
     }
   };
+  (void)fieldAt;  // unused by a constructor without fields
   return describe::make<T, I>(fieldAt(std::integral_constant<size_t, J>{})...);
 }
 
