@@ -11,15 +11,24 @@ all: test
 
 deps:
 	@$(DEPS)
-	@$(DEPS) ccache 2>/dev/null || true
 
-# Debug-level optimisation under AddressSanitizer and UBSan, then every test.
+# Every clone shares the compiler cache: paths are made relative to the clone
+# root and the working folder is left out of the hash (the objects carry no
+# clone path, see CMakeLists.txt).
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
+
+# Line tables only (-g1): sanitizer reports keep file and line. The build and
+# the test run are timed; both figures are printed at the end, pass or fail.
+TIMING := build/test/timing.log
 test: deps
 	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON
-	$(CMAKE) --build build/test -j $(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON
+	@rm -f $(TIMING)
+	@tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
+	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ../../tools/timed.sh timing.log tests ctest --output-on-failure -j $(JOBS) --timeout 600; \
+	  rc=$$?; echo "== timing of make test ($(JOBS) jobs)"; cat $(CURDIR)/$(TIMING); exit $$rc
 
 demo: deps
 	$(CMAKE) -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF
@@ -27,7 +36,7 @@ demo: deps
 	@for e in build/release/examples/example_*; do echo "== $$e"; $$e || exit 1; done
 
 bench: deps
-	@$(DEPS) libbenchmark-dev libxxhash-dev libcereal-dev
+	@$(DEPS) libbenchmark-dev libxxhash-dev libcereal-dev libabsl-dev
 	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

@@ -1,12 +1,15 @@
-// The encoder, the decoder and byte-string transfer against hand-written
-// loops over the same data: htobe64 + memcpy into a reserved vector, the
+// The encoder, the decoder and byte-string transfer against tight hand
+// loops over the same data: htobe64 into an output allocated once, the
 // reverse with be64toh, and memcpy of 1 MiB.
 #include <benchmark/benchmark.h>
 #include <endian.h>
 
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
+#include "Data/Binary/Class.hpp"
 #include "Data/Binary/Get.hpp"
 #include "Data/Binary/Put.hpp"
 
@@ -27,29 +30,46 @@ const std::vector<Word64>& values() {
   return v;
 }
 
+Int walkChunks(const lazy::ByteString& out) {
+  Int n = 0;
+  for (const ByteString& c : out.chunks()) n += c.length();
+  return n;
+}
+
+// mapM_ keeps a copy of its container, so the values go in as a view: the
+// copy of 8 MB a vector would cost is not the encoder's work.
 void EncodeWord64be_Put(benchmark::State& state) {
-  const auto& xs = values();
+  std::span<const Word64> xs(values());
   for (auto _ : state) {
     lazy::ByteString out = runPut(mapM_([](Word64 x) { return putWord64be(x); }, xs));
-    Int n = 0;
-    for (const ByteString& c : out.chunks()) n += c.length();
-    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(walkChunks(out));
   }
   state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
 }
 
+// The same values as a list, written run by run (with the 8-byte count).
+void EncodeWord64be_PutList(benchmark::State& state) {
+  const List<Word64> xs(values());
+  for (auto _ : state) {
+    lazy::ByteString out = runPut(putList(xs));
+    benchmark::DoNotOptimize(walkChunks(out));
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
+// The tight hand loop: the output allocated once (uninitialised), each value
+// byte-swapped into its place.
 void EncodeWord64be_Hand(benchmark::State& state) {
   const auto& xs = values();
   for (auto _ : state) {
-    std::vector<uint8_t> out;
-    out.reserve(kCount * 8);
-    for (Word64 x : xs) {
-      Word64 b = htobe64(x);
-      size_t at = out.size();
-      out.resize(at + 8);
-      std::memcpy(out.data() + at, &b, 8);
+    std::unique_ptr<Word8[]> out(new Word8[kCount * 8]);
+    Word8* p = out.get();
+    for (size_t i = 0; i < kCount; ++i) {
+      Word64 b = htobe64(xs[i]);
+      std::memcpy(p + i * 8, &b, 8);
     }
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
 }
@@ -72,17 +92,28 @@ void DecodeWord64be_Get(benchmark::State& state) {
   state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
 }
 
+// The values read back as a list, a part per input chunk.
+void DecodeWord64be_GetList(benchmark::State& state) {
+  const auto& in = encoded();
+  for (auto _ : state) {
+    List<Word64> v = runGet(getMany<Word64>(Int64(kCount)), in);
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
 void DecodeWord64be_Hand(benchmark::State& state) {
   std::vector<Word8> flat = encoded().unpack();
   for (auto _ : state) {
-    std::vector<Word64> v;
-    v.reserve(kCount);
+    std::unique_ptr<Word64[]> v(new Word64[kCount]);
+    const Word8* p = flat.data();
     for (size_t i = 0; i < kCount; ++i) {
       Word64 b;
-      std::memcpy(&b, flat.data() + i * 8, 8);
-      v.push_back(be64toh(b));
+      std::memcpy(&b, p + i * 8, 8);
+      v[i] = be64toh(b);
     }
-    benchmark::DoNotOptimize(v.data());
+    benchmark::DoNotOptimize(v.get());
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
 }
@@ -94,18 +125,10 @@ const ByteString& mib() {
   return b;
 }
 
-// Put then get of a 1 MiB strict string, landing in contiguous memory. The
-// string is inserted as a chunk of its own and read back as a slice.
-void ByteString1MiB_PutGet(benchmark::State& state) {
-  for (auto _ : state) {
-    ByteString r = runGet(getByteString(kMiB), runPut(putByteString(mib())));
-    benchmark::DoNotOptimize(r.data());
-  }
-  state.SetBytesProcessed(Int(state.iterations()) * kMiB);
-}
-
-// The same 1 MiB copied through the builder's buffers (as a lazy string of
-// 8 KiB chunks) and joined again by getByteString: two copies of every byte.
+// 1 MiB copied through the builder's buffers (as a lazy string of 8 KiB
+// chunks, each copied) and joined again by getByteString: two copies of
+// every byte. (A strict string this long is inserted as a chunk of its own
+// and read back as a slice: no byte moves, so it is not compared.)
 void ByteString1MiB_PutGetCopying(benchmark::State& state) {
   std::vector<ByteString> parts;
   for (Int o = 0; o < kMiB; o += 8160) parts.push_back(mib().drop(o).take(8160));
@@ -114,6 +137,15 @@ void ByteString1MiB_PutGetCopying(benchmark::State& state) {
     ByteString r = runGet(getByteString(kMiB), runPut(putLazyByteString(src)));
     benchmark::DoNotOptimize(r.data());
   }
+  state.SetBytesProcessed(Int(state.iterations()) * kMiB);
+}
+
+// The first of those copies alone: the output chunks walked, not joined.
+void ByteString1MiB_PutCopying(benchmark::State& state) {
+  std::vector<ByteString> parts;
+  for (Int o = 0; o < kMiB; o += 8160) parts.push_back(mib().drop(o).take(8160));
+  lazy::ByteString src = lazy::ByteString::fromChunks(parts);
+  for (auto _ : state) benchmark::DoNotOptimize(walkChunks(runPut(putLazyByteString(src))));
   state.SetBytesProcessed(Int(state.iterations()) * kMiB);
 }
 
@@ -130,9 +162,11 @@ void ByteString1MiB_Memcpy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(EncodeWord64be_Put)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeWord64be_PutList)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeWord64be_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWord64be_Get)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWord64be_GetList)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWord64be_Hand)->Unit(benchmark::kMillisecond);
-BENCHMARK(ByteString1MiB_PutGet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ByteString1MiB_PutGetCopying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ByteString1MiB_PutCopying)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ByteString1MiB_Memcpy)->Unit(benchmark::kMicrosecond);

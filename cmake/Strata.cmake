@@ -36,5 +36,5 @@ function(strata_tests target)
                              ${PROJECT_SOURCE_DIR}/platform/test/support)
   target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${target}_test DISCOVERY_TIMEOUT 120
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/test)
+                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()

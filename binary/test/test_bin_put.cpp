@@ -71,6 +71,42 @@ TEST(ByteBuilder, ByteStringsAreCopiedUpTo8160BytesAndInsertedAbove) {
 TEST(ByteBuilder, LazyAndShortByteStrings) {
   auto l = lbs({Bytes(100, 1), Bytes(9000, 2), Bytes(100, 3)});
   EXPECT_EQ(chunkLengths(runPut(putLazyByteString(l))), (std::vector<Int>{100, 9000, 100}));
+  // Short chunks are copied together, across as many buffers as they need,
+  // in order; a long one between them is placed as it is.
+  std::vector<Bytes> parts;
+  Bytes all;
+  for (int i = 0; i < 12; ++i) {
+    Bytes p(i == 6 ? 9000 : 5000);
+    for (size_t j = 0; j < p.size(); ++j) p[j] = Word8(i * 31 + j);
+    all.insert(all.end(), p.begin(), p.end());
+    parts.push_back(std::move(p));
+  }
+  std::vector<ByteString> srcChunks;
+  for (const Bytes& p : parts) srcChunks.push_back(bs(p));
+  auto many = runPut(putLazyByteString(lazy::ByteString::fromChunks(srcChunks)));
+  EXPECT_EQ(many.unpack(), all);
+  int placed = 0;
+  for (const ByteString& c : many.chunks()) {
+    EXPECT_LE(c.length(), bytestring::defaultChunkSize);
+    if (c.sharesStorageWith(srcChunks[6])) {
+      ++placed;
+      EXPECT_EQ(c.length(), 9000);
+    }
+    for (int i = 0; i < 12; ++i) {
+      if (i != 6) {
+        EXPECT_FALSE(c.sharesStorageWith(srcChunks[size_t(i)]));
+      }
+    }
+  }
+  EXPECT_EQ(placed, 1);
+  Word8 small[3], rest[8];
+  auto rs = bytestring::runBuilder(builder::fromLazyByteString(lbs({Bytes{1, 2}, Bytes{}, Bytes{3, 4, 5}})))
+                .run({small, small + 3});
+  ASSERT_EQ(rs.kind, SignalKind::BufferFull);
+  EXPECT_EQ(Bytes(small, small + 3), (Bytes{1, 2, 3}));
+  auto rs2 = rs.next.run({rest, rest + 8});
+  EXPECT_EQ(rs2.kind, SignalKind::Done);
+  EXPECT_EQ(Bytes(rest, rs2.position), (Bytes{4, 5}));
   auto s = bytestring::ShortByteString::pack(Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   Word8 a[3], b[16];
   auto r = bytestring::runBuilder(builder::fromShortByteString(s)).run({a, a + 3});

@@ -35,7 +35,7 @@ inline Bytes bytesOf(const lazy::ByteString& s) { return s.unpack(); }
 
 template <class T>
 Bytes encodeBytes(const T& x) {
-  return encode(x).unpack();
+  return binary::encode(x).unpack();
 }
 
 inline lazy::ByteString lazyOf(const Bytes& b) { return lazy::ByteString::fromStrict(ByteString::pack(b)); }

@@ -121,6 +121,20 @@ TEST(ContArrays, CountMustBeTheSizeOfTheBounds) {
   EXPECT_EQ(array::numElements(few), 2);
 }
 
+TEST(ContArrays, ArrayFrozenFromAWideningCastFailsLikeItsMissingElement) {
+  // Five Word16 seen as Word64: the bounds name five cells, the 10-byte
+  // buffer holds one. Writing the count with fewer elements would give bytes
+  // no reader takes; the first missing element fails as `!` would.
+  auto m = array::newListArray<array::STUArray<RealWorld, Int, Word16>>({0, 4}, {1, 2, 3, 4, 5});
+  auto u = array::freezeSTUArray(array::castSTUArray<Word64>(m));
+  try {
+    encodeBytes(u);
+    ADD_FAILURE() << "encoded";
+  } catch (const ErrorCall& e) {
+    EXPECT_EQ(e.message(), "Error in array index; 1 not in range [0..1)");
+  }
+}
+
 TEST(ContRatio, WorkedBytesAndRebuilding) {
   EXPECT_EQ(encodeBytes(Ratio<Int8>(3, 4)), (Bytes{0x03, 0x04}));
   EXPECT_EQ(encodeBytes(Complex<Int8>(1, -2)), (Bytes{0x01, 0xFE}));

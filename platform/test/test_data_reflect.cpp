@@ -2,6 +2,7 @@
 
 #include "strata/Data/Data.hpp"
 #include "strata/Control/DeepSeq.hpp"
+#include "strata/System/IO.hpp"
 #include "strata_test/ExpectError.hpp"
 #include "test_data_samples.hpp"
 
@@ -121,16 +122,70 @@ TEST(DataReflect, TransformationsRebuildTheValue) {
 
 TEST(DataReflect, MonadicMaps) {
   // gmapM fails as soon as one field fails.
-  EXPECT_EQ(gmapM(IntsOnly{}, Shape(E{1, 2})), Just(Shape(E{10, 20})));
-  EXPECT_EQ(gmapM(IntsOnly{}, TimeZone{1, true, "X"}), Nothing);
-  EXPECT_EQ(gmapM(IntsOnly{}, Shape(A{})), Just(Shape(A{})));
+  EXPECT_EQ(gmapM<TyMaybe>(IntsOnly{}, Shape(E{1, 2})), Just(Shape(E{10, 20})));
+  EXPECT_EQ(gmapM<TyMaybe>(IntsOnly{}, TimeZone{1, true, "X"}), Nothing);
+  EXPECT_EQ(gmapM<TyMaybe>(IntsOnly{}, Shape(A{})), Just(Shape(A{})));
   // gmapMp keeps failed fields, needs one success.
-  EXPECT_EQ(gmapMp(IntsOnly{}, TimeZone{1, true, "X"}), Just(TimeZone{10, true, "X"}));
-  EXPECT_EQ(gmapMp(IntsOnly{}, std::pair<String, String>{"a", "b"}), (Maybe<std::pair<String, String>>()));
-  EXPECT_EQ(gmapMp(IntsOnly{}, Color::Red), Nothing);
+  EXPECT_EQ(gmapMp<TyMaybe>(IntsOnly{}, TimeZone{1, true, "X"}), Just(TimeZone{10, true, "X"}));
+  EXPECT_EQ(gmapMp<TyMaybe>(IntsOnly{}, std::pair<String, String>{"a", "b"}), (Maybe<std::pair<String, String>>()));
+  EXPECT_EQ(gmapMp<TyMaybe>(IntsOnly{}, Color::Red), Nothing);
   // gmapMo stops at the first success.
-  EXPECT_EQ(gmapMo(IntsOnly{}, Shape(E{1, 2})), Just(Shape(E{10, 2})));
-  EXPECT_EQ(gmapMo(IntsOnly{}, Shape(A{})), Nothing);
+  EXPECT_EQ(gmapMo<TyMaybe>(IntsOnly{}, Shape(E{1, 2})), Just(Shape(E{10, 2})));
+  EXPECT_EQ(gmapMo<TyMaybe>(IntsOnly{}, Shape(A{})), Nothing);
+}
+
+// Each Int field to itself and its negation; other fields kept.
+struct BothSigns {
+  template <class F>
+  List<F> operator()(const F& f) const {
+    if constexpr (std::is_same_v<F, Int>) {
+      return {f, -f};
+    } else {
+      return {f};
+    }
+  }
+};
+
+TEST(DataReflect, MonadicMapsInTheListMonad) {
+  EXPECT_EQ(gmapM<TyCon<List>>(BothSigns{}, Shape(E{1, 2})),
+            (List<Shape>{E{1, 2}, E{1, -2}, E{-1, 2}, E{-1, -2}}));
+  // mplus puts f's readings before the unchanged field; gmapMo leaves the
+  // fields after the first success alone.
+  EXPECT_EQ(gmapMo<TyCon<List>>(BothSigns{}, Shape(E{1, 2})), (List<Shape>{E{1, 2}, E{-1, 2}, E{1, 2}, E{1, -2}}));
+  EXPECT_EQ(gmapMp<TyCon<List>>(BothSigns{}, Shape(A{})), List<Shape>());
+}
+
+// Int fields to actions that log and scale them; other fields to IO's mzero.
+struct LogInts {
+  std::shared_ptr<String> log;
+  template <class F>
+  IO<F> operator()(const F& f) const {
+    if constexpr (std::is_same_v<F, Int>) {
+      return io([l = log, f] {
+        *l += std::to_string(f) + ";";
+        return f * 10;
+      });
+    } else {
+      return mzero<TyIO, F>();
+    }
+  }
+};
+
+TEST(DataReflect, MonadicMapsInDeferredActions) {
+  auto log = std::make_shared<String>();
+  // The value and the function are gone before the action runs.
+  IO<Shape> m = [&] {
+    Shape s(E{1, 2});
+    return gmapM<TyIO>(LogInts{log}, s);
+  }();
+  EXPECT_EQ(*log, "");
+  EXPECT_EQ(runIO(m), Shape(E{10, 20}));
+  EXPECT_EQ(*log, "1;2;");
+  EXPECT_EQ(runIO(gmapMp<TyIO>(LogInts{log}, TimeZone{3, true, "X"})), (TimeZone{30, true, "X"}));
+  EXPECT_EQ(runIO(gmapMo<TyIO>(LogInts{log}, Shape(E{4, 5}))), Shape(E{40, 5}));
+  EXPECT_EQ(*log, "1;2;3;4;");
+  EXPECT_THROW(runIO(gmapMp<TyIO>(LogInts{log}, Color::Red)), IOException);
+  EXPECT_THROW(runIO(gmapM<TyIO>(LogInts{log}, TimeZone{1, true, "X"})), IOException);
 }
 
 TEST(DataReflect, UnfoldingBuildsFromAConstructor) {
@@ -144,7 +199,7 @@ TEST(DataReflect, UnfoldingBuildsFromAConstructor) {
   // A gunfold in an action type: each step may fail.
   auto built = Data<Shape>::gunfold(
       [](auto mp) {
-        return MaybeMonad::bind(mp, [](auto p) { return Just(p.apply(Defaults{}.operator()<typename decltype(p)::next>())); });
+        return strata::bind(mp, [](auto p) { return Just(p.apply(Defaults{}.operator()<typename decltype(p)::next>())); });
       },
       [](auto c) { return Just(c); }, cs[1]);
   EXPECT_EQ(built, Just(Shape(B{7})));

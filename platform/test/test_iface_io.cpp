@@ -2,6 +2,9 @@
 // run effects left to right, and IORef operations are atomic.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -42,6 +45,99 @@ TEST(IfaceIO, FailRaisesUserErrorWhenRun) {
   IO<Int> f = fail_<TyIO, Int>("no luck");
   EXPECT_THROW(runIO(f), IOException);
   EXPECT_EQ(runIO(liftIO<TyIO>(pure<TyIO>(Int(3)))), 3);
+}
+
+TEST(IfaceIO, CatchTestsTheType) {
+  auto raise = [](auto e) { return io([e]() -> Int { throw e; }); };
+  auto handler = [](const SomeException& e) { return pure<TyIO>(Int(String(e.what()).size())); };
+  // The handler sees the object raised, not a copy cut down to E.
+  EXPECT_EQ(runIO(catch_<SomeException>(raise(ErrorCall("four")), handler)), 4);
+  EXPECT_EQ(runIO(catch_<SomeException>(pure<TyIO>(Int(7)), handler)), 7);
+  EXPECT_THROW(runIO(catch_<ArithException>(raise(ErrorCall("x")), handler)), ErrorCall);
+  // An exception the handler's action raises passes to the next handler out.
+  auto rethrows = [&](const ErrorCall&) { return raise(ArithException(ArithError::Overflow)); };
+  auto outer = catch_<ArithException>(catch_<ErrorCall>(raise(ErrorCall("in")), rethrows),
+                                      [](const ArithException&) { return pure<TyIO>(Int(-1)); });
+  EXPECT_EQ(runIO(outer), -1);
+  EXPECT_THROW(runIO(catch_<ErrorCall>(catch_<ErrorCall>(raise(ErrorCall("in")), rethrows),
+                                        [](const ErrorCall&) { return pure<TyIO>(Int(0)); })),
+               ArithException);
+  // Nested: the innermost handler of the right type takes it.
+  auto inner = catch_<ArithException>(raise(ArithException(ArithError::DivideByZero)),
+                                      [](const ArithException&) { return pure<TyIO>(Int(1)); });
+  EXPECT_EQ(runIO(catch_<SomeException>(inner, handler)), 1);
+}
+
+TEST(IfaceIO, AlternativeTriesTheSecondOnAnOrdinaryException) {
+  String log;
+  auto note = [&log](char c) { return io([&log, c] { log += c; }); };
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    bool second;
+  };
+  const Case cases[] = {
+      {"success", [] {}, false},
+      {"platform error", [] { throw ErrorCall("e"); }, true},
+      {"user error", [] { throw userError("u"); }, true},
+      {"standard error", [] { throw std::runtime_error("r"); }, true},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    IO<Int> first = strata::then(note('a'), io([c] {
+                                   c.raise();
+                                   return Int(1);
+                                 }));
+    Int r = runIO(alt(first, strata::then(note('b'), pure<TyIO>(Int(2)))));
+    EXPECT_EQ(r, c.second ? 2 : 1) << c.name;
+    EXPECT_EQ(log, c.second ? "ab" : "a") << c.name;  // the first action's effects stay
+  }
+  // Anything that is no ordinary exception passes.
+  EXPECT_THROW(runIO(alt(io([]() -> Int { throw 42; }), pure<TyIO>(Int(0)))), int);
+  try {
+    runIO(empty<TyIO, Int>());
+    ADD_FAILURE();
+  } catch (const IOException& e) {
+    EXPECT_EQ(e.ioeType(), IOErrorType::UserError);
+    EXPECT_STREQ(e.what(), "user error (mzero)");
+  }
+  EXPECT_EQ(runIO(alt(empty<TyIO, Int>(), pure<TyIO>(Int(5)))), 5);
+}
+
+TEST(IfaceIO, ManyRunsUntilTheActionFails) {
+  auto left = std::make_shared<Int>(0);
+  IO<Int> pop = io([left] {
+    if (*left == 0) throw userError("empty");
+    return (*left)--;
+  });
+  *left = 3;
+  EXPECT_EQ(runIO(many(pop)), (List<Int>{3, 2, 1}));
+  EXPECT_EQ(runIO(many(pop)), List<Int>());
+  *left = 1;
+  EXPECT_EQ(runIO(some(pop)), List<Int>{1});
+  EXPECT_THROW(runIO(some(pop)), IOException);
+  // The failing run's effects stay; what is no ordinary exception passes.
+  *left = 2;
+  EXPECT_EQ(runIO(many(strata::then(pure<TyIO>(unit), pop))), (List<Int>{2, 1}));
+  IO<Int> odd = io([left]() -> Int {
+    if (--*left < 0) throw 7;
+    return *left;
+  });
+  *left = 2;
+  EXPECT_THROW(runIO(many(odd)), int);
+  EXPECT_EQ(*left, -1);
+}
+
+TEST(IfaceIO, DeferBuildsWhenRun) {
+  int built = 0;
+  IO<Int> d = deferIO([&built] {
+    ++built;
+    return pure<TyIO>(Int(built));
+  });
+  EXPECT_EQ(built, 0);
+  EXPECT_EQ(runIO(d), 1);
+  EXPECT_EQ(runIO(d), 2);
+  EXPECT_EQ(deferM<TyMaybe>([] { return Just(Int(3)); }), Just(Int(3)));
 }
 
 TEST(IfaceIORef, ReadWriteModify) {

@@ -66,6 +66,42 @@ TEST(Set, RandomOperationsAgreeWithModel) {
   EXPECT_EQ(elemsOf(hi), (std::vector<Int>(ref.upper_bound(k), ref.end())));
 }
 
+// The one-pass test and insertion against std::set, both forms, balance
+// kept; a present element or an unchanged membership shares the old tree.
+TEST(Set, InsertMemberAndAlterF) {
+  std::mt19937_64 rng(11);
+  Set<Int> s;
+  std::set<Int> ref;
+  for (int step = 0; step < 3000; ++step) {
+    Int k = static_cast<Int>(rng() % 200) - 100;
+    const bool had = ref.count(k) == 1;
+    if (rng() % 2) {
+      auto [was, next] = set::insertMember(k, s);
+      ASSERT_EQ(was, had) << step;
+      if (was) {
+        ASSERT_EQ(next.tree().get(), s.tree().get());
+      }
+      s = next;
+      ref.insert(k);
+    } else {
+      const bool want = rng() % 3 != 0;
+      auto [seen, next] = set::alterF([want](Bool here) { return std::pair<Bool, Bool>(here, want); }, k, s);
+      ASSERT_EQ(seen, had) << step;
+      if (want == had) {
+        ASSERT_EQ(next.tree().get(), s.tree().get());
+      }
+      s = next;
+      if (want) {
+        ref.insert(k);
+      } else {
+        ref.erase(k);
+      }
+    }
+    ASSERT_TRUE(set::valid(s)) << step;
+    ASSERT_EQ(elemsOf(s), elemsOf(ref)) << step;
+  }
+}
+
 TEST(Set, BuildersAndQueries) {
   Set<Int> s = set::fromList(List<Int>{3, 1, 2, 1});
   EXPECT_EQ(elemsOf(s), (std::vector<Int>{1, 2, 3}));

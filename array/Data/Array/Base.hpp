@@ -103,6 +103,38 @@ Int safeIndex(const Bounds<I>& b, Int n, const I& i) {
   }
 }
 
+namespace detail {
+// A cast to a wider element type keeps the count while the buffer holds
+// fewer whole elements: the unboxed records give that capacity, and every
+// walk stops and every checked index fails at it. Other arrays hold their
+// whole count.
+template <class X>
+Int capacityOf(const X& x) noexcept {
+  if constexpr (requires { x.capacity(); })
+    return x.capacity();
+  else
+    return std::numeric_limits<Int>::max();
+}
+// The offsets a walk over x may visit: its count n, cut at its capacity.
+template <class X>
+Int reachOf(const X& x, Int n) noexcept {
+  return std::min(n, capacityOf(x));
+}
+// safeIndex, and the offset also below cap (the array-index error with the
+// capacity otherwise).
+template <IsIx I>
+Int offsetWithin(const Bounds<I>& b, Int n, const I& i, Int cap) {
+  if constexpr (MachineIntegral<I>) {
+    return integralOffset(b, n, i, cap);
+  } else {
+    Int k = safeIndex(b, n, i);
+    if (k >= cap) [[unlikely]]
+      arrayIndexError(k, cap);
+    return k;
+  }
+}
+}  // namespace detail
+
 // The value of a boxed slot nothing has written: forcing it raises
 // "MArray: undefined array element". One shared value per element type.
 template <class E>
@@ -240,15 +272,20 @@ class UArray {
  public:
   UArray(I l, I u, Int n, Buffer payload)
       : lower(std::move(l)), upper(std::move(u)), count(n), payload(std::move(payload)),
-        data_(this->payload ? this->payload->data() : nullptr) {}
+        data_(this->payload ? this->payload->data() : nullptr),
+        capacity_(this->payload ? Unboxed<E>::capacity(this->payload->size()) : 0) {}
   I lower;
   I upper;
   Int count;
   Buffer payload;  // not written once the array exists
   const std::byte* data() const noexcept { return data_; }
+  // The offsets whose bytes lie inside the buffer (below the count only when
+  // the array was frozen from a cast).
+  Int capacity() const noexcept { return capacity_; }
 
  private:
   const std::byte* data_;
+  Int capacity_;
 };
 
 // The unboxed mutable array of state thread S; IOUArray is the RealWorld one.
@@ -371,7 +408,8 @@ class OffsetPairs {
   using End = decltype(std::end(std::declval<R&>()));
 
  public:
-  OffsetPairs(R& r, const Bounds<I>& b, CountOf c) : r_(r), b_(b), countOf_(std::move(c)) {}
+  OffsetPairs(R& r, const Bounds<I>& b, CountOf c, Int cap)
+      : r_(r), b_(b), countOf_(std::move(c)), cap_(cap) {}
   struct sentinel {};
   struct iterator {
     OffsetPairs* self;
@@ -380,8 +418,8 @@ class OffsetPairs {
     auto operator*() const {
       const auto& p = *it;
       if (self->n_ < 0) self->n_ = self->countOf_();
-      return std::pair<Int, std::decay_t<decltype(p.second)>>{safeIndex(self->b_, self->n_, p.first),
-                                                               p.second};
+      return std::pair<Int, std::decay_t<decltype(p.second)>>{
+          offsetWithin(self->b_, self->n_, p.first, self->cap_), p.second};
     }
     iterator& operator++() {
       ++it;
@@ -396,12 +434,14 @@ class OffsetPairs {
   R& r_;
   Bounds<I> b_;
   CountOf countOf_;
+  Int cap_;
   Int n_ = -1;
 };
 
+// For a new array (cap left out) or an existing one's copy (its capacity).
 template <class I, class R, class C>
-OffsetPairs<R, I, C> offsetPairs(R& r, const Bounds<I>& b, C c) {
-  return OffsetPairs<R, I, C>(r, b, std::move(c));
+OffsetPairs<R, I, C> offsetPairs(R& r, const Bounds<I>& b, C c, Int cap = std::numeric_limits<Int>::max()) {
+  return OffsetPairs<R, I, C>(r, b, std::move(c), cap);
 }
 }  // namespace detail
 
@@ -557,12 +597,6 @@ struct MArray<STUArray<S, I, E>> {
   static M unsafeNewArray_(const Bounds<I>& b) { return newArray_(b); }
   static E unsafeRead(const M& m, Int k) noexcept { return U::load(m.data(), k); }
   static void unsafeWrite(const M& m, Int k, const E& x) noexcept { U::store(m.data(), k, x); }
-  // A checked offset must also lie inside the buffer (a cast may have
-  // widened the element type under the old count).
-  static void checkOffset(const M& m, Int k) {
-    if (k >= m.capacity()) [[unlikely]]
-      arrayIndexError(k, m.capacity());
-  }
 };
 
 // MArray of the boxed STArray (and so of IOArray).
@@ -608,7 +642,8 @@ decltype(auto) unsafeAt(const A& a, Int k) {
 // The element at index i (the `!` operation).
 template <class A>
 decltype(auto) at(const A& a, const IndexOf<A>& i) {
-  return IArray<A>::unsafeAt(a, safeIndex(IArray<A>::bounds(a), IArray<A>::numElements(a), i));
+  return IArray<A>::unsafeAt(
+      a, detail::offsetWithin(IArray<A>::bounds(a), IArray<A>::numElements(a), i, detail::capacityOf(a)));
 }
 
 // The forced element of a boxed array at index i.
@@ -651,7 +686,7 @@ List<IndexOf<A>> indices(const A& a) {
 // The elements in offset order, each read when its cell is first needed.
 template <class A>
 List<std::decay_t<ElemOf<A>>> elems(const A& a) {
-  Int n = IArray<A>::numElements(a);
+  Int n = detail::reachOf(a, IArray<A>::numElements(a));
   if (n <= 0) return {};
   return list::map([a](Int k) { return std::decay_t<ElemOf<A>>(IArray<A>::unsafeAt(a, k)); },
                    rangeFromTo(Int(0), n - 1));
@@ -662,11 +697,14 @@ template <class A>
 List<std::pair<IndexOf<A>, std::decay_t<ElemOf<A>>>> regroups(const A& a) {
   auto b = IArray<A>::bounds(a);
   Int n = IArray<A>::numElements(a);
+  Int reach = detail::reachOf(a, n);
+  auto is = Ix<IndexOf<A>>::range(b);
+  if (reach < n) is = strata::take(reach, std::move(is));
   return list::map(
       [a, b, n](const IndexOf<A>& i) {
         return std::pair<IndexOf<A>, std::decay_t<ElemOf<A>>>{i, IArray<A>::unsafeAt(a, safeIndex(b, n, i))};
       },
-      Ix<IndexOf<A>>::range(b));
+      std::move(is));
 }
 
 // A copy of a with the listed elements replaced (the `//` operation).
@@ -674,7 +712,7 @@ template <class A, class R>
 A update(const A& a, R&& ies) {
   auto b = IArray<A>::bounds(a);
   Int n = IArray<A>::numElements(a);
-  auto ps = detail::offsetPairs(ies, b, [n] { return n; });
+  auto ps = detail::offsetPairs(ies, b, [n] { return n; }, detail::capacityOf(a));
   return IArray<A>::unsafeReplace(a, ps);
 }
 template <class A>
@@ -686,7 +724,7 @@ template <class A, class F, class R>
 A accum(F f, const A& a, R&& ivs) {
   auto b = IArray<A>::bounds(a);
   Int n = IArray<A>::numElements(a);
-  auto ps = detail::offsetPairs(ivs, b, [n] { return n; });
+  auto ps = detail::offsetPairs(ivs, b, [n] { return n; }, detail::capacityOf(a));
   return IArray<A>::unsafeAccum(std::move(f), a, ps);
 }
 
@@ -701,7 +739,7 @@ A accumArray(F f, const Z& z, const Bounds<IndexOf<A>>& b, R&& ivs) {
 template <class B, class A, class F>
 B amap(F f, const A& a) {
   auto b = IArray<A>::bounds(a);
-  Int n = IArray<A>::numElements(a);
+  Int n = detail::reachOf(a, IArray<A>::numElements(a));
   struct Gen {
     const A& a;
     F& f;
@@ -728,6 +766,7 @@ template <class B, class A, class G>
 B ixmap(const Bounds<IndexOf<B>>& b, G g, const A& src) {
   auto sb = IArray<A>::bounds(src);
   Int sn = IArray<A>::numElements(src);
+  Int scap = detail::capacityOf(src);
   Int n = safeRangeSize(b);
   std::vector<std::pair<Int, ElemOf<B>>> ps;
   ps.reserve(static_cast<std::size_t>(n));
@@ -740,7 +779,8 @@ B ixmap(const Bounds<IndexOf<B>>& b, G g, const A& src) {
                         return IArray<A>::unsafeAt(src, safeIndex(sb, sn, j)).force();
                       })));
     } else {
-      ps.emplace_back(k, detail::asElem<ElemOf<B>>(IArray<A>::unsafeAt(src, safeIndex(sb, sn, g(i)))));
+      Int at = detail::offsetWithin(sb, sn, g(i), scap);
+      ps.emplace_back(k, detail::asElem<ElemOf<B>>(IArray<A>::unsafeAt(src, at)));
     }
   }
   return IArray<B>::unsafeArray(b, ps);
@@ -780,13 +820,7 @@ void unsafeWrite(const M& m, Int k, const MElemOf<M>& x) {
 namespace detail {
 template <class M>
 Int checkedOffset(const M& m, const MIndexOf<M>& i) {
-  if constexpr (requires { m.capacity(); } && MachineIntegral<MIndexOf<M>>) {
-    return integralOffset(MArray<M>::getBounds(m), MArray<M>::getNumElements(m), i, m.capacity());
-  } else {
-    Int k = safeIndex(MArray<M>::getBounds(m), MArray<M>::getNumElements(m), i);
-    if constexpr (requires { MArray<M>::checkOffset(m, k); }) MArray<M>::checkOffset(m, k);
-    return k;
-  }
+  return offsetWithin(MArray<M>::getBounds(m), MArray<M>::getNumElements(m), i, capacityOf(m));
 }
 }  // namespace detail
 
@@ -819,7 +853,7 @@ M newListArray(const Bounds<MIndexOf<M>>& b, std::initializer_list<MElemOf<M>> e
 // The elements as they are now, in offset order.
 template <class M>
 List<MElemOf<M>> getElems(const M& m) {
-  Int n = MArray<M>::getNumElements(m);
+  Int n = detail::reachOf(m, MArray<M>::getNumElements(m));
   std::vector<MElemOf<M>> v;
   v.reserve(static_cast<std::size_t>(std::max<Int>(n, 0)));
   for (Int k = 0; k < n; ++k) v.push_back(MArray<M>::unsafeRead(m, k));
@@ -830,8 +864,12 @@ template <class M>
 List<std::pair<MIndexOf<M>, MElemOf<M>>> getAssocs(const M& m) {
   auto b = MArray<M>::getBounds(m);
   Int n = MArray<M>::getNumElements(m);
+  Int left = detail::reachOf(m, n);
   std::vector<std::pair<MIndexOf<M>, MElemOf<M>>> v;
-  for (const auto& i : Ix<MIndexOf<M>>::range(b)) v.emplace_back(i, MArray<M>::unsafeRead(m, safeIndex(b, n, i)));
+  for (const auto& i : Ix<MIndexOf<M>>::range(b)) {
+    if (left-- <= 0) break;
+    v.emplace_back(i, MArray<M>::unsafeRead(m, safeIndex(b, n, i)));
+  }
   return List<std::pair<MIndexOf<M>, MElemOf<M>>>(std::move(v));
 }
 
@@ -839,7 +877,7 @@ List<std::pair<MIndexOf<M>, MElemOf<M>>> getAssocs(const M& m) {
 template <class M2, class M, class F>
 M2 mapArray(F f, const M& m) {
   auto b = MArray<M>::getBounds(m);
-  Int n = MArray<M>::getNumElements(m);
+  Int n = detail::reachOf(m, MArray<M>::getNumElements(m));
   M2 r = MArray<M2>::unsafeNewArray_(b);
   for (Int k = 0; k < n; ++k) MArray<M2>::unsafeWrite(r, k, f(MArray<M>::unsafeRead(m, k)));
   return r;
@@ -860,7 +898,7 @@ M2 mapIndices(const Bounds<MIndexOf<M2>>& b, G g, const M& m) {
 template <class A, class M>
 A freeze(const M& m) {
   auto b = MArray<M>::getBounds(m);
-  Int n = MArray<M>::getNumElements(m);
+  Int n = detail::reachOf(m, MArray<M>::getNumElements(m));
   std::vector<std::pair<Int, ElemOf<A>>> ps;
   ps.reserve(static_cast<std::size_t>(std::max<Int>(n, 0)));
   for (Int k = 0; k < n; ++k) {
@@ -874,7 +912,7 @@ A freeze(const M& m) {
 template <class M, class A>
 M thaw(const A& a) {
   M m = MArray<M>::unsafeNewArray_(IArray<A>::bounds(a));
-  Int n = IArray<A>::numElements(a);
+  Int n = detail::reachOf(a, IArray<A>::numElements(a));
   for (Int k = 0; k < n; ++k) {
     if constexpr (requires { IArray<A>::unsafeAt(a, k).force(); })
       MArray<M>::unsafeWrite(m, k, IArray<A>::unsafeAt(a, k).force());
@@ -1011,14 +1049,17 @@ STUArray<S, I, E> listUArrayST(const Bounds<I>& b, R&& xs) {
 
 // ---- Comparison and text form of unboxed arrays --------------------------
 
-// Equal counts, then (for non-empty arrays) equal bounds and elements.
+// Equal counts, then (for non-empty arrays) equal bounds and elements; an
+// array frozen from a cast has only the elements its buffer holds.
 template <class I, class E>
   requires IsUnboxed<E>
 Bool eqUArray(const UArray<I, E>& a, const UArray<I, E>& b) {
   if (a.count == 0 || b.count == 0) return a.count == b.count;
   if (a.count != b.count) return false;
   if (!(a.lower == b.lower) || !(a.upper == b.upper)) return false;
-  for (Int k = 0; k < a.count; ++k)
+  Int n = detail::reachOf(a, a.count);
+  if (n != detail::reachOf(b, b.count)) return false;
+  for (Int k = 0; k < n; ++k)
     if (!(Unboxed<E>::load(a.data(), k) == Unboxed<E>::load(b.data(), k))) return false;
   return true;
 }
@@ -1045,17 +1086,18 @@ Ordering cmpUArray(const UArray<I, E>& a, const UArray<I, E>& b) {
 template <class E>
   requires IsUnboxed<E>
 Ordering cmpIntUArray(const UArray<Int, E>& a, const UArray<Int, E>& b) {
-  if (a.count == 0) return b.count == 0 ? Ordering::EQ : Ordering::LT;
-  if (b.count == 0) return Ordering::GT;
+  // The pair lists hold the elements inside each buffer.
+  Int na = detail::reachOf(a, a.count), nb = detail::reachOf(b, b.count);
+  if (na <= 0) return nb <= 0 ? Ordering::EQ : Ordering::LT;
+  if (nb <= 0) return Ordering::GT;
   if (a.lower != b.lower) return a.lower < b.lower ? Ordering::LT : Ordering::GT;
-  Int m = std::min(a.count, b.count);
+  Int m = std::min(na, nb);
   for (Int k = 0; k < m; ++k) {
     E x = Unboxed<E>::load(a.data(), k), y = Unboxed<E>::load(b.data(), k);
     if (x < y) return Ordering::LT;
     if (y < x) return Ordering::GT;
   }
-  if (a.upper != b.upper) return a.upper < b.upper ? Ordering::LT : Ordering::GT;
-  return Ordering::EQ;
+  return na == nb ? Ordering::EQ : (na < nb ? Ordering::LT : Ordering::GT);
 }
 
 template <class I, class E>

@@ -41,7 +41,7 @@ lazy::ByteString encode(const T& x) {
       return lazy::ByteString::fromStrict(s.take(n));
     }
   }
-  return runPut(Binary<T>::put(x));
+  return binary::runPut(Binary<T>::put(x));
 }
 
 // The value; a failure raises "Data.Binary.Get.runGet at position N: msg".
@@ -53,9 +53,9 @@ T decode(const lazy::ByteString& s) {
     // may be handed to them at once.
     Input in;
     std::optional<T> v;
-    if (runFast(Binary<T>::get(), s, in, v) >= 0) return std::move(*v);
+    if (binary::runFast(Binary<T>::get(), s, in, v) >= 0) return std::move(*v);
   }
-  return runGet(Binary<T>::get(), s);
+  return binary::runGet(Binary<T>::get(), s);
 }
 
 template <class T>
@@ -70,12 +70,12 @@ DecodeResult<T> decodeOrFail(const lazy::ByteString& s) {
     Input in;
     std::optional<T> v;
     lazy::ByteString after;
-    if (Int64 off = runFast(Binary<T>::get(), s, in, v, &after); off >= 0) {
+    if (Int64 off = binary::runFast(Binary<T>::get(), s, in, v, &after); off >= 0) {
       return Right(std::tuple<lazy::ByteString, Int64, T>(lazy::ByteString(in.chunk(), std::move(after)), off,
                                                            std::move(*v)));
     }
   }
-  return runGetOrFail(Binary<T>::get(), s);
+  return binary::runGetOrFail(Binary<T>::get(), s);
 }
 
 // Writes the chunks of an encoding to a file as they are produced; the file is
@@ -84,7 +84,7 @@ void writeEncodedFile(const String& path, const lazy::ByteString& bytes);
 
 template <IsBinary T>
 void encodeFile(const String& path, const T& x) {
-  writeEncodedFile(path, encode(x));
+  binary::writeEncodedFile(path, binary::encode(x));
 }
 
 // A file opened for reading, read a chunk at a time; closed on every exit.
@@ -103,7 +103,7 @@ class EncodedFileReader {
 template <IsBinary T>
 Either<std::pair<Int64, String>, T> decodeFileOrFail(const String& path) {
   EncodedFileReader file(path);
-  Decoder<T> d = runGetIncremental(Binary<T>::get());
+  Decoder<T> d = binary::runGetIncremental(Binary<T>::get());
   while (d.isPartial()) d = std::move(d.partial().k)(file.next());
   file.close();
   if (d.isFail()) return Left(std::pair<Int64, String>(d.fail().offset, std::move(d.fail().message)));
@@ -115,7 +115,7 @@ Either<std::pair<Int64, String>, T> decodeFileOrFail(const String& path) {
 
 template <IsBinary T>
 T decodeFile(const String& path) {
-  auto r = decodeFileOrFail<T>(path);
+  auto r = binary::decodeFileOrFail<T>(path);
   if (r.isLeft()) raiseDecodeFile(r.left().second);
   return r.right();
 }

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "strata/SharedRelease.hpp"
 #include "strata/TyCon.hpp"
 
 namespace strata {
@@ -47,6 +48,16 @@ class Function<R(Args...)> {
               std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, Args...>, R>))
   Function(F&& f)  // NOLINT: converts from any callable, like std::function
       : p_(std::make_shared<const Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
+
+  Function(const Function&) = default;
+  Function(Function&&) noexcept = default;
+  Function& operator=(Function o) noexcept {
+    p_.swap(o.p_);
+    return *this;
+  }
+  // Closures nested a million deep (a carrier bound a million times, each
+  // bind's function holding the last) are destroyed by a loop.
+  ~Function() { releaseShared(std::move(p_)); }
 
   R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
 

@@ -620,3 +620,25 @@ String showTypeable(const TypeRep& r) {
 }
 
 }  // namespace strata
+
+namespace strata::detail {
+
+namespace {
+// The kind that stands for the type r.
+KindRep kindOfType(const TypeRep& r) {
+  if (auto f = matchFun(r)) return KindRepFun(kindOfType(f->arg), kindOfType(f->res));
+  if (r.form() == TypeRep::Form::Type) return KindRep();
+  std::vector<KindRep> args;
+  for (const TypeRep& a : r.args()) args.push_back(kindOfType(a));
+  return KindRepTyConApp(r.tyCon(), std::move(args));
+}
+}  // namespace
+
+TypeRep promotedCon(std::string_view package, std::string_view module, std::string_view con,
+                    const std::vector<TypeRep>& fields, const TypeRep& result) {
+  KindRep kind = kindOfType(result);
+  for (auto f = fields.rbegin(); f != fields.rend(); ++f) kind = KindRepFun(kindOfType(*f), kind);
+  return TypeRep(typeable::TyCon(String(package), String(module), "'" + String(con), 0, std::move(kind)));
+}
+
+}  // namespace strata::detail

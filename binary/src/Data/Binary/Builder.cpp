@@ -7,21 +7,47 @@ namespace {
 using bytestring::BuildExec;
 using bytestring::BuilderNode;
 
-// A lazy string, one chunk at a time; the rest is looked at only after the
-// chunk before it has been placed.
+// A lazy string: chunks up to copyLimit copied into the buffer in one loop,
+// longer ones placed as chunks of their own, as fromByteString does with
+// each. The rest is looked at only after the chunk before it has been
+// placed; a full buffer costs one node holding the unwritten part.
 class LazyNode final : public BuilderNode {
  public:
-  explicit LazyNode(bytestring::lazy::ByteString s) : s_(std::move(s)) {}
+  LazyNode(bytestring::ByteString head, bytestring::lazy::ByteString rest)
+      : head_(std::move(head)), rest_(std::move(rest)) {}
   Action exec(BuildExec& ex, Word64) const override {
-    auto u = s_.unconsChunk();
-    if (!u) return Action::Continue;
-    if (!u->second.null()) ex.push(Builder(std::make_shared<LazyNode>(std::move(u->second))));
-    ex.push(fromByteString(u->first));
-    return Action::Continue;
+    bytestring::ByteString c = head_;
+    bytestring::lazy::ByteString rest = rest_;
+    for (;;) {
+      if (c.null()) {
+        auto u = rest.unconsChunk();
+        if (!u) return Action::Continue;
+        c = std::move(u->first);
+        rest = std::move(u->second);
+        if (c.length() > copyLimit) {
+          if (!rest.null()) ex.push(Builder(std::make_shared<LazyNode>(bytestring::ByteString(), std::move(rest))));
+          ex.insertChunk = std::move(c);
+          return Action::Insert;
+        }
+      }
+      Int len = c.length(), free = ex.end - ex.cur;
+      if (len <= free) {
+        std::memcpy(ex.cur, c.data(), size_t(len));
+        ex.cur += len;
+        c = bytestring::ByteString();
+        continue;
+      }
+      if (free > 0) std::memcpy(ex.cur, c.data(), size_t(free));
+      ex.cur = ex.end;
+      ex.push(Builder(std::make_shared<LazyNode>(c.drop(free), std::move(rest))));
+      ex.needMin = 1;
+      return Action::NeedSpace;
+    }
   }
 
  private:
-  bytestring::lazy::ByteString s_;
+  bytestring::ByteString head_;
+  bytestring::lazy::ByteString rest_;
 };
 
 // The characters of a UTF-8 string; the state is the byte offset reached.
@@ -63,7 +89,7 @@ Builder fromByteString(const bytestring::ByteString& s) {
 }
 
 Builder fromLazyByteString(const bytestring::lazy::ByteString& s) {
-  return Builder(std::make_shared<LazyNode>(s));
+  return Builder(std::make_shared<LazyNode>(bytestring::ByteString(), s));
 }
 
 Builder fromShortByteString(const bytestring::ShortByteString& s) { return bytestring::shortBytesCopyStep(s); }

@@ -173,7 +173,7 @@ class ListWriteNode final : public BuilderNode {
   Action exec(BuildExec& ex, Word64 state) const override {
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
-    if (counted_ && !putCount(ex, cur, state, xs_)) return Action::NeedSpace;
+    if (counted_ && !listwrite::putCount(ex, cur, state, xs_)) return Action::NeedSpace;
     const auto last = xs_.end();
     for (auto it = xs_.begin(); it != last; ++it) {
       if constexpr (StorePolicy<Elem, T>) {
@@ -271,14 +271,14 @@ Put putCountedList(const List<T>& xs) {
 // then each element by Rec::put. An empty list is eight zero bytes.
 template <class T, class Rec = Binary<T>>
 Put defaultPutList(const List<T>& xs) {
-  return putCountedList<listwrite::ByRecord<T, Rec>>(xs);
+  return binary::putCountedList<listwrite::ByRecord<T, Rec>>(xs);
 }
 
 // T's own list writer, or defaultPutList when its implementation has none.
 template <IsBinary T>
 Put putList(const List<T>& xs) {
   if constexpr (requires { { Binary<T>::putList(xs) } -> std::same_as<Put>; }) return Binary<T>::putList(xs);
-  else return defaultPutList<T>(xs);
+  else return binary::defaultPutList<T>(xs);
 }
 
 // a's bytes, then b's. Two fixed writes of at most 8 bytes together become
@@ -363,13 +363,21 @@ struct ListResume final : Resume<Counted<A>> {
   ListResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<A>> plan, Acc<A> acc)
       : k_(std::move(k)), plan_(std::move(plan)), acc_(std::move(acc)) {}
   Step<Counted<A>> resume(Input& in, Answer a, bool unique) const override {
-    Step<A> s = resumeG(k_, in, a, unique);
+    if (!k_) {  // waiting for a chunk to start the next read in
+      if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<Counted<A>>::partial(this->self());
+      if (a.kind != AnswerKind::Chunk) {
+        in.clear();
+        return Step<Counted<A>>::fail(notEnoughBytes);
+      }
+      return listread::loop(in, plan_, unique ? std::move(acc_) : acc_);
+    }
+    Step<A> s = binary::resumeG(k_, in, a, unique);
     switch (s.kind) {
       case StepKind::Done: {
         Acc<A> acc = unique ? std::move(acc_) : acc_;
         acc.roomFor(*plan_, 1);
         acc.cur.push_back(std::move(*s.value));
-        return loop(in, plan_, std::move(acc));
+        return listread::loop(in, plan_, std::move(acc));
       }
       case StepKind::Fail:
         return Step<Counted<A>>::fail(std::move(s.msg));
@@ -406,17 +414,19 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc
       const Word8* start = in.cur;
       plan->elem.node()->fastMany(in, acc.cur, before + size_t(room));
       Int64 k = Int64(acc.cur.size() - before);
-      if (k > 0 && in.cur - start < k) return finished(std::move(acc), n);
+      if (k > 0 && in.cur - start < k) return listread::finished(std::move(acc), n);
       if (k > 0) continue;
     }
+    if (in.length() == 0 && plan->elem.node()->readsBytes())
+      return Step<Counted<A>>::partial(std::make_shared<ListResume<A>>(nullptr, plan, std::move(acc)));
     const Word8* cur0 = in.cur;
     const Word8* end0 = in.end;
-    Step<A> s = runG(plan->elem, in);
+    Step<A> s = binary::runG(plan->elem, in);
     switch (s.kind) {
       case StepKind::Done:
         acc.roomFor(*plan, 1);
         acc.cur.push_back(std::move(*s.value));
-        if (in.cur == cur0 && in.end == end0) return finished(std::move(acc), n);
+        if (in.cur == cur0 && in.end == end0) return listread::finished(std::move(acc), n);
         break;
       case StepKind::Fail:
         return Step<Counted<A>>::fail(std::move(s.msg));
@@ -427,13 +437,13 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc
       }
     }
   }
-  return finished(std::move(acc), n);
+  return listread::finished(std::move(acc), n);
 }
 
 template <class A>
 struct CountedNode final : GetNode<Counted<A>> {
   explicit CountedNode(std::shared_ptr<const Plan<A>> p) : plan_(std::move(p)) {}
-  Step<Counted<A>> run(Input& in) const override { return loop(in, plan_, Acc<A>{}); }
+  Step<Counted<A>> run(Input& in) const override { return listread::loop(in, plan_, Acc<A>{}); }
   std::shared_ptr<const Plan<A>> plan_;
 };
 
@@ -448,8 +458,8 @@ String negativeCount(Int64 n);
 // n elements of g in order (n >= 0; a negative n fails with negativeCount).
 template <class A>
 Get<Counted<A>> listread::counted(Int64 n, Get<A> g, bool split) {
-  if (n < 0) return fail<Counted<A>>(negativeCount(n));
-  if (n == 0) return pureG(Counted<A>{});
+  if (n < 0) return binary::fail<Counted<A>>(negativeCount(n));
+  if (n == 0) return binary::pureG(Counted<A>{});
   auto plan = std::make_shared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n, split});
   return Get<Counted<A>>(std::make_shared<listread::CountedNode<A>>(std::move(plan)));
 }
@@ -481,26 +491,26 @@ String tooManyRepeated(Int64 n);
 
 template <class A>
 Get<std::vector<A>> toVectorG(Get<Counted<A>> g) {
-  return bindG(std::move(g), [](Counted<A> c) -> Get<std::vector<A>> {
-    if (c.repeats > maxRepeatedElements) return fail<std::vector<A>>(tooManyRepeated(Int64(c.items.size()) + c.repeats));
+  return binary::bindG(std::move(g), [](Counted<A> c) -> Get<std::vector<A>> {
+    if (c.repeats > maxRepeatedElements) return binary::fail<std::vector<A>>(tooManyRepeated(Int64(c.items.size()) + c.repeats));
     if (c.repeats > 0) c.items.insert(c.items.end(), size_t(c.repeats), A(c.items.back()));
-    return pureG(std::move(c.items));
+    return binary::pureG(std::move(c.items));
   });
 }
 
 // The list reader: n elements by g. getMany<T>(n) uses T's get.
 template <class A>
 Get<List<A>> getManyWith(Int64 n, Get<A> g) {
-  return fmapG([](Counted<A> c) { return toList(std::move(c)); }, listread::counted(n, std::move(g), true));
+  return binary::fmapG([](Counted<A> c) { return binary::toList(std::move(c)); }, listread::counted(n, std::move(g), true));
 }
 template <IsBinary T>
 Get<List<T>> getMany(Int64 n) {
-  return getManyWith(n, Binary<T>::get());
+  return binary::getManyWith(n, Binary<T>::get());
 }
 // The same into a vector, for readers that build a container from it.
 template <class A>
 Get<std::vector<A>> getManyVector(Int64 n, Get<A> g) {
-  return toVectorG(getCounted(n, std::move(g)));
+  return binary::toVectorG(binary::getCounted(n, std::move(g)));
 }
 
 // The Int reader: 8 bytes, big-endian, two's complement.
@@ -511,17 +521,17 @@ Get<Int64> getCount();
 // A count, then that many elements: the format of Binary<List<T>>.
 template <class A>
 Get<List<A>> getListWith(Get<A> g) {
-  return bindG(getCount(), [g = std::move(g)](Int64 n) { return getManyWith(n, g); });
+  return binary::bindG(getCount(), [g = std::move(g)](Int64 n) { return binary::getManyWith(n, g); });
 }
 // T's get is asked for only once the count is read, so a recursive type (a
 // tree holding a list of trees) builds its reader without looping.
 template <IsBinary T>
 Get<List<T>> getList() {
-  return bindG(getCount(), [](Int64 n) { return getMany<T>(n); });
+  return binary::bindG(getCount(), [](Int64 n) { return binary::getMany<T>(n); });
 }
 template <class A>
 Get<std::vector<A>> getVectorWith(Get<A> g) {
-  return bindG(getCount(), [g = std::move(g)](Int64 n) { return getManyVector(n, g); });
+  return binary::bindG(getCount(), [g = std::move(g)](Int64 n) { return binary::getManyVector(n, g); });
 }
 
 // The counted Int list reader: n Ints, the count read by the caller.
@@ -551,12 +561,12 @@ struct SeqResume final : Resume<std::tuple<As...>> {
   SeqResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Plan<As...>> plan, Values<As...> vals)
       : k_(std::move(k)), plan_(std::move(plan)), vals_(std::move(vals)) {}
   Step<R> resume(Input& in, Answer a, bool unique) const override {
-    Step<A> s = resumeG(k_, in, a, unique);
+    Step<A> s = binary::resumeG(k_, in, a, unique);
     switch (s.kind) {
       case StepKind::Done: {
         Values<As...> vals = unique ? std::move(vals_) : vals_;
         std::get<I>(vals) = std::move(s.value);
-        return runFrom<I + 1>(in, plan_, std::move(vals));
+        return sequence::runFrom<I + 1>(in, plan_, std::move(vals));
       }
       case StepKind::Fail:
         return Step<R>::fail(std::move(s.msg));
@@ -582,16 +592,16 @@ template <size_t I, class... As>
 Step<std::tuple<As...>> runFrom(Input& in, const std::shared_ptr<const Plan<As...>>& plan, Values<As...>&& vals) {
   using R = std::tuple<As...>;
   if constexpr (I == sizeof...(As)) {
-    return Step<R>::done(collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
+    return Step<R>::done(sequence::collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
   } else {
     using A = std::tuple_element_t<I, R>;
     const Get<A>& g = std::get<I>(plan->gets);
-    if (g.fast(in, std::get<I>(vals))) return runFrom<I + 1>(in, plan, std::move(vals));
-    Step<A> s = runG(g, in);
+    if (g.fast(in, std::get<I>(vals))) return sequence::runFrom<I + 1>(in, plan, std::move(vals));
+    Step<A> s = binary::runG(g, in);
     switch (s.kind) {
       case StepKind::Done:
         std::get<I>(vals) = std::move(s.value);
-        return runFrom<I + 1>(in, plan, std::move(vals));
+        return sequence::runFrom<I + 1>(in, plan, std::move(vals));
       case StepKind::Fail:
         return Step<R>::fail(std::move(s.msg));
       default: {
@@ -615,10 +625,10 @@ struct SeqNode final : GetNode<std::tuple<As...>> {
       in.cur = start;
       return false;
     }
-    out.emplace(collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
+    out.emplace(sequence::collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
     return true;
   }
-  Step<std::tuple<As...>> run(Input& in) const override { return runFrom<0>(in, plan_, Values<As...>{}); }
+  Step<std::tuple<As...>> run(Input& in) const override { return sequence::runFrom<0>(in, plan_, Values<As...>{}); }
   std::shared_ptr<const Plan<As...>> plan_;
 };
 
@@ -636,11 +646,11 @@ Get<std::tuple<As...>> getSequence(Get<As>... gs) {
 // failure just after the bytes read, so decodeOrFail reports it as a value.
 template <class A, class F, class B = std::invoke_result_t<F, A>>
 Get<B> rebuildOrFail(Get<A> g, F f) {
-  return bindG(std::move(g), [f = std::move(f)](A a) -> Get<B> {
+  return binary::bindG(std::move(g), [f = std::move(f)](A a) -> Get<B> {
     try {
-      return pureG<B>(f(std::move(a)));
+      return binary::pureG<B>(f(std::move(a)));
     } catch (const SomeException& e) {
-      return fail<B>(String(e.what()));
+      return binary::fail<B>(String(e.what()));
     }
   });
 }
@@ -676,7 +686,7 @@ struct BinaryDefaults {
   {
     return genericGet<T>();
   }
-  static Put putList(const List<T>& xs) { return defaultPutList<T, Self>(xs); }
+  static Put putList(const List<T>& xs) { return binary::defaultPutList<T, Self>(xs); }
 };
 
 }  // namespace strata::binary

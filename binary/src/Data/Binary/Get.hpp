@@ -11,8 +11,17 @@
 #pragma once
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define STRATA_BINARY_AVX2_SWAP 1
+#endif
 
 #include "Data/Binary/FloatCast.hpp"
 #include "Data/Binary/Get/Internal.hpp"
@@ -35,11 +44,11 @@ class PublicCont {
   PublicCont(internal::PartialCont<A> k, Int64 total) : k_(std::move(k)), total_(total) {}
   Decoder<A> operator()(const Maybe<ByteString>& chunk) const& {
     Int64 t = total_ + (chunk ? chunk->length() : 0);
-    return walkPublic(k_(chunk), t);
+    return binary::walkPublic(k_(chunk), t);
   }
   Decoder<A> operator()(const Maybe<ByteString>& chunk) && {
     Int64 t = total_ + (chunk ? chunk->length() : 0);
-    return walkPublic(std::move(k_)(chunk), t);
+    return binary::walkPublic(std::move(k_)(chunk), t);
   }
 
  private:
@@ -106,7 +115,7 @@ Decoder<A> walkPublic(internal::Decoder<A> d, Int64 total) {
 // Runs g on input that the caller supplies.
 template <class A>
 Decoder<A> runGetIncremental(const Get<A>& g) {
-  return walkPublic(internal::runGetIncremental(g), 0);
+  return binary::walkPublic(internal::runGetIncremental(g), 0);
 }
 
 // Feeds one chunk; Done and Fail keep it after their unconsumed input.
@@ -193,7 +202,7 @@ Int64 runFast(const Get<A>& g, const lazy::ByteString& lbs, Input& in, std::opti
 // The value; a failure raises "Data.Binary.Get.runGet at position N: msg".
 template <class A>
 A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
-  auto [d, rest] = feedAll(runGetIncremental(g), lbs);
+  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
   if (d.isFail()) raiseRunGet(d.fail().offset, d.fail().message);
   return std::move(d.done().value);
 }
@@ -203,7 +212,7 @@ A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
 template <class A>
 Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>> runGetOrFail(
     const Get<A>& g, const lazy::ByteString& lbs) {
-  auto [d, rest] = feedAll(runGetIncremental(g), lbs);
+  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
   if (d.isFail()) {
     auto& f = d.fail();
     return Left(std::tuple<lazy::ByteString, Int64, String>(lazy::ByteString(f.input, rest), f.offset, f.message));
@@ -215,7 +224,7 @@ Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString,
 // (value, rest, offset + start); a failure raises the runGetState error.
 template <class A>
 std::tuple<A, lazy::ByteString, Int64> runGetState(const Get<A>& g, const lazy::ByteString& lbs, Int64 start) {
-  auto [d, rest] = feedAll(runGetIncremental(g), lbs);
+  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
   if (d.isFail()) raiseRunGetState(d.fail().offset, d.fail().message);
   auto& x = d.done();
   return {std::move(x.value), lazy::ByteString(x.input, rest), x.offset + start};
@@ -223,7 +232,10 @@ std::tuple<A, lazy::ByteString, Int64> runGetState(const Get<A>& g, const lazy::
 
 // ---------------------------------------------------------------------------
 // Fixed-width readers. Big- and little-endian reads assemble the value from
-// bytes at any alignment; host reads are one native load.
+// bytes at any alignment; host reads are one native load. A run of them (a
+// list or replicateM of one reader) is read a chunk at a time: one block
+// copy of the chunk's values, their bytes then reversed in place for the
+// big-endian ones.
 
 namespace readers {
 template <class W>
@@ -232,54 +244,174 @@ inline W load(const Word8* p) {
   std::memcpy(&v, p, sizeof(W));
   return v;
 }
+template <class U>
+inline U swapBE(U v) {
+  if constexpr (sizeof(U) == 1) return v;
+  else if constexpr (sizeof(U) == 2) return U(__builtin_bswap16(v));
+  else if constexpr (sizeof(U) == 4) return U(__builtin_bswap32(v));
+  else return U(__builtin_bswap64(v));
+}
+
+#if defined(__SSE2__)
+// The bytes of each W-byte lane of x reversed. The baseline instruction set
+// has no byte shuffle, so words are reordered first, then the bytes in each.
+template <size_t W>
+inline __m128i swapLanes(__m128i x) {
+  if constexpr (W == 8) {
+    x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x1B), 0x1B);
+  } else if constexpr (W == 4) {
+    x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+  }
+  return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+#endif
+
+#if defined(STRATA_BINARY_AVX2_SWAP)
+// The same with a byte shuffle, 64 bytes a step, on machines that have one
+// (chosen at run time); gives the bytes done.
+template <size_t W>
+__attribute__((target("avx2"))) inline size_t swapBlocksAvx2(Word8* dst, const Word8* src, size_t bytes) {
+  const __m256i order = W == 8   ? _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
+                                                    4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8)
+                        : W == 4 ? _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1,
+                                                    0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
+                                 : _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3,
+                                                    2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(a, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 32), _mm256_shuffle_epi8(b, order));
+  }
+  return i;
+}
+inline bool hasAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+// The n W-byte values at src with their bytes reversed, at dst (the same
+// place, or one that does not overlap it): the whole of a list run, so it
+// goes 32 or 64 bytes a step.
+template <size_t W>
+inline void swapRun(Word8* dst, const Word8* src, size_t n) {
+  size_t i = 0;
+  if constexpr (W == 1) {
+    if (dst != src) std::memcpy(dst, src, n);
+    return;
+  }
+  const size_t bytes = n * W;
+#if defined(STRATA_BINARY_AVX2_SWAP)
+  if (bytes >= 64 && hasAvx2()) i = swapBlocksAvx2<W>(dst, src, bytes);
+#endif
+#if defined(__SSE2__)
+  for (; i + 32 <= bytes; i += 32) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), swapLanes<W>(a));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 16), swapLanes<W>(b));
+  }
+  i /= W;
+#endif
+  using U = std::conditional_t<W == 2, Word16, std::conditional_t<W == 4, Word32, Word64>>;
+  for (; i < n; ++i) {
+    U v;
+    std::memcpy(&v, src + i * W, W);
+    v = swapBE(v);
+    std::memcpy(dst + i * W, &v, W);
+  }
+}
+
 template <class W>
 inline W loadBE(const Word8* p) {
-  W v = load<W>(p);
-  if constexpr (sizeof(W) == 2) return W(__builtin_bswap16(v));
-  else if constexpr (sizeof(W) == 4) return W(__builtin_bswap32(v));
-  else return W(__builtin_bswap64(v));
+  return swapBE(load<W>(p));
 }
+
+// The read of a T from its sizeof(T) bytes, most significant first when BE
+// (the host is little-endian), and of runs of them.
+template <class T, bool BE>
+struct Fixed {
+  static_assert(std::is_trivially_copyable_v<T>);
+  using Bits = std::conditional_t<sizeof(T) == 1, Word8,
+                                  std::conditional_t<sizeof(T) == 2, Word16,
+                                                     std::conditional_t<sizeof(T) == 4, Word32, Word64>>>;
+  static T at(const Word8* p) {
+    if constexpr (!BE) {
+      return load<T>(p);
+    } else {
+      Bits b = loadBE<Bits>(p);
+      T v;
+      std::memcpy(&v, &b, sizeof(T));
+      return v;
+    }
+  }
+  T operator()(const Input& in) const { return at(in.cur); }
+  // Appends the k values at p to acc, which has room for them.
+  static void appendRun(std::vector<T>& acc, const Word8* p, size_t k) {
+    if (reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
+      // Aligned input bytes are read as the values they hold: one block copy,
+      // then (big-endian) the copy's bytes reversed in place.
+      const T* src = reinterpret_cast<const T*>(p);
+      size_t have = acc.size();
+      acc.insert(acc.end(), src, src + k);
+      if constexpr (BE && sizeof(T) > 1) {
+        Word8* q = reinterpret_cast<Word8*>(acc.data() + have);
+        swapRun<sizeof(T)>(q, q, k);
+      }
+    } else {
+      binary::appendReads(acc, p, Int(sizeof(T)), k, [](const Word8* q) { return at(q); });
+    }
+  }
+};
 }  // namespace readers
+
+// The reader of one T (see readers::Fixed).
+template <class T, bool BE>
+Get<T> fixedRunReader() {
+  return binary::makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), readers::Fixed<T, BE>{});
+}
 
 template <class T, class F>
 Get<T> fixedReader(F f) {
-  return makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), [f](const Input& in) { return f(in.cur); });
+  return binary::makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), [f](const Input& in) { return f(in.cur); });
 }
 
-#define STRATA_BINARY_READER(name, T, expr)                                       \
-  inline Get<T> name() {                                                          \
-    static const Get<T> g = fixedReader<T>([](const Word8* p) -> T { return expr; }); \
-    return g;                                                                     \
+#define STRATA_BINARY_READER(name, T, be)                            \
+  inline Get<T> name() {                                             \
+    static const Get<T> g = binary::fixedRunReader<T, be>();         \
+    return g;                                                        \
   }
 
-STRATA_BINARY_READER(getWord8, Word8, *p)
-STRATA_BINARY_READER(getInt8, Int8, Int8(*p))
-STRATA_BINARY_READER(getWord16be, Word16, readers::loadBE<Word16>(p))
-STRATA_BINARY_READER(getWord16le, Word16, readers::load<Word16>(p))
-STRATA_BINARY_READER(getWord16host, Word16, readers::load<Word16>(p))
-STRATA_BINARY_READER(getInt16be, Int16, Int16(readers::loadBE<Word16>(p)))
-STRATA_BINARY_READER(getInt16le, Int16, Int16(readers::load<Word16>(p)))
-STRATA_BINARY_READER(getInt16host, Int16, readers::load<Int16>(p))
-STRATA_BINARY_READER(getWord32be, Word32, readers::loadBE<Word32>(p))
-STRATA_BINARY_READER(getWord32le, Word32, readers::load<Word32>(p))
-STRATA_BINARY_READER(getWord32host, Word32, readers::load<Word32>(p))
-STRATA_BINARY_READER(getInt32be, Int32, Int32(readers::loadBE<Word32>(p)))
-STRATA_BINARY_READER(getInt32le, Int32, Int32(readers::load<Word32>(p)))
-STRATA_BINARY_READER(getInt32host, Int32, readers::load<Int32>(p))
-STRATA_BINARY_READER(getWord64be, Word64, readers::loadBE<Word64>(p))
-STRATA_BINARY_READER(getWord64le, Word64, readers::load<Word64>(p))
-STRATA_BINARY_READER(getWord64host, Word64, readers::load<Word64>(p))
-STRATA_BINARY_READER(getInt64be, Int64, Int64(readers::loadBE<Word64>(p)))
-STRATA_BINARY_READER(getInt64le, Int64, Int64(readers::load<Word64>(p)))
-STRATA_BINARY_READER(getInt64host, Int64, readers::load<Int64>(p))
-STRATA_BINARY_READER(getWordhost, Word, readers::load<Word>(p))
-STRATA_BINARY_READER(getInthost, Int, readers::load<Int>(p))
-STRATA_BINARY_READER(getFloatbe, Float, wordToFloat(readers::loadBE<Word32>(p)))
-STRATA_BINARY_READER(getFloatle, Float, wordToFloat(readers::load<Word32>(p)))
-STRATA_BINARY_READER(getFloathost, Float, wordToFloat(readers::load<Word32>(p)))
-STRATA_BINARY_READER(getDoublebe, Double, wordToDouble(readers::loadBE<Word64>(p)))
-STRATA_BINARY_READER(getDoublele, Double, wordToDouble(readers::load<Word64>(p)))
-STRATA_BINARY_READER(getDoublehost, Double, wordToDouble(readers::load<Word64>(p)))
+STRATA_BINARY_READER(getWord8, Word8, false)
+STRATA_BINARY_READER(getInt8, Int8, false)
+STRATA_BINARY_READER(getWord16be, Word16, true)
+STRATA_BINARY_READER(getWord16le, Word16, false)
+STRATA_BINARY_READER(getWord16host, Word16, false)
+STRATA_BINARY_READER(getInt16be, Int16, true)
+STRATA_BINARY_READER(getInt16le, Int16, false)
+STRATA_BINARY_READER(getInt16host, Int16, false)
+STRATA_BINARY_READER(getWord32be, Word32, true)
+STRATA_BINARY_READER(getWord32le, Word32, false)
+STRATA_BINARY_READER(getWord32host, Word32, false)
+STRATA_BINARY_READER(getInt32be, Int32, true)
+STRATA_BINARY_READER(getInt32le, Int32, false)
+STRATA_BINARY_READER(getInt32host, Int32, false)
+STRATA_BINARY_READER(getWord64be, Word64, true)
+STRATA_BINARY_READER(getWord64le, Word64, false)
+STRATA_BINARY_READER(getWord64host, Word64, false)
+STRATA_BINARY_READER(getInt64be, Int64, true)
+STRATA_BINARY_READER(getInt64le, Int64, false)
+STRATA_BINARY_READER(getInt64host, Int64, false)
+STRATA_BINARY_READER(getWordhost, Word, false)
+STRATA_BINARY_READER(getInthost, Int, false)
+STRATA_BINARY_READER(getFloatbe, Float, true)
+STRATA_BINARY_READER(getFloatle, Float, false)
+STRATA_BINARY_READER(getFloathost, Float, false)
+STRATA_BINARY_READER(getDoublebe, Double, true)
+STRATA_BINARY_READER(getDoublele, Double, false)
+STRATA_BINARY_READER(getDoublehost, Double, false)
 
 #undef STRATA_BINARY_READER
 

@@ -151,7 +151,7 @@ PutM<C> liftA2(F f, const PutM<A>& m, const PutM<B>& k) {
 
 template <class Fn, class A, class B = std::invoke_result_t<Fn, A>>
 PutM<B> ap(const PutM<Fn>& mf, const PutM<A>& mx) {
-  return liftA2([](const Fn& f, const A& x) { return f(x); }, mf, mx);
+  return binary::liftA2([](const Fn& f, const A& x) { return f(x); }, mf, mx);
 }
 
 namespace putdetail {
@@ -184,9 +184,9 @@ R bind(const PutM<A>& m, K k) {
 
 // The monoid of Put.
 inline Put mempty() { return Put(Builder()); }
-inline Put mappend(const Put& a, const Put& b) { return seqRight(a, b); }
+inline Put mappend(const Put& a, const Put& b) { return binary::seqRight(a, b); }
 // <> (the named operation mappend').
-inline Put mappendStrict(const Put& a, const Put& b) { return seqRight(a, b); }
+inline Put mappendStrict(const Put& a, const Put& b) { return binary::seqRight(a, b); }
 inline Put mconcat(const std::vector<Put>& ps) {
   std::vector<Builder> bs;
   bs.reserve(ps.size());
@@ -196,7 +196,7 @@ inline Put mconcat(const std::vector<Put>& ps) {
 // A non-empty list; a list of one encoder is that encoder.
 inline Put sconcat(const std::vector<Put>& ps) {
   if (ps.size() == 1) return ps[0];
-  return mconcat(ps);
+  return binary::mconcat(ps);
 }
 // n copies combined by <>; n must be positive.
 Put stimes(Int n, const Put& p);

@@ -18,6 +18,11 @@
 //       ap(u, pure(y)) == ap(pure($ y), u); composition;
 //       fmap(f, x) == ap(pure(f), x).
 //
+// Optional operations, found by the free functions: replicate_(n, m) for
+// replicateM_, traverseList_(f, xs) and traverseList(f, xs) for traverse_
+// and traverse over lists. An action type that runs later (IO) gives them
+// to loop in one piece instead of building a node per element.
+//
 // Interface Alternative<F> (requires Applicative<F>):
 //   empty<A>()   required      alt(a, b)   `<|>`, required
 //   some(v), many(v): one or more / zero or more; the defaults recurse

@@ -14,6 +14,13 @@
 //       ap agrees with bind (apM is the bind-based ap).
 // Interface MonadFail<F> (requires Monad<F>): fail_<A>(message), required.
 // Law: bind(fail_(s), f) == fail_(s).
+// Interface MonadPlus<F> (requires Monad<F> and Alternative<F>):
+//   mzero<A>()    default empty
+//   mplus(a, b)   default alt
+// Laws: mzero == empty, mplus == alt; bind(mzero, f) == mzero.
+//
+// Optional operation, found by deferM: Monad<F>::defer(f), the action f()
+// makes, built only when run.
 #pragma once
 
 #include "strata/Control/Applicative.hpp"
@@ -36,10 +43,11 @@ struct MonadDefaults {
   }
 };
 
+// An action passed as a temporary moves on into the result.
 template <class FA, class Fn>
   requires IsMonad<TagOf<FA>>
-auto bind(const FA& m, Fn&& f) {
-  return Monad<TagOf<FA>>::bind(m, std::forward<Fn>(f));
+auto bind(FA&& m, Fn&& f) {
+  return Monad<TagOf<FA>>::bind(std::forward<FA>(m), std::forward<Fn>(f));
 }
 template <class FA, class FB>
   requires IsMonad<TagOf<FA>>
@@ -74,6 +82,68 @@ App<F, A> fail_(const String& message) {
   return MonadFail<F>::template fail_<A>(message);
 }
 
+// The action f() makes. Where M's actions run later (Monad<M>::defer: IO)
+// it is built when the action runs; elsewhere f() is called now. An action
+// built by recursion, or a carrier's run that calls an inner carrier's run,
+// wraps the call in it so that deep nesting becomes steps of M's own loop
+// rather than C++ frames.
+template <class M, class Fn>
+  requires IsMonad<M>
+auto deferM(Fn&& f) {
+  if constexpr (requires { Monad<M>::defer(std::forward<Fn>(f)); })
+    return Monad<M>::defer(std::forward<Fn>(f));
+  else
+    return std::invoke(f);
+}
+
+// m performed n times (none when n <= 0), its results dropped.
+template <class FA>
+  requires IsApplicative<TagOf<FA>>
+App<TagOf<FA>, Unit> replicateM_(Int n, const FA& m) {
+  using F = TagOf<FA>;
+  if constexpr (requires {
+                  { Applicative<F>::replicate_(n, m) } -> std::same_as<App<F, Unit>>;
+                }) {
+    return Applicative<F>::replicate_(n, m);
+  } else {
+    App<F, Unit> acc = Applicative<F>::template pure<Unit>(unit);
+    for (Int i = 0; i < n; ++i) acc = Applicative<F>::seqLeft(acc, m);
+    return acc;
+  }
+}
+
+template <class F>
+struct MonadPlus;  // no primary: no implementation
+
+template <class F>
+concept IsMonadPlus = IsMonad<F> && IsAlternative<F> && requires(const App<F, Int>& x) {
+  { MonadPlus<F>::template mzero<Int>() } -> std::same_as<App<F, Int>>;
+  { MonadPlus<F>::mplus(x, x) } -> std::same_as<App<F, Int>>;
+};
+
+template <class Self, class F>
+struct MonadPlusDefaults {
+  template <class A>
+  static App<F, A> mzero() {
+    return Alternative<F>::template empty<A>();
+  }
+  template <class FA>
+  static FA mplus(const FA& a, const FA& b) {
+    return Alternative<F>::alt(a, b);
+  }
+};
+
+template <class F, class A>
+  requires IsMonadPlus<F>
+App<F, A> mzero() {
+  return MonadPlus<F>::template mzero<A>();
+}
+template <class FA>
+  requires IsMonadPlus<TagOf<FA>>
+FA mplus(const FA& a, const FA& b) {
+  return MonadPlus<TagOf<FA>>::mplus(a, b);
+}
+
 // --- Implementations ------------------------------------------------------------
 
 template <>
@@ -106,6 +176,11 @@ struct MonadFail<TyCon<List>> {
     return List<A>();
   }
 };
+
+template <>
+struct MonadPlus<TyMaybe> : MonadPlusDefaults<MonadPlus<TyMaybe>, TyMaybe> {};
+template <>
+struct MonadPlus<TyCon<List>> : MonadPlusDefaults<MonadPlus<TyCon<List>>, TyCon<List>> {};
 
 template <>
 struct Monad<TyCon<NonEmpty>> : MonadDefaults<Monad<TyCon<NonEmpty>>, TyCon<NonEmpty>> {

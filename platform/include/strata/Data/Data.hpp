@@ -17,8 +17,10 @@
 // supplies the next field and yields the next Partial, or the value after
 // the last one. gunfold(k, z, c) is the same without a value: k(acc) must
 // supply the next field itself (Partial::next is its type).
-// Action types are policies with pure/bind (and mzero/mplus for gmapMp and
-// gmapMo); MaybeMonad is the default.
+// gmapM, gmapMp and gmapMo take the action's tag first (gmapM<TyMaybe>,
+// gmapMp<TyIO>), a Monad (a MonadPlus for the last two); the actions they
+// build hold copies of f and of the fields, so a deferred action type (IO)
+// may run them after the value is gone.
 //
 // Required: gfoldl, gunfold, toConstr, dataTypeOf. Defaults (DataDefaults):
 // gmapT, gmapQ, gmapQl, gmapQr, gmapQi, gmapM, gmapMp, gmapMo over gfoldl;
@@ -37,6 +39,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Describe.hpp"
 #include "strata/Control/Exception.hpp"
+#include "strata/Control/Monad.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
@@ -197,30 +200,6 @@ auto constructor(Fn fn) {
   }
 }
 
-// -- action policies ---------------------------------------------------------------------
-
-// The optional-result action type: pure is Just, a failure is Nothing,
-// mplus keeps the first success.
-struct MaybeMonad {
-  template <class A>
-  static Maybe<std::decay_t<A>> pure(A&& a) {
-    return Maybe<std::decay_t<A>>(std::forward<A>(a));
-  }
-  template <class A, class K>
-  static auto bind(const Maybe<A>& m, K&& k) -> decltype(k(*m)) {
-    if (!m) return Nothing;
-    return k(*m);
-  }
-  template <class A>
-  static Maybe<A> mzero() {
-    return Nothing;
-  }
-  template <class A>
-  static Maybe<A> mplus(Maybe<A> a, Maybe<A> b) {
-    return a ? std::move(a) : std::move(b);
-  }
-};
-
 // -- the interface ---------------------------------------------------------------------------
 
 template <class T>
@@ -288,28 +267,29 @@ struct DataDefaults {
 
   // Each field through the action f (field to M's action of the field type),
   // in order, then the value rebuilt.
-  template <class M = MaybeMonad, class F>
+  template <class M, class F>
   static auto gmapM(F&& f, const T& x) {
+    const auto g = std::decay_t<F>(std::forward<F>(f));
     return Self::gfoldl(
-        [&](auto mc, const auto& y) {
-          return M::bind(mc, [&](auto c) {
-            return M::bind(f(y), [c](auto y2) { return M::pure(c.apply(std::move(y2))); });
+        [&g](auto mc, const auto& y) {
+          return Monad<M>::bind(mc, [g, y](auto c) {
+            return Monad<M>::bind(g(y), [c](auto y2) { return Applicative<M>::pure(c.apply(std::move(y2))); });
           });
         },
-        [](auto c) { return M::pure(std::move(c)); }, x);
+        [](auto c) { return Applicative<M>::pure(std::move(c)); }, x);
   }
 
   // f tried on every field: a field keeps f's result, or itself where f
   // fails; fails as a whole when f succeeded on no field.
-  template <class M = MaybeMonad, class F>
+  template <class M, class F>
   static auto gmapMp(F&& f, const T& x) {
-    return mapSome<M, false>(f, x);
+    return mapSome<M, false>(std::decay_t<F>(std::forward<F>(f)), x);
   }
   // f tried on the fields in order up to its first success; fails when it
   // succeeded on none.
-  template <class M = MaybeMonad, class F>
+  template <class M, class F>
   static auto gmapMo(F&& f, const T& x) {
-    return mapSome<M, true>(f, x);
+    return mapSome<M, true>(std::decay_t<F>(std::forward<F>(f)), x);
   }
 
   template <class F>
@@ -333,23 +313,23 @@ struct DataDefaults {
   }
 
   template <class M, bool once, class F>
-  static auto mapSome(F& f, const T& x) {
+  static auto mapSome(const F& f, const T& x) {
     auto folded = Self::gfoldl(
-        [&](auto mc, const auto& y) {
-          return M::bind(mc, [&](const auto& cb) {
+        [&f](auto mc, const auto& y) {
+          return Monad<M>::bind(mc, [f, y](const auto& cb) {
             const auto& [c, done] = cb;
             using Next = decltype(c.apply(y));
-            using Out = decltype(M::pure(std::pair<Next, bool>(c.apply(y), done)));
-            if (once && done) return Out(M::pure(std::pair<Next, bool>(c.apply(y), true)));
-            auto tried = M::bind(f(y), [c](auto y2) {
-              return M::pure(std::pair<Next, bool>(c.apply(std::move(y2)), true));
+            using Out = App<M, std::pair<Next, bool>>;
+            if (once && done) return Applicative<M>::pure(std::pair<Next, bool>(c.apply(y), true));
+            Out tried = Monad<M>::bind(f(y), [c](auto y2) {
+              return Applicative<M>::pure(std::pair<Next, bool>(c.apply(std::move(y2)), true));
             });
-            return Out(M::mplus(std::move(tried), M::pure(std::pair<Next, bool>(c.apply(y), done))));
+            return MonadPlus<M>::mplus(tried, Applicative<M>::pure(std::pair<Next, bool>(c.apply(y), done)));
           });
         },
-        [](auto c) { return M::pure(std::pair<decltype(c), bool>(std::move(c), false)); }, x);
-    return M::bind(folded, [](const std::pair<T, bool>& vb) {
-      return vb.second ? M::pure(vb.first) : M::template mzero<T>();
+        [](auto c) { return Applicative<M>::pure(std::pair<decltype(c), bool>(std::move(c), false)); }, x);
+    return Monad<M>::bind(folded, [](const std::pair<T, bool>& vb) {
+      return vb.second ? Applicative<M>::pure(vb.first) : MonadPlus<M>::template mzero<T>();
     });
   }
 };
@@ -391,15 +371,18 @@ template <class R, IsData T, class F>
 R gmapQi(Int i, F&& f, const T& x) {
   return Data<T>::template gmapQi<R>(i, std::forward<F>(f), x);
 }
-template <class M = MaybeMonad, IsData T, class F>
+template <class M, IsData T, class F>
+  requires IsMonad<M>
 auto gmapM(F&& f, const T& x) {
   return Data<T>::template gmapM<M>(std::forward<F>(f), x);
 }
-template <class M = MaybeMonad, IsData T, class F>
+template <class M, IsData T, class F>
+  requires IsMonadPlus<M>
 auto gmapMp(F&& f, const T& x) {
   return Data<T>::template gmapMp<M>(std::forward<F>(f), x);
 }
-template <class M = MaybeMonad, IsData T, class F>
+template <class M, IsData T, class F>
+  requires IsMonadPlus<M>
 auto gmapMo(F&& f, const T& x) {
   return Data<T>::template gmapMo<M>(std::forward<F>(f), x);
 }

@@ -271,9 +271,13 @@ App<G, Unit> sequenceEffects_(std::vector<E>& es) {
 template <class G, class Fn, class FA>
   requires IsFoldable<TagOf<FA>> && IsApplicative<G>
 App<G, Unit> traverse_At(Fn&& f, const FA& xs) {
-  std::vector<ResultOf<Fn&, const ArgOf<FA>&>> es;
-  for (const auto& x : Foldable<TagOf<FA>>::toList(xs)) es.push_back(std::invoke(f, x));
-  return detail::sequenceEffects_<G>(es);
+  if constexpr (requires { Applicative<G>::traverseList_(f, Foldable<TagOf<FA>>::toList(xs)); }) {
+    return Applicative<G>::traverseList_(std::forward<Fn>(f), Foldable<TagOf<FA>>::toList(xs));
+  } else {
+    std::vector<ResultOf<Fn&, const ArgOf<FA>&>> es;
+    for (const auto& x : Foldable<TagOf<FA>>::toList(xs)) es.push_back(std::invoke(f, x));
+    return detail::sequenceEffects_<G>(es);
+  }
 }
 template <class Fn, class FA>
   requires IsFoldable<TagOf<FA>>

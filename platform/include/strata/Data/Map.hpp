@@ -408,15 +408,22 @@ namespace strata {
 
 using map::Map;
 
-template <IsShow K, IsShow V>
-struct Show<map::Map<K, V>> : ShowDefaults<Show<map::Map<K, V>>, map::Map<K, V>> {
-  static void showsPrec(Int d, const map::Map<K, V>& m, String& out) {
+namespace detail {
+// The text form of a container walked in its own order: "fromList [x,...]",
+// in parentheses above precedence 10.
+template <class T>
+struct FromListShow : ShowDefaults<Show<T>, T> {
+  static void showsPrec(Int d, const T& c, String& out) {
     if (d > 10) out.push_back('(');
     out += "fromList ";
-    strata::showList(m, out);
+    strata::showList(c, out);
     if (d > 10) out.push_back(')');
   }
 };
+}  // namespace detail
+
+template <IsShow K, IsShow V>
+struct Show<map::Map<K, V>> : detail::FromListShow<map::Map<K, V>> {};
 
 // Over the values, keys fixed.
 template <class K>

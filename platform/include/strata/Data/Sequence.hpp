@@ -268,14 +268,7 @@ namespace strata {
 using seq::Seq;
 
 template <IsShow A>
-struct Show<seq::Seq<A>> : ShowDefaults<Show<seq::Seq<A>>, seq::Seq<A>> {
-  static void showsPrec(Int d, const seq::Seq<A>& s, String& out) {
-    if (d > 10) out.push_back('(');
-    out += "fromList ";
-    strata::showList(s, out);
-    if (d > 10) out.push_back(')');
-  }
-};
+struct Show<seq::Seq<A>> : detail::FromListShow<seq::Seq<A>> {};
 
 template <>
 struct Functor<TyCon<seq::Seq>> : FunctorDefaults<Functor<TyCon<seq::Seq>>, TyCon<seq::Seq>> {

@@ -14,7 +14,9 @@
 //   queries      member(x, s), notMember, lookupMin, lookupMax, findMin,
 //                findMax (raise on the empty set), elemAt(i, s),
 //                lookupIndex(x, s), isSubsetOf(a, b)
-//   updates      insert(x, s), delete_(x, s), deleteMin, deleteMax
+//   updates      insert(x, s), delete_(x, s), deleteMin, deleteMax; the
+//                one-pass test and insertion insertMember(x, s) and
+//                alterF(f, x, s) (one search, below)
 //   combining    union_(a, b), unions, difference(a, b), intersection(a, b)
 //   splitting    split(x, s) -> (below, above), splitMember(x, s)
 //   traversal    begin()/end() ascending; foldr(f(x, acc), z, s),
@@ -304,14 +306,7 @@ namespace strata {
 using set::Set;
 
 template <IsShow A>
-struct Show<set::Set<A>> : ShowDefaults<Show<set::Set<A>>, set::Set<A>> {
-  static void showsPrec(Int d, const set::Set<A>& s, String& out) {
-    if (d > 10) out.push_back('(');
-    out += "fromList ";
-    strata::showList(s, out);
-    if (d > 10) out.push_back(')');
-  }
-};
+struct Show<set::Set<A>> : detail::FromListShow<set::Set<A>> {};
 
 namespace detail {
 struct SetElements {
@@ -334,3 +329,68 @@ template <>
 struct Foldable<TyCon<set::Set>> : detail::OrderedFoldable<TyCon<set::Set>, detail::SetElements> {};
 
 }  // namespace strata
+
+// The one-pass membership test and insertion: one search from the root,
+// and a change, if any, rebuilt along the path that search recorded.
+//   insertMember(x, s) -> (whether x was there, the set holding x); a
+//                present element leaves the set as it is
+//   alterF(f, x, s)  f(whether x is there) gives an action whose result says
+//                whether x belongs; the result is that action mapped to the set
+namespace strata::set {
+
+namespace detail_ {
+template <class A>
+struct Search {
+  std::vector<std::pair<const detail::wb::Node<A>*, bool>> path;  // ancestors; whether the search went left
+  const detail::wb::Node<A>* found = nullptr;
+};
+template <class A>
+Search<A> search(const A& x, const Set<A>& s) {
+  Search<A> r;
+  for (const detail::wb::Node<A>* n = s.tree().get(); n;) {
+    if (x < n->payload) {
+      r.path.emplace_back(n, true);
+      n = n->left.get();
+    } else if (n->payload < x) {
+      r.path.emplace_back(n, false);
+      n = n->right.get();
+    } else {
+      r.found = n;
+      break;
+    }
+  }
+  return r;
+}
+// The tree with t in place of the subtree the search ended at.
+template <class A>
+Set<A> rebuild(const Search<A>& r, detail::wb::Ref<A> t) {
+  for (auto i = r.path.rbegin(); i != r.path.rend(); ++i) {
+    const auto* n = i->first;
+    t = i->second ? detail::wb::balance<A>(n->payload, std::move(t), n->right)
+                  : detail::wb::balance<A>(n->payload, n->left, std::move(t));
+  }
+  return Set<A>(std::move(t));
+}
+}  // namespace detail_
+
+template <class A>
+std::pair<Bool, Set<A>> insertMember(A x, const Set<A>& s) {
+  auto r = detail_::search(x, s);
+  if (r.found) return {true, s};
+  return {false, detail_::rebuild(r, detail::wb::singleton<A>(std::move(x)))};
+}
+template <class F, class A>
+auto alterF(F f, const A& x, const Set<A>& s) {
+  using GR = ResultOf<F&, Bool>;
+  auto r = detail_::search(x, s);
+  const bool present = r.found != nullptr;
+  return Functor<TagOf<GR>>::fmap(
+      [s, y = x, r = std::move(r)](Bool wanted) -> Set<A> {
+        if (wanted == (r.found != nullptr)) return s;
+        if (wanted) return detail_::rebuild(r, detail::wb::singleton<A>(y));
+        return detail_::rebuild(r, detail::wb::glue(r.found->left, r.found->right));
+      },
+      std::invoke(f, present));
+}
+
+}  // namespace strata::set

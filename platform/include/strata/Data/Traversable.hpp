@@ -119,19 +119,24 @@ struct Traversable<TyMaybe> : TraversableDefaults<Traversable<TyMaybe>, TyMaybe>
 };
 
 // The element effects are made front to back and combined from the back, so
-// they run in list order. Finite lists only.
+// they run in list order. Finite lists only. An applicative that runs its
+// effects later may take the whole list itself (Applicative<G>::traverseList).
 template <>
 struct Traversable<TyCon<List>> : TraversableDefaults<Traversable<TyCon<List>>, TyCon<List>> {
   template <class G, class Fn, class A>
   static auto traverse(Fn&& f, const List<A>& xs) {
     using GB = ResultOf<Fn&, const A&>;
     using B = ArgOf<GB>;
-    std::vector<GB> es;
-    for (const A& x : xs) es.push_back(std::invoke(f, x));
-    App<G, List<B>> acc = Applicative<G>::template pure<List<B>>(List<B>());
-    for (auto i = es.rbegin(); i != es.rend(); ++i)
-      acc = Applicative<G>::liftA2([](const B& b, const List<B>& bs) { return cons(b, bs); }, *i, acc);
-    return acc;
+    if constexpr (requires { Applicative<G>::traverseList(f, xs); }) {
+      return Applicative<G>::traverseList(std::forward<Fn>(f), xs);
+    } else {
+      std::vector<GB> es;
+      for (const A& x : xs) es.push_back(std::invoke(f, x));
+      App<G, List<B>> acc = Applicative<G>::template pure<List<B>>(List<B>());
+      for (auto i = es.rbegin(); i != es.rend(); ++i)
+        acc = Applicative<G>::liftA2([](const B& b, const List<B>& bs) { return cons(b, bs); }, *i, acc);
+      return acc;
+    }
   }
 };
 

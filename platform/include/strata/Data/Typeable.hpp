@@ -393,4 +393,26 @@ struct Typeable<T> {
   }
 };
 
+namespace detail {
+TypeRep promotedCon(std::string_view package, std::string_view module, std::string_view con,
+                    const std::vector<TypeRep>& fields, const TypeRep& result);
+}  // namespace detail
+
+// Constructor i of the described type T lifted to a type: named by the
+// constructor with a leading apostrophe ("'Red"), in T's package and
+// module, of kind T, or for a constructor with fields of the function kind
+// from its field types to T.
+template <describe::Described T>
+  requires IsTypeable<T>
+TypeRep promotedTypeRep(std::size_t i) {
+  return describe::withCon<T>(i, [](auto ic) {
+    constexpr std::size_t I = decltype(ic)::value;
+    std::vector<TypeRep> fields = [&]<std::size_t... J>(std::index_sequence<J...>) {
+      return std::vector<TypeRep>{strata::typeRep<describe::FieldType<T, I, J>>()...};
+    }(std::make_index_sequence<describe::fieldCount<T, I>>{});
+    return detail::promotedCon(describe::packageName<T>, describe::moduleName<T>, describe::Con<T, I>::name, fields,
+                               strata::typeRep<T>());
+  });
+}
+
 }  // namespace strata

@@ -252,6 +252,11 @@ template <IsRead T>
 std::vector<std::pair<T, String>> reads(std::string_view s) {
   return readsPrec<T>(0, s);
 }
+// Every reading of a list of T (its list form, "[x,y]" by default) with its rest.
+template <IsRead T>
+std::vector<std::pair<std::vector<T>, String>> readList(std::string_view s) {
+  return readp::readP_to_S(Read<T>::readListPrec().at(readprec::minPrec), s);
+}
 
 namespace detail {
 enum class Outcome { One, None, Ambiguous };

@@ -69,14 +69,14 @@ struct OffsetView {
 
 template <class Arr, class I, class E, class Build>
 Get<Arr> getArray(Get<E> elem, Build build) {
-  static const Get<std::tuple<I, I, Int>> head = getSequence(Binary<I>::get(), Binary<I>::get(), getInt());
-  return bindG(head, [elem = std::move(elem), build](std::tuple<I, I, Int> h) -> Get<Arr> {
+  static const Get<std::tuple<I, I, Int>> head = binary::getSequence(Binary<I>::get(), Binary<I>::get(), getInt());
+  return binary::bindG(head, [elem = std::move(elem), build](std::tuple<I, I, Int> h) -> Get<Arr> {
     Bounds<I> b(std::move(std::get<0>(h)), std::move(std::get<1>(h)));
     Int c = std::get<2>(h);
     Maybe<Int> cells = boundsSize(b);
-    if (!cells || *cells != c) return fail<Arr>(countMismatch(c, cells));
-    if (c == 0) return pureG<Arr>(build(b, std::vector<E>()));
-    return fmapG([b, build](std::vector<E> v) { return build(b, std::move(v)); }, getManyVector(c, elem));
+    if (!cells || *cells != c) return binary::fail<Arr>(countMismatch(c, cells));
+    if (c == 0) return binary::pureG<Arr>(build(b, std::vector<E>()));
+    return binary::fmapG([b, build](std::vector<E> v) { return build(b, std::move(v)); }, binary::getManyVector(c, elem));
   });
 }
 
@@ -88,7 +88,11 @@ template <class Arr, class I, class F>
 Put putArray(const Arr& a, F element) {
   using IA = array::IArray<Arr>;
   Bounds<I> b = IA::bounds(a);
-  Builder head = concatPuts(Binary<I>::put(b.first), Binary<I>::put(b.second),
+  // An unboxed array frozen from a cast may hold fewer elements than its
+  // bounds name; its first missing element fails as indexing it would.
+  if constexpr (requires { a.capacity(); })
+    if (a.capacity() < IA::numElements(a)) array::arrayIndexError(a.capacity(), a.capacity());
+  Builder head = binary::concatPuts(Binary<I>::put(b.first), Binary<I>::put(b.second),
                             putInt64be(Int64(Ix<I>::rangeSize(b))))
                      .unPut()
                      .builder;

@@ -82,12 +82,12 @@ String notAscending(const char* what);
 template <class A, class Key, class Build>
 Get<ResultOf<Build&, std::vector<A>>> getAscending(Get<A> g, const char* what, Key key, Build build) {
   using R = ResultOf<Build&, std::vector<A>>;
-  return bindG(getCount(), [g = std::move(g), what, key, build](Int64 n) {
-    return bindG(getCounted(n, g), [what, key, build](Counted<A> c) -> Get<R> {
-      if (c.repeats > 0) return fail<R>(notAscending(what));
+  return binary::bindG(getCount(), [g = std::move(g), what, key, build](Int64 n) {
+    return binary::bindG(binary::getCounted(n, g), [what, key, build](Counted<A> c) -> Get<R> {
+      if (c.repeats > 0) return binary::fail<R>(notAscending(what));
       for (size_t i = 1; i < c.items.size(); ++i)
-        if (!(key(c.items[i - 1]) < key(c.items[i]))) return fail<R>(notAscending(what));
-      return pureG<R>(build(std::move(c.items)));
+        if (!(key(c.items[i - 1]) < key(c.items[i]))) return binary::fail<R>(notAscending(what));
+      return binary::pureG<R>(build(std::move(c.items)));
     });
   });
 }
@@ -156,7 +156,7 @@ struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
   }
   static Get<seq::Seq<A>> get() {
     static const Get<seq::Seq<A>> g =
-        fmapG([](std::vector<A> v) { return seq::fromVector(std::move(v)); }, getVectorWith(Binary<A>::get()));
+        binary::fmapG([](std::vector<A> v) { return seq::fromVector(std::move(v)); }, binary::getVectorWith(Binary<A>::get()));
     return g;
   }
 };
@@ -166,10 +166,10 @@ template <IsBinary A>
 struct Binary<NonEmpty<A>> : BinaryDefaults<Binary<NonEmpty<A>>, NonEmpty<A>> {
   static Put put(const NonEmpty<A>& xs) { return binary::putList(xs.toList()); }
   static Get<NonEmpty<A>> get() {
-    static const Get<NonEmpty<A>> g = bindG(getList<A>(), [](List<A> xs) -> Get<NonEmpty<A>> {
+    static const Get<NonEmpty<A>> g = binary::bindG(binary::getList<A>(), [](List<A> xs) -> Get<NonEmpty<A>> {
       auto u = xs.uncons();
-      if (!u) return fail<NonEmpty<A>>("NonEmpty is empty!");
-      return pureG(NonEmpty<A>(std::move(u->first), std::move(u->second)));
+      if (!u) return binary::fail<NonEmpty<A>>("NonEmpty is empty!");
+      return binary::pureG(NonEmpty<A>(std::move(u->first), std::move(u->second)));
     });
     return g;
   }
@@ -205,10 +205,10 @@ template <class A>
 Get<tree::Tree<A>> settleTree(List<OpenNode<A>> open) {
   for (;;) {
     const OpenNode<A>& top = open.head();
-    if (top.remaining != 0) return readTreeNode(std::move(open));
+    if (top.remaining != 0) return containers::readTreeNode(std::move(open));
     tree::Tree<A> t(top.label, reverse(top.done));
     List<OpenNode<A>> rest = open.tail();
-    if (rest.null()) return pureG(std::move(t));
+    if (rest.null()) return binary::pureG(std::move(t));
     const OpenNode<A>& parent = rest.head();
     open = cons(OpenNode<A>{parent.label, parent.remaining - 1, cons(std::move(t), parent.done)}, rest.tail());
   }
@@ -216,9 +216,9 @@ Get<tree::Tree<A>> settleTree(List<OpenNode<A>> open) {
 
 template <class A>
 Get<tree::Tree<A>> readTreeNode(List<OpenNode<A>> open) {
-  static const Get<std::tuple<A, Int64>> labelAndCount = getSequence(Binary<A>::get(), getCount());
-  return bindG(labelAndCount, [open = std::move(open)](std::tuple<A, Int64> lc) {
-    return settleTree(cons(OpenNode<A>{std::move(std::get<0>(lc)), std::get<1>(lc), {}}, open));
+  static const Get<std::tuple<A, Int64>> labelAndCount = binary::getSequence(Binary<A>::get(), getCount());
+  return binary::bindG(labelAndCount, [open = std::move(open)](std::tuple<A, Int64> lc) {
+    return containers::settleTree(cons(OpenNode<A>{std::move(std::get<0>(lc)), std::get<1>(lc), {}}, open));
   });
 }
 

@@ -18,7 +18,7 @@ struct Binary<Fingerprint> : BinaryDefaults<Binary<Fingerprint>, Fingerprint> {
   }
   static Get<Fingerprint> get() {
     static const Get<Fingerprint> g =
-        liftA2G([](Word64 h, Word64 l) { return Fingerprint(h, l); }, getWord64be(), getWord64be());
+        binary::liftA2G([](Word64 h, Word64 l) { return Fingerprint(h, l); }, getWord64be(), getWord64be());
     return g;
   }
 };

@@ -66,7 +66,7 @@ template <HasResolution E>
 struct Binary<Fixed<E>> : BinaryDefaults<Binary<Fixed<E>>, Fixed<E>> {
   static Put put(const Fixed<E>& x) { return putInteger(x.value()); }
   static Get<Fixed<E>> get() {
-    static const Get<Fixed<E>> g = fmapG([](Integer c) { return Fixed<E>(std::move(c)); }, getInteger());
+    static const Get<Fixed<E>> g = binary::fmapG([](Integer c) { return Fixed<E>(std::move(c)); }, getInteger());
     return g;
   }
 };

@@ -18,7 +18,7 @@ struct TagChoiceNode final : GetNode<T> {
   Step<T> run(Input& in) const override {
     if (in.cur != in.end) return Step<T>::jump((*in.cur++ == 0 ? zero_ : other_).node());
     Get<T> z = zero_, o = other_;
-    return Step<T>::jump(bindG(getWord8(), [z, o](Word8 w) { return w == 0 ? z : o; }).node());
+    return Step<T>::jump(binary::bindG(getWord8(), [z, o](Word8 w) { return w == 0 ? z : o; }).node());
   }
   Get<T> zero_, other_;
 };
@@ -36,7 +36,7 @@ struct Binary<Maybe<A>> : BinaryDefaults<Binary<Maybe<A>>, Maybe<A>> {
   }
   static Get<Maybe<A>> get() {
     static const Get<Maybe<A>> g =
-        tagChoice(pureG(Maybe<A>()), fmapG([](A x) { return Maybe<A>(std::move(x)); }, Binary<A>::get()));
+        binary::tagChoice(binary::pureG(Maybe<A>()), binary::fmapG([](A x) { return Maybe<A>(std::move(x)); }, Binary<A>::get()));
     return g;
   }
 };
@@ -49,8 +49,8 @@ struct Binary<Either<A, B>> : BinaryDefaults<Binary<Either<A, B>>, Either<A, B>>
   }
   static Get<Either<A, B>> get() {
     static const Get<Either<A, B>> g =
-        tagChoice(fmapG([](A x) { return Either<A, B>(Left(std::move(x))); }, Binary<A>::get()),
-                  fmapG([](B y) { return Either<A, B>(Right(std::move(y))); }, Binary<B>::get()));
+        binary::tagChoice(binary::fmapG([](A x) { return Either<A, B>(Left(std::move(x))); }, Binary<A>::get()),
+                  binary::fmapG([](B y) { return Either<A, B>(Right(std::move(y))); }, Binary<B>::get()));
     return g;
   }
 };
@@ -58,7 +58,7 @@ struct Binary<Either<A, B>> : BinaryDefaults<Binary<Either<A, B>>, Either<A, B>>
 template <>
 struct Binary<Void> : BinaryDefaults<Binary<Void>, Void> {
   static Put put(const Void& v) { return absurd<Put>(v); }
-  static Get<Void> get() { return emptyG<Void>(); }
+  static Get<Void> get() { return binary::emptyG<Void>(); }
 };
 
 }  // namespace strata::binary

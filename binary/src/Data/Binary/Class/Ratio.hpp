@@ -18,9 +18,9 @@ namespace strata::binary {
 
 template <IsBinary A>
 struct Binary<Ratio<A>> : BinaryDefaults<Binary<Ratio<A>>, Ratio<A>> {
-  static Put put(const Ratio<A>& r) { return concatPuts(Binary<A>::put(r.numerator()), Binary<A>::put(r.denominator())); }
+  static Put put(const Ratio<A>& r) { return binary::concatPuts(Binary<A>::put(r.numerator()), Binary<A>::put(r.denominator())); }
   static Get<Ratio<A>> get() {
-    static const Get<Ratio<A>> g = rebuildOrFail(getSequence(Binary<A>::get(), Binary<A>::get()), [](std::tuple<A, A> t) {
+    static const Get<Ratio<A>> g = binary::rebuildOrFail(binary::getSequence(Binary<A>::get(), Binary<A>::get()), [](std::tuple<A, A> t) {
       return Ratio<A>(std::move(std::get<0>(t)), std::move(std::get<1>(t)));
     });
     return g;
@@ -29,11 +29,11 @@ struct Binary<Ratio<A>> : BinaryDefaults<Binary<Ratio<A>>, Ratio<A>> {
 
 template <IsBinary A>
 struct Binary<Complex<A>> : BinaryDefaults<Binary<Complex<A>>, Complex<A>> {
-  static Put put(const Complex<A>& z) { return concatPuts(Binary<A>::put(z.realPart), Binary<A>::put(z.imagPart)); }
+  static Put put(const Complex<A>& z) { return binary::concatPuts(Binary<A>::put(z.realPart), Binary<A>::put(z.imagPart)); }
   static Get<Complex<A>> get() {
-    static const Get<Complex<A>> g = fmapG(
+    static const Get<Complex<A>> g = binary::fmapG(
         [](std::tuple<A, A> t) { return Complex<A>(std::move(std::get<0>(t)), std::move(std::get<1>(t))); },
-        getSequence(Binary<A>::get(), Binary<A>::get()));
+        binary::getSequence(Binary<A>::get(), Binary<A>::get()));
     return g;
   }
 };

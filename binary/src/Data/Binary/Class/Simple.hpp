@@ -34,10 +34,10 @@ struct ByteMapNode final : GetNode<T> {
     }
     Decode d = d_;
     Message m = m_;
-    return Step<T>::jump(bindG(getWord8(), [d, m](Word8 w) -> Get<T> {
+    return Step<T>::jump(binary::bindG(getWord8(), [d, m](Word8 w) -> Get<T> {
                            Maybe<T> v = d(w);
-                           if (v) return pureG(std::move(*v));
-                           return fail<T>(m(w));
+                           if (v) return binary::pureG(std::move(*v));
+                           return binary::fail<T>(m(w));
                          }).node());
   }
   Decode d_;
@@ -60,7 +60,7 @@ struct Binary<Unit> : BinaryDefaults<Binary<Unit>, Unit> {
   static Int storeBound(const Unit&) { return 0; }
   static Word8* store(Word8* p, const Unit&) { return p; }
   static Get<Unit> get() {
-    static const Get<Unit> g = pureG(unit);
+    static const Get<Unit> g = binary::pureG(unit);
     return g;
   }
 };

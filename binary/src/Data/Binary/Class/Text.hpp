@@ -30,7 +30,7 @@ template <>
 struct Binary<Char> {
   static Put put(const Char& c) { return Put(builder::putCharUtf8(c)); }
   static Get<Char> get() { return getChar(); }
-  static Put putList(const List<Char>& s) { return putCountedList<text::StoreUtf8>(s); }
+  static Put putList(const List<Char>& s) { return binary::putCountedList<text::StoreUtf8>(s); }
   static Int storeBound(const Char&) { return 4; }
   static Word8* store(Word8* p, const Char& c) { return builder::encodeCharUtf8(p, c); }
 };
@@ -61,7 +61,7 @@ inline bool readStringAt(const Word8*& p, const Word8* end, String& out) {
 template <IsBinary T>
 struct Binary<List<T>> : BinaryDefaults<Binary<List<T>>, List<T>> {
   static Put put(const List<T>& xs) { return binary::putList(xs); }
-  static Get<List<T>> get() { return getList<T>(); }
+  static Get<List<T>> get() { return binary::getList<T>(); }
 };
 
 // The platform string: the same bytes as the List<Char> of its characters.

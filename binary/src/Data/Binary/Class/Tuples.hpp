@@ -15,11 +15,11 @@ namespace strata::binary {
 
 template <IsBinary A, IsBinary B>
 struct Binary<std::pair<A, B>> : BinaryDefaults<Binary<std::pair<A, B>>, std::pair<A, B>> {
-  static Put put(const std::pair<A, B>& p) { return concatPuts(Binary<A>::put(p.first), Binary<B>::put(p.second)); }
+  static Put put(const std::pair<A, B>& p) { return binary::concatPuts(Binary<A>::put(p.first), Binary<B>::put(p.second)); }
   static Get<std::pair<A, B>> get() {
-    static const Get<std::pair<A, B>> g = fmapG(
+    static const Get<std::pair<A, B>> g = binary::fmapG(
         [](std::tuple<A, B> t) { return std::pair<A, B>(std::move(std::get<0>(t)), std::move(std::get<1>(t))); },
-        getSequence(Binary<A>::get(), Binary<B>::get()));
+        binary::getSequence(Binary<A>::get(), Binary<B>::get()));
     return g;
   }
 };
@@ -28,10 +28,10 @@ template <IsBinary... As>
   requires(sizeof...(As) >= 2 && sizeof...(As) <= 10)
 struct Binary<std::tuple<As...>> : BinaryDefaults<Binary<std::tuple<As...>>, std::tuple<As...>> {
   static Put put(const std::tuple<As...>& t) {
-    return std::apply([](const As&... xs) { return concatPuts(Binary<As>::put(xs)...); }, t);
+    return std::apply([](const As&... xs) { return binary::concatPuts(Binary<As>::put(xs)...); }, t);
   }
   static Get<std::tuple<As...>> get() {
-    static const Get<std::tuple<As...>> g = getSequence(Binary<As>::get()...);
+    static const Get<std::tuple<As...>> g = binary::getSequence(Binary<As>::get()...);
     return g;
   }
 };

@@ -11,8 +11,8 @@ namespace {
 
 // One-byte writes are inline builder values: nothing is allocated for them.
 Put byte(Word8 b) { return Put(builder::singleton(b)); }
-Put cat(Put a, Put b) { return seqRight(a, b); }
-Put cat(Put a, Put b, Put c) { return seqRight(seqRight(a, b), c); }
+Put cat(Put a, Put b) { return binary::seqRight(a, b); }
+Put cat(Put a, Put b, Put c) { return binary::seqRight(binary::seqRight(a, b), c); }
 
 template <class T>
 Put putEach(const std::vector<T>& xs, Put (*one)(const T&)) {
@@ -20,7 +20,7 @@ Put putEach(const std::vector<T>& xs, Put (*one)(const T&)) {
   ps.reserve(xs.size() + 1);
   ps.push_back(putInt64be(Int64(xs.size())));
   for (const T& x : xs) ps.push_back(one(x));
-  return mconcat(ps);
+  return binary::mconcat(ps);
 }
 
 // The toEnum failure of a derived enumeration, as the decoder's message.

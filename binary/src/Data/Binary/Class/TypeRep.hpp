@@ -116,7 +116,7 @@ template <IsTypeable T>
 struct Binary<TypeRepOf<T>> : BinaryDefaults<Binary<TypeRepOf<T>>, TypeRepOf<T>> {
   static Put put(const TypeRepOf<T>& r) { return putTypeRep(r.rep()); }
   static Get<TypeRepOf<T>> get() {
-    return fmapG([](const TypeRep&) { return TypeRepOf<T>(); }, getTypeRepExpecting(typeRep<T>()));
+    return binary::fmapG([](const TypeRep&) { return TypeRepOf<T>(); }, getTypeRepExpecting(typeRep<T>()));
   }
 };
 

@@ -3,7 +3,7 @@
 namespace strata::binary {
 
 Put Binary<Version>::put(const Version& v) {
-  return seqRight(binary::putList(v.versionBranch), binary::putList(v.versionTags));
+  return binary::seqRight(binary::putList(v.versionBranch), binary::putList(v.versionTags));
 }
 
 Get<Version> Binary<Version>::get() {

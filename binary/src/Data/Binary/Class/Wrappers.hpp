@@ -20,7 +20,7 @@ template <class W, class A, class Access>
 struct OneValue : BinaryDefaults<Binary<W>, W> {
   static Put put(const W& w) { return Binary<A>::put(Access{}(w)); }
   static Get<W> get() {
-    static const Get<W> g = fmapG([](A a) { return W(std::move(a)); }, Binary<A>::get());
+    static const Get<W> g = binary::fmapG([](A a) { return W(std::move(a)); }, Binary<A>::get());
     return g;
   }
 };
@@ -54,10 +54,10 @@ STRATA_BINARY_WRAPPER_(MonoidLastField, monoid::Last, getLast, Maybe<A>)
 
 template <IsBinary A, IsBinary B>
 struct Binary<Arg<A, B>> : BinaryDefaults<Binary<Arg<A, B>>, Arg<A, B>> {
-  static Put put(const Arg<A, B>& x) { return concatPuts(Binary<A>::put(x.arg), Binary<B>::put(x.val)); }
+  static Put put(const Arg<A, B>& x) { return binary::concatPuts(Binary<A>::put(x.arg), Binary<B>::put(x.val)); }
   static Get<Arg<A, B>> get() {
     static const Get<Arg<A, B>> g =
-        liftA2G([](A a, B b) { return Arg<A, B>(std::move(a), std::move(b)); }, Binary<A>::get(), Binary<B>::get());
+        binary::liftA2G([](A a, B b) { return Arg<A, B>(std::move(a), std::move(b)); }, Binary<A>::get(), Binary<B>::get());
     return g;
   }
 };

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -133,6 +134,62 @@ void reserveMore(std::vector<A>& acc, size_t more, size_t n) {
   acc.reserve(std::min(n, std::max(want, 4 * acc.capacity())));
 }
 
+// The values read by f at p, p + step, p + 2 step, ... as a random-access
+// range (so that its length is one subtraction), each read when looked at.
+template <class A, class F>
+struct SteppedReads {
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = A;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const A*;
+  using reference = A;
+  const Word8* p;
+  Int step;
+  const F* f;
+  A operator*() const { return (*f)(p); }
+  A operator[](difference_type i) const { return (*f)(p + i * step); }
+  SteppedReads& operator++() {
+    p += step;
+    return *this;
+  }
+  SteppedReads operator++(int) {
+    SteppedReads t = *this;
+    p += step;
+    return t;
+  }
+  SteppedReads& operator--() {
+    p -= step;
+    return *this;
+  }
+  SteppedReads operator--(int) {
+    SteppedReads t = *this;
+    p -= step;
+    return t;
+  }
+  SteppedReads& operator+=(difference_type i) {
+    p += i * step;
+    return *this;
+  }
+  SteppedReads& operator-=(difference_type i) {
+    p -= i * step;
+    return *this;
+  }
+  friend SteppedReads operator+(SteppedReads a, difference_type i) { return a += i; }
+  friend SteppedReads operator+(difference_type i, SteppedReads a) { return a += i; }
+  friend SteppedReads operator-(SteppedReads a, difference_type i) { return a -= i; }
+  friend difference_type operator-(const SteppedReads& a, const SteppedReads& b) { return (a.p - b.p) / a.step; }
+  friend bool operator==(const SteppedReads& a, const SteppedReads& b) { return a.p == b.p; }
+  friend auto operator<=>(const SteppedReads& a, const SteppedReads& b) { return a.p <=> b.p; }
+};
+
+// Appends the k values f reads at p, p + step, ... to acc in one pass (step
+// > 0): each is built in its place, with no default construction before it
+// and no buffer between.
+template <class A, class F>
+void appendReads(std::vector<A>& acc, const Word8* p, Int step, size_t k, const F& f) {
+  acc.insert(acc.end(), SteppedReads<A, F>{p, step, &f}, SteppedReads<A, F>{p + Int(k) * step, step, &f});
+}
+
 template <class A>
 struct GetNode {
   virtual ~GetNode() = default;
@@ -144,11 +201,15 @@ struct GetNode {
   virtual void fastMany(Input& in, std::vector<A>& acc, size_t n) const {
     std::optional<A> o;
     while (acc.size() < n && fast(in, o)) {
-      reserveMore(acc, 1, n);
+      binary::reserveMore(acc, 1, n);
       acc.push_back(std::move(*o));
     }
   }
   virtual Step<A> run(Input& in) const = 0;
+  // True when run, on an empty chunk, only asks for input, and fails with
+  // notEnoughBytes (the input left empty) when there is none: a loop over
+  // such reads waits for the next chunk itself and starts it with fastMany.
+  virtual bool readsBytes() const { return false; }
 };
 
 template <class A>
@@ -188,11 +249,11 @@ Step<A> drive(Input& in, Step<A> s) {
 }
 template <class A>
 Step<A> runG(const Get<A>& g, Input& in) {
-  return drive(in, g.node()->run(in));
+  return binary::drive(in, g.node()->run(in));
 }
 template <class A>
 Step<A> resumeG(const std::shared_ptr<const Resume<A>>& k, Input& in, Answer a, bool unique) {
-  return drive(in, k->resume(in, a, unique && k.use_count() == 1));
+  return binary::drive(in, k->resume(in, a, unique && k.use_count() == 1));
 }
 
 inline const String notEnoughBytes = "not enough bytes";
@@ -208,7 +269,7 @@ template <class A, class B, class T>
 struct WalkResume final : Resume<B> {
   WalkResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const T> t) : k_(std::move(k)), t_(std::move(t)) {}
   Step<B> resume(Input& in, Answer a, bool unique) const override {
-    return walk<A, B, T>(in, resumeG(k_, in, a, unique), t_);
+    return binary::walk<A, B, T>(in, binary::resumeG(k_, in, a, unique), t_);
   }
   std::shared_ptr<const Resume<A>> k_;
   std::shared_ptr<const T> t_;
@@ -228,7 +289,7 @@ Step<B> walk(Input& in, Step<A> s, std::shared_ptr<const T> t) {
     case StepKind::Jump:
       break;
   }
-  return walk<A, B, T>(in, drive(in, std::move(s)), std::move(t));
+  return binary::walk<A, B, T>(in, binary::drive(in, std::move(s)), std::move(t));
 }
 
 // ---------------------------------------------------------------------------
@@ -279,7 +340,7 @@ struct MapNode final : GetNode<B> {
     out.emplace(t_->f(std::move(*a)));
     return true;
   }
-  Step<B> run(Input& in) const override { return walk<A, B, MapT<A, B, F>>(in, runG(m_, in), t_); }
+  Step<B> run(Input& in) const override { return binary::walk<A, B, MapT<A, B, F>>(in, binary::runG(m_, in), t_); }
   std::shared_ptr<const MapT<A, B, F>> t_;
   Get<A> m_;
 };
@@ -293,7 +354,7 @@ Get<B> fmapG(F f, Get<A> m) {
 // <$: runs m, yields x.
 template <class B, class A>
 Get<B> mapConst(B x, Get<A> m) {
-  return fmapG([x = std::move(x)](const A&) { return x; }, std::move(m));
+  return binary::fmapG([x = std::move(x)](const A&) { return x; }, std::move(m));
 }
 
 template <class A, class B, class F>
@@ -315,9 +376,9 @@ struct BindNode final : GetNode<B>, std::enable_shared_from_this<BindNode<A, B, 
     std::optional<A> a;
     if (m_.fast(in, a)) return Step<B>::jump(t_->f(std::move(*a)).node());
     if constexpr (std::is_same_v<A, B>) {
-      if (dynamic_cast<const BindNode*>(m_.node().get())) return runSpine(in, *this);
+      if (dynamic_cast<const BindNode*>(m_.node().get())) return binary::runSpine(in, *this);
     }
-    return walk<A, B, BindT<A, B, F>>(in, runG(m_, in), t_);
+    return binary::walk<A, B, BindT<A, B, F>>(in, binary::runG(m_, in), t_);
   }
   Get<A> m_;
   std::shared_ptr<const BindT<A, B, F>> t_;
@@ -341,7 +402,7 @@ struct SpineResume final : Resume<A> {
   SpineResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Spine<A, F>> sp, size_t pending)
       : k_(std::move(k)), sp_(std::move(sp)), pending_(pending) {}
   Step<A> resume(Input& in, Answer a, bool unique) const override {
-    return spineLoop(in, resumeG(k_, in, a, unique), sp_, pending_);
+    return binary::spineLoop(in, binary::resumeG(k_, in, a, unique), sp_, pending_);
   }
   std::shared_ptr<const Resume<A>> k_;
   std::shared_ptr<const Spine<A, F>> sp_;
@@ -352,7 +413,7 @@ struct SpineResume final : Resume<A> {
 template <class A, class F>
 Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A, F>> sp, size_t pending) {
   for (;;) {
-    s = drive(in, std::move(s));
+    s = binary::drive(in, std::move(s));
     switch (s.kind) {
       case StepKind::Done:
         if (pending == 0) return s;
@@ -381,8 +442,8 @@ Step<A> runSpine(Input& in, const BindNode<A, A, F>& top) {
     n = next;
   }
   size_t pending = sp->frames.size();
-  Step<A> s = runG(n->m_, in);
-  return spineLoop<A, F>(in, std::move(s), std::move(sp), pending);
+  Step<A> s = binary::runG(n->m_, in);
+  return binary::spineLoop<A, F>(in, std::move(s), std::move(sp), pending);
 }
 
 // >>=: runs m, then the decoder f makes from its value, on the chunk m left.
@@ -396,29 +457,29 @@ R bindG(Get<A> m, F f) {
 // >> and *>: runs m, drops its value, runs k.
 template <class A, class B>
 Get<B> seqRight(Get<A> m, Get<B> k) {
-  return bindG(std::move(m), [k = std::move(k)](const A&) { return k; });
+  return binary::bindG(std::move(m), [k = std::move(k)](const A&) { return k; });
 }
 
 // <*: runs m, then k; m's value.
 template <class A, class B>
 Get<A> seqLeft(Get<A> m, Get<B> k) {
-  return bindG(std::move(m), [k = std::move(k)](A a) {
-    return fmapG([a = std::move(a)](const B&) { return a; }, k);
+  return binary::bindG(std::move(m), [k = std::move(k)](A a) {
+    return binary::fmapG([a = std::move(a)](const B&) { return a; }, k);
   });
 }
 
 // liftA2: runs m1, then m2; f of both values.
 template <class F, class A, class B, class C = std::invoke_result_t<F, A, B>>
 Get<C> liftA2G(F f, Get<A> m1, Get<B> m2) {
-  return bindG(std::move(m1), [f = std::move(f), m2 = std::move(m2)](A a) {
-    return fmapG([f, a = std::move(a)](B b) { return f(a, std::move(b)); }, m2);
+  return binary::bindG(std::move(m1), [f = std::move(f), m2 = std::move(m2)](A a) {
+    return binary::fmapG([f, a = std::move(a)](B b) { return f(a, std::move(b)); }, m2);
   });
 }
 
 // <*>: mf's function applied to mx's value.
 template <class Fn, class A, class B = std::invoke_result_t<Fn, A>>
 Get<B> apG(Get<Fn> mf, Get<A> mx) {
-  return liftA2G([](Fn f, A x) { return f(std::move(x)); }, std::move(mf), std::move(mx));
+  return binary::liftA2G([](Fn f, A x) { return f(std::move(x)); }, std::move(mf), std::move(mx));
 }
 
 // ---------------------------------------------------------------------------
@@ -461,7 +522,7 @@ struct WicResume final : Resume<B> {
   Step<B> resume(Input& in, Answer a, bool unique) const override {
     if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<B>::partial(this->self());
     std::vector<ByteString> g = unique ? std::move(gathered_) : gathered_;
-    if (a.kind == AnswerKind::Chunk) return wicGo<S, B, C, Su, Fl>(in, unique ? std::move(s_) : s_, std::move(g), fns_);
+    if (a.kind == AnswerKind::Chunk) return binary::wicGo<S, B, C, Su, Fl>(in, unique ? std::move(s_) : s_, std::move(g), fns_);
     in.clear();
     return Step<B>::jump(fns_->onFail(std::move(g)).node());
   }
@@ -487,7 +548,7 @@ Step<B> wicGo(Input& in, S s, std::vector<ByteString> gathered, const std::share
 template <class S, class B, class C, class Su, class Fl>
 struct WicNode final : GetNode<B> {
   WicNode(S s0, std::shared_ptr<const WicFns<S, B, C, Su, Fl>> f) : s0_(std::move(s0)), fns_(std::move(f)) {}
-  Step<B> run(Input& in) const override { return wicGo<S, B, C, Su, Fl>(in, s0_, {}, fns_); }
+  Step<B> run(Input& in) const override { return binary::wicGo<S, B, C, Su, Fl>(in, s0_, {}, fns_); }
   S s0_;
   std::shared_ptr<const WicFns<S, B, C, Su, Fl>> fns_;
 };
@@ -530,7 +591,7 @@ struct ReadResume final : Resume<A> {
       : node_(std::move(n)), missing_(missing), gathered_(std::move(g)) {}
   Step<A> resume(Input& in, Answer a, bool unique) const override;
   std::shared_ptr<const ReadNode<A, F>> node_;
-  Int missing_;
+  mutable Int missing_;  // changed only by a resumption nobody else holds
   mutable std::vector<ByteString> gathered_;
 };
 
@@ -544,28 +605,26 @@ struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>>
     return true;
   }
   void fastMany(Input& in, std::vector<A>& acc, size_t n) const override {
-    constexpr bool blocks = std::is_trivially_default_constructible_v<A> && std::is_trivially_copyable_v<A>;
+    // A run of plain values is counted first and then built in place.
+    constexpr bool plain = std::is_trivially_default_constructible_v<A> && std::is_trivially_copyable_v<A>;
     const Word8* cur = in.cur;
     const Int need = need_, step = consume_;
     Input at = in;  // f_ reads from at.cur only
-    if constexpr (blocks) {
+    if constexpr (plain) {
       if (step > 0 && in.end - cur >= need) {
         size_t k = std::min(size_t((in.end - cur - need) / step + 1), n - std::min(n, acc.size()));
-        reserveMore(acc, k, n);
-        // Values go through a small local block so that the loop keeps its
-        // state in registers; each block is appended with one copy.
-        constexpr size_t block = 256;
-        A buf[block];
-        while (k > 0) {
-          size_t m = std::min(k, block);
-          for (size_t i = 0; i < m; ++i, cur += step) {
-            at.cur = cur;
-            buf[i] = f_(at);
-          }
-          acc.insert(acc.end(), buf, buf + m);
-          k -= m;
+        binary::reserveMore(acc, k, n);
+        if constexpr (requires { F::appendRun(acc, cur, k); }) {
+          F::appendRun(acc, cur, k);  // a fixed-width read: need == step == the width
+          in.cur = cur + Int(k) * step;
+          return;
         }
-        in.cur = cur;
+        auto read = [&at, this](const Word8* q) {
+          at.cur = q;
+          return f_(at);
+        };
+        binary::appendReads(acc, cur, step, k, read);
+        in.cur = cur + Int(k) * step;
         return;
       }
     }
@@ -576,6 +635,7 @@ struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>>
     }
     in.cur = cur;
   }
+  bool readsBytes() const override { return need_ > 0; }
   Step<A> run(Input& in) const override {
     if (in.length() >= need_) {
       A v = f_(in);
@@ -603,6 +663,12 @@ Step<A> ReadResume<A, F>::resume(Input& in, Answer a, bool unique) const {
   g.push_back(in.chunk());
   if (len < missing_) {
     in.clear();
+    if (unique) {
+      // Nobody else can resume this one: it goes on gathering in place.
+      gathered_ = std::move(g);
+      missing_ -= len;
+      return Step<A>::partial(this->self());
+    }
     return Step<A>::partial(std::make_shared<ReadResume<A, F>>(node_, missing_ - len, std::move(g)));
   }
   in.set(bytestring::concat(g));
@@ -623,13 +689,13 @@ Get<Unit> ensureN(Int n);
 // look at the first n only); the chunk then moves on by n. f runs at the read.
 template <class F, class A = std::invoke_result_t<F, const ByteString&>>
 Get<A> readN(Int n, F f) {
-  return makeRead<A>(n, n, [f = std::move(f)](const Input& in) { return f(in.chunk()); });
+  return binary::makeRead<A>(n, n, [f = std::move(f)](const Input& in) { return f(in.chunk()); });
 }
 
 // As readN, with f given a pointer to the first byte.
 template <class F, class A = std::invoke_result_t<F, const Word8*>>
 Get<A> readNWith(Int n, F f) {
-  return makeRead<A>(n, n, [f = std::move(f)](const Input& in) { return f(in.cur); });
+  return binary::makeRead<A>(n, n, [f = std::move(f)](const Input& in) { return f(in.cur); });
 }
 
 // The first n bytes as a slice; counts below 1 give the empty string at once.
@@ -657,7 +723,7 @@ struct TrackResume final : Resume<R> {
   Step<R> resume(Input& in, Answer a, bool unique) const override {
     Tracked t = unique ? std::move(t_) : t_;
     if (a.kind == AnswerKind::Chunk) t.recorded.push_back(in.chunk());
-    return track<A, R, P>(in, resumeG(k_, in, a, unique), std::move(t), unique ? std::move(p_) : p_);
+    return binary::track<A, R, P>(in, binary::resumeG(k_, in, a, unique), std::move(t), unique ? std::move(p_) : p_);
   }
   std::shared_ptr<const Resume<A>> k_;
   mutable Tracked t_;
@@ -666,7 +732,7 @@ struct TrackResume final : Resume<R> {
 
 template <class A, class R, class P>
 Step<R> track(Input& in, Step<A> s, Tracked t, std::shared_ptr<const P> p) {
-  s = drive(in, std::move(s));
+  s = binary::drive(in, std::move(s));
   switch (s.kind) {
     case StepKind::Done: {
       bool u = p.use_count() == 1;
@@ -684,7 +750,7 @@ Step<R> track(Input& in, Step<A> s, Tracked t, std::shared_ptr<const P> p) {
 template <class A, class R, class P>
 Step<R> trackedRun(Input& in, const Get<A>& g, std::shared_ptr<const P> p) {
   Tracked t{in.chunk(), {}};
-  return track<A, R, P>(in, g.node()->run(in), std::move(t), std::move(p));
+  return binary::track<A, R, P>(in, g.node()->run(in), std::move(t), std::move(p));
 }
 
 template <class A>
@@ -699,7 +765,7 @@ struct LookAheadP {
 template <class A, class P>
 struct TrackNode final : GetNode<A> {
   TrackNode(Get<A> g, std::shared_ptr<const P> p) : g_(std::move(g)), p_(std::move(p)) {}
-  Step<A> run(Input& in) const override { return trackedRun<A, A, P>(in, g_, p_); }
+  Step<A> run(Input& in) const override { return binary::trackedRun<A, A, P>(in, g_, p_); }
   Get<A> g_;
   std::shared_ptr<const P> p_;
 };
@@ -758,16 +824,16 @@ Get<A> alt(Get<A> f, Get<A> g) {
 }
 template <class A>
 Get<A> mplus(Get<A> f, Get<A> g) {
-  return alt(std::move(f), std::move(g));
+  return binary::alt(std::move(f), std::move(g));
 }
 // The empty alternative (mzero).
 template <class A>
 Get<A> emptyG() {
-  return fail<A>(alternativeEmpty);
+  return binary::fail<A>(alternativeEmpty);
 }
 template <class A>
 Get<A> mzero() {
-  return emptyG<A>();
+  return binary::emptyG<A>();
 }
 
 // many: p repeated until it fails or succeeds without consuming; the loop
@@ -783,7 +849,7 @@ struct ManyP {
     std::vector<A> a = unique ? std::move(acc) : acc;
     if (in.length() == t.supplied()) return Step<std::vector<A>>::done(std::move(a));
     a.push_back(std::move(v));
-    return manyLoop(in, p, std::move(a));
+    return binary::manyLoop(in, p, std::move(a));
   }
   Step<std::vector<A>> failed(Input& in, String&&, Tracked&& t) const {
     in.set(t.restored());
@@ -802,7 +868,7 @@ Step<std::vector<A>> manyLoop(Input& in, const Get<A>& p, std::vector<A> acc) {
       continue;
     }
     Tracked t{in.chunk(), {}};
-    Step<A> s = runG(p, in);
+    Step<A> s = binary::runG(p, in);
     if (s.kind == StepKind::Done) {
       if (in.length() == t.start.length()) return Step<std::vector<A>>::done(std::move(acc));
       acc.push_back(std::move(*s.value));
@@ -813,14 +879,14 @@ Step<std::vector<A>> manyLoop(Input& in, const Get<A>& p, std::vector<A> acc) {
       return Step<std::vector<A>>::done(std::move(acc));
     }
     auto pol = std::make_shared<const ManyP<A>>(ManyP<A>{p, std::move(acc)});
-    return track<A, std::vector<A>, ManyP<A>>(in, std::move(s), std::move(t), std::move(pol));
+    return binary::track<A, std::vector<A>, ManyP<A>>(in, std::move(s), std::move(t), std::move(pol));
   }
 }
 
 template <class A>
 struct ManyNode final : GetNode<std::vector<A>> {
   explicit ManyNode(Get<A> p) : p_(std::move(p)) {}
-  Step<std::vector<A>> run(Input& in) const override { return manyLoop(in, p_, {}); }
+  Step<std::vector<A>> run(Input& in) const override { return binary::manyLoop(in, p_, {}); }
   Get<A> p_;
 };
 
@@ -835,11 +901,11 @@ Get<std::vector<A>> many(Get<A> p) {
 // p once (its failure is the failure), then many p.
 template <class A>
 Get<std::vector<A>> some(Get<A> p) {
-  return bindG(p, [p](A first) {
-    return fmapG([first = std::move(first)](std::vector<A> rest) {
+  return binary::bindG(p, [p](A first) {
+    return binary::fmapG([first = std::move(first)](std::vector<A> rest) {
       rest.insert(rest.begin(), first);
       return rest;
-    }, many(p));
+    }, binary::many(p));
   });
 }
 
@@ -859,7 +925,15 @@ struct ReplicateResume final : Resume<std::vector<A>> {
   ReplicateResume(std::shared_ptr<const Resume<A>> k, Get<A> p, Int n, std::vector<A> acc)
       : k_(std::move(k)), p_(std::move(p)), n_(n), acc_(std::move(acc)) {}
   Step<std::vector<A>> resume(Input& in, Answer a, bool unique) const override {
-    Step<A> s = resumeG(k_, in, a, unique);
+    if (!k_) {  // waiting for a chunk to start the next read in
+      if (a.kind == AnswerKind::Chunk && in.length() == 0) return Step<std::vector<A>>::partial(this->self());
+      if (a.kind != AnswerKind::Chunk) {
+        in.clear();
+        return Step<std::vector<A>>::fail(notEnoughBytes);
+      }
+      return binary::replicateLoop(in, p_, n_, unique ? std::move(acc_) : acc_);
+    }
+    Step<A> s = binary::resumeG(k_, in, a, unique);
     if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
       if (s.k == k_) return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(this->self())
                                                         : Step<std::vector<A>>::bytesRead(s.count, this->self());
@@ -870,7 +944,7 @@ struct ReplicateResume final : Resume<std::vector<A>> {
     if (s.kind == StepKind::Fail) return Step<std::vector<A>>::fail(std::move(s.msg));
     std::vector<A> acc = unique ? std::move(acc_) : acc_;
     acc.push_back(std::move(*s.value));
-    return replicateLoop(in, p_, n_, std::move(acc));
+    return binary::replicateLoop(in, p_, n_, std::move(acc));
   }
   std::shared_ptr<const Resume<A>> k_;
   Get<A> p_;
@@ -883,7 +957,9 @@ Step<std::vector<A>> replicateLoop(Input& in, const Get<A>& p, Int n, std::vecto
   while (Int(acc.size()) < n) {
     p.node()->fastMany(in, acc, size_t(n));
     if (Int(acc.size()) >= n) break;
-    Step<A> s = runG(p, in);
+    if (in.length() == 0 && p.node()->readsBytes())
+      return Step<std::vector<A>>::partial(std::make_shared<ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
+    Step<A> s = binary::runG(p, in);
     if (s.kind == StepKind::Done) {
       acc.push_back(std::move(*s.value));
       continue;
@@ -904,7 +980,7 @@ struct ReplicateNode final : GetNode<std::vector<A>> {
     // Reserve only what the current chunk could hold: a count read from the
     // input must not allocate beyond the input.
     acc.reserve(size_t(std::clamp<Int>(n_, 0, std::max<Int>(in.length(), 16))));
-    return replicateLoop(in, p_, n_, std::move(acc));
+    return binary::replicateLoop(in, p_, n_, std::move(acc));
   }
   Int n_;
   Get<A> p_;
@@ -934,8 +1010,8 @@ struct IsolateResume final : Resume<A> {
       in.cur += take;
       n -= take;
     }
-    Step<A> s = resumeG(k_, ain, a, unique);
-    return isolateLoop(in, ain, std::move(s), n, total_);
+    Step<A> s = binary::resumeG(k_, ain, a, unique);
+    return binary::isolateLoop(in, ain, std::move(s), n, total_);
   }
   std::shared_ptr<const Resume<A>> k_;
   Int n_, total_;
@@ -959,25 +1035,25 @@ Step<A> isolateLoop(Input& in, Input& ain, Step<A> s, Int n, Int total) {
         return s;
       case StepKind::BytesRead: {
         Answer a{AnswerKind::Count, Int64(total - n - s.count)};
-        s = resumeG(s.k, ain, a, true);
+        s = binary::resumeG(s.k, ain, a, true);
         break;
       }
       case StepKind::Partial:
         if (n == 0) {
           ain.clear();
-          s = resumeG(s.k, ain, Answer{AnswerKind::End}, true);
+          s = binary::resumeG(s.k, ain, Answer{AnswerKind::End}, true);
         } else if (in.length() > 0) {
           Int take = std::min(n, in.length());
           ain.set(in.chunk().take(take));
           in.cur += take;
           n -= take;
-          s = resumeG(s.k, ain, Answer{AnswerKind::Chunk}, true);
+          s = binary::resumeG(s.k, ain, Answer{AnswerKind::Chunk}, true);
         } else {
           return Step<A>::partial(std::make_shared<IsolateResume<A>>(std::move(s.k), n, total));
         }
         break;
       case StepKind::Jump:
-        s = drive(ain, std::move(s));
+        s = binary::drive(ain, std::move(s));
         break;
     }
   }
@@ -989,7 +1065,7 @@ struct IsolateNode final : GetNode<A> {
   Step<A> run(Input& in) const override {
     if (total_ < 0) return Step<A>::fail("isolate: negative size");
     Input ain;
-    return isolateLoop(in, ain, runG(act_, ain), total_, total_);
+    return binary::isolateLoop(in, ain, binary::runG(act_, ain), total_, total_);
   }
   Int total_;
   Get<A> act_;
@@ -1011,7 +1087,7 @@ struct LabelT {
 template <class A>
 struct LabelNode final : GetNode<A> {
   LabelNode(String l, Get<A> g) : t_(std::make_shared<LabelT<A>>(LabelT<A>{std::move(l)})), g_(std::move(g)) {}
-  Step<A> run(Input& in) const override { return walk<A, A, LabelT<A>>(in, runG(g_, in), t_); }
+  Step<A> run(Input& in) const override { return binary::walk<A, A, LabelT<A>>(in, binary::runG(g_, in), t_); }
   std::shared_ptr<const LabelT<A>> t_;
   Get<A> g_;
 };
@@ -1064,14 +1140,14 @@ class PartialCont {
   static Decoder<A> feed(const std::shared_ptr<State>& st, const ByteString& chunk, bool unique) {
     Input in;
     in.set(chunk);
-    Step<A> s = resumeG(st->k, in, Answer{AnswerKind::Chunk}, unique);
-    return finish(std::move(s), in, false);
+    Step<A> s = binary::resumeG(st->k, in, Answer{AnswerKind::Chunk}, unique);
+    return internal::finish(std::move(s), in, false);
   }
   static Decoder<A> end(const std::shared_ptr<State>& st) {
     std::call_once(st->once, [&] {
       Input e;
-      Step<A> s = resumeG(st->k, e, Answer{AnswerKind::End}, false);
-      st->atEnd.emplace(finish(std::move(s), e, true));
+      Step<A> s = binary::resumeG(st->k, e, Answer{AnswerKind::End}, false);
+      st->atEnd.emplace(internal::finish(std::move(s), e, true));
     });
     return *st->atEnd;
   }
@@ -1086,8 +1162,8 @@ class CountCont {
   Decoder<A> operator()(Int64 consumed) const {
     Input in;
     in.set(cur_);
-    Step<A> s = resumeG(k_, in, Answer{AnswerKind::Count, consumed}, false);
-    return finish(std::move(s), in, closed_);
+    Step<A> s = binary::resumeG(k_, in, Answer{AnswerKind::Count, consumed}, false);
+    return internal::finish(std::move(s), in, closed_);
   }
 
  private:
@@ -1148,7 +1224,7 @@ class Decoder {
 template <class A>
 Decoder<A> finish(Step<A> s, Input& in, bool closed) {
   for (;;) {
-    s = drive(in, std::move(s));
+    s = binary::drive(in, std::move(s));
     switch (s.kind) {
       case StepKind::Done:
         return typename Decoder<A>::Done{in.chunk(), std::move(*s.value)};
@@ -1161,7 +1237,7 @@ Decoder<A> finish(Step<A> s, Input& in, bool closed) {
         {
           auto k = std::move(s.k);
           in.clear();
-          s = resumeG(k, in, Answer{AnswerKind::End}, false);
+          s = binary::resumeG(k, in, Answer{AnswerKind::End}, false);
         }
         break;
       default:
@@ -1174,7 +1250,7 @@ Decoder<A> finish(Step<A> s, Input& in, bool closed) {
 template <class A>
 Decoder<A> runGetIncremental(const Get<A>& g) {
   Input in;
-  return finish(runG(g, in), in, false);
+  return internal::finish(binary::runG(g, in), in, false);
 }
 
 template <class A>

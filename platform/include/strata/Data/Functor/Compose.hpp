@@ -1,6 +1,7 @@
 // Composition of two functors: Compose<F, G, A> holds an F of G of A (F and
 // G are constructor tags). It is a functor, foldable and traversable when
-// both are, and an applicative when both are.
+// both are, an applicative when both are, and an alternative when F is one
+// (and G an applicative).
 //
 //   Compose<TyCon<List>, TyMaybe, Int> c(List<Maybe<Int>>{Just(Int(1)), Nothing});
 //   auto d = fmap([](Int x) { return x + 1; }, c);    // [Just 2, Nothing]
@@ -41,6 +42,20 @@ struct Applicative<TyCon<Compose, F, G>>
     return Compose<F, G, ResultOf<Fn&, const A&, const B&>>(Applicative<F>::liftA2(
         [g](const App<G, A>& x, const App<G, B>& y) { return Applicative<G>::liftA2(g, x, y); }, a.getCompose,
         b.getCompose));
+  }
+};
+// Choice is the outer functor's: empty and alt of F over the G values.
+template <class F, class G>
+  requires IsAlternative<F> && IsApplicative<G>
+struct Alternative<TyCon<Compose, F, G>>
+    : AlternativeDefaults<Alternative<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  template <class A>
+  static Compose<F, G, A> empty() {
+    return Compose<F, G, A>(Alternative<F>::template empty<App<G, A>>());
+  }
+  template <class A>
+  static Compose<F, G, A> alt(const Compose<F, G, A>& a, const Compose<F, G, A>& b) {
+    return Compose<F, G, A>(Alternative<F>::alt(a.getCompose, b.getCompose));
   }
 };
 template <class F, class G>

@@ -194,6 +194,10 @@ class Integer {
   constexpr bool isSmall() const noexcept { return big_ == nullptr; }
   constexpr Int64 smallValue() const noexcept { return small_; }  // valid when isSmall()
   mpz_srcptr bigMpz() const noexcept { return big_ ? big_->z : nullptr; }
+  // The magnitude of a value in GMP storage (not isSmall()): its count of
+  // 64-bit limbs and its most significant limb, which is never zero.
+  Int bigLimbCount() const noexcept { return static_cast<Int>(mpz_size(big_->z)); }
+  Word64 bigTopLimb() const noexcept { return mpz_getlimbn(big_->z, mpz_size(big_->z) - 1); }
 
   // Out-of-line halves of the operations above (Kiln/Num/Integer.cpp).
   static Integer addSlow(const Integer& a, const Integer& b);

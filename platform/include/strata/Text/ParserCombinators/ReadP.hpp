@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
+#include "strata/Control/Monad.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
 
@@ -956,4 +957,75 @@ ReadP<A> chainr(const ReadP<A>& p, const ReadP<F>& op, X&& x) {
 
 namespace strata {
 using readp::ReadP;
-}
+using TyReadP = TyCon<readp::ReadP>;
+
+// The interfaces over the parser's own combinators: alt and mplus are
+// plus (every reading of both), empty, mzero and fail_ are pfail.
+template <>
+struct Functor<TyReadP> : FunctorDefaults<Functor<TyReadP>, TyReadP> {
+  template <class Fn, class A>
+  static ReadP<ResultOf<Fn&, const A&>> fmap(Fn&& f, const ReadP<A>& p) {
+    return readp::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), p);
+  }
+};
+template <>
+struct Applicative<TyReadP> : ApplicativeDefaults<Applicative<TyReadP>, TyReadP> {
+  template <class A>
+  static ReadP<A> pure(A x) {
+    return readp::pure(std::move(x));
+  }
+  template <class Fn, class A, class B>
+  static ReadP<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ReadP<A>& p, const ReadP<B>& q) {
+    return readp::liftA2(std::decay_t<Fn>(std::forward<Fn>(f)), p, q);
+  }
+  template <class A, class B>
+  static ReadP<B> seqRight(const ReadP<A>& p, const ReadP<B>& q) {
+    return readp::then(p, q);
+  }
+  template <class A, class B>
+  static ReadP<A> seqLeft(const ReadP<A>& p, const ReadP<B>& q) {
+    return readp::thenLeft(p, q);
+  }
+};
+template <>
+struct Monad<TyReadP> : MonadDefaults<Monad<TyReadP>, TyReadP> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const ReadP<A>& p, Fn&& f) {
+    return readp::bind(p, std::decay_t<Fn>(std::forward<Fn>(f)));
+  }
+  template <class A, class B>
+  static ReadP<B> then(const ReadP<A>& p, const ReadP<B>& q) {
+    return readp::then(p, q);
+  }
+};
+template <>
+struct MonadFail<TyReadP> {
+  template <class A>
+  static ReadP<A> fail_(const String&) {
+    return readp::pfail<A>();
+  }
+};
+template <>
+struct Alternative<TyReadP> : AlternativeDefaults<Alternative<TyReadP>, TyReadP> {
+  template <class A>
+  static ReadP<A> empty() {
+    return readp::pfail<A>();
+  }
+  template <class A>
+  static ReadP<A> alt(const ReadP<A>& p, const ReadP<A>& q) {
+    return readp::plus(p, q);
+  }
+  // The repetitions as the parser's own many1/many: a reading per count.
+  template <class A>
+  static ReadP<List<A>> some(const ReadP<A>& p) {
+    return readp::fmap([](std::vector<A>&& v) { return List<A>(std::move(v)); }, readp::many1(p));
+  }
+  template <class A>
+  static ReadP<List<A>> many(const ReadP<A>& p) {
+    return readp::fmap([](std::vector<A>&& v) { return List<A>(std::move(v)); }, readp::many(p));
+  }
+};
+template <>
+struct MonadPlus<TyReadP> : MonadPlusDefaults<MonadPlus<TyReadP>, TyReadP> {};
+
+}  // namespace strata

@@ -146,4 +146,73 @@ auto ap(ReadPrec<F> pf, ReadPrec<A> px) {
 
 namespace strata {
 using readprec::ReadPrec;
-}
+using TyReadPrec = TyCon<readprec::ReadPrec>;
+
+// The interfaces over the precedence parser's own combinators, as ReadP's.
+template <>
+struct Functor<TyReadPrec> : FunctorDefaults<Functor<TyReadPrec>, TyReadPrec> {
+  template <class Fn, class A>
+  static ReadPrec<ResultOf<Fn&, const A&>> fmap(Fn&& f, const ReadPrec<A>& p) {
+    return readprec::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), p);
+  }
+};
+template <>
+struct Applicative<TyReadPrec> : ApplicativeDefaults<Applicative<TyReadPrec>, TyReadPrec> {
+  template <class A>
+  static ReadPrec<A> pure(A x) {
+    return readprec::pure(std::move(x));
+  }
+  template <class Fn, class A, class B>
+  static ReadPrec<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ReadPrec<A>& p, const ReadPrec<B>& q) {
+    return readprec::liftA2(std::decay_t<Fn>(std::forward<Fn>(f)), p, q);
+  }
+  template <class A, class B>
+  static ReadPrec<B> seqRight(const ReadPrec<A>& p, const ReadPrec<B>& q) {
+    return readprec::then(p, q);
+  }
+  template <class A, class B>
+  static ReadPrec<A> seqLeft(const ReadPrec<A>& p, const ReadPrec<B>& q) {
+    return readprec::thenLeft(p, q);
+  }
+};
+template <>
+struct Monad<TyReadPrec> : MonadDefaults<Monad<TyReadPrec>, TyReadPrec> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const ReadPrec<A>& p, Fn&& f) {
+    return readprec::bind(p, std::decay_t<Fn>(std::forward<Fn>(f)));
+  }
+  template <class A, class B>
+  static ReadPrec<B> then(const ReadPrec<A>& p, const ReadPrec<B>& q) {
+    return readprec::then(p, q);
+  }
+};
+template <>
+struct MonadFail<TyReadPrec> {
+  template <class A>
+  static ReadPrec<A> fail_(const String&) {
+    return readprec::pfail<A>();
+  }
+};
+template <>
+struct Alternative<TyReadPrec> : AlternativeDefaults<Alternative<TyReadPrec>, TyReadPrec> {
+  template <class A>
+  static ReadPrec<A> empty() {
+    return readprec::pfail<A>();
+  }
+  template <class A>
+  static ReadPrec<A> alt(const ReadPrec<A>& p, const ReadPrec<A>& q) {
+    return readprec::plus(p, q);
+  }
+  template <class A>
+  static ReadPrec<List<A>> some(const ReadPrec<A>& p) {
+    return ReadPrec<List<A>>([p](readprec::Prec n) { return Alternative<TyReadP>::some(p.at(n)); });
+  }
+  template <class A>
+  static ReadPrec<List<A>> many(const ReadPrec<A>& p) {
+    return ReadPrec<List<A>>([p](readprec::Prec n) { return Alternative<TyReadP>::many(p.at(n)); });
+  }
+};
+template <>
+struct MonadPlus<TyReadPrec> : MonadPlusDefaults<MonadPlus<TyReadPrec>, TyReadPrec> {};
+
+}  // namespace strata

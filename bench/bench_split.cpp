@@ -1,0 +1,104 @@
+// Splitting against its peers, in one run: splitOn a one-character delimiter
+// over text held as a packed List<Char>, every piece consumed, beside
+// absl::StrSplit into std::vector<std::string>; chunksOf 64 over a million
+// Ints beside a hand loop into std::vector<std::vector<int64_t>>. The text
+// is words of 1 to 15 letters between single spaces, or lines of 20 to 100
+// characters; sizes grow from 64 KiB to 4 MiB to show the linear cost.
+#include <benchmark/benchmark.h>
+
+#include <absl/strings/str_split.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Data/List/Split.hpp"
+
+namespace {
+
+using strata::Char;
+using strata::Int;
+using strata::List;
+
+// n characters of pieces of lo..hi letters, each ended by sep.
+std::string makeText(std::size_t n, int lo, int hi, char sep) {
+  std::mt19937 rng(22);
+  std::string s;
+  s.reserve(n);
+  while (s.size() < n) {
+    int len = lo + int(rng() % unsigned(hi - lo + 1));
+    for (int i = 0; i < len && s.size() < n; ++i) s.push_back(char('a' + rng() % 26));
+    if (s.size() < n) s.push_back(sep);
+  }
+  return s;
+}
+
+List<Char> asList(const std::string& s) { return List<Char>(std::vector<Char>(s.begin(), s.end())); }
+
+template <bool Lines>
+void BM_SplitOn(benchmark::State& state) {
+  const List<Char> text = asList(makeText(std::size_t(state.range(0)), Lines ? 20 : 1, Lines ? 100 : 15,
+                                          Lines ? '\n' : ' '));
+  const List<Char> delim{Char(Lines ? '\n' : ' ')};
+  for (auto _ : state) {
+    Int total = 0;
+    auto pieces = strata::split::splitOn(delim, text);
+    for (auto it = std::move(pieces).begin(); it != strata::ListIterator<List<Char>>(); ++it)
+      total += strata::length(*it);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+template <bool Lines>
+void BM_AbslStrSplit(benchmark::State& state) {
+  const std::string text = makeText(std::size_t(state.range(0)), Lines ? 20 : 1, Lines ? 100 : 15,
+                                    Lines ? '\n' : ' ');
+  for (auto _ : state) {
+    std::vector<std::string> pieces = absl::StrSplit(text, Lines ? '\n' : ' ');
+    std::size_t total = 0;
+    for (const std::string& p : pieces) total += p.size();
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_SplitOn<false>)->Name("BM_SplitOnWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_AbslStrSplit<false>)->Name("BM_AbslStrSplitWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_SplitOn<true>)->Name("BM_SplitOnLines")->Arg(1 << 20);
+BENCHMARK(BM_AbslStrSplit<true>)->Name("BM_AbslStrSplitLines")->Arg(1 << 20);
+
+constexpr Int kInts = 1'000'000;
+
+void BM_ChunksOf64(benchmark::State& state) {
+  std::vector<Int> v(kInts);
+  for (Int i = 0; i < kInts; ++i) v[std::size_t(i)] = i;
+  const List<Int> xs(v);
+  for (auto _ : state) {
+    Int total = 0;
+    auto pieces = strata::split::chunksOf(64, xs);
+    for (auto it = std::move(pieces).begin(); it != strata::ListIterator<List<Int>>(); ++it)
+      total += strata::length(*it);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kInts);
+}
+BENCHMARK(BM_ChunksOf64);
+
+void BM_HandChunks64(benchmark::State& state) {
+  std::vector<std::int64_t> v(kInts);
+  for (Int i = 0; i < kInts; ++i) v[std::size_t(i)] = i;
+  for (auto _ : state) {
+    std::vector<std::vector<std::int64_t>> pieces;
+    for (std::size_t i = 0; i < v.size(); i += 64)
+      pieces.emplace_back(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(std::min(v.size(), i + 64)));
+    std::size_t total = 0;
+    for (const auto& p : pieces) total += p.size();
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kInts);
+}
+BENCHMARK(BM_HandChunks64);
+
+}  // namespace

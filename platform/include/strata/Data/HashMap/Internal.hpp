@@ -1,0 +1,1031 @@
+// The hash array mapped trie behind HashMap and HashSet. Every entry keeps
+// the full 64-bit hash of its key; a node reads five bits of it per level,
+// lowest bits first, so a trie has at most 13 levels of bitmap nodes and
+// every walk here recurses at most that deep (destruction included). A
+// bitmap node holds its entries inline and its subtrees by reference, one
+// bitmap for each; keys whose whole hashes are equal share a collision node.
+//
+// The layout is canonical: an entry or a collision node sits at the
+// shallowest level at which no other hash shares its prefix, so equal key
+// sets have equal shapes (only the order inside a collision node records
+// history). Union, intersection, filtering and mapping work on the stored
+// hashes and compare keys only between entries of equal hash; nothing here
+// computes a hash.
+//
+//   Ref<P> root;  Int added = 0;
+//   Entry<P> e{h, p};  insertRoot<KeyOf>(root, e, replace, added);
+//   const P* q = find<KeyOf>(root.get(), h, key);
+//
+// P is the payload (a key-value pair or a key); KeyOf::key(p) is its key.
+// Nodes are immutable once shared; a node that only one reference holds may
+// be changed in place (insertion into a map the caller owns alone).
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "strata/Basic.hpp"
+
+namespace strata::detail::hamt {
+
+using Hash = std::uint64_t;
+using Bitmap = std::uint32_t;
+
+inline constexpr unsigned levelBits = 5;
+// 13 levels read bits 0..63 (the last one four bits); a collision node below.
+inline constexpr unsigned maxDepth = 14;
+
+// The bits set in a bitmap. Built without the population-count instruction
+// (no -mpopcnt), std::popcount calls a library routine, several per trie
+// level; this form stays inline and branch-free.
+inline unsigned bitCount(Bitmap m) noexcept {
+#ifdef __POPCNT__
+  return static_cast<unsigned>(std::popcount(m));
+#else
+  m = m - ((m >> 1) & 0x55555555u);
+  m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+  m = (m + (m >> 4)) & 0x0F0F0F0Fu;
+  return (m * 0x01010101u) >> 24;
+#endif
+}
+
+inline Bitmap bitAt(Hash h, unsigned shift) noexcept { return Bitmap(1) << ((h >> shift) & 31u); }
+inline unsigned slotIndex(Bitmap map, Bitmap bit) noexcept {
+  return bitCount(map & (bit - 1));
+}
+inline Bitmap lowestBit(Bitmap m) noexcept { return m & (0u - m); }
+
+template <class P>
+struct Entry {
+  Hash hash;
+  P payload;
+};
+
+template <class P>
+struct Node;
+template <class P>
+void destroy(Node<P>* n) noexcept;
+
+// A counted reference to a node.
+template <class P>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  explicit Ref(Node<P>* n) noexcept : n_(n) {}  // adopts a new node's count
+  static Ref share(const Node<P>* n) noexcept {
+    if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
+    return Ref(const_cast<Node<P>*>(n));
+  }
+  Ref(const Ref& o) noexcept : n_(o.n_) {
+    if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  Ref(Ref&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
+  Ref& operator=(Ref o) noexcept {
+    std::swap(n_, o.n_);
+    return *this;
+  }
+  ~Ref() {
+    if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(n_);
+  }
+  Node<P>* get() const noexcept { return n_; }
+  Node<P>* operator->() const noexcept { return n_; }
+  explicit operator bool() const noexcept { return n_ != nullptr; }
+  // Only this reference holds the node, so it may change in place.
+  bool unique() const noexcept { return n_ && n_->refs.load(std::memory_order_acquire) == 1; }
+
+ private:
+  Node<P>* n_ = nullptr;
+};
+
+// A node header; its children (Ref<P>) and entries follow in one block. A
+// collision node has no children and keeps its entry count in datamap.
+template <class P>
+struct Node {
+  Node(Bitmap d, Bitmap n, bool c) noexcept : datamap(d), nodemap(n), collision(c) {}
+
+  mutable std::atomic<std::uint32_t> refs{1};
+  Bitmap datamap;
+  Bitmap nodemap;
+  bool collision;
+
+  static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
+  static constexpr std::size_t align =
+      std::max({alignof(Node), alignof(Ref<P>), alignof(Entry<P>)});
+  static constexpr std::size_t childOffset = roundUp(sizeof(Node), alignof(Ref<P>));
+  static constexpr std::size_t entryOffset(unsigned nc) noexcept {
+    return roundUp(childOffset + nc * sizeof(Ref<P>), alignof(Entry<P>));
+  }
+  static constexpr std::size_t bytes(unsigned nc, unsigned ne) noexcept {
+    return entryOffset(nc) + ne * sizeof(Entry<P>);
+  }
+
+  unsigned entryCount() const noexcept {
+    return collision ? datamap : bitCount(datamap);
+  }
+  unsigned childCount() const noexcept { return collision ? 0u : bitCount(nodemap); }
+  Ref<P>* children() noexcept { return reinterpret_cast<Ref<P>*>(reinterpret_cast<char*>(this) + childOffset); }
+  const Ref<P>* children() const noexcept {
+    return reinterpret_cast<const Ref<P>*>(reinterpret_cast<const char*>(this) + childOffset);
+  }
+  Entry<P>* entries() noexcept {
+    return reinterpret_cast<Entry<P>*>(reinterpret_cast<char*>(this) + entryOffset(childCount()));
+  }
+  const Entry<P>* entries() const noexcept {
+    return reinterpret_cast<const Entry<P>*>(reinterpret_cast<const char*>(this) + entryOffset(childCount()));
+  }
+  // The hash every entry of a collision node shares.
+  Hash groupHash() const noexcept { return entries()[0].hash; }
+};
+
+template <class P>
+void* allocateBytes(std::size_t n) {
+  if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    return ::operator new(n, std::align_val_t(Node<P>::align));
+  } else {
+    return ::operator new(n);
+  }
+}
+template <class P>
+void freeBytes(void* p) noexcept {
+  if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    ::operator delete(p, std::align_val_t(Node<P>::align));
+  } else {
+    ::operator delete(p);
+  }
+}
+
+// Destroys the first ne entries and nc children of n, then frees it.
+template <class P>
+void dismantle(Node<P>* n, unsigned ne, unsigned nc) noexcept {
+  Entry<P>* es = n->entries();
+  for (unsigned i = 0; i < ne; ++i) es[i].~Entry<P>();
+  Ref<P>* cs = n->children();
+  for (unsigned i = 0; i < nc; ++i) cs[i].~Ref<P>();
+  n->~Node<P>();
+  freeBytes<P>(n);
+}
+template <class P>
+void destroy(Node<P>* n) noexcept {
+  dismantle(n, n->entryCount(), n->childCount());
+}
+
+// A node under construction. Children and entries are added in ascending
+// bit order (each kind apart); if a payload's construction throws, what was
+// built is destroyed and the block freed.
+template <class P>
+class Builder {
+ public:
+  Builder(Bitmap datamap, Bitmap nodemap, bool collision = false) {
+    unsigned nc = collision ? 0u : bitCount(nodemap);
+    unsigned ne = collision ? datamap : bitCount(datamap);
+    n_ = new (allocateBytes<P>(Node<P>::bytes(nc, ne))) Node<P>(datamap, nodemap, collision);
+  }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+  ~Builder() {
+    if (n_) dismantle(n_, ne_, nc_);
+  }
+  void child(Ref<P> c) noexcept {
+    new (n_->children() + nc_) Ref<P>(std::move(c));
+    ++nc_;
+  }
+  void entry(const Entry<P>& e) {
+    new (n_->entries() + ne_) Entry<P>(e);
+    ++ne_;
+  }
+  void entry(Entry<P>&& e) {
+    new (n_->entries() + ne_) Entry<P>(std::move(e));
+    ++ne_;
+  }
+  Ref<P> done() noexcept { return Ref<P>(std::exchange(n_, nullptr)); }
+
+ private:
+  Node<P>* n_ = nullptr;
+  unsigned ne_ = 0, nc_ = 0;
+};
+
+// The result of an operation on a subtree: nothing, one entry (to sit
+// inline in the parent), or a node (a bitmap node or a collision node).
+template <class P>
+struct Out {
+  std::optional<Entry<P>> entry;
+  Ref<P> node;
+
+  static Out of(Entry<P> e) {
+    Out o;
+    o.entry.emplace(std::move(e));
+    return o;
+  }
+  static Out of(Ref<P> n) noexcept {
+    Out o;
+    o.node = std::move(n);
+    return o;
+  }
+  bool empty() const noexcept { return !entry && !node; }
+  // One hash only: an entry or a collision node.
+  bool group() const noexcept { return entry || (node && node->collision); }
+  Hash hash() const noexcept { return entry ? entry->hash : node->groupHash(); }
+};
+
+// The entries of one hash: an inline entry or a collision node's.
+template <class P>
+struct Group {
+  const Entry<P>* first = nullptr;
+  unsigned count = 0;
+  const Node<P>* node = nullptr;  // the collision node, or null for an inline entry
+
+  Hash hash() const noexcept { return first->hash; }
+  Out<P> share() const { return node ? Out<P>::of(Ref<P>::share(node)) : Out<P>::of(*first); }
+};
+
+// What one bit of a bitmap node holds.
+template <class P>
+struct Slot {
+  const Entry<P>* entry = nullptr;
+  const Node<P>* child = nullptr;
+
+  explicit operator bool() const noexcept { return entry || child; }
+  bool group() const noexcept { return entry || (child && child->collision); }
+  Group<P> asGroup() const noexcept {
+    if (entry) return {entry, 1, nullptr};
+    return {child->entries(), child->datamap, child};
+  }
+  Out<P> share() const { return entry ? Out<P>::of(*entry) : Out<P>::of(Ref<P>::share(child)); }
+};
+
+template <class P>
+Slot<P> slotOf(const Node<P>* n, Bitmap bit) noexcept {
+  if (n->datamap & bit) return {n->entries() + slotIndex(n->datamap, bit), nullptr};
+  if (n->nodemap & bit) return {nullptr, n->children()[slotIndex(n->nodemap, bit)].get()};
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Building nodes
+
+// n with the slot at bit replaced by s (which may be empty). With steal the
+// caller holds n alone and gives it up: its entries are moved, not copied.
+template <class P>
+Ref<P> replaceSlot(Node<P>* n, Bitmap bit, Out<P> s, bool steal) {
+  steal = steal && std::is_nothrow_move_constructible_v<Entry<P>>;
+  Bitmap dm = n->datamap & ~bit, nm = n->nodemap & ~bit;
+  if (s.entry) {
+    dm |= bit;
+  } else if (s.node) {
+    nm |= bit;
+  }
+  Builder<P> b(dm, nm);
+  for (Bitmap rest = nm; rest; rest &= rest - 1) {
+    Bitmap c = lowestBit(rest);
+    if (c == bit) {
+      b.child(std::move(s.node));
+    } else {
+      Ref<P>& old = n->children()[slotIndex(n->nodemap, c)];
+      b.child(steal ? std::move(old) : old);
+    }
+  }
+  for (Bitmap rest = dm; rest; rest &= rest - 1) {
+    Bitmap e = lowestBit(rest);
+    if (e == bit) {
+      b.entry(std::move(*s.entry));
+    } else {
+      Entry<P>& old = n->entries()[slotIndex(n->datamap, e)];
+      if (steal) {
+        b.entry(std::move(old));
+      } else {
+        b.entry(std::as_const(old));
+      }
+    }
+  }
+  return b.done();
+}
+
+// A node from the results for its 32 bits. Below the root, a node left with
+// one entry or one collision node gives that up to its parent instead.
+template <class P>
+Out<P> assemble(Out<P>* slots, bool root) {
+  Bitmap dm = 0, nm = 0;
+  for (unsigned i = 0; i < 32; ++i) {
+    if (slots[i].entry) {
+      dm |= Bitmap(1) << i;
+    } else if (slots[i].node) {
+      nm |= Bitmap(1) << i;
+    }
+  }
+  Bitmap all = dm | nm;
+  if (!all) return {};
+  if (!root && std::has_single_bit(all)) {
+    Out<P>& only = slots[std::countr_zero(all)];
+    if (only.group()) return std::move(only);
+  }
+  Builder<P> b(dm, nm);
+  for (Bitmap rest = nm; rest; rest &= rest - 1) b.child(std::move(slots[std::countr_zero(rest)].node));
+  for (Bitmap rest = dm; rest; rest &= rest - 1) b.entry(std::move(*slots[std::countr_zero(rest)].entry));
+  return Out<P>::of(b.done());
+}
+
+// The smallest subtree below `shift` holding two groups of different hashes.
+template <class P>
+Ref<P> pairOf(Out<P> a, Out<P> b, unsigned shift) {
+  Hash ha = a.hash(), hb = b.hash();
+  unsigned s = shift;
+  while (bitAt(ha, s) == bitAt(hb, s)) s += levelBits;
+  Bitmap ba = bitAt(ha, s), bb = bitAt(hb, s);
+  Bitmap dm = (a.entry ? ba : 0) | (b.entry ? bb : 0);
+  Bitmap nm = (a.entry ? 0 : ba) | (b.entry ? 0 : bb);
+  if (ba > bb) std::swap(a, b);
+  Builder<P> node(dm, nm);
+  if (a.node) node.child(std::move(a.node));
+  if (b.node) node.child(std::move(b.node));
+  if (a.entry) node.entry(std::move(*a.entry));
+  if (b.entry) node.entry(std::move(*b.entry));
+  Ref<P> r = node.done();
+  while (s > shift) {
+    s -= levelBits;
+    Builder<P> up(0, bitAt(ha, s));
+    up.child(std::move(r));
+    r = up.done();
+  }
+  return r;
+}
+
+// A group from entries of one hash: nothing, one entry, or a collision node.
+template <class P>
+Out<P> groupOf(std::vector<Entry<P>>& es) {
+  if (es.empty()) return {};
+  if (es.size() == 1) return Out<P>::of(std::move(es[0]));
+  Builder<P> b(static_cast<Bitmap>(es.size()), 0, true);
+  for (auto& e : es) b.entry(std::move(e));
+  return Out<P>::of(b.done());
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+template <class KeyOf, class P, class K>
+const P* find(const Node<P>* n, Hash h, const K& k) {
+  for (unsigned shift = 0; n; shift += levelBits) {
+    if (n->collision) {
+      if (n->groupHash() != h) return nullptr;
+      const Entry<P>* es = n->entries();
+      for (unsigned i = 0; i < n->datamap; ++i)
+        if (KeyOf::key(es[i].payload) == k) return &es[i].payload;
+      return nullptr;
+    }
+    Bitmap bit = bitAt(h, shift);
+    if (n->datamap & bit) {
+      const Entry<P>& e = n->entries()[slotIndex(n->datamap, bit)];
+      return e.hash == h && KeyOf::key(e.payload) == k ? &e.payload : nullptr;
+    }
+    if (!(n->nodemap & bit)) return nullptr;
+    n = n->children()[slotIndex(n->nodemap, bit)].get();
+  }
+  return nullptr;
+}
+
+// The group of hash h in the subtree n (a bitmap node at `shift`); empty
+// when no key has that hash.
+template <class P>
+Group<P> findGroup(const Node<P>* n, unsigned shift, Hash h) noexcept {
+  for (;; shift += levelBits) {
+    Slot<P> s = slotOf(n, bitAt(h, shift));
+    if (!s) return {};
+    if (s.group()) {
+      Group<P> g = s.asGroup();
+      return g.hash() == h ? g : Group<P>{};
+    }
+    n = s.child;
+  }
+}
+
+template <class KeyOf, class P, class K>
+int indexIn(const Group<P>& g, const K& k) {
+  for (unsigned i = 0; i < g.count; ++i)
+    if (KeyOf::key(g.first[i].payload) == k) return static_cast<int>(i);
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Insertion
+
+// The insertion policy that leaves a present key's entry alone.
+struct KeepExisting {};
+
+// A collision node from g with entry i replaced by e (i < 0: e appended).
+template <class P>
+Ref<P> collisionWith(const Group<P>& g, int i, Entry<P>&& e) {
+  unsigned n = g.count + (i < 0 ? 1u : 0u);
+  Builder<P> b(n, 0, true);
+  for (unsigned j = 0; j < g.count; ++j) {
+    if (static_cast<int>(j) == i) {
+      b.entry(std::move(e));
+    } else {
+      b.entry(g.first[j]);
+    }
+  }
+  if (i < 0) b.entry(std::move(e));
+  return b.done();
+}
+
+// Inserts e into the subtree self (a bitmap node at `shift`), changing
+// nodes in place where self holds them alone and copying the path where they
+// are shared. Where e's key is present, combine(incoming, existing) gives the
+// payload (KeepExisting: nothing changes). Returns whether the trie changed;
+// added counts a new key.
+template <class KeyOf, class P, class C>
+bool insertInto(Ref<P>& self, unsigned shift, Entry<P>& e, C& combine, Int& added) {
+  Node<P>* n = self.get();
+  const bool mine = self.unique();
+  const Bitmap bit = bitAt(e.hash, shift);
+  if (n->datamap & bit) {
+    Entry<P>& x = n->entries()[slotIndex(n->datamap, bit)];
+    if (x.hash == e.hash && KeyOf::key(x.payload) == KeyOf::key(e.payload)) {
+      if constexpr (std::is_same_v<C, KeepExisting>) {
+        return false;
+      } else {
+        P p = std::invoke(combine, std::move(e.payload), std::as_const(x.payload));
+        if constexpr (std::is_nothrow_move_assignable_v<P>) {
+          if (mine) {
+            x.payload = std::move(p);
+            return true;
+          }
+        }
+        self = replaceSlot(n, bit, Out<P>::of(Entry<P>{x.hash, std::move(p)}), mine);
+        return true;
+      }
+    }
+    ++added;
+    std::optional<Entry<P>> kept;
+    if (mine && std::is_nothrow_move_constructible_v<Entry<P>>) {
+      kept.emplace(std::move(x));
+    } else {
+      kept.emplace(std::as_const(x));
+    }
+    Entry<P>& old = *kept;
+    Ref<P> child;
+    if (old.hash == e.hash) {
+      Builder<P> b(2, 0, true);
+      b.entry(std::move(old));
+      b.entry(std::move(e));
+      child = b.done();
+    } else {
+      child = pairOf(Out<P>::of(std::move(old)), Out<P>::of(std::move(e)), shift + levelBits);
+    }
+    self = replaceSlot(n, bit, Out<P>::of(std::move(child)), mine);
+    return true;
+  }
+  if (n->nodemap & bit) {
+    Ref<P>& c = n->children()[slotIndex(n->nodemap, bit)];
+    if (!c->collision) {
+      if (mine) return insertInto<KeyOf>(c, shift + levelBits, e, combine, added);
+      Ref<P> copy = c;
+      if (!insertInto<KeyOf>(copy, shift + levelBits, e, combine, added)) return false;
+      self = replaceSlot(n, bit, Out<P>::of(std::move(copy)), false);
+      return true;
+    }
+    Ref<P> nc;
+    if (c->groupHash() == e.hash) {
+      Group<P> g{c->entries(), c->datamap, c.get()};
+      int i = indexIn<KeyOf>(g, KeyOf::key(e.payload));
+      if (i >= 0) {
+        if constexpr (std::is_same_v<C, KeepExisting>) {
+          return false;
+        } else {
+          Entry<P> ne{e.hash, std::invoke(combine, std::move(e.payload), std::as_const(g.first[i].payload))};
+          nc = collisionWith(g, i, std::move(ne));
+        }
+      } else {
+        ++added;
+        nc = collisionWith(g, -1, std::move(e));
+      }
+    } else {
+      ++added;
+      nc = pairOf(Out<P>::of(c), Out<P>::of(std::move(e)), shift + levelBits);
+    }
+    if (mine) {
+      c = std::move(nc);
+    } else {
+      self = replaceSlot(n, bit, Out<P>::of(std::move(nc)), false);
+    }
+    return true;
+  }
+  ++added;
+  self = replaceSlot(n, bit, Out<P>::of(std::move(e)), mine);
+  return true;
+}
+
+// insertInto for a whole trie, which may be empty.
+template <class KeyOf, class P, class C>
+bool insertRoot(Ref<P>& root, Entry<P>& e, C& combine, Int& added) {
+  if (!root) {
+    Builder<P> b(bitAt(e.hash, 0), 0);
+    b.entry(std::move(e));
+    root = b.done();
+    ++added;
+    return true;
+  }
+  return insertInto<KeyOf>(root, 0, e, combine, added);
+}
+
+// ---------------------------------------------------------------------------
+// Deletion
+
+// The subtree n (a bitmap node at `shift`) without the key k of hash h, in
+// out; false (and out untouched) when the key is absent.
+template <class KeyOf, class P, class K>
+bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out) {
+  const bool root = shift == 0;
+  const Bitmap bit = bitAt(h, shift);
+  Node<P>* mut = const_cast<Node<P>*>(n);  // replaceSlot copies: nothing is stolen
+  if (n->datamap & bit) {
+    const Entry<P>& x = n->entries()[slotIndex(n->datamap, bit)];
+    if (!(x.hash == h && KeyOf::key(x.payload) == k)) return false;
+    Bitmap rest = (n->datamap | n->nodemap) & ~bit;
+    if (!rest) {
+      out = Out<P>();
+      return true;
+    }
+    if (!root && std::has_single_bit(rest)) {
+      Slot<P> other = slotOf(n, rest);
+      if (other.group()) {
+        out = other.share();
+        return true;
+      }
+    }
+    out = Out<P>::of(replaceSlot(mut, bit, Out<P>(), false));
+    return true;
+  }
+  if (!(n->nodemap & bit)) return false;
+  const Node<P>* c = n->children()[slotIndex(n->nodemap, bit)].get();
+  Out<P> sub;
+  if (c->collision) {
+    if (c->groupHash() != h) return false;
+    Group<P> g{c->entries(), c->datamap, c};
+    int i = indexIn<KeyOf>(g, k);
+    if (i < 0) return false;
+    if (g.count == 2) {
+      sub = Out<P>::of(g.first[1 - i]);
+    } else {
+      Builder<P> b(g.count - 1, 0, true);
+      for (unsigned j = 0; j < g.count; ++j)
+        if (static_cast<int>(j) != i) b.entry(g.first[j]);
+      sub = Out<P>::of(b.done());
+    }
+  } else if (!eraseFrom<KeyOf>(c, shift + levelBits, h, k, sub)) {
+    return false;
+  }
+  if (!root && sub.group() && (n->datamap | n->nodemap) == bit) {
+    out = std::move(sub);  // n held only this subtree: it gives way too
+    return true;
+  }
+  out = Out<P>::of(replaceSlot(mut, bit, std::move(sub), false));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Union: every key of a and b; a key of both gets combine(a's, b's), in
+// every case (single entries, an entry against a collision node, two
+// collision nodes). Keys of equal hash and different keys form a collision
+// node holding a's entries first.
+
+template <class KeyOf, class P, class C>
+struct Union {
+  C& combine;
+  Int common = 0;
+
+  Out<P> groups(const Group<P>& a, const Group<P>& b, unsigned shift) {
+    if (a.hash() != b.hash()) return Out<P>::of(pairOf(a.share(), b.share(), shift));
+    const Hash h = a.hash();
+    if (a.count == 1 && b.count == 1) {
+      if (KeyOf::key(a.first->payload) == KeyOf::key(b.first->payload)) {
+        ++common;
+        return Out<P>::of(Entry<P>{h, std::invoke(combine, a.first->payload, b.first->payload)});
+      }
+    }
+    std::vector<Entry<P>> es;
+    std::vector<char> used(b.count, 0);
+    es.reserve(a.count + b.count);
+    for (unsigned i = 0; i < a.count; ++i) {
+      int j = indexIn<KeyOf>(b, KeyOf::key(a.first[i].payload));
+      if (j < 0) {
+        es.push_back(a.first[i]);
+      } else {
+        used[static_cast<unsigned>(j)] = 1;
+        ++common;
+        es.push_back(Entry<P>{h, std::invoke(combine, a.first[i].payload, b.first[j].payload)});
+      }
+    }
+    for (unsigned j = 0; j < b.count; ++j)
+      if (!used[j]) es.push_back(b.first[j]);
+    return groupOf(es);
+  }
+
+  // g (of the first map when left) into the subtree t at `shift`.
+  Out<P> into(const Group<P>& g, const Node<P>* t, unsigned shift, bool left) {
+    const Bitmap bit = bitAt(g.hash(), shift);
+    Slot<P> s = slotOf(t, bit);
+    Out<P> sub;
+    if (!s) {
+      sub = g.share();
+    } else if (s.group()) {
+      sub = left ? groups(g, s.asGroup(), shift + levelBits) : groups(s.asGroup(), g, shift + levelBits);
+    } else {
+      sub = into(g, s.child, shift + levelBits, left);
+    }
+    return Out<P>::of(replaceSlot(const_cast<Node<P>*>(t), bit, std::move(sub), false));
+  }
+
+  Out<P> nodes(const Node<P>* a, const Node<P>* b, unsigned shift) {
+    Out<P> out[32];
+    for (Bitmap rest = a->datamap | a->nodemap | b->datamap | b->nodemap; rest; rest &= rest - 1) {
+      const Bitmap bit = lowestBit(rest);
+      Slot<P> sa = slotOf(a, bit), sb = slotOf(b, bit);
+      Out<P>& o = out[std::countr_zero(bit)];
+      if (!sb) {
+        o = sa.share();
+      } else if (!sa) {
+        o = sb.share();
+      } else if (sa.group() && sb.group()) {
+        o = groups(sa.asGroup(), sb.asGroup(), shift + levelBits);
+      } else if (sa.group()) {
+        o = into(sa.asGroup(), sb.child, shift + levelBits, true);
+      } else if (sb.group()) {
+        o = into(sb.asGroup(), sa.child, shift + levelBits, false);
+      } else {
+        o = nodes(sa.child, sb.child, shift + levelBits);
+      }
+    }
+    return assemble(out, shift == 0);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Intersection: the keys of both, with combine(a's, b's), in a's order
+// inside a collision node.
+
+template <class KeyOf, class PA, class PB, class PR, class C>
+struct Intersection {
+  C& combine;
+  Int count = 0;
+
+  Out<PR> groups(const Group<PA>& a, const Group<PB>& b) {
+    if (!a.count || !b.count || a.hash() != b.hash()) return {};
+    const Hash h = a.hash();
+    std::vector<Entry<PR>> es;
+    for (unsigned i = 0; i < a.count; ++i) {
+      for (unsigned j = 0; j < b.count; ++j) {
+        if (KeyOf::key(a.first[i].payload) == KeyOf::key(b.first[j].payload)) {
+          es.push_back(Entry<PR>{h, std::invoke(combine, a.first[i].payload, b.first[j].payload)});
+          break;
+        }
+      }
+    }
+    count += static_cast<Int>(es.size());
+    return groupOf(es);
+  }
+
+  Out<PR> nodes(const Node<PA>* a, const Node<PB>* b, unsigned shift) {
+    Out<PR> out[32];
+    const unsigned below = shift + levelBits;
+    for (Bitmap rest = (a->datamap | a->nodemap) & (b->datamap | b->nodemap); rest; rest &= rest - 1) {
+      const Bitmap bit = lowestBit(rest);
+      Slot<PA> sa = slotOf(a, bit);
+      Slot<PB> sb = slotOf(b, bit);
+      Out<PR>& o = out[std::countr_zero(bit)];
+      if (sa.group() && sb.group()) {
+        o = groups(sa.asGroup(), sb.asGroup());
+      } else if (sa.group()) {
+        Group<PA> ga = sa.asGroup();
+        o = groups(ga, findGroup(sb.child, below, ga.hash()));
+      } else if (sb.group()) {
+        Group<PB> gb = sb.asGroup();
+        o = groups(findGroup(sa.child, below, gb.hash()), gb);
+      } else {
+        o = nodes(sa.child, sb.child, below);
+      }
+    }
+    return assemble(out, shift == 0);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Filtering and mapping (shapes kept or shrunk, never re-placed)
+
+// The entries whose payload f maps to a value (f gives a Maybe of PR).
+template <class P, class PR, class F>
+struct MapMaybe {
+  F& f;
+  Int count = 0;
+
+  Out<PR> node(const Node<P>* n, bool root) {
+    if (n->collision) {
+      std::vector<Entry<PR>> es;
+      const Entry<P>* xs = n->entries();
+      for (unsigned i = 0; i < n->datamap; ++i) {
+        auto r = std::invoke(f, xs[i].payload);
+        if (r) es.push_back(Entry<PR>{xs[i].hash, std::move(*r)});
+      }
+      count += static_cast<Int>(es.size());
+      return groupOf(es);
+    }
+    Out<PR> out[32];
+    const Entry<P>* es = n->entries();
+    const Ref<P>* cs = n->children();
+    unsigned ei = 0, ci = 0;
+    for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
+      const Bitmap bit = lowestBit(rest);
+      Out<PR>& o = out[std::countr_zero(bit)];
+      if (n->datamap & bit) {
+        const Entry<P>& e = es[ei++];
+        auto r = std::invoke(f, e.payload);
+        if (r) {
+          o.entry.emplace(Entry<PR>{e.hash, std::move(*r)});
+          ++count;
+        }
+      } else {
+        o = node(cs[ci++].get(), false);
+      }
+    }
+    return assemble(out, root);
+  }
+};
+
+// The entries p accepts; a subtree p keeps whole is shared, not copied.
+template <class P, class F>
+struct Filter {
+  F& p;
+  Int count = 0;
+
+  Out<P> node(const Node<P>* n, bool root, bool& same) {
+    if (n->collision) {
+      const Entry<P>* xs = n->entries();
+      std::vector<char> keep(n->datamap, 0);
+      unsigned kept = 0;
+      for (unsigned i = 0; i < n->datamap; ++i) {
+        if (std::invoke(p, xs[i].payload)) {
+          keep[i] = 1;
+          ++kept;
+        }
+      }
+      count += kept;
+      same = kept == n->datamap;
+      if (same) return Out<P>::of(Ref<P>::share(n));
+      std::vector<Entry<P>> es;
+      for (unsigned i = 0; i < n->datamap; ++i)
+        if (keep[i]) es.push_back(xs[i]);
+      return groupOf(es);
+    }
+    Out<P> subs[32];
+    Bitmap keep = 0;
+    bool all = true;
+    const Entry<P>* es = n->entries();
+    const Ref<P>* cs = n->children();
+    unsigned ei = 0, ci = 0;
+    for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
+      const Bitmap bit = lowestBit(rest);
+      if (n->datamap & bit) {
+        if (std::invoke(p, es[ei++].payload)) {
+          keep |= bit;
+          ++count;
+        } else {
+          all = false;
+        }
+      } else {
+        bool s = false;
+        subs[std::countr_zero(bit)] = node(cs[ci++].get(), false, s);
+        all = all && s;
+      }
+    }
+    same = all;
+    if (all) return Out<P>::of(Ref<P>::share(n));
+    for (Bitmap rest = keep; rest; rest &= rest - 1) {
+      const Bitmap bit = lowestBit(rest);
+      subs[std::countr_zero(bit)].entry.emplace(es[slotIndex(n->datamap, bit)]);
+    }
+    return assemble(subs, root);
+  }
+};
+
+// The same shape with every payload through f, in the walk's order.
+template <class PR, class P, class F>
+Ref<PR> mapNode(const Node<P>* n, F& f) {
+  if (n->collision) {
+    Builder<PR> b(n->datamap, 0, true);
+    const Entry<P>* es = n->entries();
+    for (unsigned i = 0; i < n->datamap; ++i) b.entry(Entry<PR>{es[i].hash, std::invoke(f, es[i].payload)});
+    return b.done();
+  }
+  Builder<PR> b(n->datamap, n->nodemap);
+  const Entry<P>* es = n->entries();
+  const Ref<P>* cs = n->children();
+  unsigned ei = 0, ci = 0;
+  for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
+    if (n->datamap & lowestBit(rest)) {
+      const Entry<P>& e = es[ei++];
+      b.entry(Entry<PR>{e.hash, std::invoke(f, e.payload)});
+    } else {
+      b.child(mapNode<PR>(cs[ci++].get(), f));
+    }
+  }
+  return b.done();
+}
+
+// ---------------------------------------------------------------------------
+// Walks. The order: ascending bit position in each node, an entry or a
+// whole subtree per bit, so entries follow their hashes read five bits at a
+// time from the lowest; a collision node in its stored order.
+
+template <class P, class F>
+void forEach(const Node<P>* n, F& f) {
+  if (!n) return;
+  const Entry<P>* es = n->entries();
+  if (n->collision) {
+    for (unsigned i = 0; i < n->datamap; ++i) std::invoke(f, es[i].payload);
+    return;
+  }
+  const Ref<P>* cs = n->children();
+  unsigned ei = 0, ci = 0;
+  for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
+    if (n->datamap & lowestBit(rest)) {
+      std::invoke(f, es[ei++].payload);
+    } else {
+      forEach(cs[ci++].get(), f);
+    }
+  }
+}
+
+// The same walk from the last entry to the first.
+template <class P, class F>
+void forEachReverse(const Node<P>* n, F& f) {
+  if (!n) return;
+  const Entry<P>* es = n->entries();
+  if (n->collision) {
+    for (unsigned i = n->datamap; i-- > 0;) std::invoke(f, es[i].payload);
+    return;
+  }
+  const Ref<P>* cs = n->children();
+  unsigned ei = n->entryCount(), ci = n->childCount();
+  for (Bitmap rest = n->datamap | n->nodemap; rest;) {
+    const Bitmap bit = Bitmap(1) << (31 - std::countl_zero(rest));
+    rest &= ~bit;
+    if (n->datamap & bit) {
+      std::invoke(f, es[--ei].payload);
+    } else {
+      forEachReverse(cs[--ci].get(), f);
+    }
+  }
+}
+
+// The walk as an iterator over const P&, with an explicit stack.
+template <class P>
+class Iter {
+ public:
+  using value_type = P;
+  using reference = const P&;
+  using pointer = const P*;
+  using difference_type = std::ptrdiff_t;
+  using iterator_category = std::forward_iterator_tag;
+
+  Iter() noexcept = default;
+  explicit Iter(const Node<P>* root) {
+    if (root) {
+      push(root);
+      advance();
+    }
+  }
+  const P& operator*() const noexcept { return cur_->payload; }
+  const P* operator->() const noexcept { return &cur_->payload; }
+  Iter& operator++() {
+    advance();
+    return *this;
+  }
+  Iter operator++(int) {
+    Iter t = *this;
+    advance();
+    return t;
+  }
+  friend bool operator==(const Iter& a, const Iter& b) noexcept { return a.cur_ == b.cur_; }
+
+ private:
+  struct Frame {
+    const Node<P>* n;
+    Bitmap rest;  // bits not yet visited (a collision node: entries left)
+    unsigned ei, ci;
+  };
+  void push(const Node<P>* n) noexcept {
+    stack_[depth_++] = Frame{n, n->collision ? n->datamap : (n->datamap | n->nodemap), 0, 0};
+  }
+  void advance() noexcept {
+    while (depth_ > 0) {
+      Frame& f = stack_[depth_ - 1];
+      if (!f.rest) {
+        --depth_;
+        continue;
+      }
+      if (f.n->collision) {
+        --f.rest;
+        cur_ = f.n->entries() + f.ei++;
+        return;
+      }
+      const Bitmap bit = lowestBit(f.rest);
+      f.rest &= f.rest - 1;
+      if (f.n->datamap & bit) {
+        cur_ = f.n->entries() + f.ei++;
+        return;
+      }
+      push(f.n->children()[f.ci++].get());
+    }
+    cur_ = nullptr;
+  }
+
+  Frame stack_[maxDepth]{};
+  unsigned depth_ = 0;
+  const Entry<P>* cur_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Equality and checking
+
+// Equal key sets have equal shapes, so the tries are compared node by
+// node; inside collision nodes by key.
+template <class KeyOf, class P>
+bool equal(const Node<P>* a, const Node<P>* b) {
+  if (a == b) return true;
+  if (!a || !b || a->collision != b->collision || a->datamap != b->datamap) return false;
+  const Entry<P>* ea = a->entries();
+  const Entry<P>* eb = b->entries();
+  if (a->collision) {
+    if (a->groupHash() != b->groupHash()) return false;
+    Group<P> gb{eb, b->datamap, b};
+    for (unsigned i = 0; i < a->datamap; ++i) {
+      int j = indexIn<KeyOf>(gb, KeyOf::key(ea[i].payload));
+      if (j < 0 || !(ea[i].payload == eb[j].payload)) return false;
+    }
+    return true;
+  }
+  if (a->nodemap != b->nodemap) return false;
+  for (unsigned i = 0, n = a->entryCount(); i < n; ++i)
+    if (ea[i].hash != eb[i].hash || !(ea[i].payload == eb[i].payload)) return false;
+  for (unsigned i = 0, n = a->childCount(); i < n; ++i)
+    if (!equal<KeyOf>(a->children()[i].get(), b->children()[i].get())) return false;
+  return true;
+}
+
+// The layout invariants of a trie of `size` entries: each stored hash is
+// hashOf(key) and leads to where its entry sits, no key twice, a collision
+// node holds two or more keys of one hash, and no subtree below the root is
+// a lone entry or a lone collision node. Hashes every key: for tests.
+template <class KeyOf, class P, class H>
+bool valid(const Node<P>* root, Int size, H&& hashOf) {
+  Int seen = 0;
+  auto check = [&](auto& self, const Node<P>* n, unsigned shift, Hash prefix) -> bool {
+    const Hash mask = shift >= 64 ? ~Hash(0) : (Hash(1) << shift) - 1;
+    auto placed = [&](const Entry<P>& e) {
+      return e.hash == static_cast<Hash>(hashOf(KeyOf::key(e.payload))) && (e.hash & mask) == prefix;
+    };
+    const Entry<P>* es = n->entries();
+    if (n->collision) {
+      if (n->datamap < 2 || shift == 0) return false;
+      for (unsigned i = 0; i < n->datamap; ++i) {
+        if (!placed(es[i]) || es[i].hash != es[0].hash) return false;
+        for (unsigned j = 0; j < i; ++j)
+          if (KeyOf::key(es[j].payload) == KeyOf::key(es[i].payload)) return false;
+      }
+      seen += n->datamap;
+      return true;
+    }
+    if (shift > 60 || (n->datamap & n->nodemap)) return false;
+    Bitmap all = n->datamap | n->nodemap;
+    if (!all) return false;
+    if (shift > 0 && std::has_single_bit(all)) {
+      if (n->datamap || n->children()[0]->collision) return false;
+    }
+    unsigned ei = 0, ci = 0;
+    for (Bitmap rest = all; rest; rest &= rest - 1) {
+      const Bitmap bit = lowestBit(rest);
+      const Hash here = prefix | (Hash(std::countr_zero(bit)) << shift);
+      if (n->datamap & bit) {
+        const Hash m = shift + levelBits >= 64 ? ~Hash(0) : (Hash(1) << (shift + levelBits)) - 1;
+        const Entry<P>& e = es[ei++];
+        if (e.hash != static_cast<Hash>(hashOf(KeyOf::key(e.payload))) || (e.hash & m) != here) return false;
+        ++seen;
+      } else if (!self(self, n->children()[ci++].get(), shift + levelBits, here)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!root) return size == 0;
+  return check(check, root, 0, 0) && seen == size;
+}
+
+}  // namespace strata::detail::hamt

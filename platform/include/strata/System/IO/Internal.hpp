@@ -1,0 +1,293 @@
+// The engine that runs actions. An IO<A> is a shared, immutable tree of
+// nodes; running it never spends a C++ frame per step. A node either
+// finishes at once (a pure value or a lifted function: a direct node, which
+// its parent calls in place), or pushes a continuation frame onto the
+// machine's own stack and names the node to run next. Machine::run loops:
+// when a value is ready it resumes the top frame. So binds nested either
+// way, long traversals and loops written as recursion through bind run in
+// constant C++ stack; the frames live in chunks on the heap.
+//
+// A value passes from a node to the frame above it through the machine's
+// register (put/take). Exceptions leave nodes and frames as C++ exceptions;
+// the loop then offers the exception to each frame from the top
+// (intercept) and pops those that decline, so a catch frame can take it
+// over. Thread cancellation (abi::__forced_unwind) is never offered.
+//
+//   template <class A> struct Twice final : Node<A> { ... Next run(Machine&, Owner) const override; };
+//   A a = runIO(IO<A>(std::make_shared<const Twice<A>>(...)));
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "strata/Basic.hpp"
+#include "strata/SharedRelease.hpp"
+
+namespace strata {
+
+template <class A>
+class IO;
+
+namespace detail::io {
+
+struct NodeBase;
+class Machine;
+
+// Keeps a node alive while it runs: its parent's owner when the node is a
+// part of a bigger action, its own when a continuation made it.
+using Owner = std::shared_ptr<const NodeBase>;
+
+// What the loop does next: run `node`, or, when it is null, hand the value
+// in the register to the top frame.
+struct Next {
+  const NodeBase* node = nullptr;
+  Owner owner;
+};
+
+enum : std::uint8_t {
+  kDirect = 1,  // a Direct<A>: call() gives the value without the machine
+  kLeaf = 2,    // its destruction releases no other node
+};
+
+struct NodeBase {
+  explicit NodeBase(std::uint8_t t = 0) noexcept : traits(t) {}
+  NodeBase(const NodeBase&) = delete;
+  NodeBase& operator=(const NodeBase&) = delete;
+  virtual ~NodeBase() = default;
+  // Runs the node. `self` keeps it alive (null when the caller's action
+  // does); a node that jumps to one of its own parts passes `self` on in
+  // the Next, and a frame that refers to the node holds it.
+  virtual Next run(Machine& m, Owner self) const = 0;
+  bool direct() const noexcept { return traits & kDirect; }
+  bool leaf() const noexcept { return traits & kLeaf; }
+  const std::uint8_t traits;
+};
+
+template <class A>
+struct Node : NodeBase {
+  using NodeBase::NodeBase;
+};
+
+// A node whose value needs no machine: a pure value, a lifted function.
+template <class A>
+struct Direct : Node<A> {
+  explicit Direct(bool leaf) noexcept : Node<A>(std::uint8_t(kDirect | (leaf ? kLeaf : 0))) {}
+  virtual A call() const = 0;
+  Next run(Machine& m, Owner self) const final;
+};
+
+template <class A>
+A callDirect(const Node<A>* n) {
+  return static_cast<const Direct<A>*>(n)->call();
+}
+
+// A continuation on the machine's stack. A frame is resumed when the action
+// it waits for has put its value in the register, or after it took over an
+// exception. resume pops the frame (Machine::pop destroys it) unless it
+// waits for another value.
+struct Frame {
+  Frame() = default;
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  virtual ~Frame() = default;
+  virtual Next resume(Machine& m) = 0;
+  // An exception is passing: return true to take it over (the frame keeps
+  // what it needs and is resumed next), false to be popped.
+  virtual bool intercept(Machine&, const std::exception_ptr&) { return false; }
+
+ private:
+  friend class Machine;
+  Frame* below_ = nullptr;
+};
+
+// A frame that refers to the node which pushed it and keeps it alive.
+template <class N>
+struct NodeFrame : Frame {
+  const N* n;
+  Owner own;
+  NodeFrame(const N* node, Owner o) noexcept : n(node), own(std::move(o)) {}
+};
+
+class Machine {
+ public:
+  Machine() noexcept;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+  ~Machine();
+
+  // Runs from t until no frame is left; the result is then in the register.
+  void run(Next t);
+
+  template <class T, class... Args>
+  T* push(Args&&... args) {
+    static_assert(std::is_base_of_v<Frame, T>);
+    char* p = alignUp(top_, alignof(T));
+    const bool fresh = sizeof(T) > std::size_t(end_ - p);
+    if (fresh) p = grow(sizeof(T), alignof(T));
+    T* f;
+    try {
+      f = ::new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
+    } catch (...) {
+      if (fresh) leaveChunk();
+      throw;
+    }
+    top_ = p + sizeof(T);
+    Frame* b = f;
+    if (fresh) enteredChunk(b);
+    b->below_ = frames_;
+    frames_ = b;
+    return f;
+  }
+  // Destroys the top frame.
+  void pop() noexcept {
+    Frame* f = frames_;
+    frames_ = f->below_;
+    f->~Frame();
+    if (f == chunkFirst_)
+      leaveChunk();
+    else
+      top_ = reinterpret_cast<char*>(f);
+  }
+  Frame* top() const noexcept { return frames_; }
+
+  // The register: one value in flight between a node and the frame above.
+  template <class T, class U>
+  void put(U&& v) {
+    if constexpr (sizeof(T) <= sizeof(small_) && alignof(T) <= alignof(std::max_align_t)) {
+      held_ = ::new (static_cast<void*>(small_)) T(std::forward<U>(v));
+      dispose_ = [](void* p) noexcept { static_cast<T*>(p)->~T(); };
+    } else {
+      held_ = new T(std::forward<U>(v));
+      dispose_ = [](void* p) noexcept { delete static_cast<T*>(p); };
+    }
+  }
+  template <class T>
+  T take() {
+    T* p = static_cast<T*>(held_);
+    T v(std::move(*p));
+    drop();
+    return v;
+  }
+  void drop() noexcept {
+    if (held_) dispose_(held_);
+    held_ = nullptr;
+  }
+
+ private:
+  // A heap chunk of the stack: where the top was in the chunk below when
+  // this one was entered, and its first frame, popping which leaves it.
+  struct Chunk {
+    char* begin;
+    char* end;
+    char* below;
+    Frame* first;
+  };
+  static char* alignUp(char* p, std::size_t a) noexcept {
+    auto u = reinterpret_cast<std::uintptr_t>(p);
+    return p + ((std::uintptr_t(0) - u) & (a - 1));
+  }
+  // Moves to the next chunk, making it big enough; gives the frame's place.
+  char* grow(std::size_t size, std::size_t align);
+  void enteredChunk(Frame* f) noexcept {
+    more_[chunk_ - 1].first = f;
+    chunkFirst_ = f;
+  }
+  void leaveChunk() noexcept;
+  void drive(Next t);
+  Next recover();
+
+  Frame* frames_ = nullptr;
+  char* top_;
+  char* end_;
+  Frame* chunkFirst_ = nullptr;  // null in the inline chunk, which is never left
+  std::uint32_t chunk_ = 0;      // 0: the inline chunk; i: more_[i - 1]
+  std::vector<Chunk> more_;
+  void* held_ = nullptr;
+  void (*dispose_)(void*) noexcept = nullptr;
+  alignas(std::max_align_t) unsigned char small_[64];
+  alignas(std::max_align_t) char inline_[1024];
+};
+
+template <class A>
+Next Direct<A>::run(Machine& m, Owner) const {
+  m.put<A>(call());
+  return {};
+}
+
+// The Next that runs an action a continuation made, handing its ownership
+// to the loop.
+template <class A>
+Next enter(IO<A>&& act) noexcept {
+  auto p = std::move(act).release();
+  const NodeBase* n = p.get();
+  return Next{n, Owner(std::move(p))};
+}
+
+// The action that calls f.
+template <class A, class F>
+struct Lift final : Direct<A> {
+  F f;
+  explicit Lift(F g) : Direct<A>(std::is_trivially_destructible_v<F>), f(std::move(g)) {}
+  A call() const override { return A(std::invoke(f)); }
+};
+
+}  // namespace detail::io
+
+// An action yielding an A: building one performs nothing; runIO performs
+// it, and the same action may be run again. Cheap to copy (shared).
+template <class A>
+class IO {
+ public:
+  using value_type = A;
+  using NodePtr = std::shared_ptr<const detail::io::Node<A>>;
+
+  // The action that calls f.
+  template <class F>
+    requires(!std::same_as<std::decay_t<F>, IO> && std::invocable<const std::decay_t<F>&> &&
+             std::convertible_to<std::invoke_result_t<const std::decay_t<F>&>, A>)
+  explicit IO(F&& f)
+      : node_(std::make_shared<const detail::io::Lift<A, std::decay_t<F>>>(std::forward<F>(f))) {}
+  explicit IO(NodePtr n) noexcept : node_(std::move(n)) {}
+  IO(const IO&) = default;
+  IO(IO&&) noexcept = default;
+  IO& operator=(IO o) noexcept {
+    node_.swap(o.node_);
+    return *this;
+  }
+  // An action nested a million times deep is destroyed by a loop.
+  ~IO() {
+    if (node_ && !node_->leaf()) releaseShared(std::move(node_));
+  }
+
+  // Performs the action.
+  A run() const;
+
+  const NodePtr& node() const noexcept { return node_; }
+  NodePtr release() && noexcept { return std::move(node_); }
+
+ private:
+  NodePtr node_;
+};
+
+template <class A>
+A runIO(const IO<A>& act) {
+  const detail::io::Node<A>* n = act.node().get();
+  if (n->direct()) return detail::io::callDirect(n);
+  detail::io::Machine m;
+  m.run(detail::io::Next{n, {}});
+  return m.take<A>();
+}
+
+template <class A>
+A IO<A>::run() const {
+  return runIO(*this);
+}
+
+}  // namespace strata

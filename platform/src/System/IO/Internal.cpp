@@ -1,0 +1,92 @@
+#include "strata/System/IO/Internal.hpp"
+
+#include <algorithm>
+
+#include "strata/Control/Exception.hpp"
+
+namespace strata::detail::io {
+
+namespace {
+constexpr std::size_t kFirstHeapChunk = std::size_t(16) << 10;
+constexpr std::size_t kLargestChunk = std::size_t(1) << 20;
+}  // namespace
+
+Machine::Machine() noexcept : top_(inline_), end_(inline_ + sizeof(inline_)) {}
+
+Machine::~Machine() {
+  while (frames_) pop();
+  drop();
+  for (const Chunk& c : more_) ::operator delete(c.begin);
+}
+
+char* Machine::grow(std::size_t size, std::size_t align) {
+  // Chunks are kept once made, so a stack that shrinks and grows again
+  // reuses them; one too small for the frame that needs it is replaced.
+  const std::size_t need = size + align;
+  if (chunk_ == more_.size()) {
+    std::size_t want = more_.empty() ? kFirstHeapChunk
+                                     : std::min(kLargestChunk, 2 * std::size_t(more_.back().end - more_.back().begin));
+    want = std::max(want, need);
+    more_.reserve(more_.size() + 1);
+    char* b = static_cast<char*>(::operator new(want));
+    more_.push_back(Chunk{b, b + want, nullptr, nullptr});
+  } else if (std::size_t(more_[chunk_].end - more_[chunk_].begin) < need) {
+    char* b = static_cast<char*>(::operator new(need));
+    ::operator delete(more_[chunk_].begin);
+    more_[chunk_].begin = b;
+    more_[chunk_].end = b + need;
+  }
+  Chunk& c = more_[chunk_];
+  c.below = top_;
+  ++chunk_;
+  top_ = c.begin;
+  end_ = c.end;
+  return alignUp(top_, align);
+}
+
+void Machine::leaveChunk() noexcept {
+  top_ = more_[chunk_ - 1].below;
+  --chunk_;
+  if (chunk_ == 0) {
+    end_ = inline_ + sizeof(inline_);
+    chunkFirst_ = nullptr;
+  } else {
+    end_ = more_[chunk_ - 1].end;
+    chunkFirst_ = more_[chunk_ - 1].first;
+  }
+}
+
+void Machine::drive(Next t) {
+  for (;;) {
+    while (t.node) {
+      const NodeBase* n = t.node;
+      t = n->run(*this, std::move(t.owner));
+    }
+    if (!frames_) return;
+    t = frames_->resume(*this);
+  }
+}
+
+void Machine::run(Next t) {
+  for (;;) {
+    try {
+      drive(std::move(t));
+      return;
+    } catch (...) {
+      rethrowIfForcedUnwind();  // the frames go with the machine
+      t = recover();
+    }
+  }
+}
+
+// Called while an exception is being handled: pops the frames that decline
+// it, or rethrows it when none takes it over.
+Next Machine::recover() {
+  drop();
+  std::exception_ptr e = std::current_exception();
+  for (; frames_; pop())
+    if (frames_->intercept(*this, e)) return Next{};
+  throw;
+}
+
+}  // namespace strata::detail::io

@@ -1,0 +1,209 @@
+// Actions run in constant C++ stack: a million binds nested either way, the
+// list traversals over a million elements, a failure a million steps deep,
+// on a thread with a 1 MiB stack (which a frame per step would overflow).
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
+#include "strata/Control/Monad/ST.hpp"
+#include "strata/Data/Foldable.hpp"
+#include "strata/Data/Traversable.hpp"
+#include "strata/System/IO.hpp"
+#include "strata_test/SmallStack.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace strata {
+namespace {
+
+using strata_test::onSmallStack;
+
+constexpr Int kDeep = 1000000;
+
+// A step that the machine cannot call in place (a mapped action), beside
+// one it can (a lifted function): loops take different paths for each.
+IO<Int> direct(Int x) { return pure<TyIO>(x); }
+IO<Int> indirect(Int x) { return fmap([](Int v) { return v; }, pure<TyIO>(x)); }
+
+IO<Int> countDown(Int n, Int acc, bool viaFrames) {
+  if (n == 0) return pure<TyIO>(acc);
+  IO<Int> step = viaFrames ? indirect(1) : direct(1);
+  return strata::bind(step, [n, acc, viaFrames](Int one) { return countDown(n - 1, acc + one, viaFrames); });
+}
+
+TEST(IOStack, RightNestedBinds) {
+  onSmallStack([] {
+    for (bool viaFrames : {false, true}) EXPECT_EQ(runIO(countDown(kDeep, 0, viaFrames)), kDeep) << viaFrames;
+  });
+}
+
+TEST(IOStack, LeftNestedChains) {
+  onSmallStack([] {
+    IO<Int> acc = direct(0);
+    for (Int i = 0; i < kDeep; ++i) acc = strata::bind(acc, [](Int x) { return pure<TyIO>(x + 1); });
+    EXPECT_EQ(runIO(acc), kDeep);
+    EXPECT_EQ(runIO(acc), kDeep) << "runs again";
+    IO<Int> mapped = direct(0);
+    for (Int i = 0; i < kDeep; ++i) mapped = fmap([](Int x) { return x + 2; }, mapped);
+    EXPECT_EQ(runIO(mapped), 2 * kDeep);
+    IO<Int> seq = direct(0);
+    for (Int i = 0; i < kDeep; ++i) seq = strata::then(seq, indirect(i));
+    EXPECT_EQ(runIO(seq), kDeep - 1);
+  });
+}
+
+TEST(IOStack, TraversalsOfAMillion) {
+  onSmallStack([] {
+    List<Int> xs = rangeFromTo(Int(1), kDeep);
+    const Int total = kDeep * (kDeep + 1) / 2;
+    Int sum = 0;
+    auto add = [&sum](Int x) { return io([&sum, x] { sum += x; }); };
+    runIO(traverse_(add, xs));
+    EXPECT_EQ(sum, total);
+    runIO(forM_(xs, add));
+    EXPECT_EQ(sum, 2 * total);
+
+    // Results come back in order; the effects ran in order too.
+    Int last = 0;
+    bool inOrder = true;
+    List<Int> ys = runIO(mapM(
+        [&](Int x) {
+          return io([&, x] {
+            inOrder = inOrder && x == last + 1;
+            last = x;
+            return x * 2;
+          });
+        },
+        xs));
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(last, kDeep);
+    EXPECT_EQ(length(ys), kDeep);
+    EXPECT_EQ(ys.head(), 2);
+    EXPECT_EQ(index(ys, kDeep - 1), 2 * kDeep);
+
+    Int runs = 0;
+    runIO(replicateM_(kDeep, io([&runs] { ++runs; })));
+    runIO(replicateM_(kDeep, fmap([&runs](Unit) { return ++runs; }, pure<TyIO>(unit))));
+    runIO(replicateM_(0, io([&runs] { ++runs; })));
+    EXPECT_EQ(runs, 2 * kDeep);
+  });
+}
+
+// Raises at the last of a million nested steps.
+IO<Int> failAtBottom(Int n) {
+  if (n == 0) return io([]() -> Int { throw ErrorCall("bottom"); });
+  return strata::bind(indirect(n), [n](Int) { return failAtBottom(n - 1); });
+}
+
+TEST(IOStack, ExceptionAMillionDeepCaughtAtTheTop) {
+  onSmallStack([] {
+    IO<Int> left = io([]() -> Int { throw ErrorCall("bottom"); });
+    for (Int i = 0; i < kDeep; ++i) left = strata::bind(left, [](Int x) { return indirect(x + 1); });
+    IO<Int> inTraversal = fmap(
+        [](const List<Int>& r) { return length(r); },
+        mapM([](Int x) { return x < kDeep ? direct(x) : io([]() -> Int { throw ErrorCall("bottom"); }); },
+             rangeFromTo(Int(1), kDeep)));
+    for (const IO<Int>& deep : {left, failAtBottom(kDeep), inTraversal}) {
+      try {
+        runIO(deep);
+        ADD_FAILURE() << "no exception";
+      } catch (const ErrorCall& e) {
+        EXPECT_STREQ(e.what(), "bottom");
+      }
+      auto handled = catch_<ErrorCall>(deep, [](const ErrorCall& e) { return pure<TyIO>(Int(e.message().size())); });
+      EXPECT_EQ(runIO(handled), 6);
+    }
+  });
+}
+
+// A state carrier over IO, as the transformer carriers build one: the run
+// of a bind defers the inner run, so a left-nested chain is built as IO
+// steps when it runs, not as C++ calls.
+template <class A>
+struct StateIO {
+  using value_type = A;
+  Function<IO<std::pair<A, Int>>(Int)> run;
+};
+template <class A, class F>
+auto bindS(StateIO<A> m, F k) {
+  using B = typename std::invoke_result_t<F&, const A&>::value_type;
+  return StateIO<B>{[m, k](Int s) {
+    IO<std::pair<A, Int>> inner = deferM<TyIO>([m, s] { return m.run(s); });
+    return strata::bind(inner, [k](const std::pair<A, Int>& p) { return k(p.first).run(p.second); });
+  }};
+}
+template <class A>
+StateIO<A> tick(A a) {
+  return StateIO<A>{[a](Int s) { return pure<TyIO>(std::pair<A, Int>(a, s + 1)); }};
+}
+
+TEST(IOStack, CarrierOverIOStaysFlat) {
+  onSmallStack([] {
+    StateIO<Int> m = tick(Int(0));
+    for (Int i = 0; i < kDeep; ++i) m = bindS(m, [](Int x) { return tick(x + 1); });
+    auto [a, s] = runIO(m.run(5));
+    EXPECT_EQ(a, kDeep);
+    EXPECT_EQ(s, kDeep + 6);
+  });
+}
+
+ST<Int> countST(Int n, Int acc) {
+  if (n == 0) return pure<TyST>(acc);
+  return strata::bind(st([] { return Int(1); }), [n, acc](Int one) { return countST(n - 1, acc + one); });
+}
+
+TEST(IOStack, StateThreadsShareTheEngine) {
+  onSmallStack([] {
+    EXPECT_EQ(runST(countST(kDeep, 0)), kDeep);
+    ST<Int> left = st([] { return Int(0); });
+    for (Int i = 0; i < kDeep; ++i) left = fmap([](Int x) { return x + 1; }, left);
+    EXPECT_EQ(runIO(stToIO(left)), kDeep);
+    Int runs = 0;
+    runST(replicateM_(kDeep, st([&runs] { return ++runs; })));
+    EXPECT_EQ(runs, kDeep);
+  });
+}
+
+// A thread cancelled inside nested catch frames and choices ends: the
+// cancellation is no exception a handler may take.
+TEST(IOStack, CancellationPassesEveryHandler) {
+  static std::atomic<bool> started;
+  static std::atomic<bool> handled;
+  started = false;
+  handled = false;
+  auto body = [](void*) -> void* {
+    IO<Int> wait = io([]() -> Int {
+      started = true;
+#if defined(__SANITIZE_ADDRESS__)
+      // Cancellation unwinds the stack without telling the address
+      // sanitizer, as a throw would; tell it here.
+      __asan_handle_no_return();
+#endif
+      for (;;) ::usleep(1000);  // a cancellation point
+    });
+    auto any = [](const std::exception&) {
+      handled = true;
+      return pure<TyIO>(Int(0));
+    };
+    IO<Int> inMany = strata::then(many(wait), wait);
+    IO<Int> nested = alt(catch_<std::exception>(strata::then(indirect(1), inMany), any), pure<TyIO>(Int(2)));
+    runIO(nested);
+    return nullptr;
+  };
+  pthread_t t;
+  ASSERT_EQ(pthread_create(&t, nullptr, body, nullptr), 0);
+  while (!started) ::usleep(1000);
+  ASSERT_EQ(pthread_cancel(t), 0);
+  void* result = nullptr;
+  ASSERT_EQ(pthread_join(t, &result), 0);
+  EXPECT_EQ(result, PTHREAD_CANCELED);
+  EXPECT_FALSE(handled);
+}
+
+}  // namespace
+}  // namespace strata
