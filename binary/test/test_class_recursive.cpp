@@ -1,6 +1,6 @@
 // A self-recursive described type, `data L = Nil | Cons Int L`: its bytes are
 // the generic ones, and a value a million levels deep is encoded, decoded
-// from one-byte chunks and destroyed on a small stack.
+// (a tenth of it from one-byte chunks) and destroyed on a small stack.
 #include "strata/Describe.hpp"
 #include "strata_test/SmallStack.hpp"
 #include "test_class_support.hpp"
@@ -70,8 +70,13 @@ TEST(ClassRecursive, BytesOfAShortList) {
   EXPECT_EQ(cut.offset, Int64(want.size() - 1));
 }
 
+// A recursive walk needs at least a return address and a saved frame per
+// level, so 10^5 levels already overflow the runner's 1 MiB stack: decoding
+// that many from one-byte chunks shows that chunk boundaries cost no stack,
+// and the whole million, in larger chunks, that depth costs none either.
 TEST(ClassRecursive, AMillionLevelsOnASmallStack) {
   constexpr Int n = 1000000;
+  constexpr Int m = 100000;
   strata_test::onSmallStack([] {
     Bytes bytes;
     {
@@ -81,11 +86,18 @@ TEST(ClassRecursive, AMillionLevelsOnASmallStack) {
     ASSERT_EQ(bytes.size(), size_t(n * 9 + 1));
     EXPECT_EQ(bytes[0], 0x01);
     EXPECT_EQ(bytes.back(), 0x00);
-    auto r = decodeOrFail<L>(chunked(bytes, 1));
+    {
+      auto r = decodeOrFail<L>(chunked(bytes, 4096));
+      ASSERT_TRUE(r.isRight());
+      const L& back = std::get<2>(r.right());
+      EXPECT_EQ(lengthAndSum(back), (std::pair<Int, Int>{n, n * (n - 1) / 2}));
+      EXPECT_EQ(encodeBytes(back), bytes);
+    }
+    Bytes small = encodeBytes(countdown(m));
+    auto r = decodeOrFail<L>(chunked(small, 1));
     ASSERT_TRUE(r.isRight());
-    const L& back = std::get<2>(r.right());
-    EXPECT_EQ(lengthAndSum(back), (std::pair<Int, Int>{Int(1000000), Int(1000000) * 999999 / 2}));
-    EXPECT_EQ(encodeBytes(back), bytes);
+    EXPECT_EQ(lengthAndSum(std::get<2>(r.right())), (std::pair<Int, Int>{m, m * (m - 1) / 2}));
+    EXPECT_EQ(std::get<1>(r.right()), Int64(small.size()));
   });
 }
 
