@@ -75,8 +75,8 @@ TEST(ClassRecursive, BytesOfAShortList) {
 // that many from one-byte chunks shows that chunk boundaries cost no stack,
 // and the whole million, in larger chunks, that depth costs none either.
 TEST(ClassRecursive, AMillionLevelsOnASmallStack) {
-  constexpr Int n = 1000000;
-  constexpr Int m = 100000;
+  static constexpr Int n = 1000000;
+  static constexpr Int m = 100000;
   strata_test::onSmallStack([] {
     Bytes bytes;
     {
