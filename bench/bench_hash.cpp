@@ -1,10 +1,11 @@
 // Hashing against the plain loops it should match: the byte hash against a
 // hand FNV-1 loop (and XXH3 for context, when its header is installed), the
-// scalar hashes against std::hash, text and list hashes against a hand loop
-// over the same data.
+// salted scalar hashes against the same multiply-xor fold written by hand,
+// text and list hashes against a hand loop over the same data.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <vector>
@@ -62,13 +63,90 @@ BENCHMARK(BM_PlainFnv1)->Arg(16)->Arg(1024)->Arg(1 << 20);
 BENCHMARK(BM_HashableFnvHash)->Arg(16)->Arg(1024)->Arg(1 << 20);
 BENCHMARK(BM_ByteStringHash)->Arg(16)->Arg(1024)->Arg(1 << 20);
 
-// Scalars: a stream of values, so the loop measures the hash, not a constant.
+// The salted hash of a 16-byte string, each result the salt of the next so
+// the loop runs at the latency of the mixing chain: against the plain loop
+// over the same bytes, once with the length mixed first as the string hash
+// does (the same work) and once without it.
+constexpr std::uint64_t fnvP = 0x100000001b3ull;
+void BM_PlainFnv1Chained16(benchmark::State& st) {
+  auto v = bytes(16);
+  std::uint64_t s = 0xcbf29ce484222325ull;
+  for (auto _ : st) {
+    s = plainFnv1(v.data(), v.size(), s);
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetBytesProcessed(st.iterations() * 16);
+}
+void BM_PlainFnv1LengthFirstChained16(benchmark::State& st) {
+  auto v = bytes(16);
+  std::uint64_t s = 0xcbf29ce484222325ull;
+  for (auto _ : st) {
+    s = plainFnv1(v.data(), v.size(), (s * fnvP) ^ v.size());
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetBytesProcessed(st.iterations() * 16);
+}
+void BM_ByteStringHashWithSaltChained16(benchmark::State& st) {
+  auto v = bytes(16);
+  auto b = bytestring::ByteString::copy(v.data(), Int(v.size()));
+  Int s = defaultSalt;
+  for (auto _ : st) {
+    s = hashWithSalt(s, b);
+    benchmark::DoNotOptimize(s);
+  }
+  st.SetBytesProcessed(st.iterations() * 16);
+}
+BENCHMARK(BM_PlainFnv1Chained16);
+BENCHMARK(BM_PlainFnv1LengthFirstChained16);
+BENCHMARK(BM_ByteStringHashWithSaltChained16);
+
+// Scalars: a stream of values folded into one salt, each hash taking the
+// previous result as its salt (so no multiply can be hoisted out of the
+// loop), against the same fold written by hand.
 template <class T>
 std::vector<T> scalars() {
   std::vector<T> v(1024);
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<T>(i * 2654435761u + 1);
   return v;
 }
+// The word each scalar mixes in, written out: the value itself, and for a
+// Double its bits xor K, 0 for both zeros.
+std::uint64_t handWord(Int x) { return std::uint64_t(x); }
+std::uint64_t handWord(Word64 x) { return x; }
+std::uint64_t handWord(Double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, 8);
+  return x == 0.0 ? 0 : bits ^ 0xaf63bd4c8601b7dfull;
+}
+template <class T>
+void BM_HandMix(benchmark::State& st) {
+  auto v = scalars<T>();
+  for (auto _ : st) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const T& x : v) h = (h * fnvP) ^ handWord(x);
+    benchmark::DoNotOptimize(h);
+  }
+  st.SetItemsProcessed(st.iterations() * Int(v.size()));
+}
+template <class T>
+void BM_HashWithSalt(benchmark::State& st) {
+  auto v = scalars<T>();
+  for (auto _ : st) {
+    Int h = defaultSalt;
+    for (const T& x : v) h = hashWithSalt(h, x);
+    benchmark::DoNotOptimize(h);
+  }
+  st.SetItemsProcessed(st.iterations() * Int(v.size()));
+}
+BENCHMARK(BM_HandMix<Int>);
+BENCHMARK(BM_HashWithSalt<Int>);
+BENCHMARK(BM_HandMix<Word64>);
+BENCHMARK(BM_HashWithSalt<Word64>);
+BENCHMARK(BM_HandMix<Double>);
+BENCHMARK(BM_HashWithSalt<Double>);
+
+// The unsalted hash of each Double on its own, against std::hash<double>
+// (a byte hash of its own, so a real peer): the hashes of a stream, summed.
 template <class T>
 void BM_StdHash(benchmark::State& st) {
   auto v = scalars<T>();
@@ -90,29 +168,8 @@ void BM_Hash(benchmark::State& st) {
   }
   st.SetItemsProcessed(st.iterations() * Int(v.size()));
 }
-// One salt for the whole stream (not a chain through the results), as the
-// std::hash loop hashes each value on its own.
-template <class T>
-void BM_HashWithSalt(benchmark::State& st) {
-  auto v = scalars<T>();
-  Int salt = defaultSalt;
-  benchmark::DoNotOptimize(salt);
-  for (auto _ : st) {
-    Word64 acc = 0;
-    for (const T& x : v) acc += Word64(hashWithSalt(salt, x));
-    benchmark::DoNotOptimize(acc);
-  }
-  st.SetItemsProcessed(st.iterations() * Int(v.size()));
-}
-BENCHMARK(BM_StdHash<Int>);
-BENCHMARK(BM_Hash<Int>);
-BENCHMARK(BM_HashWithSalt<Int>);
-BENCHMARK(BM_StdHash<Word64>);
-BENCHMARK(BM_Hash<Word64>);
-BENCHMARK(BM_HashWithSalt<Word64>);
 BENCHMARK(BM_StdHash<Double>);
 BENCHMARK(BM_Hash<Double>);
-BENCHMARK(BM_HashWithSalt<Double>);
 
 // A 20-byte text: the hash against the plain loop over the same bytes with
 // the length mixed first.

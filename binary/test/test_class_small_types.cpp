@@ -98,6 +98,8 @@ TEST(ClassSmallTypes, WrappersAreWhatTheyHold) {
   EXPECT_EQ(encodeBytes(Max(Int(5))), five);
   EXPECT_EQ(encodeBytes(First(Int(5))), five);
   EXPECT_EQ(encodeBytes(Last(Int(5))), five);
+  EXPECT_EQ(encodeBytes(WrappedMonoid(Int(5))), five);
+  EXPECT_EQ(decodeAll<WrappedMonoid<Int>>(five), WrappedMonoid(Int(5)));
   EXPECT_EQ(encodeBytes(Identity(unit)), Bytes{});
   EXPECT_EQ(decodeAll<First<Unit>>(Bytes{}), First(unit));
   EXPECT_EQ(encodeBytes(monoid::First(Maybe<Unit>(unit))), (Bytes{1}));
@@ -109,6 +111,26 @@ TEST(ClassSmallTypes, WrappersAreWhatTheyHold) {
   EXPECT_EQ(half.offset, 8);
   EXPECT_EQ(half.message, "not enough bytes");
   EXPECT_EQ(encodeBytes(List<Sum<Int>>{Sum(Int(1)), Sum(Int(2))}), encodeBytes(List<Int>{1, 2}));
+
+  // Alt is the functor value it holds, in that value's format.
+  using AM = Alt<TyMaybe, Int>;
+  const Bytes just3{1, 0, 0, 0, 0, 0, 0, 0, 3};
+  EXPECT_EQ(encodeBytes(AM(Just(Int(3)))), just3);
+  EXPECT_EQ(decodeAll<AM>(just3), AM(Just(Int(3))));
+  EXPECT_EQ(decodeAll<AM>(Bytes{0}), AM(Nothing));
+  using AL = Alt<TyCon<List>, Word8>;
+  EXPECT_EQ(encodeBytes(AL(List<Word8>{7, 8})), encodeBytes(List<Word8>{7, 8}));
+  EXPECT_EQ(decodeAll<AL>(encodeBytes(List<Word8>{7, 8})), AL(List<Word8>{7, 8}));
+  // Failures are the held reader's, at its offset.
+  Outcome cut = decodeOutcome<AM>(Bytes{1, 0, 0});
+  EXPECT_EQ(cut.offset, 1);
+  EXPECT_EQ(cut.message, "not enough bytes");
+  EXPECT_EQ(decodeOutcome<WrappedMonoid<Int>>(Bytes{0, 0}).message, "not enough bytes");
+  // Lists of them: the count, then each held value.
+  EXPECT_EQ(encodeBytes(List<AM>{AM(Nothing), AM(Just(Int(3)))}),
+            (Bytes{0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3}));
+  EXPECT_EQ(decodeAll<List<WrappedMonoid<Word8>>>(Bytes{0, 0, 0, 0, 0, 0, 0, 2, 4, 5}),
+            (List<WrappedMonoid<Word8>>{WrappedMonoid(Word8(4)), WrappedMonoid(Word8(5))}));
 }
 
 TEST(ClassSmallTypes, Tuples) {

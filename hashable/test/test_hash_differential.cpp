@@ -16,9 +16,13 @@ using bytestring::ByteString;
 
 namespace {
 
+// Beside this file; a build that names sources relative to its own folder
+// (a compiler cache's base directory) leaves only the working directory,
+// which the test runner sets to this folder.
 std::string casesPath() {
   std::string here = __FILE__;
-  return here.substr(0, here.rfind('/') + 1) + "hash_cases.txt";
+  std::string beside = here.substr(0, here.rfind('/') + 1) + "hash_cases.txt";
+  return here.starts_with('/') || std::ifstream(beside) ? beside : "hash_cases.txt";
 }
 
 Word64 hex64(const std::string& s) { return std::stoull(s, nullptr, 16); }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "Data/Hashable.hpp"
 
@@ -143,6 +145,27 @@ TEST(HashScalar, NaturalAndFixed) {
       EXPECT_EQ(hashWithSalt(s, F(c)), hashWithSalt(s, c));
 }
 
+// A BigNat hashes its limb bytes from the salt, then its limb count; its
+// hash is the default, and the big Integer and Natural hashes agree with it.
+TEST(HashScalar, BigNatHashesItsLimbs) {
+  const unsigned char limbs2[16] = {5, 0, 0, 0, 0, 0, 0, 0, 1};  // 2^64 + 5: {5, 1}
+  const Integer x = pow2(64) + 5;
+  const BigNat b = *integerBigNat(x);
+  ASSERT_EQ(b.byteCount(), 16);
+  for (Int s : {Int(0), Int(21), defaultSalt}) {
+    EXPECT_EQ(hashWithSalt(s, b), mix(hashable_fnv_hash(limbs2, 16, s), 2));
+    EXPECT_EQ(hashWithSalt(s, b), hashWithSalt(s, x));
+    EXPECT_EQ(hashWithSalt(s, *naturalBigNat(Natural::fromInteger(x))), hashWithSalt(s, b));
+    EXPECT_EQ(Word64(hashWithSalt(s, -x)), Word64(0) - Word64(hashWithSalt(s, *integerBigNat(-x))));
+  }
+  EXPECT_EQ(hash(b), hashWithSalt(defaultSalt, b));
+  // One limb: 2^63 as an Integer's magnitude hashes as the big Integer does.
+  const BigNat one = *integerBigNat(pow2(63));
+  EXPECT_EQ(hash(one), hash(pow2(63)));
+  const Integer wide = pow2(300) - 1;
+  EXPECT_EQ(hash(*integerBigNat(wide)), hash(wide));
+}
+
 TEST(HashScalar, AddressesKeepTheDefault) {
   int x = 0;
   Ptr<int> p{&x};
@@ -150,6 +173,45 @@ TEST(HashScalar, AddressesKeepTheDefault) {
   EXPECT_EQ(Word64(hash(p)), K ^ a);
   EXPECT_EQ(hashWithSalt(3, p), mix(3, Int(a)));
   EXPECT_EQ(Word64(hash(FunPtr<void>{0x1234})), K ^ 0x1234);
+  // Address-sized integers are their bits, like Int and Word.
+  expectAll({
+      {"IntPtr -1", hash(IntPtr(-1)), -1},
+      {"IntPtr of p", hash(ptrToIntPtr(p)), Int(a)},
+      {"WordPtr max", hash(WordPtr(~std::uintptr_t(0))), -1},
+      {"WordPtr 7", hash(WordPtr(7)), 7},
+  });
+  for (Int s : {Int(0), Int(3), defaultSalt}) {
+    EXPECT_EQ(hashWithSalt(s, IntPtr(-9)), mix(s, -9));
+    EXPECT_EQ(hashWithSalt(s, ptrToWordPtr(p)), mix(s, Int(a)));
+  }
+}
+
+// Threads, unique values and stable names hash as their number, mixed once.
+TEST(HashScalar, RunTimeIdentitiesHashTheirNumber) {
+  const ThreadId me = runIO(myThreadId());
+  ThreadId other = me;
+  std::thread([&] { other = runIO(myThreadId()); }).join();
+  const Unique u = runIO(newUnique()), v = runIO(newUnique());
+  auto p = std::make_shared<const String>("shared");
+  const StableName<const String> n = runIO(makeStableName(p));
+  const StableName<const String> again = runIO(makeStableName(std::shared_ptr<const String>(p)));
+  const StableName<const String> twin = runIO(makeStableName(std::make_shared<const String>("shared")));
+  expectAll({
+      {"ThreadId", hash(me), Int(fromThreadId(me))},
+      {"Unique", hash(u), hashUnique(u)},
+      {"StableName", hash(n), hashStableName(n)},
+  });
+  for (Int s : {Int(0), Int(-4), defaultSalt}) {
+    EXPECT_EQ(hashWithSalt(s, me), mix(s, Int(fromThreadId(me))));
+    EXPECT_EQ(hashWithSalt(s, u), mix(s, hashUnique(u)));
+    EXPECT_EQ(hashWithSalt(s, n), mix(s, hashStableName(n)));
+  }
+  // Equal identities hash alike; distinct ones here have distinct numbers.
+  EXPECT_EQ(hash(runIO(myThreadId())), hash(me));
+  EXPECT_NE(hash(other), hash(me));
+  EXPECT_NE(hash(u), hash(v));
+  EXPECT_EQ(hash(again), hash(n));
+  EXPECT_NE(hash(twin), hash(n));
 }
 
 }  // namespace

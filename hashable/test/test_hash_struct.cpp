@@ -124,6 +124,7 @@ TEST(HashWrappers, AddNothingToTheSaltedHash) {
       {"Max", hash(Max(Int(5))), k5},
       {"First", hash(First(Int(5))), k5},
       {"Last", hash(Last(Int(5))), k5},
+      {"WrappedMonoid", hash(WrappedMonoid(Int(5))), k5},
       {"Const", hash(Const<Int, Bool>(5)), k5},
       {"Solo", hash(std::tuple(Int(5))), k5},
       {"Arg", hash(Arg(Int(5), String("ignored"))), k5},
@@ -131,6 +132,7 @@ TEST(HashWrappers, AddNothingToTheSaltedHash) {
   });
   for (Int s : {Int(0), Int(-8), defaultSalt}) {
     EXPECT_EQ(hashWithSalt(s, Identity(Int(5))), mix(s, 5));
+    EXPECT_EQ(hashWithSalt(s, WrappedMonoid(List<Int>{1, 2})), hashWithSalt(s, List<Int>{1, 2}));
     EXPECT_EQ(hashWithSalt(s, Arg(Int(5), 1.0)), hashWithSalt(s, Arg(Int(5), 2.0)));
     EXPECT_EQ(hashWithSalt(s, Proxy<Int>{}), s);
     EXPECT_EQ(liftHashWithSalt(Refuses{}, s, Proxy<Int>{}), s);

@@ -11,6 +11,7 @@
 #include "strata/Data/Functor/Const.hpp"
 #include "strata/Data/Functor/Product.hpp"
 #include "strata/Data/Functor/Sum.hpp"
+#include "strata/Control/Monad/STM.hpp"
 #include "strata/System/IO.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Proxy.hpp"
@@ -64,6 +65,18 @@ inline IO<Int> genIO(Rng& r) {
   Int x = smallInt(r);
   return IO<Int>([x] { return x; });
 }
+// A transaction that reads and rewrites one variable, so that a law which
+// reorders or repeats effects shows in the variable.
+inline const TVar<Int>& lawVar() {
+  static const TVar<Int> v = runIO(newTVarIO(Int(1)));
+  return v;
+}
+inline STM<Int> genSTM(Rng& r) {
+  Int x = smallInt(r);
+  return strata::bind(readTVar(lawVar()), [x](Int s) {
+    return then(writeTVar(lawVar(), s * 3 + x), pure<TySTM>(s + x));
+  });
+}
 inline Function<Int(Int)> genFn(Rng& r) {
   Int a = smallInt(r), b = smallInt(r);
   return Function<Int(Int)>([a, b](Int e) { return a * e + b; });
@@ -78,6 +91,18 @@ struct Same {
   template <class A>
   bool operator()(const IO<A>& a, const IO<A>& b) const {
     return (*this)(runIO(a), runIO(b));
+  }
+  // The result and the variable's value, each run from the same start.
+  template <class A>
+  bool operator()(const STM<A>& a, const STM<A>& b) const {
+    auto observe = [](const STM<A>& m) {
+      runIO(atomically(writeTVar(lawVar(), Int(1))));
+      A x = runIO(atomically(m));
+      return std::pair<A, Int>(std::move(x), runIO(readTVarIO(lawVar())));
+    };
+    auto [xa, va] = observe(a);
+    auto [xb, vb] = observe(b);
+    return va == vb && (*this)(xa, xb);
   }
   template <class A>
   bool operator()(const Function<A(Int)>& f, const Function<A(Int)>& g) const {

@@ -16,6 +16,7 @@ TEST(IfaceLaws, Applicative) {
   applicativeLaws(genCompose, 29);
   applicativeLaws(genProduct, 30);
   applicativeLaws(genIO, 31);
+  applicativeLaws(genSTM, 132);
   applicativeLaws(genFn, 32);
 }
 

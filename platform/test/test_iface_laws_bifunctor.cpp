@@ -52,6 +52,13 @@ TEST(IfaceLaws, Bifunctor) {
   bifunctorLaws(genTuple5, 86);
   bifunctorLaws(genTuple6, 87);
   bifunctorLaws(genTuple7, 88);
+  bifunctorLaws(genBiff, 181);
+  bifunctorLaws(genClown, 182);
+  bifunctorLaws(genFlip, 183);
+  bifunctorLaws(genJoker, 184);
+  bifunctorLaws(genBiProduct, 185);
+  bifunctorLaws(genTannen, 186);
+  bifunctorLaws(genWrappedBifunctor, 187);
 }
 
 TEST(IfaceLaws, Bifoldable) {
@@ -63,6 +70,13 @@ TEST(IfaceLaws, Bifoldable) {
   bifoldableLaws(genTuple5, 96);
   bifoldableLaws(genTuple6, 97);
   bifoldableLaws(genTuple7, 98);
+  bifoldableLaws(genBiff, 191);
+  bifoldableLaws(genClown, 192);
+  bifoldableLaws(genFlip, 193);
+  bifoldableLaws(genJoker, 194);
+  bifoldableLaws(genBiProduct, 195);
+  bifoldableLaws(genTannen, 196);
+  bifoldableLaws(genWrappedBifunctor, 197);
 }
 
 // The components outside the last two are kept as they are.
@@ -73,6 +87,29 @@ TEST(IfaceLaws, TuplesKeepTheirLeadingComponents) {
   auto pos = [](Int x) { return x > 0 ? Just(String(size_t(x), 'x')) : Maybe<String>(); };
   EXPECT_EQ(bitraverse(pos, pos, t), Just(std::tuple<String, Bool, String, String>{"k", true, "xx", "xxx"}));
   EXPECT_EQ(bitraverse(pos, pos, std::tuple<Int, Int, Int>{0, 1, -1}), Nothing);
+}
+
+// What each wrapper does with the sides: which functions it calls, on what.
+TEST(IfaceLaws, BifunctorWrappersSides) {
+  auto never = [](Int) -> Int { throw std::logic_error("called"); };
+  Clown<TyCon<List>, Int, Int> c(List<Int>{1, 2});
+  EXPECT_EQ(bimap(f1, never, c).runClown, (List<Int>{2, 5}));
+  EXPECT_EQ(fmap(never, c), c);
+  Joker<TyMaybe, Int, Int> j(Just(Int(3)));
+  EXPECT_EQ(bimap(never, g1, j).runJoker, Just(Int(9)));
+  Flip<TyCon2<std::pair>, Int, Int> fl(std::pair<Int, Int>(1, 2));
+  EXPECT_EQ(first(f1, fl).runFlip, (std::pair<Int, Int>(1, 5)));
+  EXPECT_EQ(bifoldMap([](Int a) { return List<Int>{a}; }, [](Int b) { return List<Int>{100 + b}; }, fl),
+            (List<Int>{101, 2}));
+  Join<TyCon2<std::pair>, Int> jn(std::pair<Int, Int>(1, 2));
+  EXPECT_EQ(fmap(f1, jn).runJoin, (std::pair<Int, Int>(2, 5)));
+  EXPECT_EQ(sum(jn), 3);
+  TannenLE t(List<Either<Int, Int>>{Left(Int(1)), Right(Int(2))});
+  EXPECT_EQ(bimap(f1, g1, t).runTannen, (List<Either<Int, Int>>{Left(Int(2)), Right(Int(4))}));
+  EXPECT_EQ(toList(t), (List<Int>{2}));
+  auto p = bifunctor::Pair(std::pair<Int, Int>(1, 2), Either<Int, Int>(Left(Int(3))));
+  EXPECT_EQ(bifoldMap([](Int a) { return List<Int>{a}; }, [](Int b) { return List<Int>{100 + b}; }, p),
+            (List<Int>{1, 102, 3}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The functor laws on generated values of every type that implements them.
-#include "test_iface_laws.hpp"
+#include "test_iface_laws_bi.hpp"
 
 namespace strata::iface_laws {
 namespace {
@@ -17,7 +17,16 @@ TEST(IfaceLaws, Functor) {
   functorLaws(genProduct, 10);
   functorLaws(genSum, 11);
   functorLaws(genIO, 12);
+  functorLaws(genSTM, 113);
   functorLaws(genFn, 13);
+  functorLaws(genBiff, 400);
+  functorLaws(genClown, 401);
+  functorLaws(genFlip, 402);
+  functorLaws(genJoin, 403);
+  functorLaws(genJoker, 404);
+  functorLaws(genBiProduct, 405);
+  functorLaws(genTannen, 406);
+  functorLaws(genWrappedBifunctor, 407);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ TEST(IfaceLaws, Monad) {
   monadLaws(genProxy, 47);
   monadLaws(genProduct, 48);
   monadLaws(genIO, 49);
+  monadLaws(genSTM, 151);
   monadLaws(genFn, 50);
 }
 

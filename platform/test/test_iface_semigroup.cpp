@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "strata/Control/Applicative.hpp"
 #include "strata/Data/Monoid.hpp"
 
 namespace strata {
@@ -32,6 +33,18 @@ TEST(IfaceSemigroup, WrappersCombineAsNamed) {
   EXPECT_EQ(e.right(), 1);
   Endo<Int> f = sappend(Endo<Int>([](Int x) { return x * 2; }), Endo<Int>([](Int x) { return x + 1; }));
   EXPECT_EQ(f.appEndo(3), 8);  // the left function applied last
+  // WrappedMonoid combines with the monoid's mappend; Alt with the functor's choice.
+  EXPECT_EQ(sappend(WrapMonoid(String("a")), WrapMonoid(String("b"))).unwrapMonoid, "ab");
+  EXPECT_EQ(mempty<WrappedMonoid<Sum<Int>>>(), WrapMonoid(Sum<Int>(0)));
+  using AM = Alt<TyMaybe, Int>;
+  EXPECT_EQ(sappend(AM(Nothing), AM(Just(Int(2)))).getAlt, Just(Int(2)));
+  EXPECT_EQ(sappend(AM(Just(Int(1))), AM(Just(Int(2)))).getAlt, Just(Int(1)));
+  EXPECT_EQ(mempty<AM>().getAlt, Maybe<Int>());
+  using AL = Alt<TyCon<List>, Int>;
+  EXPECT_EQ(sappend(AL(List<Int>{1}), AL(List<Int>{2, 3})).getAlt, (List<Int>{1, 2, 3}));
+  EXPECT_TRUE(mempty<AL>().getAlt.null());
+  // No Alternative, no semigroup.
+  static_assert(!IsSemigroup<Alt<TyCon<NonEmpty>, Int>> && !IsMonoid<WrappedMonoid<NonEmpty<Int>>>);
 }
 
 TEST(IfaceSemigroup, DownAndArg) {
@@ -124,6 +137,13 @@ TEST(IfaceSemigroup, MonoidLaws) {
   monoidLaws<std::pair<String, Any>>([](std::mt19937_64& r) {
     return std::pair<String, Any>(String(r() % 2, 'p'), Any(r() % 2 == 0));
   }, 11);
+  monoidLaws<WrappedMonoid<String>>([](std::mt19937_64& r) { return WrapMonoid(String(r() % 3, 'w')); }, 12);
+  monoidLaws<Alt<TyMaybe, Int>>([&](std::mt19937_64& r) {
+    return Alt<TyMaybe, Int>(r() % 2 ? Just(small(r)) : Maybe<Int>());
+  }, 13);
+  monoidLaws<Alt<TyCon<List>, Int>>([&](std::mt19937_64& r) {
+    return Alt<TyCon<List>, Int>(List<Int>(std::vector<Int>(r() % 3, small(r))));
+  }, 14);
 }
 
 }  // namespace

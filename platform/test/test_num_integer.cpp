@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "num_cases.hpp"
+#include "strata/Kiln/Num/BigNat.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 
 using namespace strata;
@@ -268,4 +269,45 @@ TEST(NumNatural, UnderflowRaises) {
   EXPECT_EQ(divMod(big, Natural(3)).second, Natural(2));
   Integer asInteger = big;  // implicit widening
   EXPECT_EQ(asInteger - big - big, -big.toInteger());
+}
+
+// The limbs a big value is held as: present exactly outside the small range
+// of its type, least significant first, with no zero limb at the top.
+TEST(NumBigNat, MagnitudesOfBigValues) {
+  const Integer two63 = power(Integer(2), 63), two64 = power(Integer(2), 64);
+  struct Case {
+    const char* what;
+    Maybe<BigNat> got;
+    std::vector<Word64> limbs;
+  };
+  const Case cases[] = {
+      {"Int64 max", integerBigNat(two63 - 1), {}},
+      {"Int64 min", integerBigNat(-two63), {}},
+      {"2^63", integerBigNat(two63), {0x8000000000000000ull}},
+      {"-2^63 - 1", integerBigNat(-two63 - 1), {0x8000000000000001ull}},
+      {"-(2^64 + 5)", integerBigNat(-(two64 + 5)), {5, 1}},
+      {"2^128", integerBigNat(power(Integer(2), 128)), {0, 0, 1}},
+      {"Natural 2^63 is small", naturalBigNat(Natural::fromInteger(two63)), {}},
+      {"Natural 2^64 - 1 is small", naturalBigNat(Natural::fromInteger(two64 - 1)), {}},
+      {"Natural 2^64", naturalBigNat(Natural::fromInteger(two64)), {0, 1}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.got.has_value(), !c.limbs.empty()) << c.what;
+    if (!c.got) continue;
+    EXPECT_EQ(std::vector<Word64>(c.got->limbs(), c.got->limbs() + c.got->limbCount()), c.limbs) << c.what;
+    EXPECT_EQ(c.got->byteCount(), Int(8 * c.limbs.size())) << c.what;
+  }
+  // A negative value's magnitude is its absolute value; order is by magnitude.
+  const BigNat neg = *integerBigNat(-(two64 + 5)), pos = *integerBigNat(two64 + 5);
+  EXPECT_EQ(neg, pos);
+  EXPECT_EQ(neg.toNatural(), Natural::fromInteger(two64 + 5));
+  EXPECT_LT(*integerBigNat(two64), pos);
+  EXPECT_GT(*integerBigNat(-power(Integer(2), 100)), pos);
+  // Copies share the value's storage and outlive it.
+  Maybe<BigNat> kept;
+  {
+    Integer t = power(Integer(3), 90);
+    kept = integerBigNat(t);
+  }
+  EXPECT_EQ(kept->toNatural(), Natural::fromInteger(power(Integer(3), 90)));
 }

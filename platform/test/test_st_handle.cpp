@@ -40,6 +40,49 @@ TEST(StStorable, PeekPokeKeepBits) {
   EXPECT_EQ(Storable<Ptr<int>>::sizeOf(), 8);
 }
 
+// The byte-offset and address forms reach the same bytes as the element
+// forms, at addresses of any alignment.
+TEST(StStorable, ByteOffsetAndAddressForms) {
+  alignas(8) unsigned char buf[32] = {};
+  Ptr<Word8> b{buf};
+  Storable<Int32>::pokeByteOff(b, 8, -7);
+  EXPECT_EQ(Storable<Int32>::peekElemOff(Ptr<Int32>{buf}, 2), -7);
+  Storable<Word64>::pokeByteOff(b, 3, 0x0102030405060708ull);  // unaligned
+  EXPECT_EQ(Storable<Word64>::peekByteOff(b, 3), 0x0102030405060708ull);
+  EXPECT_EQ(Storable<Word64>::peek(Ptr<Word64>{buf + 3}), 0x0102030405060708ull);
+  Storable<Int16>::poke(Ptr<Int16>{buf + 20}, -2);
+  EXPECT_EQ(Storable<Int16>::peekByteOff(b, 20), -2);
+  static_assert(IsStorable<Double> && IsStorable<Ptr<int>>);
+}
+
+// A record of fields in a row: each field at the sum of the sizes before it.
+struct Packed {
+  Int32 a;
+  Word8 b;
+  Int64 c;
+  friend bool operator==(const Packed&, const Packed&) = default;
+};
+template <>
+struct strata::Storable<Packed> : strata::StorableFields<Packed, &Packed::a, &Packed::b, &Packed::c> {};
+
+TEST(StStorable, RecordsOfFields) {
+  using S = Storable<Packed>;
+  static_assert(S::sizeOf() == 13 && S::alignment() == 8 && IsStorable<Packed>);
+  unsigned char buf[40] = {};
+  const Packed x{-3, 0xfe, 0x0102030405060708};
+  S::pokeElemOff(Ptr<Packed>{buf}, 1, x);
+  Int32 a;
+  Int64 c;
+  std::memcpy(&a, buf + 13, 4);
+  std::memcpy(&c, buf + 18, 8);
+  EXPECT_EQ(a, -3);
+  EXPECT_EQ(buf[17], 0xfe);
+  EXPECT_EQ(c, 0x0102030405060708);
+  EXPECT_EQ(buf[12], 0);
+  EXPECT_EQ(buf[26], 0);
+  EXPECT_EQ(S::peekByteOff(Ptr<unsigned char>{buf}, 13), x);
+}
+
 TEST(StForeignPtr, AlignedClearedShared) {
   auto fp = mallocForeignPtrBytes<Word8>(100, 64);
   auto p = fp.unsafeForeignPtrToPtr();

@@ -6,11 +6,9 @@
 namespace strata::hashable {
 namespace {
 
-// The byte loop over the limbs of a magnitude, then the limb count.
-Int hashLimbs(Int salt, mpz_srcptr z) {
-  std::size_t n = mpz_size(z);
-  const mp_limb_t* limbs = mpz_limbs_read(z);
-  static_assert(sizeof(mp_limb_t) == 8, "limbs are 64-bit words");
+// The byte loop over n limbs (least significant first, each little-endian),
+// then the limb count.
+Int hashLimbs(Int salt, const Word64* limbs, std::size_t n) {
   Int r;
   if constexpr (std::endian::native == std::endian::little) {
     r = fnvBytes(reinterpret_cast<const Word8*>(limbs), Int(n * 8), salt);
@@ -24,6 +22,7 @@ Int hashLimbs(Int salt, mpz_srcptr z) {
   }
   return hashInt(r, Int(n));
 }
+Int hashLimbs(Int salt, mpz_srcptr z) { return hashLimbs(salt, mpz_limbs_read(z), mpz_size(z)); }
 
 }  // namespace
 
@@ -45,6 +44,8 @@ Int hashNaturalBig(const Natural& x) {
   if (mpz_size(z) == 1) return static_cast<Int>(mpz_getlimbn(z, 0));
   return hashLimbs(defaultSalt, z);
 }
+
+Int hashBigNatWithSalt(Int salt, const BigNat& x) { return hashLimbs(salt, x.limbs(), std::size_t(x.limbCount())); }
 
 // Length last, and no per-chunk length: the chunking cannot change the result.
 Int hashLazyByteStringWithSalt(Int s, const bytestring::lazy::ByteString& b) {

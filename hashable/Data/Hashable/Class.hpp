@@ -50,6 +50,7 @@
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/IntMap.hpp"
 #include "strata/Data/IntSet.hpp"
+#include "strata/Kiln/Num/BigNat.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/ByteString/Lazy.hpp"
 #include "strata/Data/Text/Lazy.hpp"
@@ -61,7 +62,11 @@
 #include "strata/Data/Proxy.hpp"
 #include "strata/Foreign/Ptr.hpp"
 #include "strata/Data/Ratio.hpp"
+#include "strata/Control/Concurrent.hpp"
+#include "strata/Data/Monoid.hpp"
 #include "strata/Data/Semigroup.hpp"
+#include "strata/Data/Unique.hpp"
+#include "strata/System/Mem/StableName.hpp"
 #include "strata/Data/Sequence.hpp"
 #include "strata/Data/Set.hpp"
 #include "strata/Data/ByteString/Short.hpp"
@@ -311,6 +316,35 @@ struct Hashable<FunPtr<A>> : HashableDefaults<Hashable<FunPtr<A>>, FunPtr<A>> {
   static Int hashWithSalt(Int s, const FunPtr<A>& p) { return hashWord64(s, p.addr); }
 };
 
+// Address-sized integers hash as their 64 bits, like Int and Word.
+template <>
+struct Hashable<IntPtr> {
+  static constexpr Int hash(const IntPtr& x) { return static_cast<Int>(x.value); }
+  static constexpr Int hashWithSalt(Int s, const IntPtr& x) { return hashInt(s, hash(x)); }
+};
+template <>
+struct Hashable<WordPtr> {
+  static constexpr Int hash(const WordPtr& x) { return static_cast<Int>(x.value); }
+  static constexpr Int hashWithSalt(Int s, const WordPtr& x) { return hashInt(s, hash(x)); }
+};
+
+// Run-time identities hash as their number, so they differ between runs.
+template <>
+struct Hashable<ThreadId> {
+  static constexpr Int hash(const ThreadId& t) { return static_cast<Int>(fromThreadId(t)); }
+  static constexpr Int hashWithSalt(Int s, const ThreadId& t) { return hashInt(s, hash(t)); }
+};
+template <>
+struct Hashable<Unique> {
+  static constexpr Int hash(const Unique& u) { return hashUnique(u); }
+  static constexpr Int hashWithSalt(Int s, const Unique& u) { return hashInt(s, hashUnique(u)); }
+};
+template <class A>
+struct Hashable<StableName<A>> {
+  static Int hash(const StableName<A>& n) { return hashStableName(n); }
+  static Int hashWithSalt(Int s, const StableName<A>& n) { return hashInt(s, hashStableName(n)); }
+};
+
 // Real part, then imaginary part; hash starts from the real part's hash.
 template <class A>
   requires IsHashable<A>
@@ -346,6 +380,14 @@ struct Hashable<Ratio<A>> {
 Int hashIntegerBig(Int salt, const Integer& x);
 Int hashNaturalBigWithSalt(Int salt, const Natural& x);
 Int hashNaturalBig(const Natural& x);
+Int hashBigNatWithSalt(Int salt, const BigNat& x);
+
+// The byte loop over the limb bytes, then the limb count (the byte count
+// over 8); hash is the default.
+template <>
+struct Hashable<BigNat> : HashableDefaults<Hashable<BigNat>, BigNat> {
+  static Int hashWithSalt(Int s, const BigNat& x) { return hashBigNatWithSalt(s, x); }
+};
 
 // A value that fits a signed word hashes as that word.
 template <>
@@ -890,6 +932,9 @@ struct Hashable<First<A>> : detail::WrapperHash<First<A>, A, &First<A>::getFirst
 template <class A>
   requires IsHashable<A>
 struct Hashable<Last<A>> : detail::WrapperHash<Last<A>, A, &Last<A>::getLast> {};
+template <class M>
+  requires IsHashable<M>
+struct Hashable<WrappedMonoid<M>> : detail::WrapperHash<WrappedMonoid<M>, M, &WrappedMonoid<M>::unwrapMonoid> {};
 template <class C, class A>
   requires IsHashable<C>
 struct Hashable<Const<C, A>> : detail::WrapperHash<Const<C, A>, C, &Const<C, A>::getConst> {};

@@ -37,7 +37,7 @@ Int hashByteArrayWithSalt(const ByteArray& a, Int off, Int len, Int salt) {
   if (len > size - off)
     error("hashByteArrayWithSalt: " + std::to_string(len) + " bytes from offset " + std::to_string(off) +
           " run past an array of " + std::to_string(size) + " bytes");
-  return hashable_fnv_hash_offset(a.data(), off, len, salt);
+  return fnvBytes(a.data() + off, len, salt);
 }
 
 }  // namespace strata::hashable

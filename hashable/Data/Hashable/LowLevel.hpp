@@ -1,8 +1,9 @@
 // The mixing vocabulary every hash of the deliverable is folded from: the
 // default salt, one mixing step of a word into a salt, and the salted
 // byte-sequence hash (FNV-1 with the salt as offset basis). The byte loop is
-// exported as the C functions hashable_fnv_hash and hashable_fnv_hash_offset;
-// fnvBytes is the same loop inline, for hot paths inside C++.
+// exported as the C functions hashable_fnv_hash and hashable_fnv_hash_offset
+// for outside callers; every hash inside the library runs fnvBytes, the same
+// loop inline, so that a short input costs no call.
 //
 //   Int s = hashInt(defaultSalt, 42);                 // (salt * P) xor 42
 //   Int h = hashable_fnv_hash(p, n, defaultSalt);     // over n bytes at p
@@ -54,7 +55,7 @@ inline Int fnvBytes(const Word8* p, Int n, Int salt) {
 // action; the count is in bytes.
 template <class A>
 IO<Int> hashPtrWithSalt(Ptr<A> p, Int n, Int salt) {
-  return IO<Int>([p, n, salt] { return Int(hashable_fnv_hash(static_cast<const unsigned char*>(p.addr), n, salt)); });
+  return IO<Int>([p, n, salt] { return fnvBytes(static_cast<const Word8*>(p.addr), n, salt); });
 }
 
 // An immutable array of bytes whose size is its byte count; copies share it.

@@ -115,6 +115,27 @@ void throwErrno(String location, int errnoValue, std::optional<String> filename)
                     std::strerror(errnoValue), errnoValue, std::move(filename));
 }
 
+PatternMatchFail::PatternMatchFail(String message) : message_(std::move(message)) {}
+PatternMatchFail::~PatternMatchFail() = default;
+const char* PatternMatchFail::what() const noexcept { return message_.c_str(); }
+
+void patError(const String& locationAndConstruct) {
+  auto bar = locationAndConstruct.rfind('|');
+  if (bar == String::npos) throw PatternMatchFail(locationAndConstruct);
+  throw PatternMatchFail(locationAndConstruct.substr(0, bar) + ": Non-exhaustive patterns in " +
+                         locationAndConstruct.substr(bar + 1));
+}
+
+void undefined(const SrcLoc& site) {
+  throw ErrorCall("Prelude.undefined", CallStack{{"undefined", site}});
+}
+
+namespace detail {
+static thread_local MaskingState currentMasking = MaskingState::Unmasked;
+MaskingState maskingLevel() noexcept { return currentMasking; }
+void setMaskingLevel(MaskingState s) noexcept { currentMasking = s; }
+}  // namespace detail
+
 void rethrowIfForcedUnwind() {
   // The cancellation unwinding is no C++ object: it has no type (and a
   // handler binding a reference to it would bind one to nothing).

@@ -10,9 +10,16 @@
 // Plain values (numbers, characters, text, unit) have nothing to do;
 // containers evaluate their elements; described types (Describe.hpp) every
 // field. A list's spine is walked iteratively, so length costs no stack.
+//
+// The lifted forms take the evaluator of the elements as an argument:
+// NFData1<F>::liftRnf(r, x) for a constructor tag F (Maybe, List, Either<E,
+// ·>, pair<X, ·>), NFData2<F>::liftRnf2(r1, r2, x) for a two-parameter tag
+// (Either, pair); liftRnf(r, x) and liftRnf2(r1, r2, x) dispatch on x.
+//   liftRnf([](const Lazy<Int>& v) { v.force(); }, xs);   // forces each element, not deeper
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -25,8 +32,10 @@
 #include "strata/Describe.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/Data/Either.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/TyCon.hpp"
 
 namespace strata {
 
@@ -112,6 +121,77 @@ template <IsNFData... Ts>
 struct NFData<std::variant<Ts...>> {
   static void rnf(const std::variant<Ts...>& v) {
     std::visit([]<class X>(const X& x) { NFData<X>::rnf(x); }, v);
+  }
+};
+
+template <IsNFData E, IsNFData A>
+struct NFData<Either<E, A>> {
+  static void rnf(const Either<E, A>& x) {
+    if (x.isLeft()) NFData<E>::rnf(x.left());
+    else NFData<A>::rnf(x.right());
+  }
+};
+
+// Lifted deep evaluation over a constructor tag: the elements through the
+// given evaluator, the rest of the structure by the type's own rules.
+template <class F>
+struct NFData1;  // no primary
+template <class F>
+struct NFData2;  // no primary
+
+template <class Fn, class FA>
+void liftRnf(Fn&& r, const FA& x) {
+  NFData1<TagOf<FA>>::liftRnf(r, x);
+}
+template <class Fn1, class Fn2, class FAB>
+void liftRnf2(Fn1&& r1, Fn2&& r2, const FAB& x) {
+  NFData2<Tag2Of<FAB>>::liftRnf2(r1, r2, x);
+}
+
+template <>
+struct NFData1<TyMaybe> {
+  template <class Fn, class A>
+  static void liftRnf(Fn&& r, const Maybe<A>& m) {
+    if (m) std::invoke(r, *m);
+  }
+};
+template <>
+struct NFData1<TyCon<List>> {
+  template <class Fn, class A>
+  static void liftRnf(Fn&& r, const List<A>& xs) {
+    for (const A& x : xs) std::invoke(r, x);
+  }
+};
+template <IsNFData E>
+struct NFData1<TyCon<Either, E>> {
+  template <class Fn, class A>
+  static void liftRnf(Fn&& r, const Either<E, A>& x) {
+    if (x.isLeft()) NFData<E>::rnf(x.left());
+    else std::invoke(r, x.right());
+  }
+};
+template <IsNFData X>
+struct NFData1<TyCon<std::pair, X>> {
+  template <class Fn, class A>
+  static void liftRnf(Fn&& r, const std::pair<X, A>& p) {
+    NFData<X>::rnf(p.first);
+    std::invoke(r, p.second);
+  }
+};
+template <>
+struct NFData2<TyCon2<Either>> {
+  template <class Fn1, class Fn2, class E, class A>
+  static void liftRnf2(Fn1&& r1, Fn2&& r2, const Either<E, A>& x) {
+    if (x.isLeft()) std::invoke(r1, x.left());
+    else std::invoke(r2, x.right());
+  }
+};
+template <>
+struct NFData2<TyCon2<std::pair>> {
+  template <class Fn1, class Fn2, class X, class A>
+  static void liftRnf2(Fn1&& r1, Fn2&& r2, const std::pair<X, A>& p) {
+    std::invoke(r1, p.first);
+    std::invoke(r2, p.second);
   }
 };
 

@@ -15,9 +15,11 @@
 // lookup, member, notMember, findWithDefault, lookupMin, lookupMax, findMin,
 // findMax, insert, insertWith, delete_, adjust, alter, deleteMin, deleteMax,
 // union_, unionWith, unions, difference, intersection, intersectionWith,
-// split, splitLookup, foldr, foldl, foldrWithKey, foldlWithKey,
-// forEachWithKey, toList/toAscList/assocs, toDescList, keys, elems, map,
-// mapWithKey, filter, filterWithKey, valid. begin()/end() walk the
+// intersectionWithKey, mergeDeferred, link, split, splitLookup, foldr,
+// foldl, foldrWithKey, foldlWithKey, foldMapWithKey, forEachWithKey,
+// toList/toAscList/assocs, toDescList, keys, elems, map, mapWithKey,
+// mapMaybe, mapMaybeWithKey, filter, filterWithKey, traverseWithKey,
+// traverseMaybeWithKey (and their ...At<G> forms), valid. begin()/end() walk the
 // (key, value) pairs in ascending signed order. m.asMap() is the same
 // entries as a Map<Int, V> (shared, O(1)); IntMap<V>(map) the reverse.
 // Interfaces: ==, <=>, Show ("fromList [(k,v),...]"), Functor, Foldable,
@@ -200,9 +202,21 @@ template <class V>
 IntMap<V> intersection(const IntMap<V>& a, const IntMap<V>& b) {
   return IntMap<V>(map::intersection(a.asMap(), b.asMap()));
 }
-template <class F, class V>
-IntMap<V> intersectionWith(F f, const IntMap<V>& a, const IntMap<V>& b) {
-  return IntMap<V>(map::intersectionWith(std::move(f), a.asMap(), b.asMap()));
+template <class F, class V, class U, class W = ResultOf<F&, const V&, const U&>>
+IntMap<W> intersectionWith(F f, const IntMap<V>& a, const IntMap<U>& b) {
+  return IntMap<W>(map::intersectionWith(std::move(f), a.asMap(), b.asMap()));
+}
+template <class F, class V, class U, class W = ResultOf<F&, const Int&, const V&, const U&>>
+IntMap<W> intersectionWithKey(F f, const IntMap<V>& a, const IntMap<U>& b) {
+  return IntMap<W>(map::intersectionWithKey(std::move(f), a.asMap(), b.asMap()));
+}
+template <class FA, class FB, class FAB, class V, class U, class W = ResultOf<FA&, const Int&, const V&>>
+IntMap<Lazy<W>> mergeDeferred(FA onlyA, FB onlyB, FAB both, const IntMap<V>& a, const IntMap<U>& b) {
+  return IntMap<Lazy<W>>(map::mergeDeferred(std::move(onlyA), std::move(onlyB), std::move(both), a.asMap(), b.asMap()));
+}
+template <class V>
+IntMap<V> link(Int k, V v, const IntMap<V>& l, const IntMap<V>& r) {
+  return IntMap<V>(map::link(k, std::move(v), l.asMap(), r.asMap()));
 }
 template <class V>
 std::pair<IntMap<V>, IntMap<V>> split(Int k, const IntMap<V>& m) {
@@ -274,6 +288,38 @@ IntMap<V> filter(F p, const IntMap<V>& m) {
 template <class F, class V>
 IntMap<V> filterWithKey(F p, const IntMap<V>& m) {
   return IntMap<V>(map::filterWithKey(std::move(p), m.asMap()));
+}
+template <class F, class V, class W = ArgOf<ResultOf<F&, const Int&, const V&>>>
+IntMap<W> mapMaybeWithKey(F f, const IntMap<V>& m) {
+  return IntMap<W>(map::mapMaybeWithKey(std::move(f), m.asMap()));
+}
+template <class F, class V, class W = ArgOf<ResultOf<F&, const V&>>>
+IntMap<W> mapMaybe(F f, const IntMap<V>& m) {
+  return IntMap<W>(map::mapMaybe(std::move(f), m.asMap()));
+}
+template <class F, class V>
+auto foldMapWithKey(F f, const IntMap<V>& m) {
+  return map::foldMapWithKey(std::move(f), m.asMap());
+}
+template <class G, class F, class V>
+auto traverseWithKeyAt(F&& f, const IntMap<V>& m) {
+  using W = ArgOf<ResultOf<F&, const Int&, const V&>>;
+  return Functor<G>::fmap([](const map::Map<Int, W>& r) { return IntMap<W>(r); },
+                          map::traverseWithKeyAt<G>(std::forward<F>(f), m.asMap()));
+}
+template <class F, class V>
+auto traverseWithKey(F&& f, const IntMap<V>& m) {
+  return traverseWithKeyAt<TagOf<ResultOf<F&, const Int&, const V&>>>(std::forward<F>(f), m);
+}
+template <class G, class F, class V>
+auto traverseMaybeWithKeyAt(F&& f, const IntMap<V>& m) {
+  using W = ArgOf<ArgOf<ResultOf<F&, const Int&, const V&>>>;
+  return Functor<G>::fmap([](const map::Map<Int, W>& r) { return IntMap<W>(r); },
+                          map::traverseMaybeWithKeyAt<G>(std::forward<F>(f), m.asMap()));
+}
+template <class F, class V>
+auto traverseMaybeWithKey(F&& f, const IntMap<V>& m) {
+  return traverseMaybeWithKeyAt<TagOf<ResultOf<F&, const Int&, const V&>>>(std::forward<F>(f), m);
 }
 template <class V>
 bool valid(const IntMap<V>& m) {

@@ -25,7 +25,11 @@
 //                delete_(k, m), adjust(f, k, m), alter(f, k, m),
 //                deleteMin, deleteMax
 //   combining    union_(a, b) (left-biased), unionWith(f, a, b), unions,
-//                difference(a, b), intersection(a, b), intersectionWith
+//                difference(a, b), intersection(a, b), intersectionWith(f(x,
+//                y)), intersectionWithKey(f(k, x, y)) (value types may
+//                differ), mergeDeferred(onlyA(k, x), onlyB(k, y), both(k,
+//                x, y), a, b) -> Map<K, Lazy<W>> (the general merge, every
+//                value computed on first force), link(k, v, l, r)
 //   splitting    split(k, m) -> (below, above), splitLookup(k, m)
 //   traversal    begin()/end(): ascending (key, value) pairs; foldr(f, z, m)
 //                with f(v, acc); foldl(f, z, m) with f(acc, v);
@@ -34,7 +38,11 @@
 //                allocation
 //   conversion   toList/toAscList/assocs, toDescList, keys, elems (Lists)
 //   mapping      map(f, m), mapWithKey(f(k, v), m), filter(p, m),
-//                filterWithKey(p(k, v), m)
+//                filterWithKey(p(k, v), m), mapMaybe(f(v)), mapMaybeWithKey
+//                (f(k, v) -> Maybe<W>), foldMapWithKey(f(k, v) -> monoid)
+//   effects      traverseWithKey(f(k, v) -> G<W>, m) -> G<Map<K, W>>,
+//                traverseMaybeWithKey(f(k, v) -> G<Maybe<W>>, m); ascending
+//                key order; the ...At<G> forms name the applicative
 //   checking     valid(m): order, sizes and balance hold
 // Interfaces: ==, <=> (as the ascending lists of pairs), Show
 // ("fromList [(k,v),...]"), Functor, Foldable and Traversable over the
@@ -43,6 +51,8 @@
 // The tree engine (strata::detail::wb, Data/Map/Internal.hpp) is shared with
 // Set, IntMap, IntSet and Seq.
 #pragma once
+
+#include <memory>
 
 #include "strata/Data/Map/Internal.hpp"
 
@@ -286,11 +296,57 @@ Map<K, V> intersection(const Map<K, V>& a, const Map<K, V>& b) {
   auto left = [](const P& x, const P&) -> const P& { return x; };
   return Map<K, V>(detail::wb::intersectionWith<KeyFirst>(a.tree(), b.tree(), left));
 }
-template <class F, class K, class V>
-Map<K, V> intersectionWith(F f, const Map<K, V>& a, const Map<K, V>& b) {
-  using P = std::pair<K, V>;
-  auto combine = [&f](const P& x, const P& y) { return P(x.first, std::invoke(f, x.second, y.second)); };
-  return Map<K, V>(detail::wb::intersectionWith<KeyFirst>(a.tree(), b.tree(), combine));
+// The keys of both, each with f(a's value, b's value); a's key is kept.
+template <class F, class K, class V, class U, class W = ResultOf<F&, const V&, const U&>>
+Map<K, W> intersectionWith(F f, const Map<K, V>& a, const Map<K, U>& b) {
+  using R = std::pair<K, W>;
+  auto combine = [&f](const std::pair<K, V>& x, const std::pair<K, U>& y) {
+    return R(x.first, std::invoke(f, x.second, y.second));
+  };
+  return Map<K, W>(detail::wb::intersectionMap<KeyFirst, R>(a.tree(), b.tree(), combine));
+}
+// The same with f(key, a's value, b's value), in ascending key order.
+template <class F, class K, class V, class U, class W = ResultOf<F&, const K&, const V&, const U&>>
+Map<K, W> intersectionWithKey(F f, const Map<K, V>& a, const Map<K, U>& b) {
+  using R = std::pair<K, W>;
+  auto combine = [&f](const std::pair<K, V>& x, const std::pair<K, U>& y) {
+    return R(x.first, std::invoke(f, x.first, x.second, y.second));
+  };
+  return Map<K, W>(detail::wb::intersectionMap<KeyFirst, R>(a.tree(), b.tree(), combine));
+}
+
+// The general merge, deferring every value: each key of a or b, its value
+// computed when first forced, at most once: onlyA(k, x) for a key of a
+// alone, onlyB(k, y) for a key of b alone, both(k, x, y) for a key of both
+// (a's key kept). Building the map calls none of them and forces no input
+// value. b is split once at each key of a that is reached; a subtree held
+// by one side only is mapped whole, with no key comparison.
+template <class FA, class FB, class FAB, class K, class V, class U, class W = ResultOf<FA&, const K&, const V&>>
+  requires std::same_as<W, ResultOf<FB&, const K&, const U&>> &&
+           std::same_as<W, ResultOf<FAB&, const K&, const V&, const U&>>
+Map<K, Lazy<W>> mergeDeferred(FA onlyA, FB onlyB, FAB both, const Map<K, V>& a, const Map<K, U>& b) {
+  using R = std::pair<K, Lazy<W>>;
+  // Shared by every deferred value, which may outlive this call.
+  auto fa = std::make_shared<const FA>(std::move(onlyA));
+  auto fb = std::make_shared<const FB>(std::move(onlyB));
+  auto fab = std::make_shared<const FAB>(std::move(both));
+  auto left = [&fa](const std::pair<K, V>& x) {
+    return R(x.first, Lazy<W>::delay([fa, x] { return std::invoke(*fa, x.first, x.second); }));
+  };
+  auto right = [&fb](const std::pair<K, U>& y) {
+    return R(y.first, Lazy<W>::delay([fb, y] { return std::invoke(*fb, y.first, y.second); }));
+  };
+  auto inBoth = [&fab](const std::pair<K, V>& x, const std::pair<K, U>& y) {
+    return R(x.first, Lazy<W>::delay([fab, x, v = y.second] { return std::invoke(*fab, x.first, x.second, v); }));
+  };
+  return Map<K, Lazy<W>>(detail::wb::mergeMap<KeyFirst, R>(a.tree(), b.tree(), left, right, inBoth));
+}
+
+// The balanced join: every key of l (all below k), then (k, v), then every
+// key of r (all above k); O(log n). Keys out of order are not checked.
+template <class K, class V>
+Map<K, V> link(K k, V v, const Map<K, V>& l, const Map<K, V>& r) {
+  return Map<K, V>(detail::wb::link<std::pair<K, V>>(std::pair<K, V>(std::move(k), std::move(v)), l.tree(), r.tree()));
 }
 
 // (keys below k, keys above k).
@@ -395,6 +451,73 @@ template <class F, class K, class V>
 Map<K, V> filterWithKey(F p, const Map<K, V>& m) {
   auto g = [&p](const std::pair<K, V>& x) -> bool { return std::invoke(p, x.first, x.second); };
   return Map<K, V>(detail::wb::filter(m.tree(), g));
+}
+
+// f(v) or f(k, v) -> Maybe<W>: the entries given Just, in one pass, f
+// called in ascending key order.
+template <class F, class K, class V, class W = ArgOf<ResultOf<F&, const K&, const V&>>>
+Map<K, W> mapMaybeWithKey(F f, const Map<K, V>& m) {
+  using R = std::pair<K, W>;
+  auto g = [&f](const std::pair<K, V>& p) -> Maybe<R> {
+    Maybe<W> w = std::invoke(f, p.first, p.second);
+    if (!w) return Nothing;
+    return R(p.first, std::move(*w));
+  };
+  return Map<K, W>(detail::wb::mapMaybeTree<R>(m.tree(), g));
+}
+template <class F, class K, class V, class W = ArgOf<ResultOf<F&, const V&>>>
+Map<K, W> mapMaybe(F f, const Map<K, V>& m) {
+  return mapMaybeWithKey([&f](const K&, const V& v) { return std::invoke(f, v); }, m);
+}
+
+// f(k, v) combined by the monoid of its result, in ascending key order.
+template <class F, class K, class V, class M = ResultOf<F&, const K&, const V&>>
+M foldMapWithKey(F f, const Map<K, V>& m) {
+  M acc = Monoid<M>::mempty();
+  auto step = [&](const std::pair<K, V>& p) { acc = Monoid<M>::mappend(acc, std::invoke(f, p.first, p.second)); };
+  detail::wb::forEach(m.tree(), step);
+  return acc;
+}
+
+// f(k, v) -> G<W> in the applicative G, effects in ascending key order;
+// the result keeps the keys and the shape. traverseWithKey finds G from
+// f's result type.
+template <class G, class F, class K, class V>
+auto traverseWithKeyAt(F&& f, const Map<K, V>& m) {
+  using W = ArgOf<ResultOf<F&, const K&, const V&>>;
+  using R = std::pair<K, W>;
+  auto g = [&f](Int, const std::pair<K, V>& p) {
+    return Functor<G>::fmap([k = p.first](const W& w) { return R(k, w); }, std::invoke(f, p.first, p.second));
+  };
+  return Functor<G>::fmap([](const detail::wb::Ref<R>& t) { return Map<K, W>(t); },
+                          detail::wb::traverseTree<G, R>(m.tree(), 0, g));
+}
+template <class F, class K, class V>
+auto traverseWithKey(F&& f, const Map<K, V>& m) {
+  return traverseWithKeyAt<TagOf<ResultOf<F&, const K&, const V&>>>(std::forward<F>(f), m);
+}
+
+// f(k, v) -> G<Maybe<W>>: one effect per entry in ascending key order; a
+// Just keeps the key with the new value, a Nothing drops it, the result
+// assembled as the effects combine.
+template <class G, class F, class K, class V>
+auto traverseMaybeWithKeyAt(F&& f, const Map<K, V>& m) {
+  using W = ArgOf<ArgOf<ResultOf<F&, const K&, const V&>>>;
+  using R = std::pair<K, W>;
+  auto g = [&f](const std::pair<K, V>& p) {
+    return Functor<G>::fmap(
+        [k = p.first](const Maybe<W>& w) -> Maybe<R> {
+          if (!w) return Nothing;
+          return R(k, *w);
+        },
+        std::invoke(f, p.first, p.second));
+  };
+  return Functor<G>::fmap([](const detail::wb::Ref<R>& t) { return Map<K, W>(t); },
+                          detail::wb::traverseMaybeTree<G, R>(m.tree(), g));
+}
+template <class F, class K, class V>
+auto traverseMaybeWithKey(F&& f, const Map<K, V>& m) {
+  return traverseMaybeWithKeyAt<TagOf<ResultOf<F&, const K&, const V&>>>(std::forward<F>(f), m);
 }
 
 template <class K, class V>

@@ -1,9 +1,12 @@
 // Monoids: semigroups with a unit. mempty<T>() is the unit, mappend the
 // monoid's own combination (by default the semigroup's sappend), mconcat
-// folds a list with them.
+// folds a list with them. Two wrappers pick a combination: WrappedMonoid<M>
+// combines with M's mappend, Alt<F, A> (holding an F of A) with F's choice
+// `<|>` (its unit F's empty).
 //
 //   String s = mconcat(List<String>{"a", "b", "c"});   // "abc"
 //   Sum<Int> z = mempty<Sum<Int>>();                   // Sum 0
+//   auto a = sappend(Alt<TyMaybe, Int>(Nothing), Alt<TyMaybe, Int>(Just(Int(2))));   // Alt (Just 2)
 //
 // Interface Monoid<T> (keyed by the type; requires Semigroup<T>):
 //   mempty()        required
@@ -17,8 +20,12 @@
 #include <limits>
 
 #include "strata/Data/Semigroup.hpp"
+#include "strata/TyCon.hpp"
 
 namespace strata {
+
+template <class F>
+struct Alternative;  // Control/Applicative.hpp
 
 template <class T>
 struct Monoid;  // no primary: no implementation
@@ -148,6 +155,57 @@ struct Monoid<monoid::First<A>> : MonoidDefaults<Monoid<monoid::First<A>>, monoi
 template <class A>
 struct Monoid<monoid::Last<A>> : MonoidDefaults<Monoid<monoid::Last<A>>, monoid::Last<A>> {
   static monoid::Last<A> mempty() { return monoid::Last<A>(Nothing); }
+};
+
+// A monoid seen only as its mappend and mempty (whatever its own semigroup).
+template <class M>
+struct WrappedMonoid {
+  M unwrapMonoid;
+  constexpr explicit WrappedMonoid(M m) : unwrapMonoid(std::move(m)) {}
+  friend bool operator==(const WrappedMonoid&, const WrappedMonoid&) = default;
+  friend auto operator<=>(const WrappedMonoid&, const WrappedMonoid&) = default;
+};
+template <class M>
+WrappedMonoid(M) -> WrappedMonoid<M>;
+template <class M>
+WrappedMonoid<M> WrapMonoid(M m) {
+  return WrappedMonoid<M>(std::move(m));
+}
+template <class M>
+  requires IsMonoid<M>
+struct Semigroup<WrappedMonoid<M>> : SemigroupDefaults<Semigroup<WrappedMonoid<M>>, WrappedMonoid<M>> {
+  static WrappedMonoid<M> sappend(const WrappedMonoid<M>& a, const WrappedMonoid<M>& b) {
+    return WrappedMonoid<M>(Monoid<M>::mappend(a.unwrapMonoid, b.unwrapMonoid));
+  }
+};
+template <class M>
+  requires IsMonoid<M>
+struct Monoid<WrappedMonoid<M>> : MonoidDefaults<Monoid<WrappedMonoid<M>>, WrappedMonoid<M>> {
+  static WrappedMonoid<M> mempty() { return WrappedMonoid<M>(Monoid<M>::mempty()); }
+};
+
+// The monoid of an Alternative functor F (a tag) over A: alt, unit empty.
+// Its implementations need Alternative<F>, which Control/Applicative.hpp gives.
+template <class F, class A>
+struct Alt {
+  App<F, A> getAlt;
+  explicit Alt(App<F, A> x) : getAlt(std::move(x)) {}
+  friend bool operator==(const Alt&, const Alt&) = default;
+  friend auto operator<=>(const Alt&, const Alt&) = default;
+};
+template <class F, class A>
+  requires requires(const App<F, A>& x) {
+    { Alternative<F>::alt(x, x) } -> std::convertible_to<App<F, A>>;
+  }
+struct Semigroup<Alt<F, A>> : SemigroupDefaults<Semigroup<Alt<F, A>>, Alt<F, A>> {
+  static Alt<F, A> sappend(const Alt<F, A>& a, const Alt<F, A>& b) {
+    return Alt<F, A>(Alternative<F>::alt(a.getAlt, b.getAlt));
+  }
+};
+template <class F, class A>
+  requires IsSemigroup<Alt<F, A>>
+struct Monoid<Alt<F, A>> : MonoidDefaults<Monoid<Alt<F, A>>, Alt<F, A>> {
+  static Alt<F, A> mempty() { return Alt<F, A>(Alternative<F>::template empty<A>()); }
 };
 
 }  // namespace strata

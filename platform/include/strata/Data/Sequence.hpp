@@ -23,7 +23,10 @@
 //   traversal    begin()/end() front to back; foldr(f(x, acc), z, s),
 //                foldl(f(acc, x), z, s), foldlWithIndex(f(acc, i, x)),
 //                foldrWithIndex(f(i, x, acc)), forEach(f, s); no allocation
-//   mapping      mapWithIndex(f(i, x), s), filter(p, s), reverse(s)
+//   mapping      mapWithIndex(f(i, x), s), filter(p, s), reverse(s),
+//                foldMapWithIndex(f(i, x) -> monoid, s)
+//   effects      traverseWithIndex(f(i, x) -> G<B>, s) -> G<Seq<B>>, in
+//                position order; traverseWithIndexAt<G> names G
 //   conversion   toList(s) (a List)
 //   checking     valid(s): sizes and balance hold
 // Interfaces: ==, <=> (lexicographic), Show ("fromList [1,2,3]"), Functor,
@@ -232,6 +235,24 @@ Seq<B> mapWithIndex(F f, const Seq<A>& s) {
   Int i = 0;
   auto g = [&](const A& x) { return std::invoke(f, i++, x); };
   return Seq<B>(detail::wb::mapTree<B>(s.tree(), g));
+}
+// f(i, x) combined by the monoid of its result, in position order.
+template <class F, class A, class M = ResultOf<F&, Int, const A&>>
+M foldMapWithIndex(F f, const Seq<A>& s) {
+  return foldlWithIndex([&f](M acc, Int i, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); },
+                        Monoid<M>::mempty(), s);
+}
+// f(i, x) -> G<B> in the applicative G, effects in position order; the
+// shape is kept. traverseWithIndex finds G from f's result type.
+template <class G, class F, class A>
+auto traverseWithIndexAt(F&& f, const Seq<A>& s) {
+  using B = ArgOf<ResultOf<F&, Int, const A&>>;
+  return Functor<G>::fmap([](const detail::wb::Ref<B>& t) { return Seq<B>(t); },
+                          detail::wb::traverseTree<G, B>(s.tree(), 0, f));
+}
+template <class F, class A>
+auto traverseWithIndex(F&& f, const Seq<A>& s) {
+  return traverseWithIndexAt<TagOf<ResultOf<F&, Int, const A&>>>(std::forward<F>(f), s);
 }
 template <class F, class A>
 Seq<A> filter(F p, const Seq<A>& s) {

@@ -1,9 +1,11 @@
 // Raw addresses. Ptr<A> is the address of an A in foreign memory, FunPtr<A>
 // the address of code, StablePtr<A> a stable handle to a value; all three are
-// plain 64-bit words, compared and copied as such, null when zero.
+// plain 64-bit words, compared and copied as such, null when zero. IntPtr and
+// WordPtr are the signed and unsigned integers of an address's width.
 //
 //   Ptr<Word8> p = castPtr<Word8>(Ptr<void>{buf});
 //   Ptr<Word8> q = plusPtr(p, 4);
+//   WordPtr w = ptrToWordPtr(q);          // the address as a number
 #pragma once
 
 #include <compare>
@@ -54,5 +56,39 @@ struct StablePtr {
   friend bool operator==(const StablePtr&, const StablePtr&) = default;
   friend auto operator<=>(const StablePtr&, const StablePtr&) = default;
 };
+
+// Address-sized integers: distinct types, so that they are never taken for
+// Int64 or Word64 when an implementation is chosen.
+struct IntPtr {
+  std::intptr_t value = 0;
+  constexpr IntPtr() noexcept = default;
+  constexpr explicit IntPtr(std::intptr_t v) noexcept : value(v) {}
+  friend constexpr bool operator==(const IntPtr&, const IntPtr&) = default;
+  friend constexpr auto operator<=>(const IntPtr&, const IntPtr&) = default;
+};
+struct WordPtr {
+  std::uintptr_t value = 0;
+  constexpr WordPtr() noexcept = default;
+  constexpr explicit WordPtr(std::uintptr_t v) noexcept : value(v) {}
+  friend constexpr bool operator==(const WordPtr&, const WordPtr&) = default;
+  friend constexpr auto operator<=>(const WordPtr&, const WordPtr&) = default;
+};
+
+template <class A>
+IntPtr ptrToIntPtr(Ptr<A> p) noexcept {
+  return IntPtr(reinterpret_cast<std::intptr_t>(p.addr));
+}
+template <class A>
+WordPtr ptrToWordPtr(Ptr<A> p) noexcept {
+  return WordPtr(reinterpret_cast<std::uintptr_t>(p.addr));
+}
+template <class A = void>
+Ptr<A> intPtrToPtr(IntPtr i) noexcept {
+  return Ptr<A>{reinterpret_cast<void*>(i.value)};
+}
+template <class A = void>
+Ptr<A> wordPtrToPtr(WordPtr w) noexcept {
+  return Ptr<A>{reinterpret_cast<void*>(w.value)};
+}
 
 }  // namespace strata

@@ -11,11 +11,14 @@
 //   Int n = runIO(two);                 // prints "hi", returns 2
 //
 // catch_<E>(act, h) runs act and, should it raise an E, the action h(e)
-// instead. deferIO(f) builds its action only when run, which is how code
-// that makes actions by recursion stays flat. Alternative: empty raises
-// userError("mzero"); alt(a, b) runs b when a raises an ordinary exception
-// (one derived from std::exception). MonadIO<M>::liftIO(io) lifts an action
-// into an action type M that can perform IO (IO itself: the identity).
+// instead; catchAll(act, h) takes every exception. Handlers run masked
+// (mask, uninterruptibleMask, getMaskingState: the thread's masking level,
+// restored on every exit). deferIO(f) builds its action only when run,
+// which is how code that makes actions by recursion stays flat.
+// Alternative: empty raises userError("mzero"); alt(a, b) runs b when a
+// raises an ordinary exception (one derived from std::exception).
+// MonadIO<M>::liftIO(io) lifts an action into an action type M that can
+// perform IO (IO itself: the identity).
 #pragma once
 
 #include "strata/Control/Exception.hpp"
@@ -258,7 +261,44 @@ struct Many final : Node<List<A>> {
   }
 };
 
-// act, or h(e) when act raises an E. The handler's own exceptions pass.
+// The masking level set while the frames above it run, the earlier one
+// restored when it is popped: on the value's way out, or as an exception
+// passes, or with the machine.
+struct MaskFrame final : Frame {
+  MaskingState saved;
+  explicit MaskFrame(MaskingState to) noexcept : saved(detail::maskingLevel()) {
+    detail::setMaskingLevel(to);
+  }
+  ~MaskFrame() override { detail::setMaskingLevel(saved); }
+  Next resume(Machine& mc) override {
+    mc.pop();  // the value passes through
+    return {};
+  }
+};
+
+// Runs the action `next` at level `to`; no frame when that is the level already.
+template <class A>
+Next enterAt(Machine& mc, MaskingState to, IO<A>&& next) {
+  if (to != detail::maskingLevel()) mc.push<MaskFrame>(to);
+  return enter(std::move(next));
+}
+
+// The level a handler runs at: masked, interruptibly unless the thread
+// already masked uninterruptibly.
+inline MaskingState handlerLevel() noexcept {
+  MaskingState s = detail::maskingLevel();
+  return s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible : s;
+}
+
+// Every exception the loop offers is one (cancellation never is).
+struct AnyException;
+template <>
+inline bool raisedAs<AnyException>(const std::exception_ptr&) {
+  return true;
+}
+
+// act, or h(e) when act raises an E (AnyException: anything, and h gets the
+// exception_ptr). The handler runs masked; its own exceptions pass.
 template <class A, class E, class H>
 struct Catch final : Node<A> {
   IO<A> act;
@@ -272,15 +312,19 @@ struct Catch final : Node<A> {
         mc.pop();
         return {};
       }
-      // Rethrown to reach the object itself: a copy would slice it.
       std::optional<IO<A>> next;
-      try {
-        std::rethrow_exception(caught);
-      } catch (const E& e) {
-        next.emplace(std::invoke(this->n->h, e));
+      if constexpr (std::is_same_v<E, AnyException>) {
+        next.emplace(std::invoke(this->n->h, caught));
+      } else {
+        // Rethrown to reach the object itself: a copy would slice it.
+        try {
+          std::rethrow_exception(caught);
+        } catch (const E& e) {
+          next.emplace(std::invoke(this->n->h, e));
+        }
       }
       mc.pop();
-      return enter(std::move(*next));
+      return enterAt(mc, handlerLevel(), std::move(*next));
     }
     bool intercept(Machine&, const std::exception_ptr& e) override {
       if (caught || !raisedAs<E>(e)) return false;
@@ -291,6 +335,18 @@ struct Catch final : Node<A> {
   Next run(Machine& mc, Owner self) const override {
     mc.push<K>(this, std::move(self));
     return Next{act.node().get(), {}};
+  }
+};
+
+// act at level `to`.
+template <class A>
+struct AtLevel final : Node<A> {
+  IO<A> act;
+  MaskingState to;
+  AtLevel(IO<A> a, MaskingState s) : act(std::move(a)), to(s) {}
+  Next run(Machine& mc, Owner self) const override {
+    if (to != detail::maskingLevel()) mc.push<MaskFrame>(to);
+    return Next{act.node().get(), std::move(self)};
   }
 };
 
@@ -333,6 +389,94 @@ template <class E, class A, class H>
   requires std::same_as<std::decay_t<std::invoke_result_t<const std::decay_t<H>&, const E&>>, IO<A>>
 IO<A> catch_(const IO<A>& act, H&& h) {
   return detail::io::make<A, detail::io::Catch<A, E, std::decay_t<H>>>(act, std::forward<H>(h));
+}
+
+// Like catch_, for every exception whatever its type: h gets it as a
+// std::exception_ptr (throwIO(e) raises it again, the same object).
+// Thread cancellation passes.
+template <class A, class H>
+  requires std::same_as<std::decay_t<std::invoke_result_t<const std::decay_t<H>&, const std::exception_ptr&>>,
+                        IO<A>>
+IO<A> catchAll(const IO<A>& act, H&& h) {
+  return detail::io::make<A, detail::io::Catch<A, detail::io::AnyException, std::decay_t<H>>>(
+      act, std::forward<H>(h));
+}
+
+// The action that raises e (wrapped by toException) when run.
+template <class A = Unit, IsException E>
+IO<A> throwIO(E e) {
+  return IO<A>([e = std::move(e)]() -> A { throw e; });
+}
+// The action that raises a held exception again, the same object.
+template <class A = Unit>
+IO<A> throwIO(std::exception_ptr e) {
+  return IO<A>([e = std::move(e)]() -> A { std::rethrow_exception(e); });
+}
+
+// The calling thread's masking level.
+inline IO<MaskingState> getMaskingState() {
+  return IO<MaskingState>([] { return detail::maskingLevel(); });
+}
+
+// act run at level s, the level before it restored on every exit.
+template <class A>
+IO<A> withMaskingState(MaskingState s, const IO<A>& act) {
+  return detail::io::make<A, detail::io::AtLevel<A>>(act, s);
+}
+
+// What mask and uninterruptibleMask give their body: runs any action at the
+// level that was in force when the masking action was entered.
+struct MaskRestore {
+  MaskingState level;
+  template <class A>
+  IO<A> operator()(const IO<A>& act) const {
+    return withMaskingState(level, act);
+  }
+};
+
+namespace detail::io {
+// f(restore) run masked: interruptibly from an unmasked thread (mask), or
+// uninterruptibly from any level (uninterruptibleMask).
+template <class A, class F, bool Uninterruptible>
+struct Mask final : Node<A> {
+  F f;
+  explicit Mask(F g) : f(std::move(g)) {}
+  Next run(Machine& mc, Owner) const override {
+    MaskingState s = strata::detail::maskingLevel();
+    MaskingState to = Uninterruptible ? MaskingState::MaskedUninterruptible
+                      : s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible
+                                                    : s;
+    return enterAt(mc, to, IO<A>(std::invoke(f, MaskRestore{s})));
+  }
+};
+template <bool Uninterruptible, class F>
+auto makeMask(F&& f) {
+  using R = std::decay_t<std::invoke_result_t<const std::decay_t<F>&, MaskRestore>>;
+  using A = typename R::value_type;
+  static_assert(std::is_same_v<R, IO<A>>, "mask: the body must return an IO");
+  return make<A, Mask<A, std::decay_t<F>, Uninterruptible>>(std::forward<F>(f));
+}
+}  // namespace detail::io
+
+// f(restore) with the thread masked interruptibly (left as it is when
+// already masked); restore(act) runs act at the level mask was entered at.
+// The level before comes back on every exit, exceptions included.
+template <class F>
+auto mask(F&& f) {
+  return detail::io::makeMask<false>(std::forward<F>(f));
+}
+// f(restore) with the thread masked uninterruptibly.
+template <class F>
+auto uninterruptibleMask(F&& f) {
+  return detail::io::makeMask<true>(std::forward<F>(f));
+}
+template <class A>
+IO<A> mask_(const IO<A>& act) {
+  return mask([act](MaskRestore) { return act; });
+}
+template <class A>
+IO<A> uninterruptibleMask_(const IO<A>& act) {
+  return uninterruptibleMask([act](MaskRestore) { return act; });
 }
 
 template <>

@@ -5,11 +5,13 @@
 //
 //   runPut(put(Sum(Int(5))));         // 00 00 00 00 00 00 00 05
 //   runPut(put(Arg(Int(1), unit)));   // 00 .. 01
+//   runPut(put(Alt<TyMaybe, Int>(Just(Int(3)))));   // 01 00 .. 03
 #pragma once
 
 #include "Data/Binary/Class.hpp"
 #include "Data/Binary/Class/Optional.hpp"
 #include "strata/Data/Functor/Identity.hpp"
+#include "strata/Data/Monoid.hpp"
 #include "strata/Data/Semigroup.hpp"
 
 namespace strata::binary {
@@ -49,8 +51,22 @@ STRATA_BINARY_WRAPPER_(FirstField, First, getFirst, A)
 STRATA_BINARY_WRAPPER_(LastField, Last, getLast, A)
 STRATA_BINARY_WRAPPER_(MonoidFirstField, monoid::First, getFirst, Maybe<A>)
 STRATA_BINARY_WRAPPER_(MonoidLastField, monoid::Last, getLast, Maybe<A>)
+STRATA_BINARY_WRAPPER_(WrappedMonoidField, WrappedMonoid, unwrapMonoid, A)
 
 #undef STRATA_BINARY_WRAPPER_
+
+namespace wrappers {
+struct AltField {
+  template <class F, class A>
+  const auto& operator()(const Alt<F, A>& w) const {
+    return w.getAlt;
+  }
+};
+}  // namespace wrappers
+// The held F of A, by that type's own format.
+template <class F, class A>
+  requires IsBinary<App<F, A>>
+struct Binary<Alt<F, A>> : wrappers::OneValue<Alt<F, A>, App<F, A>, wrappers::AltField> {};
 
 template <IsBinary A, IsBinary B>
 struct Binary<Arg<A, B>> : BinaryDefaults<Binary<Arg<A, B>>, Arg<A, B>> {

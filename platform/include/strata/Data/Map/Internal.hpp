@@ -120,12 +120,12 @@ Ref<P> balance(Q&& p, Ref<P> l, Ref<P> r) {
 
 template <class P, class Q>
 Ref<P> insertMin(Q&& p, const Ref<P>& t) {
-  if (!t) return singleton<P>(std::forward<Q>(p));
+  if (!t) return wb::singleton<P>(std::forward<Q>(p));
   return balance<P>(t->payload, insertMin<P>(std::forward<Q>(p), t->left), t->right);
 }
 template <class P, class Q>
 Ref<P> insertMax(Q&& p, const Ref<P>& t) {
-  if (!t) return singleton<P>(std::forward<Q>(p));
+  if (!t) return wb::singleton<P>(std::forward<Q>(p));
   return balance<P>(t->payload, t->left, insertMax<P>(std::forward<Q>(p), t->right));
 }
 
@@ -212,7 +212,7 @@ std::pair<Ref<P>, Ref<P>> splitAt(const Ref<P>& t, Int i) {
 // p placed before the element at i; 0 <= i <= size.
 template <class P, class Q>
 Ref<P> insertAt(const Ref<P>& t, Int i, Q&& p) {
-  if (!t) return singleton<P>(std::forward<Q>(p));
+  if (!t) return wb::singleton<P>(std::forward<Q>(p));
   Int sl = sizeOf(t->left);
   if (i <= sl) return balance<P>(t->payload, insertAt(t->left, i, std::forward<Q>(p)), t->right);
   return balance<P>(t->payload, t->left, insertAt(t->right, i - sl - 1, std::forward<Q>(p)));
@@ -298,6 +298,52 @@ Ref<P> filter(const Ref<P>& t, F& p) {
     return link<P>(t->payload, l, r);
   }
   return merge(l, r);
+}
+
+// f(x) -> Maybe<R>: the Just results in order, balanced; f runs in order.
+template <class R, class P, class F>
+Ref<R> mapMaybeTree(const Ref<P>& t, F& f) {
+  if (!t) return Ref<R>();
+  Ref<R> l = mapMaybeTree<R>(t->left, f);
+  Maybe<R> x = std::invoke(f, t->payload);
+  Ref<R> r = mapMaybeTree<R>(t->right, f);
+  if (x) return link<R>(std::move(*x), l, r);
+  return merge(l, r);
+}
+
+// Through the applicative G: f(i, x) -> G<R> for the payload x at position
+// i (counted from base), effects in order, the shape kept. The effects of
+// a node are left subtree, payload, right subtree, each made before the
+// next is asked for.
+template <class G, class R, class P, class F>
+App<G, Ref<R>> traverseTree(const Ref<P>& t, Int base, F& f) {
+  using A = Applicative<G>;
+  if (!t) return A::template pure<Ref<R>>(Ref<R>());
+  Int sl = sizeOf(t->left);
+  App<G, Ref<R>> l = traverseTree<G, R>(t->left, base, f);
+  App<G, R> x = std::invoke(f, base + sl, t->payload);
+  App<G, Ref<R>> r = traverseTree<G, R>(t->right, base + sl + 1, f);
+  auto xr = A::liftA2([](const R& y, const Ref<R>& rr) { return std::pair<R, Ref<R>>(y, rr); }, x, r);
+  return A::liftA2([](const Ref<R>& ll, const std::pair<R, Ref<R>>& p) { return bin<R>(p.first, ll, p.second); },
+                   l, xr);
+}
+
+// Through G, keeping the payloads whose f(x) -> G<Maybe<R>> gives Just:
+// effects in order, one per payload, the kept ones rebalanced as they join.
+template <class G, class R, class P, class F>
+App<G, Ref<R>> traverseMaybeTree(const Ref<P>& t, F& f) {
+  using A = Applicative<G>;
+  if (!t) return A::template pure<Ref<R>>(Ref<R>());
+  App<G, Ref<R>> l = traverseMaybeTree<G, R>(t->left, f);
+  App<G, Maybe<R>> x = std::invoke(f, t->payload);
+  App<G, Ref<R>> r = traverseMaybeTree<G, R>(t->right, f);
+  auto xr = A::liftA2([](const Maybe<R>& y, const Ref<R>& rr) { return std::pair<Maybe<R>, Ref<R>>(y, rr); }, x, r);
+  return A::liftA2(
+      [](const Ref<R>& ll, const std::pair<Maybe<R>, Ref<R>>& p) {
+        if (p.first) return link<R>(*p.first, ll, p.second);
+        return merge(ll, p.second);
+      },
+      l, xr);
 }
 
 template <class P>
@@ -405,7 +451,7 @@ Int indexOf(const Ref<P>& t, const K& k) {
 // p inserted; where its key is present the payload becomes combine(p, old).
 template <class KeyOf, class P, class C>
 Ref<P> insertWith(const Ref<P>& t, const P& p, C& combine) {
-  if (!t) return singleton<P>(p);
+  if (!t) return wb::singleton<P>(p);
   const auto& k = KeyOf::key(p);
   const auto& nk = KeyOf::key(t->payload);
   if (k < nk) return balance<P>(t->payload, insertWith<KeyOf>(t->left, p, combine), t->right);
@@ -486,6 +532,34 @@ Ref<P> intersectionWith(const Ref<P>& a, const Ref<P>& b, C& combine) {
   Ref<P> ir = intersectionWith<KeyOf>(a->right, r, combine);
   if (m) return link<P>(P(std::invoke(combine, a->payload, *m)), il, ir);
   return merge(il, ir);
+}
+
+// The keys in both, a's key kept, the payload combine(a's, b's) of any
+// type R; combine runs in ascending key order.
+template <class KeyOf, class R, class P, class Q, class C>
+Ref<R> intersectionMap(const Ref<P>& a, const Ref<Q>& b, C& combine) {
+  if (!a || !b) return Ref<R>();
+  auto [l, m, r] = split<KeyOf>(b, KeyOf::key(a->payload));
+  Ref<R> il = intersectionMap<KeyOf, R>(a->left, l, combine);
+  Maybe<R> x;
+  if (m) x.emplace(std::invoke(combine, a->payload, *m));
+  Ref<R> ir = intersectionMap<KeyOf, R>(a->right, r, combine);
+  if (x) return link<R>(std::move(*x), il, ir);
+  return merge(il, ir);
+}
+
+// Every key of a or b: onlyA(x) for a payload of a alone, onlyB(y) of b
+// alone, both(x, y) where both hold the key (a's key kept). A subtree held
+// by one side only goes through its function whole, with no key comparison.
+template <class KeyOf, class R, class P, class Q, class FA, class FB, class FAB>
+Ref<R> mergeMap(const Ref<P>& a, const Ref<Q>& b, FA& onlyA, FB& onlyB, FAB& both) {
+  if (!b) return mapTree<R>(a, onlyA);
+  if (!a) return mapTree<R>(b, onlyB);
+  auto [l, m, r] = split<KeyOf>(b, KeyOf::key(a->payload));
+  Ref<R> ml = mergeMap<KeyOf, R>(a->left, l, onlyA, onlyB, both);
+  R x = m ? R(std::invoke(both, a->payload, *m)) : R(std::invoke(onlyA, a->payload));
+  Ref<R> mr = mergeMap<KeyOf, R>(a->right, r, onlyA, onlyB, both);
+  return link<R>(std::move(x), ml, mr);
 }
 
 // Sizes, balance and strictly ascending keys.

@@ -1,14 +1,17 @@
 // The operating system's timespec record and the clock calls over it: read a
 // clock (raising the errno error "clock_gettime"), ask its resolution (an
-// either result, never raising), and the clock identifiers.
+// either result, never raising), and the clock identifiers. Storable reads
+// and writes the record in the C layout.
 //
 //   CTimespec now = clockGetTime(clock_REALTIME);
 //   Maybe<CTimespec> r = clockResolution(clock_REALTIME);
+//   Storable<CTimespec>::poke(Ptr<CTimespec>{&ts}, now);   // into a struct timespec
 #pragma once
 
 #include <ctime>
 
 #include "strata/Basic.hpp"
+#include "strata/Foreign/Storable.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Maybe.hpp"
 
@@ -53,3 +56,10 @@ Maybe<CTimespec> clockResolution(ClockID id);
 const CTimespec& realtimeRes();
 
 }  // namespace strata::time
+
+// The C layout: seconds at offset 0, then nanoseconds at 8, each a native
+// signed 64-bit word; 16 bytes, aligned to 8.
+template <>
+struct strata::Storable<strata::time::CTimespec>
+    : strata::StorableFields<strata::time::CTimespec, &strata::time::CTimespec::tv_sec,
+                             &strata::time::CTimespec::tv_nsec> {};

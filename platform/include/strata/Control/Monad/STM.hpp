@@ -1,0 +1,230 @@
+// Transactional memory. A TVar is a shared variable; an STM<A> is a deferred
+// transaction yielding an A, run by atomically as one indivisible step: no
+// other transaction sees its writes before it ends, and it sees none of
+// theirs while it runs. A transaction that raises commits nothing;
+// catchSTM(act, h) undoes the writes of act before h's action runs.
+//
+//   TVar<Int> n = runIO(newTVarIO(Int(0)));
+//   STM<Unit> inc = bind(readTVar(n), [n](Int x) { return writeTVar(n, x + 1); });
+//   runIO(atomically(inc));                      // n holds 1
+//
+// Transactions run one at a time under one process-wide lock, their writes
+// made in place with an undo log, so a transaction must not wait on another
+// thread. Running takes constant C++ stack, as for IO.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "strata/Basic.hpp"
+#include "strata/System/IO.hpp"
+
+namespace strata {
+
+template <class A>
+class STM;
+template <class A>
+class TVar;
+namespace detail {
+struct STMAccess;
+}
+
+namespace detail::stm {
+// The running thread's transaction: holds the lock from construction to
+// destruction and undoes every logged write unless committed.
+class Transaction {
+ public:
+  Transaction();
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit() noexcept;
+};
+// The undo log of the running transaction.
+void logUndo(std::function<void()> undo);
+std::size_t logMark();
+void rollbackTo(std::size_t mark);
+// Held by a transaction; taken alone by reads outside one.
+void lockOutside();
+void unlockOutside() noexcept;
+}  // namespace detail::stm
+
+// A transactional variable; copies name the same variable, and equality is
+// identity.
+template <class A>
+class TVar {
+ public:
+  explicit TVar(A x) : cell_(std::make_shared<Cell>(Cell{std::move(x)})) {}
+  friend bool operator==(const TVar& a, const TVar& b) noexcept { return a.cell_ == b.cell_; }
+
+ private:
+  friend struct detail::STMAccess;
+  struct Cell {
+    A value;
+  };
+  std::shared_ptr<Cell> cell_;
+};
+
+// A deferred transaction; only atomically runs it.
+template <class A>
+class STM {
+ public:
+  using value_type = A;
+
+ private:
+  friend struct detail::STMAccess;
+  explicit STM(IO<A> a) noexcept : act_(std::move(a)) {}
+  IO<A> act_;
+};
+
+using TySTM = TyCon<STM>;
+
+namespace detail {
+struct STMAccess {
+  template <class A>
+  static const IO<A>& io(const STM<A>& s) noexcept {
+    return s.act_;
+  }
+  template <class A>
+  static STM<A> stm(IO<A> a) noexcept {
+    return STM<A>(std::move(a));
+  }
+  template <class F>
+  static auto unwrapping(F f) {
+    return [f = std::move(f)](const auto&... x) { return io(std::invoke(f, x...)); };
+  }
+  template <class A>
+  static A& value(const TVar<A>& v) noexcept {
+    return v.cell_->value;
+  }
+};
+}  // namespace detail
+
+// Runs the transaction as one indivisible step. Should it raise, none of its
+// writes remain and the exception passes on.
+template <class A>
+IO<A> atomically(const STM<A>& t) {
+  return IO<A>([act = detail::STMAccess::io(t)] {
+    detail::stm::Transaction tx;
+    A r = runIO(act);
+    tx.commit();
+    return r;
+  });
+}
+
+template <class A>
+STM<TVar<A>> newTVar(A x) {
+  return detail::STMAccess::stm(IO<TVar<A>>([x = std::move(x)] { return TVar<A>(x); }));
+}
+template <class A>
+IO<TVar<A>> newTVarIO(A x) {
+  return IO<TVar<A>>([x = std::move(x)] { return TVar<A>(x); });
+}
+template <class A>
+STM<A> readTVar(const TVar<A>& v) {
+  return detail::STMAccess::stm(IO<A>([v] { return A(detail::STMAccess::value(v)); }));
+}
+// The committed value, read outside any transaction.
+template <class A>
+IO<A> readTVarIO(const TVar<A>& v) {
+  return IO<A>([v] {
+    detail::stm::lockOutside();
+    struct Unlock {
+      ~Unlock() { detail::stm::unlockOutside(); }
+    } unlock;
+    return A(detail::STMAccess::value(v));
+  });
+}
+template <class A>
+STM<Unit> writeTVar(const TVar<A>& v, A x) {
+  return detail::STMAccess::stm(IO<Unit>([v, x = std::move(x)] {
+    A& cell = detail::STMAccess::value(v);
+    detail::stm::logUndo([v, old = cell] { detail::STMAccess::value(v) = old; });
+    cell = x;
+    return unit;
+  }));
+}
+
+// Raises e inside the transaction.
+template <class A, class E>
+STM<A> throwSTM(E e) {
+  return detail::STMAccess::stm(IO<A>([e = std::move(e)]() -> A { throw e; }));
+}
+
+// Runs act; should it raise an E (or one derived from it), its writes are
+// undone and the transaction h(e) gives runs instead. Other exceptions, and
+// those of the handler's transaction, pass on.
+template <class E, class A, class H>
+  requires std::same_as<std::decay_t<std::invoke_result_t<const std::decay_t<H>&, const E&>>, STM<A>>
+STM<A> catchSTM(const STM<A>& act, H&& h) {
+  using S = detail::STMAccess;
+  auto body = [act = S::io(act), h = std::decay_t<H>(std::forward<H>(h))](std::size_t mark) {
+    return catch_<E>(act, [mark, h](const E& e) {
+      return Applicative<TyIO>::seqRight(io([mark] { detail::stm::rollbackTo(mark); }),
+                                         S::io(std::invoke(h, e)));
+    });
+  };
+  return S::stm(Monad<TyIO>::bind(IO<std::size_t>([] { return detail::stm::logMark(); }), std::move(body)));
+}
+
+template <>
+struct Functor<TySTM> : FunctorDefaults<Functor<TySTM>, TySTM> {
+  template <class Fn, class A>
+  static STM<ResultOf<Fn&, const A&>> fmap(Fn&& f, const STM<A>& m) {
+    using S = detail::STMAccess;
+    return S::stm(Functor<TyIO>::fmap(std::forward<Fn>(f), S::io(m)));
+  }
+};
+template <>
+struct Applicative<TySTM> : ApplicativeDefaults<Applicative<TySTM>, TySTM> {
+  template <class A>
+  static STM<A> pure(A x) {
+    return detail::STMAccess::stm(Applicative<TyIO>::pure(std::move(x)));
+  }
+  template <class Fn, class A, class B>
+  static STM<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const STM<A>& a, const STM<B>& b) {
+    using S = detail::STMAccess;
+    return S::stm(Applicative<TyIO>::liftA2(std::forward<Fn>(f), S::io(a), S::io(b)));
+  }
+  template <class A, class B>
+  static STM<B> seqRight(const STM<A>& a, const STM<B>& b) {
+    using S = detail::STMAccess;
+    return S::stm(Applicative<TyIO>::seqRight(S::io(a), S::io(b)));
+  }
+  template <class A>
+  static STM<Unit> replicate_(Int n, const STM<A>& m) {
+    using S = detail::STMAccess;
+    return S::stm(Applicative<TyIO>::replicate_(n, S::io(m)));
+  }
+  template <class Fn, class A>
+  static STM<Unit> traverseList_(Fn&& f, const List<A>& xs) {
+    using S = detail::STMAccess;
+    return S::stm(Applicative<TyIO>::traverseList_(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
+  }
+  template <class Fn, class A>
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    using S = detail::STMAccess;
+    return S::stm(Applicative<TyIO>::traverseList(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
+  }
+};
+template <>
+struct Monad<TySTM> : MonadDefaults<Monad<TySTM>, TySTM> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const STM<A>& m, Fn&& f) {
+    using S = detail::STMAccess;
+    return S::stm(Monad<TyIO>::bind(S::io(m), S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
+  }
+  template <class A, class B>
+  static STM<B> then(const STM<A>& m, const STM<B>& k) {
+    return Applicative<TySTM>::seqRight(m, k);
+  }
+  template <class Fn>
+  static auto defer(Fn&& f) {
+    using S = detail::STMAccess;
+    return S::stm(deferIO(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
+  }
+};
+
+}  // namespace strata

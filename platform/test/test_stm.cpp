@@ -1,0 +1,122 @@
+// Transactions: isolation under contention, rollback on raise and in catch.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "strata/Control/Monad/STM.hpp"
+
+using namespace strata;
+
+namespace {
+
+STM<Unit> addTo(const TVar<Int>& v, Int d) {
+  return strata::bind(readTVar(v), [v, d](Int x) { return writeTVar(v, x + d); });
+}
+
+Int value(const TVar<Int>& v) { return runIO(readTVarIO(v)); }
+
+}  // namespace
+
+TEST(Stm, ConcurrentIncrementsLoseNothing) {
+  TVar<Int> n = runIO(newTVarIO(Int(0)));
+  // A second variable kept equal to the first: a torn transaction would
+  // show them apart.
+  TVar<Int> m = runIO(newTVarIO(Int(0)));
+  IO<Unit> inc = atomically(then(addTo(n, 1), addTo(m, 1)));
+  IO<Bool> same = atomically(strata::bind(readTVar(n), [m](Int a) {
+    return fmap([a](Int b) { return a == b; }, readTVar(m));
+  }));
+  constexpr int threads = 8, each = 100000;
+  std::vector<std::thread> ts;
+  std::atomic<bool> torn{false};
+  for (int t = 0; t < threads; ++t)
+    ts.emplace_back([&, t] {
+      for (int i = 0; i < each; ++i) {
+        runIO(inc);
+        if (t == 0 && i % 1000 == 0 && !runIO(same)) torn = true;
+      }
+    });
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(value(n), threads * each);
+  EXPECT_EQ(value(m), threads * each);
+  EXPECT_FALSE(torn);
+}
+
+TEST(Stm, ReadsSeeTheTransactionsOwnWrites) {
+  TVar<Int> v = runIO(newTVarIO(Int(1)));
+  STM<Int> t = then(writeTVar(v, Int(5)), then(addTo(v, 2), readTVar(v)));
+  EXPECT_EQ(runIO(atomically(t)), 7);
+  EXPECT_EQ(value(v), 7);
+  // A variable made inside a transaction, returned out of it.
+  TVar<Int> w = runIO(atomically(strata::bind(newTVar(Int(3)), [](TVar<Int> x) {
+    return then(addTo(x, 1), pure<TySTM>(x));
+  })));
+  EXPECT_EQ(value(w), 4);
+  EXPECT_TRUE(w == w);
+  EXPECT_FALSE(w == v);
+}
+
+TEST(Stm, ThrowCommitsNothing) {
+  TVar<Int> v = runIO(newTVarIO(Int(1)));
+  TVar<Int> u = runIO(newTVarIO(Int(10)));
+  STM<Int> t = then(writeTVar(v, Int(2)), then(addTo(u, 5), throwSTM<Int>(ErrorCall("boom"))));
+  EXPECT_THROW(runIO(atomically(t)), ErrorCall);
+  EXPECT_EQ(value(v), 1);
+  EXPECT_EQ(value(u), 10);
+  // An exception from ordinary code inside the transaction, likewise.
+  STM<Unit> bad = then(writeTVar(v, Int(9)), fmap([](Unit) -> Unit { throw std::runtime_error("x"); },
+                                                  pure<TySTM>(unit)));
+  EXPECT_THROW(runIO(atomically(bad)), std::runtime_error);
+  EXPECT_EQ(value(v), 1);
+  // The lock is free again: a later transaction runs.
+  runIO(atomically(addTo(v, 1)));
+  EXPECT_EQ(value(v), 2);
+}
+
+TEST(Stm, CatchUndoesTheFailedPartOnly) {
+  TVar<Int> v = runIO(newTVarIO(Int(0)));
+  TVar<Int> seen = runIO(newTVarIO(Int(-1)));
+  STM<Int> failing = then(addTo(v, 100), throwSTM<Int>(ErrorCall("e")));
+  // Before the catch: kept. In the failed part: undone before the handler,
+  // which sees the value of before. After: kept.
+  STM<Int> t = then(addTo(v, 1),
+                    then(catchSTM<ErrorCall>(failing, [v, seen](const ErrorCall& e) {
+                           EXPECT_EQ(e.message(), "e");
+                           return strata::bind(readTVar(v), [seen](Int x) {
+                             return then(writeTVar(seen, x), pure<TySTM>(Int(7)));
+                           });
+                         }),
+                         then(addTo(v, 10), readTVar(v))));
+  EXPECT_EQ(runIO(atomically(t)), 11);
+  EXPECT_EQ(value(v), 11);
+  EXPECT_EQ(value(seen), 1);
+
+  // Nested: the inner catch undoes its part; the outer raise undoes all.
+  STM<Int> inner = catchSTM<ErrorCall>(failing, [](const ErrorCall&) { return pure<TySTM>(Int(0)); });
+  EXPECT_THROW(runIO(atomically(then(inner, then(addTo(v, 3), throwSTM<Int>(ErrorCall("out")))))),
+               ErrorCall);
+  EXPECT_EQ(value(v), 11);
+
+  // The type test: other exceptions pass, with the writes undone by the
+  // transaction's end.
+  STM<Int> other = catchSTM<ArithException>(failing, [](const ArithException&) { return pure<TySTM>(Int(0)); });
+  EXPECT_THROW(runIO(atomically(other)), ErrorCall);
+  EXPECT_EQ(value(v), 11);
+  // A handler's own raise passes on; the handler's writes go too.
+  STM<Int> rethrow = catchSTM<ErrorCall>(failing, [v](const ErrorCall&) {
+    return then(addTo(v, 5), throwSTM<Int>(ArithException(ArithError::Overflow)));
+  });
+  EXPECT_THROW(runIO(atomically(rethrow)), ArithException);
+  EXPECT_EQ(value(v), 11);
+}
+
+TEST(Stm, LongChainsRunInConstantStack) {
+  TVar<Int> v = runIO(newTVarIO(Int(0)));
+  STM<Unit> loop = pure<TySTM>(unit);
+  for (int i = 0; i < 200000; ++i) loop = then(loop, addTo(v, 1));
+  runIO(atomically(loop));
+  EXPECT_EQ(value(v), 200000);
+  EXPECT_EQ(runIO(atomically(replicateM_(Int(1000), addTo(v, 1)))), unit);
+  EXPECT_EQ(value(v), 201000);
+}
