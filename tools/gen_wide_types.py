@@ -58,7 +58,7 @@ def sum_header(n):
     lines.append(f"struct {t} {{")
     lines.append(f"  std::variant<{alts}> v;")
     lines.append("  template <class A, std::size_t K = A::position>")
-    lines.append(f"  {t}(A x) {{ v.template emplace<K>(std::move(x)); }}")
+    lines.append(f"  {t}(A x) {{ describe::emplaceAt<K>(v, std::move(x)); }}")
     lines.append(f"  friend bool operator==(const {t}&, const {t}&) = default;")
     lines.append("};")
     lines.append(f'STRATA_DATA_SUM({t}, "main", "Test.Wide.{t}", v, ({alts}))')

@@ -92,6 +92,26 @@ TEST(DataWide, AlternativeIsTheOneTheVariantHolds) {
   EXPECT_EQ(show(xs[2]), "Odd (-9)");
 }
 
+// emplaceAt gives what emplace gives, destroying the alternative it replaces
+// (a leak or double free of Large's string shows under the sanitizers).
+TEST(DataWide, EmplaceAtMatchesEmplace) {
+  std::variant<Small, Large, Odd> v{Large{std::string(40, 'x'), 1.0}};
+  describe::emplaceAt<1>(v, Large{std::string(50, 'y'), 2.0});
+  ASSERT_EQ(v.index(), 1u);
+  EXPECT_EQ(std::get<1>(v).s, std::string(50, 'y'));
+  describe::emplaceAt<2>(v, Odd{-7});
+  ASSERT_EQ(v.index(), 2u);
+  EXPECT_EQ(std::get<2>(v).x, -7);
+  describe::emplaceAt<0>(v, Small{9});
+  std::variant<Small, Large, Odd> w;
+  w.emplace<0>(Small{9});
+  ASSERT_EQ(v.index(), w.index());
+  EXPECT_EQ(std::get<0>(v).b, std::get<0>(w).b);
+  describe::emplaceAt<1>(v, Large{std::string(60, 'z'), 3.0});
+  std::variant<Small, Large, Odd> copy = v;  // copy and comparison read the index it set
+  EXPECT_EQ(std::get<1>(copy).s, std::string(60, 'z'));
+}
+
 TEST(DataWide, PackageAndStrictnessReachTheMetadata) {
   using R = generics::Rep<marks::Cell>;
   static_assert(R::meta::packageName == "kiln-test");

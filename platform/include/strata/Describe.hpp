@@ -53,9 +53,10 @@
 //
 // Cost: a type of n constructors costs the derivations O(n) instantiations;
 // enumerations cost O(1) whatever their size. libstdc++'s std::variant is
-// itself quadratic in its alternatives, so a sum of some hundreds of
-// alternatives compiles fastest when its constructors emplace
-// (`S(A a) { v.emplace<3>(std::move(a)); }`) rather than convert.
+// itself quadratic in its alternatives (its emplace<k>, and converting
+// construction), so a sum of some hundreds of alternatives builds its
+// alternatives with describe::emplaceAt
+// (`S(A a) { describe::emplaceAt<3>(v, std::move(a)); }`).
 #pragma once
 
 #include <array>
@@ -335,6 +336,26 @@ const A& heldAlternative(const V& v) {
 #endif
 }
 }  // namespace detail
+
+// Makes v hold alternative K, moved from a: what v.emplace<K>(a) does, in
+// constant compile cost. libstdc++'s emplace<K> and in_place_index<K> reach
+// the alternative through a chain of K/3 steps over the rest of the pack, so
+// building every alternative of a sum of n costs O(n^2) instantiations
+// (2 GB of compiler memory for 257); here the alternative is built at the
+// variant's own address and its index set, as emplace does when the
+// construction cannot throw (a platform test checks it against emplace).
+template <std::size_t K, class A, class... Ts>
+void emplaceAt(std::variant<Ts...>& v, A&& a) {
+#if defined(__GLIBCXX__)
+  using Storage = std::__detail::__variant::_Variant_storage_alias<Ts...>;
+  Storage& s = (Storage&)v;  // a private base: only a C-style cast reaches it
+  s._M_reset();
+  ::new (static_cast<void*>(&s._M_u)) std::decay_t<A>(std::forward<A>(a));
+  s._M_index = static_cast<decltype(s._M_index)>(K);
+#else
+  v.template emplace<K>(std::forward<A>(a));
+#endif
+}
 
 // The value of constructor I that x holds (x itself for a product; the
 // alternative for a sum). Precondition: conIndex(x) == I.
