@@ -95,20 +95,20 @@ TEST(DataWide, AlternativeIsTheOneTheVariantHolds) {
 // emplaceAt gives what emplace gives, destroying the alternative it replaces
 // (a leak or double free of Large's string shows under the sanitizers).
 TEST(DataWide, EmplaceAtMatchesEmplace) {
-  std::variant<Small, Large, Odd> v{Large{std::string(40, 'x'), 1.0}};
-  describe::emplaceAt<1>(v, Large{std::string(50, 'y'), 2.0});
+  std::variant<marks::Small, marks::Large, marks::Odd> v{marks::Large{std::string(40, 'x'), 1.0}};
+  describe::emplaceAt<1>(v, marks::Large{std::string(50, 'y'), 2.0});
   ASSERT_EQ(v.index(), 1u);
   EXPECT_EQ(std::get<1>(v).s, std::string(50, 'y'));
-  describe::emplaceAt<2>(v, Odd{-7});
+  describe::emplaceAt<2>(v, marks::Odd{-7});
   ASSERT_EQ(v.index(), 2u);
   EXPECT_EQ(std::get<2>(v).x, -7);
-  describe::emplaceAt<0>(v, Small{9});
-  std::variant<Small, Large, Odd> w;
-  w.emplace<0>(Small{9});
+  describe::emplaceAt<0>(v, marks::Small{9});
+  std::variant<marks::Small, marks::Large, marks::Odd> w;
+  w.emplace<0>(marks::Small{9});
   ASSERT_EQ(v.index(), w.index());
   EXPECT_EQ(std::get<0>(v).b, std::get<0>(w).b);
-  describe::emplaceAt<1>(v, Large{std::string(60, 'z'), 3.0});
-  std::variant<Small, Large, Odd> copy = v;  // copy and comparison read the index it set
+  describe::emplaceAt<1>(v, marks::Large{std::string(60, 'z'), 3.0});
+  std::variant<marks::Small, marks::Large, marks::Odd> copy = v;  // copy and comparison read the index it set
   EXPECT_EQ(std::get<1>(copy).s, std::string(60, 'z'));
 }
 

@@ -59,6 +59,7 @@
 // (`S(A a) { describe::emplaceAt<3>(v, std::move(a)); }`).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <concepts>
@@ -438,11 +439,11 @@ decltype(auto) applyFields(const A& a, F&& f) {
 // coming at its place. The fields of a recursive type are walked with a
 // heap stack, so the depth of the value never becomes C++ stack.
 
-// A type of more constructors than this is wide: its derived walks call
-// each field's code out of line, one function per field type, so the code
-// made per constructor is a few calls and a sum of some hundreds of
-// constructors compiles in little time and memory. Narrower types keep the
-// field code inline, for speed.
+// A type of more constructors than this is wide: its derived walks read
+// each constructor's fields from a table of data shared by all walks and
+// call one function per field type, so a walk costs no code per
+// constructor and a sum of some hundreds of constructors compiles in little
+// time and memory. Narrower types keep the field code inline, for speed.
 inline constexpr std::size_t inlineConstructorsUpTo = 16;
 template <Described T>
 inline constexpr bool wide = conCount<T> > inlineConstructorsUpTo;
@@ -466,6 +467,86 @@ template <class T, class On>
 void callCon(On& on, std::size_t i, std::size_t fields) {
   if constexpr (wide<T>) conOutOfLine(on, i, fields);
   else on(i, fields);
+}
+
+// A wide type's fields as data, so that its walks share them: the distinct
+// field types of T (a list merged over halves of the constructors, so no
+// instantiation holds the whole list of constructors), and per constructor
+// a function writing its fields' addresses and the position of each field's
+// type in that list. A walk then holds one function per field type, and a
+// constructor costs no code of its own to a walk.
+template <class... U>
+struct TypeList {};
+template <class L, class... F>
+struct AddTypes {
+  using type = L;
+};
+template <class... U, class F0, class... F>
+struct AddTypes<TypeList<U...>, F0, F...>
+    : AddTypes<std::conditional_t<(std::is_same_v<U, F0> || ...), TypeList<U...>, TypeList<U..., F0>>, F...> {};
+template <class L, class M>
+struct MergeTypes;
+template <class L, class... F>
+struct MergeTypes<L, TypeList<F...>> : AddTypes<L, F...> {};
+
+template <class T, std::size_t I, class J = std::make_index_sequence<fieldCount<T, I>>>
+struct ConFieldTypes;
+template <class T, std::size_t I, std::size_t... J>
+struct ConFieldTypes<T, I, std::index_sequence<J...>> : AddTypes<TypeList<>, FieldType<T, I, J>...> {};
+
+template <class T, std::size_t Lo, std::size_t Hi, bool One = (Hi - Lo == 1)>
+struct FieldTypesIn : ConFieldTypes<T, Lo> {};
+template <class T, std::size_t Lo, std::size_t Hi>
+struct FieldTypesIn<T, Lo, Hi, false>
+    : MergeTypes<typename FieldTypesIn<T, Lo, (Lo + Hi) / 2>::type, typename FieldTypesIn<T, (Lo + Hi) / 2, Hi>::type> {};
+template <class T>
+using FieldTypes = typename FieldTypesIn<T, 0, conCount<T>>::type;
+
+template <class F, class... U>
+constexpr std::size_t typePosition(TypeList<U...>) {
+  constexpr bool same[] = {std::is_same_v<F, U>...};
+  std::size_t i = 0;
+  while (!same[i]) ++i;
+  return i;
+}
+
+template <class T, std::size_t I, class J = std::make_index_sequence<fieldCount<T, I>>>
+struct ConShape;
+template <class T, std::size_t I, std::size_t... J>
+struct ConShape<T, I, std::index_sequence<J...>> {
+  static constexpr std::size_t types[sizeof...(J) + 1] = {typePosition<FieldType<T, I, J>>(FieldTypes<T>{})..., 0};
+  static std::size_t addresses(const T& x, const void** out) {
+    [[maybe_unused]] const auto& a = alternative<I>(x);
+    ((out[J] = static_cast<const void*>(std::addressof(field<T, I, J>(a)))), ...);
+    return sizeof...(J);
+  }
+};
+template <class T>
+struct ShapeEntry {
+  std::size_t (*addresses)(const T&, const void**);
+  const std::size_t* types;
+};
+template <class T, class Is = std::make_index_sequence<conCount<T>>>
+struct Shapes;
+template <class T, std::size_t... I>
+struct Shapes<T, std::index_sequence<I...>> {
+  static constexpr ShapeEntry<T> table[] = {{&ConShape<T, I>::addresses, ConShape<T, I>::types}...};
+  static constexpr std::size_t maxFields = std::max({std::size_t(0), fieldCount<T, I>...});
+};
+
+template <class On, class F>
+void erasedField(On& on, const void* f) {
+  on(*static_cast<const F*>(f));
+}
+template <class T, class OnCon, class OnField, class... U>
+void walkWide(const T& x, OnCon& onCon, OnField& onField, TypeList<U...>) {
+  static constexpr void (*onType[])(OnField&, const void*) = {&erasedField<OnField, U>...};
+  std::size_t i = conIndex(x);
+  const ShapeEntry<T>& shape = Shapes<T>::table[i];
+  const void* at[Shapes<T>::maxFields];
+  std::size_t n = shape.addresses(x, at);
+  onCon(i, n);
+  for (std::size_t k = 0; k < n; ++k) onType[shape.types[k]](onField, at[k]);
 }
 
 // Walks constructor I's fields from `from` up to the first self field, and
@@ -494,6 +575,8 @@ template <Described T, class OnCon, class OnField>
 void walk(const T& x, OnCon&& onCon, OnField&& onField) {
   if constexpr (fieldless<T>) {
     onCon(conIndex(x), std::size_t(0));
+  } else if constexpr (!recursive<T> && wide<T>) {
+    detail::walkWide(x, onCon, onField, detail::FieldTypes<T>{});
   } else if constexpr (!recursive<T>) {
     visitCon(x, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
