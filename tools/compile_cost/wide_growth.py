@@ -42,7 +42,9 @@ def main():
             src = os.path.join(d, f"use{n}.cpp")
             with open(src, "w") as f:
                 f.write(USE % {"n": n})
-            cmd = ["/usr/bin/time", "-f", "%e %U %M", cxx, "-std=c++20", "-O1", "-g1",
+            # libstdc++'s variant nests one union per alternative, past the
+            # default template depth between 300 and 512 alternatives.
+            cmd = ["/usr/bin/time", "-f", "%e %U %M", cxx, "-std=c++20", "-O1", "-g1", "-ftemplate-depth=2100",
                    "-fsanitize=address,undefined", "-w", "-I" + d, "-Iplatform/include",
                    "-Iplatform/test/support", "-Ibinary/src", "-Ihashable", "-Iarray/.",
                    "-c", src, "-o", os.path.join(d, f"use{n}.o")]
