@@ -28,7 +28,7 @@ inline Bytes wideBytes(size_t n, size_t k) {
 
 // Every tag decodes to its own position and encodes back to the same bytes,
 // from whole input and from one byte at a time; the first tag past the last
-// fails just after it.
+// fails just after it, where the width has room for it.
 template <class T>
 void checkEveryTag(size_t n, Int width) {
   ASSERT_EQ(describe::conCount<T>, n);
@@ -45,8 +45,9 @@ void checkEveryTag(size_t n, Int width) {
     ASSERT_TRUE(c.isRight()) << k;
     EXPECT_EQ(encodeBytes(std::get<2>(c.right())), b) << k;
   }
-  Bytes bad = wideBytes(n + 3, n);  // tag n in the width of n
-  bad.resize(size_t(width));
+  if (Word64(n) >> (8 * width)) return;  // every tag of the width names a constructor
+  Bytes bad;
+  for (Int i = width - 1; i >= 0; --i) bad.push_back(Word8(Word64(n) >> (8 * i)));
   bad.push_back(0);
   Outcome o = decodeOutcome<T>(bad);
   EXPECT_FALSE(o.ok);
