@@ -35,6 +35,20 @@ function(strata_tests target)
   target_include_directories(${target}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test
                              ${PROJECT_SOURCE_DIR}/platform/test/support)
   target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${target}_test DISCOVERY_TIMEOUT 120
-                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  strata_add_gtest(${target}_test)
+endfunction()
+
+# strata_add_gtest(<executable>): the executable's tests as
+# STRATA_TEST_SHARDS ctest entries, each running one slice of them. A process
+# per test case would spend a third of a second of sanitizer start-up on each
+# of a thousand cases; a few shards keep the parallel run at a fraction of it.
+# One case: <executable> --gtest_filter=<Suite.Case>.
+set(STRATA_TEST_SHARDS 8 CACHE STRING "ctest entries per test executable")
+function(strata_add_gtest exe)
+  math(EXPR last "${STRATA_TEST_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${exe}/${i} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${exe}/${i} PROPERTIES ENVIRONMENT
+                         "GTEST_TOTAL_SHARDS=${STRATA_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

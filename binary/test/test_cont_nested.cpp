@@ -63,7 +63,7 @@ STRATA_TRAP(putTree) STRATA_TRAP(putWord8) STRATA_TRAP(readN) STRATA_TRAP(readNW
 STRATA_TRAP(readerBE) STRATA_TRAP(rebuildOrFail) STRATA_TRAP(remaining) STRATA_TRAP(replicateLoop)
 STRATA_TRAP(replicateM) STRATA_TRAP(reserveMore) STRATA_TRAP(resultOf) STRATA_TRAP(resumeG) STRATA_TRAP(runFast)
 STRATA_TRAP(runFrom) STRATA_TRAP(runG) STRATA_TRAP(runGet) STRATA_TRAP(runGetIncremental) STRATA_TRAP(runGetOrFail)
-STRATA_TRAP(runGetState) STRATA_TRAP(runPut) STRATA_TRAP(runPutM) STRATA_TRAP(runSpine) STRATA_TRAP(settleTree)
+STRATA_TRAP(runGetState) STRATA_TRAP(runWhole) STRATA_TRAP(runPut) STRATA_TRAP(runPutM) STRATA_TRAP(runSpine) STRATA_TRAP(settleTree)
 STRATA_TRAP(skip) STRATA_TRAP(spineLoop) STRATA_TRAP(store) STRATA_TRAP(storeBound) STRATA_TRAP(storeBoundData)
 STRATA_TRAP(storeData) STRATA_TRAP(storeRunBE) STRATA_TRAP(storeTag) STRATA_TRAP(storedBuilder) STRATA_TRAP(storedBytes)
 STRATA_TRAP(storedData) STRATA_TRAP(swapBE) STRATA_TRAP(swapRun) STRATA_TRAP(tagBuilder) STRATA_TRAP(tagChoice)

@@ -24,7 +24,14 @@ TEST(StrictByteString, SlicesShareAndConcatJoins) {
   EXPECT_TRUE(concat({ByteString(), t}).sharesStorageWith(b));  // one non-empty part: no copy
   EXPECT_LT((ByteString{1, 2}), (ByteString{1, 2, 0}));
   EXPECT_LT((ByteString{1, 2}), (ByteString{1, 3}));
-  EXPECT_EQ(show(ByteString::fromString("a\"\n1")), "\"a\\\"\\10\\&1\"");
+  // Bytes show as the characters of their codes, escaped as in any string literal.
+  const std::pair<std::string, std::string> shown[] = {
+      {"a\"\n1", "\"a\\\"\\n1\""},
+      {"\x0e" "H", "\"\\SO\\&H\""},
+      {"\x01" "2\x7f", "\"\\SOH2\\DEL\""},
+      {"\xff" "1\x80", "\"\\255\\&1\\128\""},
+  };
+  for (const auto& [bytes, text] : shown) EXPECT_EQ(show(ByteString::fromString(bytes)), text) << text;
   EXPECT_THROW(b.index(4), ErrorCall);
 }
 

@@ -82,11 +82,39 @@ inline Function<Int(Int)> genFn(Rng& r) {
   return Function<Int(Int)>([a, b](Int e) { return a * e + b; });
 }
 
-// Equality by observation for the types without ==.
+// Equality by observation for the types without ==. A law family takes
+// another observation as its first template argument.
 struct Same {
   template <class T>
   bool operator()(const T& a, const T& b) const {
     return a == b;
+  }
+  // Carriers defined elsewhere say how to observe them (lawObserve, found
+  // by argument-dependent lookup).
+  template <class T>
+    requires requires(const T& t) { lawObserve(t); }
+  bool operator()(const T& a, const T& b) const {
+    return (*this)(lawObserve(a), lawObserve(b));
+  }
+  // Structures of values without ==, element by element.
+  template <class T>
+    requires(!std::equality_comparable<T>)
+  bool operator()(const Maybe<T>& a, const Maybe<T>& b) const {
+    if (!a || !b) return !a && !b;
+    return (*this)(*a, *b);
+  }
+  template <class T>
+    requires(!std::equality_comparable<T>)
+  bool operator()(const List<T>& a, const List<T>& b) const {
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j)
+      if (!(*this)(*i, *j)) return false;
+    return i == a.end() && j == b.end();
+  }
+  template <class T>
+    requires(!std::equality_comparable<T>)
+  bool operator()(const Identity<T>& a, const Identity<T>& b) const {
+    return (*this)(a.runIdentity, b.runIdentity);
   }
   template <class A>
   bool operator()(const IO<A>& a, const IO<A>& b) const {
@@ -125,10 +153,10 @@ auto kleisli(Gen gen, std::uint64_t seed) {
 inline const auto f1 = [](Int x) { return x * 3 - 1; };
 inline const auto g1 = [](Int x) { return x * x; };
 
-template <class Gen>
+template <class Obs = Same, class Gen>
 void functorLaws(Gen gen, std::uint64_t seed) {
   Rng r(seed);
-  Same same;
+  Obs same;
   for (int i = 0; i < kRounds; ++i) {
     auto x = gen(r);
     ASSERT_TRUE(same(fmap([](Int v) { return v; }, x), x)) << "fmap id";
@@ -137,13 +165,13 @@ void functorLaws(Gen gen, std::uint64_t seed) {
   }
 }
 
-template <class Gen>
+template <class Obs = Same, class Gen>
 void applicativeLaws(Gen gen, std::uint64_t seed) {
   using FA = decltype(gen(std::declval<Rng&>()));
   using F = TagOf<FA>;
   using Fn = Function<Int(Int)>;
   Rng r(seed);
-  Same same;
+  Obs same;
   for (int i = 0; i < kRounds; ++i) {
     FA v = gen(r);
     Int x = smallInt(r);
@@ -174,12 +202,12 @@ void applicativeLaws(Gen gen, std::uint64_t seed) {
   }
 }
 
-template <class Gen>
+template <class Obs = Same, class Gen>
 void monadLaws(Gen gen, std::uint64_t seed) {
   using FA = decltype(gen(std::declval<Rng&>()));
   using F = TagOf<FA>;
   Rng r(seed);
-  Same same;
+  Obs same;
   for (int i = 0; i < kRounds; ++i) {
     FA m = gen(r);
     Int a = smallInt(r);
@@ -194,10 +222,10 @@ void monadLaws(Gen gen, std::uint64_t seed) {
   }
 }
 
-template <class Gen>
+template <class Obs = Same, class Gen>
 void traversableLaws(Gen gen, std::uint64_t seed) {
   Rng r(seed);
-  Same same;
+  Obs same;
   auto half = [](Int x) { return x % 2 == 0 ? Just(x / 2) : Maybe<Int>(); };
   auto spread = [](Int x) { return x > 3 ? List<Int>{x, -x} : List<Int>{x}; };
   for (int i = 0; i < kRounds; ++i) {

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 #include "strata/TyCon.hpp"
 
@@ -47,7 +48,7 @@ class Function<R(Args...)> {
              (std::is_void_v<R> ||
               std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, Args...>, R>))
   Function(F&& f)  // NOLINT: converts from any callable, like std::function
-      : p_(std::make_shared<const Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
+      : p_(strata::makeShared<const Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
 
   Function(const Function&) = default;
   Function(Function&&) noexcept = default;

@@ -69,6 +69,16 @@ ByteString concat(const std::vector<ByteString>& chunks) {
   return r;
 }
 
+ShortByteString ShortByteString::create(Int n, Word8*& out) {
+  ShortByteString s;
+  out = nullptr;
+  if (n <= 0) return s;
+  s.data_ = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  s.len_ = n;
+  out = s.data_.get();
+  return s;
+}
+
 ShortByteString ShortByteString::copy(const void* p, Int n) {
   ShortByteString s;
   if (n <= 0) return s;
@@ -216,21 +226,10 @@ namespace strata {
 
 namespace {
 void showBytes(const Word8* p, Int n, String& out) {
+  // Each byte is the character of that code, escaped as in any string literal.
+  auto pending = detail::Pending::None;
   out += '"';
-  for (Int i = 0; i < n; ++i) {
-    Word8 c = p[i];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c >= 0x20 && c < 0x7f) {
-      out += char(c);
-    } else {
-      // Decimal escapes, with the empty escape where a digit follows.
-      out += '\\';
-      out += std::to_string(unsigned(c));
-      if (i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9') out += "\\&";
-    }
-  }
+  for (Int i = 0; i < n; ++i) detail::appendLitChar(Char(p[i]), out, pending, true);
   out += '"';
 }
 }  // namespace

@@ -179,7 +179,7 @@ class ListWriteNode final : public BuilderNode {
       if constexpr (StorePolicy<Elem, T>) {
         if (end - cur < Int(Elem::bound)) {
           ex.cur = cur;
-          ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
+          ex.push(Builder(strata::makeShared<ListWriteNode>(it.rest(), false)));
           ex.needMin = Int(Elem::bound);
           return Action::NeedSpace;
         }
@@ -193,7 +193,7 @@ class ListWriteNode final : public BuilderNode {
         }
         if (end - cur < b) {
           ex.cur = cur;
-          ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
+          ex.push(Builder(strata::makeShared<ListWriteNode>(it.rest(), false)));
           ex.needMin = b;
           return Action::NeedSpace;
         }
@@ -215,7 +215,7 @@ class ListWriteNode final : public BuilderNode {
     if (b.writeInline(cur, end)) return false;
     ex.cur = cur;
     ++it;
-    if (it != last) ex.push(Builder(std::make_shared<ListWriteNode>(it.rest(), false)));
+    if (it != last) ex.push(Builder(strata::makeShared<ListWriteNode>(it.rest(), false)));
     ex.push(std::move(b));
     return true;
   }
@@ -264,7 +264,7 @@ std::optional<Builder> storedBuilder(const T& x) {
 // listwrite::StorePolicy), in one loop straight into the buffer.
 template <class Elem, class T>
 Put putCountedList(const List<T>& xs) {
-  return Put(Builder(std::make_shared<listwrite::ListWriteNode<T, Elem>>(xs, true)));
+  return Put(Builder(strata::makeShared<listwrite::ListWriteNode<T, Elem>>(xs, true)));
 }
 
 // The list format every putList matches: the count (walking the whole list),
@@ -384,7 +384,7 @@ struct ListResume final : Resume<Counted<A>> {
       default: {
         std::shared_ptr<const Resume<Counted<A>>> r;
         if (s.k == k_) r = this->self();
-        else r = std::make_shared<ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_);
+        else r = strata::makeShared<ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_);
         return s.kind == StepKind::Partial ? Step<Counted<A>>::partial(std::move(r))
                                            : Step<Counted<A>>::bytesRead(s.count, std::move(r));
       }
@@ -418,7 +418,7 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc
       if (k > 0) continue;
     }
     if (in.length() == 0 && plan->elem.node()->readsBytes())
-      return Step<Counted<A>>::partial(std::make_shared<ListResume<A>>(nullptr, plan, std::move(acc)));
+      return Step<Counted<A>>::partial(strata::makeShared<ListResume<A>>(nullptr, plan, std::move(acc)));
     const Word8* cur0 = in.cur;
     const Word8* end0 = in.end;
     Step<A> s = binary::runG(plan->elem, in);
@@ -431,7 +431,7 @@ Step<Counted<A>> loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc
       case StepKind::Fail:
         return Step<Counted<A>>::fail(std::move(s.msg));
       default: {
-        auto r = std::make_shared<ListResume<A>>(std::move(s.k), plan, std::move(acc));
+        auto r = strata::makeShared<ListResume<A>>(std::move(s.k), plan, std::move(acc));
         return s.kind == StepKind::Partial ? Step<Counted<A>>::partial(std::move(r))
                                            : Step<Counted<A>>::bytesRead(s.count, std::move(r));
       }
@@ -460,8 +460,8 @@ template <class A>
 Get<Counted<A>> listread::counted(Int64 n, Get<A> g, bool split) {
   if (n < 0) return binary::fail<Counted<A>>(negativeCount(n));
   if (n == 0) return binary::pureG(Counted<A>{});
-  auto plan = std::make_shared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n, split});
-  return Get<Counted<A>>(std::make_shared<listread::CountedNode<A>>(std::move(plan)));
+  auto plan = strata::makeShared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n, split});
+  return Get<Counted<A>>(strata::makeShared<listread::CountedNode<A>>(std::move(plan)));
 }
 template <class A>
 Get<Counted<A>> getCounted(Int64 n, Get<A> g) {
@@ -573,7 +573,7 @@ struct SeqResume final : Resume<std::tuple<As...>> {
       default: {
         std::shared_ptr<const Resume<R>> r;
         if (s.k == k_) r = this->self();
-        else r = std::make_shared<SeqResume>(std::move(s.k), plan_, unique ? std::move(vals_) : vals_);
+        else r = strata::makeShared<SeqResume>(std::move(s.k), plan_, unique ? std::move(vals_) : vals_);
         return s.kind == StepKind::Partial ? Step<R>::partial(std::move(r)) : Step<R>::bytesRead(s.count, std::move(r));
       }
     }
@@ -605,7 +605,7 @@ Step<std::tuple<As...>> runFrom(Input& in, const std::shared_ptr<const Plan<As..
       case StepKind::Fail:
         return Step<R>::fail(std::move(s.msg));
       default: {
-        auto r = std::make_shared<SeqResume<I, As...>>(std::move(s.k), plan, std::move(vals));
+        auto r = strata::makeShared<SeqResume<I, As...>>(std::move(s.k), plan, std::move(vals));
         return s.kind == StepKind::Partial ? Step<R>::partial(std::move(r)) : Step<R>::bytesRead(s.count, std::move(r));
       }
     }
@@ -637,8 +637,8 @@ struct SeqNode final : GetNode<std::tuple<As...>> {
 // The values of gs in order, as one tuple.
 template <class... As>
 Get<std::tuple<As...>> getSequence(Get<As>... gs) {
-  auto plan = std::make_shared<const sequence::Plan<As...>>(sequence::Plan<As...>{std::tuple<Get<As>...>(std::move(gs)...)});
-  return Get<std::tuple<As...>>(std::make_shared<sequence::SeqNode<As...>>(std::move(plan)));
+  auto plan = strata::makeShared<const sequence::Plan<As...>>(sequence::Plan<As...>{std::tuple<Get<As>...>(std::move(gs)...)});
+  return Get<std::tuple<As...>>(strata::makeShared<sequence::SeqNode<As...>>(std::move(plan)));
 }
 
 // Rebuilding a decoded value through an operation that can raise (a fraction

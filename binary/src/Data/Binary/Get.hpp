@@ -196,15 +196,58 @@ Int64 runFast(const Get<A>& g, const lazy::ByteString& lbs, Input& in, std::opti
   return in.cur - u->first.data();
 }
 
+// A run over a whole input, as feeding every chunk of it to
+// runGetIncremental gives it, in one loop over the steps: no decoder states
+// and continuations are built, which would be compiled for every value type.
+template <class A>
+struct WholeRun {
+  Step<A> step;            // Done or Fail
+  ByteString input;        // the unconsumed part of the last chunk fed
+  Int64 offset;            // the bytes consumed
+  lazy::ByteString rest;   // the chunks never fed
+};
+
+template <class A>
+WholeRun<A> runWhole(const Get<A>& g, lazy::ByteString lbs) {
+  Input in;
+  Int64 total = 0;  // the bytes fed so far
+  bool closed = false;
+  Step<A> s = binary::runG(g, in);
+  for (;;) {
+    s = binary::drive(in, std::move(s));
+    if (s.kind == StepKind::Done || s.kind == StepKind::Fail) break;
+    std::shared_ptr<const Resume<A>> k = std::move(s.k);
+    if (s.kind == StepKind::BytesRead) {
+      s = binary::resumeG(k, in, Answer{AnswerKind::Count, total - s.count}, false);
+      continue;
+    }
+    if (!closed) {
+      if (auto u = lbs.unconsChunk()) {
+        total += u->first.length();
+        in.set(u->first);
+        lbs = std::move(u->second);
+        s = binary::resumeG(k, in, Answer{AnswerKind::Chunk}, true);
+        continue;
+      }
+      closed = true;  // from here on every request for input gets end of input
+    }
+    in.clear();
+    s = binary::resumeG(k, in, Answer{AnswerKind::End}, false);
+  }
+  ByteString input = in.chunk();
+  Int64 offset = total - input.length();
+  return WholeRun<A>{std::move(s), std::move(input), offset, std::move(lbs)};
+}
+
 [[noreturn]] void raiseRunGet(Int64 offset, const String& msg);
 [[noreturn]] void raiseRunGetState(Int64 offset, const String& msg);
 
 // The value; a failure raises "Data.Binary.Get.runGet at position N: msg".
 template <class A>
 A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
-  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
-  if (d.isFail()) raiseRunGet(d.fail().offset, d.fail().message);
-  return std::move(d.done().value);
+  WholeRun<A> r = binary::runWhole(g, lbs);
+  if (r.step.kind == StepKind::Fail) raiseRunGet(r.offset, r.step.msg);
+  return std::move(*r.step.value);
 }
 
 // Left (rest, offset, message) or Right (rest, offset, value); rest is the
@@ -212,22 +255,19 @@ A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
 template <class A>
 Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>> runGetOrFail(
     const Get<A>& g, const lazy::ByteString& lbs) {
-  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
-  if (d.isFail()) {
-    auto& f = d.fail();
-    return Left(std::tuple<lazy::ByteString, Int64, String>(lazy::ByteString(f.input, rest), f.offset, f.message));
-  }
-  auto& x = d.done();
-  return Right(std::tuple<lazy::ByteString, Int64, A>(lazy::ByteString(x.input, rest), x.offset, std::move(x.value)));
+  WholeRun<A> r = binary::runWhole(g, lbs);
+  lazy::ByteString rest(std::move(r.input), std::move(r.rest));
+  if (r.step.kind == StepKind::Fail)
+    return Left(std::tuple<lazy::ByteString, Int64, String>(std::move(rest), r.offset, std::move(r.step.msg)));
+  return Right(std::tuple<lazy::ByteString, Int64, A>(std::move(rest), r.offset, std::move(*r.step.value)));
 }
 
 // (value, rest, offset + start); a failure raises the runGetState error.
 template <class A>
 std::tuple<A, lazy::ByteString, Int64> runGetState(const Get<A>& g, const lazy::ByteString& lbs, Int64 start) {
-  auto [d, rest] = binary::feedAll(binary::runGetIncremental(g), lbs);
-  if (d.isFail()) raiseRunGetState(d.fail().offset, d.fail().message);
-  auto& x = d.done();
-  return {std::move(x.value), lazy::ByteString(x.input, rest), x.offset + start};
+  WholeRun<A> r = binary::runWhole(g, lbs);
+  if (r.step.kind == StepKind::Fail) raiseRunGetState(r.offset, r.step.msg);
+  return {std::move(*r.step.value), lazy::ByteString(std::move(r.input), std::move(r.rest)), r.offset + start};
 }
 
 // ---------------------------------------------------------------------------

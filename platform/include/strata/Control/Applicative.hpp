@@ -301,4 +301,79 @@ struct Applicative<TyConFn<R>> : ApplicativeDefaults<Applicative<TyConFn<R>>, Ty
   }
 };
 
+// --- One-value wrappers and wrappers of a functor ------------------------------
+
+template <template <class...> class W>
+  requires detail::OneValue<W>
+struct Applicative<TyCon<W>> : ApplicativeDefaults<Applicative<TyCon<W>>, TyCon<W>> {
+  template <class A>
+  static W<A> pure(A x) {
+    return W<A>(std::move(x));
+  }
+  template <class Fn, class A, class B>
+  static W<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const W<A>& a, const W<B>& b) {
+    return W<ResultOf<Fn&, const A&, const B&>>(std::invoke(f, detail::onlyField(a), detail::onlyField(b)));
+  }
+};
+
+namespace detail {
+// W<F, ·>'s effects are F's, in F's order.
+template <class Self, template <class...> class W, class F>
+struct DelegateApplicative : ApplicativeDefaults<Self, TyCon<W, F>> {
+  template <class A>
+  static W<F, A> pure(A x) {
+    return W<F, A>(Applicative<F>::template pure<A>(std::move(x)));
+  }
+  template <class FF, class A>
+  static W<F, ResultOf<const FF&, const A&>> ap(const W<F, FF>& ff, const W<F, A>& fa) {
+    return W<F, ResultOf<const FF&, const A&>>(Applicative<F>::ap(onlyField(ff), onlyField(fa)));
+  }
+  template <class Fn, class A, class B>
+  static W<F, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const W<F, A>& a, const W<F, B>& b) {
+    return W<F, ResultOf<Fn&, const A&, const B&>>(
+        Applicative<F>::liftA2(std::forward<Fn>(f), onlyField(a), onlyField(b)));
+  }
+  template <class A, class B>
+  static W<F, B> seqRight(const W<F, A>& a, const W<F, B>& b) {
+    return W<F, B>(Applicative<F>::seqRight(onlyField(a), onlyField(b)));
+  }
+  template <class A, class B>
+  static W<F, A> seqLeft(const W<F, A>& a, const W<F, B>& b) {
+    return W<F, A>(Applicative<F>::seqLeft(onlyField(a), onlyField(b)));
+  }
+};
+template <class Self, template <class...> class W, class F>
+struct DelegateAlternative {
+  template <class A>
+  static W<F, A> empty() {
+    return W<F, A>(Alternative<F>::template empty<A>());
+  }
+  template <class A>
+  static W<F, A> alt(const W<F, A>& a, const W<F, A>& b) {
+    return W<F, A>(Alternative<F>::alt(onlyField(a), onlyField(b)));
+  }
+  template <class A>
+  static W<F, List<A>> some(const W<F, A>& v) {
+    return W<F, List<A>>(Alternative<F>::some(onlyField(v)));
+  }
+  template <class A>
+  static W<F, List<A>> many(const W<F, A>& v) {
+    return W<F, List<A>>(Alternative<F>::many(onlyField(v)));
+  }
+};
+}  // namespace detail
+
+template <class F>
+  requires IsApplicative<F>
+struct Applicative<TyCon<Alt, F>> : detail::DelegateApplicative<Applicative<TyCon<Alt, F>>, Alt, F> {};
+template <class F>
+  requires IsAlternative<F>
+struct Alternative<TyCon<Alt, F>> : detail::DelegateAlternative<Alternative<TyCon<Alt, F>>, Alt, F> {};
+template <class F>
+  requires IsApplicative<F>
+struct Applicative<TyCon<Ap, F>> : detail::DelegateApplicative<Applicative<TyCon<Ap, F>>, Ap, F> {};
+template <class F>
+  requires IsAlternative<F>
+struct Alternative<TyCon<Ap, F>> : detail::DelegateAlternative<Alternative<TyCon<Ap, F>>, Ap, F> {};
+
 }  // namespace strata

@@ -71,6 +71,16 @@ namespace detail {
 struct ProbeArrFn {
   Bool operator()(const Int&) const { return false; }
 };
+
+// The swap both second (pairs) and right (sums) conjugate with.
+struct Mirror {
+  template <class A, class B>
+  std::pair<B, A> operator()(const std::pair<A, B>& p) const { return {p.second, p.first}; }
+  template <class A, class B>
+  Either<B, A> operator()(const Either<A, B>& e) const {
+    return e.isLeft() ? Either<B, A>(Right(e.left())) : Either<B, A>(Left(e.right()));
+  }
+};
 }  // namespace detail
 
 template <class K>
@@ -103,8 +113,8 @@ struct ArrowDefaults {
   static auto second(const KAB& f) {
     using A = typename TyCon2Of<KAB>::arg1;
     using B = typename TyCon2Of<KAB>::arg2;
-    auto toFront = Self::template arr<std::pair<C, A>>([](const std::pair<C, A>& p) { return std::pair<A, C>(p.second, p.first); });
-    auto toBack = Self::template arr<std::pair<B, C>>([](const std::pair<B, C>& p) { return std::pair<C, B>(p.second, p.first); });
+    auto toFront = Self::template arr<std::pair<C, A>>(detail::Mirror{});
+    auto toBack = Self::template arr<std::pair<B, C>>(detail::Mirror{});
     return Category<K>::compose(toBack, Category<K>::compose(Self::template first<C>(f), toFront));
   }
   template <class KAB, class KCD>
@@ -151,12 +161,8 @@ struct ArrowChoiceDefaults {
   static auto right(const KAB& f) {
     using A = typename TyCon2Of<KAB>::arg1;
     using B = typename TyCon2Of<KAB>::arg2;
-    auto in = Arrow<K>::template arr<Either<C, A>>([](const Either<C, A>& e) {
-      return e.isLeft() ? Either<A, C>(Right(e.left())) : Either<A, C>(Left(e.right()));
-    });
-    auto out = Arrow<K>::template arr<Either<B, C>>([](const Either<B, C>& e) {
-      return e.isLeft() ? Either<C, B>(Right(e.left())) : Either<C, B>(Left(e.right()));
-    });
+    auto in = Arrow<K>::template arr<Either<C, A>>(detail::Mirror{});
+    auto out = Arrow<K>::template arr<Either<B, C>>(detail::Mirror{});
     return Category<K>::compose(out, Category<K>::compose(Self::template left<C>(f), in));
   }
   template <class KAB, class KCD>

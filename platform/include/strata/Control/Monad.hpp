@@ -221,4 +221,59 @@ struct Monad<TyConFn<R>> : MonadDefaults<Monad<TyConFn<R>>, TyConFn<R>> {
   }
 };
 
+// --- One-value wrappers and wrappers of a functor ------------------------------
+
+template <template <class...> class W>
+  requires detail::OneValue<W>
+struct Monad<TyCon<W>> : MonadDefaults<Monad<TyCon<W>>, TyCon<W>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const W<A>& m, Fn&& f) {
+    return std::invoke(f, detail::onlyField(m));
+  }
+};
+
+namespace detail {
+// Binds through F: k's wrapper is taken off before F's bind sees it.
+template <class Self, template <class...> class W, class F>
+struct DelegateMonad : MonadDefaults<Self, TyCon<W, F>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const W<F, A>& m, Fn&& f) {
+    using WB = ResultOf<Fn&, const A&>;
+    return WB(Monad<F>::bind(onlyField(m), [f = std::decay_t<Fn>(std::forward<Fn>(f))](const A& a) {
+      return onlyField(std::invoke(f, a));
+    }));
+  }
+  template <class A, class B>
+  static W<F, B> then(const W<F, A>& m, const W<F, B>& k) {
+    return W<F, B>(Monad<F>::then(onlyField(m), onlyField(k)));
+  }
+};
+template <class W, class F>
+struct DelegateMonadFail {
+  template <class A>
+  static App<W, A> fail_(const String& message) {
+    return App<W, A>(MonadFail<F>::template fail_<A>(message));
+  }
+};
+}  // namespace detail
+
+template <class F>
+  requires IsMonad<F>
+struct Monad<TyCon<Alt, F>> : detail::DelegateMonad<Monad<TyCon<Alt, F>>, Alt, F> {};
+template <class F>
+  requires IsMonadPlus<F>
+struct MonadPlus<TyCon<Alt, F>> : MonadPlusDefaults<MonadPlus<TyCon<Alt, F>>, TyCon<Alt, F>> {};
+template <class F>
+  requires IsMonad<F>
+struct Monad<TyCon<Ap, F>> : detail::DelegateMonad<Monad<TyCon<Ap, F>>, Ap, F> {};
+template <class F>
+  requires IsMonadPlus<F>
+struct MonadPlus<TyCon<Ap, F>> : MonadPlusDefaults<MonadPlus<TyCon<Ap, F>>, TyCon<Ap, F>> {};
+template <class F>
+  requires IsMonadFail<F>
+struct MonadFail<TyCon<Alt, F>> : detail::DelegateMonadFail<TyCon<Alt, F>, F> {};
+template <class F>
+  requires IsMonadFail<F>
+struct MonadFail<TyCon<Ap, F>> : detail::DelegateMonadFail<TyCon<Ap, F>, F> {};
+
 }  // namespace strata

@@ -413,4 +413,80 @@ struct Foldable<TyCon<std::pair, X>> : FoldableDefaults<Foldable<TyCon<std::pair
   }
 };
 
+// --- One-value wrappers and wrappers of a functor ------------------------------
+
+template <template <class...> class W>
+  requires detail::OneValue<W>
+struct Foldable<TyCon<W>> : FoldableDefaults<Foldable<TyCon<W>>, TyCon<W>> {
+  template <class Fn, class A>
+  static ResultOf<Fn&, const A&> foldMap(Fn&& f, const W<A>& x) {
+    return std::invoke(f, detail::onlyField(x));
+  }
+  template <class Fn, class B, class A>
+  static B foldr(Fn&& f, B z, const W<A>& x) {
+    return std::invoke(f, detail::onlyField(x), Lazy<B>::ready(std::move(z)));
+  }
+  template <class A>
+  static Int length(const W<A>&) {
+    return 1;
+  }
+};
+template <class E>
+struct Foldable<TyCon<Arg, E>> : FoldableDefaults<Foldable<TyCon<Arg, E>>, TyCon<Arg, E>> {
+  template <class Fn, class A>
+  static ResultOf<Fn&, const A&> foldMap(Fn&& f, const Arg<E, A>& x) {
+    return std::invoke(f, x.val);
+  }
+  template <class Fn, class B, class A>
+  static B foldr(Fn&& f, B z, const Arg<E, A>& x) {
+    return std::invoke(f, x.val, Lazy<B>::ready(std::move(z)));
+  }
+  template <class A>
+  static Int length(const Arg<E, A>&) {
+    return 1;
+  }
+};
+
+namespace detail {
+// W<F, ·> holds F's elements in F's order.
+template <class Self, template <class...> class W, class F>
+struct DelegateFoldable : FoldableDefaults<Self, TyCon<W, F>> {
+  template <class Fn, class A>
+  static ResultOf<Fn&, const A&> foldMap(Fn&& f, const W<F, A>& x) {
+    return Foldable<F>::foldMap(std::forward<Fn>(f), onlyField(x));
+  }
+  template <class Fn, class B, class A>
+  static B foldr(Fn&& f, B z, const W<F, A>& x) {
+    return Foldable<F>::foldr(std::forward<Fn>(f), std::move(z), onlyField(x));
+  }
+  template <class Fn, class B, class A>
+  static B foldl(Fn&& f, B z, const W<F, A>& x) {
+    return Foldable<F>::foldl(std::forward<Fn>(f), std::move(z), onlyField(x));
+  }
+  template <class Fn, class B, class A>
+  static B foldlStrict(Fn&& f, B z, const W<F, A>& x) {
+    return Foldable<F>::foldlStrict(std::forward<Fn>(f), std::move(z), onlyField(x));
+  }
+  template <class A>
+  static List<A> toList(const W<F, A>& x) {
+    return Foldable<F>::toList(onlyField(x));
+  }
+  template <class A>
+  static Int length(const W<F, A>& x) {
+    return Foldable<F>::length(onlyField(x));
+  }
+  template <class A>
+  static Bool null(const W<F, A>& x) {
+    return Foldable<F>::null(onlyField(x));
+  }
+};
+}  // namespace detail
+
+template <class F>
+  requires IsFoldable<F>
+struct Foldable<TyCon<Alt, F>> : detail::DelegateFoldable<Foldable<TyCon<Alt, F>>, Alt, F> {};
+template <class F>
+  requires IsFoldable<F>
+struct Foldable<TyCon<Ap, F>> : detail::DelegateFoldable<Foldable<TyCon<Ap, F>>, Ap, F> {};
+
 }  // namespace strata

@@ -14,6 +14,12 @@
 //       mapConst(b, x) == fmap(const b, x).
 // Free functions: fmap, fmapAt<F>, mapConst, mapConstR (`$>`, the structure
 // first), void_ (elements replaced by unit).
+//
+// Two families are implemented once here and in the other interface headers
+// (Applicative, Monad, Foldable, Traversable): the one-value wrappers (Sum,
+// Product, Min, Max, First, Last, Dual, Down and the one-element tuple Solo,
+// tag TyCon<W>), and the wrappers of one functor F that add no behaviour of
+// their own to an interface (DelegateFunctor<Self, W, F>: Alt, Ap, ...).
 #pragma once
 
 #include <concepts>
@@ -27,6 +33,7 @@
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Data/List/NonEmpty.hpp"
+#include "strata/Data/Semigroup.hpp"
 #include "strata/TyCon.hpp"
 
 namespace strata {
@@ -137,5 +144,73 @@ struct Functor<TyConFn<R>> : FunctorDefaults<Functor<TyConFn<R>>, TyConFn<R>> {
     return [f = std::decay_t<Fn>(std::forward<Fn>(f)), g](R r) { return std::invoke(f, g(std::move(r))); };
   }
 };
+
+// --- One-value wrappers and wrappers of a functor ------------------------------
+
+template <class F, class A>
+struct Alt;  // Data/Monoid.hpp
+template <class F, class A>
+struct Ap;   // Data/Monoid.hpp
+
+namespace detail {
+// W<A> holds exactly one A and nothing else; its interfaces are those of the
+// identity functor.
+template <template <class...> class W>
+inline constexpr bool oneValue = false;
+template <> inline constexpr bool oneValue<Sum> = true;
+template <> inline constexpr bool oneValue<Product> = true;
+template <> inline constexpr bool oneValue<Min> = true;
+template <> inline constexpr bool oneValue<Max> = true;
+template <> inline constexpr bool oneValue<First> = true;
+template <> inline constexpr bool oneValue<Last> = true;
+template <> inline constexpr bool oneValue<Dual> = true;
+template <> inline constexpr bool oneValue<Down> = true;
+template <> inline constexpr bool oneValue<std::tuple> = true;  // Solo: only TyCon<std::tuple> names it
+
+template <template <class...> class W>
+concept OneValue = oneValue<W>;
+
+// The one member of a one-member value (a one-value wrapper, or a wrapper
+// of a functor: Alt<F, A> holds its App<F, A>).
+template <class W>
+const auto& onlyField(const W& w) {
+  const auto& [x] = w;
+  return x;
+}
+}  // namespace detail
+
+template <template <class...> class W>
+  requires detail::OneValue<W>
+struct Functor<TyCon<W>> : FunctorDefaults<Functor<TyCon<W>>, TyCon<W>> {
+  template <class Fn, class A>
+  static W<ResultOf<Fn&, const A&>> fmap(Fn&& f, const W<A>& x) {
+    return W<ResultOf<Fn&, const A&>>(std::invoke(f, detail::onlyField(x)));
+  }
+};
+
+// Arg<E, ·>: the value, the key carried along.
+template <class E>
+struct Functor<TyCon<Arg, E>> : FunctorDefaults<Functor<TyCon<Arg, E>>, TyCon<Arg, E>> {
+  template <class Fn, class A>
+  static Arg<E, ResultOf<Fn&, const A&>> fmap(Fn&& f, const Arg<E, A>& x) {
+    return {x.arg, std::invoke(f, x.val)};
+  }
+};
+
+namespace detail {
+// A wrapper W<F, A> of one App<F, A> mapped as F maps.
+template <class Self, template <class...> class W, class F>
+struct DelegateFunctor : FunctorDefaults<Self, TyCon<W, F>> {
+  template <class Fn, class A>
+  static W<F, ResultOf<Fn&, const A&>> fmap(Fn&& f, const W<F, A>& x) {
+    return W<F, ResultOf<Fn&, const A&>>(Functor<F>::fmap(std::forward<Fn>(f), onlyField(x)));
+  }
+};
+}  // namespace detail
+
+template <class F>
+struct Functor<TyCon<Alt, F>> : detail::DelegateFunctor<Functor<TyCon<Alt, F>>, Alt, F> {};
+template <class F>
+struct Functor<TyCon<Ap, F>> : detail::DelegateFunctor<Functor<TyCon<Ap, F>>, Ap, F> {};
 
 }  // namespace strata

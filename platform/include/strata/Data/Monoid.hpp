@@ -1,8 +1,10 @@
 // Monoids: semigroups with a unit. mempty<T>() is the unit, mappend the
 // monoid's own combination (by default the semigroup's sappend), mconcat
-// folds a list with them. Two wrappers pick a combination: WrappedMonoid<M>
+// folds a list with them. Three wrappers pick a combination: WrappedMonoid<M>
 // combines with M's mappend, Alt<F, A> (holding an F of A) with F's choice
-// `<|>` (its unit F's empty).
+// `<|>` (its unit F's empty), Ap<F, A> with A's `<>` inside F's effects
+// (its unit pure of A's mempty). Alt and Ap are functors, applicatives,
+// monads, ... as F is (Data/Functor.hpp and the other interface headers).
 //
 //   String s = mconcat(List<String>{"a", "b", "c"});   // "abc"
 //   Sum<Int> z = mempty<Sum<Int>>();                   // Sum 0
@@ -24,6 +26,8 @@
 
 namespace strata {
 
+template <class F>
+struct Applicative;  // Control/Applicative.hpp
 template <class F>
 struct Alternative;  // Control/Applicative.hpp
 
@@ -206,6 +210,31 @@ template <class F, class A>
   requires IsSemigroup<Alt<F, A>>
 struct Monoid<Alt<F, A>> : MonoidDefaults<Monoid<Alt<F, A>>, Alt<F, A>> {
   static Alt<F, A> mempty() { return Alt<F, A>(Alternative<F>::template empty<A>()); }
+};
+
+// The monoid of A lifted into the applicative F (a tag): the effects of both
+// operands, the left first, their results combined with A's `<>`.
+template <class F, class A>
+struct Ap {
+  App<F, A> getAp;
+  explicit Ap(App<F, A> x) : getAp(std::move(x)) {}
+  friend bool operator==(const Ap&, const Ap&) = default;
+  friend auto operator<=>(const Ap&, const Ap&) = default;
+};
+template <class F, class A>
+  requires IsSemigroup<A> && requires(const App<F, A>& x) {
+    { Applicative<F>::template pure<A>(std::declval<A>()) } -> std::convertible_to<App<F, A>>;
+  }
+struct Semigroup<Ap<F, A>> : SemigroupDefaults<Semigroup<Ap<F, A>>, Ap<F, A>> {
+  static Ap<F, A> sappend(const Ap<F, A>& a, const Ap<F, A>& b) {
+    return Ap<F, A>(Applicative<F>::liftA2([](const A& x, const A& y) { return Semigroup<A>::sappend(x, y); },
+                                           a.getAp, b.getAp));
+  }
+};
+template <class F, class A>
+  requires IsMonoid<A> && IsSemigroup<Ap<F, A>>
+struct Monoid<Ap<F, A>> : MonoidDefaults<Monoid<Ap<F, A>>, Ap<F, A>> {
+  static Ap<F, A> mempty() { return Ap<F, A>(Applicative<F>::template pure<A>(Monoid<A>::mempty())); }
 };
 
 }  // namespace strata

@@ -171,4 +171,44 @@ struct Traversable<TyCon<std::pair, X>>
   }
 };
 
+// --- One-value wrappers and wrappers of a functor ------------------------------
+
+template <template <class...> class W>
+  requires detail::OneValue<W>
+struct Traversable<TyCon<W>> : TraversableDefaults<Traversable<TyCon<W>>, TyCon<W>> {
+  template <class G, class Fn, class A>
+  static auto traverse(Fn&& f, const W<A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    return Functor<G>::fmap([](const B& b) { return W<B>(b); }, std::invoke(f, detail::onlyField(x)));
+  }
+};
+template <class E>
+struct Traversable<TyCon<Arg, E>> : TraversableDefaults<Traversable<TyCon<Arg, E>>, TyCon<Arg, E>> {
+  template <class G, class Fn, class A>
+  static auto traverse(Fn&& f, const Arg<E, A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    return Functor<G>::fmap([key = x.arg](const B& b) { return Arg<E, B>(key, b); }, std::invoke(f, x.val));
+  }
+};
+
+namespace detail {
+// F's traversal, its result wrapped again.
+template <class Self, template <class...> class W, class F>
+struct DelegateTraversable : TraversableDefaults<Self, TyCon<W, F>> {
+  template <class G, class Fn, class A>
+  static auto traverse(Fn&& f, const W<F, A>& x) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    return Functor<G>::fmap([](const App<F, B>& y) { return W<F, B>(y); },
+                            Traversable<F>::template traverse<G>(std::forward<Fn>(f), onlyField(x)));
+  }
+};
+}  // namespace detail
+
+template <class F>
+  requires IsTraversable<F>
+struct Traversable<TyCon<Alt, F>> : detail::DelegateTraversable<Traversable<TyCon<Alt, F>>, Alt, F> {};
+template <class F>
+  requires IsTraversable<F>
+struct Traversable<TyCon<Ap, F>> : detail::DelegateTraversable<Traversable<TyCon<Ap, F>>, Ap, F> {};
+
 }  // namespace strata

@@ -22,12 +22,14 @@
 //   size         size(t) (the number of nodes), depth(t)
 // Interfaces: ==, <=> (the label, then the forest as a list), Show (the
 // record form), Functor, Foldable (depth first, label before subtrees),
-// Traversable (effects in that order) under the tag TyCon<tree::Tree>.
+// Traversable (effects in that order), Applicative and Monad under the tag
+// TyCon<tree::Tree>.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "strata/Control/Monad.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Functor.hpp"
 #include "strata/Data/List.hpp"
@@ -65,7 +67,9 @@ class Tree {
 
  private:
   static bool equal(const Tree& a, const Tree& b);
-  static std::compare_three_way_result_t<A> compare(const Tree& a, const Tree& b);
+  // A template, so that a tree of elements without an order (functions) can exist.
+  template <class B = A>
+  static std::compare_three_way_result_t<B> compare(const Tree& a, const Tree& b);
   // The forests dropped while an outer destructor of this thread runs.
   static std::vector<List<Tree>>*& pendingForests() noexcept {
     static thread_local constinit std::vector<List<Tree>>* pending = nullptr;
@@ -247,7 +251,8 @@ bool Tree<A>::equal(const Tree& a, const Tree& b) {
 }
 
 template <class A>
-std::compare_three_way_result_t<A> Tree<A>::compare(const Tree& a, const Tree& b) {
+template <class B>
+std::compare_three_way_result_t<B> Tree<A>::compare(const Tree& a, const Tree& b) {
   using R = std::compare_three_way_result_t<A>;
   if (auto c = a.rootLabel <=> b.rootLabel; c != 0) return c;
   using It = typename List<Tree>::iterator;
@@ -426,6 +431,54 @@ struct Traversable<TyCon<tree::Tree>> : TraversableDefaults<Traversable<TyCon<tr
     return Functor<G>::fmap([counts = std::move(counts)](const List<B>& bs) {
       return tree::fromPreorder(bs.toVector(), counts);
     }, labels);
+  }
+};
+
+// pure(x) is a leaf. liftA2(f, s, t) labels the root f(x, y) for the roots x
+// of s and y of t; its subtrees are t's subtrees mapped with f(x, ·), then
+// each subtree of s combined with the whole of t.
+template <>
+struct Applicative<TyCon<tree::Tree>> : ApplicativeDefaults<Applicative<TyCon<tree::Tree>>, TyCon<tree::Tree>> {
+  template <class A>
+  static tree::Tree<A> pure(A x) {
+    return tree::Tree<A>(std::move(x));
+  }
+  template <class Fn, class A, class B>
+  static tree::Tree<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const tree::Tree<A>& s, const tree::Tree<B>& t) {
+    return lift2(std::decay_t<Fn>(std::forward<Fn>(f)), s, t);
+  }
+
+ private:
+  template <class Fn, class A, class B>
+  static tree::Tree<ResultOf<const Fn&, const A&, const B&>> lift2(const Fn& f, const tree::Tree<A>& s,
+                                                                    const tree::Tree<B>& t) {
+    using C = ResultOf<const Fn&, const A&, const B&>;
+    const A& x = s.rootLabel;
+    auto right = list::map(
+        [f, x](const tree::Tree<B>& u) {
+          return Functor<TyCon<tree::Tree>>::fmap([&f, &x](const B& y) { return std::invoke(f, x, y); }, u);
+        },
+        t.subForest);
+    auto left = list::map([f, t](const tree::Tree<A>& u) { return lift2(f, u, t); }, s.subForest);
+    return tree::Tree<C>(std::invoke(f, x, t.rootLabel), append(right, left));
+  }
+};
+// bind(t, k): k of the root gives the new root and its first subtrees; the
+// old subtrees, each bound to k, follow them.
+template <>
+struct Monad<TyCon<tree::Tree>> : MonadDefaults<Monad<TyCon<tree::Tree>>, TyCon<tree::Tree>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const tree::Tree<A>& t, Fn&& k) {
+    return go(std::decay_t<Fn>(std::forward<Fn>(k)), t);
+  }
+
+ private:
+  template <class Fn, class A>
+  static ResultOf<const Fn&, const A&> go(const Fn& k, const tree::Tree<A>& t) {
+    using TB = ResultOf<const Fn&, const A&>;
+    TB top = std::invoke(k, t.rootLabel);
+    auto rest = list::map([k](const tree::Tree<A>& u) { return go(k, u); }, t.subForest);
+    return TB(top.rootLabel, append(top.subForest, rest));
   }
 };
 

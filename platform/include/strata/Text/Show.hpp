@@ -30,6 +30,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/SharedNode.hpp"
 #include "strata/TyCon.hpp"
 
 namespace strata {
@@ -158,7 +159,7 @@ class ShowS {
   template <class F>
     requires(std::invocable<const F&, String&> && !std::same_as<std::decay_t<F>, ShowS> &&
              !std::convertible_to<F, Plain>)
-  ShowS(F f) : held_(std::make_shared<const Holder<std::decay_t<F>>>(std::move(f))) {}
+  ShowS(F f) : held_(strata::makeShared<const Holder<std::decay_t<F>>>(std::move(f))) {}
 
   void operator()(String& out) const {
     if (plain_) {

@@ -1,30 +1,15 @@
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
+#include "MultiByte.hpp"
+
 namespace strata {
 
 namespace detail {
 
 void encodeMultiByte(Char c, String& out) {
   if (c > 0x10FFFF) c = replacementChar;
-  char buf[4];
-  std::size_t n;
-  if (c < 0x800) {
-    buf[0] = static_cast<char>(0xC0 | (c >> 6));
-    buf[1] = static_cast<char>(0x80 | (c & 0x3F));
-    n = 2;
-  } else if (c < 0x10000) {
-    buf[0] = static_cast<char>(0xE0 | (c >> 12));
-    buf[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    buf[2] = static_cast<char>(0x80 | (c & 0x3F));
-    n = 3;
-  } else {
-    buf[0] = static_cast<char>(0xF0 | (c >> 18));
-    buf[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    buf[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    buf[3] = static_cast<char>(0x80 | (c & 0x3F));
-    n = 4;
-  }
-  out.append(buf, n);
+  unsigned char buf[4];
+  out.append(reinterpret_cast<const char*>(buf), writeMultiByte(c, buf));
 }
 
 // p[0] >= 0x80. Surrogates are accepted: ED A0..BF is a valid second byte.

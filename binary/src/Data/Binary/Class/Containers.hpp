@@ -65,7 +65,7 @@ template <class P, class F>
 Put putTree(const detail::wb::Ref<P>& t, F f) {
   Builder count = builder::putInt64be(Int64(detail::wb::sizeOf(t)));
   if (!t) return Put(count);
-  return Put(bytestring::append(count, Builder(std::make_shared<TreeWalkNode<P, F>>(t, std::move(f)))));
+  return Put(bytestring::append(count, Builder(strata::makeShared<TreeWalkNode<P, F>>(t, std::move(f)))));
 }
 
 template <class T>
@@ -228,7 +228,7 @@ template <IsBinary A>
 struct Binary<tree::Tree<A>> : BinaryDefaults<Binary<tree::Tree<A>>, tree::Tree<A>> {
   using T = tree::Tree<A>;
   static Put put(const T& t) {
-    auto keep = std::make_shared<const T>(t);
+    auto keep = strata::makeShared<const T>(t);
     std::vector<containers::TreeEvent<A>> events;
     tree::walk(
         *keep, [&](const T& n) { events.push_back({&n, Int64(strata::length(n.subForest))}); }, [](const T&) {});

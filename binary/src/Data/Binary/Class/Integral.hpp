@@ -55,7 +55,7 @@ class PutListBE final : public bytestring::BuilderNode {
       it.skip(n);
       if (n < run.size()) {
         ex.cur = cur;
-        ex.push(Builder(std::make_shared<PutListBE>(it.rest(), false)));
+        ex.push(Builder(strata::makeShared<PutListBE>(it.rest(), false)));
         ex.needMin = Int(sizeof(T));
         return Action::NeedSpace;
       }
@@ -79,7 +79,7 @@ template <class T>
 struct Impl {
   static Put put(const T& x) { return Put(builderBE(x)); }
   static Get<T> get() { return readerBE<T>(); }
-  static Put putList(const List<T>& xs) { return Put(Builder(std::make_shared<PutListBE<T>>(xs, true))); }
+  static Put putList(const List<T>& xs) { return Put(Builder(strata::makeShared<PutListBE<T>>(xs, true))); }
 };
 
 }  // namespace fixedwidth

@@ -3,7 +3,7 @@
 namespace strata::binary {
 
 Get<ByteString> get() {
-  static const Get<ByteString> g(std::make_shared<GetChunkNode>());
+  static const Get<ByteString> g(strata::makeShared<GetChunkNode>());
   return g;
 }
 
@@ -24,7 +24,7 @@ struct BytesReadResume final : Resume<Int64> {
 
 struct BytesReadNode final : GetNode<Int64> {
   Step<Int64> run(Input& in) const override {
-    static const std::shared_ptr<const Resume<Int64>> k = std::make_shared<BytesReadResume>();
+    static const std::shared_ptr<const Resume<Int64>> k = strata::makeShared<BytesReadResume>();
     return Step<Int64>::bytesRead(in.length(), k);
   }
 };
@@ -36,7 +36,7 @@ struct RemainingResume final : Resume<Int64> {
     if (a.kind == AnswerKind::Chunk) {
       c.push_back(in.chunk());
       in.clear();
-      return Step<Int64>::partial(std::make_shared<RemainingResume>(std::move(c)));
+      return Step<Int64>::partial(strata::makeShared<RemainingResume>(std::move(c)));
     }
     in.set(bytestring::concat(c));
     return Step<Int64>::done(Int64(in.length()));
@@ -48,7 +48,7 @@ struct RemainingNode final : GetNode<Int64> {
   Step<Int64> run(Input& in) const override {
     std::vector<ByteString> c{in.chunk()};
     in.clear();
-    return Step<Int64>::partial(std::make_shared<RemainingResume>(std::move(c)));
+    return Step<Int64>::partial(strata::makeShared<RemainingResume>(std::move(c)));
   }
 };
 
@@ -68,13 +68,13 @@ struct IsEmptyNode final : GetNode<Bool> {
   }
   Step<Bool> run(Input& in) const override {
     if (in.length() > 0) return Step<Bool>::done(false);
-    return Step<Bool>::partial(std::make_shared<IsEmptyResume>());
+    return Step<Bool>::partial(strata::makeShared<IsEmptyResume>());
   }
 };
 
 }  // namespace
 
-Get<Unit> put(ByteString s) { return Get<Unit>(std::make_shared<PutChunkNode>(std::move(s))); }
+Get<Unit> put(ByteString s) { return Get<Unit>(strata::makeShared<PutChunkNode>(std::move(s))); }
 
 Get<Unit> ensureN(Int n) {
   return makeRead<Unit>(n, 0, [](const Input&) { return unit; });
@@ -106,17 +106,17 @@ String isolateUnderrun(Int used, Int total) {
 }
 
 Get<Int64> bytesRead() {
-  static const Get<Int64> g(std::make_shared<BytesReadNode>());
+  static const Get<Int64> g(strata::makeShared<BytesReadNode>());
   return g;
 }
 
 Get<Int64> remaining() {
-  static const Get<Int64> g(std::make_shared<RemainingNode>());
+  static const Get<Int64> g(strata::makeShared<RemainingNode>());
   return g;
 }
 
 Get<Bool> isEmpty() {
-  static const Get<Bool> g(std::make_shared<IsEmptyNode>());
+  static const Get<Bool> g(strata::makeShared<IsEmptyNode>());
   return g;
 }
 

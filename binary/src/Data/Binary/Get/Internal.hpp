@@ -33,6 +33,7 @@
 #include "strata/Data/Either.hpp"
 #include "strata/Data/ByteString/Lazy.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -117,11 +118,11 @@ struct Step {
 };
 
 template <class A>
-struct Resume : std::enable_shared_from_this<Resume<A>> {
+struct Resume : SharedSelf {
   virtual ~Resume() = default;
   // `unique`: nobody else holds this resumption, so it may move its state out.
   virtual Step<A> resume(Input& in, Answer a, bool unique) const = 0;
-  std::shared_ptr<const Resume<A>> self() const { return this->shared_from_this(); }
+  std::shared_ptr<const Resume<A>> self() const { return this->sharedSelf(this); }
 };
 
 // Room for `more` further values of at most n, growing fourfold: storage
@@ -283,9 +284,9 @@ Step<B> walk(Input& in, Step<A> s, std::shared_ptr<const T> t) {
     case StepKind::Fail:
       return t->failed(in, std::move(s.msg));
     case StepKind::Partial:
-      return Step<B>::partial(std::make_shared<WalkResume<A, B, T>>(std::move(s.k), std::move(t)));
+      return Step<B>::partial(strata::makeShared<WalkResume<A, B, T>>(std::move(s.k), std::move(t)));
     case StepKind::BytesRead:
-      return Step<B>::bytesRead(s.count, std::make_shared<WalkResume<A, B, T>>(std::move(s.k), std::move(t)));
+      return Step<B>::bytesRead(s.count, strata::makeShared<WalkResume<A, B, T>>(std::move(s.k), std::move(t)));
     case StepKind::Jump:
       break;
   }
@@ -308,7 +309,7 @@ struct PureNode final : GetNode<A> {
 
 template <class A>
 Get<A> pureG(A v) {
-  return Get<A>(std::make_shared<PureNode<A>>(std::move(v)));
+  return Get<A>(strata::makeShared<PureNode<A>>(std::move(v)));
 }
 
 template <class A>
@@ -321,34 +322,46 @@ struct FailNode final : GetNode<A> {
 // Fails with msg and the current chunk, unchanged.
 template <class A>
 Get<A> fail(String msg) {
-  return Get<A>(std::make_shared<FailNode<A>>(std::move(msg)));
+  return Get<A>(strata::makeShared<FailNode<A>>(std::move(msg)));
 }
 
-template <class A, class B, class F>
+// The function of an fmap, kept behind one call through a pointer: the
+// nodes, their walks and resumptions exist once per pair of types, and each
+// function adds only its own body.
+template <class A, class B>
 struct MapT {
-  F f;
+  B (*call)(const MapT*, A&&);
+  B f(A&& v) const { return call(this, std::move(v)); }
   Step<B> done(Input&, A&& v) const { return Step<B>::done(f(std::move(v))); }
   Step<B> failed(Input&, String&& m) const { return Step<B>::fail(std::move(m)); }
 };
 
 template <class A, class B, class F>
+struct MapFn final : MapT<A, B> {
+  explicit MapFn(F f) : MapT<A, B>{&invoke}, fn(std::move(f)) {}
+  static B invoke(const MapT<A, B>* t, A&& v) { return static_cast<const MapFn*>(t)->fn(std::move(v)); }
+  F fn;
+};
+
+template <class A, class B>
 struct MapNode final : GetNode<B> {
-  MapNode(F f, Get<A> m) : t_(std::make_shared<MapT<A, B, F>>(MapT<A, B, F>{std::move(f)})), m_(std::move(m)) {}
+  MapNode(std::shared_ptr<const MapT<A, B>> t, Get<A> m) : t_(std::move(t)), m_(std::move(m)) {}
   bool fast(Input& in, std::optional<B>& out) const override {
     std::optional<A> a;
     if (!m_.fast(in, a)) return false;
     out.emplace(t_->f(std::move(*a)));
     return true;
   }
-  Step<B> run(Input& in) const override { return binary::walk<A, B, MapT<A, B, F>>(in, binary::runG(m_, in), t_); }
-  std::shared_ptr<const MapT<A, B, F>> t_;
+  Step<B> run(Input& in) const override { return binary::walk<A, B, MapT<A, B>>(in, binary::runG(m_, in), t_); }
+  std::shared_ptr<const MapT<A, B>> t_;
   Get<A> m_;
 };
 
 // fmap: m's value through f.
 template <class F, class A, class B = std::invoke_result_t<F, A>>
 Get<B> fmapG(F f, Get<A> m) {
-  return Get<B>(std::make_shared<MapNode<A, B, F>>(std::move(f), std::move(m)));
+  std::shared_ptr<const MapT<A, B>> t = strata::makeShared<MapFn<A, B, F>>(std::move(f));
+  return Get<B>(strata::makeShared<MapNode<A, B>>(std::move(t), std::move(m)));
 }
 
 // <$: runs m, yields x.
@@ -357,61 +370,70 @@ Get<B> mapConst(B x, Get<A> m) {
   return binary::fmapG([x = std::move(x)](const A&) { return x; }, std::move(m));
 }
 
-template <class A, class B, class F>
+// The continuation of a bind, kept as MapT keeps its function.
+template <class A, class B>
 struct BindT {
-  F f;
+  Get<B> (*call)(const BindT*, A&&);
+  Get<B> f(A&& v) const { return call(this, std::move(v)); }
   Step<B> done(Input&, A&& v) const { return Step<B>::jump(f(std::move(v)).node()); }
   Step<B> failed(Input&, String&& m) const { return Step<B>::fail(std::move(m)); }
 };
 
 template <class A, class B, class F>
-struct BindNode;
-template <class A, class F>
-Step<A> runSpine(Input& in, const BindNode<A, A, F>& top);
+struct BindFn final : BindT<A, B> {
+  explicit BindFn(F f) : BindT<A, B>{&invoke}, fn(std::move(f)) {}
+  static Get<B> invoke(const BindT<A, B>* t, A&& v) { return static_cast<const BindFn*>(t)->fn(std::move(v)); }
+  F fn;
+};
 
-template <class A, class B, class F>
-struct BindNode final : GetNode<B>, std::enable_shared_from_this<BindNode<A, B, F>> {
-  BindNode(Get<A> m, F f) : m_(std::move(m)), t_(std::make_shared<BindT<A, B, F>>(BindT<A, B, F>{std::move(f)})) {}
+template <class A, class B>
+struct BindNode;
+template <class A>
+Step<A> runSpine(Input& in, const BindNode<A, A>& top);
+
+template <class A, class B>
+struct BindNode final : GetNode<B>, SharedSelf {
+  BindNode(Get<A> m, std::shared_ptr<const BindT<A, B>> t) : m_(std::move(m)), t_(std::move(t)) {}
   Step<B> run(Input& in) const override {
     std::optional<A> a;
     if (m_.fast(in, a)) return Step<B>::jump(t_->f(std::move(*a)).node());
     if constexpr (std::is_same_v<A, B>) {
       if (dynamic_cast<const BindNode*>(m_.node().get())) return binary::runSpine(in, *this);
     }
-    return binary::walk<A, B, BindT<A, B, F>>(in, binary::runG(m_, in), t_);
+    return binary::walk<A, B, BindT<A, B>>(in, binary::runG(m_, in), t_);
   }
   Get<A> m_;
-  std::shared_ptr<const BindT<A, B, F>> t_;
+  std::shared_ptr<const BindT<A, B>> t_;
 };
 
-// A chain of binds nested to the left, (((m >>= f) >>= f) >>= f), as a loop
+// A chain of binds nested to the left, (((m >>= f) >>= g) >>= h), as a loop
 // over `acc = bindG(acc, ...)` builds it: m runs first, then each
 // continuation from the innermost out, in one loop rather than a C++ frame
 // per level.
-template <class A, class F>
+template <class A>
 struct Spine {
-  std::shared_ptr<const BindNode<A, A, F>> owner;  // keeps every frame alive
-  std::vector<const BindT<A, A, F>*> frames;        // outermost first
+  std::shared_ptr<const BindNode<A, A>> owner;  // keeps every frame alive
+  std::vector<const BindT<A, A>*> frames;       // outermost first
 };
 
-template <class A, class F>
-Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A, F>> sp, size_t pending);
+template <class A>
+Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A>> sp, size_t pending);
 
-template <class A, class F>
+template <class A>
 struct SpineResume final : Resume<A> {
-  SpineResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Spine<A, F>> sp, size_t pending)
+  SpineResume(std::shared_ptr<const Resume<A>> k, std::shared_ptr<const Spine<A>> sp, size_t pending)
       : k_(std::move(k)), sp_(std::move(sp)), pending_(pending) {}
   Step<A> resume(Input& in, Answer a, bool unique) const override {
     return binary::spineLoop(in, binary::resumeG(k_, in, a, unique), sp_, pending_);
   }
   std::shared_ptr<const Resume<A>> k_;
-  std::shared_ptr<const Spine<A, F>> sp_;
+  std::shared_ptr<const Spine<A>> sp_;
   size_t pending_;
 };
 
 // `pending` frames are still to run, frames[pending - 1] next.
-template <class A, class F>
-Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A, F>> sp, size_t pending) {
+template <class A>
+Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A>> sp, size_t pending) {
   for (;;) {
     s = binary::drive(in, std::move(s));
     switch (s.kind) {
@@ -421,29 +443,29 @@ Step<A> spineLoop(Input& in, Step<A> s, std::shared_ptr<const Spine<A, F>> sp, s
         s = Step<A>::jump(sp->frames[pending]->f(std::move(*s.value)).node());
         break;
       case StepKind::Partial:
-        return Step<A>::partial(std::make_shared<SpineResume<A, F>>(std::move(s.k), std::move(sp), pending));
+        return Step<A>::partial(strata::makeShared<SpineResume<A>>(std::move(s.k), std::move(sp), pending));
       case StepKind::BytesRead:
-        return Step<A>::bytesRead(s.count, std::make_shared<SpineResume<A, F>>(std::move(s.k), std::move(sp), pending));
+        return Step<A>::bytesRead(s.count, strata::makeShared<SpineResume<A>>(std::move(s.k), std::move(sp), pending));
       default:
         return s;
     }
   }
 }
 
-template <class A, class F>
-Step<A> runSpine(Input& in, const BindNode<A, A, F>& top) {
-  auto sp = std::make_shared<Spine<A, F>>();
-  sp->owner = top.shared_from_this();
-  const BindNode<A, A, F>* n = &top;
+template <class A>
+Step<A> runSpine(Input& in, const BindNode<A, A>& top) {
+  auto sp = strata::makeShared<Spine<A>>();
+  sp->owner = top.sharedSelf(&top);
+  const BindNode<A, A>* n = &top;
   for (;;) {
     sp->frames.push_back(n->t_.get());
-    auto* next = dynamic_cast<const BindNode<A, A, F>*>(n->m_.node().get());
+    auto* next = dynamic_cast<const BindNode<A, A>*>(n->m_.node().get());
     if (!next) break;
     n = next;
   }
   size_t pending = sp->frames.size();
   Step<A> s = binary::runG(n->m_, in);
-  return binary::spineLoop<A, F>(in, std::move(s), std::move(sp), pending);
+  return binary::spineLoop<A>(in, std::move(s), std::move(sp), pending);
 }
 
 // >>=: runs m, then the decoder f makes from its value, on the chunk m left.
@@ -451,7 +473,8 @@ template <class A, class F, class R = std::invoke_result_t<F, A>>
   requires IsGet<R>::value
 R bindG(Get<A> m, F f) {
   using B = typename R::value_type;
-  return Get<B>(std::make_shared<BindNode<A, B, F>>(std::move(m), std::move(f)));
+  std::shared_ptr<const BindT<A, B>> t = strata::makeShared<BindFn<A, B, F>>(std::move(f));
+  return Get<B>(strata::makeShared<BindNode<A, B>>(std::move(m), std::move(t)));
 }
 
 // >> and *>: runs m, drops its value, runs k.
@@ -542,7 +565,7 @@ Step<B> wicGo(Input& in, S s, std::vector<ByteString> gathered, const std::share
   }
   gathered.push_back(std::move(c));
   in.clear();
-  return Step<B>::partial(std::make_shared<WicResume<S, B, C, Su, Fl>>(std::move(std::get<0>(r)), std::move(gathered), fns));
+  return Step<B>::partial(strata::makeShared<WicResume<S, B, C, Su, Fl>>(std::move(std::get<0>(r)), std::move(gathered), fns));
 }
 
 template <class S, class B, class C, class Su, class Fl>
@@ -560,8 +583,8 @@ struct WicNode final : GetNode<B> {
 template <class S, class C, class Su, class Fl,
           class B = std::invoke_result_t<Su, std::vector<ByteString>>>
 Get<B> withInputChunks(S s0, C consume, Su onSucc, Fl onFail) {
-  auto fns = std::make_shared<const WicFns<S, B, C, Su, Fl>>(WicFns<S, B, C, Su, Fl>{std::move(consume), std::move(onSucc), std::move(onFail)});
-  return Get<B>(std::make_shared<WicNode<S, B, C, Su, Fl>>(std::move(s0), std::move(fns)));
+  auto fns = strata::makeShared<const WicFns<S, B, C, Su, Fl>>(WicFns<S, B, C, Su, Fl>{std::move(consume), std::move(onSucc), std::move(onFail)});
+  return Get<B>(strata::makeShared<WicNode<S, B, C, Su, Fl>>(std::move(s0), std::move(fns)));
 }
 
 template <class A>
@@ -577,7 +600,7 @@ struct FailInputNode final : GetNode<A> {
 // Fails with "not enough bytes" and all the chunks joined as the input.
 template <class A>
 Get<A> failOnEOF(const std::vector<ByteString>& chunks) {
-  return Get<A>(std::make_shared<FailInputNode<A>>(bytestring::concat(chunks)));
+  return Get<A>(strata::makeShared<FailInputNode<A>>(bytestring::concat(chunks)));
 }
 
 // A read that needs `need` bytes in one chunk, then consumes `consume` of them
@@ -596,7 +619,7 @@ struct ReadResume final : Resume<A> {
 };
 
 template <class A, class F>
-struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>> {
+struct ReadNode final : GetNode<A>, SharedSelf {
   ReadNode(Int need, Int consume, F f) : need_(need), consume_(consume), f_(std::move(f)) {}
   bool fast(Input& in, std::optional<A>& out) const override {
     if (in.length() < need_) return false;
@@ -645,7 +668,7 @@ struct ReadNode final : GetNode<A>, std::enable_shared_from_this<ReadNode<A, F>>
     Int missing = need_ - in.length();
     std::vector<ByteString> g{in.chunk()};
     in.clear();
-    return Step<A>::partial(std::make_shared<ReadResume<A, F>>(this->shared_from_this(), missing, std::move(g)));
+    return Step<A>::partial(strata::makeShared<ReadResume<A, F>>(this->sharedSelf(this), missing, std::move(g)));
   }
   Int need_, consume_;
   F f_;
@@ -669,7 +692,7 @@ Step<A> ReadResume<A, F>::resume(Input& in, Answer a, bool unique) const {
       missing_ -= len;
       return Step<A>::partial(this->self());
     }
-    return Step<A>::partial(std::make_shared<ReadResume<A, F>>(node_, missing_ - len, std::move(g)));
+    return Step<A>::partial(strata::makeShared<ReadResume<A, F>>(node_, missing_ - len, std::move(g)));
   }
   in.set(bytestring::concat(g));
   A v = node_->f_(in);
@@ -679,7 +702,7 @@ Step<A> ReadResume<A, F>::resume(Input& in, Answer a, bool unique) const {
 
 template <class A, class F>
 Get<A> makeRead(Int need, Int consume, F f) {
-  return Get<A>(std::make_shared<ReadNode<A, F>>(need, consume, std::move(f)));
+  return Get<A>(strata::makeShared<ReadNode<A, F>>(need, consume, std::move(f)));
 }
 
 // Makes the current chunk at least n bytes long, joining arriving chunks.
@@ -741,9 +764,9 @@ Step<R> track(Input& in, Step<A> s, Tracked t, std::shared_ptr<const P> p) {
     case StepKind::Fail:
       return p->failed(in, std::move(s.msg), std::move(t));
     case StepKind::Partial:
-      return Step<R>::partial(std::make_shared<TrackResume<A, R, P>>(std::move(s.k), std::move(t), std::move(p)));
+      return Step<R>::partial(strata::makeShared<TrackResume<A, R, P>>(std::move(s.k), std::move(t), std::move(p)));
     default:
-      return Step<R>::bytesRead(s.count, std::make_shared<TrackResume<A, R, P>>(std::move(s.k), std::move(t), std::move(p)));
+      return Step<R>::bytesRead(s.count, strata::makeShared<TrackResume<A, R, P>>(std::move(s.k), std::move(t), std::move(p)));
   }
 }
 
@@ -773,7 +796,7 @@ struct TrackNode final : GetNode<A> {
 // Runs g, then undoes its consumption.
 template <class A>
 Get<A> lookAhead(Get<A> g) {
-  return Get<A>(std::make_shared<TrackNode<A, LookAheadP<A>>>(std::move(g), std::make_shared<LookAheadP<A>>()));
+  return Get<A>(strata::makeShared<TrackNode<A, LookAheadP<A>>>(std::move(g), strata::makeShared<LookAheadP<A>>()));
 }
 
 template <class E>
@@ -794,14 +817,14 @@ struct LookAheadEP {
 template <class L, class R>
 Get<Either<L, R>> lookAheadE(Get<Either<L, R>> g) {
   using E = Either<L, R>;
-  return Get<E>(std::make_shared<TrackNode<E, LookAheadEP<E>>>(std::move(g), std::make_shared<LookAheadEP<E>>()));
+  return Get<E>(strata::makeShared<TrackNode<E, LookAheadEP<E>>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
 }
 
 // Consumes only on a present result.
 template <class T>
 Get<Maybe<T>> lookAheadM(Get<Maybe<T>> g) {
   using E = Maybe<T>;
-  return Get<E>(std::make_shared<TrackNode<E, LookAheadEP<E>>>(std::move(g), std::make_shared<LookAheadEP<E>>()));
+  return Get<E>(strata::makeShared<TrackNode<E, LookAheadEP<E>>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
 }
 
 template <class A>
@@ -819,8 +842,8 @@ inline const String alternativeEmpty = "Data.Binary.Get(Alternative).empty";
 // <|> (mplus): f, or g on exactly the input f saw when f fails.
 template <class A>
 Get<A> alt(Get<A> f, Get<A> g) {
-  auto p = std::make_shared<AltP<A>>(AltP<A>{std::move(g)});
-  return Get<A>(std::make_shared<TrackNode<A, AltP<A>>>(std::move(f), std::move(p)));
+  auto p = strata::makeShared<AltP<A>>(AltP<A>{std::move(g)});
+  return Get<A>(strata::makeShared<TrackNode<A, AltP<A>>>(std::move(f), std::move(p)));
 }
 template <class A>
 Get<A> mplus(Get<A> f, Get<A> g) {
@@ -878,7 +901,7 @@ Step<std::vector<A>> manyLoop(Input& in, const Get<A>& p, std::vector<A> acc) {
       in.set(t.start);
       return Step<std::vector<A>>::done(std::move(acc));
     }
-    auto pol = std::make_shared<const ManyP<A>>(ManyP<A>{p, std::move(acc)});
+    auto pol = strata::makeShared<const ManyP<A>>(ManyP<A>{p, std::move(acc)});
     return binary::track<A, std::vector<A>, ManyP<A>>(in, std::move(s), std::move(t), std::move(pol));
   }
 }
@@ -895,7 +918,7 @@ struct ManyNode final : GetNode<std::vector<A>> {
 // a decoder that consumes nothing cannot loop for ever.
 template <class A>
 Get<std::vector<A>> many(Get<A> p) {
-  return Get<std::vector<A>>(std::make_shared<ManyNode<A>>(std::move(p)));
+  return Get<std::vector<A>>(strata::makeShared<ManyNode<A>>(std::move(p)));
 }
 
 // p once (its failure is the failure), then many p.
@@ -937,7 +960,7 @@ struct ReplicateResume final : Resume<std::vector<A>> {
     if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
       if (s.k == k_) return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(this->self())
                                                         : Step<std::vector<A>>::bytesRead(s.count, this->self());
-      auto r = std::make_shared<ReplicateResume<A>>(std::move(s.k), p_, n_, unique ? std::move(acc_) : acc_);
+      auto r = strata::makeShared<ReplicateResume<A>>(std::move(s.k), p_, n_, unique ? std::move(acc_) : acc_);
       return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(std::move(r))
                                          : Step<std::vector<A>>::bytesRead(s.count, std::move(r));
     }
@@ -958,14 +981,14 @@ Step<std::vector<A>> replicateLoop(Input& in, const Get<A>& p, Int n, std::vecto
     p.node()->fastMany(in, acc, size_t(n));
     if (Int(acc.size()) >= n) break;
     if (in.length() == 0 && p.node()->readsBytes())
-      return Step<std::vector<A>>::partial(std::make_shared<ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
+      return Step<std::vector<A>>::partial(strata::makeShared<ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
     Step<A> s = binary::runG(p, in);
     if (s.kind == StepKind::Done) {
       acc.push_back(std::move(*s.value));
       continue;
     }
     if (s.kind == StepKind::Fail) return Step<std::vector<A>>::fail(std::move(s.msg));
-    auto r = std::make_shared<ReplicateResume<A>>(std::move(s.k), p, n, std::move(acc));
+    auto r = strata::makeShared<ReplicateResume<A>>(std::move(s.k), p, n, std::move(acc));
     return s.kind == StepKind::Partial ? Step<std::vector<A>>::partial(std::move(r))
                                        : Step<std::vector<A>>::bytesRead(s.count, std::move(r));
   }
@@ -988,7 +1011,7 @@ struct ReplicateNode final : GetNode<std::vector<A>> {
 
 template <class A>
 Get<std::vector<A>> replicateM(Int n, Get<A> p) {
-  return Get<std::vector<A>>(std::make_shared<ReplicateNode<A>>(n, std::move(p)));
+  return Get<std::vector<A>>(strata::makeShared<ReplicateNode<A>>(n, std::move(p)));
 }
 
 // ---------------------------------------------------------------------------
@@ -1049,7 +1072,7 @@ Step<A> isolateLoop(Input& in, Input& ain, Step<A> s, Int n, Int total) {
           n -= take;
           s = binary::resumeG(s.k, ain, Answer{AnswerKind::Chunk}, true);
         } else {
-          return Step<A>::partial(std::make_shared<IsolateResume<A>>(std::move(s.k), n, total));
+          return Step<A>::partial(strata::makeShared<IsolateResume<A>>(std::move(s.k), n, total));
         }
         break;
       case StepKind::Jump:
@@ -1074,7 +1097,7 @@ struct IsolateNode final : GetNode<A> {
 // Runs act on exactly `total` bytes of the input.
 template <class A>
 Get<A> isolate(Int total, Get<A> act) {
-  return Get<A>(std::make_shared<IsolateNode<A>>(total, std::move(act)));
+  return Get<A>(strata::makeShared<IsolateNode<A>>(total, std::move(act)));
 }
 
 template <class A>
@@ -1086,7 +1109,7 @@ struct LabelT {
 
 template <class A>
 struct LabelNode final : GetNode<A> {
-  LabelNode(String l, Get<A> g) : t_(std::make_shared<LabelT<A>>(LabelT<A>{std::move(l)})), g_(std::move(g)) {}
+  LabelNode(String l, Get<A> g) : t_(strata::makeShared<LabelT<A>>(LabelT<A>{std::move(l)})), g_(std::move(g)) {}
   Step<A> run(Input& in) const override { return binary::walk<A, A, LabelT<A>>(in, binary::runG(g_, in), t_); }
   std::shared_ptr<const LabelT<A>> t_;
   Get<A> g_;
@@ -1095,7 +1118,7 @@ struct LabelNode final : GetNode<A> {
 // g's failure message followed by a line break and msg.
 template <class A>
 Get<A> label(String msg, Get<A> g) {
-  return Get<A>(std::make_shared<LabelNode<A>>(std::move(msg), std::move(g)));
+  return Get<A>(strata::makeShared<LabelNode<A>>(std::move(msg), std::move(g)));
 }
 
 // The bytes consumed so far, as whoever supplies the input counts them.
@@ -1121,7 +1144,7 @@ Decoder<A> finish(Step<A> s, Input& in, bool closed);
 template <class A>
 class PartialCont {
  public:
-  explicit PartialCont(std::shared_ptr<const Resume<A>> k) : st_(std::make_shared<State>(std::move(k))) {}
+  explicit PartialCont(std::shared_ptr<const Resume<A>> k) : st_(strata::makeShared<State>(std::move(k))) {}
   Decoder<A> operator()(const Maybe<ByteString>& chunk) const& { return chunk ? feed(st_, *chunk, false) : end(st_); }
   Decoder<A> operator()(const Maybe<ByteString>& chunk) && {
     auto st = std::move(st_);
@@ -1278,8 +1301,8 @@ Decoder<B> Decoder<A>::fmap(F f) const {
       switch (d.index()) {
         case 0: in.set(d.fail().input); return Step<B>::fail(d.fail().message);
         case 2: in.set(d.done().input); return Step<B>::done(d.done().value);
-        case 1: return Step<B>::partial(std::make_shared<Carry>(d));
-        default: return Step<B>::bytesRead(d.bytesRead().count, std::make_shared<Carry>(d));
+        case 1: return Step<B>::partial(strata::makeShared<Carry>(d));
+        default: return Step<B>::bytesRead(d.bytesRead().count, strata::makeShared<Carry>(d));
       }
     }
     struct Carry final : Resume<B> {
@@ -1295,7 +1318,7 @@ Decoder<B> Decoder<A>::fmap(F f) const {
     Decoder<A> d_;
     F f_;
   };
-  auto w = std::make_shared<Wrap>(*this, f);
+  auto w = strata::makeShared<Wrap>(*this, f);
   if (isPartial()) return typename Decoder<B>::Partial{PartialCont<B>(w)};
   return typename Decoder<B>::BytesRead{bytesRead().count, CountCont<B>(w, ByteString(), false)};
 }

@@ -17,6 +17,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/System/IO.hpp"
+#include "strata/System/IO/Wrapped.hpp"
 
 namespace strata {
 
@@ -56,13 +57,8 @@ struct STAccess {
     return s.act_;
   }
   template <class A>
-  static ST<A> st(IO<A> a) noexcept {
+  static ST<A> wrap(IO<A> a) noexcept {
     return ST<A>(std::move(a));
-  }
-  // f's ST result as the IO the engine runs.
-  template <class F>
-  static auto unwrapping(F f) {
-    return [f = std::move(f)](const auto&... x) { return io(std::invoke(f, x...)); };
   }
 };
 }  // namespace detail
@@ -96,61 +92,10 @@ IO<A> stToIO(const ST<A>& a) {
 }
 
 template <>
-struct Functor<TyST> : FunctorDefaults<Functor<TyST>, TyST> {
-  template <class Fn, class A>
-  static ST<ResultOf<Fn&, const A&>> fmap(Fn&& f, const ST<A>& m) {
-    using S = detail::STAccess;
-    return S::st(Functor<TyIO>::fmap(std::forward<Fn>(f), S::io(m)));
-  }
-};
+struct Functor<TyST> : detail::WrappedIOFunctor<ST, detail::STAccess> {};
 template <>
-struct Applicative<TyST> : ApplicativeDefaults<Applicative<TyST>, TyST> {
-  template <class A>
-  static ST<A> pure(A x) {
-    return detail::STAccess::st(Applicative<TyIO>::pure(std::move(x)));
-  }
-  template <class Fn, class A, class B>
-  static ST<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ST<A>& a, const ST<B>& b) {
-    using S = detail::STAccess;
-    return S::st(Applicative<TyIO>::liftA2(std::forward<Fn>(f), S::io(a), S::io(b)));
-  }
-  template <class A, class B>
-  static ST<B> seqRight(const ST<A>& a, const ST<B>& b) {
-    using S = detail::STAccess;
-    return S::st(Applicative<TyIO>::seqRight(S::io(a), S::io(b)));
-  }
-  template <class A>
-  static ST<Unit> replicate_(Int n, const ST<A>& m) {
-    using S = detail::STAccess;
-    return S::st(Applicative<TyIO>::replicate_(n, S::io(m)));
-  }
-  template <class Fn, class A>
-  static ST<Unit> traverseList_(Fn&& f, const List<A>& xs) {
-    using S = detail::STAccess;
-    return S::st(Applicative<TyIO>::traverseList_(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
-  }
-  template <class Fn, class A>
-  static auto traverseList(Fn&& f, const List<A>& xs) {
-    using S = detail::STAccess;
-    return S::st(Applicative<TyIO>::traverseList(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
-  }
-};
+struct Applicative<TyST> : detail::WrappedIOApplicative<ST, detail::STAccess> {};
 template <>
-struct Monad<TyST> : MonadDefaults<Monad<TyST>, TyST> {
-  template <class A, class Fn>
-  static ResultOf<Fn&, const A&> bind(const ST<A>& m, Fn&& f) {
-    using S = detail::STAccess;
-    return S::st(Monad<TyIO>::bind(S::io(m), S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
-  }
-  template <class A, class B>
-  static ST<B> then(const ST<A>& m, const ST<B>& k) {
-    return Applicative<TyST>::seqRight(m, k);
-  }
-  template <class Fn>
-  static auto defer(Fn&& f) {
-    using S = detail::STAccess;
-    return S::st(deferIO(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
-  }
-};
+struct Monad<TyST> : detail::WrappedIOMonad<ST, detail::STAccess> {};
 
 }  // namespace strata

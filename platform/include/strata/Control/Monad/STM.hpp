@@ -20,6 +20,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/System/IO.hpp"
+#include "strata/System/IO/Wrapped.hpp"
 
 namespace strata {
 
@@ -88,12 +89,8 @@ struct STMAccess {
     return s.act_;
   }
   template <class A>
-  static STM<A> stm(IO<A> a) noexcept {
+  static STM<A> wrap(IO<A> a) noexcept {
     return STM<A>(std::move(a));
-  }
-  template <class F>
-  static auto unwrapping(F f) {
-    return [f = std::move(f)](const auto&... x) { return io(std::invoke(f, x...)); };
   }
   template <class A>
   static A& value(const TVar<A>& v) noexcept {
@@ -116,7 +113,7 @@ IO<A> atomically(const STM<A>& t) {
 
 template <class A>
 STM<TVar<A>> newTVar(A x) {
-  return detail::STMAccess::stm(IO<TVar<A>>([x = std::move(x)] { return TVar<A>(x); }));
+  return detail::STMAccess::wrap(IO<TVar<A>>([x = std::move(x)] { return TVar<A>(x); }));
 }
 template <class A>
 IO<TVar<A>> newTVarIO(A x) {
@@ -124,7 +121,7 @@ IO<TVar<A>> newTVarIO(A x) {
 }
 template <class A>
 STM<A> readTVar(const TVar<A>& v) {
-  return detail::STMAccess::stm(IO<A>([v] { return A(detail::STMAccess::value(v)); }));
+  return detail::STMAccess::wrap(IO<A>([v] { return A(detail::STMAccess::value(v)); }));
 }
 // The committed value, read outside any transaction.
 template <class A>
@@ -139,7 +136,7 @@ IO<A> readTVarIO(const TVar<A>& v) {
 }
 template <class A>
 STM<Unit> writeTVar(const TVar<A>& v, A x) {
-  return detail::STMAccess::stm(IO<Unit>([v, x = std::move(x)] {
+  return detail::STMAccess::wrap(IO<Unit>([v, x = std::move(x)] {
     A& cell = detail::STMAccess::value(v);
     detail::stm::logUndo([v, old = cell] { detail::STMAccess::value(v) = old; });
     cell = x;
@@ -150,7 +147,7 @@ STM<Unit> writeTVar(const TVar<A>& v, A x) {
 // Raises e inside the transaction.
 template <class A, class E>
 STM<A> throwSTM(E e) {
-  return detail::STMAccess::stm(IO<A>([e = std::move(e)]() -> A { throw e; }));
+  return detail::STMAccess::wrap(IO<A>([e = std::move(e)]() -> A { throw e; }));
 }
 
 // Runs act; should it raise an E (or one derived from it), its writes are
@@ -166,65 +163,14 @@ STM<A> catchSTM(const STM<A>& act, H&& h) {
                                          S::io(std::invoke(h, e)));
     });
   };
-  return S::stm(Monad<TyIO>::bind(IO<std::size_t>([] { return detail::stm::logMark(); }), std::move(body)));
+  return S::wrap(Monad<TyIO>::bind(IO<std::size_t>([] { return detail::stm::logMark(); }), std::move(body)));
 }
 
 template <>
-struct Functor<TySTM> : FunctorDefaults<Functor<TySTM>, TySTM> {
-  template <class Fn, class A>
-  static STM<ResultOf<Fn&, const A&>> fmap(Fn&& f, const STM<A>& m) {
-    using S = detail::STMAccess;
-    return S::stm(Functor<TyIO>::fmap(std::forward<Fn>(f), S::io(m)));
-  }
-};
+struct Functor<TySTM> : detail::WrappedIOFunctor<STM, detail::STMAccess> {};
 template <>
-struct Applicative<TySTM> : ApplicativeDefaults<Applicative<TySTM>, TySTM> {
-  template <class A>
-  static STM<A> pure(A x) {
-    return detail::STMAccess::stm(Applicative<TyIO>::pure(std::move(x)));
-  }
-  template <class Fn, class A, class B>
-  static STM<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const STM<A>& a, const STM<B>& b) {
-    using S = detail::STMAccess;
-    return S::stm(Applicative<TyIO>::liftA2(std::forward<Fn>(f), S::io(a), S::io(b)));
-  }
-  template <class A, class B>
-  static STM<B> seqRight(const STM<A>& a, const STM<B>& b) {
-    using S = detail::STMAccess;
-    return S::stm(Applicative<TyIO>::seqRight(S::io(a), S::io(b)));
-  }
-  template <class A>
-  static STM<Unit> replicate_(Int n, const STM<A>& m) {
-    using S = detail::STMAccess;
-    return S::stm(Applicative<TyIO>::replicate_(n, S::io(m)));
-  }
-  template <class Fn, class A>
-  static STM<Unit> traverseList_(Fn&& f, const List<A>& xs) {
-    using S = detail::STMAccess;
-    return S::stm(Applicative<TyIO>::traverseList_(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
-  }
-  template <class Fn, class A>
-  static auto traverseList(Fn&& f, const List<A>& xs) {
-    using S = detail::STMAccess;
-    return S::stm(Applicative<TyIO>::traverseList(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f))), xs));
-  }
-};
+struct Applicative<TySTM> : detail::WrappedIOApplicative<STM, detail::STMAccess> {};
 template <>
-struct Monad<TySTM> : MonadDefaults<Monad<TySTM>, TySTM> {
-  template <class A, class Fn>
-  static ResultOf<Fn&, const A&> bind(const STM<A>& m, Fn&& f) {
-    using S = detail::STMAccess;
-    return S::stm(Monad<TyIO>::bind(S::io(m), S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
-  }
-  template <class A, class B>
-  static STM<B> then(const STM<A>& m, const STM<B>& k) {
-    return Applicative<TySTM>::seqRight(m, k);
-  }
-  template <class Fn>
-  static auto defer(Fn&& f) {
-    using S = detail::STMAccess;
-    return S::stm(deferIO(S::unwrapping(std::decay_t<Fn>(std::forward<Fn>(f)))));
-  }
-};
+struct Monad<TySTM> : detail::WrappedIOMonad<STM, detail::STMAccess> {};
 
 }  // namespace strata

@@ -20,6 +20,7 @@
 
 #include "strata/Data/ByteString.hpp"
 #include "strata/Data/ByteString/Lazy.hpp"
+#include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 #include "strata/Data/ByteString/Short.hpp"
 
@@ -230,7 +231,7 @@ class ForEachNode final : public BuilderNode {
 template <class Container, class F>
 Builder forEach(Container xs, F f) {
   if (std::size(xs) == 0) return Builder();
-  return Builder(std::make_shared<ForEachNode<Container, F>>(std::move(xs), std::move(f)));
+  return Builder(strata::makeShared<ForEachNode<Container, F>>(std::move(xs), std::move(f)));
 }
 
 // primMapListBounded: each element written by `store(p, x) -> p + written`
@@ -265,7 +266,7 @@ class MapBoundedNode final : public BuilderNode {
 template <class Container, class F>
 Builder primMapListBounded(unsigned bound, F f, Container xs) {
   if (std::size(xs) == 0) return Builder();
-  return Builder(std::make_shared<MapBoundedNode<Container, F>>(bound, std::move(xs), std::move(f)));
+  return Builder(strata::makeShared<MapBoundedNode<Container, F>>(bound, std::move(xs), std::move(f)));
 }
 
 }  // namespace strata::bytestring

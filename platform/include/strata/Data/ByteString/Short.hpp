@@ -23,6 +23,14 @@ class ShortByteString {
   static ShortByteString copy(const void* p, Int n);
   static ShortByteString pack(const std::vector<Word8>& v) { return copy(v.data(), Int(v.size())); }
   static ShortByteString toShort(const ByteString& b) { return copy(b.data(), b.length()); }
+  // A fresh array of n bytes for the caller to fill through `out` before the
+  // value is shared (n <= 0: the empty value, out null).
+  static ShortByteString create(Int n, Word8*& out);
+  // The first n bytes of `storage`, shared (no copy); the caller keeps n
+  // within the array.
+  ShortByteString(std::shared_ptr<Word8[]> storage, Int n)
+      : data_(n > 0 ? std::move(storage) : nullptr), len_(n > 0 ? n : 0) {}
+  const std::shared_ptr<Word8[]>& storage() const { return data_; }
 
   const Word8* data() const { return data_.get(); }
   Int length() const { return len_; }

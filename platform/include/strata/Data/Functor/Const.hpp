@@ -20,43 +20,57 @@ struct Const {
   friend auto operator<=>(const Const&, const Const&) = default;
 };
 
-template <class C>
-struct Functor<TyCon<Const, C>> : FunctorDefaults<Functor<TyCon<Const, C>>, TyCon<Const, C>> {
+namespace detail {
+// The interfaces of a constant functor W<C, A> holding one C (Const here,
+// Constant in Data/Functor/Constant.hpp): no elements, the C carried along,
+// combined in C's monoid.
+template <class Self, template <class...> class W, class C>
+struct ConstFunctor : FunctorDefaults<Self, TyCon<W, C>> {
   template <class Fn, class A>
-  static Const<C, ResultOf<Fn&, const A&>> fmap(Fn&&, const Const<C, A>& x) {
-    return Const<C, ResultOf<Fn&, const A&>>(x.getConst);
+  static W<C, ResultOf<Fn&, const A&>> fmap(Fn&&, const W<C, A>& x) {
+    return W<C, ResultOf<Fn&, const A&>>(onlyField(x));
   }
 };
-template <class C>
-  requires IsMonoid<C>
-struct Applicative<TyCon<Const, C>> : ApplicativeDefaults<Applicative<TyCon<Const, C>>, TyCon<Const, C>> {
+template <class Self, template <class...> class W, class C>
+struct ConstApplicative : ApplicativeDefaults<Self, TyCon<W, C>> {
   template <class A>
-  static Const<C, A> pure(A) {
-    return Const<C, A>(Monoid<C>::mempty());
+  static W<C, A> pure(A) {
+    return W<C, A>(Monoid<C>::mempty());
   }
   template <class Fn, class A, class B>
-  static Const<C, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&&, const Const<C, A>& a, const Const<C, B>& b) {
-    return Const<C, ResultOf<Fn&, const A&, const B&>>(Monoid<C>::mappend(a.getConst, b.getConst));
+  static W<C, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&&, const W<C, A>& a, const W<C, B>& b) {
+    return W<C, ResultOf<Fn&, const A&, const B&>>(Monoid<C>::mappend(onlyField(a), onlyField(b)));
   }
 };
-template <class C>
-struct Foldable<TyCon<Const, C>> : FoldableDefaults<Foldable<TyCon<Const, C>>, TyCon<Const, C>> {
+template <class Self, template <class...> class W, class C>
+struct ConstFoldable : FoldableDefaults<Self, TyCon<W, C>> {
   template <class Fn, class B, class A>
-  static B foldr(Fn&&, B z, const Const<C, A>&) {
+  static B foldr(Fn&&, B z, const W<C, A>&) {
     return z;
   }
   template <class A>
-  static Int length(const Const<C, A>&) {
+  static Int length(const W<C, A>&) {
     return 0;
   }
 };
-template <class C>
-struct Traversable<TyCon<Const, C>> : TraversableDefaults<Traversable<TyCon<Const, C>>, TyCon<Const, C>> {
+template <class Self, template <class...> class W, class C>
+struct ConstTraversable : TraversableDefaults<Self, TyCon<W, C>> {
   template <class G, class Fn, class A>
-  static auto traverse(Fn&&, const Const<C, A>& x) {
+  static auto traverse(Fn&&, const W<C, A>& x) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    return Applicative<G>::template pure<Const<C, B>>(Const<C, B>(x.getConst));
+    return Applicative<G>::template pure<W<C, B>>(W<C, B>(onlyField(x)));
   }
 };
+}  // namespace detail
+
+template <class C>
+struct Functor<TyCon<Const, C>> : detail::ConstFunctor<Functor<TyCon<Const, C>>, Const, C> {};
+template <class C>
+  requires IsMonoid<C>
+struct Applicative<TyCon<Const, C>> : detail::ConstApplicative<Applicative<TyCon<Const, C>>, Const, C> {};
+template <class C>
+struct Foldable<TyCon<Const, C>> : detail::ConstFoldable<Foldable<TyCon<Const, C>>, Const, C> {};
+template <class C>
+struct Traversable<TyCon<Const, C>> : detail::ConstTraversable<Traversable<TyCon<Const, C>>, Const, C> {};
 
 }  // namespace strata

@@ -9,10 +9,14 @@
 //   contramapConst(b, x)     `>$`: x fed the constant b; default contramap
 // Minimal complete definition: contramap.
 // Laws: contramap(id, x) == x; contramap(f . g, x) == contramap(g, contramap(f, x)).
-// Types here: Predicate, Comparison, Equivalence, Op<R, ·>; Const and Proxy too.
+// Types here: Predicate, Comparison, Equivalence, Op<R, ·>; Const and Proxy
+// too, and the combinators over consumers: Compose<F, G, ·> (a functor F of
+// consumers G), functor::Product of two consumers, Alt of a consumer.
 #pragma once
 
+#include "strata/Data/Functor/Compose.hpp"
 #include "strata/Data/Functor/Const.hpp"
+#include "strata/Data/Functor/Product.hpp"
 #include "strata/Data/Proxy.hpp"
 
 namespace strata {
@@ -114,13 +118,18 @@ struct Contravariant<TyCon<Op, R>> {
     return Op<R, B>([f = std::decay_t<Fn>(std::forward<Fn>(f)), o](B b) { return o.getOp(f(b)); });
   }
 };
-template <class C>
-struct Contravariant<TyCon<Const, C>> {
+namespace detail {
+// A constant functor W<C, ·> (Const, Constant) consumes nothing.
+template <template <class...> class W, class C>
+struct ConstContravariant {
   template <class Fn, class A>
-  static Const<C, detail::ParamOf_t<Fn>> contramap(Fn&&, const Const<C, A>& x) {
-    return Const<C, detail::ParamOf_t<Fn>>(x.getConst);
+  static W<C, ParamOf_t<Fn>> contramap(Fn&&, const W<C, A>& x) {
+    return W<C, ParamOf_t<Fn>>(onlyField(x));
   }
 };
+}  // namespace detail
+template <class C>
+struct Contravariant<TyCon<Const, C>> : detail::ConstContravariant<Const, C> {};
 template <>
 struct Contravariant<TyProxy> {
   template <class Fn, class A>
@@ -128,5 +137,40 @@ struct Contravariant<TyProxy> {
     return {};
   }
 };
+
+// The consumers inside F each fed through f; F is a plain functor.
+template <class F, class G>
+  requires IsFunctor<F> && IsContravariant<G>
+struct Contravariant<TyCon<Compose, F, G>> {
+  template <class Fn, class A>
+  static Compose<F, G, detail::ParamOf_t<Fn>> contramap(Fn&& f, const Compose<F, G, A>& c) {
+    return Compose<F, G, detail::ParamOf_t<Fn>>(Functor<F>::fmap(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const App<G, A>& g) { return Contravariant<G>::contramap(f, g); },
+        c.getCompose));
+  }
+};
+template <class F, class G>
+  requires IsContravariant<F> && IsContravariant<G>
+struct Contravariant<TyCon<functor::Product, F, G>> {
+  template <class Fn, class A>
+  static functor::Product<F, G, detail::ParamOf_t<Fn>> contramap(Fn&& f, const functor::Product<F, G, A>& p) {
+    return {Contravariant<F>::contramap(f, p.fst), Contravariant<G>::contramap(f, p.snd)};
+  }
+};
+
+namespace detail {
+// A wrapper W<F, ·> of one consumer, fed as F is.
+template <template <class...> class W, class F>
+struct DelegateContravariant {
+  template <class Fn, class A>
+  static W<F, ParamOf_t<Fn>> contramap(Fn&& f, const W<F, A>& x) {
+    return W<F, ParamOf_t<Fn>>(Contravariant<F>::contramap(std::forward<Fn>(f), onlyField(x)));
+  }
+};
+}  // namespace detail
+
+template <class F>
+  requires IsContravariant<F>
+struct Contravariant<TyCon<Alt, F>> : detail::DelegateContravariant<Alt, F> {};
 
 }  // namespace strata

@@ -1,0 +1,235 @@
+// The exception transformer: ExceptT<E, M, A> is an M action yielding
+// Either an error E (Left) or a value (Right); a Left stops the steps after
+// it. Except<E, A> runs over Identity.
+//
+//   ExceptT<String, TyIO, Int> m = throwE<TyIO, Int>(String("no"));
+//   IO<Either<String, Int>> r = runExceptT(catchE(m, [](const String& e) { return pure<TyCon<ExceptT, String, TyIO>>(Int(e.size())); }));
+#pragma once
+
+#include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
+#include "strata/Data/Either.hpp"
+#include "strata/Data/Functor/Identity.hpp"
+#include "strata/Data/Monoid.hpp"
+#include "strata/System/IO.hpp"
+
+namespace strata {
+
+template <class E, class M, class A>
+struct ExceptT {
+  using value_type = A;
+  App<M, Either<E, A>> runExceptT;
+};
+template <class E, class A>
+using Except = ExceptT<E, TyIdentity, A>;
+
+template <class E, class M, class A>
+App<M, Either<E, A>> runExceptT(const ExceptT<E, M, A>& m) {
+  return m.runExceptT;
+}
+template <class E, class A>
+Either<E, A> runExcept(const Except<E, A>& m) {
+  return m.runExceptT.runIdentity;
+}
+template <class M = TyIdentity, class E, class A>
+  requires IsMonad<M>
+ExceptT<E, M, A> except(const Either<E, A>& x) {
+  return {Applicative<M>::template pure<Either<E, A>>(x)};
+}
+template <class M, class A, class E>
+  requires IsMonad<M>
+ExceptT<E, M, A> throwE(E e) {
+  return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Left(std::move(e))))};
+}
+// m, or on its error e the carrier h(e) makes (whose error type may differ).
+template <class E, class M, class A, class Fn>
+auto catchE(const ExceptT<E, M, A>& m, Fn h) {
+  using R = ResultOf<Fn&, const E&>;
+  using E2 = std::decay_t<decltype(std::declval<ArgOf<decltype(std::declval<R>().runExceptT)>>().left())>;
+  return ExceptT<E2, M, A>{Monad<M>::bind(m.runExceptT, [h](const Either<E, A>& x) {
+    if (x.isLeft()) return std::invoke(h, x.left()).runExceptT;
+    return Applicative<M>::template pure<Either<E2, A>>(Either<E2, A>(Right(x.right())));
+  })};
+}
+// The inner action changed by f (which may change the monad too).
+template <class Fn, class E, class M, class A>
+auto mapExceptT(Fn f, const ExceptT<E, M, A>& m) {
+  using NB = ResultOf<Fn&, const App<M, Either<E, A>>&>;
+  using X = ArgOf<NB>;
+  using E2 = std::decay_t<decltype(std::declval<X>().left())>;
+  using B = std::decay_t<decltype(std::declval<X>().right())>;
+  return ExceptT<E2, TagOf<NB>, B>{std::invoke(f, m.runExceptT)};
+}
+// The error changed by f.
+template <class Fn, class E, class M, class A>
+auto withExceptT(Fn f, const ExceptT<E, M, A>& m) {
+  using E2 = ResultOf<Fn&, const E&>;
+  return ExceptT<E2, M, A>{Functor<M>::fmap(
+      [f](const Either<E, A>& x) {
+        return x.isLeft() ? Either<E2, A>(Left(std::invoke(f, x.left()))) : Either<E2, A>(Right(x.right()));
+      },
+      m.runExceptT)};
+}
+
+template <class E>
+struct MonadTrans<TyTrans<ExceptT, E>> {
+  template <class MA>
+  static ExceptT<E, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
+    using A = ArgOf<MA>;
+    return {Functor<TagOf<MA>>::fmap([](const A& a) { return Either<E, A>(Right(a)); }, m)};
+  }
+};
+
+template <class E, class M>
+  requires IsFunctor<M>
+struct Functor<TyCon<ExceptT, E, M>> : FunctorDefaults<Functor<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+  template <class Fn, class A>
+  static ExceptT<E, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const ExceptT<E, M, A>& m) {
+    using B = ResultOf<Fn&, const A&>;
+    return {Functor<M>::fmap(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const Either<E, A>& x) {
+          return x.isLeft() ? Either<E, B>(Left(x.left())) : Either<E, B>(Right(std::invoke(f, x.right())));
+        },
+        m.runExceptT)};
+  }
+};
+template <class E, class M>
+  requires IsMonad<M>
+struct Monad<TyCon<ExceptT, E, M>> : MonadDefaults<Monad<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const ExceptT<E, M, A>& m, Fn&& f) {
+    using R = ResultOf<Fn&, const A&>;
+    using B = ArgOf<R>;
+    return R{Monad<M>::bind(m.runExceptT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const Either<E, A>& x) {
+      if (x.isLeft()) return Applicative<M>::template pure<Either<E, B>>(Either<E, B>(Left(x.left())));
+      return std::invoke(k, x.right()).runExceptT;
+    })};
+  }
+};
+template <class E, class M>
+  requires IsMonad<M>
+struct Applicative<TyCon<ExceptT, E, M>>
+    : ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+  template <class A>
+  static ExceptT<E, M, A> pure(A x) {
+    return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
+  }
+  // The second operand runs only when the first succeeds.
+  template <class Fn, class A, class B>
+  static ExceptT<E, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ExceptT<E, M, A>& a,
+                                                                  const ExceptT<E, M, B>& b) {
+    using T = TyCon<ExceptT, E, M>;
+    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+  }
+};
+template <class E, class M>
+  requires IsMonadFail<M>
+struct MonadFail<TyCon<ExceptT, E, M>> {
+  template <class A>
+  static ExceptT<E, M, A> fail_(const String& s) {
+    return {MonadFail<M>::template fail_<Either<E, A>>(s)};
+  }
+};
+// Errors combine: empty is the error mempty, and alt runs b after a's error,
+// joining the two errors when b fails too.
+template <class E, class M>
+  requires IsMonad<M> && IsMonoid<E>
+struct Alternative<TyCon<ExceptT, E, M>>
+    : AlternativeDefaults<Alternative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+  template <class A>
+  static ExceptT<E, M, A> empty() {
+    return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Left(Monoid<E>::mempty())))};
+  }
+  template <class A>
+  static ExceptT<E, M, A> alt(const ExceptT<E, M, A>& a, const ExceptT<E, M, A>& b) {
+    return {Monad<M>::bind(a.runExceptT, [b](const Either<E, A>& x) {
+      if (!x.isLeft()) return Applicative<M>::template pure<Either<E, A>>(x);
+      E e = x.left();
+      return Functor<M>::fmap(
+          [e](const Either<E, A>& y) { return y.isLeft() ? Either<E, A>(Left(Monoid<E>::mappend(e, y.left()))) : y; },
+          b.runExceptT);
+    })};
+  }
+};
+template <class E, class M>
+  requires IsMonad<M> && IsMonoid<E>
+struct MonadPlus<TyCon<ExceptT, E, M>> : MonadPlusDefaults<MonadPlus<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {};
+template <class E, class M>
+  requires IsMonadIO<M>
+struct MonadIO<TyCon<ExceptT, E, M>> {
+  template <class A>
+  static ExceptT<E, M, A> liftIO(const IO<A>& m) {
+    return MonadTrans<TyTrans<ExceptT, E>>::lift(MonadIO<M>::liftIO(m));
+  }
+};
+
+// The inner catch of m's inner action; a short-circuit result is an
+// ordinary result, not caught.
+template <class Catch, class E, class M, class A, class Fn>
+ExceptT<E, M, A> liftCatch(Catch catchInner, const ExceptT<E, M, A>& m, Fn h) {
+  return {std::invoke(catchInner, m.runExceptT, [h](const auto& e) { return std::invoke(h, e).runExceptT; })};
+}
+// The inner listen of m's inner action; a short-circuit passes unchanged,
+// its output still written.
+template <class Listen, class E, class M, class A>
+auto liftListen(Listen listenInner, const ExceptT<E, M, A>& m) {
+  using NW = ResultOf<Listen&, const App<M, Either<E, A>>&>;
+  using W = typename ArgOf<NW>::second_type;
+  return ExceptT<E, M, std::pair<A, W>>{Functor<M>::fmap(
+      [](const std::pair<Either<E, A>, W>& p) {
+        if (p.first.isLeft()) return Either<E, std::pair<A, W>>(Left(p.first.left()));
+        return Either<E, std::pair<A, W>>(Right(std::pair<A, W>(p.first.right(), p.second)));
+      },
+      std::invoke(listenInner, m.runExceptT))};
+}
+// The inner pass of m's inner action; a short-circuit passes its output
+// through unchanged.
+template <class Pass, class E, class M, class A, class W>
+ExceptT<E, M, A> liftPass(Pass passInner, const ExceptT<E, M, std::pair<A, Function<W(W)>>>& m) {
+  using F = Function<W(W)>;
+  return {std::invoke(passInner, Functor<M>::fmap(
+      [](const Either<E, std::pair<A, F>>& x) {
+        if (x.isLeft()) return std::pair<Either<E, A>, F>(Either<E, A>(Left(x.left())), F([](W w) { return w; }));
+        return std::pair<Either<E, A>, F>(Either<E, A>(Right(x.right().first)), x.right().second);
+      },
+      m.runExceptT))};
+}
+template <class E, class CC>
+struct LiftedCallCC<TyTrans<ExceptT, E>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<ExceptT, E, N>;
+  CC cc;
+  template <class A, class Fn>
+  ExceptT<E, N, A> call(Fn f) const {
+    return {cc.template call<Either<E, A>>([f](const auto& j) {
+      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+        return ExceptT<E, N, B>{j2.template to<Either<E, B>>(Either<E, A>(Right(a)))};
+      });
+      return std::invoke(f, k).runExceptT;
+    })};
+  }
+};
+
+// Folds, traversals and comparisons through the inner structure.
+template <class E, class M>
+  requires IsFoldable<M>
+struct Foldable<TyCon<ExceptT, E, M>> : detail::ComposedFoldable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<ExceptT, E, M>> : detail::ComposedTraversable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsEq1<M>
+struct Eq1<TyCon<ExceptT, E, M>> : detail::ComposedEq1<M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsOrd1<M>
+struct Ord1<TyCon<ExceptT, E, M>> : detail::ComposedOrd1<M, TyCon<Either, E>> {};
+template <class E, class M>
+  requires IsShow1<M>
+struct Show1<TyCon<ExceptT, E, M>> : detail::ComposedShow1<Show1<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {
+  static constexpr const char* name = "ExceptT";
+};
+template <class E, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<ExceptT, E, M>> : detail::ComposedContravariant<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+
+}  // namespace strata

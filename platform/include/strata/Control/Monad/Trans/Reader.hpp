@@ -1,0 +1,201 @@
+// The reader transformer: ReaderT<R, M, A> is an M action that reads an
+// environment of type R, stored as a Function<App<M, A>(R)>. Reader<R, A>
+// is the carrier over Identity.
+//
+//   auto m = asks<Int, TyIO>([](Int r) { return r * 2; });
+//   IO<Int> r = runReaderT(local([](Int r) { return r + 1; }, m), Int(3));   // 8
+#pragma once
+
+#include "strata/Control/Monad/Trans/Class.hpp"
+#include "strata/Control/Monad/Trans/Composed.hpp"
+#include "strata/Data/Functor/Identity.hpp"
+#include "strata/Function.hpp"
+#include "strata/System/IO.hpp"
+
+namespace strata {
+
+template <class R, class M, class A>
+struct ReaderT {
+  using value_type = A;
+  Function<App<M, A>(R)> runReaderT;
+};
+template <class R, class A>
+using Reader = ReaderT<R, TyIdentity, A>;
+
+template <class R, class M, class A>
+App<M, A> runReaderT(const ReaderT<R, M, A>& m, R r) {
+  return m.runReaderT(std::move(r));
+}
+template <class R, class A>
+A runReader(const Reader<R, A>& m, R r) {
+  return m.runReaderT(std::move(r)).runIdentity;
+}
+// The reader from a function of the environment.
+template <class R, class M = TyIdentity, class Fn>
+  requires IsMonad<M>
+ReaderT<R, M, ResultOf<Fn&, const R&>> reader(Fn f) {
+  using A = ResultOf<Fn&, const R&>;
+  return {[f](R r) { return Applicative<M>::template pure<A>(std::invoke(f, r)); }};
+}
+template <class R, class M>
+  requires IsMonad<M>
+ReaderT<R, M, R> ask() {
+  return {[](R r) { return Applicative<M>::template pure<R>(std::move(r)); }};
+}
+template <class R, class M, class Fn>
+  requires IsMonad<M>
+ReaderT<R, M, ResultOf<Fn&, const R&>> asks(Fn f) {
+  return reader<R, M>(std::move(f));
+}
+// m run in the environment f makes of the one given.
+template <class Fn, class R, class M, class A>
+ReaderT<R, M, A> local(Fn f, const ReaderT<R, M, A>& m) {
+  return {[f, m](R r) { return detail::deferRun<M>([f, m, r] { return m.runReaderT(std::invoke(f, r)); }); }};
+}
+// m run in an environment of another type, made by f.
+template <class Q, class Fn, class R, class M, class A>
+ReaderT<Q, M, A> withReaderT(Fn f, const ReaderT<R, M, A>& m) {
+  return {[f, m](Q q) { return detail::deferRun<M>([f, m, q] { return m.runReaderT(std::invoke(f, q)); }); }};
+}
+template <class Q, class Fn, class R, class A>
+Reader<Q, A> withReader(Fn f, const Reader<R, A>& m) {
+  return withReaderT<Q>(std::move(f), m);
+}
+// The inner action changed by f (which may change the monad too).
+template <class Fn, class R, class M, class A>
+auto mapReaderT(Fn f, const ReaderT<R, M, A>& m) {
+  using NB = ResultOf<Fn&, const App<M, A>&>;
+  return ReaderT<R, TagOf<NB>, ArgOf<NB>>{[f, m](R r) { return std::invoke(f, m.runReaderT(std::move(r))); }};
+}
+template <class Fn, class R, class A>
+auto mapReader(Fn f, const Reader<R, A>& m) {
+  using B = ResultOf<Fn&, const A&>;
+  return mapReaderT([f](const Identity<A>& a) { return Identity<B>(std::invoke(f, a.runIdentity)); }, m);
+}
+
+template <class R>
+struct MonadTrans<TyTrans<ReaderT, R>> {
+  template <class MA>
+  static ReaderT<R, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
+    return {[m](R) { return m; }};
+  }
+};
+
+template <class R, class M>
+  requires IsFunctor<M>
+struct Functor<TyCon<ReaderT, R, M>> : FunctorDefaults<Functor<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
+  template <class Fn, class A>
+  static ReaderT<R, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const ReaderT<R, M, A>& m) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
+      return Functor<M>::fmap(f, detail::deferRun<M>([m, r] { return m.runReaderT(r); }));
+    }};
+  }
+};
+template <class R, class M>
+  requires IsApplicative<M>
+struct Applicative<TyCon<ReaderT, R, M>>
+    : ApplicativeDefaults<Applicative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
+  template <class A>
+  static ReaderT<R, M, A> pure(A x) {
+    return {[x](R) { return Applicative<M>::template pure<A>(x); }};
+  }
+  template <class Fn, class A, class B>
+  static ReaderT<R, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ReaderT<R, M, A>& a,
+                                                                  const ReaderT<R, M, B>& b) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), a, b](R r) {
+      return Applicative<M>::liftA2(f, detail::deferRun<M>([a, r] { return a.runReaderT(r); }),
+                                    detail::deferRun<M>([b, r] { return b.runReaderT(r); }));
+    }};
+  }
+};
+template <class R, class M>
+  requires IsMonad<M>
+struct Monad<TyCon<ReaderT, R, M>> : MonadDefaults<Monad<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const ReaderT<R, M, A>& m, Fn&& f) {
+    return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
+      auto inner = deferM<M>([m, r] { return m.runReaderT(r); });
+      return Monad<M>::bind(inner, [k, r](const A& a) { return std::invoke(k, a).runReaderT(r); });
+    }};
+  }
+};
+template <class R, class M>
+  requires IsMonadFail<M>
+struct MonadFail<TyCon<ReaderT, R, M>> {
+  template <class A>
+  static ReaderT<R, M, A> fail_(const String& s) {
+    return {[s](R) { return MonadFail<M>::template fail_<A>(s); }};
+  }
+};
+template <class R, class M>
+  requires IsAlternative<M>
+struct Alternative<TyCon<ReaderT, R, M>>
+    : AlternativeDefaults<Alternative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
+  template <class A>
+  static ReaderT<R, M, A> empty() {
+    return {[](R) { return Alternative<M>::template empty<A>(); }};
+  }
+  template <class A>
+  static ReaderT<R, M, A> alt(const ReaderT<R, M, A>& a, const ReaderT<R, M, A>& b) {
+    return {[a, b](R r) { return Alternative<M>::alt(a.runReaderT(r), b.runReaderT(r)); }};
+  }
+  // The inner monad's own loops, so that they end where M's do.
+  template <class A>
+  static ReaderT<R, M, List<A>> some(const ReaderT<R, M, A>& v) {
+    return {[v](R r) { return Alternative<M>::some(v.runReaderT(r)); }};
+  }
+  template <class A>
+  static ReaderT<R, M, List<A>> many(const ReaderT<R, M, A>& v) {
+    return {[v](R r) { return Alternative<M>::many(v.runReaderT(r)); }};
+  }
+};
+template <class R, class M>
+  requires IsMonadPlus<M>
+struct MonadPlus<TyCon<ReaderT, R, M>> : MonadPlusDefaults<MonadPlus<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {};
+template <class R, class M>
+  requires IsMonadIO<M>
+struct MonadIO<TyCon<ReaderT, R, M>> {
+  template <class A>
+  static ReaderT<R, M, A> liftIO(const IO<A>& m) {
+    return MonadTrans<TyTrans<ReaderT, R>>::lift(MonadIO<M>::liftIO(m));
+  }
+};
+
+// The inner catch of m run in the environment; the handler's carrier runs
+// in the same environment.
+template <class Catch, class R, class M, class A, class Fn>
+ReaderT<R, M, A> liftCatch(Catch catchInner, const ReaderT<R, M, A>& m, Fn h) {
+  return {[catchInner, m, h](R r) {
+    return App<M, A>(std::invoke(catchInner, m.runReaderT(r), [h, r](const auto& e) { return std::invoke(h, e).runReaderT(r); }));
+  }};
+}
+// The block runs in the environment of the callCC; an escape ignores its own.
+template <class R, class CC>
+struct LiftedCallCC<TyTrans<ReaderT, R>, CC> {
+  using N = typename CC::monad;
+  using monad = TyCon<ReaderT, R, N>;
+  CC cc;
+  template <class A, class Fn>
+  ReaderT<R, N, A> call(Fn f) const {
+    return {[cc = cc, f](R r) {
+      return cc.template call<A>([f, r](const auto& j) {
+        auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+          return ReaderT<R, N, B>{[j2, a](R) { return j2.template to<B>(a); }};
+        });
+        return std::invoke(f, k).runReaderT(r);
+      });
+    }};
+  }
+};
+
+// A consumer in every environment.
+template <class R, class M>
+  requires IsContravariant<M>
+struct Contravariant<TyCon<ReaderT, R, M>> {
+  template <class Fn, class A>
+  static ReaderT<R, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const ReaderT<R, M, A>& x) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), x](R r) { return Contravariant<M>::contramap(f, x.runReaderT(std::move(r))); }};
+  }
+};
+
+}  // namespace strata

@@ -1,0 +1,15 @@
+// The applicative laws on Down, Solo, Complex and Tree.
+#include "test_iface_laws_wrappers.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(IfaceLaws, ApplicativeOneValue) {
+  applicativeLaws<SameW>(genDown, 547);
+  applicativeLaws<SameW>(genSolo, 548);
+  applicativeLaws<SameW>(genComplex, 550);
+  applicativeLaws<SameW>(genTree, 551);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

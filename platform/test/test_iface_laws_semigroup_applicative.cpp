@@ -1,0 +1,19 @@
+// The applicative laws on the semigroup wrappers Sum, Product, Min, Max,
+// First, Last and Dual.
+#include "test_iface_laws_wrappers.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(IfaceLaws, ApplicativeSemigroupWrappers) {
+  applicativeLaws<SameW>(genSumW, 540);
+  applicativeLaws<SameW>(genProductW, 541);
+  applicativeLaws<SameW>(genMin, 542);
+  applicativeLaws<SameW>(genMax, 543);
+  applicativeLaws<SameW>(genFirst, 544);
+  applicativeLaws<SameW>(genLast, 545);
+  applicativeLaws<SameW>(genDual, 546);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

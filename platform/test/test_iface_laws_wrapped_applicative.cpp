@@ -1,0 +1,16 @@
+// The applicative laws on WrappedMonad, WrappedArrow and the monoid wrappers
+// Alt and Ap.
+#include "test_iface_laws_wrappers.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(IfaceLaws, ApplicativeWrappedAndMonoidWrappers) {
+  applicativeLaws<SameW>(genWrappedMonad, 536);
+  applicativeLaws<SameW>(genWrappedArrow, 537);
+  applicativeLaws<SameW>(genAlt, 538);
+  applicativeLaws<SameW>(genAp, 539);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

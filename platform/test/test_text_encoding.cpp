@@ -1,0 +1,82 @@
+// Text encodings and their facility, string formatting for printf
+// arguments, syntax-tree values, and the short byte string's fill-once arrays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/ByteString/Short.hpp"
+#include "strata/Kiln/IO/Encoding.hpp"
+#include "strata/Kiln/Syntax.hpp"
+#include "strata/Text/Printf.hpp"
+
+using namespace strata;
+
+namespace {
+std::vector<Word8> encodeAll(std::u32string_view cs) {
+  std::vector<Word8> out;
+  encoding::withCStringLen(encoding::utf8(), cs, [&out](const Word8* p, Int n) { out.assign(p, p + n); });
+  return out;
+}
+}  // namespace
+
+TEST(TextEncoding, Utf8RoundTripsAndRefuses) {
+  std::u32string cs = U"a\u00e9\u20ac\U0001F600\U0010FFFF";
+  std::vector<Word8> bytes = encodeAll(cs);
+  EXPECT_EQ(bytes.size(), 1u + 2 + 3 + 4 + 4);
+  EXPECT_EQ(encoding::peekCStringLen(encoding::utf8(), bytes.data(), Int(bytes.size())), cs);
+  EXPECT_TRUE(encodeAll(U"").empty());
+  try {
+    encodeAll(std::u32string(U"ok") + Char(0xDFFF));
+    ADD_FAILURE() << "no error";
+  } catch (const IOException& e) {
+    EXPECT_EQ(e.ioeType(), IOErrorType::InvalidArgument);
+    EXPECT_EQ(e.ioeDescription(), "cannot encode character '\\57343'");
+  }
+  for (std::vector<Word8> bad : {std::vector<Word8>{0xC3}, {0xED, 0xA0, 0x80}, {0xC0, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0x80}}) {
+    EXPECT_THROW(encoding::peekCStringLen(encoding::utf8(), bad.data(), Int(bad.size())), IOException);
+  }
+  // An embedded NUL is a character like any other.
+  std::vector<Word8> nul{'a', 0, 'b'};
+  EXPECT_EQ(encoding::peekCStringLen(encoding::utf8(), nul.data(), 3), (std::u32string{U'a', 0, U'b'}));
+}
+
+TEST(Printf, StringFormatting) {
+  using namespace strata::printf;
+  EXPECT_EQ(formatString(U"\u00e9t\u00e9", FieldFormat::of('s').withWidth(5)), "  \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(formatString(U"ab", FieldFormat::of('v').withWidth(4).leftAdjusted()), "ab  ");
+  EXPECT_EQ(formatString(U"abcdef", FieldFormat::of('s').withPrecision(3).withWidth(1)), "abc");
+  EXPECT_EQ(PrintfArg<String>::formatArg("xy", FieldFormat::of('s').withWidth(3)), " xy");
+  try {
+    formatString(U"a", FieldFormat::of('d'));
+    ADD_FAILURE();
+  } catch (const ErrorCall& e) {
+    EXPECT_EQ(e.message(), "printf: bad formatting char 'd'");
+  }
+  EXPECT_THROW(parseFormatDefault(U""), ErrorCall);
+  FormatParse p = parseFormatDefault(U"s rest");
+  EXPECT_EQ(p.fpChar, U's');
+  EXPECT_EQ(p.fpRest, " rest");
+}
+
+TEST(Syntax, ExpressionsCompareByStructure) {
+  using namespace strata::syntax;
+  Name f = Name::global("f", "pkg", "M");
+  EXPECT_EQ(appE(varE(f), litE(stringL(U"ab"))), appE(varE(f), litE(stringL(U"ab"))));
+  EXPECT_FALSE(appE(varE(f), litE(stringL(U"ab"))) == appE(varE(f), litE(stringL(U"ac"))));
+  EXPECT_FALSE(varE(f) == varE(Name::global("f", "pkg", "N")));
+  EXPECT_EQ(appE(varE(f), varE(f)).index(), 2u);
+}
+
+TEST(ShortByteStringArrays, FilledOnceAndShared) {
+  Word8* out = nullptr;
+  bytestring::ShortByteString s = bytestring::ShortByteString::create(3, out);
+  out[0] = 1, out[1] = 2, out[2] = 3;
+  EXPECT_EQ(s.unpack(), (std::vector<Word8>{1, 2, 3}));
+  bytestring::ShortByteString prefix(s.storage(), 2);
+  EXPECT_EQ(prefix.data(), s.data());
+  EXPECT_EQ(prefix.length(), 2);
+  EXPECT_TRUE(bytestring::ShortByteString::create(0, out).null());
+  EXPECT_EQ(out, nullptr);
+}

@@ -1,0 +1,14 @@
+// The applicative laws for the continuation, selection and accumulation carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, ApplicativeCont) {
+  applicativeLaws(genCont, 417);
+  applicativeLaws(genSelect, 418);
+  applicativeLaws(genAccum, 419);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

@@ -1,0 +1,13 @@
+// The applicative laws for the error and list carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, ApplicativeError) {
+  applicativeLaws(genErrorT, 420);
+  applicativeLaws(genListT, 421);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

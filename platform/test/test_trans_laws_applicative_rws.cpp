@@ -1,0 +1,14 @@
+// The applicative laws for the reader-writer-state carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, ApplicativeRws) {
+  applicativeLaws(genRWSStrict, 414);
+  applicativeLaws(genRWSLazy, 415);
+  applicativeLaws(genRWSCPS, 416);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

@@ -1,0 +1,13 @@
+// The applicative laws for the lazy state, except and maybe carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, ApplicativeShortCircuit) {
+  applicativeLaws(genLazyState, 314);
+  applicativeLaws(genExceptT, 315);
+  applicativeLaws(genMaybeT, 320);
+}
+}  // namespace
+}  // namespace strata::iface_laws

@@ -1,0 +1,14 @@
+// The applicative laws for the writer carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, ApplicativeWriter) {
+  applicativeLaws(genWriterStrict, 411);
+  applicativeLaws(genWriterLazy, 412);
+  applicativeLaws(genWriterCPS, 413);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

@@ -1,0 +1,16 @@
+// The functor laws for the transformer carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, Functor) {
+  functorLaws(genIdentityT, 301);
+  functorLaws(genReaderT, 302);
+  functorLaws(genStateT, 303);
+  functorLaws(genLazyState, 304);
+  functorLaws(genExceptT, 305);
+  functorLaws(genMaybeT, 310);
+}
+}  // namespace
+}  // namespace strata::iface_laws

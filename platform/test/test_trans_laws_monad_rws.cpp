@@ -1,0 +1,14 @@
+// The monad laws for the reader-writer-state carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, MonadRws) {
+  monadLaws(genRWSStrict, 425);
+  monadLaws(genRWSLazy, 426);
+  monadLaws(genRWSCPS, 427);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

@@ -1,0 +1,14 @@
+// The monad laws for the writer carriers.
+#include "test_trans_laws.hpp"
+
+namespace strata::iface_laws {
+namespace {
+
+TEST(TransLaws, MonadWriter) {
+  monadLaws(genWriterStrict, 422);
+  monadLaws(genWriterLazy, 423);
+  monadLaws(genWriterCPS, 424);
+}
+
+}  // namespace
+}  // namespace strata::iface_laws

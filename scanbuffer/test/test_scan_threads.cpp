@@ -1,0 +1,13 @@
+// Appends that race on one storage: of the threads that append to one
+// buffer at once only one extends it in place, and every result holds
+// exactly its own bytes.
+#include <gtest/gtest.h>
+
+#include "scan_buffer_support.hpp"
+
+namespace {
+
+TEST(ScanBufferThreads, EightThreadsAppendingToOneByteBuffer) { scan_test::checkEightThreads<scan_test::ByteOps>(); }
+TEST(ScanBufferThreads, EightThreadsAppendingToOneTextBuffer) { scan_test::checkEightThreads<scan_test::TextOps>(); }
+
+}  // namespace
