@@ -5,6 +5,7 @@
 #include "strata/Data/Enum.hpp"
 #include "strata/Data/Ix.hpp"
 #include "strata_test/ExpectError.hpp"
+#include "test_data_linkage.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;
@@ -213,3 +214,5 @@ TEST(DataText, ATypeReplacesOrOmitsDerivedImplementations) {
 }
 
 }  // namespace
+
+sample::DerivedMembers sample::derivedMembersOfEnumTests() { return taken(); }

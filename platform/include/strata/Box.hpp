@@ -15,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
@@ -26,7 +27,7 @@ class Box {
  public:
   using value_type = T;
 
-  Box(T v) : p_(std::make_shared<const T>(std::move(v))) {}  // NOLINT: a value converts to its box
+  Box(T v) : p_(makeShared<const T>(std::move(v))) {}  // NOLINT: a value converts to its box
   Box(const Box&) = default;
   Box(Box&&) noexcept = default;
   Box& operator=(Box o) noexcept {

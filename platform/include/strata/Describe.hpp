@@ -341,20 +341,26 @@ const A& heldAlternative(const V& v) {
 // Makes v hold alternative K, moved from a: what v.emplace<K>(a) does, in
 // constant compile cost. libstdc++'s emplace<K> and in_place_index<K> reach
 // the alternative through a chain of K/3 steps over the rest of the pack, so
-// building every alternative of a sum of n costs O(n^2) instantiations
-// (2 GB of compiler memory for 257); here the alternative is built at the
-// variant's own address and its index set, as emplace does when the
-// construction cannot throw (a platform test checks it against emplace).
+// building every alternative of a sum of n costs O(n^2) instantiations;
+// here the alternative is built at the variant's own address and its index
+// set, after the reset emplace does (a platform test checks it against
+// emplace). It writes libstdc++'s private storage, so another standard
+// library stops the build here rather than compiling a different layout.
 template <std::size_t K, class A, class... Ts>
 void emplaceAt(std::variant<Ts...>& v, A&& a) {
 #if defined(__GLIBCXX__)
   using Storage = std::__detail::__variant::_Variant_storage_alias<Ts...>;
+  static_assert(std::is_base_of_v<Storage, std::variant<Ts...>> && sizeof(Storage) == sizeof(std::variant<Ts...>),
+                "libstdc++'s variant is its storage and nothing more");
+  static_assert(std::is_same_v<std::decay_t<A>, typename detail::TypeAt<K, std::tuple<Ts...>>::type>,
+                "emplaceAt<K> takes alternative K itself");
   Storage& s = (Storage&)v;  // a private base: only a C-style cast reaches it
   s._M_reset();
   ::new (static_cast<void*>(&s._M_u)) std::decay_t<A>(std::forward<A>(a));
   s._M_index = static_cast<decltype(s._M_index)>(K);
 #else
-  v.template emplace<K>(std::forward<A>(a));
+  static_assert(sizeof(A) == 0,
+                "emplaceAt writes libstdc++'s variant storage: give this standard library its own form");
 #endif
 }
 

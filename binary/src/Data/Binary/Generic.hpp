@@ -496,8 +496,10 @@ template <class F>
 struct InPlace {
   static constexpr bool ok = false;
 };
+// Explicit specialisations, not partial ones over constrained parameters
+// (see STRATA_MACHINE_INTEGRALS): the partial one is the products'.
 template <listwrite::FixedWidthInt F>
-struct InPlace<F> {
+struct InPlaceInteger {
   static constexpr bool ok = true;
   static bool read(const Word8*& p, const Word8* end, F& out) {
     if (end - p < Int(sizeof(F))) return false;
@@ -507,6 +509,9 @@ struct InPlace<F> {
     return true;
   }
 };
+#define STRATA_PP_INPLACE_MACHINE(T) template <> struct InPlace<T> : InPlaceInteger<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_INPLACE_MACHINE)
+#undef STRATA_PP_INPLACE_MACHINE
 template <>
 struct InPlace<Bool> {
   static constexpr bool ok = true;
@@ -517,11 +522,14 @@ struct InPlace<Bool> {
   }
 };
 template <class F>
-  requires(std::is_same_v<F, Double> || std::is_same_v<F, Float>)
-struct InPlace<F> {
+struct InPlaceFloating {
   static constexpr bool ok = true;
   static bool read(const Word8*& p, const Word8* end, F& out) { return readFloatingAt(p, end, out); }
 };
+template <>
+struct InPlace<Double> : InPlaceFloating<Double> {};
+template <>
+struct InPlace<Float> : InPlaceFloating<Float> {};
 template <>
 struct InPlace<String> {
   static constexpr bool ok = true;
@@ -700,7 +708,7 @@ struct RunFields<T, I, B, std::index_sequence<K...>> {
 template <class T, size_t I, size_t B, size_t... K>
 Get<Piece> runReader(std::index_sequence<K...>) {
   using Fields = std::tuple<describe::FieldType<T, I, B + K>...>;
-  Piece (*wrap)(Fields) = [](Fields t) -> Piece { return std::make_shared<const Fields>(std::move(t)); };
+  Piece (*wrap)(Fields) = [](Fields t) -> Piece { return strata::makeShared<const Fields>(std::move(t)); };
   return fmapG(wrap, getSequence(Binary<describe::FieldType<T, I, B + K>>::get()...));
 }
 
@@ -777,14 +785,14 @@ Get<T> proceed(FramePtr<T> f) {
       // A run is followed by a self field unless it is the last.
       bool last = r + 1 == p.runs.size();
       if (p.emptyRun[r]) {
-        auto g = std::make_shared<Frame<T>>(*f);
+        auto g = strata::makeShared<Frame<T>>(*f);
         g->runs.emplace_back();
         if (!last) return open<T>(std::move(g));
         f = std::move(g);
         continue;
       }
       return bindG(p.runs[r], [f, last](Piece piece) -> Get<T> {
-        auto g = std::make_shared<Frame<T>>(*f);
+        auto g = strata::makeShared<Frame<T>>(*f);
         g->runs.push_back(std::move(piece));
         return last ? proceed<T>(std::move(g)) : open<T>(std::move(g));
       });
@@ -792,7 +800,7 @@ Get<T> proceed(FramePtr<T> f) {
     T v = p.build(*f);
     if (!f->parent) return pureG(std::move(v));
     // The parent's next run follows the self field just read.
-    auto g = std::make_shared<Frame<T>>(*f->parent);
+    auto g = strata::makeShared<Frame<T>>(*f->parent);
     g->kids.emplace_back(std::move(v));
     f = std::move(g);
   }
@@ -803,7 +811,7 @@ template <class T>
 Get<T> open(FramePtr<T> parent) {
   constexpr size_t N = describe::conCount<T>;
   auto start = [parent](size_t con) -> Get<T> {
-    auto f = std::make_shared<Frame<T>>();
+    auto f = strata::makeShared<Frame<T>>();
     f->con = con;
     f->parent = parent;
     return proceed<T>(std::move(f));
@@ -842,7 +850,7 @@ struct Binary<Box<T>> : BinaryDefaults<Binary<Box<T>>, Box<T>> {
   static Put put(const Box<T>& b) { return Binary<T>::put(*b); }
   static Get<Box<T>> get() {
     static const Get<Box<T>> g = fmapG([](T x) { return Box<T>(std::move(x)); },
-                                       Get<T>(std::make_shared<gen::DelayNode<T>>(&Binary<T>::get)));
+                                       Get<T>(strata::makeShared<gen::DelayNode<T>>(&Binary<T>::get)));
     return g;
   }
 };
@@ -874,7 +882,7 @@ Get<T> genericGet() {
       static const Get<T> g = gen::recursive::open<T>(nullptr);
       return g;
     } else {
-      static const Get<T> g(std::make_shared<gen::DataNode<T>>());
+      static const Get<T> g(strata::makeShared<gen::DataNode<T>>());
       return g;
     }
   } else {
