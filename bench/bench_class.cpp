@@ -50,7 +50,7 @@ struct Rec {
   String name;
   friend bool operator==(const Rec&, const Rec&) = default;
 };
-STRATA_DATA_RECORD(Rec, "Bench.Rec", "Rec", (id, score, count, flag, name))
+STRATA_DATA_RECORD(Rec, "main", "Bench.Rec", "Rec", (id, score, count, flag, name))
 
 }  // namespace benchclass
 

@@ -25,7 +25,7 @@ struct XYZ {
   XYZ(Z z) : v(z) {}
   friend bool operator==(const XYZ&, const XYZ&) = default;
 };
-STRATA_DATA_SUM(XYZ, "Test.XYZ", v, (X, Y, Z))
+STRATA_DATA_SUM(XYZ, "binary", "Test.XYZ", v, (X, Y, Z))
 
 // Five fields: the product tree nests, the bytes are in declaration order.
 struct Five {
@@ -36,14 +36,14 @@ struct Five {
   Word8 e;
   friend bool operator==(const Five&, const Five&) = default;
 };
-STRATA_DATA_PLAIN(Five, "Test.Five", "Five", (a, b, c, d, e))
+STRATA_DATA_PLAIN(Five, "binary", "Test.Five", "Five", (a, b, c, d, e))
 
 struct Only {
   friend bool operator==(const Only&, const Only&) = default;
 };
-STRATA_DATA_PLAIN(Only, "Test.Only", "Only", ())
+STRATA_DATA_PLAIN(Only, "binary", "Test.Only", "Only", ())
 
-STRATA_ENUM(Colour, "Test.Colour", Red, Green)
+STRATA_ENUM(Colour, "binary", "Test.Colour", Red, Green)
 
 // A type without constructors, with a representation written by hand.
 struct Empty {

@@ -15,7 +15,7 @@ struct Point {
   String label;
   friend bool operator==(const Point&, const Point&) = default;
 };
-STRATA_DATA_RECORD(Point, "Test.Point", "Point", (x, y, label))
+STRATA_DATA_RECORD(Point, "binary", "Test.Point", "Point", (x, y, label))
 
 struct Circle {
   Point centre;
@@ -40,7 +40,7 @@ struct Shape {
   Shape(Poly p) : v(std::move(p)) {}
   friend bool operator==(const Shape&, const Shape&) = default;
 };
-STRATA_DATA_SUM(Shape, "Test.Shape", v, (Circle, Blank, Poly))
+STRATA_DATA_SUM(Shape, "binary", "Test.Shape", v, (Circle, Blank, Poly))
 
 namespace {
 

@@ -20,7 +20,7 @@ struct StoreRow {
   String name;
   friend bool operator==(const StoreRow&, const StoreRow&) = default;
 };
-STRATA_DATA_RECORD(StoreRow, "Test.StoreRow", "StoreRow", (id, score, count, flag, name))
+STRATA_DATA_RECORD(StoreRow, "binary", "Test.StoreRow", "StoreRow", (id, score, count, flag, name))
 
 // A record inside a record, and a field without the direct store.
 struct StoreOuter {
@@ -28,14 +28,14 @@ struct StoreOuter {
   Int8 k;
   friend bool operator==(const StoreOuter&, const StoreOuter&) = default;
 };
-STRATA_DATA_RECORD(StoreOuter, "Test.StoreOuter", "StoreOuter", (row, k))
+STRATA_DATA_RECORD(StoreOuter, "binary", "Test.StoreOuter", "StoreOuter", (row, k))
 
 struct StoreBag {
   String label;
   List<Int> xs;
   friend bool operator==(const StoreBag&, const StoreBag&) = default;
 };
-STRATA_DATA_RECORD(StoreBag, "Test.StoreBag", "StoreBag", (label, xs))
+STRATA_DATA_RECORD(StoreBag, "binary", "Test.StoreBag", "StoreBag", (label, xs))
 
 struct StoreCircle {
   Double r;
@@ -59,7 +59,7 @@ struct StoreShape {
   StoreShape(StoreNone n) : v(n) {}
   friend bool operator==(const StoreShape&, const StoreShape&) = default;
 };
-STRATA_DATA_SUM(StoreShape, "Test.StoreShape", v, (StoreCircle, StoreRect, StoreNone))
+STRATA_DATA_SUM(StoreShape, "binary", "Test.StoreShape", v, (StoreCircle, StoreRect, StoreNone))
 
 // A described type with a Binary of its own (a Word16 of v + 1): a record
 // holding it must write and read it that way, never as its fields.
@@ -67,13 +67,13 @@ struct StoreOwn {
   Word8 v;
   friend bool operator==(const StoreOwn&, const StoreOwn&) = default;
 };
-STRATA_DATA_RECORD(StoreOwn, "Test.StoreOwn", "StoreOwn", (v))
+STRATA_DATA_RECORD(StoreOwn, "binary", "Test.StoreOwn", "StoreOwn", (v))
 struct StoreHolder {
   StoreOwn own;
   Bool b;
   friend bool operator==(const StoreHolder&, const StoreHolder&) = default;
 };
-STRATA_DATA_RECORD(StoreHolder, "Test.StoreHolder", "StoreHolder", (own, b))
+STRATA_DATA_RECORD(StoreHolder, "binary", "Test.StoreHolder", "StoreHolder", (own, b))
 
 }  // namespace strata::binary::test
 

@@ -5,6 +5,7 @@
 
 #include "Data/Hashable.hpp"
 #include "Data/Hashable/Generic.hpp"
+#include "strata/Data/Functor.hpp"
 #include "strata/Describe.hpp"
 
 namespace gsample {
@@ -33,21 +34,21 @@ class Shape {
   std::variant<A, B, E> v;
   friend bool operator==(const Shape&, const Shape&) = default;
 };
-STRATA_DATA_SUM(Shape, "GSample.Shape", v, (A, B, E))
+STRATA_DATA_SUM(Shape, "hashable", "GSample.Shape", v, (A, B, E))
 
 struct Point {
   Int a;
   Int b;
   friend bool operator==(const Point&, const Point&) = default;
 };
-STRATA_DATA_RECORD(Point, "GSample.Point", "Point", (a, b))
+STRATA_DATA_RECORD(Point, "hashable", "GSample.Point", "Point", (a, b))
 
-STRATA_ENUM(Five, "GSample.Five", F0, F1, F2, F3, F4)
+STRATA_ENUM(Five, "hashable", "GSample.Five", F0, F1, F2, F3, F4)
 
 struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
-STRATA_DATA_PLAIN(Token, "GSample.Token", "Token", ())
+STRATA_DATA_PLAIN(Token, "hashable", "GSample.Token", "Token", ())
 
 // A record with a field of a type that hashes by its own rules.
 struct Named {
@@ -55,41 +56,19 @@ struct Named {
   Maybe<Int> size;
   friend bool operator==(const Named&, const Named&) = default;
 };
-STRATA_DATA_RECORD(Named, "GSample.Named", "Named", (name, size))
+STRATA_DATA_RECORD(Named, "hashable", "GSample.Named", "Named", (name, size))
 
-// A one-argument container: an element, a list of them, and a Maybe of lists.
+// A one-argument container: an element, a list of them, and a Maybe of
+// lists; its Generic1 is derived from the declaration.
 template <class P>
-struct Box {
+struct Bag {
   P first;
   List<P> rest;
   Maybe<List<P>> extra;
-  friend bool operator==(const Box&, const Box&) = default;
+  friend bool operator==(const Bag&, const Bag&) = default;
 };
-struct BoxMeta {
-  static constexpr std::string_view datatypeName = "Box";
-  static constexpr std::string_view moduleName = "GSample.Box";
-  static constexpr std::string_view packageName = "main";
-  static constexpr bool isNewtype = false;
-};
-struct BoxCon {
-  static constexpr std::string_view conName = "Box";
-  static constexpr generics::Fixity conFixity = generics::Prefix;
-  static constexpr bool conIsRecord = false;
-};
+STRATA_DATA1_PLAIN(Bag, "hashable", "GSample.Bag", "Bag", (first, rest, extra))
 }  // namespace gsample
-
-template <>
-struct strata::generics::Generic1<strata::TyCon<gsample::Box>> {
-  template <class P>
-  using Rep1 = D1<gsample::BoxMeta,
-                  C1<gsample::BoxCon, Product<Par1<P>, Product<Rec1<List<P>>, Comp1<Maybe<Rec1<List<P>>>>>>>>;
-  template <class P>
-  static Rep1<P> from1(const gsample::Box<P>& x) {
-    Maybe<Rec1<List<P>>> e;
-    if (x.extra) e = Rec1<List<P>>{*x.extra};
-    return {{{{x.first}, {{x.rest}, {e}}}}};
-  }
-};
 
 namespace strata::hashable {
 template <> struct Hashable<gsample::Shape> : HashableDefaults<Hashable<gsample::Shape>, gsample::Shape> {};
@@ -98,7 +77,7 @@ template <> struct Hashable<gsample::Five> : HashableDefaults<Hashable<gsample::
 template <> struct Hashable<gsample::Token> : HashableDefaults<Hashable<gsample::Token>, gsample::Token> {};
 template <> struct Hashable<gsample::Named> : HashableDefaults<Hashable<gsample::Named>, gsample::Named> {};
 template <>
-struct Hashable1<TyCon<gsample::Box>> : Hashable1Defaults<Hashable1<TyCon<gsample::Box>>, TyCon<gsample::Box>> {};
+struct Hashable1<TyCon<gsample::Bag>> : Hashable1Defaults<Hashable1<TyCon<gsample::Bag>>, TyCon<gsample::Bag>> {};
 }  // namespace strata::hashable
 
 namespace {
@@ -129,11 +108,11 @@ TEST(HashGeneric, ConstructorIndexThenFields) {
 
 TEST(HashGeneric, OneArgumentWalkUsesTheHasherForElements) {
   auto h = [](Int s, const Int& x) { return mix(s, x * 1000); };
-  Box<Int> b{1, {2, 3}, Just(List<Int>{4})};
+  Bag<Int> b{1, {2, 3}, Just(List<Int>{4})};
   auto inner = [&h](Int s, const List<Int>& l) { return liftHashWithSalt(h, s, l); };
   Int want = liftHashWithSalt(inner, liftHashWithSalt(h, h(7, 1), List<Int>{2, 3}), Just(List<Int>{4}));
   EXPECT_EQ(liftHashWithSalt(h, 7, b), want);
-  Box<Int> n{1, {}, Nothing};
+  Bag<Int> n{1, {}, Nothing};
   EXPECT_EQ(liftHashWithSalt(h, 7, n), mix(mix(h(7, 1), 0), 0));
   EXPECT_EQ(genericLiftHashWithSalt(h, 7, b), want);
 }

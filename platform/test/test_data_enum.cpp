@@ -5,6 +5,7 @@
 #include "strata/Data/Enum.hpp"
 #include "strata/Data/Ix.hpp"
 #include "strata_test/ExpectError.hpp"
+#include "test_data_linkage.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;
@@ -187,7 +188,7 @@ TEST(DataText, DerivedShowAndRead) {
 // A type replacing a derived implementation (a cyclic Enum) and leaving one
 // out (no bounds).
 namespace sample {
-STRATA_ENUM(Weekday, "Sample.Week.Weekday", Mon, Tue, Wed, Thu, Fri, Sat, Sun)
+STRATA_ENUM(Weekday, "strata", "Sample.Week.Weekday", Mon, Tue, Wed, Thu, Fri, Sat, Sun)
 STRATA_OMIT(Weekday, strata::Bounded)
 }  // namespace sample
 
@@ -213,3 +214,5 @@ TEST(DataText, ATypeReplacesOrOmitsDerivedImplementations) {
 }
 
 }  // namespace
+
+sample::DerivedMembers sample::derivedMembersOfEnumTests() { return taken(); }

@@ -4,6 +4,7 @@
 #include "strata/Control/DeepSeq.hpp"
 #include "strata/System/IO.hpp"
 #include "strata_test/ExpectError.hpp"
+#include "test_data_linkage.hpp"
 #include "test_data_samples.hpp"
 
 using namespace strata;
@@ -57,6 +58,12 @@ struct Defaults {
     }
   }
 };
+
+// Every derived member is one function in the whole program, whichever
+// file takes it; so are the numbers' members beside them.
+TEST(DataReflect, DerivedMembersAreOneFunctionProgramWide) {
+  EXPECT_TRUE(sample::taken() == sample::derivedMembersOfEnumTests());
+}
 
 TEST(DataReflect, DescriptionsOfARecord) {
   TimeZone tz{60, true, "CET"};

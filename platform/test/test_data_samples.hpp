@@ -9,10 +9,10 @@
 namespace sample {
 using namespace strata;
 
-STRATA_ENUM(Color, "Sample.Types.Color", Black, Red, Green, Yellow, Blue, Magenta, Cyan, White)
+STRATA_ENUM(Color, "strata", "Sample.Types.Color", Black, Red, Green, Yellow, Blue, Magenta, Cyan, White)
 
 // An enumeration whose errors carry a call-site record.
-STRATA_ENUM(Layer, "Sample.Types.Layer", Foreground, Background)
+STRATA_ENUM(Layer, "strata", "Sample.Types.Layer", Foreground, Background)
 inline CallStack strataEnumSite(const Layer*) {
   return {{"error", SrcLoc{"sample", "Sample.Types", "src/Sample/Types", 65, 26, 65, 30}}};
 }
@@ -24,7 +24,7 @@ struct TimeZone {
   friend bool operator==(const TimeZone&, const TimeZone&) = default;
   friend auto operator<=>(const TimeZone&, const TimeZone&) = default;
 };
-STRATA_DATA_RECORD(TimeZone, "Sample.LocalTime.TimeZone", "TimeZone",
+STRATA_DATA_RECORD(TimeZone, "strata", "Sample.LocalTime.TimeZone", "TimeZone",
                    (timeZoneMinutes, timeZoneSummerOnly, timeZoneName))
 
 // A sum of three constructors: A, B Int, and the infix x :| y.
@@ -55,19 +55,19 @@ class Shape {
   friend bool operator==(const Shape&, const Shape&) = default;
   friend auto operator<=>(const Shape&, const Shape&) = default;
 };
-STRATA_DATA_SUM(Shape, "Sample.Shape.Shape", v, (A, B, E))
+STRATA_DATA_SUM(Shape, "strata", "Sample.Shape.Shape", v, (A, B, E))
 
 // A record with a field computed on demand.
 struct Cell {
   String label;
   Lazy<Int> weight;
 };
-STRATA_DATA_PLAIN(Cell, "Sample.Cell.Cell", "Cell", (label, weight))
+STRATA_DATA_PLAIN(Cell, "strata", "Sample.Cell.Cell", "Cell", (label, weight))
 
 // A unit-only type: one constructor, no fields.
 struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
-STRATA_DATA_PLAIN(Token, "Sample.Token.Token", "Token", ())
+STRATA_DATA_PLAIN(Token, "strata", "Sample.Token.Token", "Token", ())
 
 }  // namespace sample

@@ -128,7 +128,7 @@ TEST(IfaceDispatch, PairAsFunctorOrBifunctor) {
 // --- Minimal complete definitions ---------------------------------------------------------
 
 template <class A>
-struct Box {
+struct Crate {
   std::vector<A> items;
 };
 template <class A>
@@ -142,12 +142,12 @@ struct Nothing_ {
 
 }  // namespace
 
-// Box gives foldr only, Bag foldMap only; Nothing_ gives neither.
+// Crate gives foldr only, Bag foldMap only; Nothing_ gives neither.
 template <>
-struct Foldable<TyCon<Box>> : FoldableDefaults<Foldable<TyCon<Box>>, TyCon<Box>> {
+struct Foldable<TyCon<Crate>> : FoldableDefaults<Foldable<TyCon<Crate>>, TyCon<Crate>> {
   static inline int calls = 0;
   template <class Fn, class B, class A>
-  static B foldr(Fn&& f, B z, const Box<A>& b) {
+  static B foldr(Fn&& f, B z, const Crate<A>& b) {
     ++calls;
     return strata::foldr(std::forward<Fn>(f), std::move(z), List<A>(b.items));
   }
@@ -189,24 +189,24 @@ struct Applicative<TyCon<Nothing_>> : ApplicativeDefaults<Applicative<TyCon<Noth
 
 namespace {
 
-static_assert(IsFoldable<TyCon<Box>> && IsFoldable<TyCon<Bag>>);
+static_assert(IsFoldable<TyCon<Crate>> && IsFoldable<TyCon<Bag>>);
 static_assert(!IsFoldable<TyCon<Nothing_>>, "neither foldMap nor foldr: not a Foldable");
 static_assert(!IsTraversable<TyCon<Nothing_>>, "neither traverse nor sequenceA: not a Traversable");
-static_assert(!detail::KeepsFoldr<Foldable<TyCon<Box>>> && detail::KeepsFoldMap<Foldable<TyCon<Box>>>);
+static_assert(!detail::KeepsFoldr<Foldable<TyCon<Crate>>> && detail::KeepsFoldMap<Foldable<TyCon<Crate>>>);
 // The free functions refuse such a type instead of recursing at run time.
 template <class T>
 concept HasLength = requires(const T& x) { strata::length(x); };
 template <class T>
 concept HasFoldMap = requires(const T& x) { strata::foldMap([](Int i) { return Sum<Int>(i); }, x); };
 static_assert(!HasLength<Nothing_<Int>> && !HasFoldMap<Nothing_<Int>>);
-static_assert(HasLength<Box<Int>> && HasFoldMap<Bag<Int>>);
+static_assert(HasLength<Crate<Int>> && HasFoldMap<Bag<Int>>);
 // An applicative with neither ap nor liftA2 is caught by the same probe.
 static_assert(detail::KeepsAp<Applicative<TyCon<Nothing_>>> && detail::KeepsLiftA2<Applicative<TyCon<Nothing_>>>);
 static_assert(!detail::KeepsLiftA2<Applicative<TyMaybe>> && detail::KeepsAp<Applicative<TyMaybe>>);
 
 TEST(IfaceDefaults, EveryDefaultGoesThroughTheGivenOperation) {
-  Box<Int> b{{3, 1, 2}};
-  Foldable<TyCon<Box>>::calls = 0;
+  Crate<Int> b{{3, 1, 2}};
+  Foldable<TyCon<Crate>>::calls = 0;
   EXPECT_EQ(sum(b), 6);
   EXPECT_EQ(length(b), 3);
   EXPECT_EQ(maximum(b), 3);
@@ -214,7 +214,7 @@ TEST(IfaceDefaults, EveryDefaultGoesThroughTheGivenOperation) {
   EXPECT_EQ(foldMap([](Int x) { return List<Int>{x, x}; }, b), (List<Int>{3, 3, 1, 1, 2, 2}));
   EXPECT_EQ(foldl([](Int acc, Int x) { return acc * 10 + x; }, Int(0), b), 312);
   EXPECT_EQ(foldrStrict([](Int x, Int acc) { return acc * 10 + x; }, Int(0), b), 213);
-  EXPECT_GE(Foldable<TyCon<Box>>::calls, 7);  // each default went through foldr
+  EXPECT_GE(Foldable<TyCon<Crate>>::calls, 7);  // each default went through foldr
 
   Bag<Int> g{{1, 2, 3}};
   EXPECT_EQ(foldr([](Int x, const Lazy<Int>& r) { return x - *r; }, Int(0), g), 2);  // 1 - (2 - 3)
@@ -309,7 +309,7 @@ struct Ix<Slot<2>> : SlotRange<Slot<2>> {
   static Int unsafeIndex(const Bounds<Slot<2>>& b, const Slot<2>& i) { return i.n - b.first.n; }
 };
 template <>
-struct Eq1<TyCon<Box>> : Eq1Defaults<Eq1<TyCon<Box>>, TyCon<Box>> {};
+struct Eq1<TyCon<Crate>> : Eq1Defaults<Eq1<TyCon<Crate>>, TyCon<Crate>> {};
 
 namespace {
 
@@ -328,7 +328,7 @@ static_assert(IsIx<Slot<1>> && IsIx<Slot<2>>);
 
 // Eq1's default needs a two-parameter form with Eq2; without one, an
 // implementation that defines nothing is none.
-static_assert(!IsEq1<TyCon<Box>>);
+static_assert(!IsEq1<TyCon<Crate>>);
 static_assert(IsEq1<TyCon<Either, String>> && IsEq1<TyCon<std::pair, Int>>);
 
 TEST(IfaceDefaults, ShowAndIxFillInFromEitherOperation) {

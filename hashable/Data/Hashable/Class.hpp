@@ -141,10 +141,16 @@ struct GHashable;
 template <class Arity, class F>
 struct GSum;
 
+// A described type hashes straight from its fields (Generic/Instances.hpp),
+// with the values of the walk over its representation.
+template <generics::DerivesGeneric T>
+Int hashDescribed(Int s, const T& x);
+
 template <class T>
   requires generics::IsGeneric<T>
 Int genericHashWithSalt(Int s, const T& x) {
-  return GHashable<Zero, generics::Rep<T>>::ghashWithSalt(HashArgs0{}, s, generics::from(x));
+  if constexpr (generics::DerivesGeneric<T>) return hashDescribed(s, x);
+  else return GHashable<Zero, generics::Rep<T>>::ghashWithSalt(HashArgs0{}, s, generics::from(x));
 }
 template <class H, class FA, class Tag = TagOf<FA>, class P = ArgOf<FA>>
 Int genericLiftHashWithSalt(const H& h, Int s, const FA& x) {

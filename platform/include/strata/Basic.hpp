@@ -29,6 +29,15 @@ using Word = unsigned long long;
 static_assert(sizeof(Int) == 8 && !std::is_same_v<Int, Int64>);
 static_assert(sizeof(Word) == 8 && !std::is_same_v<Word, Word64>);
 
+// M(T) for each machine integer type above. An interface implemented for
+// all of them writes one explicit specialisation per type through this, not
+// a partial specialisation over a constrained parameter: g++ 12 gives the
+// members of every constrained partial specialisation after the first with
+// the same arguments (the derived ones over a described T) internal
+// linkage, so a library could not export them.
+#define STRATA_MACHINE_INTEGRALS(M) \
+  M(Int8) M(Int16) M(Int32) M(Int64) M(Int) M(Word8) M(Word16) M(Word32) M(Word64) M(Word)
+
 // Any code point 0..0x10FFFF, surrogates included.
 using Char = char32_t;
 using Bool = bool;

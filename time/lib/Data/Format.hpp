@@ -36,7 +36,7 @@ namespace strata::time {
 //   NoSign      prints no sign and refuses negatives; reads no sign
 //   NegSign     "-" before negatives only; reads an optional "-"
 //   PosNegSign  "+" before zero and positives, "-" before negatives; requires one
-STRATA_ENUM(SignOption, "Data.Format.SignOption", NoSign, NegSign, PosNegSign)
+STRATA_ENUM(SignOption, "time", "Data.Format.SignOption", NoSign, NegSign, PosNegSign)
 
 namespace format_detail {
 

@@ -5,7 +5,7 @@
 // up to 2^32, else 8), then the constructor's fields in declaration order,
 // each by its own type's put. Nothing else: no names, no field count.
 //
-//   struct P { Int x; Bool y; ... };  STRATA_DATA_RECORD(P, "M.P", "P", (x, y))
+//   struct P { Int x; Bool y; ... };  STRATA_DATA_RECORD(P, "main", "M.P", "P", (x, y))
 //   runPut(put(P{5, true}));          // 00 .. 05  01  (no tag: one constructor)
 //
 // The tag of the constructor at position i of n is found by descending the
@@ -212,11 +212,16 @@ struct GBinaryPut<generics::Sum<F, G>> {
   static constexpr Word64 n = generics::sumSize<S>;
   static Put gput(const S& s) { return GSumPut<S>::putSum(0, n, tagWidth(n), s); }
 };
+// Up to this many constructors the reader of each tag is made once (by the
+// descent) and kept; above it (a representation written by hand can stand
+// for up to 2^64 - 1 constructors with a few shared subtrees) the descent
+// runs at each read.
+inline constexpr Word64 keptSumReaders = 1024;
+
 template <class F, class G>
 struct GBinaryGet<generics::Sum<F, G>> {
   using S = generics::Sum<F, G>;
   static constexpr Word64 n = generics::sumSize<S>;
-  // The reader of each tag is made once (by the descent) and kept.
   static const std::vector<Get<S>>& readers() {
     static const std::vector<Get<S>> rs = [] {
       std::vector<Get<S>> v;
@@ -229,7 +234,9 @@ struct GBinaryGet<generics::Sum<F, G>> {
   static Get<S> gget() {
     static const Get<S> g = bindG(getTagOfWidth(tagWidth(n)), [](Word64 tag) {
       static const Get<S> unknown = fail<S>(unknownConstructor);
-      return tag < n ? readers()[tag] : unknown;
+      if (tag >= n) return unknown;
+      if constexpr (n <= keptSumReaders) return readers()[tag];
+      else return GSumGet<S>::getSum(tag, n);
     });
     return g;
   }
@@ -238,14 +245,21 @@ struct GBinaryGet<generics::Sum<F, G>> {
 // -- described types: fields by reference, readers in place ----------------------
 // A type with a description (and the representation derived from it) is
 // written and read through its fields directly, with the same bytes as the
-// representation: no copy of the value into a representation tree, and a
-// value whose bytes lie in the current chunk is read in place by one node.
+// representation: no copy of the value into a representation tree, no
+// reader per node of it, and a value whose bytes lie in the current chunk
+// is read in place. The code made per type is one reader and one writer per
+// constructor (none for enumerations), so a sum of n constructors costs O(n).
 
 namespace gen {
 
 template <class T>
 concept DescribedData = describe::Described<T> && !describe::replaces<generics::Generic, T> &&
                         (describe::conCount<T> >= 1);
+
+template <class T>
+constexpr Int dataTagWidth() {
+  return describe::conCount<T> >= 2 ? tagWidth(describe::conCount<T>) : 0;
+}
 
 template <class T, size_t I>
 constexpr bool conStorable() {
@@ -256,21 +270,18 @@ constexpr bool conStorable() {
 
 template <class T>
 constexpr bool fieldsStorable() {
-  return []<size_t... I>(std::index_sequence<I...>) {
-    return (conStorable<T, I>() && ...);
-  }(std::make_index_sequence<describe::conCount<T>>{});
+  if constexpr (describe::fieldless<T>) {
+    return true;
+  } else {
+    return []<size_t... I>(std::index_sequence<I...>) {
+      return (conStorable<T, I>() && ...);
+    }(std::make_index_sequence<describe::conCount<T>>{});
+  }
 }
 
 // Every field of every constructor has the direct store.
 template <class T>
-concept StorableData = DescribedData<T> && fieldsStorable<T>();
-
-// f(integral_constant<I>) for x's constructor; a product needs no dispatch.
-template <class T, class F>
-decltype(auto) onCon(const T& x, F&& f) {
-  if constexpr (describe::conCount<T> == 1) return f(std::integral_constant<size_t, 0>{});
-  else return describe::visitCon(x, std::forward<F>(f));
-}
+concept StorableData = DescribedData<T> && !describe::recursive<T> && fieldsStorable<T>();
 
 inline Word8* storeTag(Word8* p, Int width, Word64 code) {
   switch (width) {
@@ -283,39 +294,37 @@ inline Word8* storeTag(Word8* p, Int width, Word64 code) {
 
 template <StorableData T>
 Int storeBoundData(const T& x) {
-  constexpr size_t N = describe::conCount<T>;
-  return onCon(x, [&](auto ic) -> Int {
-    constexpr size_t I = decltype(ic)::value;
-    [[maybe_unused]] const auto& a = describe::alternative<I>(x);
-    Int b = N >= 2 ? tagWidth(N) : 0;
+  Int b = dataTagWidth<T>();
+  if constexpr (describe::fieldless<T>) {
+    (void)x;
+    return b;
+  } else {
     bool over = false;
-    [&]<size_t... J>(std::index_sequence<J...>) {
-      // Stops at the first bound past the limit, so the sum cannot overflow.
-      (void)((!(over = (b += listwrite::storeBound(describe::field<T, I, J>(a))) > listwrite::storeLimit)) && ...);
-    }(std::make_index_sequence<describe::fieldCount<T, I>>{});
+    // Stops at the first bound past the limit, so the sum cannot overflow.
+    describe::walk(x, [](size_t, size_t) {}, [&](const auto& f) {
+      if (!over) over = (b += listwrite::storeBound(f)) > listwrite::storeLimit;
+    });
     return over ? listwrite::storeLimit + 1 : b;
-  });
+  }
 }
 
 // The tag (the constructor's position, with two or more), then the fields.
 template <StorableData T>
 Word8* storeData(Word8* p, const T& x) {
-  constexpr size_t N = describe::conCount<T>;
-  return onCon(x, [&](auto ic) -> Word8* {
-    constexpr size_t I = decltype(ic)::value;
-    if constexpr (N >= 2) p = storeTag(p, tagWidth(N), Word64(I));
-    [[maybe_unused]] const auto& a = describe::alternative<I>(x);
-    [&]<size_t... J>(std::index_sequence<J...>) {
-      ((p = listwrite::store(p, describe::field<T, I, J>(a))), ...);
-    }(std::make_index_sequence<describe::fieldCount<T, I>>{});
-    return p;
-  });
+  describe::walk(
+      x,
+      [&](size_t i, size_t) {
+        if constexpr (describe::conCount<T> >= 2) p = storeTag(p, dataTagWidth<T>(), Word64(i));
+      },
+      [&](const auto& f) { p = listwrite::store(p, f); });
+  return p;
 }
 
 template <StorableData T>
 std::optional<Builder> storedData(const T& x) {
   Int b = storeBoundData(x);
   if (b > listwrite::storeLimit) return std::nullopt;
+  if (b == 0) return Builder();
   if (b <= 32) {
     Word8 tmp[32];
     return fixedBytes(tmp, unsigned(storeData(tmp, x) - tmp));
@@ -324,6 +333,40 @@ std::optional<Builder> storedData(const T& x) {
   ByteString s = ByteString::create(b, out);
   Int n = storeData(out, x) - out;
   return bytestring::wrappedBytesCopyStep(s.take(n));
+}
+
+template <class T>
+constexpr size_t maxFields() {
+  if constexpr (describe::fieldless<T>) {
+    return 0;
+  } else {
+    return []<size_t... I>(std::index_sequence<I...>) {
+      return std::max({describe::fieldCount<T, I>...});
+    }(std::make_index_sequence<describe::conCount<T>>{});
+  }
+}
+
+// The builders of the tag and of each field, appended; the walk keeps a
+// recursive value's depth off the C++ stack.
+template <DescribedData T>
+Put putData(const T& x) {
+  auto onCon = [&](auto& out, size_t i) {
+    if constexpr (describe::conCount<T> >= 2) out(tagBuilder(dataTagWidth<T>(), Word64(i)));
+  };
+  if constexpr (!describe::recursive<T>) {
+    Builder bs[maxFields<T>() + 1];
+    size_t n = 0;
+    auto out = [&](Builder b) { bs[n++] = std::move(b); };
+    describe::walk(x, [&](size_t i, size_t) { onCon(out, i); },
+                   [&](const auto& f) { out(Binary<std::decay_t<decltype(f)>>::put(f).unPut().builder); });
+    return Put(concatFused(bs, n));
+  } else {
+    std::vector<Builder> bs;
+    auto out = [&](Builder b) { bs.push_back(std::move(b)); };
+    describe::walk(x, [&](size_t i, size_t) { onCon(out, i); },
+                   [&](const auto& f) { out(Binary<std::decay_t<decltype(f)>>::put(f).unPut().builder); });
+    return Put(concatFused(bs.data(), bs.size()));
+  }
 }
 
 // The fewest bytes a value of F takes, as far as it is known here (0 when
@@ -344,36 +387,95 @@ constexpr Int conMinBytes() {
 }
 template <class T>
 constexpr Int dataMinBytes() {
-  constexpr size_t N = describe::conCount<T>;
-  Int least = []<size_t... I>(std::index_sequence<I...>) {
-    return std::min({conMinBytes<T, I>()...});
-  }(std::make_index_sequence<N>{});
-  return (N >= 2 ? tagWidth(N) : 0) + least;
+  if constexpr (describe::fieldless<T>) {
+    return dataTagWidth<T>();
+  } else {
+    Int least = []<size_t... I>(std::index_sequence<I...>) {
+      return std::min({conMinBytes<T, I>()...});
+    }(std::make_index_sequence<describe::conCount<T>>{});
+    return dataTagWidth<T>() + least;
+  }
 }
 
-// The field readers of constructor I, and a place for their values.
-template <class T, size_t I, class Js = std::make_index_sequence<describe::fieldCount<T, I>>>
-struct ConFields;
-template <class T, size_t I, size_t... J>
-struct ConFields<T, I, std::index_sequence<J...>> {
-  using Gets = std::tuple<Get<describe::FieldType<T, I, J>>...>;
-  using Values = std::tuple<std::optional<describe::FieldType<T, I, J>>...>;
-  static Gets readers() { return Gets(Binary<describe::FieldType<T, I, J>>::get()...); }
-  static bool fast([[maybe_unused]] const Gets& gs, [[maybe_unused]] Input& in, std::optional<T>& out) {
-    [[maybe_unused]] Values vals;
-    if (!(std::get<J>(gs).fast(in, std::get<J>(vals)) && ...)) return false;
-    out.emplace(describe::make<T, I>(std::move(*std::get<J>(vals))...));
-    return true;
+// The reader of fields of the types Fields, in order, building with `build`:
+// one function per field types, shared by the constructors that have them.
+template <class T, class Fields>
+struct FieldsReader;
+template <class T, class... F>
+struct FieldsReader<T, std::tuple<F...>> {
+  [[gnu::noinline]] static Get<T> make(T (*build)(std::tuple<F...>)) {
+    return fmapG(build, getSequence(Binary<F>::get()...));
   }
 };
+template <class T>
+[[gnu::noinline]] Get<T> pureData(T x) {
+  return pureG(std::move(x));
+}
 
-template <class T, class Is = std::make_index_sequence<describe::conCount<T>>>
-struct DataReaders;
-template <class T, size_t... I>
-struct DataReaders<T, std::index_sequence<I...>> {
-  using type = std::tuple<typename ConFields<T, I>::Gets...>;
-  static type make() { return type(ConFields<T, I>::readers()...); }
-};
+// The reader of constructor I's fields, in order, building the value.
+template <class T, size_t I, size_t... J>
+Get<T> conReader(std::index_sequence<J...>) {
+  if constexpr (sizeof...(J) == 0) {
+    return pureData<T>(describe::make<T, I>());
+  } else {
+    using Fields = std::tuple<describe::FieldType<T, I, J>...>;
+    T (*build)(Fields) = [](Fields t) { return describe::make<T, I>(std::move(std::get<J>(t))...); };
+    return FieldsReader<T, Fields>::make(build);
+  }
+}
+
+template <class T, size_t I>
+Get<T> conReaderAt() {
+  return conReader<T, I>(std::make_index_sequence<describe::fieldCount<T, I>>{});
+}
+
+// The readers of every constructor, made once. They are made through a
+// table and a loop: a fold of the calls would inline every constructor's
+// reader into one function, whose optimisation grows faster than its size.
+template <class T>
+const std::vector<Get<T>>& conReaders() {
+  static const std::vector<Get<T>> rs = [] {
+    std::vector<Get<T>> v;
+    v.reserve(describe::conCount<T>);
+    if constexpr (describe::DescriptionOf<T>::kind == describe::Kind::Enumeration) {
+      for (size_t i = 0; i < describe::conCount<T>; ++i) v.push_back(pureG(static_cast<T>(i)));
+    } else {
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        static constexpr Get<T> (*makers[])() = {&conReaderAt<T, I>...};
+        for (auto make : makers) v.push_back(make());
+      }(std::make_index_sequence<describe::conCount<T>>{});
+    }
+    return v;
+  }();
+  return rs;
+}
+
+// The tag, then the constructor it names; one constructor has no tag.
+template <class T>
+Get<T> dataReader() {
+  constexpr size_t N = describe::conCount<T>;
+  if constexpr (N == 1) {
+    return conReaders<T>()[0];
+  } else {
+    return bindG(getTagOfWidth(tagWidth(N)), [](Word64 tag) {
+      static const Get<T> unknown = fail<T>(unknownConstructor);
+      return tag < N ? conReaders<T>()[tag] : unknown;
+    });
+  }
+}
+
+// The tag of a value of N constructors at in.cur, if the chunk holds it and it
+// names one; in.cur is left on it.
+template <size_t N>
+bool peekTag(const Input& in, Word64& code) {
+  constexpr Int w = tagWidth(N);
+  if (in.length() < w) return false;
+  code = w == 1 ? *in.cur
+       : w == 2 ? readers::loadBE<Word16>(in.cur)
+       : w == 4 ? readers::loadBE<Word32>(in.cur)
+                : readers::loadBE<Word64>(in.cur);
+  return code < N;
+}
 
 }  // namespace gen
 
@@ -394,8 +496,10 @@ template <class F>
 struct InPlace {
   static constexpr bool ok = false;
 };
+// Explicit specialisations, not partial ones over constrained parameters
+// (see STRATA_MACHINE_INTEGRALS): the partial one is the products'.
 template <listwrite::FixedWidthInt F>
-struct InPlace<F> {
+struct InPlaceInteger {
   static constexpr bool ok = true;
   static bool read(const Word8*& p, const Word8* end, F& out) {
     if (end - p < Int(sizeof(F))) return false;
@@ -405,6 +509,9 @@ struct InPlace<F> {
     return true;
   }
 };
+#define STRATA_PP_INPLACE_MACHINE(T) template <> struct InPlace<T> : InPlaceInteger<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_INPLACE_MACHINE)
+#undef STRATA_PP_INPLACE_MACHINE
 template <>
 struct InPlace<Bool> {
   static constexpr bool ok = true;
@@ -415,11 +522,14 @@ struct InPlace<Bool> {
   }
 };
 template <class F>
-  requires(std::is_same_v<F, Double> || std::is_same_v<F, Float>)
-struct InPlace<F> {
+struct InPlaceFloating {
   static constexpr bool ok = true;
   static bool read(const Word8*& p, const Word8* end, F& out) { return readFloatingAt(p, end, out); }
 };
+template <>
+struct InPlace<Double> : InPlaceFloating<Double> {};
+template <>
+struct InPlace<Float> : InPlaceFloating<Float> {};
 template <>
 struct InPlace<String> {
   static constexpr bool ok = true;
@@ -457,13 +567,15 @@ struct InPlace<T> {
   }
 };
 
-// Reads a whole value in place when the chunk holds it and every field
-// reads in place; otherwise (a chunk border, a failure, a field that must
-// suspend) the representation's reader runs from the start.
+// Reads a whole value within the chunk when it can (in place, or the tag
+// and then the constructor's reader on its fast path); otherwise (a chunk
+// border, a failure, a field that must suspend) the general reader runs
+// from the start, so failures and offsets are always its own.
 template <DescribedData T>
 struct DataNode final : GetNode<T> {
   static constexpr size_t N = describe::conCount<T>;
-  explicit DataNode(Get<T> slow) : gets_(DataReaders<T>::make()), slow_(std::move(slow)) {}
+  static constexpr bool enumeration = describe::DescriptionOf<T>::kind == describe::Kind::Enumeration;
+  DataNode() : readers_(conReaders<T>()), slow_(dataReader<T>()) {}
   bool fast(Input& in, std::optional<T>& out) const override {
     if constexpr (InPlace<T>::ok) {
       out.emplace();
@@ -472,26 +584,23 @@ struct DataNode final : GetNode<T> {
     return fastByReaders(in, out);
   }
   bool fastByReaders(Input& in, std::optional<T>& out) const {
-    const Word8* start = in.cur;
-    bool ok;
     if constexpr (N == 1) {
-      ok = ConFields<T, 0>::fast(std::get<0>(gets_), in, out);
+      return readers_[0].fast(in, out);
     } else {
-      constexpr Int w = tagWidth(N);
-      if (in.length() < w) return false;
-      Word64 code = w == 1 ? *in.cur
-                  : w == 2 ? readers::loadBE<Word16>(in.cur)
-                  : w == 4 ? readers::loadBE<Word32>(in.cur)
-                           : readers::loadBE<Word64>(in.cur);
-      if (code >= N) return false;
-      in.cur += w;
-      ok = describe::withCon<T>(size_t(code), [&](auto ic) {
-        constexpr size_t I = decltype(ic)::value;
-        return ConFields<T, I>::fast(std::get<I>(gets_), in, out);
-      });
+      Word64 code;
+      if (!peekTag<N>(in, code)) return false;
+      if constexpr (enumeration) {
+        in.cur += tagWidth(N);
+        out.emplace(static_cast<T>(code));
+        return true;
+      } else {
+        const Word8* start = in.cur;
+        in.cur += tagWidth(N);
+        if (readers_[code].fast(in, out)) return true;
+        in.cur = start;
+        return false;
+      }
     }
-    if (!ok) in.cur = start;
-    return ok;
   }
   // Room for as many values as the chunk can hold (each takes at least
   // dataMinBytes), so a run of records is not moved as the vector grows.
@@ -523,40 +632,267 @@ struct DataNode final : GetNode<T> {
     if (fast(in, v)) return Step<T>::done(std::move(*v));
     return Step<T>::jump(slow_.node());
   }
-  typename DataReaders<T>::type gets_;
+  const std::vector<Get<T>>& readers_;
   Get<T> slow_;
 };
 
+// -- recursive types: a stack of constructors being read ----------------------------
+// A value whose fields hold its own type (Box<T>) is read by a loop of
+// decoders, each bound in tail position, over a persistent stack of the
+// constructors still open: reading a million levels takes a million heap
+// frames and no C++ frame per level, from whole input or from one byte at a
+// time. The fields between two self fields are read as one sequence.
+
+namespace recursive {
+
+using Piece = std::shared_ptr<const void>;
+
+// A constructor being read: its position, the runs of fields read so far,
+// the values of its self fields read so far, and the constructor it is a
+// field of.
+template <class T>
+struct Frame {
+  size_t con = 0;
+  std::vector<Piece> runs;
+  std::vector<Box<T>> kids;
+  std::shared_ptr<const Frame> parent;
+  ~Frame() { releaseShared(std::move(parent)); }
+};
+template <class T>
+using FramePtr = std::shared_ptr<const Frame<T>>;
+
+// The layout of constructor I: its fields split into runs by its self
+// fields (k self fields make k + 1 runs, run r before self field r).
+template <class T, size_t I>
+struct Layout {
+  static constexpr size_t F = describe::fieldCount<T, I>;
+  static constexpr std::array<bool, F + 1> self = [] {
+    std::array<bool, F + 1> a{};
+    [&]<size_t... J>(std::index_sequence<J...>) {
+      ((a[J] = describe::selfField<T, describe::FieldType<T, I, J>>), ...);
+    }(std::make_index_sequence<F>{});
+    return a;
+  }();
+  static constexpr size_t runs = [] {
+    size_t k = 1;
+    for (size_t j = 0; j < F; ++j) k += self[j];
+    return k;
+  }();
+  // The first field of run r, and the run and place of a plain field j.
+  static constexpr size_t begin(size_t r) {
+    size_t j = 0;
+    for (size_t seen = 0; seen < r; ++j) seen += self[j];
+    return j;
+  }
+  static constexpr size_t end(size_t r) {
+    size_t j = begin(r);
+    while (j < F && !self[j]) ++j;
+    return j;
+  }
+  static constexpr size_t runOf(size_t j) {
+    size_t r = 0;
+    for (size_t i = 0; i < j; ++i) r += self[i];
+    return r;
+  }
+  static constexpr size_t selfIndex(size_t j) { return runOf(j); }
+};
+
+// The fields [B, E) of constructor I as a tuple type.
+template <class T, size_t I, size_t B, class Ks>
+struct RunFields;
+template <class T, size_t I, size_t B, size_t... K>
+struct RunFields<T, I, B, std::index_sequence<K...>> {
+  using type = std::tuple<describe::FieldType<T, I, B + K>...>;
+};
+
+template <class T, size_t I, size_t B, size_t... K>
+Get<Piece> runReader(std::index_sequence<K...>) {
+  using Fields = std::tuple<describe::FieldType<T, I, B + K>...>;
+  Piece (*wrap)(Fields) = [](Fields t) -> Piece { return strata::makeShared<const Fields>(std::move(t)); };
+  return fmapG(wrap, getSequence(Binary<describe::FieldType<T, I, B + K>>::get()...));
+}
+
+// Constructor I's value from a finished frame.
+template <class T, size_t I, size_t... J>
+T build(const Frame<T>& f, std::index_sequence<J...>) {
+  using L = Layout<T, I>;
+  auto fieldAt = [&]<size_t Jx>(std::integral_constant<size_t, Jx>) -> decltype(auto) {
+    if constexpr (L::self[Jx]) {
+      return f.kids[L::selfIndex(Jx)];
+    } else {
+      constexpr size_t r = L::runOf(Jx);
+      using Fields = typename RunFields<T, I, L::begin(r), std::make_index_sequence<L::end(r) - L::begin(r)>>::type;
+      return std::get<Jx - L::begin(r)>(*static_cast<const Fields*>(f.runs[r].get()));
+    }
+  };
+  (void)fieldAt;  // unused by a constructor without fields
+  return describe::make<T, I>(fieldAt(std::integral_constant<size_t, J>{})...);
+}
+
+// What the loop knows of each constructor.
+template <class T>
+struct ConPlan {
+  std::vector<Get<Piece>> runs;  // empty runs read nothing: no reader
+  std::vector<bool> emptyRun;
+  T (*build)(const Frame<T>&);
+};
+
+template <class T, size_t I>
+ConPlan<T> planOf() {
+  using L = Layout<T, I>;
+  ConPlan<T> p;
+  [&]<size_t... R>(std::index_sequence<R...>) {
+    (
+        [&] {
+          constexpr size_t b = L::begin(R), e = L::end(R);
+          p.emptyRun.push_back(b == e);
+          if constexpr (b == e) {
+            p.runs.push_back(Get<Piece>(nullptr));
+          } else {
+            p.runs.push_back(runReader<T, I, b>(std::make_index_sequence<e - b>{}));
+          }
+        }(),
+        ...);
+  }(std::make_index_sequence<L::runs>{});
+  p.build = [](const Frame<T>& f) { return build<T, I>(f, std::make_index_sequence<L::F>{}); };
+  return p;
+}
+
+template <class T>
+const std::vector<ConPlan<T>>& plans() {
+  static const std::vector<ConPlan<T>> ps = [] {
+    std::vector<ConPlan<T>> v;
+    [&]<size_t... I>(std::index_sequence<I...>) { (v.push_back(planOf<T, I>()), ...); }(
+        std::make_index_sequence<describe::conCount<T>>{});
+    return v;
+  }();
+  return ps;
+}
+
+template <class T>
+Get<T> open(FramePtr<T> parent);
+
+// Continues frame f, whose runs before `f->runs.size()` are read: the next
+// run, or a finished constructor whose value goes to its parent (a loop, so
+// closing a million constructors at once takes no stack).
+template <class T>
+Get<T> proceed(FramePtr<T> f) {
+  const auto& ps = plans<T>();
+  for (;;) {
+    const ConPlan<T>& p = ps[f->con];
+    size_t r = f->runs.size();
+    if (r < p.runs.size()) {
+      // A run is followed by a self field unless it is the last.
+      bool last = r + 1 == p.runs.size();
+      if (p.emptyRun[r]) {
+        auto g = strata::makeShared<Frame<T>>(*f);
+        g->runs.emplace_back();
+        if (!last) return open<T>(std::move(g));
+        f = std::move(g);
+        continue;
+      }
+      return bindG(p.runs[r], [f, last](Piece piece) -> Get<T> {
+        auto g = strata::makeShared<Frame<T>>(*f);
+        g->runs.push_back(std::move(piece));
+        return last ? proceed<T>(std::move(g)) : open<T>(std::move(g));
+      });
+    }
+    T v = p.build(*f);
+    if (!f->parent) return pureG(std::move(v));
+    // The parent's next run follows the self field just read.
+    auto g = strata::makeShared<Frame<T>>(*f->parent);
+    g->kids.emplace_back(std::move(v));
+    f = std::move(g);
+  }
+}
+
+// Reads a tag and opens its constructor as a field of `parent`.
+template <class T>
+Get<T> open(FramePtr<T> parent) {
+  constexpr size_t N = describe::conCount<T>;
+  auto start = [parent](size_t con) -> Get<T> {
+    auto f = strata::makeShared<Frame<T>>();
+    f->con = con;
+    f->parent = parent;
+    return proceed<T>(std::move(f));
+  };
+  if constexpr (N == 1) {
+    // Through a bind all the same, so that open never calls itself.
+    static const Get<Unit> none = pureG(unit);
+    return bindG(none, [start](Unit) { return start(0); });
+  } else {
+    return bindG(getTagOfWidth(tagWidth(N)), [start](Word64 tag) -> Get<T> {
+      if (tag >= N) return fail<T>(unknownConstructor);
+      return start(size_t(tag));
+    });
+  }
+}
+
+}  // namespace recursive
+
+// -- Box: the field of recursive types ---------------------------------------------
+
+// A box is written and read as its value. Its reader asks for the value's
+// reader only when it runs, so a type may hold boxes of itself or of types
+// that hold it.
+template <class A>
+struct DelayNode final : GetNode<A> {
+  explicit DelayNode(Get<A> (*make)()) : make_(make) {}
+  bool fast(Input& in, std::optional<A>& out) const override { return make_().fast(in, out); }
+  Step<A> run(Input&) const override { return Step<A>::jump(make_().node()); }
+  Get<A> (*make_)();
+};
+
 }  // namespace gen
+
+template <class T>
+struct Binary<Box<T>> : BinaryDefaults<Binary<Box<T>>, Box<T>> {
+  static Put put(const Box<T>& b) { return Binary<T>::put(*b); }
+  static Get<Box<T>> get() {
+    static const Get<Box<T>> g = fmapG([](T x) { return Box<T>(std::move(x)); },
+                                       Get<T>(strata::makeShared<gen::DelayNode<T>>(&Binary<T>::get)));
+    return g;
+  }
+};
 
 // -- the defaults of Binary -------------------------------------------------------
 
 template <class T>
 Put genericPut(const T& x) {
-  using R = generics::Rep<T>;
-  if constexpr (generics::sumSize<R> == 0) {
-    (void)x;
-    return Put(Builder());
-  } else {
+  if constexpr (gen::DescribedData<T>) {
     if constexpr (gen::StorableData<T>) {
       if (auto b = gen::storedData(x)) return Put(std::move(*b));
     }
-    return GBinaryPut<R>::gput(generics::from(x));
+    return gen::putData(x);
+  } else {
+    using R = generics::Rep<T>;
+    if constexpr (generics::sumSize<R> == 0) {
+      (void)x;
+      return Put(Builder());
+    } else {
+      return GBinaryPut<R>::gput(generics::from(x));
+    }
   }
 }
 
 template <class T>
 Get<T> genericGet() {
-  using R = generics::Rep<T>;
-  if constexpr (generics::sumSize<R> == 0) {
-    return fail<T>(noConstructors);
-  } else if constexpr (gen::DescribedData<T>) {
-    static const Get<T> g(std::make_shared<gen::DataNode<T>>(
-        fmapG([](R r) { return generics::to<T>(r); }, GBinaryGet<R>::gget())));
-    return g;
+  if constexpr (gen::DescribedData<T>) {
+    if constexpr (describe::recursive<T>) {
+      static const Get<T> g = gen::recursive::open<T>(nullptr);
+      return g;
+    } else {
+      static const Get<T> g(strata::makeShared<gen::DataNode<T>>());
+      return g;
+    }
   } else {
-    static const Get<T> g = fmapG([](R r) { return generics::to<T>(r); }, GBinaryGet<R>::gget());
-    return g;
+    using R = generics::Rep<T>;
+    if constexpr (generics::sumSize<R> == 0) {
+      return fail<T>(noConstructors);
+    } else {
+      static const Get<T> g = fmapG([](R r) { return generics::to<T>(r); }, GBinaryGet<R>::gget());
+      return g;
+    }
   }
 }
 

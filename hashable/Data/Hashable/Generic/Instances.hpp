@@ -111,6 +111,28 @@ struct GHashable<One, generics::Comp1<FGP>> {
   }
 };
 
+// A described type: the constructor's position (with two or more), then
+// the fields from left to right, 0 for a constructor without fields; the
+// walk descends into a recursive type's own boxes with a stack of its own.
+template <generics::DerivesGeneric T>
+Int hashDescribed(Int s, const T& x) {
+  constexpr bool several = describe::conCount<T> >= 2;
+  describe::walk(
+      x,
+      [&](size_t i, size_t fields) {
+        if constexpr (several) s = hashInt(s, Int(i));
+        if (fields == 0) s = hashInt(s, 0);
+      },
+      [&](const auto& f) { s = Hashable<std::decay_t<decltype(f)>>::hashWithSalt(s, f); });
+  return s;
+}
+
+// A box hashes as its value.
+template <IsHashable T>
+struct Hashable<Box<T>> : HashableDefaults<Hashable<Box<T>>, Box<T>> {
+  static Int hashWithSalt(Int s, const Box<T>& b) { return Hashable<T>::hashWithSalt(s, *b); }
+};
+
 // Unboxed fields hash as their boxed types do (an address as Ptr does).
 Int ghashUAddr(Int s, const void* p);
 template <class Arity>

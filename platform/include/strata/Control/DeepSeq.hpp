@@ -64,9 +64,6 @@ struct NFDataPlain {
   static void rnf(const T&) {}
 };
 
-template <class T>
-  requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-struct NFData<T> : NFDataPlain<T> {};
 template <>
 struct NFData<String> : NFDataPlain<String> {};
 template <>
@@ -195,10 +192,10 @@ struct NFData2<TyCon2<std::pair>> {
   }
 };
 
+namespace detail {
 // Derived: every field of the value's constructor, left to right.
-template <describe::Described T>
-  requires(!describe::replaces<NFData, T> && !std::is_enum_v<T>)
-struct NFData<T> {
+template <class T>
+struct NFDataFields {
   static void rnf(const T& x) {
     describe::visitCon(x, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
@@ -208,5 +205,14 @@ struct NFData<T> {
     });
   }
 };
+template <class T>
+inline constexpr bool plainNFData = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+}  // namespace detail
+
+// Numbers and enumerations are plain, other described types derived. One
+// partial specialisation for both: see STRATA_MACHINE_INTEGRALS.
+template <class T>
+  requires(detail::plainNFData<T> || (describe::Described<T> && !describe::replaces<NFData, T>))
+struct NFData<T> : std::conditional_t<detail::plainNFData<T>, NFDataPlain<T>, detail::NFDataFields<T>> {};
 
 }  // namespace strata

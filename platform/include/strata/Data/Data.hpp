@@ -415,9 +415,9 @@ namespace detail {
 const DataType& primitiveType(std::string_view which);
 }  // namespace detail
 
+namespace detail {
 template <MachineIntegral T>
-  requires(integralTypeName<T> != nullptr)
-struct Data<T> : DataDefaults<Data<T>, T> {
+struct MachineData : DataDefaults<Data<T>, T> {
   static DataType dataTypeOf() { return detail::primitiveType(integralTypeName<T>); }
   static Constr toConstr(const T& x) { return mkIntegralConstr(dataTypeOf(), Integer(x)); }
   template <class K, class Z>
@@ -431,6 +431,10 @@ struct Data<T> : DataDefaults<Data<T>, T> {
     gunfoldPrimitiveError(c, integralTypeName<T>);
   }
 };
+}  // namespace detail
+#define STRATA_PP_DATA_MACHINE(T) template <> struct Data<T> : detail::MachineData<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_DATA_MACHINE)
+#undef STRATA_PP_DATA_MACHINE
 
 template <>
 struct Data<Integer> : DataDefaults<Data<Integer>, Integer> {

@@ -142,16 +142,20 @@ T maxBound() {
 // Fixed-width integers: succ/pred raise at the bounds, the open list forms
 // run to the bound in their direction.
 
+namespace detail {
 template <MachineIntegral T>
-  requires(integralTypeName<T> != nullptr)
-struct Bounded<T> {
+struct MachineBounded {
   static constexpr T minBound() { return std::numeric_limits<T>::min(); }
   static constexpr T maxBound() { return std::numeric_limits<T>::max(); }
 };
+}  // namespace detail
+#define STRATA_PP_BOUNDED_MACHINE(T) template <> struct Bounded<T> : detail::MachineBounded<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_BOUNDED_MACHINE)
+#undef STRATA_PP_BOUNDED_MACHINE
 
+namespace detail {
 template <MachineIntegral T>
-  requires(integralTypeName<T> != nullptr)
-struct Enum<T> {
+struct MachineEnum {
   static T succ(const T& x) { return succChecked(x); }
   static T pred(const T& x) { return predChecked(x); }
   static T toEnum(Int n) {
@@ -180,6 +184,10 @@ struct Enum<T> {
     return rangeFromThenTo(x, y, z);
   }
 };
+}  // namespace detail
+#define STRATA_PP_ENUM_MACHINE(T) template <> struct Enum<T> : detail::MachineEnum<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_ENUM_MACHINE)
+#undef STRATA_PP_ENUM_MACHINE
 
 // Unbounded integers: nothing fails, the open forms never end; fromEnum
 // keeps the low 64 bits.

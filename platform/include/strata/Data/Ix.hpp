@@ -134,9 +134,9 @@ Int unsafeRangeSize(const Bounds<T>& b) {
 
 // Fixed-width integers: offsets are differences taken modulo 2^64, the index
 // error names the type ("Int", "Word8", ...).
+namespace detail {
 template <MachineIntegral T>
-  requires(integralTypeName<T> != nullptr)
-struct Ix<T> : IxDefaults<Ix<T>, T> {
+struct MachineIx : IxDefaults<Ix<T>, T> {
   static List<T> range(const Bounds<T>& b) { return rangeFromTo(b.first, b.second); }
   static Int unsafeIndex(const Bounds<T>& b, const T& i) {
     return static_cast<Int>(static_cast<Word64>(i) - static_cast<Word64>(b.first));
@@ -147,6 +147,10 @@ struct Ix<T> : IxDefaults<Ix<T>, T> {
     indexError(b.first, b.second, i, integralTypeName<T>);
   }
 };
+}  // namespace detail
+#define STRATA_PP_IX_MACHINE(T) template <> struct Ix<T> : detail::MachineIx<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_IX_MACHINE)
+#undef STRATA_PP_IX_MACHINE
 
 // Integer, and through it the count types (days, months, quarters): offsets
 // keep the low 64 bits of i - l; unsafeIndex is the checked index, so

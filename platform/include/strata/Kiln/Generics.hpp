@@ -28,6 +28,13 @@
 #include "strata/Describe.hpp"
 #include "strata/TyCon.hpp"
 
+namespace strata {
+// A Comp1 field is converted with its outer container's Functor
+// (strata/Data/Functor.hpp, included by whoever converts one).
+template <class F>
+struct Functor;
+}  // namespace strata
+
 namespace strata::generics {
 
 // -- metadata -----------------------------------------------------------------
@@ -50,9 +57,9 @@ struct Fixity {
 inline constexpr Fixity Prefix{};
 constexpr Fixity Infix(Associativity a, Int precedence) { return Fixity{true, a, precedence}; }
 
-enum class SourceUnpackedness { NoSourceUnpackedness, SourceNoUnpack, SourceUnpack };
-enum class SourceStrictness { NoSourceStrictness, SourceLazy, SourceStrict };
-enum class DecidedStrictness { DecidedLazy, DecidedStrict, DecidedUnpack };
+using SourceUnpackedness = describe::SourceUnpackedness;
+using SourceStrictness = describe::SourceStrictness;
+using DecidedStrictness = describe::DecidedStrictness;
 
 // -- representation types -------------------------------------------------------
 
@@ -320,7 +327,7 @@ struct Tree {
 };
 template <template <class, class> class Node, class Ts, std::size_t Lo>
 struct Tree<Node, Ts, Lo, 1> {
-  using type = std::tuple_element_t<Lo, Ts>;
+  using type = typename describe::detail::TypeAt<Lo, Ts>::type;
 };
 template <template <class, class> class Node, class Ts, std::size_t Lo>
 struct Tree<Node, Ts, Lo, 0> {
@@ -334,66 +341,23 @@ template <class... Fs>
 using ProductOf = std::conditional_t<sizeof...(Fs) == 0, U1,
                                      typename detail::Tree<Product, std::tuple<Fs...>, 0, sizeof...(Fs)>::type>;
 
-// Injects the leaf for position I of a run [Lo, Lo + N) into its sum tree.
-template <std::size_t Lo, std::size_t N, std::size_t I, class Tree, class Leaf>
-Tree injectSum(Leaf leaf) {
-  if constexpr (N == 1) {
-    return leaf;
-  } else if constexpr (I < Lo + N / 2) {
-    return L1<typename Tree::left>{injectSum<Lo, N / 2, I, typename Tree::left>(std::move(leaf))};
-  } else {
-    return R1<typename Tree::right>{
-        injectSum<Lo + N / 2, N - N / 2, I, typename Tree::right>(std::move(leaf))};
-  }
-}
-
-// Calls k(std::integral_constant<size_t, I>{}, leaf) for the leaf a sum tree holds.
-template <std::size_t Lo, std::size_t N, class Tree, class K>
-decltype(auto) matchSum(const Tree& t, K&& k) {
-  if constexpr (N == 1) {
-    return k(std::integral_constant<std::size_t, Lo>{}, t);
-  } else {
-    if (t.isL1()) return matchSum<Lo, N / 2>(t.l1(), k);
-    return matchSum<Lo + N / 2, N - N / 2>(t.r1(), k);
-  }
-}
-
-// Builds the product tree of the leaves [Lo, Lo + N) of a tuple.
-template <std::size_t Lo, std::size_t N, class Tuple>
-auto buildProduct(Tuple&& leaves) {
-  if constexpr (N == 0) {
-    return U1{};
-  } else if constexpr (N == 1) {
-    return std::get<Lo>(std::forward<Tuple>(leaves));
-  } else {
-    auto l = buildProduct<Lo, N / 2>(leaves);
-    auto r = buildProduct<Lo + N / 2, N - N / 2>(leaves);
-    return Product<decltype(l), decltype(r)>{std::move(l), std::move(r)};
-  }
-}
-
-// The leaf J of a product tree over [Lo, Lo + N).
-template <std::size_t J, std::size_t Lo, std::size_t N, class P>
-const auto& productLeaf(const P& p) {
-  if constexpr (N == 1) {
-    return p;
-  } else if constexpr (J < Lo + N / 2) {
-    return productLeaf<J, Lo, N / 2>(p.first);
-  } else {
-    return productLeaf<J, Lo + N / 2, N - N / 2>(p.second);
-  }
-}
-
 // -- the interfaces -----------------------------------------------------------------
 
 template <class T>
 struct Generic;  // no primary: no representation
 
 template <class T>
-concept IsGeneric = requires(const T& x, const typename Generic<T>::Rep& r) {
+concept HasGeneric = requires(const T& x, const typename Generic<T>::Rep& r) {
   { Generic<T>::from(x) } -> std::same_as<typename Generic<T>::Rep>;
   { Generic<T>::to(r) } -> std::same_as<T>;
 };
+// A described type has its Generic derived; saying so without checking the
+// derived one spares every user of the concept the instantiation of the
+// whole representation tree, which only a conversion needs.
+template <class T>
+concept DerivesGeneric = describe::Described<T> && !describe::replaces<Generic, T>;
+template <class T>
+concept IsGeneric = DerivesGeneric<T> || HasGeneric<T>;
 
 template <IsGeneric T>
 using Rep = typename Generic<T>::Rep;
@@ -435,14 +399,22 @@ auto to1(const R& r) {
 }
 
 // -- derived from descriptions -------------------------------------------------------
+// The representation of a described type of n constructors is built from
+// position ranges, never from packs of the constructors' types, and from/to
+// descend it once per tree node: O(n) instantiations in all.
 
+// The names of a described data type (T may be the instance of a template
+// at the element placeholder, for Generic1).
 template <describe::Described T>
-struct DatatypeMeta {
-  using type = T;
+struct DatatypeNames {
   static constexpr std::string_view datatypeName = describe::typeName<T>;
   static constexpr std::string_view moduleName = describe::moduleName<T>;
   static constexpr std::string_view packageName = describe::packageName<T>;
   static constexpr bool isNewtype = describe::isNewtype<T>;
+};
+template <describe::Described T>
+struct DatatypeMeta : DatatypeNames<T> {
+  using type = T;
 };
 
 template <describe::Described T, std::size_t I>
@@ -456,57 +428,231 @@ struct ConstructorMeta {
 template <describe::Described T, std::size_t I, std::size_t J>
 struct SelectorMeta {
   static constexpr std::string_view selName = describe::fieldName<T, I>(J);
-  static constexpr SourceUnpackedness selSourceUnpackedness = SourceUnpackedness::NoSourceUnpackedness;
-  static constexpr SourceStrictness selSourceStrictness = SourceStrictness::NoSourceStrictness;
-  static constexpr DecidedStrictness selDecidedStrictness = DecidedStrictness::DecidedLazy;
+  static constexpr SourceUnpackedness selSourceUnpackedness = describe::fieldMark<T, I, J>.unpackedness;
+  static constexpr SourceStrictness selSourceStrictness = describe::fieldMark<T, I, J>.strictness;
+  static constexpr DecidedStrictness selDecidedStrictness = describe::fieldMark<T, I, J>.decided;
 };
 
 namespace detail {
-template <class T, std::size_t I, class J>
-struct ConRep;
-template <class T, std::size_t I, std::size_t... J>
-struct ConRep<T, I, std::index_sequence<J...>> {
-  using type = C1<ConstructorMeta<T, I>,
-                  ProductOf<S1<SelectorMeta<T, I, J>, K1<describe::FieldType<T, I, J>>>...>>;
+// The representation is built by Leaf<M, I, J> for each field J of each
+// constructor I of the description M, from values of type V: for Generic
+// M and V are T; for Generic1 M is T's instance at the element placeholder
+// and V its instance at the element.
+
+// Field J of constructor I as a leaf: S1 around K1 of the field's type.
+template <class M, std::size_t I, std::size_t J>
+struct FieldLeaf {
+  using type = S1<SelectorMeta<M, I, J>, K1<describe::FieldType<M, I, J>>>;
+  static type from(const describe::FieldType<M, I, J>& x) { return type{{x}}; }
+  static const describe::FieldType<M, I, J>& to(const type& r) { return r.unM1.unK1; }
 };
-template <class T, class I>
-struct DataRep;
-template <class T, std::size_t... I>
-struct DataRep<T, std::index_sequence<I...>> {
-  using cons = std::conditional_t<
-      sizeof...(I) == 0, V1,
-      SumOf<typename ConRep<T, I, std::make_index_sequence<describe::fieldCount<T, I>>>::type...>>;
-  using type = D1<DatatypeMeta<T>, cons>;
+
+// The balanced product of the fields [Lo, Lo + N) of constructor I.
+template <template <class, std::size_t, std::size_t> class Leaf, class M, class V, std::size_t I, std::size_t Lo,
+          std::size_t N>
+struct FieldTree {
+  using left = FieldTree<Leaf, M, V, I, Lo, N / 2>;
+  using right = FieldTree<Leaf, M, V, I, Lo + N / 2, N - N / 2>;
+  using type = Product<typename left::type, typename right::type>;
+  template <class A>
+  static type from(const A& a) {
+    return type{left::from(a), right::from(a)};
+  }
+  template <std::size_t J>
+  static decltype(auto) leaf(const type& r) {
+    if constexpr (J < Lo + N / 2) return left::template leaf<J>(r.first);
+    else return right::template leaf<J>(r.second);
+  }
+};
+template <template <class, std::size_t, std::size_t> class Leaf, class M, class V, std::size_t I, std::size_t Lo>
+struct FieldTree<Leaf, M, V, I, Lo, 1> {
+  using type = typename Leaf<M, I, Lo>::type;
+  template <class A>
+  static type from(const A& a) {
+    return Leaf<M, I, Lo>::from(describe::field<V, I, Lo>(a));
+  }
+  template <std::size_t J>
+  static decltype(auto) leaf(const type& r) {
+    return Leaf<M, I, Lo>::to(r);
+  }
+};
+template <template <class, std::size_t, std::size_t> class Leaf, class M, class V, std::size_t I, std::size_t Lo>
+struct FieldTree<Leaf, M, V, I, Lo, 0> {
+  using type = U1;
+  template <class A>
+  static type from(const A&) {
+    return {};
+  }
+  template <std::size_t J>
+  static void leaf(const type&);
+};
+
+// Constructor I: C1 around its fields.
+template <template <class, std::size_t, std::size_t> class Leaf, class M, class V, std::size_t I>
+struct ConLeaf {
+  static constexpr std::size_t F = describe::fieldCount<M, I>;
+  using fields = FieldTree<Leaf, M, V, I, 0, F>;
+  using type = C1<ConstructorMeta<M, I>, typename fields::type>;
+  static type from(const V& x) { return type{fields::from(describe::alternative<I>(x))}; }
+  static V to(const type& r) {
+    return [&]<std::size_t... J>(std::index_sequence<J...>) {
+      return describe::make<V, I>(fields::template leaf<J>(r.unM1)...);
+    }(std::make_index_sequence<F>{});
+  }
+};
+
+// The balanced sum of the constructors [Lo, Lo + N): from descends to the
+// value's constructor, to matches the alternative back, one step per level.
+template <template <class, std::size_t, std::size_t> class Leaf, class M, class V, std::size_t Lo, std::size_t N>
+struct ConTree {
+  using left = ConTree<Leaf, M, V, Lo, N / 2>;
+  using right = ConTree<Leaf, M, V, Lo + N / 2, N - N / 2>;
+  using type = Sum<typename left::type, typename right::type>;
+  static type from(const V& x, std::size_t i) {
+    if (i < Lo + N / 2) return L1<typename left::type>{left::from(x, i)};
+    return R1<typename right::type>{right::from(x, i)};
+  }
+  static V to(const type& r) {
+    if (r.isL1()) return left::to(r.l1());
+    return right::to(r.r1());
+  }
+};
+template <template <class, std::size_t, std::size_t> class Leaf, class M, class V, std::size_t Lo>
+struct ConTree<Leaf, M, V, Lo, 1> {
+  using con = ConLeaf<Leaf, M, V, Lo>;
+  using type = typename con::type;
+  static type from(const V& x, std::size_t) { return con::from(x); }
+  static V to(const type& r) { return con::to(r); }
 };
 }  // namespace detail
 
 template <describe::Described T>
   requires(!describe::replaces<Generic, T>)
 struct Generic<T> {
-  static constexpr std::size_t N = describe::conCount<T>;
-  using Rep = typename detail::DataRep<T, std::make_index_sequence<N>>::type;
+  using Tree = detail::ConTree<detail::FieldLeaf, T, T, 0, describe::conCount<T>>;
+  using Rep = D1<DatatypeMeta<T>, typename Tree::type>;
 
-  static Rep from(const T& x) {
-    return describe::visitCon(x, [&](auto ic) -> Rep {
-      constexpr std::size_t I = decltype(ic)::value;
-      using CR = typename detail::ConRep<T, I, std::make_index_sequence<describe::fieldCount<T, I>>>::type;
-      const auto& a = describe::alternative<I>(x);
-      CR c = [&]<std::size_t... J>(std::index_sequence<J...>) {
-        return CR{buildProduct<0, sizeof...(J)>(std::tuple{
-            S1<SelectorMeta<T, I, J>, K1<describe::FieldType<T, I, J>>>{{describe::field<T, I, J>(a)}}...})};
-      }(std::make_index_sequence<describe::fieldCount<T, I>>{});
-      return Rep{injectSum<0, N, I, typename Rep::inner>(std::move(c))};
-    });
+  static Rep from(const T& x) { return Rep{Tree::from(x, describe::conIndex(x))}; }
+  static T to(const Rep& r) { return Tree::to(r.unM1); }
+};
+
+// -- Generic1 of described templates -----------------------------------------------
+// A template T described once (STRATA_DATA1_*) has Generic1 for its tag
+// TyCon<T, Fixed...>: its fields are classified at the instance whose
+// element is the placeholder Element, so a field of the element's type is
+// Par1, a container of the element (G<..., P>) Rec1, a container of such
+// containers Comp1 over the inner representation (mapped with the outer
+// container's Functor), and any other field K1.
+
+namespace detail {
+template <class F>
+struct MentionsElement : std::false_type {};
+template <>
+struct MentionsElement<describe::Element> : std::true_type {};
+template <template <class...> class G, class... As>
+struct MentionsElement<G<As...>> : std::disjunction<MentionsElement<As>...> {};
+
+// The leaf of a field declared with type F (at the placeholder), holding P.
+template <class F, class P>
+struct Leaf1 {
+  static_assert(!MentionsElement<F>::value,
+                "the element occurs in a field where a one-argument representation cannot hold it "
+                "(it may be the field, or the last argument of a container)");
+  using type = K1<F>;
+  static type from(const F& x) { return {x}; }
+  static const F& to(const type& r) { return r.unK1; }
+};
+template <class P>
+struct Leaf1<describe::Element, P> {
+  using type = Par1<P>;
+  static type from(const P& x) { return {x}; }
+  static const P& to(const type& r) { return r.unPar1; }
+};
+template <class F, class P>
+  requires(MentionsElement<F>::value && !std::is_same_v<F, describe::Element> &&
+           !MentionsElement<typename TyConOf<F>::type>::value)
+struct Leaf1<F, P> {
+  using Tag = typename TyConOf<F>::type;
+  using Inner = Leaf1<typename TyConOf<F>::arg, P>;
+  static constexpr bool direct = std::is_same_v<typename TyConOf<F>::arg, describe::Element>;
+  using type = std::conditional_t<direct, Rec1<App<Tag, P>>, Comp1<App<Tag, typename Inner::type>>>;
+  template <class X>
+  static type from(const X& x) {
+    if constexpr (direct) return {x};
+    else return {::strata::Functor<Tag>::fmap([](const auto& y) { return Inner::from(y); }, x)};
   }
+  static decltype(auto) to(const type& r) {
+    if constexpr (direct) {
+      return (r.unRec1);
+    } else {
+      return ::strata::Functor<Tag>::fmap([](const typename Inner::type& y) { return Inner::to(y); }, r.unComp1);
+    }
+  }
+};
 
-  static T to(const Rep& r) {
-    return matchSum<0, N>(r.unM1, [](auto ic, const auto& con) -> T {
-      constexpr std::size_t I = decltype(ic)::value;
-      constexpr std::size_t F = describe::fieldCount<T, I>;
-      return [&]<std::size_t... J>(std::index_sequence<J...>) {
-        return describe::make<T, I>(productLeaf<J, 0, F>(con.unM1).unM1.unK1...);
-      }(std::make_index_sequence<F>{});
-    });
+// The element type a one-argument representation holds (void if none shows).
+template <class R>
+struct ElementOfRep {
+  using type = void;
+};
+template <class K, class Meta, class F>
+struct ElementOfRep<M1<K, Meta, F>> : ElementOfRep<F> {};
+template <class P>
+struct ElementOfRep<Par1<P>> {
+  using type = P;
+};
+template <class X>
+struct ElementOfRep<Rec1<X>> {
+  using type = typename TyConOf<X>::arg;
+};
+template <class X>
+struct ElementOfRep<Comp1<X>> : ElementOfRep<typename TyConOf<X>::arg> {};
+template <class F, class G>
+struct ElementOfRep<Product<F, G>> {
+  using type = std::conditional_t<std::is_void_v<typename ElementOfRep<F>::type>, typename ElementOfRep<G>::type,
+                                  typename ElementOfRep<F>::type>;
+};
+template <class F, class G>
+struct ElementOfRep<Sum<F, G>> : ElementOfRep<Product<F, G>> {};
+
+template <class P>
+struct Leaf1At {
+  template <class M, std::size_t I, std::size_t J>
+  struct leaf {
+    using cls = Leaf1<describe::FieldType<M, I, J>, P>;
+    using type = S1<SelectorMeta<M, I, J>, typename cls::type>;
+    template <class X>
+    static type from(const X& x) {
+      return type{cls::from(x)};
+    }
+    static decltype(auto) to(const type& r) { return cls::to(r.unM1); }
+  };
+};
+}  // namespace detail
+
+template <template <class...> class T, class... Fixed>
+  requires describe::Described<T<Fixed..., describe::Element>>
+struct Generic1<TyCon<T, Fixed...>> {
+  using M = T<Fixed..., describe::Element>;
+  template <class P>
+  using Tree = detail::ConTree<detail::Leaf1At<P>::template leaf, M, T<Fixed..., P>, 0, describe::conCount<M>>;
+  template <class P>
+  using Rep1 = D1<DatatypeNames<M>, typename Tree<P>::type>;
+
+  template <class P>
+  static Rep1<P> from1(const T<Fixed..., P>& x) {
+    return Rep1<P>{Tree<P>::from(x, describe::conIndex(x))};
+  }
+  // to1<P>(r), or to1(r) when r holds the element somewhere (a Par1, a
+  // Rec1 or a Comp1) to tell P by.
+  template <class P>
+  static T<Fixed..., P> to1(const Rep1<P>& r) {
+    return Tree<P>::to(r.unM1);
+  }
+  template <class R, class P = typename detail::ElementOfRep<R>::type>
+    requires(!std::is_void_v<P>)
+  static T<Fixed..., P> to1(const R& r) {
+    return Tree<P>::to(r.unM1);
   }
 };
 

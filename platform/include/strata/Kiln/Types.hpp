@@ -22,11 +22,11 @@
 
 namespace strata {
 
-STRATA_ENUM(VecCount, "Data.Types.VecCount", Vec2, Vec4, Vec8, Vec16, Vec32, Vec64)
-STRATA_ENUM(VecElem, "Data.Types.VecElem", Int8ElemRep, Int16ElemRep, Int32ElemRep, Int64ElemRep, Word8ElemRep,
+STRATA_ENUM(VecCount, "strata", "Data.Types.VecCount", Vec2, Vec4, Vec8, Vec16, Vec32, Vec64)
+STRATA_ENUM(VecElem, "strata", "Data.Types.VecElem", Int8ElemRep, Int16ElemRep, Int32ElemRep, Int64ElemRep, Word8ElemRep,
             Word16ElemRep, Word32ElemRep, Word64ElemRep, FloatElemRep, DoubleElemRep)
-STRATA_ENUM(Levity, "Data.Types.Levity", Lifted, Unlifted)
-STRATA_ENUM(TypeLitSort, "Data.Types.TypeLitSort", TypeLitSymbol, TypeLitNat, TypeLitChar)
+STRATA_ENUM(Levity, "strata", "Data.Types.Levity", Lifted, Unlifted)
+STRATA_ENUM(TypeLitSort, "strata", "Data.Types.TypeLitSort", TypeLitSymbol, TypeLitNat, TypeLitChar)
 
 class RuntimeRep {
  public:

@@ -349,8 +349,9 @@ concept ReadableIntegral =
 
 // Integers in decimal, 0x hexadecimal or 0o octal, wrapping to the width of
 // T as the platform's conversions from Integer do.
+namespace detail {
 template <ReadableIntegral T>
-struct Read<T> : ReadDefaults<Read<T>, T> {
+struct MachineRead : ReadDefaults<Read<T>, T> {
   static ReadPrec<T> readPrec() {
     return readNumber<T>(
         [](const lex::Lexeme& l) -> Maybe<T> {
@@ -362,6 +363,10 @@ struct Read<T> : ReadDefaults<Read<T>, T> {
         [](T x) { return static_cast<T>(Word(0) - static_cast<Word>(x)); });
   }
 };
+}  // namespace detail
+#define STRATA_PP_READ_MACHINE(T) template <> struct Read<T> : detail::MachineRead<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_READ_MACHINE)
+#undef STRATA_PP_READ_MACHINE
 
 ReadPrec<Double> readPrecDouble();
 ReadPrec<Float> readPrecFloat();

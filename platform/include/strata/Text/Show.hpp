@@ -325,10 +325,15 @@ void showSigned(Int d, T x, String& out) {
   if (paren) out.push_back(')');
 }
 
+namespace detail {
 template <ShowIntegral T>
-struct Show<T> : ShowDefaults<Show<T>, T> {
+struct MachineShow : ShowDefaults<Show<T>, T> {
   static void showsPrec(Int d, const T& x, String& out) { showSigned(d, x, out); }
 };
+}  // namespace detail
+#define STRATA_PP_SHOW_MACHINE(T) template <> struct Show<T> : detail::MachineShow<T> {};
+STRATA_MACHINE_INTEGRALS(STRATA_PP_SHOW_MACHINE)
+#undef STRATA_PP_SHOW_MACHINE
 
 // The shortest decimal digits that read back as x (|x| > 0 and finite) and
 // the exponent e with |x| = 0.d1d2... * 10^e; zero gives ({0}, 0).

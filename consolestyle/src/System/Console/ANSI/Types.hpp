@@ -32,18 +32,18 @@ namespace strata::consolestyle {
 
 // The eight colours of the standard set, numbered 0 to 7 as the SGR colour
 // parameters add them to their base codes.
-STRATA_ENUM(Color, "System.Console.ANSI.Types.Color", Black, Red, Green, Yellow, Blue, Magenta, Cyan, White)
+STRATA_ENUM(Color, "consolestyle", "System.Console.ANSI.Types.Color", Black, Red, Green, Yellow, Blue, Magenta, Cyan, White)
 // The normal (dull) or bright (vivid) form of a colour.
-STRATA_ENUM(ColorIntensity, "System.Console.ANSI.Types.ColorIntensity", Dull, Vivid)
+STRATA_ENUM(ColorIntensity, "consolestyle", "System.Console.ANSI.Types.ColorIntensity", Dull, Vivid)
 // The characters themselves, or the cells behind them.
-STRATA_ENUM(ConsoleLayer, "System.Console.ANSI.Types.ConsoleLayer", Foreground, Background)
+STRATA_ENUM(ConsoleLayer, "consolestyle", "System.Console.ANSI.Types.ConsoleLayer", Foreground, Background)
 
 // ---------------------------------------------------------------------------
 // Rendition enumerations; the third value of each switches its rendition off.
 
-STRATA_ENUM(BlinkSpeed, "System.Console.ANSI.Types.BlinkSpeed", SlowBlink, RapidBlink, NoBlink)
-STRATA_ENUM(Underlining, "System.Console.ANSI.Types.Underlining", SingleUnderline, DoubleUnderline, NoUnderline)
-STRATA_ENUM(ConsoleIntensity, "System.Console.ANSI.Types.ConsoleIntensity", BoldIntensity, FaintIntensity,
+STRATA_ENUM(BlinkSpeed, "consolestyle", "System.Console.ANSI.Types.BlinkSpeed", SlowBlink, RapidBlink, NoBlink)
+STRATA_ENUM(Underlining, "consolestyle", "System.Console.ANSI.Types.Underlining", SingleUnderline, DoubleUnderline, NoUnderline)
+STRATA_ENUM(ConsoleIntensity, "consolestyle", "System.Console.ANSI.Types.ConsoleIntensity", BoldIntensity, FaintIntensity,
             NormalIntensity)
 
 // The call-site records of the enumerations' succ, pred and toEnum errors.
@@ -148,7 +148,7 @@ class SGR {
  private:
   Rep rep_;
 };
-STRATA_DATA_SUM(SGR, "System.Console.ANSI.Types.SGR", rep,
+STRATA_DATA_SUM(SGR, "consolestyle", "System.Console.ANSI.Types.SGR", rep,
                 (sgr::Reset, sgr::SetConsoleIntensity, sgr::SetItalicized, sgr::SetUnderlining, sgr::SetBlinkSpeed,
                  sgr::SetVisible, sgr::SetSwapForegroundBackground, sgr::SetColor, sgr::SetRGBColor,
                  sgr::SetPaletteColor, sgr::SetDefaultColor))

@@ -43,10 +43,10 @@ namespace strata::split {
 // Policies. Equality and the text form (the constructor's name at every
 // precedence); no ordering interface, no parser, no enumeration.
 
-STRATA_ENUM(DelimPolicy, "Data.List.Split.Internals.DelimPolicy", Drop, Keep, KeepLeft, KeepRight)
-STRATA_ENUM(CondensePolicy, "Data.List.Split.Internals.CondensePolicy", Condense, DropBlankFields,
+STRATA_ENUM(DelimPolicy, "split", "Data.List.Split.Internals.DelimPolicy", Drop, Keep, KeepLeft, KeepRight)
+STRATA_ENUM(CondensePolicy, "split", "Data.List.Split.Internals.CondensePolicy", Condense, DropBlankFields,
             KeepBlankFields)
-STRATA_ENUM(EndPolicy, "Data.List.Split.Internals.EndPolicy", DropBlank, KeepBlank)
+STRATA_ENUM(EndPolicy, "split", "Data.List.Split.Internals.EndPolicy", DropBlank, KeepBlank)
 #define STRATA_SPLIT_POLICY(T)         \
   STRATA_OMIT(T, ::strata::Read)       \
   STRATA_OMIT(T, ::strata::Enum)       \

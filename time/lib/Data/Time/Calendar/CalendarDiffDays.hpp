@@ -31,7 +31,7 @@ class CalendarDiffDays {
   Integer cdDays;
 };
 
-STRATA_DATA_RECORD(CalendarDiffDays, "Data.Time.Calendar.CalendarDiffDays.CalendarDiffDays",
+STRATA_DATA_RECORD(CalendarDiffDays, "time", "Data.Time.Calendar.CalendarDiffDays.CalendarDiffDays",
                    "CalendarDiffDays", (cdMonths, cdDays))
 STRATA_OMIT(CalendarDiffDays, strata::Show)
 STRATA_OMIT(CalendarDiffDays, strata::Read)

@@ -38,7 +38,7 @@ class Day {
 
 // Reflection and deep evaluation come from this one description; the text
 // form is the Gregorian date's, and the enumeration and index forms below.
-STRATA_DATA_NEWTYPE(Day, "Data.Time.Calendar.Days.Day", "ModifiedJulianDay", toModifiedJulianDay)
+STRATA_DATA_NEWTYPE(Day, "time", "Data.Time.Calendar.Days.Day", "ModifiedJulianDay", toModifiedJulianDay)
 STRATA_OMIT(Day, strata::Show)
 STRATA_OMIT(Day, strata::Read)
 

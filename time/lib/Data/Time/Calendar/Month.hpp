@@ -36,7 +36,7 @@ class Month {
   Integer count;  // months since January of year 0
 };
 
-STRATA_DATA_PLAIN(Month, "Data.Time.Calendar.Month.Month", "MkMonth", (count))
+STRATA_DATA_PLAIN(Month, "time", "Data.Time.Calendar.Month.Month", "MkMonth", (count))
 STRATA_OMIT(Month, strata::Show)
 STRATA_OMIT(Month, strata::Read)
 

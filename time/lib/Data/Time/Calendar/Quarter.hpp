@@ -42,10 +42,10 @@ class Quarter {
   Integer count;  // quarters since Q1 of year 0
 };
 
-STRATA_DATA_PLAIN(Quarter, "Data.Time.Calendar.Quarter.Quarter", "MkQuarter", (count))
+STRATA_DATA_PLAIN(Quarter, "time", "Data.Time.Calendar.Quarter.Quarter", "MkQuarter", (count))
 STRATA_OMIT(Quarter, strata::Show)
 STRATA_OMIT(Quarter, strata::Read)
-STRATA_DESCRIBE_ENUM(QuarterOfYear, "Data.Time.Calendar.Quarter.QuarterOfYear", Q1, Q2, Q3, Q4)
+STRATA_DESCRIBE_ENUM(QuarterOfYear, "time", "Data.Time.Calendar.Quarter.QuarterOfYear", Q1, Q2, Q3, Q4)
 STRATA_OMIT(QuarterOfYear, strata::Show)
 STRATA_OMIT(QuarterOfYear, strata::Read)
 STRATA_OMIT(QuarterOfYear, strata::Enum)

@@ -35,7 +35,7 @@ inline constexpr DayOfWeek Saturday = DayOfWeek::Saturday;
 inline constexpr DayOfWeek Sunday = DayOfWeek::Sunday;
 
 // No bounds: there is no first or last day of the week.
-STRATA_DESCRIBE_ENUM(DayOfWeek, "Data.Time.Calendar.Week.DayOfWeek", Monday, Tuesday, Wednesday, Thursday,
+STRATA_DESCRIBE_ENUM(DayOfWeek, "time", "Data.Time.Calendar.Week.DayOfWeek", Monday, Tuesday, Wednesday, Thursday,
                      Friday, Saturday, Sunday)
 STRATA_OMIT(DayOfWeek, strata::Show)
 STRATA_OMIT(DayOfWeek, strata::Read)

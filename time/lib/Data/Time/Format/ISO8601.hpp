@@ -23,7 +23,7 @@ namespace strata::time {
 
 // Which form a format constructor builds: "-" between date fields and ":"
 // between time fields, or the fields run together.
-STRATA_ENUM(FormatExtension, "Data.Time.Format.ISO8601.FormatExtension", ExtendedFormat, BasicFormat)
+STRATA_ENUM(FormatExtension, "time", "Data.Time.Format.ISO8601.FormatExtension", ExtendedFormat, BasicFormat)
 
 // The default ISO 8601 format of a type: ISO8601<T>::iso8601Format() gives a
 // format built on first use and shared.

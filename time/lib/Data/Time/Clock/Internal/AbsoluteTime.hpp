@@ -24,7 +24,7 @@ class AbsoluteTime {
   DiffTime sinceEpoch_;
 };
 
-STRATA_DATA_PLAIN(AbsoluteTime, "Data.Time.Clock.Internal.AbsoluteTime.AbsoluteTime", "MkAbsoluteTime",
+STRATA_DATA_PLAIN(AbsoluteTime, "time", "Data.Time.Clock.Internal.AbsoluteTime.AbsoluteTime", "MkAbsoluteTime",
                   (sinceEpoch_))
 STRATA_OMIT(AbsoluteTime, strata::Show)
 STRATA_OMIT(AbsoluteTime, strata::Read)

@@ -28,7 +28,7 @@ class SystemTime {
   Word32 systemNanoseconds;
 };
 
-STRATA_DATA_RECORD(SystemTime, "Data.Time.Clock.Internal.SystemTime.SystemTime", "MkSystemTime",
+STRATA_DATA_RECORD(SystemTime, "time", "Data.Time.Clock.Internal.SystemTime.SystemTime", "MkSystemTime",
                    (systemSeconds, systemNanoseconds))
 STRATA_OMIT(SystemTime, strata::Show)
 STRATA_OMIT(SystemTime, strata::Read)

@@ -27,7 +27,7 @@ class UTCTime {
   DiffTime utctDayTime;
 };
 
-STRATA_DATA_RECORD(UTCTime, "Data.Time.Clock.Internal.UTCTime.UTCTime", "UTCTime", (utctDay, utctDayTime))
+STRATA_DATA_RECORD(UTCTime, "time", "Data.Time.Clock.Internal.UTCTime.UTCTime", "UTCTime", (utctDay, utctDayTime))
 STRATA_OMIT(UTCTime, strata::Show)
 STRATA_OMIT(UTCTime, strata::Read)
 

@@ -22,7 +22,7 @@ class UniversalTime {
   Rational getModJulianDate;
 };
 
-STRATA_DATA_NEWTYPE(UniversalTime, "Data.Time.Clock.Internal.UniversalTime.UniversalTime", "ModJulianDate",
+STRATA_DATA_NEWTYPE(UniversalTime, "time", "Data.Time.Clock.Internal.UniversalTime.UniversalTime", "ModJulianDate",
                     getModJulianDate)
 STRATA_OMIT(UniversalTime, strata::Show)
 STRATA_OMIT(UniversalTime, strata::Read)

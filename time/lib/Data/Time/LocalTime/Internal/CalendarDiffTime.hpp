@@ -25,7 +25,7 @@ class CalendarDiffTime {
   NominalDiffTime ctTime;
 };
 
-STRATA_DATA_RECORD(CalendarDiffTime, "Data.Time.LocalTime.Internal.CalendarDiffTime.CalendarDiffTime",
+STRATA_DATA_RECORD(CalendarDiffTime, "time", "Data.Time.LocalTime.Internal.CalendarDiffTime.CalendarDiffTime",
                    "CalendarDiffTime", (ctMonths, ctTime))
 STRATA_OMIT(CalendarDiffTime, strata::Show)
 STRATA_OMIT(CalendarDiffTime, strata::Read)

@@ -29,7 +29,7 @@ class LocalTime {
   TimeOfDay localTimeOfDay;
 };
 
-STRATA_DATA_RECORD(LocalTime, "Data.Time.LocalTime.Internal.LocalTime.LocalTime", "LocalTime",
+STRATA_DATA_RECORD(LocalTime, "time", "Data.Time.LocalTime.Internal.LocalTime.LocalTime", "LocalTime",
                    (localDay, localTimeOfDay))
 STRATA_OMIT(LocalTime, strata::Show)
 STRATA_OMIT(LocalTime, strata::Read)

@@ -28,7 +28,7 @@ class TimeOfDay {
   Pico todSec;
 };
 
-STRATA_DATA_RECORD(TimeOfDay, "Data.Time.LocalTime.Internal.TimeOfDay.TimeOfDay", "TimeOfDay",
+STRATA_DATA_RECORD(TimeOfDay, "time", "Data.Time.LocalTime.Internal.TimeOfDay.TimeOfDay", "TimeOfDay",
                    (todHour, todMin, todSec))
 STRATA_OMIT(TimeOfDay, strata::Show)
 STRATA_OMIT(TimeOfDay, strata::Read)

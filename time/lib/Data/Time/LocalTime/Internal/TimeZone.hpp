@@ -32,7 +32,7 @@ class TimeZone {
   String timeZoneName;
 };
 
-STRATA_DATA_RECORD(TimeZone, "Data.Time.LocalTime.Internal.TimeZone.TimeZone", "TimeZone",
+STRATA_DATA_RECORD(TimeZone, "time", "Data.Time.LocalTime.Internal.TimeZone.TimeZone", "TimeZone",
                    (timeZoneMinutes, timeZoneSummerOnly, timeZoneName))
 STRATA_OMIT(TimeZone, strata::Show)
 STRATA_OMIT(TimeZone, strata::Read)

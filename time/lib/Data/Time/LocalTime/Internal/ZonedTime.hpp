@@ -21,7 +21,7 @@ class ZonedTime {
   TimeZone zonedTimeZone;
 };
 
-STRATA_DATA_RECORD(ZonedTime, "Data.Time.LocalTime.Internal.ZonedTime.ZonedTime", "ZonedTime",
+STRATA_DATA_RECORD(ZonedTime, "time", "Data.Time.LocalTime.Internal.ZonedTime.ZonedTime", "ZonedTime",
                    (zonedTimeToLocalTime, zonedTimeZone))
 STRATA_OMIT(ZonedTime, strata::Show)
 STRATA_OMIT(ZonedTime, strata::Read)
