@@ -2,4 +2,6 @@
 // own, and presents the platform header that covers the module.
 #pragma once
 
+#include <cstddef>
+
 #include "strata/Foreign/ForeignPtr.hpp"
