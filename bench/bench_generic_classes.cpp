@@ -33,19 +33,24 @@ struct Generic1<TyCon<Five1>> {
                                                       Product<Field<K1<Int>>, Product<Field<K1<Int>>, Field<Par1<P>>>>>>>;
   template <class P>
   static Rep1<P> from1(const Five1<P>& x) {
-    return {{{{{{{K1<Int>{x.a}}}, {{K1<Int>{x.b}}}}, {{{K1<Int>{x.c}}}, {{{{K1<Int>{x.d}}}, {{Par1<P>{x.e}}}}}}}}}};
+    auto k = [](Int v) { return Field<K1<Int>>{K1<Int>{v}}; };
+    return Rep1<P>{{generics::Product{generics::Product{k(x.a), k(x.b)},
+                                      generics::Product{k(x.c), generics::Product{k(x.d), Field<Par1<P>>{Par1<P>{x.e}}}}}}};
   }
 };
 }  // namespace strata::generics
 
 namespace {
 
-// The last field differs, so every field is compared.
-const Five own1{1, 2, 3, 4, 5}, own2{1, 2, 3, 4, 6};
-const Five1<Int> gen1{1, 2, 3, 4, 5}, gen2{1, 2, 3, 4, 6};
+// The last field differs, so every field is compared; the values pass
+// through DoNotOptimize each time so that nothing is folded away.
+Five own1{1, 2, 3, 4, 5}, own2{1, 2, 3, 4, 6};
+Five1<Int> gen1{1, 2, 3, 4, 5}, gen2{1, 2, 3, 4, 6};
 
 void BM_Eq_Own(benchmark::State& st) {
   for (auto _ : st) {
+    benchmark::DoNotOptimize(own1);
+    benchmark::DoNotOptimize(own2);
     benchmark::DoNotOptimize(own1 == own2);
     benchmark::ClobberMemory();
   }
@@ -53,6 +58,8 @@ void BM_Eq_Own(benchmark::State& st) {
 BENCHMARK(BM_Eq_Own);
 void BM_Eq_Default(benchmark::State& st) {
   for (auto _ : st) {
+    benchmark::DoNotOptimize(gen1);
+    benchmark::DoNotOptimize(gen2);
     benchmark::DoNotOptimize(liftshim::eqDefault<TyCon<Five1>, Int>(gen1, gen2));
     benchmark::ClobberMemory();
   }
@@ -60,6 +67,8 @@ void BM_Eq_Default(benchmark::State& st) {
 BENCHMARK(BM_Eq_Default);
 void BM_Compare_Own(benchmark::State& st) {
   for (auto _ : st) {
+    benchmark::DoNotOptimize(own1);
+    benchmark::DoNotOptimize(own2);
     benchmark::DoNotOptimize(strata::compare(own1, own2));
     benchmark::ClobberMemory();
   }
@@ -67,6 +76,8 @@ void BM_Compare_Own(benchmark::State& st) {
 BENCHMARK(BM_Compare_Own);
 void BM_Compare_Default(benchmark::State& st) {
   for (auto _ : st) {
+    benchmark::DoNotOptimize(gen1);
+    benchmark::DoNotOptimize(gen2);
     benchmark::DoNotOptimize(liftshim::compareDefault<TyCon<Five1>, Int>(gen1, gen2));
     benchmark::ClobberMemory();
   }
