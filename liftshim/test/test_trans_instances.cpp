@@ -76,4 +76,17 @@ TEST(TransGeneric, OneArgumentForms) {
   EXPECT_EQ((Generic<Lift<TyMaybe, Int>>::to(from(o)).other()), Just(Int(8)));
 }
 
+TEST(TransGeneric, ConstantData) {
+  Constant<Int, Bool> c(Int(5));
+  EXPECT_EQ(showConstr(toConstr(c)), "Constant");
+  EXPECT_EQ(constrIndex(toConstr(c)), 1);
+  EXPECT_EQ(dataTypeName(dataTypeOf(c)), "Data.Functor.Constant.Constant");
+  EXPECT_EQ(constrFields(toConstr(c)), (std::vector<String>{"getConstant"}));
+  auto shown = gmapQ<String>([](const auto& f) { return show(f); }, c);
+  EXPECT_EQ(shown, (List<String>{"5"}));
+  EXPECT_EQ(gmapQi<String>(0, [](const auto& f) { return show(f); }, c), "5");
+  EXPECT_ANY_THROW(gmapQi<String>(1, [](const auto& f) { return show(f); }, c));
+  EXPECT_ANY_THROW(gmapQi<String>(-1, [](const auto& f) { return show(f); }, c));
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Data/Functor/Constant.hpp"
 #include "strata/Data/Functor/Reverse.hpp"
 #include "strata/Kiln/Generics.hpp"
@@ -44,7 +45,7 @@ struct DatM {
 template <class N>
 struct ConM {
   static constexpr std::string_view conName = N::con;
-  static constexpr Fixity conFixity = Prefix;
+  static constexpr generics::Fixity conFixity = generics::Prefix;
   static constexpr bool conIsRecord = !N::field.empty();
 };
 template <class N>
@@ -102,7 +103,7 @@ struct LiftN {
 template <std::string_view const& Name>
 struct LiftConM {
   static constexpr std::string_view conName = Name;
-  static constexpr Fixity conFixity = Prefix;
+  static constexpr generics::Fixity conFixity = generics::Prefix;
   static constexpr bool conIsRecord = false;
 };
 inline constexpr std::string_view pureName = "Pure";
@@ -279,3 +280,32 @@ struct Generic1<TyCon<Lift, F>> {
 };
 
 }  // namespace strata::generics
+
+namespace strata {
+
+// The reflective interface of Constant: one constructor with one field,
+// getConstant; the gmap family comes from the interface's defaults.
+template <IsData C, IsData A>
+struct Data<Constant<C, A>> : DataDefaults<Data<Constant<C, A>>, Constant<C, A>> {
+  using T = Constant<C, A>;
+  static DataType dataTypeOf() {
+    static const DataType dt = mkDataType("Data.Functor.Constant.Constant", {ConstrDecl{"Constant", {"getConstant"}}});
+    return dt;
+  }
+  static Constr toConstr(const T&) { return indexConstr(dataTypeOf(), 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const T& x) {
+    return k(z(con()), x.getConstant);
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr&) {
+    return k(z(con()));
+  }
+
+ private:
+  static auto con() {
+    return constructor<T, C>([](C c) { return T(std::move(c)); });
+  }
+};
+
+}  // namespace strata
