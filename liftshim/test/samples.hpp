@@ -79,6 +79,9 @@ struct EmptyRT {
 };
 
 // N | C a Int | Expr a :+ Expr a (infix 6): an operand re-enters the type.
+// GCC 12 reports its fields maybe-uninitialized when the representation's
+// variant is moved; they are always initialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <class A>
 struct Expr {
   Int tag = 0;
