@@ -31,7 +31,7 @@ struct Dat {
 template <Lit Name, bool Record = false, bool Inf = false, Int Prec = 9>
 struct Con {
   static constexpr std::string_view conName = Name.sv();
-  static constexpr Fixity conFixity = Inf ? Infix(LeftAssociative, Prec) : Prefix;
+  static constexpr generics::Fixity conFixity = Inf ? generics::Infix(LeftAssociative, Prec) : generics::Prefix;
   static constexpr bool conIsRecord = Record;
 };
 template <Lit Name>
@@ -81,7 +81,9 @@ struct EmptyRT {
 // N | C a Int | Expr a :+ Expr a (infix 6): an operand re-enters the type.
 // GCC 12 reports its fields maybe-uninitialized when the representation's
 // variant is moved; they are always initialised.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class A>
 struct Expr {
   Int tag = 0;
