@@ -13,6 +13,7 @@
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 #include "Data/Tagged.hpp"
+#include "../liftshim/test/samples.hpp"
 
 namespace {
 
@@ -42,12 +43,21 @@ void lexAll(std::string_view text) {
   }
 }
 
+// The generic parser of the sample types: any readings, no error raised.
+void readSamples(std::string_view text) {
+  for (Int d : {0, 11}) {
+    (void)liftshim::readsPrecDefault<TyCon<samples::Sample, samples::MiscRT>, Int>(d, text);
+    (void)liftshim::readsPrecDefault<TyCon<samples::Sample, samples::RecordRT>, Int>(d, text);
+    (void)liftshim::readsPrecDefault<TyCon<samples::Expr>, Int>(d, text);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 8) {
+  switch (data[0] % 9) {
     case 0: roundTrip<Integer>(text); break;
     case 1: roundTripDouble(text); break;
     case 2: roundTrip<String>(text); break;
@@ -62,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 5: roundTrip<recursion::Fix<TyMaybe>>(text); break;
     case 6: roundTrip<tagged::Tagged<Bool, Maybe<Int>>>(text); break;
+    case 7: readSamples(text); break;
     default: lexAll(text); break;
   }
   return 0;

@@ -1,0 +1,7 @@
+// Foreign.ForeignPtr with the newer platform's additions: it adds no operation of its
+// own, and presents the platform header that covers the module.
+#pragma once
+
+#include <cstddef>
+
+#include "strata/Foreign/ForeignPtr.hpp"
