@@ -6,6 +6,7 @@
 //   withForeignPtr(fp, [](Ptr<Word8> p) { ... });
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
