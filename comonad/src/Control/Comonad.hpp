@@ -1,0 +1,461 @@
+// Comonads: functors with a focused element (extract) over which a function
+// of the whole structure can be extended to every position (extend). Keyed
+// by a constructor tag, like Functor. ComonadApply zips two structures.
+//
+//   NonEmpty<Int> xs{1, 2, 3};
+//   auto sums = comonad::extend([](const NonEmpty<Int>& s) { return sum(s); }, xs);  // 6 :| [5, 3]
+//   Int h = comonad::extract(sums);                                                  // 6
+#pragma once
+
+#include "Data/Tagged.hpp"
+#include "strata/Control/Monad/Trans/Identity.hpp"
+#include "strata/Data/Functor/Identity.hpp"
+#include "strata/Data/Functor/Sum.hpp"
+#include "strata/Data/Monoid.hpp"
+#include "strata/Data/Tree.hpp"
+#include "strata/Lazy.hpp"
+
+namespace strata::comonad {
+
+template <class W>
+struct Comonad;  // no primary: no implementation
+template <class W>
+struct ComonadApply;
+
+namespace detail {
+template <class I>
+concept KeepsDuplicate = requires {
+  { I::duplicate(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsExtend = requires {
+  { I::extend(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+struct Ident {
+  template <class T>
+  T operator()(const T& x) const { return x; }
+};
+}  // namespace detail
+
+// duplicate and extend are defined through each other.
+template <class Self, class W>
+struct ComonadDefaults {
+  using functor = Functor<W>;
+  static KeepsDefault duplicate(DefaultProbe);
+  static KeepsDefault extend(DefaultProbe);
+  template <class WA>
+  static App<W, WA> duplicate(const WA& w) {
+    static_assert(!(detail::KeepsDuplicate<Self> && detail::KeepsExtend<Self>),
+                  "Comonad: an implementation must define duplicate or extend");
+    return Self::extend(detail::Ident{}, w);
+  }
+  template <class Fn, class WA>
+  static auto extend(Fn&& f, const WA& w) {
+    static_assert(!(detail::KeepsDuplicate<Self> && detail::KeepsExtend<Self>),
+                  "Comonad: an implementation must define duplicate or extend");
+    return Functor<W>::fmap(std::forward<Fn>(f), Self::duplicate(w));
+  }
+};
+
+template <class W>
+concept IsComonad = IsFunctor<W> && requires(const App<W, Int>& x) {
+  { Comonad<W>::extract(x) } -> std::convertible_to<Int>;
+} && !(detail::KeepsDuplicate<Comonad<W>> && detail::KeepsExtend<Comonad<W>>);
+
+// `<@>` defaults to the type's Applicative where it has one; @> and <@ go
+// through fmap and <@> alone.
+template <class Self, class W>
+struct ComonadApplyDefaults {
+  using comonad = Comonad<W>;
+  template <class WF, class WA>
+    requires IsApplicative<W>
+  static auto ap(const WF& f, const WA& a) {
+    return Applicative<W>::ap(f, a);
+  }
+  template <class WA, class WB>
+  static WB seqRight(const WA& a, const WB& b) {
+    using B = ArgOf<WB>;
+    return Self::ap(Functor<W>::fmap([](const auto&) { return Function<B(B)>([](B y) { return y; }); }, a), b);
+  }
+  template <class WA, class WB>
+  static WA seqLeft(const WA& a, const WB& b) {
+    using A = ArgOf<WA>;
+    using B = ArgOf<WB>;
+    return Self::ap(Functor<W>::fmap([](const A& x) { return Function<A(B)>([x](const B&) { return x; }); }, a), b);
+  }
+};
+
+// --- Free operations ---------------------------------------------------------
+
+template <class WA>
+  requires IsComonad<TagOf<WA>>
+decltype(auto) extract(const WA& w) {
+  return Comonad<TagOf<WA>>::extract(w);
+}
+template <class WA>
+  requires IsComonad<TagOf<WA>>
+auto duplicate(const WA& w) {
+  return Comonad<TagOf<WA>>::duplicate(w);
+}
+template <class Fn, class WA>
+  requires IsComonad<TagOf<WA>>
+auto extend(Fn&& f, const WA& w) {
+  return Comonad<TagOf<WA>>::extend(std::forward<Fn>(f), w);
+}
+template <class W, class Fn, class WA>
+auto extendAt(Fn&& f, const WA& w) {
+  return Comonad<W>::extend(std::forward<Fn>(f), w);
+}
+// w =>> f
+template <class WA, class Fn>
+auto extendFlipped(const WA& w, Fn&& f) {
+  return comonad::extend(std::forward<Fn>(f), w);
+}
+// (f =>= g) w = g (extend f w)
+template <class F, class G>
+auto composeLR(F f, G g) {
+  return [f, g](const auto& w) { return g(comonad::extend(f, w)); };
+}
+// (f =<= g) w = f (extend g w)
+template <class F, class G>
+auto composeRL(F f, G g) {
+  return [f, g](const auto& w) { return f(comonad::extend(g, w)); };
+}
+// A map derived from the comonad alone.
+template <class Fn, class WA>
+auto liftW(Fn f, const WA& w) {
+  return comonad::extend([f](const WA& x) { return std::invoke(f, comonad::extract(x)); }, w);
+}
+
+template <class WF, class WA>
+auto ap(const WF& f, const WA& a) {
+  return ComonadApply<TagOf<WA>>::ap(f, a);
+}
+template <class WA, class WB>
+auto seqRight(const WA& a, const WB& b) {
+  return ComonadApply<TagOf<WA>>::seqRight(a, b);
+}
+template <class WA, class WB>
+auto seqLeft(const WA& a, const WB& b) {
+  return ComonadApply<TagOf<WA>>::seqLeft(a, b);
+}
+// a <@@> f: the argument structure first.
+template <class WA, class WF>
+auto apFlipped(const WA& a, const WF& f) {
+  using W = TagOf<WA>;
+  using A = ArgOf<WA>;
+  using G = ArgOf<WF>;
+  using B = ResultOf<const G&, const A&>;
+  return ComonadApply<W>::ap(
+      Functor<W>::fmap([](const A& x) { return Function<B(G)>([x](const G& g) { return g(x); }); }, a), f);
+}
+template <class Fn, class WA, class WB>
+auto liftW2(Fn f, const WA& a, const WB& b) {
+  using A = ArgOf<WA>;
+  using B = ArgOf<WB>;
+  using C = ResultOf<Fn&, const A&, const B&>;
+  return ComonadApply<TagOf<WA>>::ap(
+      Functor<TagOf<WA>>::fmap([f](const A& x) { return Function<C(B)>([f, x](const B& y) { return f(x, y); }); }, a),
+      b);
+}
+template <class Fn, class WA, class WB, class WC>
+auto liftW3(Fn f, const WA& a, const WB& b, const WC& c) {
+  using B = ArgOf<WB>;
+  using C = ArgOf<WC>;
+  using D = ResultOf<Fn&, const ArgOf<WA>&, const B&, const C&>;
+  auto g = [f](const ArgOf<WA>& x, const B& y) { return Function<D(C)>([f, x, y](const C& z) { return f(x, y, z); }); };
+  return ComonadApply<TagOf<WA>>::ap(liftW2(g, a, b), c);
+}
+
+// Case analysis of a functor sum.
+template <class L, class R, class F, class G, class A>
+decltype(auto) coproduct(L&& l, R&& r, const functor::Sum<F, G, A>& s) {
+  return functor::match(s, std::forward<L>(l), std::forward<R>(r));
+}
+
+namespace detail {
+template <class F>
+struct FnResult;
+template <class R, class X>
+struct FnResult<Function<R(X)>> {
+  using type = R;
+};
+}  // namespace detail
+
+// wfix: each position's function reads the structure of all results, whose
+// elements are deferred so that a function demands only what it reads:
+// w holds Function<A(App<W, Lazy<A>>)>.
+template <class WF, class A = typename detail::FnResult<ArgOf<WF>>::type>
+A wfix(const WF& w) {
+  using W = TagOf<WF>;
+  auto step = [](const WF& x) { return Lazy<A>::delay([x] { return wfix(x); }); };
+  return A(Comonad<W>::extract(w)(Comonad<W>::extend(step, w)));
+}
+
+namespace detail {
+// A structure whose outer shape is known without computing its content, so
+// that a knot can be tied through it: defer(mk) gives that shape, each
+// element read from mk()'s result when demanded.
+template <class W>
+struct DeferShape;
+template <>
+struct DeferShape<TyIdentity> {
+  template <class A, class Mk>
+  static Identity<Lazy<A>> defer(Mk mk) {
+    return Identity<Lazy<A>>(Lazy<A>::delay([mk] { return *mk().runIdentity; }));
+  }
+};
+}  // namespace detail
+
+// cfix<W, A>(f): the structure x with x = extend f x, f reading x with
+// deferred elements. Each demand of the self-reference unfolds one more
+// level, so no value refers to itself and nothing outlives the result.
+template <class W, class A, class Fn>
+App<W, Lazy<A>> cfix(Fn f) {
+  auto self = [f] { return cfix<W, A>(f); };
+  auto step = [f](const App<W, Lazy<A>>& x) { return Lazy<A>::delay([f, x] { return A(f(x)); }); };
+  return Comonad<W>::extend(step, detail::DeferShape<W>::template defer<A>(self));
+}
+
+// --- Implementations ---------------------------------------------------------
+
+// Pairs: the first component rides along unchanged.
+template <class E>
+struct Comonad<TyCon<std::pair, E>> : ComonadDefaults<Comonad<TyCon<std::pair, E>>, TyCon<std::pair, E>> {
+  template <class A>
+  static const A& extract(const std::pair<E, A>& w) { return w.second; }
+  template <class A>
+  static std::pair<E, std::pair<E, A>> duplicate(const std::pair<E, A>& w) { return {w.first, w}; }
+  template <class Fn, class A>
+  static std::pair<E, ResultOf<Fn&, const std::pair<E, A>&>> extend(Fn&& f, const std::pair<E, A>& w) {
+    return {w.first, std::invoke(f, w)};
+  }
+};
+template <class E>
+  requires IsSemigroup<E>
+struct ComonadApply<TyCon<std::pair, E>> : ComonadApplyDefaults<ComonadApply<TyCon<std::pair, E>>, TyCon<std::pair, E>> {
+  template <class F, class A>
+  static std::pair<E, ResultOf<const F&, const A&>> ap(const std::pair<E, F>& f, const std::pair<E, A>& a) {
+    return {sappend(f.first, a.first), f.second(a.second)};
+  }
+  template <class A, class B>
+  static std::pair<E, B> seqRight(const std::pair<E, A>& a, const std::pair<E, B>& b) {
+    return {sappend(a.first, b.first), b.second};
+  }
+  template <class A, class B>
+  static std::pair<E, A> seqLeft(const std::pair<E, A>& a, const std::pair<E, B>& b) {
+    return {sappend(a.first, b.first), a.second};
+  }
+};
+
+template <class E>
+struct Comonad<TyCon<Arg, E>> : ComonadDefaults<Comonad<TyCon<Arg, E>>, TyCon<Arg, E>> {
+  template <class A>
+  static const A& extract(const Arg<E, A>& w) { return w.val; }
+  template <class A>
+  static Arg<E, Arg<E, A>> duplicate(const Arg<E, A>& w) { return {w.arg, w}; }
+  template <class Fn, class A>
+  static Arg<E, ResultOf<Fn&, const Arg<E, A>&>> extend(Fn&& f, const Arg<E, A>& w) {
+    return {w.arg, std::invoke(f, w)};
+  }
+};
+
+// Functions from a monoid: the focus at mempty; the shift given first stands
+// on the left of <>.
+template <class M>
+  requires IsMonoid<M>
+struct Comonad<TyConFn<M>> : ComonadDefaults<Comonad<TyConFn<M>>, TyConFn<M>> {
+  template <class A>
+  static A extract(const Function<A(M)>& f) { return f(mempty<M>()); }
+  template <class A>
+  static Function<Function<A(M)>(M)> duplicate(const Function<A(M)>& f) {
+    return [f](M m) { return Function<A(M)>([f, m](M x) { return f(sappend(m, x)); }); };
+  }
+  template <class Fn, class A>
+  static Function<ResultOf<Fn&, const Function<A(M)>&>(M)> extend(Fn&& h, const Function<A(M)>& f) {
+    return [h = std::decay_t<Fn>(std::forward<Fn>(h)), f](M m) {
+      return h(Function<A(M)>([f, m](M x) { return f(sappend(m, x)); }));
+    };
+  }
+};
+template <class M>
+  requires IsMonoid<M>
+struct ComonadApply<TyConFn<M>> : ComonadApplyDefaults<ComonadApply<TyConFn<M>>, TyConFn<M>> {
+  template <class F, class A>
+  static Function<ResultOf<const F&, const A&>(M)> ap(const Function<F(M)>& f, const Function<A(M)>& a) {
+    return [f, a](M m) { return f(m)(a(m)); };
+  }
+  template <class A, class B>
+  static Function<B(M)> seqRight(const Function<A(M)>&, const Function<B(M)>& b) { return b; }
+  template <class A, class B>
+  static Function<A(M)> seqLeft(const Function<A(M)>& a, const Function<B(M)>&) { return a; }
+};
+
+template <>
+struct Comonad<TyIdentity> : ComonadDefaults<Comonad<TyIdentity>, TyIdentity> {
+  template <class A>
+  static const A& extract(const Identity<A>& w) { return w.runIdentity; }
+  template <class A>
+  static Identity<Identity<A>> duplicate(const Identity<A>& w) { return Identity<Identity<A>>(w); }
+  template <class Fn, class A>
+  static Identity<ResultOf<Fn&, const Identity<A>&>> extend(Fn&& f, const Identity<A>& w) {
+    return Identity<ResultOf<Fn&, const Identity<A>&>>(std::invoke(f, w));
+  }
+};
+template <>
+struct ComonadApply<TyIdentity> : ComonadApplyDefaults<ComonadApply<TyIdentity>, TyIdentity> {
+  template <class F, class A>
+  static Identity<ResultOf<const F&, const A&>> ap(const Identity<F>& f, const Identity<A>& a) {
+    return Identity<ResultOf<const F&, const A&>>(f.runIdentity(a.runIdentity));
+  }
+  template <class A, class B>
+  static Identity<B> seqRight(const Identity<A>&, const Identity<B>& b) { return b; }
+  template <class A, class B>
+  static Identity<A> seqLeft(const Identity<A>& a, const Identity<B>&) { return a; }
+};
+
+template <class W>
+  requires IsComonad<W>
+struct Comonad<TyCon<IdentityT, W>> : ComonadDefaults<Comonad<TyCon<IdentityT, W>>, TyCon<IdentityT, W>> {
+  template <class A>
+  static decltype(auto) extract(const IdentityT<W, A>& w) { return Comonad<W>::extract(w.runIdentityT); }
+  template <class A>
+  static IdentityT<W, IdentityT<W, A>> duplicate(const IdentityT<W, A>& w) {
+    return {Comonad<W>::extend([](const App<W, A>& x) { return IdentityT<W, A>{x}; }, w.runIdentityT)};
+  }
+  template <class Fn, class A>
+  static IdentityT<W, ResultOf<Fn&, const IdentityT<W, A>&>> extend(Fn&& f, const IdentityT<W, A>& w) {
+    return {Comonad<W>::extend([&f](const App<W, A>& x) { return std::invoke(f, IdentityT<W, A>{x}); },
+                               w.runIdentityT)};
+  }
+};
+template <class W>
+struct ComonadApply<TyCon<IdentityT, W>> : ComonadApplyDefaults<ComonadApply<TyCon<IdentityT, W>>, TyCon<IdentityT, W>> {
+  template <class F, class A>
+  static IdentityT<W, ResultOf<const F&, const A&>> ap(const IdentityT<W, F>& f, const IdentityT<W, A>& a) {
+    return {ComonadApply<W>::ap(f.runIdentityT, a.runIdentityT)};
+  }
+};
+
+namespace detail {
+// extend h over the suffixes of a list, one suffix per demanded cell.
+template <class Fn, class A>
+auto suffixMap(Fn h, List<A> rest) {
+  using B = ResultOf<Fn&, const NonEmpty<A>&>;
+  return unfoldr(
+      [h](const List<A>& xs) -> Maybe<std::pair<B, List<A>>> {
+        auto u = xs.uncons();
+        if (!u) return Nothing;
+        NonEmpty<A> s(u->first, u->second);
+        return std::pair<B, List<A>>(h(s), u->second);
+      },
+      std::move(rest));
+}
+}  // namespace detail
+
+template <>
+struct Comonad<TyCon<NonEmpty>> : ComonadDefaults<Comonad<TyCon<NonEmpty>>, TyCon<NonEmpty>> {
+  template <class A>
+  static const A& extract(const NonEmpty<A>& w) { return w.head(); }
+  template <class Fn, class A>
+  static NonEmpty<ResultOf<Fn&, const NonEmpty<A>&>> extend(Fn&& f, const NonEmpty<A>& w) {
+    std::decay_t<Fn> h(std::forward<Fn>(f));
+    auto first = h(w);
+    return {std::move(first), detail::suffixMap(h, w.tail())};
+  }
+  template <class A>
+  static NonEmpty<NonEmpty<A>> duplicate(const NonEmpty<A>& w) { return extend(detail::Ident{}, w); }
+};
+template <>
+struct ComonadApply<TyCon<NonEmpty>> : ComonadApplyDefaults<ComonadApply<TyCon<NonEmpty>>, TyCon<NonEmpty>> {
+  // Every function applied to every argument, functions outermost.
+  template <class F, class A>
+  static NonEmpty<ResultOf<const F&, const A&>> ap(const NonEmpty<F>& fs, const NonEmpty<A>& xs) {
+    using B = ResultOf<const F&, const A&>;
+    List<A> all = xs.toList();
+    List<B> out = concatMap([all](const F& f) { return list::map([f](const A& x) { return B(f(x)); }, all); },
+                            fs.toList());
+    auto u = out.uncons();
+    return NonEmpty<B>(u->first, u->second);
+  }
+};
+
+template <>
+struct Comonad<TyCon<tree::Tree>> : ComonadDefaults<Comonad<TyCon<tree::Tree>>, TyCon<tree::Tree>> {
+  template <class A>
+  static const A& extract(const tree::Tree<A>& t) { return t.rootLabel; }
+  template <class A>
+  static tree::Tree<tree::Tree<A>> duplicate(const tree::Tree<A>& t) {
+    return tree::Tree<tree::Tree<A>>(
+        t, list::map([](const tree::Tree<A>& k) { return duplicate(k); }, t.subForest));
+  }
+  template <class Fn, class A>
+  static auto extend(Fn&& f, const tree::Tree<A>& t) {
+    return Functor<TyCon<tree::Tree>>::fmap(std::forward<Fn>(f), duplicate(t));
+  }
+};
+template <>
+struct ComonadApply<TyCon<tree::Tree>> : ComonadApplyDefaults<ComonadApply<TyCon<tree::Tree>>, TyCon<tree::Tree>> {
+  template <class WF, class WA>
+  static auto ap(const WF& f, const WA& a) { return Applicative<TyCon<tree::Tree>>::ap(f, a); }
+  template <class WA, class WB>
+  static auto seqRight(const WA& a, const WB& b) { return Applicative<TyCon<tree::Tree>>::seqRight(a, b); }
+  template <class WA, class WB>
+  static auto seqLeft(const WA& a, const WB& b) { return Applicative<TyCon<tree::Tree>>::seqLeft(a, b); }
+};
+
+// A functor sum stays on its side; h sees a whole sum at each position.
+template <class F, class G>
+  requires IsComonad<F> && IsComonad<G>
+struct Comonad<TyCon<functor::Sum, F, G>>
+    : ComonadDefaults<Comonad<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
+  template <class A>
+  static A extract(const functor::Sum<F, G, A>& s) {
+    return coproduct([](const App<F, A>& x) { return A(Comonad<F>::extract(x)); },
+                     [](const App<G, A>& y) { return A(Comonad<G>::extract(y)); }, s);
+  }
+  template <class Fn, class A>
+  static functor::Sum<F, G, ResultOf<Fn&, const functor::Sum<F, G, A>&>> extend(Fn&& h,
+                                                                                  const functor::Sum<F, G, A>& s) {
+    using S = functor::Sum<F, G, A>;
+    using R = functor::Sum<F, G, ResultOf<Fn&, const S&>>;
+    if (s.index() == 0)
+      return R(functor::InL(Comonad<F>::extend([&h](const App<F, A>& x) { return std::invoke(h, S(functor::InL(x))); },
+                                                s.inL())));
+    return R(functor::InR(
+        Comonad<G>::extend([&h](const App<G, A>& y) { return std::invoke(h, S(functor::InR(y))); }, s.inR())));
+  }
+  template <class A>
+  static auto duplicate(const functor::Sum<F, G, A>& s) { return extend(detail::Ident{}, s); }
+};
+
+template <class S>
+struct Comonad<TyCon<tagged::Tagged, S>> : ComonadDefaults<Comonad<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>> {
+  template <class A>
+  static const A& extract(const tagged::Tagged<S, A>& w) { return w.unTagged; }
+  template <class A>
+  static tagged::Tagged<S, tagged::Tagged<S, A>> duplicate(const tagged::Tagged<S, A>& w) {
+    return tagged::Tagged<S, tagged::Tagged<S, A>>(w);
+  }
+  template <class Fn, class A>
+  static tagged::Tagged<S, ResultOf<Fn&, const tagged::Tagged<S, A>&>> extend(Fn&& f, const tagged::Tagged<S, A>& w) {
+    return tagged::Tagged<S, ResultOf<Fn&, const tagged::Tagged<S, A>&>>(std::invoke(f, w));
+  }
+};
+
+// kfix: u = w <@> duplicate u, unfolded one level per demand as cfix is.
+template <class W, class A, class WF>
+App<W, Lazy<A>> kfix(const WF& w) {
+  auto self = [w] { return kfix<W, A>(w); };
+  auto dup = Comonad<W>::duplicate(detail::DeferShape<W>::template defer<A>(self));
+  return ComonadApply<W>::ap(
+      Functor<W>::fmap(
+          [](const auto& g) {
+            return Function<Lazy<A>(App<W, Lazy<A>>)>(
+                [g](const App<W, Lazy<A>>& u) { return Lazy<A>::delay([g, u] { return A(g(u)); }); });
+          },
+          w),
+      dup);
+}
+
+}  // namespace strata::comonad
