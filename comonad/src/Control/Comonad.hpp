@@ -13,6 +13,7 @@
 #include "strata/Data/Functor/Sum.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Data/Tree.hpp"
+#include "strata/Control/Arrow.hpp"
 #include "strata/Lazy.hpp"
 
 namespace strata::comonad {
@@ -457,5 +458,170 @@ App<W, Lazy<A>> kfix(const WF& w) {
           w),
       dup);
 }
+
+// --- Comonadic arrows ---------------------------------------------------------
+
+// The arrows from A to B are the functions from W A to B.
+template <class W, class A, class B>
+struct Cokleisli {
+  using value_type = B;
+  Function<B(App<W, A>)> runCokleisli;
+  B operator()(const App<W, A>& w) const { return runCokleisli(w); }
+};
+
+}  // namespace strata::comonad
+
+namespace strata {
+
+// TyConOf reads Cokleisli<W, A, ·> as a functor over its result.
+template <class W, class A>
+struct Functor<TyCon<comonad::Cokleisli, W, A>>
+    : FunctorDefaults<Functor<TyCon<comonad::Cokleisli, W, A>>, TyCon<comonad::Cokleisli, W, A>> {
+  template <class Fn, class B>
+  static comonad::Cokleisli<W, A, ResultOf<Fn&, const B&>> fmap(Fn&& g, const comonad::Cokleisli<W, A, B>& f) {
+    using C = ResultOf<Fn&, const B&>;
+    return {[g = std::decay_t<Fn>(std::forward<Fn>(g)), f](const App<W, A>& w) { return C(g(f(w))); }};
+  }
+};
+template <class W, class A>
+struct Applicative<TyCon<comonad::Cokleisli, W, A>>
+    : ApplicativeDefaults<Applicative<TyCon<comonad::Cokleisli, W, A>>, TyCon<comonad::Cokleisli, W, A>> {
+  template <class B>
+  static comonad::Cokleisli<W, A, B> pure(B x) {
+    return {[x](const App<W, A>&) { return x; }};
+  }
+  template <class Fn, class B, class C>
+  static comonad::Cokleisli<W, A, ResultOf<Fn&, const B&, const C&>> liftA2(Fn&& h, const comonad::Cokleisli<W, A, B>& f,
+                                                                          const comonad::Cokleisli<W, A, C>& g) {
+    using D = ResultOf<Fn&, const B&, const C&>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), f, g](const App<W, A>& w) { return D(h(f(w), g(w))); }};
+  }
+};
+template <class W, class A>
+struct Monad<TyCon<comonad::Cokleisli, W, A>>
+    : MonadDefaults<Monad<TyCon<comonad::Cokleisli, W, A>>, TyCon<comonad::Cokleisli, W, A>> {
+  template <class B, class Fn>
+  static auto bind(const comonad::Cokleisli<W, A, B>& m, Fn&& k) {
+    using R = ResultOf<Fn&, const B&>;
+    return R{[m, k = std::decay_t<Fn>(std::forward<Fn>(k))](const App<W, A>& w) { return k(m(w))(w); }};
+  }
+};
+
+template <class W>
+  requires comonad::IsComonad<W>
+struct Category<TyCon2<comonad::Cokleisli, W>> {
+  template <class A>
+  static comonad::Cokleisli<W, A, A> id() {
+    return {[](const App<W, A>& w) { return A(comonad::Comonad<W>::extract(w)); }};
+  }
+  // f reads the structure of g's results at every position.
+  template <class C, class B, class A>
+  static comonad::Cokleisli<W, A, C> compose(const comonad::Cokleisli<W, B, C>& f, const comonad::Cokleisli<W, A, B>& g) {
+    return {[f, g](const App<W, A>& w) { return f(comonad::Comonad<W>::extend(g.runCokleisli, w)); }};
+  }
+};
+
+template <class W>
+  requires comonad::IsComonad<W>
+struct Arrow<TyCon2<comonad::Cokleisli, W>> : ArrowDefaults<Arrow<TyCon2<comonad::Cokleisli, W>>, TyCon2<comonad::Cokleisli, W>> {
+  template <class A, class Fn>
+  static comonad::Cokleisli<W, A, ResultOf<Fn&, const A&>> arr(Fn&& h) {
+    using B = ResultOf<Fn&, const A&>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(h))](const App<W, A>& w) { return B(h(comonad::Comonad<W>::extract(w))); }};
+  }
+  // Each side reads the structure of its own components.
+  template <class A, class B, class C, class D>
+  static comonad::Cokleisli<W, std::pair<A, C>, std::pair<B, D>> parallel(const comonad::Cokleisli<W, A, B>& f,
+                                                                          const comonad::Cokleisli<W, C, D>& g) {
+    return {[f, g](const App<W, std::pair<A, C>>& w) {
+      return std::pair<B, D>(f(Functor<W>::fmap([](const std::pair<A, C>& p) { return p.first; }, w)),
+                             g(Functor<W>::fmap([](const std::pair<A, C>& p) { return p.second; }, w)));
+    }};
+  }
+  template <class C, class A, class B>
+  static comonad::Cokleisli<W, std::pair<A, C>, std::pair<B, C>> first(const comonad::Cokleisli<W, A, B>& f) {
+    return parallel(f, Category<TyCon2<comonad::Cokleisli, W>>::template id<C>());
+  }
+  template <class C, class A, class B>
+  static comonad::Cokleisli<W, std::pair<C, A>, std::pair<C, B>> second(const comonad::Cokleisli<W, A, B>& f) {
+    return parallel(Category<TyCon2<comonad::Cokleisli, W>>::template id<C>(), f);
+  }
+};
+
+template <class W>
+  requires comonad::IsComonad<W>
+struct ArrowApply<TyCon2<comonad::Cokleisli, W>> {
+  // The arrow at the focus runs on the structure of second components.
+  template <class A, class B>
+  static comonad::Cokleisli<W, std::pair<comonad::Cokleisli<W, A, B>, A>, B> app() {
+    using P = std::pair<comonad::Cokleisli<W, A, B>, A>;
+    return {[](const App<W, P>& w) {
+      const P& p = comonad::Comonad<W>::extract(w);
+      return p.first(Functor<W>::fmap([](const P& q) { return q.second; }, w));
+    }};
+  }
+};
+
+template <class W>
+  requires comonad::IsComonad<W>
+struct ArrowChoice<TyCon2<comonad::Cokleisli, W>>
+    : ArrowChoiceDefaults<ArrowChoice<TyCon2<comonad::Cokleisli, W>>, TyCon2<comonad::Cokleisli, W>> {
+  using K = TyCon2<comonad::Cokleisli, W>;
+  template <class D, class B, class C>
+  static comonad::Cokleisli<W, Either<B, D>, Either<C, D>> left(const comonad::Cokleisli<W, B, C>& f) {
+    return leftApp<D>(f);
+  }
+  // left f, mirror, left g, mirror.
+  template <class A, class B, class C, class D>
+  static comonad::Cokleisli<W, Either<A, C>, Either<B, D>> plus(const comonad::Cokleisli<W, A, B>& f,
+                                                                const comonad::Cokleisli<W, C, D>& g) {
+    auto mirror1 = Arrow<K>::template arr<Either<B, C>>([](const Either<B, C>& e) {
+      return e.isLeft() ? Either<C, B>(Right(e.left())) : Either<C, B>(Left(e.right()));
+    });
+    auto mirror2 = Arrow<K>::template arr<Either<D, B>>([](const Either<D, B>& e) {
+      return e.isLeft() ? Either<B, D>(Right(e.left())) : Either<B, D>(Left(e.right()));
+    });
+    using Cat = Category<K>;
+    return Cat::compose(mirror2, Cat::compose(left<B>(g), Cat::compose(mirror1, left<C>(f))));
+  }
+  template <class D, class B, class C>
+  static comonad::Cokleisli<W, Either<D, B>, Either<D, C>> right(const comonad::Cokleisli<W, B, C>& g) {
+    return plus(Category<K>::template id<D>(), g);
+  }
+  template <class A, class B, class C>
+  static comonad::Cokleisli<W, Either<A, B>, C> fanin(const comonad::Cokleisli<W, A, C>& f,
+                                                      const comonad::Cokleisli<W, B, C>& g) {
+    auto untag = Arrow<K>::template arr<Either<C, C>>([](const Either<C, C>& e) { return e.isLeft() ? e.left() : e.right(); });
+    return Category<K>::compose(untag, plus(f, g));
+  }
+};
+
+// The fed-back value travels as a Lazy, as for plain functions: f passes it
+// on unforced while it builds its output. Every position's feedback is read
+// from the focus's result, which is the zipped feedback for one-position
+// comonads.
+template <class W>
+  requires comonad::IsComonad<W>
+struct ArrowLoop<TyCon2<comonad::Cokleisli, W>> {
+  using IsLoop = void;
+  template <class B, class C, class X>
+  static comonad::Cokleisli<W, B, C> loop(
+      const comonad::Cokleisli<W, std::pair<B, Lazy<X>>, std::pair<C, Lazy<X>>>& f) {
+    return {[f](const App<W, B>& w) {
+      auto back = std::make_shared<Maybe<Lazy<X>>>();
+      Lazy<X> d = Lazy<X>::delay([back]() -> X {
+        if (!*back) throw ErrorCall("loop: the fed-back value was needed before it was produced");
+        return *back->value();
+      });
+      auto out = f(Functor<W>::fmap([d](const B& b) { return std::pair<B, Lazy<X>>(b, d); }, w));
+      *back = std::move(out.second);
+      return std::move(out.first);
+    }};
+  }
+};
+
+}  // namespace strata
+
+namespace strata::comonad {
 
 }  // namespace strata::comonad
