@@ -41,7 +41,7 @@ struct Ident {
 // duplicate and extend are defined through each other.
 template <class Self, class W>
 struct ComonadDefaults {
-  using functor = Functor<W>;
+  using functorRecord = Functor<W>;
   static KeepsDefault duplicate(DefaultProbe);
   static KeepsDefault extend(DefaultProbe);
   template <class WA>
@@ -67,7 +67,7 @@ concept IsComonad = IsFunctor<W> && requires(const App<W, Int>& x) {
 // through fmap and <@> alone.
 template <class Self, class W>
 struct ComonadApplyDefaults {
-  using comonad = Comonad<W>;
+  using comonadRecord = Comonad<W>;
   template <class WF, class WA>
     requires IsApplicative<W>
   static auto ap(const WF& f, const WA& a) {
