@@ -6,6 +6,7 @@
 #include "Control/Comonad/Trans/Identity.hpp"
 #include "Control/Comonad/Trans/Store.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
+#include "Data/Distributive.hpp"
 
 namespace strata {
 namespace cm = comonad;
@@ -122,6 +123,23 @@ TEST(TracedT, Operations) {
   EXPECT_EQ(cm::trace(L{1, 2}, cm::censor([](const L& m) { return reverse(m); }, t)), f(L{2, 1}));
   EXPECT_EQ(cm::runTraced(fmap([](Int v) { return -v; }, t))(L{5}), -f(L{5}));
   EXPECT_EQ(cm::extract(pure<TyCon<cm::TracedT, L, TyIdentity>>(Int(4))), 4);
+}
+
+TEST(TracedT, DistributeAndImap) {
+  using T = cm::TracedT<L, TyIdentity, Int>;
+  Function<Int(L)> f = [](L m) { return Int(length(m)); };
+  Function<Int(L)> g = [](L m) { return null(m) ? Int(-1) : *m.begin(); };
+  auto d = distributive::distribute(List<T>{cm::traced(f), cm::traced(g)});
+  EXPECT_EQ(cm::runTraced(d)(L{5, 6}), (L{2, 5}));
+  EXPECT_EQ(cm::extract(d), (L{0, -1}));
+
+  using TL = cm::TracedT<L, TyCon<List>, Int>;
+  TL two{List<Function<Int(L)>>{f, g}};
+  auto ix = keywalk::FunctorWithIndex<TyCon<cm::TracedT, L, TyCon<List>>>::imap(
+      [](const std::pair<L, Int>& i, Int v) { return Int(length(i.first)) * 100 + i.second * 10 + v; }, two);
+  List<Int> at;
+  for (const auto& h : ix.runTracedT) at = append(at, L{h(L{7, 8})});
+  EXPECT_EQ(at, (L{200 + 0 + 2, 200 + 10 + 7}));
 }
 
 TEST(Transformers, LowerAndHoist) {

@@ -156,4 +156,52 @@ struct Applicative<TyCon<comonad::TracedT, M, W>>
   }
 };
 
+namespace distributive {
+// The inner collect gathers the traced functions; each position then reads
+// the outer structure at one trace. The monadic forms are the interface's.
+template <class M, class W>
+  requires IsDistributive<W>
+struct Distributive<TyCon<comonad::TracedT, M, W>>
+    : DistributiveDefaults<Distributive<TyCon<comonad::TracedT, M, W>>, TyCon<comonad::TracedT, M, W>> {
+  template <class FTA>
+  static auto distribute(const FTA& x) {
+    using F = TagOf<FTA>;
+    using A = ArgOf<ArgOf<FTA>>;
+    auto gathered = Distributive<W>::collect([](const ArgOf<FTA>& t) { return t.runTracedT; }, x);
+    using FG = ArgOf<decltype(gathered)>;
+    using FA = App<F, A>;
+    return comonad::TracedT<M, W, FA>{Functor<W>::fmap(
+        [](const FG& fs) {
+          return Function<FA(M)>([fs](M m) { return Functor<F>::fmap([m](const Function<A(M)>& g) { return g(m); }, fs); });
+        },
+        gathered)};
+  }
+  template <class H, class FX>
+  static auto collect(H&& h, const FX& x) {
+    return distribute(Functor<TagOf<FX>>::fmap(std::forward<H>(h), x));
+  }
+};
+}  // namespace distributive
+
+namespace keywalk {
+// The index is the trace, then the inner position's index.
+template <class M, class W>
+  requires IsFunctorWithIndex<W>
+struct FunctorWithIndex<TyCon<comonad::TracedT, M, W>>
+    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<comonad::TracedT, M, W>>, TyCon<comonad::TracedT, M, W>> {
+  using Index = std::pair<M, IndexOf<W>>;
+  template <class Fn, class A>
+  static auto imap(Fn&& f, const comonad::TracedT<M, W, A>& x) {
+    using I = IndexOf<W>;
+    using B = ResultOf<Fn&, const Index&, const A&>;
+    auto h = std::decay_t<Fn>(std::forward<Fn>(f));
+    return comonad::TracedT<M, W, B>{FunctorWithIndex<W>::imap(
+        [h](const I& i, const Function<A(M)>& g) {
+          return Function<B(M)>([h, i, g](M m) { return B(h(Index(m, i), g(m))); });
+        },
+        x.runTracedT)};
+  }
+};
+}  // namespace keywalk
+
 }  // namespace strata
