@@ -99,6 +99,12 @@ TEST(Cokleisli, ApplyChoiceLoop) {
   }};
   auto lp = ArrowLoop<K>::loop(f);
   EXPECT_EQ(lp(Identity(Int(4))), 5);
+  // f reading its own feedback before producing it gets the loop error.
+  Ck<TyIdentity, P, P> eager{[](const Identity<P>& w) {
+    Int n = Int(length(take(1, *w.runIdentity.second)));
+    return P(n, Lazy<L>::ready(L{}));
+  }};
+  EXPECT_THROW(ArrowLoop<K>::loop(eager)(Identity(Int(0))), ErrorCall);
 
   // Over the result the comonad takes no part.
   Ck<TyIdentity, Int, Int> k = Monad<TyCon<cm::Cokleisli, TyIdentity, Int>>::bind(

@@ -16,6 +16,8 @@
 #include "strata/Control/Arrow.hpp"
 #include "strata/Lazy.hpp"
 
+#include <memory>
+
 namespace strata::comonad {
 
 template <class W>
@@ -599,7 +601,9 @@ struct ArrowChoice<TyCon2<comonad::Cokleisli, W>>
 // The fed-back value travels as a Lazy, as for plain functions: f passes it
 // on unforced while it builds its output. Every position's feedback is read
 // from the focus's result, which is the zipped feedback for one-position
-// comonads.
+// comonads. The feedback holds its cell weakly, so a feedback that refers to
+// itself (an endless list of b's) is freed with the call; a result that
+// keeps an unforced reference to it past the call gets the loop error.
 template <class W>
   requires comonad::IsComonad<W>
 struct ArrowLoop<TyCon2<comonad::Cokleisli, W>> {
@@ -609,9 +613,11 @@ struct ArrowLoop<TyCon2<comonad::Cokleisli, W>> {
       const comonad::Cokleisli<W, std::pair<B, Lazy<X>>, std::pair<C, Lazy<X>>>& f) {
     return {[f](const App<W, B>& w) {
       auto back = std::make_shared<Maybe<Lazy<X>>>();
-      Lazy<X> d = Lazy<X>::delay([back]() -> X {
-        if (!*back) throw ErrorCall("loop: the fed-back value was needed before it was produced");
-        return *back->value();
+      std::weak_ptr<Maybe<Lazy<X>>> cell = back;
+      Lazy<X> d = Lazy<X>::delay([cell]() -> X {
+        auto held = cell.lock();
+        if (!held || !*held) throw ErrorCall("loop: the fed-back value was needed before it was produced");
+        return *held->value();
       });
       auto out = f(Functor<W>::fmap([d](const B& b) { return std::pair<B, Lazy<X>>(b, d); }, w));
       *back = std::move(out.second);
