@@ -51,6 +51,16 @@ TEST(EnvT, ApplyApplicativeFoldTraverse) {
   cm::EnvT<Int, TyCon<List>, Int> empty(Int(0), L{});
   EXPECT_TRUE(null(empty));
   EXPECT_EQ(length(empty), 0);
+  auto msg = [](auto act) {
+    try {
+      act();
+    } catch (const ErrorCall& e) {
+      return String(e.what());
+    }
+    return String("no error");
+  };
+  EXPECT_EQ(msg([&] { maximum(empty); }), "maximum: empty structure");
+  EXPECT_EQ(msg([&] { minimum(empty); }), "minimum: empty structure");
   cm::EnvT<Int, TyCon<List>, Int> xs(Int(0), L{1, 2, 3});
   EXPECT_EQ(sum(xs), 6);
   EXPECT_EQ(foldl([](Int acc, Int v) { return acc - v; }, Int(0), xs), -6);
