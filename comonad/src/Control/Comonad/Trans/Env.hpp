@@ -9,6 +9,7 @@
 
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Traversable.hpp"
 
@@ -152,6 +153,43 @@ struct Traversable<TyCon<comonad::EnvT, E, W>>
     Lazy<E> e = x.environment;
     return Functor<G>::fmap([e](const App<W, B>& w) { return comonad::EnvT<E, W, B>(e, w); },
                             Traversable<W>::template traverse<G>(std::forward<Fn>(f), x.inner));
+  }
+};
+
+namespace comonad {
+// The data-type and constructor descriptions, built once on first use.
+inline const DataType& envTDataType() {
+  static const DataType dt = mkDataType("Control.Comonad.Trans.Env.EnvT", {ConstrDecl{"EnvT", {}, Fixity::Prefix}});
+  return dt;
+}
+inline const Constr& envTConstr() {
+  static const Constr c = mkConstr(envTDataType(), "EnvT", {}, Fixity::Prefix);
+  return c;
+}
+}  // namespace comonad
+
+// Two immediate subterms: the environment, then the inner value.
+template <class E, class W, class A>
+  requires IsData<E> && IsData<App<W, A>>
+struct Data<comonad::EnvT<E, W, A>> : DataDefaults<Data<comonad::EnvT<E, W, A>>, comonad::EnvT<E, W, A>> {
+  using T = comonad::EnvT<E, W, A>;
+  static DataType dataTypeOf() { return comonad::envTDataType(); }
+  static Constr toConstr(const T&) { return comonad::envTConstr(); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const T& x) {
+    return k(k(z(make()), *x.environment), x.inner);
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr& c) {
+    if (constrIndex(c) != 1)
+      throw ErrorCall("gunfold", CallStack{{"error", SrcLoc{"comonad", "Control.Comonad.Trans.Env",
+                                                            "src/Control/Comonad/Trans/Env", 124, 14, 124, 19}}});
+    return k(k(z(make())));
+  }
+
+ private:
+  static auto make() {
+    return constructor<T, E, App<W, A>>([](E e, App<W, A> w) { return T(std::move(e), std::move(w)); });
   }
 };
 
