@@ -126,6 +126,14 @@ TEST(ComonadFix, WfixCfix) {
     return cons(Int(1), L::lazy([x] { return take(2, *x.runIdentity); }));
   });
   EXPECT_EQ(*three.runIdentity, (L{1, 1, 1}));
+  // Demanding its own element before producing it is a loop.
+  auto self = cm::cfix<TyIdentity, Int>([](const Identity<Lazy<Int>>& x) { return *x.runIdentity + 1; });
+  try {
+    (void)*self.runIdentity;
+    FAIL() << "no error";
+  } catch (const ErrorCall& e) {
+    EXPECT_STREQ(e.what(), "<<loop>>");
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "strata/Lazy.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace strata::comonad {
 
@@ -210,14 +211,49 @@ struct DeferShape<TyIdentity> {
 };
 }  // namespace detail
 
+namespace detail {
+// The knots whose element is being computed on this thread: an element
+// demanded again while it is computed is a self-demand, reported as the
+// platform's loop error instead of unfolding without end.
+inline thread_local std::vector<const void*> knotsInProgress;
+struct KnotGuard {
+  const void* key;
+  explicit KnotGuard(const void* k) : key(k) {
+    for (const void* a : knotsInProgress)
+      if (a == k) throw ErrorCall("<<loop>>");
+    knotsInProgress.push_back(k);
+  }
+  ~KnotGuard() {
+    for (auto it = knotsInProgress.end(); it != knotsInProgress.begin();)
+      if (*--it == key) {
+        knotsInProgress.erase(it);
+        break;
+      }
+  }
+  KnotGuard(const KnotGuard&) = delete;
+  KnotGuard& operator=(const KnotGuard&) = delete;
+};
+
+template <class W, class A, class Fn>
+App<W, Lazy<A>> cfixFrom(Fn f, std::shared_ptr<const char> key) {
+  auto self = [f, key] { return cfixFrom<W, A>(f, key); };
+  auto step = [f, key](const App<W, Lazy<A>>& x) {
+    return Lazy<A>::delay([f, key, x] {
+      KnotGuard g(key.get());
+      return A(f(x));
+    });
+  };
+  return Comonad<W>::extend(step, DeferShape<W>::template defer<A>(self));
+}
+}  // namespace detail
+
 // cfix<W, A>(f): the structure x with x = extend f x, f reading x with
 // deferred elements. Each demand of the self-reference unfolds one more
-// level, so no value refers to itself and nothing outlives the result.
+// level, so no value refers to itself and nothing outlives the result; f
+// demanding the element it is computing gets the loop error.
 template <class W, class A, class Fn>
 App<W, Lazy<A>> cfix(Fn f) {
-  auto self = [f] { return cfix<W, A>(f); };
-  auto step = [f](const App<W, Lazy<A>>& x) { return Lazy<A>::delay([f, x] { return A(f(x)); }); };
-  return Comonad<W>::extend(step, detail::DeferShape<W>::template defer<A>(self));
+  return detail::cfixFrom<W, A>(std::move(f), std::make_shared<const char>(0));
 }
 
 // --- Implementations ---------------------------------------------------------
