@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "Control/Comonad/Trans/Env.hpp"
+
+namespace strata {
+namespace cm = comonad;
+namespace {
+
+using E = cm::EnvT<Int, TyMaybe, Int>;
+
+struct MakeFields {
+  template <class F>
+  F operator()() const {
+    if constexpr (std::is_same_v<F, Int>)
+      return Int(7);
+    else
+      return F(Just(Int(8)));
+  }
+};
+
+TEST(EnvTData, DescriptionsAndTraversals) {
+  E x(Int(3), Just(Int(4)));
+  auto shown = gmapQ<String>([](const auto& f) { return show(f); }, x);
+  EXPECT_EQ(shown, (List<String>{"3", "Just 4"}));
+  Constr c = toConstr(x);
+  EXPECT_EQ(showConstr(c), "EnvT");
+  EXPECT_EQ(constrFixity(c), Fixity::Prefix);
+  EXPECT_TRUE(constrFields(c).empty());
+  DataType dt = dataTypeOf(x);
+  EXPECT_EQ(dataTypeName(dt), "Control.Comonad.Trans.Env.EnvT");
+  ASSERT_EQ(dataTypeConstrs(dt).size(), 1u);
+  // Built from the constructor with two fields, each made in turn.
+  E y = fromConstrB<E>(MakeFields{}, c);
+  EXPECT_EQ(cm::ask(y), 7);
+  EXPECT_EQ(y.inner, Just(Int(8)));
+  EXPECT_EQ(gmapQi<String>(0, [](const auto& f) { return show(f); }, x), "3");
+  EXPECT_EQ(gmapQi<String>(1, [](const auto& f) { return show(f); }, x), "Just 4");
+  EXPECT_THROW(gmapQi<String>(2, [](const auto& f) { return show(f); }, x), ErrorCall);
+}
+
+TEST(EnvTData, GunfoldOfAnotherConstructor) {
+  DataType other = mkDataType("T", {ConstrDecl{"A", {}, Fixity::Prefix}, ConstrDecl{"B", {}, Fixity::Prefix}});
+  try {
+    (void)fromConstrB<E>(MakeFields{}, mkConstr(other, "B", {}, Fixity::Prefix));
+    FAIL() << "no error";
+  } catch (const ErrorCall& e) {
+    EXPECT_STREQ(e.what(), "gunfold");
+  }
+}
+
+}  // namespace
+}  // namespace strata
