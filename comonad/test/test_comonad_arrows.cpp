@@ -106,6 +106,18 @@ TEST(Cokleisli, ApplyChoiceLoop) {
   }};
   EXPECT_THROW(ArrowLoop<K>::loop(eager)(Identity(Int(0))), ErrorCall);
 
+  // Each position's feedback is that position's own result, zipped in by
+  // <@> (all pairs, for non-empty lists): the focus reads the feedback of
+  // the second position, whose one-element structure makes its own.
+  using KN = TyCon2<cm::Cokleisli, NW>;
+  using Q = std::pair<Int, Lazy<Int>>;
+  Ck<NW, Q, Q> g{[](const NonEmpty<Q>& z) {
+    Int n = Int(length(z.toList()));
+    if (n == 1) return Q(z.head().first * 10, Lazy<Int>::ready(z.head().first * 7));
+    return Q(*last(z.toList()).second + 1000 * n, Lazy<Int>::ready(0));
+  }};
+  EXPECT_EQ(ArrowLoop<KN>::loop(g)(NonEmpty<Int>{1, 2}), 4014);
+
   // Over the result the comonad takes no part.
   Ck<TyIdentity, Int, Int> k = Monad<TyCon<cm::Cokleisli, TyIdentity, Int>>::bind(
       inc, [](Int x) { return Ck<TyIdentity, Int, Int>{[x](const Identity<Int>& w) { return x * w.runIdentity; }}; });

@@ -8,6 +8,16 @@ namespace {
 
 using L = List<Int>;
 
+template <class F>
+void expectLoop(F f) {
+  try {
+    f();
+    ADD_FAILURE() << "no error";
+  } catch (const ErrorCall& e) {
+    EXPECT_STREQ(e.what(), "<<loop>>");
+  }
+}
+
 Int sumNE(const NonEmpty<Int>& xs) {
   Int s = 0;
   for (Int x : xs.toList()) s += x;
@@ -128,12 +138,38 @@ TEST(ComonadFix, WfixCfix) {
   EXPECT_EQ(*three.runIdentity, (L{1, 1, 1}));
   // Demanding its own element before producing it is a loop.
   auto self = cm::cfix<TyIdentity, Int>([](const Identity<Lazy<Int>>& x) { return *x.runIdentity + 1; });
-  try {
-    (void)*self.runIdentity;
-    FAIL() << "no error";
-  } catch (const ErrorCall& e) {
-    EXPECT_STREQ(e.what(), "<<loop>>");
-  }
+  expectLoop([&] { (void)*self.runIdentity; });
+}
+
+// Over the other comonads whose extend leaves the shape alone: what the
+// result's own shape needs is undefined, the rest is there.
+TEST(ComonadFix, CfixBeyondIdentity) {
+  // A pair's first component is its own: only the second may be demanded.
+  using E = Lazy<String>;
+  auto p = cm::cfix<TyCon<std::pair, E>, Int>([](const std::pair<E, Lazy<Int>>&) { return Int(7); });
+  EXPECT_EQ(*p.second, 7);
+  expectLoop([&] { (void)*p.first; });
+  auto q = cm::cfix<TyCon<std::pair, E>, Int>([](const std::pair<E, Lazy<Int>>& x) { return Int(x.first->size()); });
+  expectLoop([&] { (void)*q.second; });
+
+  // A non-empty list's head is there; its tail is the tail of itself.
+  auto ne = cm::cfix<TyCon<NonEmpty>, Int>([](const NonEmpty<Lazy<Int>>&) { return Int(4); });
+  EXPECT_EQ(*ne.head(), 4);
+  expectLoop([&] { (void)ne.tail().null(); });
+
+  // Functions from a monoid: every position is defined.
+  using Fl = Function<Lazy<L>(L)>;
+  auto fx = cm::cfix<TyConFn<L>, L>([](const Fl& g) { return cons(Int(1), L::lazy([g] { return take(2, *g(L{7})); })); });
+  EXPECT_EQ(*fx(L{}), (L{1, 1, 1}));
+  EXPECT_EQ(*fx(L{5, 6}), (L{1, 1, 1}));
+  auto fself = cm::cfix<TyConFn<L>, Int>([](const Function<Lazy<Int>(L)>& g) { return *g(L{1}) + 1; });
+  expectLoop([&] { (void)*fself(L{}); });
+
+  using It = IdentityT<TyIdentity, Lazy<L>>;
+  auto it = cm::cfix<TyCon<IdentityT, TyIdentity>, L>([](const It& x) {
+    return cons(Int(3), L::lazy([x] { return take(1, *x.runIdentityT.runIdentity); }));
+  });
+  EXPECT_EQ(*it.runIdentityT.runIdentity, (L{3, 3}));
 }
 
 }  // namespace

@@ -38,6 +38,28 @@ TEST(EnvTData, DescriptionsAndTraversals) {
   EXPECT_THROW(gmapQi<String>(2, [](const auto& f) { return show(f); }, x), ErrorCall);
 }
 
+// The type record is EnvT's, applied to e, w and a; dataCast1 answers only
+// for EnvT<E, W, ·>.
+TEST(EnvTData, TypeRecordAndCast) {
+  TypeRep r = typeRep<E>();
+  EXPECT_EQ(show(r), "EnvT Int Maybe Int");
+  EXPECT_EQ(tyConName(typeRepTyCon(r)), "EnvT");
+  EXPECT_EQ(tyConModule(typeRepTyCon(r)), "Control.Comonad.Trans.Env");
+  EXPECT_EQ(tyConPackage(typeRepTyCon(r)), "comonad");
+  ASSERT_EQ(typeRepArgs(r).size(), 3u);
+  EXPECT_EQ(typeRepArgs(r)[1], TypeRep(platformTyCon("Maybe")));
+  EXPECT_NE(r, (typeRep<cm::EnvT<Int, TyCon<List>, Int>>()));
+  EXPECT_NE(r, (typeRep<cm::EnvT<Int, TyMaybe, Char>>()));
+
+  auto build = []<class D>() { return cm::EnvT<Int, TyMaybe, D>(Int(2), Maybe<D>()); };
+  auto hit = Data<E>::dataCast1<TyCon<cm::EnvT, Int, TyMaybe>>(build);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(cm::ask(*hit), 2);
+  EXPECT_FALSE((Data<E>::dataCast1<TyCon<cm::EnvT, Int, TyCon<List>>>(build)).has_value());
+  EXPECT_FALSE((Data<E>::dataCast1<TyMaybe>([]<class D>() { return Maybe<D>(); })).has_value());
+  EXPECT_FALSE(Data<E>::dataCast2([](auto) {}).has_value());
+}
+
 TEST(EnvTData, GunfoldOfAnotherConstructor) {
   DataType other = mkDataType("T", {ConstrDecl{"A", {}, Fixity::Prefix}, ConstrDecl{"B", {}, Fixity::Prefix}});
   try {

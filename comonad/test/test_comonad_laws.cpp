@@ -103,6 +103,35 @@ TEST(ComonadFix, Kfix) {
     return cons(Int(2), L::lazy([x] { return take(3, *x.runIdentity); }));
   })));
   EXPECT_EQ(*u.runIdentity, (L{2, 2, 2, 2}));
+
+  // Over functions each position has its own function, so one position may
+  // read another; reading its own element is a loop.
+  using U = Function<Lazy<Int>(L)>;
+  using G = Function<Int(U)>;
+  Function<G(L)> w = [](L m) {
+    if (m.null()) return G([](const U& g) { return 1 + *g(L{1}); });
+    return G([m](const U&) { return 5 * Int(length(m)); });
+  };
+  auto k = cm::kfix<TyConFn<L>, Int>(w);
+  EXPECT_EQ(*k(L{}), 6);
+  EXPECT_EQ(*k(L{2, 3}), 10);
+  Function<G(L)> own = [](L) { return G([](const U& g) { return *g(L{}) + 1; }); };
+  auto ko = cm::kfix<TyConFn<L>, Int>(own);
+  try {
+    (void)*ko(L{4});
+    ADD_FAILURE() << "no error";
+  } catch (const ErrorCall& e) {
+    EXPECT_STREQ(e.what(), "<<loop>>");
+  }
+
+  // A non-empty list: the head is there, the tail is its own.
+  using NL = NonEmpty<Lazy<L>>;
+  using NF = Function<L(NL)>;
+  auto n = cm::kfix<TyCon<NonEmpty>, L>(NonEmpty<NF>{NF([](const NL& x) {
+    return cons(Int(2), L::lazy([x] { return take(2, *x.head()); }));
+  })});
+  EXPECT_EQ(*n.head(), (L{2, 2, 2}));
+  EXPECT_THROW((void)n.tail().null(), ErrorCall);
 }
 
 }  // namespace

@@ -197,63 +197,145 @@ A wfix(const WF& w) {
 }
 
 namespace detail {
-// A structure whose outer shape is known without computing its content, so
-// that a knot can be tied through it: defer(mk) gives that shape, each
-// element read from mk()'s result when demanded.
-template <class W>
-struct DeferShape;
-template <>
-struct DeferShape<TyIdentity> {
-  template <class A, class Mk>
-  static Identity<Lazy<A>> defer(Mk mk) {
-    return Identity<Lazy<A>>(Lazy<A>::delay([mk] { return *mk().runIdentity; }));
-  }
+// One fixed point under construction. Its self-reference is unfolded one
+// level per demand, so a demand that needs the very part it is computing
+// never meets itself again: it would unfold without end. Marks record, per
+// thread, which parts of which knot are being computed, and a second demand
+// of a marked part is reported as the platform's loop error.
+struct KnotId {};
+using Knot = std::shared_ptr<const KnotId>;
+enum class KnotPart { Element, Shape };
+struct KnotMark {
+  const KnotId* knot;
+  KnotPart part;
+  const void* pos;                              // a position, where the comonad tells them apart
+  bool (*samePos)(const void*, const void*);    // null: every position is the same
 };
-}  // namespace detail
-
-namespace detail {
-// The knots whose element is being computed on this thread: an element
-// demanded again while it is computed is a self-demand, reported as the
-// platform's loop error instead of unfolding without end.
-inline thread_local std::vector<const void*> knotsInProgress;
-struct KnotGuard {
-  const void* key;
-  explicit KnotGuard(const void* k) : key(k) {
-    for (const void* a : knotsInProgress)
-      if (a == k) throw ErrorCall("<<loop>>");
-    knotsInProgress.push_back(k);
+inline thread_local std::vector<KnotMark> knotsInProgress;
+class KnotGuard {
+ public:
+  KnotGuard(const Knot& k, KnotPart part, const void* pos = nullptr, bool (*same)(const void*, const void*) = nullptr) {
+    for (const KnotMark& m : knotsInProgress)
+      if (m.knot == k.get() && m.part == part && (!m.samePos || !same || m.samePos(m.pos, pos)))
+        throw ErrorCall("<<loop>>");
+    knotsInProgress.push_back({k.get(), part, pos, same});
   }
-  ~KnotGuard() {
-    for (auto it = knotsInProgress.end(); it != knotsInProgress.begin();)
-      if (*--it == key) {
-        knotsInProgress.erase(it);
-        break;
-      }
-  }
+  ~KnotGuard() { knotsInProgress.pop_back(); }  // guards nest on one thread
   KnotGuard(const KnotGuard&) = delete;
   KnotGuard& operator=(const KnotGuard&) = delete;
 };
+// How a knot tells positions apart: cfix's function is the same at every
+// position, so any demand of its own knot while it computes an element
+// never ends and all positions count as one; kfix's functions differ by
+// position, so a comonad whose positions can be compared compares them.
+struct KnotRef {
+  Knot knot;
+  bool byPosition;
+};
+template <class A, class Get>
+Lazy<A> knotElement(const KnotRef& k, Get get) {
+  return Lazy<A>::delay([k, get] {
+    KnotGuard g(k.knot, KnotPart::Element);
+    return A(get());
+  });
+}
+
+// The self-reference of a knot: a structure whose outer shape is given
+// before its content, each part read from mk()'s result when demanded.
+// Given for the comonads whose extend builds the outer shape without
+// inspecting it; a part that the shape itself needs (a pair's first
+// component, a non-empty list's tail) is a self-demand.
+template <class W>
+struct DeferShape;
+template <class W>
+concept HasDeferShape = requires { sizeof(DeferShape<W>); };
+
+template <>
+struct DeferShape<TyIdentity> {
+  template <class A, class Mk>
+  static Identity<Lazy<A>> defer(Mk mk, const KnotRef& k) {
+    return Identity<Lazy<A>>(knotElement<A>(k, [mk] { return *mk().runIdentity; }));
+  }
+};
+template <class S>
+struct DeferShape<TyCon<tagged::Tagged, S>> {
+  template <class A, class Mk>
+  static tagged::Tagged<S, Lazy<A>> defer(Mk mk, const KnotRef& k) {
+    return tagged::Tagged<S, Lazy<A>>(knotElement<A>(k, [mk] { return *mk().unTagged; }));
+  }
+};
+template <class W>
+  requires HasDeferShape<W>
+struct DeferShape<TyCon<IdentityT, W>> {
+  template <class A, class Mk>
+  static IdentityT<W, Lazy<A>> defer(Mk mk, const KnotRef& k) {
+    return {DeferShape<W>::template defer<A>([mk] { return mk().runIdentityT; }, k)};
+  }
+};
+// Only a deferred first component can stand before it is known.
+template <class X>
+struct DeferShape<TyCon<std::pair, Lazy<X>>> {
+  template <class A, class Mk>
+  static std::pair<Lazy<X>, Lazy<A>> defer(Mk mk, const KnotRef& k) {
+    Lazy<X> first = Lazy<X>::delay([mk, k] {
+      KnotGuard g(k.knot, KnotPart::Shape);
+      return X(*mk().first);
+    });
+    return {std::move(first), knotElement<A>(k, [mk] { return *mk().second; })};
+  }
+};
+template <>
+struct DeferShape<TyCon<NonEmpty>> {
+  template <class A, class Mk>
+  static NonEmpty<Lazy<A>> defer(Mk mk, const KnotRef& k) {
+    // The first cell is reached under the mark: that is what the tail's
+    // demand needs.
+    List<Lazy<A>> tail = List<Lazy<A>>::lazy([mk, k] {
+      KnotGuard g(k.knot, KnotPart::Shape);
+      List<Lazy<A>> t = mk().tail();
+      (void)t.null();
+      return t;
+    });
+    return NonEmpty<Lazy<A>>(knotElement<A>(k, [mk] { return *mk().head(); }), std::move(tail));
+  }
+};
+// Every position is there; a position is the shift from the focus.
+template <class M>
+struct DeferShape<TyConFn<M>> {
+  template <class A, class Mk>
+  static Function<Lazy<A>(M)> defer(Mk mk, const KnotRef& k) {
+    return [mk, k](M m) {
+      return Lazy<A>::delay([mk, k, m] {
+        if constexpr (std::equality_comparable<M>) {
+          auto same = [](const void* a, const void* b) { return *static_cast<const M*>(a) == *static_cast<const M*>(b); };
+          KnotGuard g(k.knot, KnotPart::Element, &m, k.byPosition ? +same : nullptr);
+          return A(*mk()(m));
+        } else {
+          KnotGuard g(k.knot, KnotPart::Element);
+          return A(*mk()(m));
+        }
+      });
+    };
+  }
+};
 
 template <class W, class A, class Fn>
-App<W, Lazy<A>> cfixFrom(Fn f, std::shared_ptr<const char> key) {
-  auto self = [f, key] { return cfixFrom<W, A>(f, key); };
-  auto step = [f, key](const App<W, Lazy<A>>& x) {
-    return Lazy<A>::delay([f, key, x] {
-      KnotGuard g(key.get());
-      return A(f(x));
-    });
-  };
-  return Comonad<W>::extend(step, DeferShape<W>::template defer<A>(self));
+App<W, Lazy<A>> cfixFrom(Fn f, KnotRef k) {
+  auto self = [f, k] { return cfixFrom<W, A>(f, k); };
+  auto step = [f](const App<W, Lazy<A>>& x) { return Lazy<A>::delay([f, x] { return A(f(x)); }); };
+  return Comonad<W>::extend(step, DeferShape<W>::template defer<A>(self, k));
 }
 }  // namespace detail
 
 // cfix<W, A>(f): the structure x with x = extend f x, f reading x with
 // deferred elements. Each demand of the self-reference unfolds one more
-// level, so no value refers to itself and nothing outlives the result; f
-// demanding the element it is computing gets the loop error.
+// level, so no value refers to itself and nothing outlives the result; a
+// demand of the part being computed (f forcing its own element, the first
+// component of a pair, the tail of a non-empty list) gets the loop error.
 template <class W, class A, class Fn>
+  requires detail::HasDeferShape<W>
 App<W, Lazy<A>> cfix(Fn f) {
-  return detail::cfixFrom<W, A>(std::move(f), std::make_shared<const char>(0));
+  return detail::cfixFrom<W, A>(std::move(f), detail::KnotRef{std::make_shared<const detail::KnotId>(), false});
 }
 
 // --- Implementations ---------------------------------------------------------
@@ -482,11 +564,11 @@ struct Comonad<TyCon<tagged::Tagged, S>> : ComonadDefaults<Comonad<TyCon<tagged:
   }
 };
 
-// kfix: u = w <@> duplicate u, unfolded one level per demand as cfix is.
+namespace detail {
 template <class W, class A, class WF>
-App<W, Lazy<A>> kfix(const WF& w) {
-  auto self = [w] { return kfix<W, A>(w); };
-  auto dup = Comonad<W>::duplicate(detail::DeferShape<W>::template defer<A>(self));
+App<W, Lazy<A>> kfixFrom(const WF& w, KnotRef k) {
+  auto self = [w, k] { return kfixFrom<W, A>(w, k); };
+  auto dup = Comonad<W>::duplicate(DeferShape<W>::template defer<A>(self, k));
   return ComonadApply<W>::ap(
       Functor<W>::fmap(
           [](const auto& g) {
@@ -495,6 +577,16 @@ App<W, Lazy<A>> kfix(const WF& w) {
           },
           w),
       dup);
+}
+}  // namespace detail
+
+// kfix<W, A>(w): u = w <@> duplicate u, unfolded one level per demand as
+// cfix is; a function demanding the element at its own position gets the
+// loop error.
+template <class W, class A, class WF>
+  requires detail::HasDeferShape<W>
+App<W, Lazy<A>> kfix(const WF& w) {
+  return detail::kfixFrom<W, A>(w, detail::KnotRef{std::make_shared<const detail::KnotId>(), true});
 }
 
 // --- Comonadic arrows ---------------------------------------------------------
@@ -634,36 +726,66 @@ struct ArrowChoice<TyCon2<comonad::Cokleisli, W>>
   }
 };
 
-// The fed-back value travels as a Lazy, as for plain functions: f passes it
-// on unforced while it builds its output. Every position's feedback is read
-// from the focus's result, which is the zipped feedback for one-position
-// comonads. The feedback holds its cell weakly, so a feedback that refers to
-// itself (an endless list of b's) is freed with the call; a result that
-// keeps an unforced reference to it past the call gets the loop error.
+namespace comonad::detail {
 template <class W>
-  requires comonad::IsComonad<W>
+concept HasComonadApply = requires(const App<W, Function<Int(Int)>>& f, const App<W, Int>& a) {
+  { ComonadApply<W>::ap(f, a) } -> std::convertible_to<App<W, Int>>;
+};
+// Comonads with a single position, where any demand of a loop's feedback
+// made while that feedback is computed can only be the feedback itself.
+template <class W>
+inline constexpr bool onePosition = false;
+template <>
+inline constexpr bool onePosition<TyIdentity> = true;
+template <class S>
+inline constexpr bool onePosition<TyCon<tagged::Tagged, S>> = true;
+template <class E>
+inline constexpr bool onePosition<TyCon<std::pair, E>> = true;
+template <class W>
+inline constexpr bool onePosition<TyCon<IdentityT, W>> = onePosition<W>;
+}  // namespace comonad::detail
+
+// The fed-back value travels as a Lazy, as for plain functions: f passes it
+// on unforced while it builds its output. Each position's result is the
+// fixed point (wfix) of f over the structure that pairs, through <@>, the
+// inputs with the feedback of the results; the structure of results is
+// built level by level on demand, so nothing refers to itself. Over a
+// one-position comonad a feedback demanded while it is computed gets the
+// loop error.
+template <class W>
+  requires comonad::IsComonad<W> && comonad::detail::HasComonadApply<W>
 struct ArrowLoop<TyCon2<comonad::Cokleisli, W>> {
   using IsLoop = void;
   template <class B, class C, class X>
   static comonad::Cokleisli<W, B, C> loop(
       const comonad::Cokleisli<W, std::pair<B, Lazy<X>>, std::pair<C, Lazy<X>>>& f) {
+    using In = std::pair<B, Lazy<X>>;
+    using R = std::pair<C, Lazy<X>>;
+    using U = App<W, Lazy<R>>;
     return {[f](const App<W, B>& w) {
-      auto back = std::make_shared<Maybe<Lazy<X>>>();
-      std::weak_ptr<Maybe<Lazy<X>>> cell = back;
-      Lazy<X> d = Lazy<X>::delay([cell]() -> X {
-        auto held = cell.lock();
-        if (!held || !*held) throw ErrorCall("loop: the fed-back value was needed before it was produced");
-        return *held->value();
-      });
-      auto out = f(Functor<W>::fmap([d](const B& b) { return std::pair<B, Lazy<X>>(b, d); }, w));
-      *back = std::move(out.second);
-      return std::move(out.first);
+      comonad::detail::Knot knot = std::make_shared<const comonad::detail::KnotId>();
+      auto h = [f, knot](const App<W, B>& here) {
+        return Function<R(U)>([f, knot, here](const U& u) {
+          auto withFeedback = Functor<W>::fmap(
+              [](const B& b) { return Function<In(Lazy<X>)>([b](Lazy<X> d) { return In(b, std::move(d)); }); }, here);
+          auto feedback = Functor<W>::fmap(
+              [knot](const Lazy<R>& r) {
+                return Lazy<X>::delay([knot, r] {
+                  if constexpr (comonad::detail::onePosition<W>) {
+                    comonad::detail::KnotGuard g(knot, comonad::detail::KnotPart::Element);
+                    return X(*r->second);
+                  } else {
+                    return X(*r->second);
+                  }
+                });
+              },
+              u);
+          return f(comonad::ComonadApply<W>::ap(withFeedback, feedback));
+        });
+      };
+      return comonad::wfix(comonad::Comonad<W>::extend(h, w)).first;
     }};
   }
 };
 
 }  // namespace strata
-
-namespace strata::comonad {
-
-}  // namespace strata::comonad

@@ -12,6 +12,7 @@
 #include "strata/Data/Data.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Traversable.hpp"
+#include "strata/Data/Typeable.hpp"
 
 namespace strata::comonad {
 
@@ -166,7 +167,34 @@ inline const Constr& envTConstr() {
   static const Constr c = mkConstr(envTDataType(), "EnvT", {}, Fixity::Prefix);
   return c;
 }
+// The run-time record of the constructor, of kind
+// Type -> (Type -> Type) -> Type -> Type.
+inline const typeable::TyCon& envTTyCon() {
+  static const typeable::TyCon c(
+      "comonad", "Control.Comonad.Trans.Env", "EnvT", 0,
+      KindRepFun(KindRep(), KindRepFun(KindRepFun(KindRep(), KindRep()), KindRepFun(KindRep(), KindRep()))));
+  return c;
+}
+namespace detail {
+// A one-argument constructor's representation, read off the constructor
+// at an argument.
+template <class W>
+TypeRep constructorTypeRep() {
+  return std::get<SplitApp>(splitApp(typeRep<App<W, Unit>>())).fun;
+}
+}  // namespace detail
 }  // namespace comonad
+
+// The constructor record applied to e, w and a.
+template <class E, class W, class A>
+  requires IsTypeable<E> && IsTypeable<App<W, Unit>> && IsTypeable<A>
+struct Typeable<comonad::EnvT<E, W, A>> {
+  static TypeRep typeRep() {
+    static const TypeRep r(comonad::envTTyCon(),
+                           {strata::typeRep<E>(), comonad::detail::constructorTypeRep<W>(), strata::typeRep<A>()});
+    return r;
+  }
+};
 
 // Two immediate subterms: the environment, then the inner value.
 template <class E, class W, class A>
@@ -185,6 +213,16 @@ struct Data<comonad::EnvT<E, W, A>> : DataDefaults<Data<comonad::EnvT<E, W, A>>,
       throw ErrorCall("gunfold", CallStack{{"error", SrcLoc{"comonad", "Control.Comonad.Trans.Env",
                                                             "src/Control/Comonad/Trans/Env", 124, 14, 124, 19}}});
     return k(k(z(make())));
+  }
+  // T1 is the requested one-argument constructor (a tag); f, called as
+  // f.template operator()<D>(), is given A when T1 is EnvT<E, W, ·>.
+  template <class T1, class F>
+    requires IsData<A>
+  static auto dataCast1(F&& f) -> Maybe<decltype(f.template operator()<A>())> {
+    if constexpr (std::is_same_v<T1, TyCon<comonad::EnvT, E, W>>)
+      return Just(f.template operator()<A>());
+    else
+      return Nothing;
   }
 
  private:
