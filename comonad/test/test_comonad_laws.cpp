@@ -103,7 +103,6 @@ TEST(ComonadFix, Kfix) {
     return cons(Int(2), L::lazy([x] { return take(3, *x.runIdentity); }));
   })));
   EXPECT_EQ(*u.runIdentity, (L{2, 2, 2, 2}));
-
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The functor, applicative, monad, traversable and contravariant laws as checks over
+// The functor, applicative, monad and traversable laws as checks over
 // generated values, with one generator per type that implements them; each
 // test_iface_laws_*.cpp runs one family (split to keep each file's build short).
 #pragma once
@@ -9,7 +9,6 @@
 
 #include "strata/Data/Functor/Compose.hpp"
 #include "strata/Data/Functor/Const.hpp"
-#include "strata/Data/Functor/Contravariant.hpp"
 #include "strata/Data/Functor/Product.hpp"
 #include "strata/Data/Functor/Sum.hpp"
 #include "strata/Control/Monad/STM.hpp"
@@ -256,20 +255,6 @@ void traversableLaws(Gen gen, std::uint64_t seed) {
     ASSERT_EQ(foldl([](Int acc, Int x) { return acc * 3 + x; }, Int(1), t),
               foldl([](Int acc, Int x) { return acc * 3 + x; }, Int(1), l));
     ASSERT_EQ(null(t), l.null());
-  }
-}
-
-// The contravariant laws over consumers of Int; obs reads a consumer at
-// fixed inputs (and environments or states) into something comparable.
-template <class Gen, class Obs>
-void contravariantLaws(Gen gen, Obs obs, std::uint64_t seed) {
-  Rng r(seed);
-  for (int i = 0; i < kRounds; ++i) {
-    auto x = gen(r);
-    ASSERT_EQ(obs(contramap([](Int v) { return v; }, x)), obs(x)) << "contramap id";
-    ASSERT_EQ(obs(contramap([](Int v) { return f1(g1(v)); }, x)), obs(contramap(g1, contramap(f1, x))))
-        << "contramap composition";
-    ASSERT_EQ(obs(contramapConst<Int>(Int(4), x)), obs(contramap([](Int) { return Int(4); }, x))) << ">$";
   }
 }
 

@@ -15,9 +15,24 @@
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
+#include "strata/Data/Functor/Contravariant.hpp"
 
 namespace strata::iface_laws {
 namespace {
+
+// The contravariant laws over consumers of Int; obs reads a consumer at
+// fixed inputs (and environments or states) into something comparable.
+template <class Gen, class Obs>
+void contravariantLaws(Gen gen, Obs obs, std::uint64_t seed) {
+  Rng r(seed);
+  for (int i = 0; i < kRounds; ++i) {
+    auto x = gen(r);
+    ASSERT_EQ(obs(contramap([](Int v) { return v; }, x)), obs(x)) << "contramap id";
+    ASSERT_EQ(obs(contramap([](Int v) { return f1(g1(v)); }, x)), obs(contramap(g1, contramap(f1, x))))
+        << "contramap composition";
+    ASSERT_EQ(obs(contramapConst<Int>(Int(4), x)), obs(contramap([](Int) { return Int(4); }, x))) << ">$";
+  }
+}
 
 using P = TyCon<Predicate>;
 
