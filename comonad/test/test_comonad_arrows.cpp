@@ -99,6 +99,14 @@ TEST(Cokleisli, ApplyChoiceLoop) {
   }};
   auto lp = ArrowLoop<K>::loop(f);
   EXPECT_EQ(lp(Identity(Int(4))), 5);
+  // Handed out unforced, the feedback is the endless list of b's.
+  using PL = std::pair<Lazy<L>, Lazy<L>>;
+  Ck<TyIdentity, P, PL> back{[](const Identity<P>& w) {
+    Int b = w.runIdentity.first;
+    Lazy<L> d = w.runIdentity.second;
+    return PL(d, Lazy<L>::delay([b, d] { return cons(b, L::lazy([d] { return *d; })); }));
+  }};
+  EXPECT_EQ(take(4, *ArrowLoop<K>::loop(back)(Identity(Int(4)))), (L{4, 4, 4, 4}));
   // f reading its own feedback before producing it gets the loop error.
   Ck<TyIdentity, P, P> eager{[](const Identity<P>& w) {
     Int n = Int(length(take(1, *w.runIdentity.second)));
