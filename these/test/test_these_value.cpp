@@ -24,9 +24,10 @@ TEST(TheseValue, TakingApart) {
   auto plus = [](Int a, Int b) { return a + b; };
   EXPECT_EQ(mergeThese(plus, TI(Int(3), Int(4))), 7);
   EXPECT_EQ(mergeThese(plus, TI(That(Int(4)))), 4);
-  EXPECT_EQ(these([](Int x) { return x; }, [](Int y) { return -y; }, [](Int x, Int y) { return x * y; },
-                  TI(That(Int(4)))),
-            -4);
+  std::vector<Int> seen;
+  for (const TI& t : allShapes())
+    seen.push_back(these([](Int x) { return x; }, [](Int y) { return -y; }, [](Int x, Int y) { return x * y; }, t));
+  EXPECT_EQ(seen, (std::vector<Int>{1, -2, 12}));
 }
 
 TEST(TheseValue, MergeWithDefersTheMappings) {

@@ -17,6 +17,8 @@
 #include <variant>
 
 #include "Data/Bifoldable1.hpp"
+#include "Data/Binary/Class.hpp"
+#include "Data/Hashable/Class.hpp"
 #include "Data/Bifunctor/Regroup.hpp"
 #include "Data/Bifunctor/Swap.hpp"
 #include "strata/Basic.hpp"
@@ -128,8 +130,9 @@ decltype(auto) match(const These<A, B>& t, F&& onThis, G&& onThat, H&& onThese) 
   switch (t.index()) {
     case 0: return R(std::invoke(std::forward<F>(onThis), std::get<0>(t.v).x));
     case 1: return R(std::invoke(std::forward<G>(onThat), std::get<1>(t.v).y));
-    default: return R(std::invoke(std::forward<H>(onThese), std::get<2>(t.v).x, std::get<2>(t.v).y));
+    case 2: return R(std::invoke(std::forward<H>(onThese), std::get<2>(t.v).x, std::get<2>(t.v).y));
   }
+  __builtin_unreachable();  // the alternatives are never left valueless
 }
 
 template <class F, class G, class H, class A, class B>
@@ -487,4 +490,76 @@ struct strata::regroup::Regroup<strata::TyCon2<strata::these::These>> {
       default: return R(AB(t.here(), in.here()), in.there());
     }
   }
+};
+
+// --- Byte format and hashing ----------------------------------------------------
+
+namespace strata::these::detail {
+// The tag is a full 64-bit big-endian word although only 0, 1 and 2 occur.
+const String& invalidTheseIndex();
+inline constexpr Int hashPrime = Int(0x100000001b3);
+inline Int saltAfter(Int s, std::size_t i) {
+  return Int((Word64(s) * Word64(hashPrime)) ^ Word64(i));
+}
+}  // namespace strata::these::detail
+
+template <class A, class B>
+  requires strata::binary::IsBinary<A> && strata::binary::IsBinary<B>
+struct strata::binary::Binary<strata::these::These<A, B>>
+    : strata::binary::BinaryDefaults<Binary<strata::these::These<A, B>>, strata::these::These<A, B>> {
+  using T = these::These<A, B>;
+  static Put put(const T& t) {
+    Builder tag = builder::putInt64be(Int64(t.index()));
+    switch (t.index()) {
+      case 0: return Put(appendBuilders(std::move(tag), Binary<A>::put(t.here()).unPut().builder));
+      case 1: return Put(appendBuilders(std::move(tag), Binary<B>::put(t.there()).unPut().builder));
+      default:
+        return Put(appendBuilders(std::move(tag), appendBuilders(Binary<A>::put(t.here()).unPut().builder,
+                                                                 Binary<B>::put(t.there()).unPut().builder)));
+    }
+  }
+  static Get<T> get() {
+    static const Get<T> g = binary::bindG(Binary<Int64>::get(), [](Int64 i) -> Get<T> {
+      static const Get<T> ga = binary::fmapG([](A x) { return T(these::This(std::move(x))); }, Binary<A>::get());
+      static const Get<T> gb = binary::fmapG([](B y) { return T(these::That(std::move(y))); }, Binary<B>::get());
+      static const Get<T> gab =
+          binary::liftA2G([](A x, B y) { return T(std::move(x), std::move(y)); }, Binary<A>::get(), Binary<B>::get());
+      switch (i) {
+        case 0: return ga;
+        case 1: return gb;
+        case 2: return gab;
+        default: return binary::fail<T>(these::detail::invalidTheseIndex());
+      }
+    });
+    return g;
+  }
+};
+
+template <>
+struct strata::hashable::Hashable2<strata::TyCon2<strata::these::These>> {
+  template <class H1, class H2, class A, class B>
+  static Int liftHashWithSalt2(const H1& h1, const H2& h2, Int s, const these::These<A, B>& t) {
+    Int s1 = these::detail::saltAfter(s, t.index());
+    switch (t.index()) {
+      case 0: return h1(s1, t.here());
+      case 1: return h2(s1, t.there());
+      default: return h2(h1(s1, t.here()), t.there());
+    }
+  }
+};
+template <class X>
+  requires strata::hashable::IsHashable<X>
+struct strata::hashable::Hashable1<strata::TyCon<strata::these::These, X>> {
+  template <class H, class B>
+  static Int liftHashWithSalt(const H& h, Int s, const these::These<X, B>& t) {
+    return Hashable2<TyCon2<these::These>>::liftHashWithSalt2(HashWithSaltOf<X>{}, h, s, t);
+  }
+};
+template <class A, class B>
+  requires strata::hashable::IsHashable<A> && strata::hashable::IsHashable<B>
+struct strata::hashable::Hashable<strata::these::These<A, B>> {
+  static Int hashWithSalt(Int s, const these::These<A, B>& t) {
+    return Hashable2<TyCon2<these::These>>::liftHashWithSalt2(HashWithSaltOf<A>{}, HashWithSaltOf<B>{}, s, t);
+  }
+  static Int hash(const these::These<A, B>& t) { return hashWithSalt(defaultSalt, t); }
 };
