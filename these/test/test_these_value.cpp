@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Data/These.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -201,6 +203,25 @@ TEST(TheseDerived, OrderAndText) {
   using N = These<These<Int, Int>, List<Int>>;
   N nested(TI(Int(-1), Int(2)), List<Int>{-3});
   EXPECT_EQ(read<N>(show(nested)), nested);
+}
+
+TEST(TheseDerived, ReflectionAndDeepReading) {
+  EXPECT_EQ(dataTypeName(dataTypeOf(TI(This(Int(1))))), "Data.These.These");
+  struct Row {
+    TI value;
+    const char* name;
+    Int index;
+  };
+  for (const Row& r : {Row{This(Int(1)), "This", 1}, Row{That(Int(1)), "That", 2}, Row{TI(Int(1), Int(2)), "These", 3}}) {
+    EXPECT_EQ(showConstr(toConstr(r.value)), r.name);
+    EXPECT_EQ(constrIndex(toConstr(r.value)), r.index);
+  }
+  auto shown = gmapQ<String>([](const auto& f) { return show(f); }, TI(Int(1), Int(2)));
+  EXPECT_EQ(shown, (List<String>{"1", "2"}));
+  deepseq(TI(Int(1), Int(2)), 0);
+  // 2,000 enclosing parentheses read without deep recursion.
+  String deep = String(2000, '(') + "These 1 (-2)" + String(2000, ')');
+  EXPECT_EQ(readMaybe<TI>(deep), Maybe<TI>(TI(Int(1), Int(-2))));
 }
 
 }  // namespace
