@@ -205,6 +205,28 @@ TEST(TheseDerived, OrderAndText) {
   EXPECT_EQ(read<N>(show(nested)), nested);
 }
 
+TEST(TheseDerived, LiftedForms) {
+  int calls = 0;
+  auto eq = [&calls](Int a, Int b) { ++calls; return a == b; };
+  auto cmp = [&calls](Int a, Int b) { ++calls; return a < b ? LT : a > b ? GT : EQ; };
+  EXPECT_FALSE(Eq2<TyCon2<These>>::liftEq2(eq, eq, TI(This(Int(1))), TI(That(Int(1)))));
+  EXPECT_EQ(Ord2<TyCon2<These>>::liftCompare2(cmp, cmp, TI(This(Int(1))), TI(That(Int(1)))), LT);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ((Ord1<TyCon<These, Int>>::liftCompare(cmp, TI(Int(1), Int(5)), TI(Int(1), Int(3)))), GT);
+  EXPECT_TRUE(eq1(TI(Int(1), Int(5)), TI(Int(1), Int(5))));
+  String out;
+  showsPrec1(11, TI(Int(-1), Int(2)), out);
+  EXPECT_EQ(out, "(These (-1) 2)");
+  for (const TI& t : allShapes()) {
+    String text;
+    showsPrec1(0, t, text);
+    EXPECT_EQ(text, show(t));
+    auto parses = readprec::readPrec_to_S(readPrec1<TyCon<These, Int>, Int>(), 0)("(" + text + ")");
+    ASSERT_FALSE(parses.empty()) << text;
+    EXPECT_EQ(parses.front().first, t);
+  }
+}
+
 TEST(TheseDerived, ReflectionAndDeepReading) {
   EXPECT_EQ(dataTypeName(dataTypeOf(TI(This(Int(1))))), "Data.These.These");
   struct Row {

@@ -30,6 +30,7 @@
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Functor.hpp"
+#include "strata/Data/Functor/Classes.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/Traversable.hpp"
@@ -563,3 +564,95 @@ struct strata::hashable::Hashable<strata::these::These<A, B>> {
   }
   static Int hash(const these::These<A, B>& t) { return hashWithSalt(defaultSalt, t); }
 };
+
+// --- Lifted comparison and text -------------------------------------------------
+
+namespace strata {
+
+template <>
+struct Eq2<TyCon2<these::These>> {
+  template <class E1, class E2, class A, class B, class C, class D>
+  static Bool liftEq2(const E1& e1, const E2& e2, const these::These<A, B>& x, const these::These<C, D>& y) {
+    if (x.index() != y.index()) return false;
+    switch (x.index()) {
+      case 0: return e1(x.here(), y.here());
+      case 1: return e2(x.there(), y.there());
+      default: return e1(x.here(), y.here()) && e2(x.there(), y.there());
+    }
+  }
+};
+template <>
+struct Ord2<TyCon2<these::These>> {
+  template <class C1, class C2, class A, class B, class C, class D>
+  static Ordering liftCompare2(const C1& c1, const C2& c2, const these::These<A, B>& x, const these::These<C, D>& y) {
+    if (x.index() != y.index()) return x.index() < y.index() ? LT : GT;
+    switch (x.index()) {
+      case 0: return c1(x.here(), y.here());
+      case 1: return c2(x.there(), y.there());
+      default: {
+        Ordering o = c1(x.here(), y.here());
+        return o != EQ ? o : c2(x.there(), y.there());
+      }
+    }
+  }
+};
+template <>
+struct Show2<TyCon2<these::These>> : Show2Defaults<Show2<TyCon2<these::These>>, TyCon2<these::These>> {
+  template <class Sp1, class Sl1, class Sp2, class Sl2, class A, class B>
+  static void liftShowsPrec2(const Sp1& sp1, const Sl1&, const Sp2& sp2, const Sl2&, Int d,
+                             const these::These<A, B>& x, String& out) {
+    detail::showParenIn(d > 10, out, [&] {
+      switch (x.index()) {
+        case 0:
+          out += "This ";
+          sp1(11, x.here(), out);
+          break;
+        case 1:
+          out += "That ";
+          sp2(11, x.there(), out);
+          break;
+        default:
+          out += "These ";
+          sp1(11, x.here(), out);
+          out += ' ';
+          sp2(11, x.there(), out);
+      }
+    });
+  }
+};
+template <>
+struct Read2<TyCon2<these::These>> {
+  template <class A, class B>
+  static ReadPrec<these::These<A, B>> liftReadPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>>, ReadPrec<B> rb,
+                                                    ReadPrec<std::vector<B>>) {
+    using T = these::These<A, B>;
+    auto both = readprec::prec(
+        10, readprec::then(expectP(lex::Lexeme::Ident("These")),
+                           readprec::liftA2([](const A& x, const B& y) { return T(x, y); },
+                                            readprec::step(ra), readprec::step(rb))));
+    return readData<T>({detail::readUnaryWith<T>(ra, "This", [](A&& x) { return T(these::This(std::move(x))); }),
+                        detail::readUnaryWith<T>(rb, "That", [](B&& y) { return T(these::That(std::move(y))); }),
+                        std::move(both)});
+  }
+};
+
+template <class X>
+  requires std::equality_comparable<X>
+struct Eq1<TyCon<these::These, X>> : Eq1Defaults<Eq1<TyCon<these::These, X>>, TyCon<these::These, X>> {};
+template <class X>
+  requires std::three_way_comparable<X>
+struct Ord1<TyCon<these::These, X>> : Lifted1From2Ord<TyCon2<these::These>> {};
+template <class X>
+  requires IsShow<X>
+struct Show1<TyCon<these::These, X>> : Lifted1From2Show<TyCon2<these::These>, TyCon<these::These, X>> {};
+template <class X>
+  requires IsRead<X>
+struct Read1<TyCon<these::These, X>> {
+  template <class A>
+  static ReadPrec<these::These<X, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    return Read2<TyCon2<these::These>>::liftReadPrec2(Read<X>::readPrec(), Read<X>::readListPrec(), std::move(rp),
+                                                      std::move(rl));
+  }
+};
+
+}  // namespace strata
