@@ -61,5 +61,25 @@ TEST(These1Derived, OrderAndText) {
     EXPECT_EQ(read<V>(show(v)), v);
 }
 
+TEST(These1Derived, LiftedForms) {
+  int calls = 0;
+  auto eq = [&calls](Int a, Int b) { ++calls; return a == b; };
+  EXPECT_FALSE((Eq1<TyCon<These1, L, L>>::liftEq(eq, This1<L, L>(List<Int>{1}), That1<L, L>(List<Int>{1}))));
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(eq1(V(List<Int>{1}, List<Int>{2}), V(List<Int>{1}, List<Int>{2})));
+  EXPECT_EQ(compare1(V(List<Int>{1}, List<Int>{5}), V(List<Int>{1}, List<Int>{3})), GT);
+  for (const V& v : {This1<L, L>(List<Int>{-1, 2}), That1<L, L>(List<Int>()), V(List<Int>{1}, List<Int>{-4})}) {
+    String text;
+    showsPrec1(11, v, text);
+    String plain;
+    showsPrec(11, v, plain);
+    EXPECT_EQ(text, plain);
+    auto parses = readprec::readPrec_to_S(readPrec1<TyCon<These1, L, L>, Int>(), 11)(text);
+    ASSERT_FALSE(parses.empty()) << text;
+    EXPECT_EQ(parses.front().first, v);
+    EXPECT_TRUE(readprec::readPrec_to_S(readPrec1<TyCon<These1, L, L>, Int>(), 11)(show(v)).empty());
+  }
+}
+
 }  // namespace
 }  // namespace strata::these

@@ -16,6 +16,7 @@
 #include "strata/Control/Applicative.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Functor.hpp"
+#include "strata/Data/Functor/Classes.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata/Describe.hpp"
 #include "strata/TyCon.hpp"
@@ -173,3 +174,81 @@ struct strata::reducible::Foldable1<strata::TyCon<strata::these::These1, F, G>>
     return t.index() == 0 ? Foldable1<F>::last(t.first()) : Foldable1<G>::last(t.second());
   }
 };
+
+// --- Lifted comparison and text ---------------------------------------------------
+
+namespace strata {
+
+template <class F, class G>
+  requires IsEq1<F> && IsEq1<G>
+struct Eq1<TyCon<these::These1, F, G>> {
+  template <class Eq, class A, class B>
+  static Bool liftEq(const Eq& eq, const these::These1<F, G, A>& x, const these::These1<F, G, B>& y) {
+    if (x.index() != y.index()) return false;
+    switch (x.index()) {
+      case 0: return Eq1<F>::liftEq(eq, x.first(), y.first());
+      case 1: return Eq1<G>::liftEq(eq, x.second(), y.second());
+      default: return Eq1<F>::liftEq(eq, x.first(), y.first()) && Eq1<G>::liftEq(eq, x.second(), y.second());
+    }
+  }
+};
+template <class F, class G>
+  requires IsOrd1<F> && IsOrd1<G>
+struct Ord1<TyCon<these::These1, F, G>> {
+  template <class Cmp, class A, class B>
+  static Ordering liftCompare(const Cmp& cmp, const these::These1<F, G, A>& x, const these::These1<F, G, B>& y) {
+    if (x.index() != y.index()) return x.index() < y.index() ? LT : GT;
+    switch (x.index()) {
+      case 0: return Ord1<F>::liftCompare(cmp, x.first(), y.first());
+      case 1: return Ord1<G>::liftCompare(cmp, x.second(), y.second());
+      default: {
+        Ordering o = Ord1<F>::liftCompare(cmp, x.first(), y.first());
+        return o != EQ ? o : Ord1<G>::liftCompare(cmp, x.second(), y.second());
+      }
+    }
+  }
+};
+template <class F, class G>
+  requires IsShow1<F> && IsShow1<G>
+struct Show1<TyCon<these::These1, F, G>> : Show1Defaults<Show1<TyCon<these::These1, F, G>>, TyCon<these::These1, F, G>> {
+  template <class Sp, class Sl, class A>
+  static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const these::These1<F, G, A>& x, String& out) {
+    detail::showParenIn(d > 10, out, [&] {
+      switch (x.index()) {
+        case 0:
+          out += "This1 ";
+          Show1<F>::liftShowsPrec(sp, sl, 11, x.first(), out);
+          break;
+        case 1:
+          out += "That1 ";
+          Show1<G>::liftShowsPrec(sp, sl, 11, x.second(), out);
+          break;
+        default:
+          out += "These1 ";
+          Show1<F>::liftShowsPrec(sp, sl, 11, x.first(), out);
+          out += ' ';
+          Show1<G>::liftShowsPrec(sp, sl, 11, x.second(), out);
+      }
+    });
+  }
+};
+template <class F, class G>
+struct Read1<TyCon<these::These1, F, G>> {
+  template <class A>
+  static ReadPrec<these::These1<F, G, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    using T = these::These1<F, G, A>;
+    using FA = App<F, A>;
+    using GA = App<G, A>;
+    ReadPrec<FA> rf = Read1<F>::liftReadPrec(rp, rl);
+    ReadPrec<GA> rg = Read1<G>::liftReadPrec(rp, rl);
+    auto both = readprec::prec(
+        10, readprec::then(expectP(lex::Lexeme::Ident("These1")),
+                           readprec::liftA2([](const FA& x, const GA& y) { return T(x, y); }, readprec::step(rf),
+                                            readprec::step(rg))));
+    return readData<T>({detail::readUnaryWith<T>(rf, "This1", [](FA&& x) { return T(these::This1Of<F, G, A>{std::move(x)}); }),
+                        detail::readUnaryWith<T>(rg, "That1", [](GA&& y) { return T(these::That1Of<F, G, A>{std::move(y)}); }),
+                        std::move(both)});
+  }
+};
+
+}  // namespace strata
