@@ -1,6 +1,7 @@
 // Encoding and decoding a list of 10^6 These<Int64, Int64> against a hand
 // loop writing and reading the same big-endian bytes (an 8-byte tag, then
-// the fields) in a std::vector<uint8_t>.
+// the fields) in a std::vector<uint8_t>; the hand decoder reads into a
+// std::vector<T> reserved once.
 #include <benchmark/benchmark.h>
 #include <endian.h>
 
@@ -92,7 +93,7 @@ void DecodeThese_HandLoop(benchmark::State& state) {
         out.emplace_back(a, Int64(get64(p)));
       }
     }
-    benchmark::DoNotOptimize(List<T>(out).null());
+    benchmark::DoNotOptimize(out.data());
   }
 }
 

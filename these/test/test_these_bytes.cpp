@@ -69,6 +69,37 @@ TEST(TheseBytes, RoundTrips) {
   EXPECT_EQ(binary::encode(binary::decode<List<T>>(enc)).unpack(), enc.unpack());
 }
 
+// Fixed-width components are read in place when the chunk holds a whole
+// value and stored straight into the buffer: the bytes match those of the
+// general writer, and a list fed a byte at a time decodes the same, a bad
+// tag in the middle reported at the same offset either way.
+TEST(TheseBytes, InPlaceAndChunkedAgree) {
+  using T = These<Int64, Word8>;
+  const List<T> xs{This(Int64(-2)), That(Word8(7)), T(Int64(1) << 40, Word8(255))};
+  Bytes want(8, 0);
+  want[7] = 3;
+  for (const T& t : xs) {
+    Bytes one = binary::encode(t).unpack();
+    want.insert(want.end(), one.begin(), one.end());
+  }
+  EXPECT_EQ(binary::encode(xs).unpack(), want);
+  auto byteAtATime = [](const Bytes& b) {
+    std::vector<bytestring::ByteString> ones;
+    for (Word8 w : b) ones.push_back(bytestring::ByteString::pack(Bytes{w}));
+    return bytestring::lazy::ByteString::fromChunks(ones);
+  };
+  EXPECT_EQ(binary::decode<List<T>>(bytes(want)), xs);
+  EXPECT_EQ(binary::decode<List<T>>(byteAtATime(want)), xs);
+  Bytes bad = want;
+  bad[8 + 7] = 3;  // the first element's tag
+  for (const auto& in : {bytes(bad), byteAtATime(bad)}) {
+    auto r = binary::decodeOrFail<List<T>>(in);
+    ASSERT_TRUE(r.isLeft());
+    EXPECT_EQ(std::get<1>(r.left()), 16);
+    EXPECT_EQ(std::get<2>(r.left()), "Invalid These index");
+  }
+}
+
 // An independent statement of the salt after the constructor.
 Int modelSalt(Int s, unsigned i) { return Int((Word64(s) * 1099511628211ull) ^ i); }
 Int hw(Int s, Word8 x) { return hashable::Hashable<Word8>::hashWithSalt(s, x); }

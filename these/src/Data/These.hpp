@@ -11,6 +11,7 @@
 #include <compare>
 #include <concepts>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -504,6 +505,84 @@ inline Int saltAfter(Int s, std::size_t i) {
 }
 }  // namespace strata::these::detail
 
+namespace strata::these::detail {
+// Reads a whole value in place when the chunk holds it and both component
+// readers can (a list of fixed-width These is then one loop); anything else,
+// a bad tag included, goes to the general reader.
+template <class A, class B>
+struct TheseGetNode final : binary::GetNode<These<A, B>> {
+  using T = These<A, B>;
+  TheseGetNode(binary::Get<T> general, binary::Get<A> ga, binary::Get<B> gb)
+      : general_(std::move(general)), ga_(std::move(ga)), gb_(std::move(gb)) {}
+  bool fast(binary::Input& in, std::optional<T>& out) const override {
+    if constexpr (kFixed) {
+      return fixedFast(in, [&](auto&&... xs) { out.emplace(std::forward<decltype(xs)>(xs)...); });
+    } else {
+      if (in.end - in.cur < 8) return false;
+      const Word8* start = in.cur;
+      const Word64 tag = binary::readers::loadBE<Word64>(in.cur);
+      in.cur += 8;
+      std::optional<A> a;
+      std::optional<B> b;
+      if (tag == 0 && ga_.fast(in, a)) {
+        out.emplace(This(std::move(*a)));
+        return true;
+      }
+      if (tag == 1 && gb_.fast(in, b)) {
+        out.emplace(That(std::move(*b)));
+        return true;
+      }
+      if (tag == 2 && ga_.fast(in, a) && gb_.fast(in, b)) {
+        out.emplace(std::move(*a), std::move(*b));
+        return true;
+      }
+      in.cur = start;
+      return false;
+    }
+  }
+  void fastMany(binary::Input& in, std::vector<T>& acc, size_t n) const override {
+    if constexpr (kFixed) {
+      while (acc.size() < n) {
+        binary::reserveMore(acc, 1, n);
+        if (!fixedFast(in, [&](auto&&... xs) { acc.emplace_back(std::forward<decltype(xs)>(xs)...); })) return;
+      }
+    }
+  }
+
+ private:
+  // Fixed-width integers are read here, with no call per field.
+  static constexpr bool kFixed = binary::listwrite::FixedWidthInt<A> && binary::listwrite::FixedWidthInt<B>;
+  template <class Emit>
+  static bool fixedFast(binary::Input& in, Emit&& emit) {
+    const Int have = in.end - in.cur;
+    if (have < 8) return false;
+    const Word64 tag = binary::readers::loadBE<Word64>(in.cur);
+    const Word8* p = in.cur + 8;
+    auto a = [&] { return binary::readers::Fixed<A, true>::at(p); };
+    auto b = [&](Int off) { return binary::readers::Fixed<B, true>::at(p + off); };
+    if (tag == 0 && have >= Int(8 + sizeof(A))) {
+      emit(This(a()));
+      in.cur = p + sizeof(A);
+    } else if (tag == 1 && have >= Int(8 + sizeof(B))) {
+      emit(That(b(0)));
+      in.cur = p + sizeof(B);
+    } else if (tag == 2 && have >= Int(8 + sizeof(A) + sizeof(B))) {
+      emit(a(), b(Int(sizeof(A))));
+      in.cur = p + sizeof(A) + sizeof(B);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ public:
+  binary::StepCore step(binary::Input&, void*) const override { return binary::StepCore::jump(general_.node()); }
+  binary::Get<T> general_;
+  binary::Get<A> ga_;
+  binary::Get<B> gb_;
+};
+}  // namespace strata::these::detail
+
 template <class A, class B>
   requires strata::binary::IsBinary<A> && strata::binary::IsBinary<B>
 struct strata::binary::Binary<strata::these::These<A, B>>
@@ -519,19 +598,43 @@ struct strata::binary::Binary<strata::these::These<A, B>>
                                                                  Binary<B>::put(t.there()).unPut().builder)));
     }
   }
+  // The direct store, when both components have it: list writers then put
+  // each value straight into the buffer.
+  static Int storeBound(const T& t)
+    requires listwrite::Storable<A> && listwrite::Storable<B>
+  {
+    switch (t.index()) {
+      case 0: return 8 + listwrite::storeBound(t.here());
+      case 1: return 8 + listwrite::storeBound(t.there());
+      default: return 8 + listwrite::storeBound(t.here()) + listwrite::storeBound(t.there());
+    }
+  }
+  static Word8* store(Word8* p, const T& t)
+    requires listwrite::Storable<A> && listwrite::Storable<B>
+  {
+    listwrite::storeBE64(p, Word64(t.index()));
+    p += 8;
+    if (!t.isThat()) p = listwrite::store(p, t.here());
+    if (!t.isThis()) p = listwrite::store(p, t.there());
+    return p;
+  }
   static Get<T> get() {
-    static const Get<T> g = binary::bindG(Binary<Int64>::get(), [](Int64 i) -> Get<T> {
-      static const Get<T> ga = binary::fmapG([](A x) { return T(these::This(std::move(x))); }, Binary<A>::get());
-      static const Get<T> gb = binary::fmapG([](B y) { return T(these::That(std::move(y))); }, Binary<B>::get());
-      static const Get<T> gab =
-          binary::liftA2G([](A x, B y) { return T(std::move(x), std::move(y)); }, Binary<A>::get(), Binary<B>::get());
-      switch (i) {
-        case 0: return ga;
-        case 1: return gb;
-        case 2: return gab;
-        default: return binary::fail<T>(these::detail::invalidTheseIndex());
-      }
-    });
+    static const Get<T> g = [] {
+      Get<T> general = binary::bindG(Binary<Int64>::get(), [](Int64 i) -> Get<T> {
+        static const Get<T> ga = binary::fmapG([](A x) { return T(these::This(std::move(x))); }, Binary<A>::get());
+        static const Get<T> gb = binary::fmapG([](B y) { return T(these::That(std::move(y))); }, Binary<B>::get());
+        static const Get<T> gab = binary::liftA2G([](A x, B y) { return T(std::move(x), std::move(y)); },
+                                                  Binary<A>::get(), Binary<B>::get());
+        switch (i) {
+          case 0: return ga;
+          case 1: return gb;
+          case 2: return gab;
+          default: return binary::fail<T>(these::detail::invalidTheseIndex());
+        }
+      });
+      return Get<T>(strata::makeShared<these::detail::TheseGetNode<A, B>>(std::move(general), Binary<A>::get(),
+                                                                         Binary<B>::get()));
+    }();
     return g;
   }
 };
