@@ -24,10 +24,12 @@
 #include "Data/Bifunctor/Swap.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Control/Applicative.hpp"
+#include "strata/Control/DeepSeq.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Data/Bifoldable.hpp"
 #include "strata/Data/Bifunctor.hpp"
 #include "strata/Data/Bitraversable.hpp"
+#include "strata/Data/Data.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Functor.hpp"
@@ -117,12 +119,26 @@ class These {
   {
     return a.v <=> b.v;
   }
+  // Of two equal values max gives the second, min the first.
+  friend const These& max(const These& a, const These& b)
+    requires std::three_way_comparable<A> && std::three_way_comparable<B>
+  {
+    return a.v > b.v ? a : b;
+  }
+  friend const These& min(const These& a, const These& b)
+    requires std::three_way_comparable<A> && std::three_way_comparable<B>
+  {
+    return a.v > b.v ? b : a;
+  }
 
   std::variant<ThisOf<A, B>, ThatOf<A, B>, TheseOf<A, B>> v;
 };
 template <class A, class B>
 These(A, B) -> These<A, B>;
 STRATA_DATA1_SUM(These, "these", "Data.These.These", v, (ThisOf, ThatOf, TheseOf))
+// Reflection is the derived one but for dataCast2 (below).
+template <class A, class B>
+void strataOmit(const These<A, B>*, describe::Omit<Data>);
 
 // One function per constructor, in order.
 template <class A, class B, class F, class G, class H>
@@ -423,6 +439,24 @@ struct Monad<TyCon<these::These, X>> : MonadDefaults<Monad<TyCon<these::These, X
   }
 };
 
+// Deep evaluation with given evaluators, the first component before the
+// second; rnf itself is the derived one of the description.
+template <>
+struct NFData2<TyCon2<these::These>> {
+  template <class Fn1, class Fn2, class A, class B>
+  static void liftRnf2(Fn1&& r1, Fn2&& r2, const these::These<A, B>& t) {
+    if (!t.isThat()) std::invoke(r1, t.here());
+    if (!t.isThis()) std::invoke(r2, t.there());
+  }
+};
+template <IsNFData X>
+struct NFData1<TyCon<these::These, X>> {
+  template <class Fn, class A>
+  static void liftRnf(Fn&& r, const these::These<X, A>& t) {
+    NFData2<TyCon2<these::These>>::liftRnf2([](const X& x) { NFData<X>::rnf(x); }, r, t);
+  }
+};
+
 }  // namespace strata
 
 template <>
@@ -490,6 +524,49 @@ struct strata::regroup::Regroup<strata::TyCon2<strata::these::These>> {
       case 0: return these::This(AB(t.here(), in.here()));
       case 1: return R(AB(these::This(t.here())), in.there());
       default: return R(AB(t.here(), in.here()), in.there());
+    }
+  }
+};
+
+// --- Reflection -----------------------------------------------------------------
+
+// The derived reflection (constructor indices 1, 2, 3; gunfold takes any
+// other index for These), and a dataCast2 that succeeds: f is asked for its
+// value at These's two arguments, which is the value requested exactly when
+// f's type constructor is These.
+template <class A, class B>
+struct strata::Data<strata::these::These<A, B>> : DataDefaults<Data<these::These<A, B>>, these::These<A, B>> {
+  using T = these::These<A, B>;
+  static DataType dataTypeOf() {
+    static const DataType dt = detail::describedDataType<T>();
+    return dt;
+  }
+  static Constr toConstr(const T& x) { return indexConstr(dataTypeOf(), Int(x.index()) + 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const T& x) {
+    return describe::visitCon(x, [&](auto ic) {
+      constexpr std::size_t I = decltype(ic)::value;
+      return detail::foldFields<T, I, 0>(k, z(detail::describedConstructor<T, I>()), describe::alternative<I>(x));
+    });
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr& c) {
+    const Int i = constrIndex(c);
+    return describe::withCon<T>(i == 1 ? 0 : i == 2 ? 1 : 2, [&](auto ic) {
+      constexpr std::size_t I = decltype(ic)::value;
+      return detail::unfoldFields(k, z(detail::describedConstructor<T, I>()),
+                                  std::make_index_sequence<describe::fieldCount<T, I>>{});
+    });
+  }
+  template <class F>
+  static Maybe<T> dataCast2(F&& f) {
+    if constexpr (requires { f.template operator()<A, B>(); }) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(f.template operator()<A, B>())>, T>)
+        return Maybe<T>(f.template operator()<A, B>());
+      else
+        return Nothing;
+    } else {
+      return Nothing;
     }
   }
 };

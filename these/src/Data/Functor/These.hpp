@@ -14,6 +14,7 @@
 #include "Data/Foldable1.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Control/Applicative.hpp"
+#include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Functor.hpp"
 #include "strata/Data/Functor/Classes.hpp"
@@ -65,6 +66,17 @@ class These1 {
     requires std::three_way_comparable<App<F, A>> && std::three_way_comparable<App<G, A>>
   {
     return a.v <=> b.v;
+  }
+  // Of two equal values max gives the second, min the first.
+  friend const These1& max(const These1& a, const These1& b)
+    requires std::three_way_comparable<App<F, A>> && std::three_way_comparable<App<G, A>>
+  {
+    return a.v > b.v ? a : b;
+  }
+  friend const These1& min(const These1& a, const These1& b)
+    requires std::three_way_comparable<App<F, A>> && std::three_way_comparable<App<G, A>>
+  {
+    return a.v > b.v ? b : a;
   }
 
   std::variant<This1Of<F, G, A>, That1Of<F, G, A>, These1Of<F, G, A>> v;
@@ -137,6 +149,19 @@ struct Traversable<TyCon<these::These1, F, G>>
     return Applicative<H>::liftA2(
         [](const App<F, B>& x, const App<G, B>& y) { return R(these::These1Of<F, G, B>{x, y}); },
         Traversable<F>::template traverse<H>(f, t.first()), Traversable<G>::template traverse<H>(f, t.second()));
+  }
+};
+
+template <class F, class G>
+  requires requires(const App<F, Int>& x, const App<G, Int>& y) {
+    NFData1<F>::liftRnf([](const Int&) {}, x);
+    NFData1<G>::liftRnf([](const Int&) {}, y);
+  }
+struct NFData1<TyCon<these::These1, F, G>> {
+  template <class Fn, class A>
+  static void liftRnf(Fn&& r, const these::These1<F, G, A>& t) {
+    if (t.index() != 1) NFData1<F>::liftRnf(r, t.first());
+    if (t.index() != 0) NFData1<G>::liftRnf(r, t.second());
   }
 };
 
