@@ -1,7 +1,8 @@
 // Encoding and decoding a list of 10^6 These<Int64, Int64> against a hand
 // loop writing and reading the same big-endian bytes (an 8-byte tag, then
 // the fields) in a std::vector<uint8_t>; the hand decoder reads into a
-// std::vector<T> reserved once.
+// std::vector<T> reserved once. Then reading a value inside growing nests
+// of parentheses.
 #include <benchmark/benchmark.h>
 #include <endian.h>
 
@@ -10,6 +11,7 @@
 
 #include "Data/Binary.hpp"
 #include "Data/These.hpp"
+#include "strata/Text/Read.hpp"
 
 using namespace strata;
 using strata::these::These;
@@ -97,8 +99,18 @@ void DecodeThese_HandLoop(benchmark::State& state) {
   }
 }
 
+// A value inside n pairs of parentheses: the reading time should grow
+// linearly with n.
+void ReadTheseNested(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  const std::string text = std::string(n, '(') + "These 1 (-2)" + std::string(n, ')');
+  for (auto _ : state) benchmark::DoNotOptimize(readMaybe<T>(text));
+  state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(ReadTheseNested)->RangeMultiplier(2)->Range(250, 4000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(EncodeThese_Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeThese_HandLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeThese_Binary)->Unit(benchmark::kMillisecond);

@@ -57,6 +57,15 @@ TEST(These1Derived, OrderAndText) {
   EXPECT_EQ(readMaybe<V>("These1 [1] [2]"), Maybe<V>(V(List<Int>{1}, List<Int>{2})));
   EXPECT_EQ(readMaybe<V>(" ( This1 [] ) "), Maybe<V>(This1<L, L>(List<Int>())));
   for (const char* bad : {"That1", "This1x []", "this1 []"}) EXPECT_EQ(readMaybe<V>(bad), Maybe<V>()) << bad;
+  String listed;
+  showList(std::vector<V>{This1<L, L>(List<Int>{1}), That1<L, L>(List<Int>())}, listed);
+  EXPECT_EQ(listed, "[This1 [1],That1 []]");
+  // Every parse with what remains after it.
+  using Parses = std::vector<std::pair<V, String>>;
+  EXPECT_EQ(readsPrec<V>(0, "These1 [1] [2]"), (Parses{{V(List<Int>{1}, List<Int>{2}), ""}}));
+  EXPECT_EQ(readsPrec<V>(0, " ( This1 [] ) rest"), (Parses{{This1<L, L>(List<Int>()), " rest"}}));
+  EXPECT_EQ(readsPrec<V>(11, "This1 [1]"), Parses{});
+  EXPECT_EQ(readsPrec<V>(11, "(This1 [1])"), (Parses{{This1<L, L>(List<Int>{1}), ""}}));
   for (const V& v : {This1<L, L>(List<Int>{-1}), That1<L, L>(List<Int>()), V(List<Int>{-2, 3}, List<Int>{4})})
     EXPECT_EQ(read<V>(show(v)), v);
 }
