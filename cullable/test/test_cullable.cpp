@@ -1,0 +1,167 @@
+// Filtering laws over the platform containers, effect order and count,
+// indices that survive dropping, and duplicate removal.
+#include <gtest/gtest.h>
+
+#include "Cullable.hpp"
+
+namespace strata::cullable {
+namespace {
+
+using Log = std::pair<String, Int>;  // a writer: effects are appended text
+template <class A>
+using W = std::pair<String, A>;
+
+Maybe<Int> halfEven(Int x) { return x % 2 == 0 ? Just(x / 2) : Maybe<Int>(); }
+Maybe<Int> dropThrees(Int x) { return x % 3 == 0 ? Maybe<Int>() : Just(x + 1); }
+
+// The laws, once per container type; toL reads a container as a list of
+// its elements in traversal order.
+template <class FA, class ToL>
+void checkLaws(const FA& xs, ToL toL) {
+  auto just = [](Int x) { return Just(x); };
+  EXPECT_EQ(toL(cullable::mapMaybe(just, xs)), toL(xs));
+  auto composed = [](Int x) -> Maybe<Int> {
+    Maybe<Int> g = halfEven(x);
+    return g ? dropThrees(*g) : Maybe<Int>();
+  };
+  EXPECT_EQ(toL(cullable::mapMaybe(dropThrees, cullable::mapMaybe(halfEven, xs))),
+            toL(cullable::mapMaybe(composed, xs)));
+  auto odd = [](Int x) { return x % 2 != 0; };
+  EXPECT_EQ(toL(cullable::filter(odd, xs)),
+            toL(cullable::mapMaybe([odd](Int x) { return odd(x) ? Just(x) : Maybe<Int>(); }, xs)));
+  EXPECT_EQ(toL(cullable::catMaybes(fmap(halfEven, xs))), toL(cullable::mapMaybe(halfEven, xs)));
+  // wither in Identity is mapMaybe; wither composes through Compose.
+  auto inId = cullable::wither([](Int x) { return Identity(halfEven(x)); }, xs).runIdentity;
+  EXPECT_EQ(toL(inId), toL(cullable::mapMaybe(halfEven, xs)));
+  // One element action per element, dropped or not, in traversal order.
+  auto logged = cullable::wither([](Int x) { return W<Maybe<Int>>(std::to_string(x) + ",", halfEven(x)); }, xs);
+  String expectLog;
+  for (Int x : toL(xs)) expectLog += std::to_string(x) + ",";
+  EXPECT_EQ(logged.first, expectLog);
+  EXPECT_EQ(toL(logged.second), toL(cullable::mapMaybe(halfEven, xs)));
+  auto viaFilterA = cullable::filterA([](Int x) { return W<bool>("t", x % 2 != 0); }, xs);
+  EXPECT_EQ(toL(viaFilterA.second), toL(cullable::filter(odd, xs)));
+  auto viaM = cullable::witherM([](Int x) { return W<Maybe<Int>>(std::to_string(x) + ",", halfEven(x)); }, xs);
+  EXPECT_EQ(viaM, logged);
+}
+
+template <class FA>
+std::vector<Int> elems(const FA& xs) {
+  std::vector<Int> out;
+  for (Int x : strata::toList(xs)) out.push_back(x);
+  return out;
+}
+
+TEST(FilterLaws, OverEachContainer) {
+  List<Int> xs{6, 3, -4, 9, 12, 1, 0, 8};
+  checkLaws(xs, [](const auto& c) { return elems(c); });
+  checkLaws(List<Int>(), [](const auto& c) { return elems(c); });
+  checkLaws(seq::fromList(xs), [](const auto& c) { return elems(c); });
+  checkLaws(vector::fromList(xs), [](const auto& c) { return elems(c); });
+  checkLaws(Just(Int(4)), [](const auto& c) { return elems(c); });
+  checkLaws(Maybe<Int>(), [](const auto& c) { return elems(c); });
+  checkLaws(Either<String, Int>(Right(Int(4))), [](const auto& c) { return elems(c); });
+  checkLaws(Either<String, Int>(Left(String("no"))), [](const auto& c) { return elems(c); });
+  auto kv = [](const List<Int>& ks) {
+    std::vector<std::pair<Int, Int>> r;
+    for (Int k : ks) r.emplace_back(k, k * 3);
+    return r;
+  };
+  checkLaws(map::fromList(kv(xs)), [](const auto& c) { return elems(c); });
+  checkLaws(intmap::fromList(kv(xs)), [](const auto& c) { return elems(c); });
+  checkLaws(hashmap::fromList(kv(xs)), [](const auto& c) { return elems(c); });
+}
+
+TEST(FilterEffects, MapsRunInKeyOrderSignedForIntMap) {
+  std::vector<std::pair<Int, Int>> kv{{3, 30}, {-2, -20}, {1, 10}, {-7, -70}};
+  auto step = [](Int k, Int v) { return W<Maybe<Int>>(std::to_string(k) + ",", v > 0 ? Just(v) : Maybe<Int>()); };
+  auto m = cullable::iwither(step, map::fromList(kv));
+  EXPECT_EQ(m.first, "-7,-2,1,3,");
+  EXPECT_EQ(map::toList(m.second), (List<std::pair<Int, Int>>{{1, 10}, {3, 30}}));
+  auto im = cullable::iwither(step, intmap::fromList(kv));
+  EXPECT_EQ(im.first, "-7,-2,1,3,");
+  EXPECT_EQ(intmap::toList(im.second), (List<std::pair<Int, Int>>{{1, 10}, {3, 30}}));
+}
+
+TEST(FilterEffects, WitherMStopsAtTheFirstFailure) {
+  int calls = 0;
+  auto f = [&calls](Int x) -> Maybe<Maybe<Int>> {
+    ++calls;
+    if (x < 0) return Nothing;
+    return Just(halfEven(x));
+  };
+  EXPECT_EQ(cullable::witherM(f, List<Int>{2, 3, -1, 4, 5}), Maybe<List<Int>>());
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(cullable::witherM(f, List<Int>{2, 3, 4}), Just(List<Int>{1, 2}));
+}
+
+TEST(FilterIndices, SurviveDropping) {
+  List<Int> xs{10, 20, 30, 40, 50};
+  auto even = [](Int i, Int) { return i % 2 == 0; };
+  EXPECT_EQ(cullable::ifilter(even, xs), (List<Int>{10, 30, 50}));
+  EXPECT_EQ(elems(cullable::ifilter(even, seq::fromList(xs))), (std::vector<Int>{10, 30, 50}));
+  EXPECT_EQ(elems(cullable::ifilter(even, vector::fromList(xs))), (std::vector<Int>{10, 30, 50}));
+  EXPECT_EQ(cullable::ifilter([](Int i, Int) { return i % 2 == 1; }, List<Int>{10, 20, 30, 40}), (List<Int>{20, 40}));
+  // Dropping index 0 leaves index 1 for the next element.
+  auto pairs = cullable::imapMaybe([](Int i, Int x) { return i == 0 ? Maybe<Log>() : Just(Log(std::to_string(i), x)); }, xs);
+  EXPECT_EQ(head(pairs), Log("1", 20));
+  // Lazy on an endless list.
+  EXPECT_EQ(take(3, cullable::ifilter(even, rangeFrom(Int(0)))), (List<Int>{0, 2, 4}));
+  EXPECT_EQ(take(3, cullable::mapMaybe(halfEven, rangeFrom(Int(1)))), (List<Int>{1, 2, 3}));
+  auto iw = cullable::iwither([](Int i, Int x) { return W<Maybe<Int>>(std::to_string(i), i == 1 ? Maybe<Int>() : Just(x)); }, xs);
+  EXPECT_EQ(iw, W<List<Int>>("01234", (List<Int>{10, 30, 40, 50})));
+  EXPECT_EQ(cullable::imapMaybe([](Unit, Int x) { return Just(x + 1); }, Just(Int(1))), Just(Int(2)));
+}
+
+TEST(FilterSmall, MaybeEitherProxyConst) {
+  Maybe<Int> j = Just(Int(5));
+  EXPECT_EQ(cullable::mapMaybe([](Int) { return Maybe<Int>(); }, j), Maybe<Int>());
+  EXPECT_EQ(cullable::filter([](Int) { return true; }, j), j);
+  // wither on Just x is exactly f x.
+  EXPECT_EQ(cullable::wither([](Int x) { return W<Maybe<Int>>("e", Just(x * 2)); }, j), W<Maybe<Int>>("e", Just(Int(10))));
+  using E = Either<List<Int>, Int>;
+  EXPECT_EQ(cullable::mapMaybe([](Int) { return Maybe<Int>(); }, E(Right(Int(1)))), E(Left(List<Int>())));
+  bool called = false;
+  auto spy = [&called](Int x) { called = true; return Just(x); };
+  EXPECT_EQ(cullable::mapMaybe(spy, E(Left(List<Int>{7}))), E(Left(List<Int>{7})));
+  EXPECT_EQ(cullable::wither([&called](Int x) { called = true; return W<Maybe<Int>>("x", Just(x)); }, E(Left(List<Int>{7}))),
+            (W<E>("", E(Left(List<Int>{7})))));
+  EXPECT_FALSE(called);
+  auto failing = [](Int) -> Maybe<Maybe<Int>> { return Nothing; };
+  EXPECT_EQ(cullable::wither(failing, Proxy<Int>()), Just(Proxy<Int>()));
+  Const<String, Int> c(String("kept"));
+  EXPECT_EQ(cullable::filter([](Int) { return false; }, c).getConst, "kept");
+  EXPECT_EQ(cullable::wither(failing, c)->getConst, "kept");
+}
+
+TEST(Nub, KeepsFirstOccurrencesLazily) {
+  List<Int> xs{3, 1, 3, 2, 1};
+  EXPECT_EQ(ordNub(xs), (List<Int>{3, 1, 2}));
+  EXPECT_EQ(hashNub(xs), (List<Int>{3, 1, 2}));
+  EXPECT_TRUE(ordNub(List<Int>()).null());
+  EXPECT_EQ(ordNub(Just(Int(4))), Just(Int(4)));
+  using P = std::pair<Int, String>;
+  List<P> ps{{1, "apple"}, {2, "pear"}, {1, "plum"}};
+  EXPECT_EQ(ordNubOn([](const P& p) { return p.first; }, ps), (List<P>{{1, "apple"}, {2, "pear"}}));
+  EXPECT_EQ(hashNubOn([](const P&) { return Int(0); }, ps), (List<P>{{1, "apple"}}));
+  EXPECT_EQ(take(4, ordNub(rangeFrom(Int(0)))), (List<Int>{0, 1, 2, 3}));
+  EXPECT_EQ(take(2, hashNub(cycle(List<Int>{1, 2}))), (List<Int>{1, 2}));
+  EXPECT_EQ(elems(ordNub(vector::fromList(xs))), (std::vector<Int>{3, 1, 2}));
+  // A million elements: no C++ frame per element.
+  auto big = take(1000000, cycle(List<Int>{5, 4, 5, 3}));
+  EXPECT_EQ(hashNub(big), (List<Int>{5, 4, 3}));
+  EXPECT_EQ(ordNub(big), (List<Int>{5, 4, 3}));
+}
+
+TEST(Aliases, FlippedFormsAgree) {
+  List<Int> xs{1, 2, 3, 4};
+  EXPECT_EQ(mapMaybeFlipped(xs, halfEven), mapMaybeOp(halfEven, xs));
+  auto f = [](Int x) { return W<Maybe<Int>>("s", halfEven(x)); };
+  EXPECT_EQ(forMaybe(xs, f), cullable::wither(f, xs));
+  auto mapped = fmap([](Int x) { return x + 1; }, BoolPair<Int>(true, Lazy<Int>::ready(Int(1))));
+  EXPECT_TRUE(mapped.flag);
+  EXPECT_EQ(*mapped.value, 2);
+}
+
+}  // namespace
+}  // namespace strata::cullable
