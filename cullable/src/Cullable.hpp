@@ -282,4 +282,5 @@ auto ifilterA(P&& p, const FA& xs) {
 }  // namespace strata::cullable
 
 #include "Cullable/Containers.hpp"
+#include "Cullable/Combinators.hpp"
 #include "Cullable/Nub.hpp"
