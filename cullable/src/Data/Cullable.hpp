@@ -1,0 +1,98 @@
+// Filtering through any filter-like traversal: a value w that, at any
+// applicative action type G, takes an element function A -> G<Maybe<B>>
+// and a structure, and gives G of the rebuilt structure. It is stored as a
+// callable generic in G (a struct with `template <class G> apply(f, s)`),
+// so one traversal serves at every action type; `withered` is the
+// container's own wither.
+//
+//   auto ys = cullable::mapMaybeOf(cullable::withered, f, xs);
+//   auto zs = cullable::ordNubOf(cullable::withered, xs);        // first occurrences
+//   auto m  = cullable::filterAOf<TyMaybe>(w, p, s);
+#pragma once
+
+#include "../Cullable.hpp"
+#include "strata/Control/Monad/Trans/State/Lazy.hpp"
+#include "strata/Data/HashSet.hpp"
+#include "strata/Data/Set.hpp"
+
+namespace strata::cullable {
+
+// The container's wither, as a filter-like traversal.
+struct Withering {
+  template <class G, class Fn, class S>
+  auto apply(Fn&& f, const S& s) const {
+    return Cullable<TagOf<S>>::template wither<G>(std::forward<Fn>(f), s);
+  }
+};
+inline constexpr Withering withered{};
+
+template <class W>
+W witherOf(W w) {
+  return w;
+}
+template <class G, class W, class S, class Fn>
+auto forMaybeOf(const W& w, const S& s, Fn&& f) {
+  return w.template apply<G>(std::forward<Fn>(f), s);
+}
+template <class W, class Fn, class S>
+auto mapMaybeOf(const W& w, Fn f, const S& s) {
+  return w.template apply<TyIdentity>([f = std::move(f)](const auto& a) { return Identity(std::invoke(f, a)); }, s)
+      .runIdentity;
+}
+template <class W, class S>
+auto catMaybesOf(const W& w, const S& s) {
+  return mapMaybeOf(w, [](const auto& m) { return m; }, s);
+}
+template <class W, class P, class S>
+S filterOf(const W& w, P p, const S& s) {
+  return mapMaybeOf(w, detail::keepIf(std::move(p)), s);
+}
+// Only G's fmap is used here: combining the element actions is w's business.
+template <class G, class W, class P, class S>
+auto filterAOf(const W& w, P p, const S& s) {
+  return w.template apply<G>(detail::keepIfA<G>(std::move(p)), s);
+}
+
+namespace detail {
+// Each element's action tests and inserts its key in the set the earlier
+// actions left, in one pass; the traversal orders the actions.
+template <class Set, class W, class KeyFn, class S, class InsertMember>
+S nubOf(const W& w, KeyFn key, const S& s, InsertMember insertMember) {
+  using St = TyCon<StateT, Set, TyIdentity>;
+  auto step = [key = std::move(key), insertMember](const auto& a) {
+    using A = std::decay_t<decltype(a)>;
+    return state<Set>([key, insertMember, a](const Set& seen) {
+      auto [was, next] = insertMember(std::invoke(key, a), seen);
+      return std::pair<Maybe<A>, Set>(was ? Maybe<A>() : Maybe<A>(a), was ? seen : next);
+    });
+  };
+  return evalState(w.template apply<St>(step, s), Set());
+}
+}  // namespace detail
+
+// A names the visited element type where it is not the structure's own
+// (a traversal over one field of each element).
+template <class A = void, class W, class KeyFn, class S>
+S ordNubOnOf(const W& w, KeyFn key, const S& s) {
+  using E = std::conditional_t<std::is_void_v<A>, ArgOf<S>, A>;
+  using K = std::decay_t<ResultOf<KeyFn&, const E&>>;
+  return detail::nubOf<set::Set<K>>(w, std::move(key), s,
+                                    [](const K& k, const set::Set<K>& t) { return set::insertMember(k, t); });
+}
+template <class A = void, class W, class S>
+S ordNubOf(const W& w, const S& s) {
+  return ordNubOnOf<A>(w, detail::SelfKey{}, s);
+}
+template <class A = void, class W, class KeyFn, class S>
+S hashNubOnOf(const W& w, KeyFn key, const S& s) {
+  using E = std::conditional_t<std::is_void_v<A>, ArgOf<S>, A>;
+  using K = std::decay_t<ResultOf<KeyFn&, const E&>>;
+  return detail::nubOf<hashset::HashSet<K>>(
+      w, std::move(key), s, [](const K& k, const hashset::HashSet<K>& t) { return hashset::insertMember(k, t); });
+}
+template <class A = void, class W, class S>
+S hashNubOf(const W& w, const S& s) {
+  return hashNubOnOf<A>(w, detail::SelfKey{}, s);
+}
+
+}  // namespace strata::cullable
