@@ -283,4 +283,5 @@ auto ifilterA(P&& p, const FA& xs) {
 
 #include "Cullable/Containers.hpp"
 #include "Cullable/Combinators.hpp"
+#include "Cullable/Wrapped.hpp"
 #include "Cullable/Nub.hpp"

@@ -92,3 +92,20 @@ TEST(TraversalsOf, ThroughAnyFilterLikeTraversal) {
 
 }  // namespace
 }  // namespace strata::cullable
+
+namespace strata::cullable {
+namespace {
+
+TEST(WrappedFoldableFilters, ThroughFoldAndAlternative) {
+  List<Int> xs{6, 3, -4, 9, 12, 1, 0, 8};
+  checkLaws(wrapFilterable(xs), [](const auto& c) { return elems(c.unwrapFoldable); });
+  EXPECT_EQ(cullable::mapMaybe(halfEven, wrapFilterable(Just(Int(4)))).unwrapFoldable, Just(Int(2)));
+  EXPECT_EQ(cullable::mapMaybe(halfEven, wrapFilterable(Just(Int(3)))).unwrapFoldable, Maybe<Int>());
+  EXPECT_TRUE(cullable::filter([](Int) { return true; }, wrapFilterable(List<Int>())).unwrapFoldable.null());
+  // Indices are the list's own, dropped elements counted.
+  EXPECT_EQ(cullable::ifilter([](Int i, Int) { return i % 2 == 1; }, wrapFilterable(List<Int>{10, 20, 30, 40})).unwrapFoldable,
+            (List<Int>{20, 40}));
+}
+
+}  // namespace
+}  // namespace strata::cullable
