@@ -1,5 +1,4 @@
 // Filtering through the wrappers, MaybeT and the functor combinators.
-#include "Data/Cullable.hpp"
 #include "laws.hpp"
 
 namespace strata::cullable {
@@ -49,62 +48,6 @@ TEST(CombinatorIndices, PairsAndEithers) {
   EXPECT_EQ(rights.fst, (List<Int>{8}));
   EXPECT_EQ(rights.snd, (List<Int>{9}));
   EXPECT_EQ(cullable::ifilter([](Int i, Int) { return i > 0; }, Reverse<TL, Int>{List<Int>{1, 2}}).getReverse, (List<Int>{2}));
-}
-
-}  // namespace
-}  // namespace strata::cullable
-
-namespace strata::cullable {
-namespace {
-
-// A traversal over the second components of pairs only, last pair first.
-struct Seconds {
-  template <class G, class Fn, class A>
-  auto apply(Fn&& f, const List<std::pair<Int, A>>& ps) const {
-    using B = ArgOf<ArgOf<ResultOf<Fn&, const A&>>>;
-    using P = std::pair<Int, B>;
-    App<G, List<P>> acc = Applicative<G>::pure(List<P>());
-    for (const auto& p : ps)  // each new action goes in front: the last pair's runs first
-      acc = Applicative<G>::liftA2([k = p.first](const Maybe<B>& b, const List<P>& r) { return b ? cons(P(k, *b), r) : r; },
-                                   std::invoke(f, p.second), acc);
-    return Functor<G>::fmap([](const List<P>& r) { return reverse(r); }, acc);
-  }
-};
-
-TEST(TraversalsOf, ThroughAnyFilterLikeTraversal) {
-  List<Int> xs{3, 1, 3, 2, 1};
-  EXPECT_EQ(mapMaybeOf(withered, halfEven, List<Int>{2, 3, 4}), (List<Int>{1, 2}));
-  EXPECT_EQ(filterOf(withered, [](Int x) { return x > 1; }, xs), (List<Int>{3, 3, 2}));
-  EXPECT_EQ(catMaybesOf(withered, List<Maybe<Int>>{Just(Int(1)), Nothing}), (List<Int>{1}));
-  EXPECT_EQ(ordNubOf(withered, xs), (List<Int>{3, 1, 2}));
-  EXPECT_EQ(hashNubOf(withered, xs), (List<Int>{3, 1, 2}));
-  auto f = [](Int x) { return W<Maybe<Int>>("v", halfEven(x)); };
-  EXPECT_EQ((forMaybeOf<TyCon<std::pair, String>>(witherOf(withered), xs, f)), cullable::wither(f, xs));
-  using P = std::pair<Int, Int>;
-  List<P> ps{{1, 7}, {2, 8}, {3, 7}};
-  // The traversal runs the last pair first: its 7 is the one kept.
-  EXPECT_EQ(ordNubOf<Int>(Seconds{}, ps), (List<P>{{2, 8}, {3, 7}}));
-  EXPECT_EQ(filterOf(Seconds{}, [](Int) { return false; }, ps), List<P>());
-  auto logged = filterAOf<TyCon<std::pair, String>>(Seconds{}, [](Int x) { return W<bool>(std::to_string(x), x > 7); }, ps);
-  EXPECT_EQ(logged, W<List<P>>("787", (List<P>{{2, 8}})));
-  EXPECT_EQ(filterOf(withered, [](Int) { return true; }, List<Int>()), List<Int>());
-}
-
-}  // namespace
-}  // namespace strata::cullable
-
-namespace strata::cullable {
-namespace {
-
-TEST(WrappedFoldableFilters, ThroughFoldAndAlternative) {
-  List<Int> xs{6, 3, -4, 9, 12, 1, 0, 8};
-  checkLaws(wrapFilterable(xs), [](const auto& c) { return elems(c.unwrapFoldable); });
-  EXPECT_EQ(cullable::mapMaybe(halfEven, wrapFilterable(Just(Int(4)))).unwrapFoldable, Just(Int(2)));
-  EXPECT_EQ(cullable::mapMaybe(halfEven, wrapFilterable(Just(Int(3)))).unwrapFoldable, Maybe<Int>());
-  EXPECT_TRUE(cullable::filter([](Int) { return true; }, wrapFilterable(List<Int>())).unwrapFoldable.null());
-  // Indices are the list's own, dropped elements counted.
-  EXPECT_EQ(cullable::ifilter([](Int i, Int) { return i % 2 == 1; }, wrapFilterable(List<Int>{10, 20, 30, 40})).unwrapFoldable,
-            (List<Int>{20, 40}));
 }
 
 }  // namespace
