@@ -176,7 +176,7 @@ struct CullableWithIndexDefaults {
 template <class F>
 concept IsFilterable = requires { Filterable<F>::template complete<>(); } && Filterable<F>::template complete<>();
 template <class F>
-concept IsCullable = IsFilterable<F> && IsTraversable<F> && requires { typename Cullable<F>::filterable; };
+concept IsCullable = IsFilterable<F> && requires { typename Cullable<F>::filterable; };
 template <class F>
 concept IsFilterableWithIndex = IsFilterable<F> && requires { typename FilterableWithIndex<F>::Index; };
 template <class F>
@@ -284,4 +284,5 @@ auto ifilterA(P&& p, const FA& xs) {
 #include "Cullable/Containers.hpp"
 #include "Cullable/Combinators.hpp"
 #include "Cullable/Wrapped.hpp"
+#include "Cullable/Forms.hpp"
 #include "Cullable/Nub.hpp"
