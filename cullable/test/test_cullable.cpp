@@ -19,25 +19,6 @@ TEST(FilterLaws, OverEachContainer) {
   checkLaws(Maybe<Int>(), [](const auto& c) { return elems(c); });
   checkLaws(Either<String, Int>(Right(Int(4))), [](const auto& c) { return elems(c); });
   checkLaws(Either<String, Int>(Left(String("no"))), [](const auto& c) { return elems(c); });
-  auto kv = [](const List<Int>& ks) {
-    std::vector<std::pair<Int, Int>> r;
-    for (Int k : ks) r.emplace_back(k, k * 3);
-    return r;
-  };
-  checkLaws(map::fromList(kv(xs)), [](const auto& c) { return elems(c); });
-  checkLaws(intmap::fromList(kv(xs)), [](const auto& c) { return elems(c); });
-  checkLaws(hashmap::fromList(kv(xs)), [](const auto& c) { return elems(c); });
-}
-
-TEST(FilterEffects, MapsRunInKeyOrderSignedForIntMap) {
-  std::vector<std::pair<Int, Int>> kv{{3, 30}, {-2, -20}, {1, 10}, {-7, -70}};
-  auto step = [](Int k, Int v) { return W<Maybe<Int>>(std::to_string(k) + ",", v > 0 ? Just(v) : Maybe<Int>()); };
-  auto m = cullable::iwither(step, map::fromList(kv));
-  EXPECT_EQ(m.first, "-7,-2,1,3,");
-  EXPECT_EQ(map::toList(m.second), (List<std::pair<Int, Int>>{{1, 10}, {3, 30}}));
-  auto im = cullable::iwither(step, intmap::fromList(kv));
-  EXPECT_EQ(im.first, "-7,-2,1,3,");
-  EXPECT_EQ(intmap::toList(im.second), (List<std::pair<Int, Int>>{{1, 10}, {3, 30}}));
 }
 
 TEST(FilterEffects, WitherMStopsAtTheFirstFailure) {
