@@ -65,11 +65,11 @@ void BM_StdMapHinted(benchmark::State& st) {
 }
 void BM_OrdNub(benchmark::State& st) {
   List<Int> xs(ints(kNub, kDistinct));
-  for (auto _ : st) benchmark::DoNotOptimize(cullable::ordNub(xs).length());
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(cullable::ordNub(xs)));
 }
 void BM_HashNub(benchmark::State& st) {
   List<Int> xs(ints(kNub, kDistinct));
-  for (auto _ : st) benchmark::DoNotOptimize(cullable::hashNub(xs).length());
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(cullable::hashNub(xs)));
 }
 void BM_StdSetNub(benchmark::State& st) {
   auto v = ints(kNub, kDistinct);
