@@ -2,6 +2,7 @@
 // indices that survive dropping, and duplicate removal.
 #include <gtest/gtest.h>
 
+#include "Data/Cullable.hpp"
 #include "laws.hpp"
 
 namespace strata::cullable {
@@ -31,6 +32,31 @@ TEST(FilterEffects, WitherMStopsAtTheFirstFailure) {
   EXPECT_EQ(cullable::witherM(f, List<Int>{2, 3, -1, 4, 5}), Maybe<List<Int>>());
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(cullable::witherM(f, List<Int>{2, 3, 4}), Just(List<Int>{1, 2}));
+}
+
+TEST(FilterEffects, EndlessListsUnderLazyActionTypes) {
+  auto keepOdd = [](Int x) { return x % 2 != 0 ? Just(x) : Maybe<Int>(); };
+  auto inId = cullable::wither([&](Int x) { return Identity(keepOdd(x)); }, rangeFrom(Int(0)));
+  EXPECT_EQ(take(3, inId.runIdentity), (List<Int>{1, 3, 5}));
+  auto idM = cullable::witherM([&](Int x) { return Identity(keepOdd(x)); }, rangeFrom(Int(0)));
+  EXPECT_EQ(take(2, idM.runIdentity), (List<Int>{1, 3}));
+  // A counter in the lazy state: each action sees the count the ones before it left.
+  using St = TyCon<StateT, Int, TyIdentity>;
+  auto counted = [](Int x) {
+    return state<Int>([x](Int n) { return std::pair<Maybe<Int>, Int>(n % 3 == 0 ? Just(x * 10 + n) : Maybe<Int>(), n + 1); });
+  };
+  auto tests = [](Int x) { return state<Int>([x](Int n) { return std::pair<bool, Int>(x > 2, n + 1); }); };
+  EXPECT_EQ(take(3, evalState(cullable::wither<St>(counted, rangeFrom(Int(1))), Int(0))), (List<Int>{10, 43, 76}));
+  EXPECT_EQ(take(3, evalState(cullable::witherM<St>(counted, rangeFrom(Int(1))), Int(0))), (List<Int>{10, 43, 76}));
+  EXPECT_EQ(take(2, evalState(cullable::filterA<St>(tests, rangeFrom(Int(1))), Int(0))), (List<Int>{3, 4}));
+  // Finite containers through the same loop, and the final state.
+  List<Int> xs{1, 2, 3, 4, 5};
+  auto both = runState(cullable::wither<St>(counted, xs), Int(0));
+  EXPECT_EQ(both.first.force(), (List<Int>{10, 43}));
+  EXPECT_EQ(both.second.force(), 5);
+  EXPECT_EQ(elems(evalState(cullable::wither<St>(counted, seq::fromList(xs)), Int(0))), (std::vector<Int>{10, 43}));
+  EXPECT_EQ(elems(evalState(cullable::filterA<St>(tests, vector::fromList(xs)), Int(0))), (std::vector<Int>{3, 4, 5}));
+  EXPECT_EQ(take(2, ordNubOf(withered, cycle(List<Int>{7, 8})) ), (List<Int>{7, 8}));
 }
 
 TEST(FilterIndices, SurviveDropping) {

@@ -44,6 +44,32 @@ TEST(TraversalsOf, ThroughAnyFilterLikeTraversal) {
   EXPECT_EQ(filterOf(withered, [](Int) { return true; }, List<Int>()), List<Int>());
 }
 
+
+TEST(TraversalsOf, PeatReplaysAtAnyActionType) {
+  List<Int> xs{6, 3, -4, 9, 12};
+  auto cloned = cloneFilter(withered);
+  EXPECT_EQ(cloned.apply<TyIdentity>([](Int x) { return Identity(halfEven(x)); }, xs).runIdentity,
+            mapMaybeOf(withered, halfEven, xs));
+  auto logged = [](Int x) { return W<Maybe<Int>>(std::to_string(x) + ",", halfEven(x)); };
+  EXPECT_EQ((cloned.apply<TyCon<std::pair, String>>(logged, xs)), cullable::wither(logged, xs));
+  // The order of the cloned traversal's combination is kept: last pair first.
+  using P = std::pair<Int, Int>;
+  List<P> ps{{1, 7}, {2, 8}, {3, 9}};
+  auto f = [](Int x) { return W<Maybe<Int>>(std::to_string(x), x == 8 ? Maybe<Int>() : Just(x)); };
+  EXPECT_EQ((cloneFilter<Int>(Seconds{}).apply<TyCon<std::pair, String>>(f, ps)), W<List<P>>("987", (List<P>{{1, 7}, {3, 9}})));
+  // pure never calls the element function; both operands of liftA2 get the same one.
+  using Pt = TyCon<Peat, Int, Int>;
+  int calls = 0;
+  auto counting = [&calls](Int x) { ++calls; return W<Maybe<Int>>(std::to_string(x), Just(x)); };
+  auto none = Applicative<Pt>::pure(String("p"));
+  EXPECT_EQ((runPeat<TyCon<std::pair, String>>(none, counting)), W<String>("", "p"));
+  EXPECT_EQ(calls, 0);
+  auto one = [](Int a) { return Peat<Int, Int, Maybe<Int>>{detail::PeatRope<Int>::one(a), [](const Maybe<Int>* r) { return r[0]; }}; };
+  auto both = Applicative<Pt>::liftA2([](const Maybe<Int>& a, const Maybe<Int>& b) { return *a - *b; }, one(5), one(2));
+  EXPECT_EQ((runPeat<TyCon<std::pair, String>>(both, counting)), W<Int>("52", 3));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(runPeat<TyIdentity>(fmap([](Int d) { return d * 2; }, both), [](Int x) { return Identity(Just(x + 1)); }).runIdentity, 6);
+}
 }  // namespace
 }  // namespace strata::cullable
 

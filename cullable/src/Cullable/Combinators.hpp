@@ -44,6 +44,20 @@ struct WrapperCullable : CullableDefaults<Cullable<TyCon<W, F>>, TyCon<W, F>> {
     return Functor<G>::fmap([](const App<F, B>& y) { return W<F, B>{y}; },
                             Cullable<F>::template wither<G>(std::forward<Fn>(f), inner));
   }
+  // F's own monadic loop, which may stop at a failed action.
+  template <class M, class Fn, class A>
+  static auto witherM(Fn&& f, const W<F, A>& x) {
+    using B = KeptAOf<Fn, A>;
+    const auto& [inner] = x;
+    return Functor<M>::fmap([](const App<F, B>& y) { return W<F, B>{y}; },
+                            Cullable<F>::template witherM<M>(std::forward<Fn>(f), inner));
+  }
+  template <class G, class P, class A>
+  static auto filterA(P&& p, const W<F, A>& x) {
+    const auto& [inner] = x;
+    return Functor<G>::fmap([](const App<F, A>& y) { return W<F, A>{y}; },
+                            Cullable<F>::template filterA<G>(std::forward<P>(p), inner));
+  }
 };
 }  // namespace detail
 

@@ -6,8 +6,10 @@
 //   auto e = cullable::filter(p, Either<String, Int>(Right(Int(3))));  // Left "" when p fails
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Data/HashMap.hpp"
 #include "strata/Data/IntMap.hpp"
 #include "strata/Data/List.hpp"
@@ -24,32 +26,99 @@ using KeptOf = ArgOf<ResultOf<Fn&, const A&>>;             // B of f: A -> Maybe
 template <class Fn, class A>
 using KeptAOf = ArgOf<ArgOf<ResultOf<Fn&, const A&>>>;     // B of f: A -> G (Maybe B)
 
-// The element actions are made front to back, then combined with liftA2
-// from the back, so the effects run in list order without a C++ frame per
-// element. Finite lists only.
+// Action types whose list traversal is produced on demand, one element
+// action run per result cell, so an endless list works: the identity action
+// type and the lazy state action type over it. Their liftA2 builds and runs
+// its second operand at once, so the generic loop could not stop.
+template <class G>
+struct LazyListLoop {};
+template <>
+struct LazyListLoop<TyIdentity> {
+  template <class Fn, class A>
+  static auto traverse(Fn f, const List<A>& xs) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    return Identity<List<B>>(list::map([f](const A& x) { return B(std::invoke(f, x).runIdentity); }, xs));
+  }
+};
+template <class Fn, class A, class B, class S>
+struct LazyStateStep {
+  [[no_unique_address]] Fn f;
+  std::shared_ptr<Lazy<S>> now;  // the state the actions so far have left
+  strata::detail::ListCursor<A> xs;
+  void operator()(strata::detail::ListOut<B>& out) {
+    const A* x = xs.first();
+    if (!x) return;
+    LazyPair<B, S> p = std::invoke(f, *x).runStateT(*now).runIdentity;
+    *now = p.second;
+    xs.drop1();
+    out.yield(B(p.first.force()));
+  }
+};
+template <class S>
+struct LazyListLoop<TyCon<StateT, S, TyIdentity>> {
+  template <class Fn, class A>
+  static auto traverse(Fn f, const List<A>& xs) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    return StateT<S, TyIdentity, List<B>>{[f, xs](Lazy<S> s) {
+      auto now = std::make_shared<Lazy<S>>(std::move(s));
+      List<B> out = strata::detail::ListCore::generate<B, LazyStateStep<Fn, A, B, S>>(f, now, xs);
+      // The final state is the one the last element's action leaves.
+      Lazy<S> end = lazy([out, now] {
+        for (const B& b : out) (void)b;
+        return S(now->force());
+      });
+      return Identity<LazyPair<List<B>, S>>(LazyPair<List<B>, S>(Lazy<List<B>>::ready(out), end));
+    }};
+  }
+};
+template <class G, class Fn, class A>
+concept HasLazyListLoop = requires(const Fn& f, const List<A>& xs) { LazyListLoop<G>::traverse(f, xs); };
+
+// The element actions combined in list order. Where the action type has a
+// loop of its own (produced on demand, or IO's one node) it runs the list;
+// otherwise the actions are made front to back and combined with liftA2
+// from the back, as the platform's list traversal does: effects in list
+// order, no C++ frame per element, finite lists only.
 template <class G, class B, class Fn, class A>
 App<G, List<B>> witherList(Fn& f, const List<A>& xs) {
   using GM = ResultOf<Fn&, const A&>;
-  std::vector<GM> es;
-  for (const A& x : xs) es.push_back(std::invoke(f, x));
-  App<G, List<B>> acc = Applicative<G>::template pure<List<B>>(List<B>());
-  for (auto e = es.rbegin(); e != es.rend(); ++e)
-    acc = Applicative<G>::liftA2([](const Maybe<B>& m, const List<B>& bs) { return m ? cons(*m, bs) : bs; }, *e, acc);
-  return acc;
+  auto keepJusts = [](const List<Maybe<B>>& ms) { return strata::catMaybes(ms); };
+  if constexpr (HasLazyListLoop<G, std::decay_t<Fn>, A>) {
+    return Functor<G>::fmap(keepJusts, LazyListLoop<G>::traverse(std::decay_t<Fn>(f), xs));
+  } else if constexpr (requires { Applicative<G>::traverseList(f, xs); }) {
+    return Functor<G>::fmap(keepJusts, Applicative<G>::traverseList(f, xs));
+  } else {
+    std::vector<GM> es;
+    for (const A& x : xs) es.push_back(std::invoke(f, x));
+    App<G, List<B>> acc = Applicative<G>::template pure<List<B>>(List<B>());
+    for (auto e = es.rbegin(); e != es.rend(); ++e)
+      acc = Applicative<G>::liftA2([](const Maybe<B>& m, const List<B>& bs) { return m ? cons(*m, bs) : bs; }, *e, acc);
+    return acc;
+  }
 }
 
 // Bound element by element: a monad that stops at a failed action never
 // runs the actions of later elements.
 template <class M, class B, class Fn, class A>
-App<M, List<B>> witherMList(const Fn& f, const List<A>& xs) {
+App<M, List<B>> witherMBind(const Fn& f, const List<A>& xs) {
   auto p = strata::detail::ListCore::pos(xs);
   if (!p.elem) return Applicative<M>::template pure<List<B>>(List<B>());
   List<A> rest = strata::detail::ListCore::rest(p);
   return Monad<M>::bind(std::invoke(f, *p.elem), [f, rest](const Maybe<B>& m) -> App<M, List<B>> {
-    App<M, List<B>> r = witherMList<M, B>(f, rest);
+    App<M, List<B>> r = witherMBind<M, B>(f, rest);
     if (!m) return r;
     return Functor<M>::fmap([y = *m](const List<B>& ys) { return cons(y, ys); }, r);
   });
+}
+template <class M, class B, class Fn, class A>
+App<M, List<B>> witherMList(const Fn& f, const List<A>& xs) {
+  // A monad that never stops early and runs on demand: the same loop.
+  if constexpr (HasLazyListLoop<M, Fn, A>) {
+    Fn g = f;
+    return witherList<M, B>(g, xs);
+  } else {
+    return witherMBind<M, B>(f, xs);
+  }
 }
 }  // namespace detail
 

@@ -7,9 +7,10 @@
 //   cullable::hashNubOn([](const P& p) { return p.first; }, ps);
 #pragma once
 
-#include <memory>
 #include <set>
 #include <unordered_set>
+
+#include "strata/Data/Set.hpp"
 
 namespace strata::cullable {
 
@@ -58,48 +59,87 @@ List<T> nubList(KeyFn key, List<T> xs) {
   return strata::detail::ListCore::generate<T, NubStep<Set, KeyFn, T>>(std::move(key), Set(), std::move(xs));
 }
 
-// Other containers: one membership test and insertion per element, in the
-// container's own traversal order (mapMaybe visits it in that order).
-template <class Set, class KeyFn, class FA>
-FA nubOther(KeyFn key, const FA& xs) {
-  auto seen = std::make_shared<Set>();
-  using A = ArgOf<FA>;
-  return Filterable<TagOf<FA>>::mapMaybe(
-      [seen, key](const A& x) -> Maybe<A> {
-        if (seen->insert(std::invoke(key, x)).second) return x;
-        return Nothing;
-      },
-      xs);
+// Each element's action tests and inserts its key in the set the earlier
+// actions left, in one pass; the traversal orders the actions, so the
+// element kept for a key is the first in that order. Run in the lazy state
+// action type from the empty set; the final set is never examined.
+template <class Set, class Trav, class KeyFn, class S, class InsertMember>
+S nubOf(const Trav& w, KeyFn key, const S& s, InsertMember insertMember) {
+  using St = TyCon<StateT, Set, TyIdentity>;
+  auto step = [key = std::move(key), insertMember](const auto& a) {
+    using A = std::decay_t<decltype(a)>;
+    return state<Set>([key, insertMember, a](const Set& seen) {
+      auto [was, next] = insertMember(std::invoke(key, a), seen);
+      return std::pair<Maybe<A>, Set>(was ? Maybe<A>() : Maybe<A>(a), was ? seen : std::move(next));
+    });
+  };
+  return evalState(w.template apply<St>(step, s), Set());
 }
-template <template <class...> class SetT, class KeyFn, class FA>
+struct OrdInsert {
+  template <class K>
+  auto operator()(const K& k, const set::Set<K>& t) const {
+    return set::insertMember(k, t);
+  }
+};
+struct HashInsert {
+  template <class K>
+  auto operator()(const K& k, const hashset::HashSet<K>& t) const {
+    return hashset::insertMember(k, t);
+  }
+};
+// The container's own witherM, as a traversal.
+struct WitheringM {
+  template <class M, class Fn, class S>
+  auto apply(Fn&& f, const S& s) const {
+    return Cullable<TagOf<S>>::template witherM<M>(std::forward<Fn>(f), s);
+  }
+};
+
+// Lists keep their set in the producer of the result list and vectors in a
+// strict pass: the same elements kept, in the same order, and as lazily, as
+// witherM in the lazy state action type gives, without a C++ frame per
+// element. Every other container runs its witherM, whose order (reversed
+// under Reverse, the left part of a product first) decides what stays.
+template <bool Hashed, class KeyFn, class FA>
 FA nubBy(KeyFn key, const FA& xs) {
   using K = std::decay_t<ResultOf<KeyFn&, const ArgOf<FA>&>>;
-  using Set = std::conditional_t<std::is_same_v<SetT<int>, std::set<int>>, std::set<K>,
-                                 std::unordered_set<K, HashOf<K>>>;
-  if constexpr (std::is_same_v<TagOf<FA>, TyCon<List>>) return nubList<Set>(std::move(key), xs);
-  else return nubOther<Set>(std::move(key), xs);
+  using A = ArgOf<FA>;
+  using Seen = std::conditional_t<Hashed, std::unordered_set<K, HashOf<K>>, std::set<K>>;
+  if constexpr (std::is_same_v<TagOf<FA>, TyCon<List>>) {
+    return nubList<Seen>(std::move(key), xs);
+  } else if constexpr (std::is_same_v<TagOf<FA>, TyCon<vector::Vector>>) {
+    Seen seen;
+    return vector::mapMaybe([&seen, &key](const A& x) -> Maybe<A> {
+      if (seen.insert(std::invoke(key, x)).second) return x;
+      return Nothing;
+    }, xs);
+  } else if constexpr (Hashed) {
+    return nubOf<hashset::HashSet<K>>(WitheringM{}, std::move(key), xs, HashInsert{});
+  } else {
+    return nubOf<set::Set<K>>(WitheringM{}, std::move(key), xs, OrdInsert{});
+  }
 }
 }  // namespace detail
 
 template <class KeyFn, class FA>
   requires IsCullable<TagOf<FA>>
 FA ordNubOn(KeyFn key, const FA& xs) {
-  return detail::nubBy<std::set>(std::move(key), xs);
+  return detail::nubBy<false>(std::move(key), xs);
 }
 template <class FA>
   requires IsCullable<TagOf<FA>>
 FA ordNub(const FA& xs) {
-  return detail::nubBy<std::set>(detail::SelfKey{}, xs);
+  return detail::nubBy<false>(detail::SelfKey{}, xs);
 }
 template <class KeyFn, class FA>
   requires IsCullable<TagOf<FA>>
 FA hashNubOn(KeyFn key, const FA& xs) {
-  return detail::nubBy<std::unordered_set>(std::move(key), xs);
+  return detail::nubBy<true>(std::move(key), xs);
 }
 template <class FA>
   requires IsCullable<TagOf<FA>>
 FA hashNub(const FA& xs) {
-  return detail::nubBy<std::unordered_set>(detail::SelfKey{}, xs);
+  return detail::nubBy<true>(detail::SelfKey{}, xs);
 }
 
 }  // namespace strata::cullable
