@@ -26,9 +26,7 @@
 #pragma once
 
 #include <functional>
-#include <set>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 
 #include "WithIndex.hpp"

@@ -10,6 +10,26 @@ namespace {
 
 using namespace test;
 
+// Keys whose hashes are all equal.
+struct Clash {
+  Int v;
+  friend bool operator==(const Clash&, const Clash&) = default;
+  friend auto operator<=>(const Clash&, const Clash&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Clash& c) { return o << c.v; }
+};
+}  // namespace
+}  // namespace strata::cullable
+
+template <>
+struct strata::hashable::Hashable<strata::cullable::Clash>
+    : strata::hashable::HashableDefaults<strata::hashable::Hashable<strata::cullable::Clash>, strata::cullable::Clash> {
+  static Int hashWithSalt(Int s, const cullable::Clash&) { return s; }
+  static Int hash(const cullable::Clash&) { return 7; }
+};
+
+namespace strata::cullable {
+namespace {
+
 TEST(FilterLaws, OverEachContainer) {
   List<Int> xs{6, 3, -4, 9, 12, 1, 0, 8};
   checkLaws(xs, [](const auto& c) { return elems(c); });
@@ -111,6 +131,14 @@ TEST(Nub, KeepsFirstOccurrencesLazily) {
   EXPECT_EQ(take(4, ordNub(rangeFrom(Int(0)))), (List<Int>{0, 1, 2, 3}));
   EXPECT_EQ(take(2, hashNub(cycle(List<Int>{1, 2}))), (List<Int>{1, 2}));
   EXPECT_EQ(elems(ordNub(vector::fromList(xs))), (std::vector<Int>{3, 1, 2}));
+  // Equality decides, not the hash: keys that all hash alike stay apart,
+  // through the list walk and through the hash set of the other containers.
+  List<Clash> clashes{{1}, {2}, {1}, {3}, {2}};
+  EXPECT_EQ(hashNub(clashes), (List<Clash>{{1}, {2}, {3}}));
+  EXPECT_EQ(hashNub(Reverse<TyCon<List>, Clash>{clashes}).getReverse, (List<Clash>{{1}, {3}, {2}}));
+  // Past many table growths, keys far apart and keys next to each other.
+  auto spread = take(6000, cycle(fmap([](Int i) { return i * (Int(1) << 40) + i % 7; }, rangeFromTo(Int(0), Int(2999)))));
+  EXPECT_EQ(hashNub(spread), take(3000, spread));
   // A million elements: no C++ frame per element.
   auto big = take(1000000, cycle(List<Int>{5, 4, 5, 3}));
   EXPECT_EQ(hashNub(big), (List<Int>{5, 4, 3}));

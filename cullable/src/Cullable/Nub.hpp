@@ -7,8 +7,10 @@
 //   cullable::hashNubOn([](const P& p) { return p.first; }, ps);
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <set>
-#include <unordered_set>
+#include <vector>
 
 #include "strata/Data/Set.hpp"
 
@@ -24,27 +26,69 @@ struct BoolPair {
 };
 
 namespace detail {
+// The keys seen so far by a hash-based walk: open addressing with linear
+// probing in a power-of-two table at most half full, the slot taken from
+// the high bits of the hash times an odd constant, so that hashes which
+// differ in any bits spread (the platform's integer hash is the identity).
+// add is one probe sequence that finds the key or the free slot it takes;
+// a key costs no allocation of its own.
 template <class K>
-struct HashOf {
-  std::size_t operator()(const K& k) const { return static_cast<std::size_t>(hashset::detail_::hashOf(k)); }
-};
+class FlatSeen {
+ public:
+  // Whether k was new (it is held from now on).
+  bool add(const K& k) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    std::size_t i = slotOf(k);
+    while (slots_[i]) {
+      if (*slots_[i] == k) return false;
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i].emplace(k);
+    ++used_;
+    return true;
+  }
 
-// Walks the input until an element with an unseen key, yields it.
+ private:
+  std::size_t slotOf(const K& k) const {
+    const auto h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k));
+    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void grow() {
+    std::vector<Maybe<K>> old(slots_.empty() ? 16 : 2 * slots_.size());
+    old.swap(slots_);
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+    used_ = 0;
+    for (auto& k : old)
+      if (k) add(*k);
+  }
+  std::vector<Maybe<K>> slots_;
+  std::size_t used_ = 0;
+  unsigned shift_ = 64;
+};
+template <class K>
+bool addNew(FlatSeen<K>& s, const K& k) {
+  return s.add(k);
+}
+template <class K>
+bool addNew(std::set<K>& s, K k) {
+  return s.insert(std::move(k)).second;
+}
+
+// Walks the input until an element with an unseen key, yields it. The walk
+// is the list's own iterator, which runs through a packed segment by
+// pointer and frees the cells it alone holds as it leaves them; it steps
+// past a yielded element only when the next one is asked for.
 template <class Set, class KeyFn, class T>
 struct NubStep {
   [[no_unique_address]] KeyFn key;
   Set seen;
-  strata::detail::ListCursor<T> xs;
+  List<T> start;
+  Maybe<typename List<T>::iterator> at;
   void operator()(strata::detail::ListOut<T>& out) {
-    while (const T* x = xs.first()) {
-      bool fresh = seen.insert(std::invoke(key, *x)).second;
-      if (fresh) {
-        T y = *x;
-        xs.drop1();
-        out.yield(std::move(y));
-        return;
-      }
-      xs.drop1();
+    if (!at) at.emplace(std::move(start).begin());
+    else ++*at;
+    for (auto& it = *at; it != typename List<T>::iterator(); ++it) {
+      if (addNew(seen, std::invoke(key, *it))) return out.yield(T(*it));
     }
   }
 };
@@ -56,7 +100,7 @@ struct SelfKey {
 };
 template <class Set, class KeyFn, class T>
 List<T> nubList(KeyFn key, List<T> xs) {
-  return strata::detail::ListCore::generate<T, NubStep<Set, KeyFn, T>>(std::move(key), Set(), std::move(xs));
+  return strata::detail::ListCore::generate<T, NubStep<Set, KeyFn, T>>(std::move(key), Set(), std::move(xs), Nothing);
 }
 
 // Each element's action tests and inserts its key in the set the earlier
@@ -104,13 +148,13 @@ template <bool Hashed, class KeyFn, class FA>
 FA nubBy(KeyFn key, const FA& xs) {
   using K = std::decay_t<ResultOf<KeyFn&, const ArgOf<FA>&>>;
   using A = ArgOf<FA>;
-  using Seen = std::conditional_t<Hashed, std::unordered_set<K, HashOf<K>>, std::set<K>>;
+  using Seen = std::conditional_t<Hashed, FlatSeen<K>, std::set<K>>;
   if constexpr (std::is_same_v<TagOf<FA>, TyCon<List>>) {
     return nubList<Seen>(std::move(key), xs);
   } else if constexpr (std::is_same_v<TagOf<FA>, TyCon<vector::Vector>>) {
     Seen seen;
     return vector::mapMaybe([&seen, &key](const A& x) -> Maybe<A> {
-      if (seen.insert(std::invoke(key, x)).second) return x;
+      if (addNew(seen, std::invoke(key, x))) return x;
       return Nothing;
     }, xs);
   } else if constexpr (Hashed) {
