@@ -1,7 +1,8 @@
-// Duplicate removal: the first element of each key stays, later ones with
-// an equal key are dropped, in order; the list forms are lazy and keep
-// their state in the producer of the result, so endless lists work and a
-// long list needs no C++ frame per element.
+// Duplicate removal: of the elements with equal keys, the one whose action
+// comes first in the container's witherM stays (for lists, sequences and
+// vectors the first in position), later ones are dropped, the kept ones in
+// order. Lists are lazy and keep their set in the producer of the result,
+// so endless lists work and a long list needs no C++ frame per element.
 //
 //   cullable::ordNub(List<Int>{3, 1, 3, 2, 1});                  // [3, 1, 2]
 //   cullable::hashNubOn([](const P& p) { return p.first; }, ps);

@@ -3,11 +3,13 @@
 // and a structure, and gives G of the rebuilt structure. It is stored as a
 // callable generic in G (a struct with `template <class G> apply(f, s)`),
 // so one traversal serves at every action type; `withered` is the
-// container's own wither.
+// container's own wither. A Peat records a traversal's run to replay it at
+// any action type; cloneFilter makes a traversal fixed at Peat general again.
 //
 //   auto ys = cullable::mapMaybeOf(cullable::withered, f, xs);
 //   auto zs = cullable::ordNubOf(cullable::withered, xs);        // first occurrences
 //   auto m  = cullable::filterAOf<TyMaybe>(w, p, s);
+//   auto g  = cullable::cloneFilter(w);  g.apply<G>(h, s) at any applicative G
 #pragma once
 
 #include <memory>
