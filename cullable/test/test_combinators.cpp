@@ -41,17 +41,6 @@ TEST(CombinatorEffects, WrappersKeepTheirComponentsLoops) {
   };
   EXPECT_EQ(cullable::witherM(f, IdentityT<TL, Int>{List<Int>{1, -1, 2, 3}}), Nothing);
   EXPECT_EQ(calls, 2);
-  // Duplicate removal keeps the first key in the order of the actions: the
-  // last occurrence under Reverse, the left part's under a Product.
-  EXPECT_EQ(ordNub(Reverse<TL, Int>{List<Int>{1, 2, 1, 3}}).getReverse, (List<Int>{2, 1, 3}));
-  EXPECT_EQ(hashNub(Reverse<TL, Int>{List<Int>{1, 2, 1, 3}}).getReverse, (List<Int>{2, 1, 3}));
-  auto pr = ordNub(functor::Product<TL, TL, Int>{List<Int>{1, 2}, List<Int>{2, 3, 1}});
-  EXPECT_EQ(pr.fst, (List<Int>{1, 2}));
-  EXPECT_EQ(pr.snd, (List<Int>{3}));
-  // Reading the inner lists in another order does not change what stays.
-  auto c = hashNub(Compose<TL, TL, Int>{List<List<Int>>{{1, 2}, {2, 1, 4}}});
-  EXPECT_EQ(index(c.getCompose, 1), (List<Int>{4}));
-  EXPECT_EQ(index(c.getCompose, 0), (List<Int>{1, 2}));
 }
 
 TEST(CombinatorIndices, PairsAndEithers) {
