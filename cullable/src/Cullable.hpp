@@ -171,6 +171,68 @@ struct CullableWithIndexDefaults {
   }
 };
 
+namespace detail {
+// One of wither, witherM and filterA applied to a part with the part's own
+// record, with the traversal of an outer container that goes with it (mapM
+// for witherM, traverse for the others): one body serves all three for a
+// composite type, and each part's own operation is the one called.
+template <class H, class Fn>
+struct WitherPart {
+  using action = H;
+  Fn f;
+  template <class T, class X>
+  auto run(const X& x) const {
+    return Cullable<T>::template wither<H>(f, x);
+  }
+  template <class T, class Each, class X>
+  static auto across(Each&& each, const X& x) {
+    return Traversable<T>::template traverse<H>(std::forward<Each>(each), x);
+  }
+};
+template <class M, class Fn>
+struct WitherMPart {
+  using action = M;
+  Fn f;
+  template <class T, class X>
+  auto run(const X& x) const {
+    return Cullable<T>::template witherM<M>(f, x);
+  }
+  template <class T, class Each, class X>
+  static auto across(Each&& each, const X& x) {
+    return Traversable<T>::template mapM<M>(std::forward<Each>(each), x);
+  }
+};
+template <class H, class P>
+struct FilterAPart {
+  using action = H;
+  P f;
+  template <class T, class X>
+  auto run(const X& x) const {
+    return Cullable<T>::template filterA<H>(f, x);
+  }
+  template <class T, class Each, class X>
+  static auto across(Each&& each, const X& x) {
+    return Traversable<T>::template traverse<H>(std::forward<Each>(each), x);
+  }
+};
+// The three operations of a composite type through its go(op, x).
+template <class Self, class Tag>
+struct PartwiseCullable : CullableDefaults<Self, Tag> {
+  template <class H, class Fn, class X>
+  static auto wither(const Fn& f, const X& x) {
+    return Self::go(WitherPart<H, Fn>{f}, x);
+  }
+  template <class M, class Fn, class X>
+  static auto witherM(const Fn& f, const X& x) {
+    return Self::go(WitherMPart<M, Fn>{f}, x);
+  }
+  template <class H, class P, class X>
+  static auto filterA(const P& p, const X& x) {
+    return Self::go(FilterAPart<H, P>{p}, x);
+  }
+};
+}  // namespace detail
+
 template <class F>
 concept IsFilterable = requires { Filterable<F>::template complete<>(); } && Filterable<F>::template complete<>();
 template <class F>

@@ -41,6 +41,19 @@ TEST(CombinatorEffects, WrappersKeepTheirComponentsLoops) {
   };
   EXPECT_EQ(cullable::witherM(f, IdentityT<TL, Int>{List<Int>{1, -1, 2, 3}}), Nothing);
   EXPECT_EQ(calls, 2);
+  // So are the inner lists' of a Compose (the outer list through mapM), and
+  // each component's of a Product: the first component's loop stops, the
+  // second's still runs, as liftA2 of Maybe combines them.
+  calls = 0;
+  EXPECT_EQ(cullable::witherM(f, Compose<TL, TL, Int>{List<List<Int>>{{1, -1, 2}, {3}}}), Nothing);
+  EXPECT_EQ(calls, 3);
+  calls = 0;
+  EXPECT_EQ(cullable::witherM(f, functor::Product<TL, TL, Int>{List<Int>{-1, 2}, List<Int>{3, -2, 4}}), Nothing);
+  EXPECT_EQ(calls, 3);
+  calls = 0;
+  EXPECT_EQ(cullable::witherM(f, functor::Sum<TL, TL, Int>(functor::InR<List<Int>>{List<Int>{3, -2, 4}})), Nothing);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(cullable::witherM(f, functor::Sum<TL, TL, Int>(functor::InL<List<Int>>{List<Int>{5}})).value().inL(), (List<Int>{5}));
 }
 
 TEST(CombinatorIndices, PairsAndEithers) {

@@ -26,6 +26,18 @@ TEST(FormFilters, ThroughEachField) {
   auto w = Cullable<TagOf<Rec>>::wither<TyCon<std::pair, String>>([](Int x) { return W<Maybe<Int>>(std::to_string(x), halfEven(x)); }, r);
   EXPECT_EQ(w.first, "12346");
   EXPECT_EQ(w.second.first.unRec1, (List<Int>{1, 2}));
+  // witherM reaches the list field's own bind loop, which stops at a failure
+  // (3 calls); the fields are combined by liftA2, so the last field's runs too.
+  int calls = 0;
+  auto failAt3 = [&calls](Int x) -> Maybe<Maybe<Int>> {
+    ++calls;
+    if (x == 3) return Nothing;
+    return Just(Just(x));
+  };
+  EXPECT_EQ(Cullable<TagOf<Rec>>::witherM<TyMaybe>(failAt3, r), Nothing);
+  EXPECT_EQ(calls, 4);
+  auto kept = Cullable<TagOf<Rec>>::witherM<TyMaybe>([](Int x) { return Just(halfEven(x)); }, r);
+  EXPECT_EQ(kept->first.unRec1, (List<Int>{1, 2}));
   Rec none{RL{{}}, {g::K1<String>{"x"}, g::L1<g::U1>{g::U1{}}}};
   EXPECT_TRUE(cullable::filter(even, none).second.second.isL1());
   g::Comp1<List<RL>> c{List<RL>{RL{{1, 2}}, RL{{4}}}};

@@ -84,7 +84,7 @@ struct Cullable<TyCon<Reverse, F>> : CullableDefaults<Cullable<TyCon<Reverse, F>
   static auto wither(Fn&& f, const Reverse<F, A>& x) {
     using B = detail::KeptAOf<Fn, A>;
     auto back = Cullable<F>::template wither<TyCon<Backwards, G>>(
-        [&f](const A& a) { return Backwards<G, Maybe<B>>{std::invoke(f, a)}; }, x.getReverse);
+        [f = std::decay_t<Fn>(f)](const A& a) { return Backwards<G, Maybe<B>>{std::invoke(f, a)}; }, x.getReverse);
     return Functor<G>::fmap([](const App<F, B>& y) { return Reverse<F, B>{y}; }, back.forwards);
   }
 };
@@ -149,7 +149,7 @@ struct Cullable<TyCon<MaybeT, F>> : CullableDefaults<Cullable<TyCon<MaybeT, F>>,
   static auto wither(Fn&& f, const MaybeT<F, A>& x) {
     using B = detail::KeptAOf<Fn, A>;
     auto t = Traversable<F>::template traverse<G>(
-        [&f](const Maybe<A>& m) {
+        [f = std::decay_t<Fn>(f)](const Maybe<A>& m) {
           return m ? App<G, Maybe<B>>(std::invoke(f, *m)) : Applicative<G>::pure(Maybe<B>());
         },
         x.runMaybeT);
@@ -170,15 +170,16 @@ struct Filterable<TyCon<Compose, F, G>> : FilterableDefaults<Filterable<TyCon<Co
         x.getCompose)};
   }
 };
+// The outer container traversed (by mapM for witherM), each inner one
+// given to G's own operation.
 template <class F, class G>
   requires IsTraversable<F> && IsCullable<G>
-struct Cullable<TyCon<Compose, F, G>> : CullableDefaults<Cullable<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
-  template <class H, class Fn, class A>
-  static auto wither(Fn&& f, const Compose<F, G, A>& x) {
-    using B = detail::KeptAOf<Fn, A>;
-    auto t = Traversable<F>::template traverse<H>(
-        [&f](const App<G, A>& g) { return Cullable<G>::template wither<H>(f, g); }, x.getCompose);
-    return Functor<H>::fmap([](const App<F, App<G, B>>& y) { return Compose<F, G, B>{y}; }, t);
+struct Cullable<TyCon<Compose, F, G>> : detail::PartwiseCullable<Cullable<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  template <class Op, class A>
+  static auto go(const Op& op, const Compose<F, G, A>& x) {
+    auto t = Op::template across<F>([op](const App<G, A>& g) { return op.template run<G>(g); }, x.getCompose);
+    using GB = ArgOf<decltype(t)>;
+    return Functor<typename Op::action>::fmap([](const GB& y) { return Compose<F, G, ArgOf<ArgOf<GB>>>{y}; }, t);
   }
 };
 template <class F, class G>
@@ -207,9 +208,9 @@ struct CullableWithIndex<TyCon<Compose, F, G>>
     using J = keywalk::IndexOf<G>;
     using B = ArgOf<ArgOf<ResultOf<Fn&, const std::pair<I, J>&, const A&>>>;
     auto t = keywalk::TraversableWithIndex<F>::template itraverse<H>(
-        [&f](const I& i, const App<G, A>& g) {
+        [f = std::decay_t<Fn>(f)](const I& i, const App<G, A>& g) {
           return CullableWithIndex<G>::template iwither<H>(
-              [&f, &i](const J& j, const A& a) { return std::invoke(f, std::pair<I, J>(i, j), a); }, g);
+              [f, i](const J& j, const A& a) { return std::invoke(f, std::pair<I, J>(i, j), a); }, g);
         },
         x.getCompose);
     return Functor<H>::fmap([](const App<F, App<G, B>>& y) { return Compose<F, G, B>{y}; }, t);
@@ -226,16 +227,17 @@ struct Filterable<TyCon<functor::Product, F, G>>
     return functor::Product<F, G, B>{Filterable<F>::mapMaybe(f, x.fst), Filterable<G>::mapMaybe(f, x.snd)};
   }
 };
+// Both components' own operation, combined by liftA2: the first one's
+// effects first (also for witherM: no bind between the two).
 template <class F, class G>
   requires IsCullable<F> && IsCullable<G>
 struct Cullable<TyCon<functor::Product, F, G>>
-    : CullableDefaults<Cullable<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
-  template <class H, class Fn, class A>
-  static auto wither(Fn&& f, const functor::Product<F, G, A>& x) {
-    using B = detail::KeptAOf<Fn, A>;
-    return Applicative<H>::liftA2(
-        [](const App<F, B>& l, const App<G, B>& r) { return functor::Product<F, G, B>{l, r}; },
-        Cullable<F>::template wither<H>(f, x.fst), Cullable<G>::template wither<H>(f, x.snd));
+    : detail::PartwiseCullable<Cullable<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
+  template <class Op, class A>
+  static auto go(const Op& op, const functor::Product<F, G, A>& x) {
+    return Applicative<typename Op::action>::liftA2(
+        [](const auto& l, const auto& r) { return functor::Product<F, G, ArgOf<std::decay_t<decltype(l)>>>{l, r}; },
+        op.template run<F>(x.fst), op.template run<G>(x.snd));
   }
 };
 template <class F, class G>
@@ -253,14 +255,15 @@ struct Filterable<TyCon<functor::Sum, F, G>>
 template <class F, class G>
   requires IsCullable<F> && IsCullable<G>
 struct Cullable<TyCon<functor::Sum, F, G>>
-    : CullableDefaults<Cullable<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
-  template <class H, class Fn, class A>
-  static auto wither(Fn&& f, const functor::Sum<F, G, A>& x) {
-    using B = detail::KeptAOf<Fn, A>;
+    : detail::PartwiseCullable<Cullable<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
+  template <class Op, class A>
+  static auto go(const Op& op, const functor::Sum<F, G, A>& x) {
+    using H = typename Op::action;
+    using B = ArgOf<ArgOf<decltype(op.template run<F>(x.inL()))>>;
     using S = functor::Sum<F, G, B>;
     if (x.index() == 0)
-      return Functor<H>::fmap([](const App<F, B>& l) { return S(functor::InL<App<F, B>>{l}); }, Cullable<F>::template wither<H>(f, x.inL()));
-    return Functor<H>::fmap([](const App<G, B>& r) { return S(functor::InR<App<G, B>>{r}); }, Cullable<G>::template wither<H>(f, x.inR()));
+      return Functor<H>::fmap([](const App<F, B>& l) { return S(functor::InL<App<F, B>>{l}); }, op.template run<F>(x.inL()));
+    return Functor<H>::fmap([](const App<G, B>& r) { return S(functor::InR<App<G, B>>{r}); }, op.template run<G>(x.inR()));
   }
 };
 // Indexed Product and Sum: Left of F's index, Right of G's, through the

@@ -421,7 +421,7 @@ template <class K>
 struct Cullable<TyCon<map::Map, K>> : CullableDefaults<Cullable<TyCon<map::Map, K>>, TyCon<map::Map, K>> {
   template <class G, class Fn, class V>
   static auto wither(Fn&& f, const map::Map<K, V>& m) {
-    return map::traverseMaybeWithKeyAt<G>([&f](const K&, const V& v) { return std::invoke(f, v); }, m);
+    return map::traverseMaybeWithKeyAt<G>([f = std::decay_t<Fn>(f)](const K&, const V& v) { return std::invoke(f, v); }, m);
   }
 };
 template <class K>
@@ -437,7 +437,7 @@ template <>
 struct Cullable<TyCon<intmap::IntMap>> : CullableDefaults<Cullable<TyCon<intmap::IntMap>>, TyCon<intmap::IntMap>> {
   template <class G, class Fn, class V>
   static auto wither(Fn&& f, const intmap::IntMap<V>& m) {
-    return intmap::traverseMaybeWithKeyAt<G>([&f](const Int&, const V& v) { return std::invoke(f, v); }, m);
+    return intmap::traverseMaybeWithKeyAt<G>([f = std::decay_t<Fn>(f)](const Int&, const V& v) { return std::invoke(f, v); }, m);
   }
 };
 template <>

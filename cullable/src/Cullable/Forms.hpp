@@ -118,8 +118,9 @@ struct Filterable<generics::TyComp1<G, I>>
   }
 };
 
-// Cullable: the parts' wither, rewrapped through fmap; a product's left
-// part runs first.
+// Cullable: the parts' own wither, witherM or filterA, rewrapped through
+// fmap; a product's left part runs first; a composition's outer container
+// is traversed by mapM for witherM and by traverse otherwise.
 template <>
 struct Cullable<generics::TyV1> : CullableDefaults<Cullable<generics::TyV1>, generics::TyV1> {
   template <class H, class Fn>
@@ -143,56 +144,57 @@ struct Cullable<generics::TyK1<K>> : CullableDefaults<Cullable<generics::TyK1<K>
 };
 template <class G>
   requires IsCullable<G>
-struct Cullable<generics::TyRec1<G>> : CullableDefaults<Cullable<generics::TyRec1<G>>, generics::TyRec1<G>> {
-  template <class H, class Fn, class X>
-  static auto wither(const Fn& f, const generics::Rec1<X>& x) {
-    return Functor<H>::fmap([](const auto& r) { return generics::Rec1<std::decay_t<decltype(r)>>{r}; },
-                            Cullable<G>::template wither<H>(f, x.unRec1));
+struct Cullable<generics::TyRec1<G>> : detail::PartwiseCullable<Cullable<generics::TyRec1<G>>, generics::TyRec1<G>> {
+  template <class Op, class X>
+  static auto go(const Op& op, const generics::Rec1<X>& x) {
+    return Functor<typename Op::action>::fmap([](const auto& r) { return generics::Rec1<std::decay_t<decltype(r)>>{r}; },
+                                              op.template run<G>(x.unRec1));
   }
 };
 template <class Kind, class Meta, class X>
   requires IsCullable<X>
 struct Cullable<generics::TyM1<Kind, Meta, X>>
-    : CullableDefaults<Cullable<generics::TyM1<Kind, Meta, X>>, generics::TyM1<Kind, Meta, X>> {
-  template <class H, class Fn, class Y>
-  static auto wither(const Fn& f, const generics::M1<Kind, Meta, Y>& x) {
-    return Functor<H>::fmap([](const auto& r) { return generics::M1<Kind, Meta, std::decay_t<decltype(r)>>{r}; },
-                            Cullable<X>::template wither<H>(f, x.unM1));
+    : detail::PartwiseCullable<Cullable<generics::TyM1<Kind, Meta, X>>, generics::TyM1<Kind, Meta, X>> {
+  template <class Op, class Y>
+  static auto go(const Op& op, const generics::M1<Kind, Meta, Y>& x) {
+    return Functor<typename Op::action>::fmap(
+        [](const auto& r) { return generics::M1<Kind, Meta, std::decay_t<decltype(r)>>{r}; }, op.template run<X>(x.unM1));
   }
 };
 template <class X, class Y>
   requires IsCullable<X> && IsCullable<Y>
-struct Cullable<generics::TyProduct<X, Y>> : CullableDefaults<Cullable<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
-  template <class H, class Fn, class A, class B>
-  static auto wither(const Fn& f, const generics::Product<A, B>& x) {
-    return Applicative<H>::liftA2(
+struct Cullable<generics::TyProduct<X, Y>>
+    : detail::PartwiseCullable<Cullable<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  template <class Op, class A, class B>
+  static auto go(const Op& op, const generics::Product<A, B>& x) {
+    return Applicative<typename Op::action>::liftA2(
         [](const auto& a, const auto& b) {
           return generics::Product<std::decay_t<decltype(a)>, std::decay_t<decltype(b)>>{a, b};
         },
-        Cullable<X>::template wither<H>(f, x.first), Cullable<Y>::template wither<H>(f, x.second));
+        op.template run<X>(x.first), op.template run<Y>(x.second));
   }
 };
 template <class X, class Y>
   requires IsCullable<X> && IsCullable<Y>
-struct Cullable<generics::TySum<X, Y>> : CullableDefaults<Cullable<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
-  template <class H, class Fn, class A, class B>
-  static auto wither(const Fn& f, const generics::Sum<A, B>& x) {
-    using RA = ArgOf<decltype(Cullable<X>::template wither<H>(f, std::declval<const A&>()))>;
-    using RB = ArgOf<decltype(Cullable<Y>::template wither<H>(f, std::declval<const B&>()))>;
+struct Cullable<generics::TySum<X, Y>> : detail::PartwiseCullable<Cullable<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
+  template <class Op, class A, class B>
+  static auto go(const Op& op, const generics::Sum<A, B>& x) {
+    using H = typename Op::action;
+    using RA = ArgOf<decltype(op.template run<X>(std::declval<const A&>()))>;
+    using RB = ArgOf<decltype(op.template run<Y>(std::declval<const B&>()))>;
     using S = generics::Sum<RA, RB>;
-    if (x.isL1())
-      return Functor<H>::fmap([](const RA& a) { return S(generics::L1<RA>{a}); }, Cullable<X>::template wither<H>(f, x.l1()));
-    return Functor<H>::fmap([](const RB& b) { return S(generics::R1<RB>{b}); }, Cullable<Y>::template wither<H>(f, x.r1()));
+    if (x.isL1()) return Functor<H>::fmap([](const RA& a) { return S(generics::L1<RA>{a}); }, op.template run<X>(x.l1()));
+    return Functor<H>::fmap([](const RB& b) { return S(generics::R1<RB>{b}); }, op.template run<Y>(x.r1()));
   }
 };
 template <class G, class I>
   requires IsTraversable<G> && IsCullable<I>
-struct Cullable<generics::TyComp1<G, I>> : CullableDefaults<Cullable<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
-  template <class H, class Fn, class X>
-  static auto wither(const Fn& f, const generics::Comp1<X>& x) {
-    auto t = Traversable<G>::template traverse<H>([&f](const auto& inner) { return Cullable<I>::template wither<H>(f, inner); },
-                                                  x.unComp1);
-    return Functor<H>::fmap([](const auto& r) { return generics::Comp1<std::decay_t<decltype(r)>>{r}; }, t);
+struct Cullable<generics::TyComp1<G, I>>
+    : detail::PartwiseCullable<Cullable<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
+  template <class Op, class X>
+  static auto go(const Op& op, const generics::Comp1<X>& x) {
+    auto t = Op::template across<G>([op](const auto& inner) { return op.template run<I>(inner); }, x.unComp1);
+    return Functor<typename Op::action>::fmap([](const auto& r) { return generics::Comp1<std::decay_t<decltype(r)>>{r}; }, t);
   }
 };
 

@@ -75,7 +75,7 @@ struct Filterable<TyCon<WrappedFoldable, F>>
   template <class Fn, class A>
   static auto mapMaybe(Fn&& f, const WrappedFoldable<F, A>& w) {
     using B = detail::KeptOf<Fn, A>;
-    auto step = [&f](const A& x, const Lazy<App<F, B>>& rest) -> App<F, B> {
+    auto step = [f = std::decay_t<Fn>(f)](const A& x, const Lazy<App<F, B>>& rest) -> App<F, B> {
       Maybe<B> m = std::invoke(f, x);
       return m ? detail::consAlt<F>(*m, rest) : *rest;
     };
@@ -96,7 +96,7 @@ struct FilterableWithIndex<TyCon<WrappedFoldable, F>>
   static auto imapMaybe(Fn&& f, const WrappedFoldable<F, A>& w) {
     using I = keywalk::IndexOf<F>;
     using B = ArgOf<ResultOf<Fn&, const I&, const A&>>;
-    auto step = [&f](const I& i, const A& x, const Lazy<App<F, B>>& rest) -> App<F, B> {
+    auto step = [f = std::decay_t<Fn>(f)](const I& i, const A& x, const Lazy<App<F, B>>& rest) -> App<F, B> {
       Maybe<B> m = std::invoke(f, i, x);
       return m ? detail::consAlt<F>(*m, rest) : *rest;
     };
