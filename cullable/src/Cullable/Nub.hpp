@@ -1,0 +1,203 @@
+// Duplicate removal: of the elements with equal keys, the one whose action
+// comes first in the container's witherM stays (for lists, sequences and
+// vectors the first in position), later ones are dropped, the kept ones in
+// order. Lists are lazy and keep their set in the producer of the result,
+// so endless lists work and a long list needs no C++ frame per element.
+//
+//   cullable::ordNub(List<Int>{3, 1, 3, 2, 1});                  // [3, 1, 2]
+//   cullable::hashNubOn([](const P& p) { return p.first; }, ps);
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "strata/Data/Set.hpp"
+
+namespace strata::cullable {
+
+// The strict flag-and-value pair in which a set is tested and updated in
+// one pass: the flag is fixed when the pair is built, the value deferred.
+template <class A>
+struct BoolPair {
+  bool flag;
+  Lazy<A> value;
+  BoolPair(bool b, Lazy<A> v) : flag(b), value(std::move(v)) {}
+};
+
+namespace detail {
+// The keys seen so far by a hash-based walk: open addressing with linear
+// probing in a power-of-two table at most half full, the slot taken from
+// the high bits of the hash times an odd constant, so that hashes which
+// differ in any bits spread (the platform's integer hash is the identity).
+// add is one probe sequence that finds the key or the free slot it takes;
+// a key costs no allocation of its own.
+template <class K>
+class FlatSeen {
+ public:
+  // Whether k was new (it is held from now on).
+  bool add(const K& k) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    std::size_t i = slotOf(k);
+    while (slots_[i]) {
+      if (*slots_[i] == k) return false;
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i].emplace(k);
+    ++used_;
+    return true;
+  }
+
+ private:
+  std::size_t slotOf(const K& k) const {
+    const auto h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k));
+    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void grow() {
+    std::vector<Maybe<K>> old(slots_.empty() ? 16 : 2 * slots_.size());
+    old.swap(slots_);
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+    used_ = 0;
+    for (auto& k : old)
+      if (k) add(*k);
+  }
+  std::vector<Maybe<K>> slots_;
+  std::size_t used_ = 0;
+  unsigned shift_ = 64;
+};
+template <class K>
+bool addNew(FlatSeen<K>& s, const K& k) {
+  return s.add(k);
+}
+template <class K>
+bool addNew(std::set<K>& s, K k) {
+  return s.insert(std::move(k)).second;
+}
+
+// Walks the input until an element with an unseen key, yields it. The walk
+// is the list's own iterator, which runs through a packed segment by
+// pointer and frees the cells it alone holds as it leaves them; it steps
+// past a yielded element only when the next one is asked for.
+template <class Set, class KeyFn, class T>
+struct NubStep {
+  [[no_unique_address]] KeyFn key;
+  Set seen;
+  List<T> start;
+  Maybe<typename List<T>::iterator> at;
+  void operator()(strata::detail::ListOut<T>& out) {
+    if (!at) at.emplace(std::move(start).begin());
+    else ++*at;
+    for (auto& it = *at; it != typename List<T>::iterator(); ++it) {
+      if (addNew(seen, std::invoke(key, *it))) return out.yield(T(*it));
+    }
+  }
+};
+struct SelfKey {
+  template <class A>
+  const A& operator()(const A& x) const {
+    return x;
+  }
+};
+template <class Set, class KeyFn, class T>
+List<T> nubList(KeyFn key, List<T> xs) {
+  return strata::detail::ListCore::generate<T, NubStep<Set, KeyFn, T>>(std::move(key), Set(), std::move(xs), Nothing);
+}
+
+// Each element's action tests and inserts its key in the set the earlier
+// actions left, in one pass; the traversal orders the actions, so the
+// element kept for a key is the first in that order. Run in the lazy state
+// action type from the empty set; the final set is never examined.
+template <class Set, class Trav, class KeyFn, class S, class InsertMember>
+S nubOf(const Trav& w, KeyFn key, const S& s, InsertMember insertMember) {
+  using St = TyCon<StateT, Set, TyIdentity>;
+  auto step = [key = std::move(key), insertMember](const auto& a) {
+    using A = std::decay_t<decltype(a)>;
+    return state<Set>([key, insertMember, a](const Set& seen) {
+      auto [was, next] = insertMember(std::invoke(key, a), seen);
+      return std::pair<Maybe<A>, Set>(was ? Maybe<A>() : Maybe<A>(a), was ? seen : std::move(next));
+    });
+  };
+  return evalState(w.template apply<St>(step, s), Set());
+}
+struct OrdInsert {
+  template <class K>
+  auto operator()(const K& k, const set::Set<K>& t) const {
+    return set::insertMember(k, t);
+  }
+};
+struct HashInsert {
+  template <class K>
+  auto operator()(const K& k, const hashset::HashSet<K>& t) const {
+    return hashset::insertMember(k, t);
+  }
+};
+// The container's own witherM, as a traversal.
+struct WitheringM {
+  template <class M, class Fn, class S>
+  auto apply(Fn&& f, const S& s) const {
+    return Cullable<TagOf<S>>::template witherM<M>(std::forward<Fn>(f), s);
+  }
+};
+
+// Lists keep their set in the producer of the result list and vectors in a
+// strict pass: the same elements kept, in the same order, and as lazily, as
+// witherM in the lazy state action type gives, without a C++ frame per
+// element. Every other container runs its witherM, whose order (reversed
+// under Reverse, the left part of a product first) decides what stays.
+template <bool Hashed, class KeyFn, class FA>
+FA nubBy(KeyFn key, const FA& xs) {
+  using K = std::decay_t<ResultOf<KeyFn&, const ArgOf<FA>&>>;
+  using A = ArgOf<FA>;
+  using Seen = std::conditional_t<Hashed, FlatSeen<K>, std::set<K>>;
+  if constexpr (std::is_same_v<TagOf<FA>, TyCon<List>>) {
+    return nubList<Seen>(std::move(key), xs);
+  } else if constexpr (std::is_same_v<TagOf<FA>, TyCon<vector::Vector>>) {
+    Seen seen;
+    return vector::mapMaybe([&seen, &key](const A& x) -> Maybe<A> {
+      if (addNew(seen, std::invoke(key, x))) return x;
+      return Nothing;
+    }, xs);
+  } else if constexpr (Hashed) {
+    return nubOf<hashset::HashSet<K>>(WitheringM{}, std::move(key), xs, HashInsert{});
+  } else {
+    return nubOf<set::Set<K>>(WitheringM{}, std::move(key), xs, OrdInsert{});
+  }
+}
+}  // namespace detail
+
+template <class KeyFn, class FA>
+  requires IsCullable<TagOf<FA>>
+FA ordNubOn(KeyFn key, const FA& xs) {
+  return detail::nubBy<false>(std::move(key), xs);
+}
+template <class FA>
+  requires IsCullable<TagOf<FA>>
+FA ordNub(const FA& xs) {
+  return detail::nubBy<false>(detail::SelfKey{}, xs);
+}
+template <class KeyFn, class FA>
+  requires IsCullable<TagOf<FA>>
+FA hashNubOn(KeyFn key, const FA& xs) {
+  return detail::nubBy<true>(std::move(key), xs);
+}
+template <class FA>
+  requires IsCullable<TagOf<FA>>
+FA hashNub(const FA& xs) {
+  return detail::nubBy<true>(detail::SelfKey{}, xs);
+}
+
+}  // namespace strata::cullable
+
+namespace strata {
+template <>
+struct Functor<TyCon<cullable::BoolPair>> : FunctorDefaults<Functor<TyCon<cullable::BoolPair>>, TyCon<cullable::BoolPair>> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const cullable::BoolPair<A>& p) {
+    using B = ResultOf<Fn&, const A&>;
+    return cullable::BoolPair<B>(p.flag, Lazy<B>::delay([f = std::decay_t<Fn>(std::forward<Fn>(f)), v = p.value]() -> B {
+                                   return std::invoke(f, *v);
+                                 }));
+  }
+};
+}  // namespace strata
