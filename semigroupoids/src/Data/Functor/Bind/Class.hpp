@@ -1,0 +1,483 @@
+// Apply (applicative combination without pure), Bind (monadic sequencing
+// without return) and Biapply (Apply for two-parameter types), keyed by
+// constructor tags like Functor and Bifunctor, with their defaults.
+//
+//   namespace sg = strata::semigroupoids;
+//   auto m = sg::liftF2(std::plus<>{}, mapA, mapB);   // keys of both, values added
+//   auto j = sg::join(Maybe<Maybe<Int>>(Maybe<Int>(3)));  // Just 3
+#pragma once
+
+#include "strata/Control/Applicative.hpp"
+#include "strata/Control/Monad.hpp"
+#include "strata/Data/Bifunctor.hpp"
+#include "strata/Data/Functor.hpp"
+#include "strata/Function.hpp"
+#include "strata/Control/Applicative/Backwards.hpp"
+#include "strata/Control/Applicative/Lift.hpp"
+#include "strata/Data/Functor/Compose.hpp"
+#include "strata/Data/Functor/Const.hpp"
+#include "strata/Data/Functor/Constant.hpp"
+#include "strata/Data/Functor/Identity.hpp"
+#include "strata/Data/Functor/Product.hpp"
+#include "strata/Data/Functor/Reverse.hpp"
+#include "strata/Data/HashMap.hpp"
+#include "strata/Data/IntMap.hpp"
+#include "strata/Data/Map.hpp"
+#include "strata/Data/Proxy.hpp"
+#include "strata/Data/Semigroup.hpp"
+#include "strata/Data/Sequence.hpp"
+#include "strata/TyCon.hpp"
+
+#include <vector>
+
+#include <functional>
+#include <utility>
+
+namespace strata::semigroupoids {
+
+template <class F>
+struct Apply;  // no primary: no implementation
+template <class F>
+struct Bind;
+template <class P>
+struct Biapply;
+
+namespace detail {
+template <class I>
+concept KeepsApply = requires {
+  { I::apply(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsLiftF2 = requires {
+  { I::liftF2(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsBind = requires {
+  { I::bind(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsJoin = requires {
+  { I::join(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+struct ApplyTo {
+  template <class G, class X>
+  decltype(auto) operator()(const G& g, const X& x) const {
+    return std::invoke(g, x);
+  }
+};
+struct Ident {
+  template <class T>
+  T operator()(const T& x) const {
+    return x;
+  }
+};
+struct ProbeFn2 {
+  Int operator()(Int, Int) const { return 0; }
+};
+
+// g curried on its first argument, as a one-argument Function of B.
+template <class A, class B, class G>
+auto curryFirst(G g) {
+  return [g](const A& x) {
+    using R = ResultOf<const G&, const A&, const B&>;
+    return Function<R(B)>([g, x](const B& y) { return std::invoke(g, x, y); });
+  };
+}
+}  // namespace detail
+
+// apply and liftF2 are defined through each other, and so are bind and join:
+// an implementation gives at least one of each pair.
+template <class Self, class F>
+struct ApplyDefaults {
+  using functorRecord = Functor<F>;
+  static KeepsDefault apply(DefaultProbe);
+  static KeepsDefault liftF2(DefaultProbe);
+  static constexpr bool complete = !(detail::KeepsApply<Self> && detail::KeepsLiftF2<Self>);
+
+  template <class FF, class FA>
+  static auto apply(const FF& ff, const FA& fa) {
+    static_assert(complete, "Apply: an implementation must define apply or liftF2");
+    return Self::liftF2(detail::ApplyTo{}, ff, fa);
+  }
+  template <class Fn, class FA, class FB>
+  static auto liftF2(Fn&& g, const FA& a, const FB& b) {
+    static_assert(complete, "Apply: an implementation must define apply or liftF2");
+    return Self::apply(Functor<F>::fmap(detail::curryFirst<ArgOf<FA>, ArgOf<FB>>(std::decay_t<Fn>(std::forward<Fn>(g))), a), b);
+  }
+  template <class FA, class FB>
+  static FB applyRight(const FA& a, const FB& b) {
+    return Self::liftF2([](const ArgOf<FA>&, const ArgOf<FB>& y) { return y; }, a, b);
+  }
+  template <class FA, class FB>
+  static FA applyLeft(const FA& a, const FB& b) {
+    return Self::liftF2([](const ArgOf<FA>& x, const ArgOf<FB>&) { return x; }, a, b);
+  }
+};
+
+template <class F>
+concept IsApply = IsFunctor<F> && !(detail::KeepsApply<Apply<F>> && detail::KeepsLiftF2<Apply<F>>) &&
+                  requires(const App<F, Int>& x, detail::ProbeFn2 g) {
+                    { Apply<F>::liftF2(g, x, x) } -> std::convertible_to<App<F, Int>>;
+                  };
+
+template <class Self, class F>
+struct BindDefaults {
+  using applyRecord = Apply<F>;
+  static KeepsDefault bind(DefaultProbe);
+  static KeepsDefault join(DefaultProbe);
+  static constexpr bool complete = !(detail::KeepsBind<Self> && detail::KeepsJoin<Self>);
+
+  template <class FA, class Fn>
+  static auto bind(const FA& m, Fn&& k) {
+    static_assert(complete, "Bind: an implementation must define bind or join");
+    return Self::join(Functor<F>::fmap(std::forward<Fn>(k), m));
+  }
+  template <class FFA>
+  static ArgOf<FFA> join(const FFA& mm) {
+    static_assert(complete, "Bind: an implementation must define bind or join");
+    return Self::bind(mm, detail::Ident{});
+  }
+};
+
+template <class F>
+concept IsBind = IsApply<F> && !(detail::KeepsBind<Bind<F>> && detail::KeepsJoin<Bind<F>>) &&
+                 requires(const App<F, Int>& x, App<F, Int> (*k)(const Int&)) {
+                   { Bind<F>::bind(x, k) } -> std::convertible_to<App<F, Int>>;
+                 };
+
+// biapply has no default; the other two map both sides and go through it.
+template <class Self, class P>
+struct BiapplyDefaults {
+  using bifunctorRecord = Bifunctor<P>;
+  template <class PA, class PB>
+  static PB biapplyRight(const PA& a, const PB& b) {
+    using U = typename TyCon2Of<PB>::arg1;
+    using V = typename TyCon2Of<PB>::arg2;
+    auto fa = Bifunctor<P>::bimap([](const auto&) { return Function<U(U)>([](U u) { return u; }); },
+                                  [](const auto&) { return Function<V(V)>([](V v) { return v; }); }, a);
+    return Self::biapply(fa, b);
+  }
+  template <class PA, class PB>
+  static PA biapplyLeft(const PA& a, const PB& b) {
+    using U = typename TyCon2Of<PB>::arg1;
+    using V = typename TyCon2Of<PB>::arg2;
+    using A = typename TyCon2Of<PA>::arg1;
+    using B = typename TyCon2Of<PA>::arg2;
+    auto fa = Bifunctor<P>::bimap([](const A& x) { return Function<A(U)>([x](const U&) { return x; }); },
+                                  [](const B& y) { return Function<B(V)>([y](const V&) { return y; }); }, a);
+    return Self::biapply(fa, b);
+  }
+};
+
+// --- Free operations -----------------------------------------------------------
+
+template <class FF, class FA>
+auto apply(const FF& ff, const FA& fa) {
+  return Apply<TagOf<FA>>::apply(ff, fa);
+}
+template <class FA, class FB>
+auto applyRight(const FA& a, const FB& b) {
+  return Apply<TagOf<FA>>::applyRight(a, b);
+}
+template <class FA, class FB>
+auto applyLeft(const FA& a, const FB& b) {
+  return Apply<TagOf<FA>>::applyLeft(a, b);
+}
+template <class Fn, class FA, class FB>
+auto liftF2(Fn&& g, const FA& a, const FB& b) {
+  return Apply<TagOf<FA>>::liftF2(std::forward<Fn>(g), a, b);
+}
+template <class F, class Fn, class FA, class FB>
+auto liftF2At(Fn&& g, const FA& a, const FB& b) {
+  return Apply<F>::liftF2(std::forward<Fn>(g), a, b);
+}
+template <class FA, class Fn>
+auto bind(const FA& m, Fn&& k) {
+  return Bind<TagOf<FA>>::bind(m, std::forward<Fn>(k));
+}
+template <class FFA>
+auto join(const FFA& mm) {
+  return Bind<TagOf<FFA>>::join(mm);
+}
+template <class PF, class PA>
+auto biapply(const PF& pf, const PA& pa) {
+  return Biapply<Tag2Of<PA>>::biapply(pf, pa);
+}
+template <class PA, class PB>
+auto biapplyRight(const PA& a, const PB& b) {
+  return Biapply<Tag2Of<PA>>::biapplyRight(a, b);
+}
+template <class PA, class PB>
+auto biapplyLeft(const PA& a, const PB& b) {
+  return Biapply<Tag2Of<PA>>::biapplyLeft(a, b);
+}
+
+// xs `returning` g: the map with its arguments the other way round.
+template <class FA, class Fn>
+auto returning(const FA& xs, Fn&& g) {
+  return Functor<TagOf<FA>>::fmap(std::forward<Fn>(g), xs);
+}
+// <.> from >>-: the function structure's effects first.
+template <class FF, class FA>
+auto apDefault(const FF& fs, const FA& xs) {
+  using F = TagOf<FA>;
+  return Bind<F>::bind(fs, [xs](const ArgOf<FF>& g) { return Functor<F>::fmap(g, xs); });
+}
+
+// --- Delegation to the platform ---------------------------------------------------
+
+namespace detail {
+// Apply through the type's own Applicative; liftF2 is the platform's liftA2.
+template <class Self, class F>
+struct ApplyViaApplicative : ApplyDefaults<Self, F> {
+  template <class FF, class FA>
+  static auto apply(const FF& ff, const FA& fa) {
+    return Applicative<F>::ap(ff, fa);
+  }
+  template <class Fn, class FA, class FB>
+  static auto liftF2(Fn&& g, const FA& a, const FB& b) {
+    return Applicative<F>::liftA2(std::forward<Fn>(g), a, b);
+  }
+  template <class FA, class FB>
+  static FB applyRight(const FA& a, const FB& b) {
+    return Applicative<F>::seqRight(a, b);
+  }
+  template <class FA, class FB>
+  static FA applyLeft(const FA& a, const FB& b) {
+    return Applicative<F>::seqLeft(a, b);
+  }
+};
+template <class Self, class F>
+struct BindViaMonad : BindDefaults<Self, F> {
+  template <class FA, class Fn>
+  static auto bind(const FA& m, Fn&& k) {
+    return Monad<F>::bind(m, std::forward<Fn>(k));
+  }
+  template <class FFA>
+  static ArgOf<FFA> join(const FFA& mm) {
+    return Monad<F>::bind(mm, Ident{});
+  }
+};
+}  // namespace detail
+
+// --- Base types ----------------------------------------------------------------
+
+// Types whose own applicative and monad already are the combination wanted.
+template <>
+struct Apply<TyMaybe> : detail::ApplyViaApplicative<Apply<TyMaybe>, TyMaybe> {};
+template <>
+struct Bind<TyMaybe> : detail::BindViaMonad<Bind<TyMaybe>, TyMaybe> {};
+template <class E>
+struct Apply<TyCon<Either, E>> : detail::ApplyViaApplicative<Apply<TyCon<Either, E>>, TyCon<Either, E>> {};
+template <class E>
+struct Bind<TyCon<Either, E>> : detail::BindViaMonad<Bind<TyCon<Either, E>>, TyCon<Either, E>> {};
+template <>
+struct Apply<TyCon<List>> : detail::ApplyViaApplicative<Apply<TyCon<List>>, TyCon<List>> {};
+template <>
+struct Bind<TyCon<List>> : detail::BindViaMonad<Bind<TyCon<List>>, TyCon<List>> {
+  // Each inner list is reached only when the result is read that far.
+  template <class A>
+  static List<A> join(const List<List<A>>& xss) {
+    return concat(xss);
+  }
+};
+template <>
+struct Apply<TyCon<NonEmpty>> : detail::ApplyViaApplicative<Apply<TyCon<NonEmpty>>, TyCon<NonEmpty>> {};
+template <>
+struct Bind<TyCon<NonEmpty>> : detail::BindViaMonad<Bind<TyCon<NonEmpty>>, TyCon<NonEmpty>> {};
+template <>
+struct Apply<TyIdentity> : detail::ApplyViaApplicative<Apply<TyIdentity>, TyIdentity> {
+  template <class A, class B>
+  static Identity<A> applyLeft(const Identity<A>& a, const Identity<B>&) {
+    return a;
+  }
+};
+template <>
+struct Bind<TyIdentity> : detail::BindViaMonad<Bind<TyIdentity>, TyIdentity> {};
+template <>
+struct Apply<TyProxy> : detail::ApplyViaApplicative<Apply<TyProxy>, TyProxy> {
+  template <class Fn, class A, class B>
+  static Proxy<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&&, const Proxy<A>&, const Proxy<B>&) {
+    return {};
+  }
+};
+template <>
+struct Bind<TyProxy> : BindDefaults<Bind<TyProxy>, TyProxy> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const Proxy<A>&, Fn&&) {
+    return {};
+  }
+  template <class A>
+  static Proxy<A> join(const Proxy<Proxy<A>>&) {
+    return {};
+  }
+};
+template <class R>
+struct Apply<TyConFn<R>> : detail::ApplyViaApplicative<Apply<TyConFn<R>>, TyConFn<R>> {};
+template <class R>
+struct Bind<TyConFn<R>> : detail::BindViaMonad<Bind<TyConFn<R>>, TyConFn<R>> {};
+
+// One-value wrappers (Sum, Product, Min, Max, First, Last, Dual, Down, ...).
+template <template <class...> class W>
+  requires strata::detail::OneValue<W>
+struct Apply<TyCon<W>> : detail::ApplyViaApplicative<Apply<TyCon<W>>, TyCon<W>> {};
+template <template <class...> class W>
+  requires strata::detail::OneValue<W>
+struct Bind<TyCon<W>> : detail::BindViaMonad<Bind<TyCon<W>>, TyCon<W>> {};
+
+// Pairs over a semigroup: no unit is needed for the first component.
+template <class X>
+  requires IsSemigroup<X>
+struct Apply<TyCon<std::pair, X>> : ApplyDefaults<Apply<TyCon<std::pair, X>>, TyCon<std::pair, X>> {
+  template <class Fn, class A, class B>
+  static std::pair<X, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const std::pair<X, A>& a,
+                                                                const std::pair<X, B>& b) {
+    return {Semigroup<X>::sappend(a.first, b.first), std::invoke(g, a.second, b.second)};
+  }
+};
+template <class X>
+  requires IsSemigroup<X>
+struct Bind<TyCon<std::pair, X>> : BindDefaults<Bind<TyCon<std::pair, X>>, TyCon<std::pair, X>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const std::pair<X, A>& m, Fn&& k) {
+    auto r = std::invoke(k, m.second);
+    return {Semigroup<X>::sappend(m.first, r.first), std::move(r.second)};
+  }
+  template <class A>
+  static std::pair<X, A> join(const std::pair<X, std::pair<X, A>>& m) {
+    return {Semigroup<X>::sappend(m.first, m.second.first), m.second.second};
+  }
+};
+
+// Constants over a semigroup: the function is never called.
+namespace detail {
+template <class Self, template <class...> class K, class C>
+struct ConstApply : ApplyDefaults<Self, TyCon<K, C>> {
+  template <class Fn, class A, class B>
+  static K<C, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&&, const K<C, A>& a, const K<C, B>& b) {
+    return K<C, ResultOf<Fn&, const A&, const B&>>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+  }
+  template <class G, class A>
+  static K<C, ResultOf<const G&, const A&>> apply(const K<C, G>& a, const K<C, A>& b) {
+    return K<C, ResultOf<const G&, const A&>>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+  }
+  template <class A, class B>
+  static K<C, B> applyRight(const K<C, A>& a, const K<C, B>& b) {
+    return K<C, B>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+  }
+  template <class A, class B>
+  static K<C, A> applyLeft(const K<C, A>& a, const K<C, B>& b) {
+    return K<C, A>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+  }
+};
+}  // namespace detail
+template <class C>
+  requires IsSemigroup<C>
+struct Apply<TyCon<Const, C>> : detail::ConstApply<Apply<TyCon<Const, C>>, Const, C> {};
+template <class C>
+  requires IsSemigroup<C>
+struct Apply<TyCon<Constant, C>> : detail::ConstApply<Apply<TyCon<Constant, C>>, Constant, C> {};
+
+// --- Containers keyed by position or key ------------------------------------------
+
+// Every combination, the first sequence outermost.
+template <>
+struct Apply<TyCon<seq::Seq>> : ApplyDefaults<Apply<TyCon<seq::Seq>>, TyCon<seq::Seq>> {
+  template <class Fn, class A, class B>
+  static seq::Seq<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const seq::Seq<A>& a, const seq::Seq<B>& b) {
+    std::vector<ResultOf<Fn&, const A&, const B&>> out;
+    out.reserve(static_cast<std::size_t>(a.size() * b.size()));
+    for (const A& x : a)
+      for (const B& y : b) out.push_back(std::invoke(g, x, y));
+    return seq::fromVector(std::move(out));
+  }
+};
+template <>
+struct Bind<TyCon<seq::Seq>> : BindDefaults<Bind<TyCon<seq::Seq>>, TyCon<seq::Seq>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const seq::Seq<A>& m, Fn&& k) {
+    using SB = ResultOf<Fn&, const A&>;
+    std::vector<typename SB::value_type> out;
+    for (const A& x : m)
+      for (const auto& y : std::invoke(k, x)) out.push_back(y);
+    return seq::fromVector(std::move(out));
+  }
+};
+
+// Maps combine by key: the keys of a result are among the first map's keys.
+namespace detail {
+template <class Self, class F, class Ops>
+struct KeyedApply : ApplyDefaults<Self, F> {
+  template <class Fn, class MA, class MB>
+  static auto liftF2(Fn&& g, const MA& a, const MB& b) {
+    return Ops::intersectionWith(std::forward<Fn>(g), a, b);
+  }
+  template <class MF, class MA>
+  static auto apply(const MF& fs, const MA& xs) {
+    return Ops::intersectionWith(ApplyTo{}, fs, xs);
+  }
+  template <class MA, class MB>
+  static MB applyRight(const MA& a, const MB& b) {
+    return Ops::intersectionWith([](const ArgOf<MA>&, const ArgOf<MB>& y) { return y; }, a, b);
+  }
+  template <class MA, class MB>
+  static MA applyLeft(const MA& a, const MB& b) {
+    return Ops::intersectionWith([](const ArgOf<MA>& x, const ArgOf<MB>&) { return x; }, a, b);
+  }
+};
+// An entry stays when k's map for it holds the same key.
+template <class Self, class F, class Ops>
+struct KeyedBind : BindDefaults<Self, F> {
+  template <class MA, class Fn>
+  static ResultOf<Fn&, const ArgOf<MA>&> bind(const MA& m, Fn&& k) {
+    return Ops::mapMaybeWithKey([&k](const auto& key, const ArgOf<MA>& x) { return Ops::lookup(key, std::invoke(k, x)); }, m);
+  }
+  template <class MMA>
+  static ArgOf<MMA> join(const MMA& mm) {
+    return Ops::mapMaybeWithKey([](const auto& key, const ArgOf<MMA>& inner) { return Ops::lookup(key, inner); }, mm);
+  }
+};
+struct MapOps {
+  template <class... X>
+  static auto intersectionWith(X&&... x) { return map::intersectionWith(std::forward<X>(x)...); }
+  template <class... X>
+  static auto mapMaybeWithKey(X&&... x) { return map::mapMaybeWithKey(std::forward<X>(x)...); }
+  template <class... X>
+  static auto lookup(X&&... x) { return map::lookup(std::forward<X>(x)...); }
+};
+struct IntMapOps {
+  template <class... X>
+  static auto intersectionWith(X&&... x) { return intmap::intersectionWith(std::forward<X>(x)...); }
+  template <class... X>
+  static auto mapMaybeWithKey(X&&... x) { return intmap::mapMaybeWithKey(std::forward<X>(x)...); }
+  template <class... X>
+  static auto lookup(X&&... x) { return intmap::lookup(std::forward<X>(x)...); }
+};
+struct HashMapOps {
+  template <class... X>
+  static auto intersectionWith(X&&... x) { return hashmap::intersectionWith(std::forward<X>(x)...); }
+  template <class... X>
+  static auto mapMaybeWithKey(X&&... x) { return hashmap::mapMaybeWithKey(std::forward<X>(x)...); }
+  template <class K, class M>
+  static auto lookup(const K& k, const M& m) { return hashmap::lookup(k, m); }
+};
+}  // namespace detail
+
+template <class K>
+struct Apply<TyCon<map::Map, K>> : detail::KeyedApply<Apply<TyCon<map::Map, K>>, TyCon<map::Map, K>, detail::MapOps> {};
+template <class K>
+struct Bind<TyCon<map::Map, K>> : detail::KeyedBind<Bind<TyCon<map::Map, K>>, TyCon<map::Map, K>, detail::MapOps> {};
+template <>
+struct Apply<TyCon<intmap::IntMap>>
+    : detail::KeyedApply<Apply<TyCon<intmap::IntMap>>, TyCon<intmap::IntMap>, detail::IntMapOps> {};
+template <>
+struct Bind<TyCon<intmap::IntMap>>
+    : detail::KeyedBind<Bind<TyCon<intmap::IntMap>>, TyCon<intmap::IntMap>, detail::IntMapOps> {};
+template <class K>
+struct Apply<TyCon<hashmap::HashMap, K>>
+    : detail::KeyedApply<Apply<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>, detail::HashMapOps> {};
+template <class K>
+struct Bind<TyCon<hashmap::HashMap, K>>
+    : detail::KeyedBind<Bind<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>, detail::HashMapOps> {};
+
+}  // namespace strata::semigroupoids
