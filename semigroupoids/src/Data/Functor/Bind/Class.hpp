@@ -26,6 +26,8 @@
 #include "strata/Data/Proxy.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/Sequence.hpp"
+#include "strata/Data/Traversable.hpp"
+#include "strata/Data/Bifunctor/Join.hpp"
 #include "strata/TyCon.hpp"
 
 #include <vector>
@@ -479,5 +481,357 @@ struct Apply<TyCon<hashmap::HashMap, K>>
 template <class K>
 struct Bind<TyCon<hashmap::HashMap, K>>
     : detail::KeyedBind<Bind<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>, detail::HashMapOps> {};
+
+// --- Functor combinators -----------------------------------------------------------
+
+// The second operand's structure goes on the left of F's combination, so F
+// runs its effects first; the values meet in the usual order.
+template <class F>
+  requires IsApply<F>
+struct Apply<TyCon<Backwards, F>> : ApplyDefaults<Apply<TyCon<Backwards, F>>, TyCon<Backwards, F>> {
+  template <class Fn, class A, class B>
+  static Backwards<F, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Backwards<F, A>& a,
+                                                                const Backwards<F, B>& b) {
+    return Backwards<F, ResultOf<Fn&, const A&, const B&>>(Apply<F>::liftF2(
+        [g = std::decay_t<Fn>(std::forward<Fn>(g))](const B& y, const A& x) { return std::invoke(g, x, y); },
+        b.forwards, a.forwards));
+  }
+};
+// Reverse changes the order of folding only: F's combination as it is.
+template <class F>
+  requires IsApply<F>
+struct Apply<TyCon<Reverse, F>> : ApplyDefaults<Apply<TyCon<Reverse, F>>, TyCon<Reverse, F>> {
+  template <class Fn, class A, class B>
+  static Reverse<F, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Reverse<F, A>& a, const Reverse<F, B>& b) {
+    return Reverse<F, ResultOf<Fn&, const A&, const B&>>(Apply<F>::liftF2(std::forward<Fn>(g), a.getReverse, b.getReverse));
+  }
+  template <class G, class A>
+  static Reverse<F, ResultOf<const G&, const A&>> apply(const Reverse<F, G>& fs, const Reverse<F, A>& xs) {
+    return Reverse<F, ResultOf<const G&, const A&>>(Apply<F>::apply(fs.getReverse, xs.getReverse));
+  }
+};
+// The pure case takes part without effects of F.
+template <class F>
+  requires IsApply<F>
+struct Apply<TyCon<Lift, F>> : ApplyDefaults<Apply<TyCon<Lift, F>>, TyCon<Lift, F>> {
+  template <class Fn, class A, class B>
+  static Lift<F, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Lift<F, A>& a, const Lift<F, B>& b) {
+    using R = ResultOf<Fn&, const A&, const B&>;
+    if (a.isPure() && b.isPure()) return Pure<R>(std::invoke(g, a.pure(), b.pure()));
+    if (a.isPure())
+      return Other<App<F, R>>(Functor<F>::fmap([g, x = a.pure()](const B& y) { return std::invoke(g, x, y); }, b.other()));
+    if (b.isPure())
+      return Other<App<F, R>>(Functor<F>::fmap([g, y = b.pure()](const A& x) { return std::invoke(g, x, y); }, a.other()));
+    return Other<App<F, R>>(Apply<F>::liftF2(std::forward<Fn>(g), a.other(), b.other()));
+  }
+};
+template <class F, class G>
+  requires IsApply<F> && IsApply<G>
+struct Apply<TyCon<functor::Product, F, G>>
+    : ApplyDefaults<Apply<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
+  template <class Fn, class A, class B>
+  static functor::Product<F, G, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const functor::Product<F, G, A>& a,
+                                                                          const functor::Product<F, G, B>& b) {
+    return {Apply<F>::liftF2(g, a.fst, b.fst), Apply<G>::liftF2(g, a.snd, b.snd)};
+  }
+};
+template <class F, class G>
+  requires IsBind<F> && IsBind<G>
+struct Bind<TyCon<functor::Product, F, G>>
+    : BindDefaults<Bind<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const functor::Product<F, G, A>& m, Fn&& k) {
+    return {Bind<F>::bind(m.fst, [&k](const A& x) { return std::invoke(k, x).fst; }),
+            Bind<G>::bind(m.snd, [&k](const A& x) { return std::invoke(k, x).snd; })};
+  }
+};
+// Outer positions combine through F, the inner structures through G.
+template <class F, class G>
+  requires IsApply<F> && IsApply<G>
+struct Apply<TyCon<Compose, F, G>> : ApplyDefaults<Apply<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
+  template <class Fn, class A, class B>
+  static Compose<F, G, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Compose<F, G, A>& a,
+                                                                 const Compose<F, G, B>& b) {
+    return Compose<F, G, ResultOf<Fn&, const A&, const B&>>(Apply<F>::liftF2(
+        [g = std::decay_t<Fn>(std::forward<Fn>(g))](const App<G, A>& x, const App<G, B>& y) {
+          return Apply<G>::liftF2(g, x, y);
+        },
+        a.getCompose, b.getCompose));
+  }
+};
+
+// --- Biapply -----------------------------------------------------------------------
+
+template <>
+struct Biapply<TyCon2<std::pair>> : BiapplyDefaults<Biapply<TyCon2<std::pair>>, TyCon2<std::pair>> {
+  template <class F, class G, class A, class B>
+  static std::pair<ResultOf<const F&, const A&>, ResultOf<const G&, const B&>> biapply(const std::pair<F, G>& fs,
+                                                                                       const std::pair<A, B>& xs) {
+    return {std::invoke(fs.first, xs.first), std::invoke(fs.second, xs.second)};
+  }
+  template <class A, class B, class U, class V>
+  static std::pair<U, V> biapplyRight(const std::pair<A, B>&, const std::pair<U, V>& b) {
+    return b;
+  }
+  template <class A, class B, class U, class V>
+  static std::pair<A, B> biapplyLeft(const std::pair<A, B>& a, const std::pair<U, V>&) {
+    return a;
+  }
+};
+template <>
+struct Biapply<TyCon2<Arg>> : BiapplyDefaults<Biapply<TyCon2<Arg>>, TyCon2<Arg>> {
+  template <class F, class G, class A, class B>
+  static Arg<ResultOf<const F&, const A&>, ResultOf<const G&, const B&>> biapply(const Arg<F, G>& fs, const Arg<A, B>& xs) {
+    return {std::invoke(fs.arg, xs.arg), std::invoke(fs.val, xs.val)};
+  }
+  template <class A, class B, class U, class V>
+  static Arg<U, V> biapplyRight(const Arg<A, B>&, const Arg<U, V>& b) {
+    return b;
+  }
+  template <class A, class B, class U, class V>
+  static Arg<A, B> biapplyLeft(const Arg<A, B>& a, const Arg<U, V>&) {
+    return a;
+  }
+};
+template <>
+struct Biapply<TyCon2<Const>> : BiapplyDefaults<Biapply<TyCon2<Const>>, TyCon2<Const>> {
+  template <class F, class G, class A, class B>
+  static Const<ResultOf<const F&, const A&>, B> biapply(const Const<F, G>& fs, const Const<A, B>& xs) {
+    return Const<ResultOf<const F&, const A&>, B>(std::invoke(fs.getConst, xs.getConst));
+  }
+  template <class A, class B, class U, class V>
+  static Const<U, V> biapplyRight(const Const<A, B>&, const Const<U, V>& b) {
+    return b;
+  }
+  template <class A, class B, class U, class V>
+  static Const<A, B> biapplyLeft(const Const<A, B>& a, const Const<U, V>&) {
+    return a;
+  }
+};
+// Tuples whose leading components are semigroups combine those, the first
+// operand's on the left, and apply the last two.
+template <class... S>
+  requires(IsSemigroup<S> && ...)
+struct Biapply<TyCon2<std::tuple, S...>>
+    : BiapplyDefaults<Biapply<TyCon2<std::tuple, S...>>, TyCon2<std::tuple, S...>> {
+  template <class F, class G, class A, class B>
+  static std::tuple<S..., ResultOf<const F&, const A&>, ResultOf<const G&, const B&>> biapply(
+      const std::tuple<S..., F, G>& fs, const std::tuple<S..., A, B>& xs) {
+    return build(fs, xs, std::index_sequence_for<S...>{});
+  }
+
+ private:
+  template <class F, class G, class A, class B, std::size_t... I>
+  static auto build(const std::tuple<S..., F, G>& fs, const std::tuple<S..., A, B>& xs, std::index_sequence<I...>) {
+    constexpr std::size_t n = sizeof...(S);
+    return std::tuple<S..., ResultOf<const F&, const A&>, ResultOf<const G&, const B&>>(
+        Semigroup<S>::sappend(std::get<I>(fs), std::get<I>(xs))..., std::invoke(std::get<n>(fs), std::get<n>(xs)),
+        std::invoke(std::get<n + 1>(fs), std::get<n + 1>(xs)));
+  }
+};
+
+// --- MaybeApply and WrappedApplicative ------------------------------------------------
+
+// An Apply with a pure case added: Left an effectful structure, Right a bare value.
+template <class F, class A>
+struct MaybeApply {
+  Either<App<F, A>, A> runMaybeApply;
+  explicit MaybeApply(Either<App<F, A>, A> e) : runMaybeApply(std::move(e)) {}
+  friend bool operator==(const MaybeApply&, const MaybeApply&) = default;
+};
+template <class F, class A>
+MaybeApply<F, A> effectful(App<F, A> s) {
+  return MaybeApply<F, A>(Left(std::move(s)));
+}
+template <class F, class A>
+MaybeApply<F, A> pureApply(A x) {
+  return MaybeApply<F, A>(Right(std::move(x)));
+}
+
+// Any Applicative seen through Apply.
+template <class F, class A>
+struct WrappedApplicative {
+  App<F, A> unwrapApplicative;
+  explicit WrappedApplicative(App<F, A> x) : unwrapApplicative(std::move(x)) {}
+  friend bool operator==(const WrappedApplicative&, const WrappedApplicative&) = default;
+};
+
+}  // namespace strata::semigroupoids
+
+namespace strata {
+template <class F>
+struct Functor<TyCon<semigroupoids::MaybeApply, F>>
+    : FunctorDefaults<Functor<TyCon<semigroupoids::MaybeApply, F>>, TyCon<semigroupoids::MaybeApply, F>> {
+  template <class Fn, class A>
+  static semigroupoids::MaybeApply<F, ResultOf<Fn&, const A&>> fmap(Fn&& g, const semigroupoids::MaybeApply<F, A>& m) {
+    using B = ResultOf<Fn&, const A&>;
+    const auto& e = m.runMaybeApply;
+    if (e.isLeft()) return semigroupoids::effectful<F, B>(Functor<F>::fmap(std::forward<Fn>(g), e.left()));
+    return semigroupoids::pureApply<F, B>(std::invoke(g, e.right()));
+  }
+};
+template <class F>
+struct Applicative<TyCon<semigroupoids::MaybeApply, F>>
+    : ApplicativeDefaults<Applicative<TyCon<semigroupoids::MaybeApply, F>>, TyCon<semigroupoids::MaybeApply, F>> {
+  template <class A>
+  static semigroupoids::MaybeApply<F, A> pure(A x) {
+    return semigroupoids::pureApply<F, A>(std::move(x));
+  }
+  template <class Fn, class FA, class FB>
+  static auto liftA2(Fn&& g, const FA& a, const FB& b) {
+    return semigroupoids::Apply<TyCon<semigroupoids::MaybeApply, F>>::liftF2(std::forward<Fn>(g), a, b);
+  }
+  template <class FA, class FB>
+  static FB seqRight(const FA& a, const FB& b) {
+    return semigroupoids::Apply<TyCon<semigroupoids::MaybeApply, F>>::applyRight(a, b);
+  }
+  template <class FA, class FB>
+  static FA seqLeft(const FA& a, const FB& b) {
+    return semigroupoids::Apply<TyCon<semigroupoids::MaybeApply, F>>::applyLeft(a, b);
+  }
+};
+template <class F>
+struct Functor<TyCon<semigroupoids::WrappedApplicative, F>>
+    : FunctorDefaults<Functor<TyCon<semigroupoids::WrappedApplicative, F>>, TyCon<semigroupoids::WrappedApplicative, F>> {
+  template <class Fn, class A>
+  static semigroupoids::WrappedApplicative<F, ResultOf<Fn&, const A&>> fmap(
+      Fn&& g, const semigroupoids::WrappedApplicative<F, A>& w) {
+    return semigroupoids::WrappedApplicative<F, ResultOf<Fn&, const A&>>(
+        Functor<F>::fmap(std::forward<Fn>(g), w.unwrapApplicative));
+  }
+};
+template <class F>
+struct Applicative<TyCon<semigroupoids::WrappedApplicative, F>>
+    : ApplicativeDefaults<Applicative<TyCon<semigroupoids::WrappedApplicative, F>>,
+                          TyCon<semigroupoids::WrappedApplicative, F>> {
+  template <class A>
+  using W = semigroupoids::WrappedApplicative<F, A>;
+  template <class A>
+  static W<A> pure(A x) {
+    return W<A>(Applicative<F>::template pure<A>(std::move(x)));
+  }
+  template <class G, class A>
+  static W<ResultOf<const G&, const A&>> ap(const W<G>& fs, const W<A>& xs) {
+    return W<ResultOf<const G&, const A&>>(Applicative<F>::ap(fs.unwrapApplicative, xs.unwrapApplicative));
+  }
+  template <class A, class B>
+  static W<B> seqRight(const W<A>& a, const W<B>& b) {
+    return W<B>(Applicative<F>::seqRight(a.unwrapApplicative, b.unwrapApplicative));
+  }
+  template <class A, class B>
+  static W<A> seqLeft(const W<A>& a, const W<B>& b) {
+    return W<A>(Applicative<F>::seqLeft(a.unwrapApplicative, b.unwrapApplicative));
+  }
+};
+template <class F>
+  requires IsAlternative<F>
+struct Alternative<TyCon<semigroupoids::WrappedApplicative, F>>
+    : AlternativeDefaults<Alternative<TyCon<semigroupoids::WrappedApplicative, F>>,
+                          TyCon<semigroupoids::WrappedApplicative, F>> {
+  template <class A>
+  static semigroupoids::WrappedApplicative<F, A> empty() {
+    return semigroupoids::WrappedApplicative<F, A>(Alternative<F>::template empty<A>());
+  }
+  template <class A>
+  static semigroupoids::WrappedApplicative<F, A> alt(const semigroupoids::WrappedApplicative<F, A>& a,
+                                                     const semigroupoids::WrappedApplicative<F, A>& b) {
+    return semigroupoids::WrappedApplicative<F, A>(Alternative<F>::alt(a.unwrapApplicative, b.unwrapApplicative));
+  }
+  // F's own some and many, which know where they stop.
+  template <class A>
+  static semigroupoids::WrappedApplicative<F, List<A>> some(const semigroupoids::WrappedApplicative<F, A>& v) {
+    return semigroupoids::WrappedApplicative<F, List<A>>(Alternative<F>::some(v.unwrapApplicative));
+  }
+  template <class A>
+  static semigroupoids::WrappedApplicative<F, List<A>> many(const semigroupoids::WrappedApplicative<F, A>& v) {
+    return semigroupoids::WrappedApplicative<F, List<A>>(Alternative<F>::many(v.unwrapApplicative));
+  }
+};
+}  // namespace strata
+
+namespace strata::semigroupoids {
+
+template <class F>
+  requires IsApplicative<F>
+struct Apply<TyCon<WrappedApplicative, F>>
+    : detail::ApplyViaApplicative<Apply<TyCon<WrappedApplicative, F>>, TyCon<WrappedApplicative, F>> {};
+
+// Pure cases combine without building any structure of F.
+template <class F>
+  requires IsApply<F>
+struct Apply<TyCon<MaybeApply, F>> : ApplyDefaults<Apply<TyCon<MaybeApply, F>>, TyCon<MaybeApply, F>> {
+  template <class G, class A>
+  static MaybeApply<F, ResultOf<const G&, const A&>> apply(const MaybeApply<F, G>& fs, const MaybeApply<F, A>& xs) {
+    using B = ResultOf<const G&, const A&>;
+    const auto& l = fs.runMaybeApply;
+    const auto& r = xs.runMaybeApply;
+    if (l.isLeft() && r.isLeft()) return effectful<F, B>(Apply<F>::apply(l.left(), r.left()));
+    if (l.isLeft())
+      return effectful<F, B>(Functor<F>::fmap([x = r.right()](const G& g) { return std::invoke(g, x); }, l.left()));
+    if (r.isLeft()) return effectful<F, B>(Functor<F>::fmap(l.right(), r.left()));
+    return pureApply<F, B>(std::invoke(l.right(), r.right()));
+  }
+  template <class Fn, class A, class B>
+  static auto liftF2(Fn&& g, const MaybeApply<F, A>& a, const MaybeApply<F, B>& b) {
+    return apply(Functor<TyCon<MaybeApply, F>>::fmap(detail::curryFirst<A, B>(std::decay_t<Fn>(std::forward<Fn>(g))), a), b);
+  }
+  // A pure first operand leaves the second as it is.
+  template <class A, class B>
+  static MaybeApply<F, B> applyRight(const MaybeApply<F, A>& a, const MaybeApply<F, B>& b) {
+    if (!a.runMaybeApply.isLeft()) return b;
+    const auto& s = a.runMaybeApply.left();
+    if (b.runMaybeApply.isLeft()) return effectful<F, B>(Apply<F>::applyRight(s, b.runMaybeApply.left()));
+    return effectful<F, B>(Functor<F>::fmap([y = b.runMaybeApply.right()](const A&) { return y; }, s));
+  }
+  template <class A, class B>
+  static MaybeApply<F, A> applyLeft(const MaybeApply<F, A>& a, const MaybeApply<F, B>& b) {
+    if (!b.runMaybeApply.isLeft()) return a;
+    const auto& t = b.runMaybeApply.left();
+    if (a.runMaybeApply.isLeft()) return effectful<F, A>(Apply<F>::applyLeft(a.runMaybeApply.left(), t));
+    return effectful<F, A>(Functor<F>::fmap([x = a.runMaybeApply.right()](const B&) { return x; }, t));
+  }
+};
+
+// fs <.*> m: a pure m adds no effect.
+template <class FF, class A>
+auto applyToMaybeApply(const FF& fs, const MaybeApply<TagOf<FF>, A>& m) {
+  using F = TagOf<FF>;
+  if (m.runMaybeApply.isLeft()) return Apply<F>::apply(fs, m.runMaybeApply.left());
+  return Functor<F>::fmap([x = m.runMaybeApply.right()](const ArgOf<FF>& g) { return std::invoke(g, x); }, fs);
+}
+// m <*.> xs: a pure function is mapped over xs.
+template <class G, class FA>
+auto applyFromMaybeApply(const MaybeApply<TagOf<FA>, G>& m, const FA& xs) {
+  using F = TagOf<FA>;
+  if (m.runMaybeApply.isLeft()) return Apply<F>::apply(m.runMaybeApply.left(), xs);
+  return Functor<F>::fmap(m.runMaybeApply.right(), xs);
+}
+// A traversal with Apply effects: pure when t holds nothing.
+template <class F, class Fn, class TA>
+auto traverse1Maybe(Fn g, const TA& t) {
+  using A = ArgOf<TA>;
+  using FB = ResultOf<Fn&, const A&>;
+  using M = TyCon<MaybeApply, F>;
+  return Traversable<TagOf<TA>>::template traverse<M>(
+      [g](const A& x) { return effectful<F, ArgOf<FB>>(std::invoke(g, x)); }, t);
+}
+
+// Join p: a bifunctor used with both parameters equal.
+template <class P>
+  requires requires { typename Biapply<P>::bifunctorRecord; }
+struct Apply<TyCon<Join, P>> : ApplyDefaults<Apply<TyCon<Join, P>>, TyCon<Join, P>> {
+  template <class G, class A>
+  static Join<P, ResultOf<const G&, const A&>> apply(const Join<P, G>& fs, const Join<P, A>& xs) {
+    return Join<P, ResultOf<const G&, const A&>>(Biapply<P>::biapply(fs.runJoin, xs.runJoin));
+  }
+  template <class A, class B>
+  static Join<P, B> applyRight(const Join<P, A>& a, const Join<P, B>& b) {
+    return Join<P, B>(Biapply<P>::biapplyRight(a.runJoin, b.runJoin));
+  }
+  template <class A, class B>
+  static Join<P, A> applyLeft(const Join<P, A>& a, const Join<P, B>& b) {
+    return Join<P, A>(Biapply<P>::biapplyLeft(a.runJoin, b.runJoin));
+  }
+};
 
 }  // namespace strata::semigroupoids
