@@ -266,7 +266,15 @@ struct BindViaMonad : BindDefaults<Self, F> {
 
 // Types whose own applicative and monad already are the combination wanted.
 template <>
-struct Apply<TyMaybe> : detail::ApplyViaApplicative<Apply<TyMaybe>, TyMaybe> {};
+struct Apply<TyMaybe> : detail::ApplyViaApplicative<Apply<TyMaybe>, TyMaybe> {
+  // A Nothing first operand decides the result before the second is read.
+  template <class Fn, class A, class B>
+  static Maybe<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Maybe<A>& a, const Maybe<B>& b) {
+    if (!a.has_value()) return Nothing;
+    if (!b.has_value()) return Nothing;
+    return std::invoke(g, a.value(), b.value());
+  }
+};
 template <>
 struct Bind<TyMaybe> : detail::BindViaMonad<Bind<TyMaybe>, TyMaybe> {};
 template <class E>
@@ -636,16 +644,18 @@ struct Biapply<TyCon2<std::tuple, S...>>
 template <class F, class A>
 struct MaybeApply {
   Either<App<F, A>, A> runMaybeApply;
-  explicit MaybeApply(Either<App<F, A>, A> e) : runMaybeApply(std::move(e)) {}
+  explicit MaybeApply(const Either<App<F, A>, A>& e) : runMaybeApply(e) {}
   friend bool operator==(const MaybeApply&, const MaybeApply&) = default;
 };
 template <class F, class A>
 MaybeApply<F, A> effectful(App<F, A> s) {
-  return MaybeApply<F, A>(Left(std::move(s)));
+  const Either<App<F, A>, A> e = Left(std::move(s));
+  return MaybeApply<F, A>(e);
 }
 template <class F, class A>
 MaybeApply<F, A> pureApply(A x) {
-  return MaybeApply<F, A>(Right(std::move(x)));
+  const Either<App<F, A>, A> e = Right(std::move(x));
+  return MaybeApply<F, A>(e);
 }
 
 // Any Applicative seen through Apply.
