@@ -214,6 +214,13 @@ TEST(ApplyMaps, KeyByKey) {
   using M = Map<Int, Str>;
   EXPECT_TRUE(map::null(sg::applyRight(M{{1, "a"}}, M{{2, "b"}})));
   EXPECT_EQ(sg::liftF2(std::plus<>{}, M{{1, "a"}, {2, "b"}}, M{{2, "x"}, {3, "y"}}), (M{{2, "bx"}}));
+  // the same keys whether the sizes are close or far apart
+  Map<Int, Int> big, small{{-1, 0}, {10, 1}, {99, 2}, {500, 3}}, close;
+  for (Int i = 0; i < 100; ++i) big = map::insert(i, Int(i * 2), big);
+  for (Int i = 50; i < 150; ++i) close = map::insert(i, Int(1), close);
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, big, small), (Map<Int, Int>{{10, 21}, {99, 200}}));
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, small, big), (Map<Int, Int>{{10, 21}, {99, 200}}));
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, big, close), map::intersectionWith(std::plus<>{}, big, close));
   // m >>- k keeps key 3 only when k (m at 3) has key 3
   Map<Int, Int> m{{3, 30}, {4, 40}};
   auto k = [](Int v) { return v == 30 ? Map<Int, Int>{{3, 1}} : Map<Int, Int>{{3, 2}}; };

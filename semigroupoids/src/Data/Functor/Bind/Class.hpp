@@ -448,8 +448,34 @@ struct KeyedBind : BindDefaults<Self, F> {
   }
 };
 struct MapOps {
-  template <class... X>
-  static auto intersectionWith(X&&... x) { return map::intersectionWith(std::forward<X>(x)...); }
+  // Maps of comparable sizes merge in one ascending walk into a balanced
+  // build; a much smaller side goes through the tree's own intersection.
+  template <class Fn, class K, class V, class U>
+  static auto intersectionWith(Fn&& g, const map::Map<K, V>& a, const map::Map<K, U>& b) {
+    using W = ResultOf<Fn&, const V&, const U&>;
+    const Int na = map::size(a), nb = map::size(b);
+    if (na > 8 * nb || nb > 8 * na) return map::intersectionWith(std::forward<Fn>(g), a, b);
+    std::vector<std::pair<K, W>> out;
+    out.reserve(static_cast<std::size_t>(na < nb ? na : nb));
+    auto i = a.begin();
+    auto j = b.begin();
+    const auto ie = a.end();
+    const auto je = b.end();
+    while (i != ie && j != je) {
+      const auto& x = *i;
+      const auto& y = *j;
+      if (x.first < y.first) {
+        ++i;
+      } else if (y.first < x.first) {
+        ++j;
+      } else {
+        out.emplace_back(x.first, std::invoke(g, x.second, y.second));
+        ++i;
+        ++j;
+      }
+    }
+    return map::fromDistinctAscList(out);
+  }
   template <class... X>
   static auto mapMaybeWithKey(X&&... x) { return map::mapMaybeWithKey(std::forward<X>(x)...); }
   template <class... X>
