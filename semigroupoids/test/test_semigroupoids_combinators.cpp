@@ -26,6 +26,19 @@ TEST(ApplyCombinators, EffectOrder) {
   EXPECT_EQ(sg::liftF2(std::minus<>{}, c, d).getReverse, (Logged("ab", -1)));
 }
 
+TEST(ApplyBase, MoreTypes) {
+  using Z = Complex<Int>;
+  EXPECT_EQ(sg::join(Complex<Z>(Z(1, 2), Z(3, 4))), Z(1, 4));
+  auto k = [](Int x) { return Z(x * 10, x * 100); };
+  EXPECT_EQ(sg::bind(Z(1, 2), k), Z(10, 200));
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, ZipList<Int>{List<Int>{1, 2, 3}}, ZipList<Int>{List<Int>{10, 20}}).getZipList,
+            (List<Int>{11, 22}));
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, Sum<Int>{1}, Sum<Int>{2}), Sum<Int>{3});
+  using T = tree::Tree<Int>;
+  T t(1, List<T>{T(2, List<T>())});
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, t, T(10, List<T>())), T(11, List<T>{T(12, List<T>())}));
+}
+
 TEST(ApplyCombinators, LiftCases) {
   using L = Lift<TyCon<List>, Int>;
   using LF = Lift<TyCon<List>, IntFn>;

@@ -14,6 +14,10 @@
 #include "strata/Function.hpp"
 #include "strata/Control/Applicative/Backwards.hpp"
 #include "strata/Control/Applicative/Lift.hpp"
+#include "strata/Control/Applicative/Wrapped.hpp"
+#include "strata/Control/Applicative/ZipList.hpp"
+#include "strata/Data/Complex.hpp"
+#include "strata/Data/Tree.hpp"
 #include "strata/Data/Functor/Compose.hpp"
 #include "strata/Data/Functor/Const.hpp"
 #include "strata/Data/Functor/Constant.hpp"
@@ -326,6 +330,30 @@ template <class R>
 struct Apply<TyConFn<R>> : detail::ApplyViaApplicative<Apply<TyConFn<R>>, TyConFn<R>> {};
 template <class R>
 struct Bind<TyConFn<R>> : detail::BindViaMonad<Bind<TyConFn<R>>, TyConFn<R>> {};
+
+template <>
+struct Apply<TyCon<tree::Tree>> : detail::ApplyViaApplicative<Apply<TyCon<tree::Tree>>, TyCon<tree::Tree>> {};
+template <>
+struct Bind<TyCon<tree::Tree>> : detail::BindViaMonad<Bind<TyCon<tree::Tree>>, TyCon<tree::Tree>> {};
+// Both parts of a complex number are strict; join keeps the diagonal.
+template <>
+struct Apply<TyCon<Complex>> : detail::ApplyViaApplicative<Apply<TyCon<Complex>>, TyCon<Complex>> {};
+template <>
+struct Bind<TyCon<Complex>> : detail::BindViaMonad<Bind<TyCon<Complex>>, TyCon<Complex>> {};
+// Element i with element i, as long as the shorter list; no Bind.
+template <>
+struct Apply<TyZipList> : detail::ApplyViaApplicative<Apply<TyZipList>, TyZipList> {};
+template <class M>
+  requires IsMonad<M>
+struct Apply<TyCon<WrappedMonad, M>>
+    : detail::ApplyViaApplicative<Apply<TyCon<WrappedMonad, M>>, TyCon<WrappedMonad, M>> {};
+template <class M>
+  requires IsMonad<M>
+struct Bind<TyCon<WrappedMonad, M>> : detail::BindViaMonad<Bind<TyCon<WrappedMonad, M>>, TyCon<WrappedMonad, M>> {};
+template <class K, class B>
+  requires IsArrow<K>
+struct Apply<TyCon<WrappedArrow, K, B>>
+    : detail::ApplyViaApplicative<Apply<TyCon<WrappedArrow, K, B>>, TyCon<WrappedArrow, K, B>> {};
 
 // One-value wrappers (Sum, Product, Min, Max, First, Last, Dual, Down, ...).
 template <template <class...> class W>
