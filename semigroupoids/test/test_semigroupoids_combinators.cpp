@@ -174,6 +174,10 @@ TEST(Extend, Table) {
   Either<Str, Int> l = Left(Str("e"));
   EXPECT_EQ(sg::extended(counted, l), (Either<Str, Int>(Left(Str("e")))));
   EXPECT_EQ(calls, 0);
+  using T = tree::Tree<Int>;
+  T t(1, List<T>{T(2)});
+  EXPECT_EQ(sg::duplicated(t), (tree::Tree<T>(t, List<tree::Tree<T>>{tree::Tree<T>(T(2))})));
+  EXPECT_EQ(sg::extended([](const Sum<Int>& s) { return s.getSum + 1; }, Sum<Int>{4}), Sum<Int>{5});
   // functions over texts: positions combine by <>
   Function<Str(Str)> g([](const Str& s) { return s + "!"; });
   EXPECT_EQ(sg::duplicated(g)("ab")("cd"), "abcd!");

@@ -15,6 +15,7 @@
 #include "strata/Data/Proxy.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/Sequence.hpp"
+#include "strata/Data/Tree.hpp"
 #include "strata/Function.hpp"
 #include "strata/TyCon.hpp"
 
@@ -163,6 +164,23 @@ struct Extend<TyCon<seq::Seq>> : ExtendDefaults<Extend<TyCon<seq::Seq>>, TyCon<s
     out.reserve(static_cast<std::size_t>(w.size()));
     for (Int i = 0; i < w.size(); ++i) out.push_back(seq::drop(i, w));
     return seq::fromVector(std::move(out));
+  }
+};
+// Every node's label becomes the subtree rooted at it.
+template <>
+struct Extend<TyCon<tree::Tree>> : ExtendDefaults<Extend<TyCon<tree::Tree>>, TyCon<tree::Tree>> {
+  template <class A>
+  static tree::Tree<tree::Tree<A>> duplicated(const tree::Tree<A>& w) {
+    return tree::Tree<tree::Tree<A>>(w, list::map([](const tree::Tree<A>& k) { return duplicated(k); }, w.subForest));
+  }
+};
+// One-value wrappers wrap the whole value once more.
+template <template <class...> class W>
+  requires strata::detail::OneValue<W>
+struct Extend<TyCon<W>> : ExtendDefaults<Extend<TyCon<W>>, TyCon<W>> {
+  template <class Fn, class A>
+  static W<ResultOf<Fn&, const W<A>&>> extended(Fn&& f, const W<A>& w) {
+    return W<ResultOf<Fn&, const W<A>&>>{std::invoke(f, w)};
   }
 };
 // Positions are the values of m; moving from m1 by m2 reaches m1 <> m2.
