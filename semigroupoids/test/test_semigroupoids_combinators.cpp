@@ -34,6 +34,8 @@ TEST(ApplyBase, MoreTypes) {
   EXPECT_EQ(sg::liftF2(std::plus<>{}, ZipList<Int>{List<Int>{1, 2, 3}}, ZipList<Int>{List<Int>{10, 20}}).getZipList,
             (List<Int>{11, 22}));
   EXPECT_EQ(sg::liftF2(std::plus<>{}, Sum<Int>{1}, Sum<Int>{2}), Sum<Int>{3});
+  using TG = tagged::Tagged<Str, Int>;
+  EXPECT_EQ(sg::liftF2(std::minus<>{}, TG(5), TG(2)).unTagged, 3);
   using T = tree::Tree<Int>;
   T t(1, List<T>{T(2, List<T>())});
   EXPECT_EQ(sg::liftF2(std::plus<>{}, t, T(10, List<T>())), T(11, List<T>{T(12, List<T>())}));

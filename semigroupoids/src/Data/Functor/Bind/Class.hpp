@@ -7,6 +7,7 @@
 //   auto j = sg::join(Maybe<Maybe<Int>>(Maybe<Int>(3)));  // Just 3
 #pragma once
 
+#include "Data/Tagged.hpp"
 #include "strata/Control/Applicative.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Data/Bifunctor.hpp"
@@ -354,6 +355,13 @@ template <class K, class B>
   requires IsArrow<K>
 struct Apply<TyCon<WrappedArrow, K, B>>
     : detail::ApplyViaApplicative<Apply<TyCon<WrappedArrow, K, B>>, TyCon<WrappedArrow, K, B>> {};
+
+template <class S>
+struct Apply<TyCon<tagged::Tagged, S>>
+    : detail::ApplyViaApplicative<Apply<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>> {};
+template <class S>
+struct Bind<TyCon<tagged::Tagged, S>>
+    : detail::BindViaMonad<Bind<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>> {};
 
 // One-value wrappers (Sum, Product, Min, Max, First, Last, Dual, Down, ...).
 template <template <class...> class W>
