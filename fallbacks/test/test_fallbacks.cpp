@@ -17,7 +17,7 @@ struct Settings {
   Maybe<String> name;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
-STRATA_DATA_RECORD(Settings, "Sample.Settings", "Settings", (retries, name))
+STRATA_DATA_RECORD(Settings, "fallbacks", "Sample.Settings", "Settings", (retries, name))
 
 // A field type whose default fails when computed.
 struct Broken {};

@@ -1885,7 +1885,7 @@ struct FoldableWithIndex<generics::TyProduct<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class Fn, class L, class R>
   static auto ifoldMap(Fn&& f, const generics::Product<L, R>& p) {
-    using A = typename generics::detail::FormElement<generics::Product<L, R>>::type;
+    using A = typename generics::detail::ElementOfRep<generics::Product<L, R>>::type;
     using M = ResultOf<Fn&, const Index&, const A&>;
     M l = FoldableWithIndex<X>::ifoldMap([&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.first);
     if (detail::decided(l)) return l;
@@ -1899,7 +1899,7 @@ struct TraversableWithIndex<generics::TyProduct<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class H, class Fn, class L, class R>
   static auto itraverse(Fn&& f, const generics::Product<L, R>& p) {
-    using A = typename generics::detail::FormElement<generics::Product<L, R>>::type;
+    using A = typename generics::detail::ElementOfRep<generics::Product<L, R>>::type;
     auto l = TraversableWithIndex<X>::template itraverse<H>(
         [&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.first);
     auto r = TraversableWithIndex<Y>::template itraverse<H>(
@@ -1917,7 +1917,7 @@ struct FunctorWithIndex<generics::TySum<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class Fn, class L, class R>
   static auto imap(Fn&& f, const generics::Sum<L, R>& s) {
-    using A = typename generics::detail::FormElement<generics::Sum<L, R>>::type;
+    using A = typename generics::detail::ElementOfRep<generics::Sum<L, R>>::type;
     using B = ResultOf<Fn&, const Index&, const A&>;
     using S = generics::Sum<App<X, B>, App<Y, B>>;
     using Fd = std::decay_t<Fn>;
@@ -1934,7 +1934,7 @@ struct FoldableWithIndex<generics::TySum<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class Fn, class L, class R>
   static auto ifoldMap(Fn&& f, const generics::Sum<L, R>& s) {
-    using A = typename generics::detail::FormElement<generics::Sum<L, R>>::type;
+    using A = typename generics::detail::ElementOfRep<generics::Sum<L, R>>::type;
     using M = ResultOf<Fn&, const Index&, const A&>;
     if (s.isL1())
       return M(FoldableWithIndex<X>::ifoldMap([&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.l1()));
@@ -1947,7 +1947,7 @@ struct TraversableWithIndex<generics::TySum<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class H, class Fn, class L, class R>
   static auto itraverse(Fn&& f, const generics::Sum<L, R>& s) {
-    using A = typename generics::detail::FormElement<generics::Sum<L, R>>::type;
+    using A = typename generics::detail::ElementOfRep<generics::Sum<L, R>>::type;
     using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
     using S = generics::Sum<App<X, B>, App<Y, B>>;
     if (s.isL1())

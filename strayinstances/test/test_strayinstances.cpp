@@ -79,7 +79,7 @@ struct Odd {
   friend std::strong_ordering operator<=>(const Odd& a, const Odd& b) { return a.n <=> b.n; }
 };
 template <class A>
-struct Box {
+struct Single {
   A x;
 };
 
@@ -87,11 +87,11 @@ struct Box {
 
 namespace strata::generics {
 template <>
-struct Generic1<TyCon<Box>> {
+struct Generic1<TyCon<Single>> {
   template <class P>
   using Rep1 = Odd;
   template <class P>
-  static Odd from1(const Box<P>& b) {
+  static Odd from1(const Single<P>& b) {
     return Odd{b.x};
   }
 };
@@ -99,8 +99,8 @@ struct Generic1<TyCon<Box>> {
 
 namespace {
 TEST(Generically1Classes, ThroughTheRepresentation) {
-  using G = generics::Generically1<TyCon<Box>, Int>;
-  G a(Box<Int>{1}), b(Box<Int>{1}), c(Box<Int>{2});
+  using G = generics::Generically1<TyCon<Single>, Int>;
+  G a(Single<Int>{1}), b(Single<Int>{1}), c(Single<Int>{2});
   EXPECT_TRUE(a == c);
   EXPECT_TRUE(a != b);
   EXPECT_TRUE(a < c && c > a && a <= b && a >= b);

@@ -93,7 +93,7 @@ struct UnpackedUUID {
   friend constexpr auto operator<=>(const UnpackedUUID&, const UnpackedUUID&) = default;
 };
 
-STRATA_DATA_RECORD(UnpackedUUID, "Data.Uniqueid.Internal.UnpackedUUID", "UnpackedUUID",
+STRATA_DATA_RECORD(UnpackedUUID, "uniqueid", "Data.Uniqueid.Internal.UnpackedUUID", "UnpackedUUID",
                    (time_low, time_mid, time_hi_and_version, clock_seq_hi_res, clock_seq_low, node_0, node_1,
                     node_2, node_3, node_4, node_5))
 

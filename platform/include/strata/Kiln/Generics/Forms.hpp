@@ -102,31 +102,6 @@ struct FormOf<Product<X, Y>, E> {
   using type = TyProduct<typename FormOf<X, E>::type, typename FormOf<Y, E>::type>;
 };
 
-// The element a form's type shows (void if none).
-template <class R>
-struct FormElement {
-  using type = void;
-};
-template <class P>
-struct FormElement<Par1<P>> {
-  using type = P;
-};
-template <class X>
-struct FormElement<Rec1<X>> {
-  using type = typename TyConOf<X>::arg;
-};
-template <class X>
-struct FormElement<Comp1<X>> : FormElement<typename TyConOf<X>::arg> {};
-template <class Kind, class Meta, class X>
-struct FormElement<M1<Kind, Meta, X>> : FormElement<X> {};
-template <class X, class Y>
-struct FormElement<Product<X, Y>> {
-  using type = std::conditional_t<std::is_void_v<typename FormElement<X>::type>, typename FormElement<Y>::type,
-                                  typename FormElement<X>::type>;
-};
-template <class X, class Y>
-struct FormElement<Sum<X, Y>> : FormElement<Product<X, Y>> {};
-
 template <class T>
 inline constexpr bool isForm = false;
 template <>
@@ -149,11 +124,11 @@ template <class X, class Y>
 inline constexpr bool isForm<TyProduct<X, Y>> = true;
 
 template <class R>
-concept ShowsElement = !std::is_void_v<typename FormElement<R>::type>;
+concept ShowsElement = !std::is_void_v<typename ElementOfRep<R>::type>;
 
 template <class R>
 struct FormTyConOf {
-  using arg = typename FormElement<R>::type;
+  using arg = typename ElementOfRep<R>::type;
   using type = typename FormOf<R, arg>::type;
 };
 
@@ -165,7 +140,7 @@ struct FoldTarget {
 };
 template <class Fn, ShowsElement R>
 struct FoldTarget<Fn, R> {
-  using type = ResultOf<Fn&, const typename FormElement<R>::type&>;
+  using type = ResultOf<Fn&, const typename ElementOfRep<R>::type&>;
 };
 }  // namespace detail
 
