@@ -221,6 +221,15 @@ TEST(ApplyMaps, KeyByKey) {
   EXPECT_EQ(sg::liftF2(std::plus<>{}, big, small), (Map<Int, Int>{{10, 21}, {99, 200}}));
   EXPECT_EQ(sg::liftF2(std::plus<>{}, small, big), (Map<Int, Int>{{10, 21}, {99, 200}}));
   EXPECT_EQ(sg::liftF2(std::plus<>{}, big, close), map::intersectionWith(std::plus<>{}, big, close));
+  // the one-walk build gives a balanced tree for every count of common keys
+  for (Int n : {0, 1, 2, 3, 4, 7, 8, 9, 31, 32, 33, 100}) {
+    Map<Int, Int> x, y;
+    for (Int i = 0; i < n; ++i) x = map::insert(i * 2, i, x);
+    for (Int i = 0; i < n; ++i) y = map::insert(i * 3, i, y);
+    auto r = sg::liftF2(std::minus<>{}, x, y);
+    EXPECT_TRUE(map::valid(r)) << n;
+    EXPECT_EQ(r, map::intersectionWith(std::minus<>{}, x, y)) << n;
+  }
   // m >>- k keeps key 3 only when k (m at 3) has key 3
   Map<Int, Int> m{{3, 30}, {4, 40}};
   auto k = [](Int v) { return v == 30 ? Map<Int, Int>{{3, 1}} : Map<Int, Int>{{3, 2}}; };
