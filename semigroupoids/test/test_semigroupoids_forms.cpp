@@ -270,7 +270,9 @@ TEST(UnreadOperands, LazyOperandsStayUnforced) {
   EXPECT_THROW(sg::applyRight(EI(Right(Int(1))), boom<EI>()), std::runtime_error);
   EXPECT_EQ(sg::liftF2(std::plus<>{}, Maybe<Int>(), boom<Maybe<Int>>()), Maybe<Int>());
   EXPECT_EQ(sg::liftF2(std::plus<>{}, Maybe<Int>(1), Lazy<Maybe<Int>>::ready(Maybe<Int>(2))), Maybe<Int>(3));
-  // Proxy and U1 never read anything
+  // Identity's <. and Par1's <. leave their second operand; Proxy and U1 read nothing
+  EXPECT_EQ(sg::applyLeft(Identity<Int>(1), boom<Identity<Str>>()), Identity<Int>(1));
+  EXPECT_EQ(sg::applyLeft(g::Par1<Int>{2}, boom<g::Par1<Str>>()), g::Par1<Int>{2});
   EXPECT_EQ(sg::liftF2At<TyProxy>(std::plus<>{}, boom<Proxy<Int>>(), boom<Proxy<Int>>()), Proxy<Int>{});
   EXPECT_EQ(sg::Bind<TyProxy>::join(boom<Proxy<Proxy<Int>>>()), Proxy<Int>{});
   EXPECT_EQ(sg::liftF2At<g::TyU1>(std::plus<>{}, boom<g::U1>(), boom<g::U1>()), g::U1{});

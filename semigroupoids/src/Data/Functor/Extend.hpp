@@ -241,6 +241,8 @@ struct DelegateExtend : ExtendDefaults<Self, Tag> {
     return W::wrap(Extend<X>::extended([f](const auto& x) { return std::invoke(f, W::wrap(x)); }, W::unwrap(w)));
   }
 };
+// Unwrapping and rewrapping the wrappers of one inner structure, shared with
+// their Apply and Bind.
 template <class M>
 struct IdentityTWrap {
   template <class A>
@@ -253,7 +255,7 @@ struct IdentityTWrap {
   }
 };
 template <class F>
-struct AltExtendWrap {
+struct AltWrap {
   template <class A>
   static const App<F, A>& unwrap(const strata::Alt<F, A>& w) {
     return w.getAlt;
@@ -263,7 +265,7 @@ struct AltExtendWrap {
     return strata::Alt<F, ArgOf<FA>>(std::move(x));
   }
 };
-struct Rec1ExtendWrap {
+struct Rec1Wrap {
   template <class FP>
   static const FP& unwrap(const generics::Rec1<FP>& w) {
     return w.unRec1;
@@ -274,7 +276,7 @@ struct Rec1ExtendWrap {
   }
 };
 template <class Kind, class Meta>
-struct M1ExtendWrap {
+struct M1Wrap {
   template <class X>
   static const X& unwrap(const generics::M1<Kind, Meta, X>& w) {
     return w.unM1;
@@ -293,16 +295,16 @@ struct Extend<TyCon<IdentityT, M>>
 template <class F>
   requires IsExtend<F>
 struct Extend<TyCon<strata::Alt, F>>
-    : detail::DelegateExtend<Extend<TyCon<strata::Alt, F>>, TyCon<strata::Alt, F>, F, detail::AltExtendWrap<F>> {};
+    : detail::DelegateExtend<Extend<TyCon<strata::Alt, F>>, TyCon<strata::Alt, F>, F, detail::AltWrap<F>> {};
 template <class G>
   requires IsExtend<G>
 struct Extend<generics::TyRec1<G>>
-    : detail::DelegateExtend<Extend<generics::TyRec1<G>>, generics::TyRec1<G>, G, detail::Rec1ExtendWrap> {};
+    : detail::DelegateExtend<Extend<generics::TyRec1<G>>, generics::TyRec1<G>, G, detail::Rec1Wrap> {};
 template <class Kind, class Meta, class X>
   requires IsExtend<X>
 struct Extend<generics::TyM1<Kind, Meta, X>>
     : detail::DelegateExtend<Extend<generics::TyM1<Kind, Meta, X>>, generics::TyM1<Kind, Meta, X>, X,
-                             detail::M1ExtendWrap<Kind, Meta>> {};
+                             detail::M1Wrap<Kind, Meta>> {};
 
 // The functor sum: the side that holds the value extends, each position put
 // back under the same constructor.

@@ -369,8 +369,9 @@ template <>
 struct Bind<TyCon<NonEmpty>> : detail::BindViaMonad<Bind<TyCon<NonEmpty>>, TyCon<NonEmpty>> {};
 template <>
 struct Apply<TyIdentity> : detail::ApplyViaApplicative<Apply<TyIdentity>, TyIdentity> {
-  template <class A, class B>
-  static Identity<A> applyLeft(const Identity<A>& a, const Identity<B>&) {
+  // The second operand is never read: it may be an unforced Lazy.
+  template <class A, class XB>
+  static Identity<A> applyLeft(const Identity<A>& a, const XB&) {
     return a;
   }
 };
@@ -776,38 +777,6 @@ struct DelegateBind : BindDefaults<Self, Tag> {
     requires requires(const FFA& mm) { W::unwrap(mm); }  // not the defaults' probe
   static auto join(const FFA& mm) {
     return W::wrap(Bind<X>::bind(W::unwrap(mm), [](const auto& inner) { return W::unwrap(inner); }));
-  }
-};
-template <class F>
-struct AltWrap {
-  template <class A>
-  static const App<F, A>& unwrap(const strata::Alt<F, A>& w) {
-    return w.getAlt;
-  }
-  template <class FA>
-  static strata::Alt<F, ArgOf<FA>> wrap(FA x) {
-    return strata::Alt<F, ArgOf<FA>>(std::move(x));
-  }
-};
-struct Rec1Wrap {
-  template <class FP>
-  static const FP& unwrap(const generics::Rec1<FP>& w) {
-    return w.unRec1;
-  }
-  template <class FP>
-  static generics::Rec1<FP> wrap(FP x) {
-    return {std::move(x)};
-  }
-};
-template <class Kind, class Meta>
-struct M1Wrap {
-  template <class X>
-  static const X& unwrap(const generics::M1<Kind, Meta, X>& w) {
-    return w.unM1;
-  }
-  template <class X>
-  static generics::M1<Kind, Meta, X> wrap(X x) {
-    return {std::move(x)};
   }
 };
 }  // namespace detail
