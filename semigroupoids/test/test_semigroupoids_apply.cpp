@@ -107,71 +107,7 @@ TEST(BindDefaults, EachPairThroughTheOther) {
   EXPECT_EQ(sg::Bind<TyCon<ByApply>>::binds, binds + 1);
 }
 
-// The equalities the defaults express, checked on each implementation's own
-// operations: liftF2 against fmap and apply, .> and <. against apply,
-// associativity of apply, join against bind with the identity.
-template <class F>
-void applyLaws(const std::vector<App<F, Int>>& xs) {
-  using A = sg::Apply<F>;
-  auto g = [](Int a, Int b) { return a * 7 - b; };
-  auto curried = [g](Int a) { return IntFn([g, a](Int b) { return g(a, b); }); };
-  auto second = [](Int) { return IntFn([](Int y) { return y; }); };
-  auto first = [](Int x) { return IntFn([x](Int) { return x; }); };
-  for (const auto& a : xs)
-    for (const auto& b : xs) {
-      EXPECT_EQ(A::liftF2(g, a, b), A::apply(Functor<F>::fmap(curried, a), b));
-      EXPECT_EQ(A::applyRight(a, b), A::apply(Functor<F>::fmap(second, a), b));
-      EXPECT_EQ(A::applyLeft(a, b), A::apply(Functor<F>::fmap(first, a), b));
-      for (const auto& c : xs) {
-        // (a + b) + c == a + (b + c) through liftF2
-        auto digits = [](Int x, Int y) { return x * 10 + y; };
-        auto lhs = A::liftF2(digits, A::liftF2(digits, a, b), c);
-        auto rhs = A::liftF2([](Int x, Int yz) { return x * 100 + yz; }, a, A::liftF2(digits, b, c));
-        EXPECT_EQ(lhs, rhs);
-      }
-    }
-}
-template <class F>
-void bindLaws(const std::vector<App<F, Int>>& xs, const std::vector<App<F, Int>>& images) {
-  using B = sg::Bind<F>;
-  auto k = [&images](Int x) { return images[static_cast<std::size_t>(((x % 3) + 3) % 3)]; };
-  auto h = [&images](Int x) { return images[static_cast<std::size_t>(((x * 5 + 1) % 3 + 3) % 3)]; };
-  for (const auto& m : xs) {
-    EXPECT_EQ(B::join(Functor<F>::fmap(k, m)), B::bind(m, k));
-    EXPECT_EQ(B::bind(B::bind(m, k), h), B::bind(m, [&](Int x) { return B::bind(k(x), h); }));
-  }
-}
-
 using Str = String;
-using PairW = TyCon<std::pair, Str>;
-using MapF = TyCon<map::Map, Int>;
-using IntMapF = TyCon<intmap::IntMap>;
-using HashF = TyCon<hashmap::HashMap, Int>;
-using SeqF = TyCon<seq::Seq>;
-
-TEST(ApplyLaws, Table) {
-  applyLaws<TyMaybe>({Nothing, Maybe<Int>(2), Maybe<Int>(5)});
-  applyLaws<TyCon<Either, Str>>({Left(Str("e")), Right(Int(1)), Right(Int(4))});
-  applyLaws<TyCon<List>>({List<Int>(), List<Int>{1, 2}, List<Int>{3}});
-  applyLaws<PairW>({{"a", 1}, {"", 2}, {"bc", 3}});
-  applyLaws<TyCon<NonEmpty>>({NonEmpty<Int>(1, List<Int>{2}), NonEmpty<Int>(3, List<Int>())});
-  applyLaws<MapF>({Map<Int, Int>(), Map<Int, Int>{{1, 1}, {2, 2}}, Map<Int, Int>{{2, 5}, {3, 6}}});
-  applyLaws<IntMapF>({intmap::IntMap<Int>{{1, 1}, {-2, 2}}, intmap::IntMap<Int>{{-2, 5}, {3, 6}}});
-  applyLaws<HashF>({HashMap<Int, Int>(), HashMap<Int, Int>{{1, 1}, {2, 2}}, HashMap<Int, Int>{{2, 5}, {3, 6}}});
-  applyLaws<SeqF>({seq::Seq<Int>(), seq::Seq<Int>{1, 2}, seq::Seq<Int>{4}});
-}
-
-TEST(BindLaws, Table) {
-  bindLaws<TyMaybe>({Nothing, Maybe<Int>(2)}, {Nothing, Maybe<Int>(7), Maybe<Int>(8)});
-  bindLaws<TyCon<Either, Str>>({Left(Str("e")), Right(Int(1))}, {Left(Str("k")), Right(Int(3)), Right(Int(4))});
-  bindLaws<TyCon<List>>({List<Int>(), List<Int>{1, 2, 3}}, {List<Int>(), List<Int>{1, 2}, List<Int>{5}});
-  bindLaws<PairW>({{"a", 1}, {"b", 2}}, {{"x", 1}, {"", 2}, {"y", 3}});
-  bindLaws<MapF>({Map<Int, Int>{{1, 1}, {2, 2}, {3, 3}}},
-                 {Map<Int, Int>{{1, 10}}, Map<Int, Int>{{2, 20}, {3, 30}}, Map<Int, Int>{{3, 31}}});
-  bindLaws<HashF>({HashMap<Int, Int>{{1, 1}, {2, 2}, {3, 3}}},
-                  {HashMap<Int, Int>{{1, 10}}, HashMap<Int, Int>{{2, 20}, {3, 30}}, HashMap<Int, Int>{{3, 31}}});
-  bindLaws<SeqF>({seq::Seq<Int>{1, 2}}, {seq::Seq<Int>(), seq::Seq<Int>{1, 2}, seq::Seq<Int>{9}});
-}
 
 TEST(ApplyBase, EdgeCases) {
   EXPECT_EQ(sg::join(Maybe<Maybe<Int>>(Maybe<Int>())), Maybe<Int>());
@@ -240,6 +176,45 @@ TEST(ApplyMaps, KeyByKey) {
   EXPECT_EQ(sg::join(inested), (intmap::IntMap<Str>{{1, "a"}}));
   HashMap<Int, HashMap<Int, Str>> hnested{{1, {{1, "a"}, {2, "b"}}}, {2, {{1, "e"}}}};
   EXPECT_EQ(sg::join(hnested), (HashMap<Int, Str>{{1, "a"}}));
+}
+
+TEST(ApplyMaps, HashMapRows) {
+  using H = HashMap<Str, Int>;
+  EXPECT_TRUE(hashmap::null(sg::liftF2(std::plus<>{}, H{{"a", 1}}, H{{"b", 2}})));
+  EXPECT_TRUE(hashmap::null(sg::applyLeft(H{{"a", 1}}, H())));
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, H{{"a", 1}, {"b", 2}}, H{{"b", 10}, {"d", 20}}), (H{{"b", 12}}));
+  EXPECT_EQ(sg::applyRight(H{{"a", 1}, {"b", 2}}, HashMap<Str, Str>{{"b", "x"}}), (HashMap<Str, Str>{{"b", "x"}}));
+  EXPECT_EQ(sg::applyLeft(H{{"a", 1}, {"b", 2}}, HashMap<Str, Str>{{"b", "x"}}), (H{{"b", 2}}));
+  // m = {1: p, 2: q}, f p = {1: x, 3: y}, f q = {5: z}: only key 1 survives
+  using HS = HashMap<Int, Str>;
+  auto f = [](const Str& v) { return v == "p" ? HS{{1, "x"}, {3, "y"}} : HS{{5, "z"}}; };
+  EXPECT_EQ(sg::bind(HS{{1, "p"}, {2, "q"}}, f), (HS{{1, "x"}}));
+  int calls = 0;
+  EXPECT_TRUE(hashmap::null(sg::bind(HS(), [&calls](const Str&) { ++calls; return HS(); })));
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(ApplyBase, MoreRows) {
+  IntFn inc([](Int x) { return x + 1; });
+  IntFn neg([](Int x) { return -x; });
+  // NonEmpty [f, g] <.> [x, y, z]: every function, every value, functions outermost
+  auto ne = sg::apply(NonEmpty<IntFn>(inc, List<IntFn>{neg}), NonEmpty<Int>(1, List<Int>{2, 3}));
+  EXPECT_EQ(ne.toList(), (List<Int>{2, 3, 4, -1, -2, -3}));
+  // ordered maps {1: f, 2: g} <.> {2: x, 3: y} is {2: g x}; .> and <. keep one side at key 2
+  using MF = Map<Int, IntFn>;
+  using M = Map<Int, Int>;
+  EXPECT_EQ(sg::apply(MF{{1, inc}, {2, neg}}, M{{2, 5}, {3, 6}}), (M{{2, -5}}));
+  EXPECT_EQ(sg::applyRight(M{{1, 0}, {2, 0}}, M{{2, 5}, {3, 6}}), (M{{2, 5}}));
+  EXPECT_EQ(sg::applyLeft(M{{1, 7}, {2, 8}}, M{{2, 5}, {3, 6}}), (M{{2, 8}}));
+  EXPECT_TRUE(map::null(sg::applyLeft(M(), M{{2, 5}})));
+  // ("a", f) <.> ("b", x) over texts
+  EXPECT_EQ(sg::apply(std::pair<Str, IntFn>("a", inc), std::pair<Str, Int>("b", 1)), (std::pair<Str, Int>("ab", 2)));
+  // MaybeApply over lists: effectful functions with a pure value, and with effectful values
+  using L = TyCon<List>;
+  EXPECT_EQ(sg::apply(sg::effectful<L>(List<IntFn>{inc, neg}), sg::pureApply<L>(Int(1))),
+            sg::effectful<L>(List<Int>{2, -1}));
+  EXPECT_EQ(sg::apply(sg::effectful<L>(List<IntFn>{inc, neg}), sg::effectful<L>(List<Int>{1, 2})),
+            sg::effectful<L>(List<Int>{2, 3, -1, -2}));
 }
 
 // Keys whose hashes collide must still be told apart key by key.

@@ -222,6 +222,10 @@ TEST(ExtendMore, ComonadTransformers) {
   auto t = comonad::traced<Str>(Function<Str(Str)>([](const Str& m) { return "<" + m + ">"; }));
   auto dt = sg::duplicated(t);
   EXPECT_EQ(comonad::runTraced(comonad::runTraced(dt)("ab"))("cd"), "<abcd>");
+  // extended f g over texts, read at "ab": f of (x -> g("ab" ++ x))
+  Function<Str(Str)> shout([](const Str& s) { return s + "!"; });
+  auto ef = sg::extended([](const Function<Str(Str)>& h) { return h("cd"); }, shout);
+  EXPECT_EQ(ef("ab"), "abcd!");
   auto et = sg::extended([](const comonad::TracedT<Str, TyIdentity, Str>& w) { return comonad::runTraced(w)("x"); }, t);
   EXPECT_EQ(comonad::runTraced(et)("ab"), "<abx>");
 }
