@@ -53,6 +53,7 @@ static_assert(sg::IsBind<TyIO> && sg::IsBind<syntax::TyQ> && sg::IsBind<TyCon<st
 static_assert(sg::IsBind<g::TyU1> && sg::IsBind<g::TyV1> && sg::IsBind<g::TyPar1> &&
               sg::IsBind<g::TyRec1<TyCon<List>>>);
 static_assert(sg::IsApply<g::TyK1<Str>> && !sg::IsApply<g::TyK1<Int>>);
+static_assert(sg::IsBind<TyProxy> && sg::IsBind<TyIdentity> && sg::IsBind<TyCon<Either, Str>> && sg::IsExtend<TyProxy>);
 static_assert(sg::IsApply<g::TyComp1<TyCon<List>, g::TyRec1<TyMaybe>>>);
 static_assert(sg::IsExtend<g::TyU1> && sg::IsExtend<g::TyV1> && sg::IsExtend<g::TyK1<Int>> &&
               sg::IsExtend<g::TyRec1<TyCon<List>>>);
