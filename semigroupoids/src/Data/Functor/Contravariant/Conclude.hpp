@@ -180,11 +180,9 @@ namespace detail {
 // The consumed pair or triple is evaluated; its first part goes on.
 template <class M, class P, class A, class Fn>
 App<M, P> concludeFirst(Fn&& z) {
-  auto c = Conclude<M>::template conclude<A>(std::forward<Fn>(z));
-  if constexpr (std::same_as<P, std::pair<A, typename P::second_type>>)
-    return Decide<M>::contravariant::contramap([](P p) { return p.first; }, c);
-  else
-    return Decide<M>::contravariant::contramap([](P p) { return A(std::get<0>(p)); }, c);
+  // std::get serves pairs and triples alike.
+  return Decide<M>::contravariant::contramap([](P p) { return A(std::get<0>(p)); },
+                                             Conclude<M>::template conclude<A>(std::forward<Fn>(z)));
 }
 }  // namespace detail
 template <class S, class M>
