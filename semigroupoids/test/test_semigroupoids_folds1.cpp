@@ -59,6 +59,50 @@ TEST(GenericForms, ThroughTheRepresentation) {
   EXPECT_EQ(sg::gtoNonEmpty<PtGen>(Pt<Int>{3, 4}), (NE{3, 4}));
 }
 
+// One element or a non-empty list of boxed ones: metadata, a sum, a field
+// of the container and a composition in one representation.
+struct NoMeta {};
+template <class A>
+struct Shape {
+  Maybe<A> one;
+  List<Identity<A>> many;  // non-empty when one is Nothing
+  friend bool operator==(const Shape&, const Shape&) = default;
+};
+struct ShapeGen {
+  template <class A>
+  using Rep = generics::M1<generics::D, NoMeta,
+                           generics::Sum<generics::Rec1<Identity<A>>, generics::Comp1<NonEmpty<generics::Par1<A>>>>>;
+  template <class A>
+  static Rep<A> from1(const Shape<A>& s) {
+    using S = typename Rep<A>::inner;
+    if (s.one) return {S(generics::L1<generics::Rec1<Identity<A>>>{{Identity<A>(*s.one)}})};
+    std::vector<generics::Par1<A>> v;
+    for (const auto& i : s.many) v.push_back({i.runIdentity});
+    NonEmpty<generics::Par1<A>> ne(v.front(), List<generics::Par1<A>>(std::vector<generics::Par1<A>>(v.begin() + 1, v.end())));
+    return {S(generics::R1<generics::Comp1<NonEmpty<generics::Par1<A>>>>{{ne}})};
+  }
+  template <class A>
+  static Shape<A> to1(const Rep<A>& r) {
+    if (r.unM1.isL1()) return {Just(r.unM1.l1().unRec1.runIdentity), List<Identity<A>>()};
+    std::vector<Identity<A>> v;
+    const auto& ne = r.unM1.r1().unComp1;
+    v.push_back(Identity<A>(ne.head().unPar1));
+    for (const auto& p : ne.tail()) v.push_back(Identity<A>(p.unPar1));
+    return {Maybe<A>(), List<Identity<A>>(v)};
+  }
+};
+
+TEST(GenericForms, MetadataSumsAndCompositions) {
+  Shape<Int> one{Just(Int(4)), {}}, many{Maybe<Int>(), List<Identity<Int>>{Identity<Int>(1), Identity<Int>(2)}};
+  auto a = sg::gtraverse1<ShapeGen>(mark, one);
+  EXPECT_EQ(marksOf(a.marks), (Ints{4}));
+  EXPECT_EQ(a.value, (Shape<Int>{Just(Int(40)), {}}));
+  auto b = sg::gtraverse1<ShapeGen>(mark, many);
+  EXPECT_EQ(marksOf(b.marks), (Ints{1, 2}));
+  EXPECT_EQ(b.value, (Shape<Int>{Maybe<Int>(), List<Identity<Int>>{Identity<Int>(10), Identity<Int>(20)}}));
+  EXPECT_EQ(sg::gtoNonEmpty<ShapeGen>(many), (NE{1, 2}));
+}
+
 TEST(NonEmptyFolds, IntercalateAndTheWrappers) {
   auto text = [](Int a) { return std::to_string(a); };
   EXPECT_EQ(sg::intercalateMap1(String(","), text, NE{1, 2, 3}), "1,2,3");
