@@ -92,12 +92,14 @@ struct sg::Traversable1<TyCon<OnlyS>> : sg::Traversable1Defaults<sg::Traversable
 template <>
 struct sg::Traversable1<TyCon<Neither>> : sg::Traversable1Defaults<sg::Traversable1<TyCon<Neither>>, TyCon<Neither>> {};
 // Bitraversable1 of a pair-like box through bisequence1 alone.
+namespace {
 template <class A, class B>
 struct Two {
   A a;
   B b;
   friend bool operator==(const Two&, const Two&) = default;
 };
+}  // namespace
 template <>
 struct Bifunctor<TyCon2<Two>> : BifunctorDefaults<Bifunctor<TyCon2<Two>>, TyCon2<Two>> {
   template <class F, class G, class A, class B>
