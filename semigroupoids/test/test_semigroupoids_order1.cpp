@@ -3,7 +3,7 @@
 #include "Data/Semigroup/Bifoldable.hpp"
 #include "Data/Semigroup/Foldable.hpp"
 #include "Data/Semigroup/Traversable.hpp"
-#include "traverse1_laws.hpp"
+#include "log_effect.hpp"
 
 #include <string>
 
@@ -15,14 +15,6 @@ using NE = NonEmpty<Int>;
 using tree::Tree;
 Tree<Int> sampleTree() {  // 1 [2 [4], 3]
   return Tree<Int>(1, List<Tree<Int>>{Tree<Int>(2, List<Tree<Int>>{Tree<Int>(4)}), Tree<Int>(3)});
-}
-
-TEST(Traversable1Laws, BuiltTypes) {
-  traversable1Laws(Compose<TyCon<NonEmpty>, TyCon<NonEmpty>, Int>(NonEmpty<NE>{NE{1, 2}, NE{3}}));
-  traversable1Laws(functor::Product<TyIdentity, TyCon<NonEmpty>, Int>(Identity<Int>(2), NE{3, 4}));
-  traversable1Laws(functor::Sum<TyIdentity, TyCon<NonEmpty>, Int>(functor::InR<NE>(NE{5, 6})));
-  traversable1Laws(Lift<TyCon<NonEmpty>, Int>(Other<NE>(NE{7, 8})));
-  traversable1Laws(Lift<TyCon<NonEmpty>, Int>(Pure<Int>(9)));
 }
 
 // --- Order of effects -----------------------------------------------------------

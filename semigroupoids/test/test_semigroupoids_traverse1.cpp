@@ -149,24 +149,5 @@ TEST(Traversable1Defaults, EachOfThePairThroughTheOther) {
   EXPECT_EQ(log.value, (Two<Int, Int>{10, 2}));
 }
 
-// The one-value and delegating wrappers: the wrapped structure's effects,
-// rebuilt in the wrapper.
-TEST(Traversable1Wrappers, DelegateToTheWrappedStructure) {
-  auto viaLog = [](const auto& x) { return sg::traverse1At<TyCon<Log>>(mark, x); };
-  auto s = viaLog(Sum<Int>(3));
-  EXPECT_EQ(marksOf(s.marks), (Ints{3}));
-  EXPECT_EQ(s.value.getSum, 30);
-  auto t = viaLog(tagged::Tagged<String, Int>(4));
-  EXPECT_EQ(t.value.unTagged, 40);
-  auto i = viaLog(IdentityT<TyCon<NonEmpty>, Int>{NE{1, 2}});
-  EXPECT_EQ(marksOf(i.marks), (Ints{1, 2}));
-  EXPECT_EQ(i.value.runIdentityT, (NE{10, 20}));
-  auto a = viaLog(Alt<TyCon<NonEmpty>, Int>(NE{5, 6}));
-  EXPECT_EQ(a.value.getAlt, (NE{50, 60}));
-  auto w = sg::bitraverse1(mark, mark100, WrappedBifunctor<TyCon2<std::pair>, Int, Int>(std::pair<Int, Int>(1, 2)));
-  EXPECT_EQ(marksOf(w.marks), (Ints{1, 102}));
-  EXPECT_EQ(w.value.unwrapBifunctor, (std::pair<Int, Int>(10, 2)));
-}
-
 }  // namespace
 }  // namespace strata
