@@ -1,0 +1,269 @@
+// Consumers of a type without values complete the choosing interfaces:
+// conclude(z) is the consumer built from a function into Void, so it either
+// applies z (and never finishes with a value) or does not use it at all.
+//
+//   namespace sg = strata::semigroupoids;
+//   auto never = sg::conclude<TyCon<Predicate>, Int>([](Int) -> Void { throw ...; });
+//   auto p = sg::concluded<TyProxy>();                 // Proxy
+//
+// Interface Conclude<F> (requires Decide<F>, its record `decide`):
+//   conclude<A>(z)   no default.
+// Law: decide with a concluded side consumes as the other side.
+// Implemented for Comparison, Equivalence, Predicate, Proxy (their lose), Op,
+// WrappedDivisible, U1, Rec1, M1, :*:, :.: and Compose (outer Applicative's
+// pure), Alt, Backwards, Reverse, IdentityT, functor::Product, the reader,
+// state, writer and RWS carriers; MaybeT and ListT give the inner conquer.
+#pragma once
+
+#include "Data/Functor/Contravariant/Decide.hpp"
+
+namespace strata::semigroupoids {
+
+template <class F>
+struct Conclude;  // no primary: no implementation
+
+using contravariant::lazyFst;
+
+namespace detail {
+inline Void probeVoid(Int) { std::abort(); }
+}  // namespace detail
+
+template <class F>
+concept IsConclude = IsDecide<F> && requires {
+  typename Conclude<F>::decide;
+  { Conclude<F>::template conclude<Int>(detail::probeVoid) } -> std::same_as<App<F, Int>>;
+};
+
+template <class F, class A, class Fn>
+  requires IsConclude<F>
+App<F, A> conclude(Fn&& z) {
+  return Conclude<F>::template conclude<A>(std::forward<Fn>(z));
+}
+template <class F>
+  requires IsConclude<F>
+App<F, Void> concluded() {
+  return Conclude<F>::template conclude<Void>([](Void v) -> Void { return v; });
+}
+template <class Gen, class F, class A, class Fn>
+auto gconclude(Fn&& z) {
+  return Gen::to1(Conclude<F>::template conclude<A>(std::forward<Fn>(z)));
+}
+template <class Gen, class F>
+auto gconcluded() {
+  return Gen::to1(Conclude<F>::template conclude<Void>([](Void v) -> Void { return v; }));
+}
+
+namespace detail {
+template <class F>
+struct ConcludeByLose {
+  using decide = Decide<F>;
+  template <class A, class Fn>
+  static App<F, A> conclude(Fn&& z) {
+    return ::strata::contravariant::Decidable<F>::template lose<A>(std::forward<Fn>(z));
+  }
+};
+}  // namespace detail
+
+template <>
+struct Conclude<TyCon<Comparison>> : detail::ConcludeByLose<TyCon<Comparison>> {};
+template <>
+struct Conclude<TyCon<Equivalence>> : detail::ConcludeByLose<TyCon<Equivalence>> {};
+template <>
+struct Conclude<TyCon<Predicate>> : detail::ConcludeByLose<TyCon<Predicate>> {};
+template <>
+struct Conclude<TyProxy> : detail::ConcludeByLose<TyProxy> {};
+template <class R>
+struct Conclude<TyCon<Op, R>> {
+  using decide = Decide<TyCon<Op, R>>;
+  template <class A, class Fn>
+  static Op<R, A> conclude(Fn&& z) {
+    return Op<R, A>(Function<R(A)>([z = std::decay_t<Fn>(std::forward<Fn>(z))](A a) -> R { return absurd<R>(std::invoke(z, a)); }));
+  }
+};
+template <class F>
+  requires contravariant::IsDecidable<F>
+struct Conclude<TyCon<WrappedDivisible, F>> {
+  using decide = Decide<TyCon<WrappedDivisible, F>>;
+  template <class A, class Fn>
+  static WrappedDivisible<F, A> conclude(Fn&& z) {
+    return WrappedDivisible<F, A>(::strata::contravariant::Decidable<F>::template lose<A>(std::forward<Fn>(z)));
+  }
+};
+template <>
+struct Conclude<generics::TyU1> {
+  using decide = Decide<generics::TyU1>;
+  template <class A, class Fn>
+  static generics::U1 conclude(Fn&&) {
+    return {};
+  }
+};
+
+namespace detail {
+template <class Tag, class M>
+struct DelegateConclude {
+  using decide = Decide<Tag>;
+  template <class A, class Fn>
+  static App<Tag, A> conclude(Fn&& z) {
+    return App<Tag, A>{Conclude<M>::template conclude<A>(std::forward<Fn>(z))};
+  }
+};
+}  // namespace detail
+template <class F>
+  requires IsConclude<F>
+struct Conclude<TyCon<Alt, F>> : detail::DelegateConclude<TyCon<Alt, F>, F> {};
+template <class F>
+  requires IsConclude<F>
+struct Conclude<TyCon<Backwards, F>> : detail::DelegateConclude<TyCon<Backwards, F>, F> {};
+template <class F>
+  requires IsConclude<F>
+struct Conclude<TyCon<Reverse, F>> : detail::DelegateConclude<TyCon<Reverse, F>, F> {};
+template <class F>
+  requires IsConclude<F>
+struct Conclude<TyCon<IdentityT, F>> : detail::DelegateConclude<TyCon<IdentityT, F>, F> {};
+template <class F>
+  requires IsConclude<F>
+struct Conclude<generics::TyRec1<F>> : detail::DelegateConclude<generics::TyRec1<F>, F> {};
+template <class K, class Meta, class X>
+  requires IsConclude<X>
+struct Conclude<generics::TyM1<K, Meta, X>> : detail::DelegateConclude<generics::TyM1<K, Meta, X>, X> {};
+
+template <class F, class G>
+  requires IsConclude<F> && IsConclude<G>
+struct Conclude<TyCon<functor::Product, F, G>> {
+  using decide = Decide<TyCon<functor::Product, F, G>>;
+  template <class A, class Fn>
+  static functor::Product<F, G, A> conclude(Fn&& z) {
+    return {Conclude<F>::template conclude<A>(z), Conclude<G>::template conclude<A>(z)};
+  }
+};
+template <class X, class Y>
+  requires IsConclude<X> && IsConclude<Y>
+struct Conclude<generics::TyProduct<X, Y>> {
+  using decide = Decide<generics::TyProduct<X, Y>>;
+  template <class A, class Fn>
+  static App<generics::TyProduct<X, Y>, A> conclude(Fn&& z) {
+    return {Conclude<X>::template conclude<A>(z), Conclude<Y>::template conclude<A>(z)};
+  }
+};
+// The outer pure of the inner consumer; the outer Apply serves decide only.
+template <class F, class G>
+  requires IsApply<F> && IsApplicative<F> && IsConclude<G>
+struct Conclude<TyCon<Compose, F, G>> {
+  using decide = Decide<TyCon<Compose, F, G>>;
+  template <class A, class Fn>
+  static Compose<F, G, A> conclude(Fn&& z) {
+    return Compose<F, G, A>(Applicative<F>::template pure<App<G, A>>(Conclude<G>::template conclude<A>(std::forward<Fn>(z))));
+  }
+};
+template <class F, class I>
+  requires IsApply<F> && IsApplicative<F> && IsConclude<I>
+struct Conclude<generics::TyComp1<F, I>> {
+  using decide = Decide<generics::TyComp1<F, I>>;
+  template <class A, class Fn>
+  static App<generics::TyComp1<F, I>, A> conclude(Fn&& z) {
+    return {Applicative<F>::template pure<App<I, A>>(Conclude<I>::template conclude<A>(std::forward<Fn>(z)))};
+  }
+};
+
+// --- Transformer carriers: the same consumer for every environment and state -------------
+
+template <class R, class M>
+  requires IsConclude<M>
+struct Conclude<TyCon<ReaderT, R, M>> {
+  using decide = Decide<TyCon<ReaderT, R, M>>;
+  template <class A, class Fn>
+  static ReaderT<R, M, A> conclude(Fn&& z) {
+    return {[c = Conclude<M>::template conclude<A>(std::forward<Fn>(z))](R) { return c; }};
+  }
+};
+namespace detail {
+// The consumed pair or triple is evaluated; its first part goes on.
+template <class M, class P, class A, class Fn>
+App<M, P> concludeFirst(Fn&& z) {
+  // std::get serves pairs and triples alike.
+  return Decide<M>::contravariant::contramap([](P p) { return A(std::get<0>(p)); },
+                                             Conclude<M>::template conclude<A>(std::forward<Fn>(z)));
+}
+}  // namespace detail
+template <class S, class M>
+  requires IsConclude<M>
+struct Conclude<TyCon<StateT, S, M>> {
+  using decide = Decide<TyCon<StateT, S, M>>;
+  template <class A, class Fn>
+  static StateT<S, M, A> conclude(Fn&& z) {
+    auto c = Decide<M>::contravariant::contramap([](LazyPair<A, S> p) { return lazyFst(p).force(); },
+                                                 Conclude<M>::template conclude<A>(std::forward<Fn>(z)));
+    return {[c](Lazy<S>) { return c; }};
+  }
+};
+template <class S, class M>
+  requires IsConclude<M>
+struct Conclude<TyCon<strict::StateT, S, M>> {
+  using decide = Decide<TyCon<strict::StateT, S, M>>;
+  template <class A, class Fn>
+  static strict::StateT<S, M, A> conclude(Fn&& z) {
+    auto c = detail::concludeFirst<M, std::pair<A, S>, A>(std::forward<Fn>(z));
+    return {[c](S) { return c; }};
+  }
+};
+template <class W, class M>
+  requires IsConclude<M>
+struct Conclude<TyCon<WriterT, W, M>> {
+  using decide = Decide<TyCon<WriterT, W, M>>;
+  template <class A, class Fn>
+  static WriterT<W, M, A> conclude(Fn&& z) {
+    return {Decide<M>::contravariant::contramap([](LazyPair<A, W> p) { return lazyFst(p).force(); },
+                                                Conclude<M>::template conclude<A>(std::forward<Fn>(z)))};
+  }
+};
+template <class W, class M>
+  requires IsConclude<M>
+struct Conclude<TyCon<strict::WriterT, W, M>> {
+  using decide = Decide<TyCon<strict::WriterT, W, M>>;
+  template <class A, class Fn>
+  static strict::WriterT<W, M, A> conclude(Fn&& z) {
+    return {detail::concludeFirst<M, std::pair<A, W>, A>(std::forward<Fn>(z))};
+  }
+};
+template <class R, class W, class S, class M>
+  requires IsConclude<M>
+struct Conclude<TyCon<RWST, R, W, S, M>> {
+  using decide = Decide<TyCon<RWST, R, W, S, M>>;
+  template <class A, class Fn>
+  static RWST<R, W, S, M, A> conclude(Fn&& z) {
+    auto c = Decide<M>::contravariant::contramap([](LazyTriple<A, S, W> t) { return std::get<0>(t).force(); },
+                                                 Conclude<M>::template conclude<A>(std::forward<Fn>(z)));
+    return {[c](R, Lazy<S>) { return c; }};
+  }
+};
+template <class R, class W, class S, class M>
+  requires IsConclude<M>
+struct Conclude<TyCon<strict::RWST, R, W, S, M>> {
+  using decide = Decide<TyCon<strict::RWST, R, W, S, M>>;
+  template <class A, class Fn>
+  static strict::RWST<R, W, S, M, A> conclude(Fn&& z) {
+    auto c = detail::concludeFirst<M, std::tuple<A, S, W>, A>(std::forward<Fn>(z));
+    return {[c](R, S) { return c; }};
+  }
+};
+// The inner consumer that accepts everything; z is not used.
+template <class M>
+  requires contravariant::IsDivisible<M> && IsDivise<M>
+struct Conclude<TyCon<MaybeT, M>> {
+  using decide = Decide<TyCon<MaybeT, M>>;
+  template <class A, class Fn>
+  static MaybeT<M, A> conclude(Fn&&) {
+    return {::strata::contravariant::Divisible<M>::template conquer<Maybe<A>>()};
+  }
+};
+template <class M>
+  requires contravariant::IsDivisible<M> && IsDivise<M>
+struct Conclude<TyCon<ListT, M>> {
+  using decide = Decide<TyCon<ListT, M>>;
+  template <class A, class Fn>
+  static ListT<M, A> conclude(Fn&&) {
+    return {::strata::contravariant::Divisible<M>::template conquer<List<A>>()};
+  }
+};
+
+}  // namespace strata::semigroupoids

@@ -1,0 +1,120 @@
+// Free functions over non-empty folds: effects run over every element with
+// only an Apply, elements joined with a separator, and the generic forms of
+// the Foldable1 operations. No function needs a unit or an empty case.
+//
+//   namespace sg = strata::semigroupoids;
+//   String s = sg::intercalateMap1(String(","), showInt, NonEmpty<Int>{1, 2, 3});   // "1,2,3"
+//   auto done = sg::traverse1_(logStep, xs);   // every step's effect, in order; Unit
+//
+// Act<F, A> is a semigroup under F's .> (both effects, the right result);
+// JoinWith<A> (reducible's) joins as x j <> (j <> y j). stimes of both is
+// the platform's repetition and raises for a count below 1.
+#pragma once
+
+#include "Data/Foldable1.hpp"
+#include "Data/Functor/Bind/Class.hpp"
+
+namespace strata::semigroupoids {
+
+using reducible::JoinWith;
+
+template <class F, class A>
+struct Act {
+  App<F, A> getAct;
+  explicit Act(App<F, A> x) : getAct(std::move(x)) {}
+};
+
+}  // namespace strata::semigroupoids
+
+namespace strata {
+
+template <class F, class A>
+  requires semigroupoids::IsApply<F>
+struct Semigroup<semigroupoids::Act<F, A>>
+    : SemigroupDefaults<Semigroup<semigroupoids::Act<F, A>>, semigroupoids::Act<F, A>> {
+  static semigroupoids::Act<F, A> sappend(const semigroupoids::Act<F, A>& x, const semigroupoids::Act<F, A>& y) {
+    return semigroupoids::Act<F, A>(semigroupoids::Apply<F>::applyRight(x.getAct, y.getAct));
+  }
+};
+template <class F>
+  requires IsFunctor<F>
+struct Functor<TyCon<semigroupoids::Act, F>> : FunctorDefaults<Functor<TyCon<semigroupoids::Act, F>>, TyCon<semigroupoids::Act, F>> {
+  template <class Fn, class A>
+  static semigroupoids::Act<F, ResultOf<Fn&, const A&>> fmap(Fn&& g, const semigroupoids::Act<F, A>& x) {
+    return semigroupoids::Act<F, ResultOf<Fn&, const A&>>(Functor<F>::fmap(std::forward<Fn>(g), x.getAct));
+  }
+  template <class B, class A>
+  static semigroupoids::Act<F, B> mapConst(const B& b, const semigroupoids::Act<F, A>& x) {
+    return semigroupoids::Act<F, B>(Functor<F>::mapConst(b, x.getAct));
+  }
+};
+
+}  // namespace strata
+
+namespace strata::semigroupoids {
+
+// j between every two neighbours, nested as the structure's foldMap1 nests.
+template <class M, class Fn, class TA>
+  requires reducible::IsFoldable1<TagOf<TA>> && IsSemigroup<M>
+M intercalateMap1(const M& j, Fn&& f, const TA& xs) {
+  using A = ArgOf<TA>;
+  auto& fr = f;
+  JoinWith<M> r = reducible::Foldable1<TagOf<TA>>::foldMap1(
+      [&fr](const A& x) {
+        M y = std::invoke(fr, x);
+        return JoinWith<M>([y](const M&) { return y; });
+      },
+      xs);
+  return r.joinee(j);
+}
+
+// Every element's effect combined with .> in the structure's order; the
+// final result is replaced by Unit once, on the whole.
+template <class Fn, class TA>
+  requires reducible::IsFoldable1<TagOf<TA>>
+auto traverse1_(Fn&& f, const TA& xs) {
+  using FB = ResultOf<Fn&, const ArgOf<TA>&>;
+  using F = TagOf<FB>;
+  using B = ArgOf<FB>;
+  auto& fr = f;
+  Act<F, B> all = reducible::Foldable1<TagOf<TA>>::foldMap1(
+      [&fr](const ArgOf<TA>& x) { return Act<F, B>(std::invoke(fr, x)); }, xs);
+  return Functor<F>::mapConst(unit, all.getAct);
+}
+template <class TA, class Fn>
+  requires reducible::IsFoldable1<TagOf<TA>>
+auto for1_(const TA& xs, Fn&& f) {
+  return traverse1_(std::forward<Fn>(f), xs);
+}
+template <class TFA>
+  requires reducible::IsFoldable1<TagOf<TFA>>
+auto sequenceA1_(const TFA& xs) {
+  return traverse1_([](const ArgOf<TFA>& e) { return e; }, xs);
+}
+
+// The platform's foldMap with the monoid's own combination.
+template <class Fn, class TA>
+  requires reducible::IsFoldable1<TagOf<TA>> && IsMonoid<ResultOf<Fn&, const ArgOf<TA>&>>
+auto foldMapDefault1(Fn&& f, const TA& xs) {
+  return Foldable<TagOf<TA>>::foldMap(std::forward<Fn>(f), xs);
+}
+
+// The Foldable1 operations of a value's one-parameter representation; Gen
+// supplies from1.
+template <class Gen, class TM>
+auto gfold1(const TM& x) {
+  auto r = Gen::from1(x);
+  return reducible::Foldable1<TagOf<decltype(r)>>::fold1(r);
+}
+template <class Gen, class Fn, class TA>
+auto gfoldMap1(Fn&& f, const TA& x) {
+  auto r = Gen::from1(x);
+  return reducible::Foldable1<TagOf<decltype(r)>>::foldMap1(std::forward<Fn>(f), r);
+}
+template <class Gen, class TA>
+auto gtoNonEmpty(const TA& x) {
+  auto r = Gen::from1(x);
+  return reducible::Foldable1<TagOf<decltype(r)>>::toNonEmpty(r);
+}
+
+}  // namespace strata::semigroupoids
