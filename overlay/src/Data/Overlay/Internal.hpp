@@ -150,6 +150,19 @@ struct Second {
   }
 };
 
+// The result of f at its arguments, with the index first when Indexed; lazy
+// in the branch not taken.
+template <bool Indexed, class Fn, class I, class... A>
+struct CallResult {
+  using type = ResultOf<Fn&, const A&...>;
+};
+template <class Fn, class I, class... A>
+struct CallResult<true, Fn, I, A...> {
+  using type = ResultOf<Fn&, const I&, const A&...>;
+};
+template <bool Indexed, class Fn, class I, class... A>
+using CallResultT = typename CallResult<Indexed, Fn, I, A...>::type;
+
 // The element type of an aligned container.
 template <class FA, class FB>
 using TheseOf = These<ArgOf<FA>, ArgOf<FB>>;
@@ -531,6 +544,7 @@ struct ListUnzip : UnzipDefaults<Unzip<L>, L> {
     return std::pair(W::wrap(std::move(a)), W::wrap(std::move(b)));
   }
   template <class XP>
+    requires(!std::same_as<XP, DefaultProbe>)
   static auto unzip(const XP& s) {
     return unzipWith(Ident{}, s);
   }
@@ -700,7 +714,7 @@ namespace detail {
 template <bool Indexed, class Fn, class A, class B>
 auto alignSeq(Fn& f, const seq::Seq<A>& a, const seq::Seq<B>& b) {
   using T = These<A, B>;
-  using R = std::conditional_t<Indexed, ResultOf<Fn&, const Int&, const T&>, ResultOf<Fn&, const T&>>;
+  using R = CallResultT<Indexed, Fn, Int, T>;
   std::vector<R> out;
   out.reserve(static_cast<std::size_t>(std::max(seq::length(a), seq::length(b))));
   Int i = 0;
@@ -718,7 +732,7 @@ auto alignSeq(Fn& f, const seq::Seq<A>& a, const seq::Seq<B>& b) {
 }
 template <bool Indexed, class Fn, class A, class B>
 auto zipSeq(Fn& f, const seq::Seq<A>& a, const seq::Seq<B>& b) {
-  using R = std::conditional_t<Indexed, ResultOf<Fn&, const Int&, const A&, const B&>, ResultOf<Fn&, const A&, const B&>>;
+  using R = CallResultT<Indexed, Fn, Int, A, B>;
   std::vector<R> out;
   out.reserve(static_cast<std::size_t>(std::min(seq::length(a), seq::length(b))));
   Int i = 0;
@@ -945,6 +959,7 @@ struct OneUnzip : UnzipDefaults<Unzip<W>, W> {
     return std::pair(One<W>::wrap(std::move(p.first)), One<W>::wrap(std::move(p.second)));
   }
   template <class XP>
+    requires(!std::same_as<XP, DefaultProbe>)
   static auto unzip(const XP& s) {
     return unzipWith(Ident{}, s);
   }
@@ -1346,7 +1361,7 @@ namespace detail {
 template <bool Indexed, class Fn, class K, class V, class U>
 auto alignMap(Fn& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
   using T = These<V, U>;
-  using W = std::conditional_t<Indexed, ResultOf<Fn&, const K&, const T&>, ResultOf<Fn&, const T&>>;
+  using W = CallResultT<Indexed, Fn, K, T>;
   using R = std::pair<K, W>;
   auto call = [&f](const K& k, const T& t) -> W {
     if constexpr (Indexed) return std::invoke(f, k, t);
