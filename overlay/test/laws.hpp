@@ -7,6 +7,12 @@
 
 #include "Data/Overlay.hpp"
 
+// GCC 12 reads a These built in place and handed on by reference as maybe
+// uninitialised in the alternatives it does not hold; they are never read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace strata::overlay::test {
 
 using TI = These<Int, Int>;
@@ -14,7 +20,13 @@ using PI = std::pair<Int, Int>;
 
 // The fixed functions the laws apply, so each law is one instance per type.
 struct Weigh {
-  Int operator()(const TI& t) const { return t.isThese() ? t.here() * 100 + t.there() : t.isThis() ? t.here() : -t.there(); }
+  Int operator()(const TI& t) const {
+    switch (t.index()) {
+      case 0: return std::get<0>(t.v).x;
+      case 1: return -std::get<1>(t.v).y;
+      default: return std::get<2>(t.v).x * 100 + std::get<2>(t.v).y;
+    }
+  }
 };
 struct Mix {
   Int operator()(Int x, Int y) const { return x * 10 - y; }
@@ -48,7 +60,9 @@ void checkLaws(const FA& a, const FA& b, View view) {
     auto none = Align<F>::template nil<Int>();
     EXPECT_EQ(view(Overlay<F>::align(a, none)), view(Fn::fmap(MkThis{}, a)));
     EXPECT_EQ(view(Overlay<F>::align(none, b)), view(Fn::fmap(MkThat{}, b)));
-    if constexpr (IsZip<F>) EXPECT_EQ(view(Zip<F>::zip(a, none)), view(Align<F>::template nil<PI>()));
+    if constexpr (IsZip<F>) {
+      EXPECT_EQ(view(Zip<F>::zip(a, none)), view(Align<F>::template nil<PI>()));
+    }
   }
   if constexpr (IsUnalign<F>) {
     auto [l, r] = Unalign<F>::unalign(Overlay<F>::align(a, b));

@@ -1657,6 +1657,7 @@ struct ZipWithIndex<TyCon<vector::Vector>> : ZipWithIndexDefaults<ZipWithIndex<T
 // containers at a position both sides hold.
 
 template <class F, class G>
+  requires IsOverlay<F> && IsOverlay<G>
 struct Overlay<TyCon<functor::Product, F, G>> : OverlayDefaults<Overlay<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class Fn, class A, class B>
   static auto alignWith(Fn&& h, const functor::Product<F, G, A>& p, const functor::Product<F, G, B>& q) {
@@ -1668,6 +1669,7 @@ struct Overlay<TyCon<functor::Product, F, G>> : OverlayDefaults<Overlay<TyCon<fu
   }
 };
 template <class F, class G>
+  requires IsAlign<F> && IsAlign<G>
 struct Align<TyCon<functor::Product, F, G>> : AlignDefaults<Align<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class A>
   static functor::Product<F, G, A> nil() {
@@ -1675,6 +1677,7 @@ struct Align<TyCon<functor::Product, F, G>> : AlignDefaults<Align<TyCon<functor:
   }
 };
 template <class F, class G>
+  requires IsUnalign<F> && IsUnalign<G>
 struct Unalign<TyCon<functor::Product, F, G>> : UnalignDefaults<Unalign<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class T>
   static auto unalign(const functor::Product<F, G, T>& p) {
@@ -1688,6 +1691,7 @@ struct Unalign<TyCon<functor::Product, F, G>> : UnalignDefaults<Unalign<TyCon<fu
   }
 };
 template <class F, class G>
+  requires IsZip<F> && IsZip<G>
 struct Zip<TyCon<functor::Product, F, G>> : ZipDefaults<Zip<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class Fn, class A, class B>
   static auto zipWith(Fn&& h, const functor::Product<F, G, A>& p, const functor::Product<F, G, B>& q) {
@@ -1699,6 +1703,7 @@ struct Zip<TyCon<functor::Product, F, G>> : ZipDefaults<Zip<TyCon<functor::Produ
   }
 };
 template <class F, class G>
+  requires IsRepeat<F> && IsRepeat<G>
 struct Repeat<TyCon<functor::Product, F, G>> : RepeatDefaults<Repeat<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class A>
   static functor::Product<F, G, A> repeat(A x) {
@@ -1706,6 +1711,7 @@ struct Repeat<TyCon<functor::Product, F, G>> : RepeatDefaults<Repeat<TyCon<funct
   }
 };
 template <class F, class G>
+  requires IsUnzip<F> && IsUnzip<G>
 struct Unzip<TyCon<functor::Product, F, G>> : UnzipDefaults<Unzip<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class P>
   static auto unzip(const functor::Product<F, G, P>& p) {
@@ -1719,6 +1725,7 @@ struct Unzip<TyCon<functor::Product, F, G>> : UnzipDefaults<Unzip<TyCon<functor:
   }
 };
 template <class F, class G>
+  requires IsOverlayWithIndex<F> && IsOverlayWithIndex<G>
 struct OverlayWithIndex<TyCon<functor::Product, F, G>>
     : OverlayWithIndexDefaults<OverlayWithIndex<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   using I = typename OverlayWithIndex<F>::Index;
@@ -1732,6 +1739,7 @@ struct OverlayWithIndex<TyCon<functor::Product, F, G>>
   }
 };
 template <class F, class G>
+  requires IsZipWithIndex<F> && IsZipWithIndex<G>
 struct ZipWithIndex<TyCon<functor::Product, F, G>>
     : ZipWithIndexDefaults<ZipWithIndex<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   using I = typename ZipWithIndex<F>::Index;
@@ -1745,6 +1753,7 @@ struct ZipWithIndex<TyCon<functor::Product, F, G>>
   }
 };
 template <class F, class G>
+  requires IsRepeatWithIndex<F> && IsRepeatWithIndex<G>
 struct RepeatWithIndex<TyCon<functor::Product, F, G>>
     : RepeatWithIndexDefaults<RepeatWithIndex<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   using I = typename RepeatWithIndex<F>::Index;
@@ -1758,6 +1767,7 @@ struct RepeatWithIndex<TyCon<functor::Product, F, G>>
 };
 
 template <class F, class G>
+  requires IsOverlay<F> && IsOverlay<G>
 struct Overlay<TyCon<Compose, F, G>> : OverlayDefaults<Overlay<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class Fn, class A, class B>
   static auto alignWith(Fn&& h, const Compose<F, G, A>& x, const Compose<F, G, B>& y) {
@@ -1778,6 +1788,7 @@ struct Overlay<TyCon<Compose, F, G>> : OverlayDefaults<Overlay<TyCon<Compose, F,
   }
 };
 template <class F, class G>
+  requires IsAlign<F> && IsOverlay<G>
 struct Align<TyCon<Compose, F, G>> : AlignDefaults<Align<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class A>
   static Compose<F, G, A> nil() {
@@ -1785,6 +1796,7 @@ struct Align<TyCon<Compose, F, G>> : AlignDefaults<Align<TyCon<Compose, F, G>>, 
   }
 };
 template <class F, class G>
+  requires IsZip<F> && IsZip<G>
 struct Zip<TyCon<Compose, F, G>> : ZipDefaults<Zip<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class Fn, class A, class B>
   static auto zipWith(Fn&& h, const Compose<F, G, A>& x, const Compose<F, G, B>& y) {
@@ -1801,6 +1813,7 @@ struct Zip<TyCon<Compose, F, G>> : ZipDefaults<Zip<TyCon<Compose, F, G>>, TyCon<
   }
 };
 template <class F, class G>
+  requires IsRepeat<F> && IsRepeat<G>
 struct Repeat<TyCon<Compose, F, G>> : RepeatDefaults<Repeat<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   // One inner container shared by every outer position.
   template <class A>
@@ -1809,6 +1822,7 @@ struct Repeat<TyCon<Compose, F, G>> : RepeatDefaults<Repeat<TyCon<Compose, F, G>
   }
 };
 template <class F, class G>
+  requires IsUnzip<F> && IsUnzip<G>
 struct Unzip<TyCon<Compose, F, G>> : UnzipDefaults<Unzip<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class Fn, class R>
   static auto unzipWith(Fn&& h, const Compose<F, G, R>& x) {
@@ -1824,6 +1838,7 @@ struct Unzip<TyCon<Compose, F, G>> : UnzipDefaults<Unzip<TyCon<Compose, F, G>>, 
   }
 };
 template <class F, class G>
+  requires IsOverlayWithIndex<F> && IsOverlayWithIndex<G>
 struct OverlayWithIndex<TyCon<Compose, F, G>>
     : OverlayWithIndexDefaults<OverlayWithIndex<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   using I = typename OverlayWithIndex<F>::Index;
@@ -1846,6 +1861,7 @@ struct OverlayWithIndex<TyCon<Compose, F, G>>
   }
 };
 template <class F, class G>
+  requires IsZipWithIndex<F> && IsZipWithIndex<G>
 struct ZipWithIndex<TyCon<Compose, F, G>> : ZipWithIndexDefaults<ZipWithIndex<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   using I = typename ZipWithIndex<F>::Index;
   using J = typename ZipWithIndex<G>::Index;
@@ -1861,6 +1877,7 @@ struct ZipWithIndex<TyCon<Compose, F, G>> : ZipWithIndexDefaults<ZipWithIndex<Ty
   }
 };
 template <class F, class G>
+  requires IsRepeatWithIndex<F> && IsRepeatWithIndex<G>
 struct RepeatWithIndex<TyCon<Compose, F, G>>
     : RepeatWithIndexDefaults<RepeatWithIndex<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   using I = typename RepeatWithIndex<F>::Index;
