@@ -1734,8 +1734,8 @@ struct OverlayWithIndex<TyCon<functor::Product, F, G>>
   template <class Fn, class A, class B>
   static auto ialignWith(Fn&& h, const functor::Product<F, G, A>& p, const functor::Product<F, G, B>& q) {
     using T = These<A, B>;
-    return functor::Pair(OverlayWithIndex<F>::ialignWith([&h](const I& i, const T& t) { return std::invoke(h, Index(Left(i)), t); }, p.fst, q.fst),
-                         OverlayWithIndex<G>::ialignWith([&h](const J& j, const T& t) { return std::invoke(h, Index(Right(j)), t); }, p.snd, q.snd));
+    return functor::Pair(OverlayWithIndex<F>::ialignWith([h](const I& i, const T& t) { return std::invoke(h, Index(Left(i)), t); }, p.fst, q.fst),
+                         OverlayWithIndex<G>::ialignWith([h](const J& j, const T& t) { return std::invoke(h, Index(Right(j)), t); }, p.snd, q.snd));
   }
 };
 template <class F, class G>
@@ -1748,8 +1748,8 @@ struct ZipWithIndex<TyCon<functor::Product, F, G>>
   template <class Fn, class A, class B>
   static auto izipWith(Fn&& h, const functor::Product<F, G, A>& p, const functor::Product<F, G, B>& q) {
     return functor::Pair(
-        ZipWithIndex<F>::izipWith([&h](const I& i, const A& a, const B& b) { return std::invoke(h, Index(Left(i)), a, b); }, p.fst, q.fst),
-        ZipWithIndex<G>::izipWith([&h](const J& j, const A& a, const B& b) { return std::invoke(h, Index(Right(j)), a, b); }, p.snd, q.snd));
+        ZipWithIndex<F>::izipWith([h](const I& i, const A& a, const B& b) { return std::invoke(h, Index(Left(i)), a, b); }, p.fst, q.fst),
+        ZipWithIndex<G>::izipWith([h](const J& j, const A& a, const B& b) { return std::invoke(h, Index(Right(j)), a, b); }, p.snd, q.snd));
   }
 };
 template <class F, class G>
@@ -1775,8 +1775,8 @@ struct Overlay<TyCon<Compose, F, G>> : OverlayDefaults<Overlay<TyCon<Compose, F,
     using AB = These<A, B>;
     auto step = [h = std::decay_t<Fn>(std::forward<Fn>(h))](const T& t) {
       if (t.isThese()) return Overlay<G>::alignWith(h, t.here(), t.there());
-      if (t.isThis()) return Functor<G>::fmap([&h](const A& a) { return std::invoke(h, AB(This(a))); }, t.here());
-      return Functor<G>::fmap([&h](const B& b) { return std::invoke(h, AB(That(b))); }, t.there());
+      if (t.isThis()) return Functor<G>::fmap([h](const A& a) { return std::invoke(h, AB(This(a))); }, t.here());
+      return Functor<G>::fmap([h](const B& b) { return std::invoke(h, AB(That(b))); }, t.there());
     };
     auto out = Overlay<F>::alignWith(std::move(step), x.getCompose, y.getCompose);
     using R = ArgOf<ArgOf<decltype(out)>>;
@@ -1850,10 +1850,10 @@ struct OverlayWithIndex<TyCon<Compose, F, G>>
     using AB = These<A, B>;
     auto step = [h = std::decay_t<Fn>(std::forward<Fn>(h))](const I& i, const T& t) {
       if (t.isThese())
-        return OverlayWithIndex<G>::ialignWith([&h, &i](const J& j, const AB& u) { return std::invoke(h, Index(i, j), u); }, t.here(), t.there());
+        return OverlayWithIndex<G>::ialignWith([h, i](const J& j, const AB& u) { return std::invoke(h, Index(i, j), u); }, t.here(), t.there());
       if (t.isThis())
-        return keywalk::FunctorWithIndex<G>::imap([&h, &i](const J& j, const A& a) { return std::invoke(h, Index(i, j), AB(This(a))); }, t.here());
-      return keywalk::FunctorWithIndex<G>::imap([&h, &i](const J& j, const B& b) { return std::invoke(h, Index(i, j), AB(That(b))); }, t.there());
+        return keywalk::FunctorWithIndex<G>::imap([h, i](const J& j, const A& a) { return std::invoke(h, Index(i, j), AB(This(a))); }, t.here());
+      return keywalk::FunctorWithIndex<G>::imap([h, i](const J& j, const B& b) { return std::invoke(h, Index(i, j), AB(That(b))); }, t.there());
     };
     auto out = OverlayWithIndex<F>::ialignWith(std::move(step), x.getCompose, y.getCompose);
     using R = ArgOf<ArgOf<decltype(out)>>;
@@ -1869,7 +1869,7 @@ struct ZipWithIndex<TyCon<Compose, F, G>> : ZipWithIndexDefaults<ZipWithIndex<Ty
   template <class Fn, class A, class B>
   static auto izipWith(Fn&& h, const Compose<F, G, A>& x, const Compose<F, G, B>& y) {
     auto step = [h = std::decay_t<Fn>(std::forward<Fn>(h))](const I& i, const App<G, A>& ga, const App<G, B>& gb) {
-      return ZipWithIndex<G>::izipWith([&h, &i](const J& j, const A& a, const B& b) { return std::invoke(h, Index(i, j), a, b); }, ga, gb);
+      return ZipWithIndex<G>::izipWith([h, i](const J& j, const A& a, const B& b) { return std::invoke(h, Index(i, j), a, b); }, ga, gb);
     };
     auto out = ZipWithIndex<F>::izipWith(std::move(step), x.getCompose, y.getCompose);
     using R = ArgOf<ArgOf<decltype(out)>>;
