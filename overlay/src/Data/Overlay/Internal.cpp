@@ -21,6 +21,7 @@ void hashMapMergeFailed() {
   }();
   throw failure;
 }
+void streamAlignImpossible() { patError("src/Data/Overlay/Internal:(746,25)-(748,43)|case"); }
 }  // namespace detail
 
 }  // namespace strata::overlay

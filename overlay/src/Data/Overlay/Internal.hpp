@@ -60,6 +60,8 @@
 #include "strata/Data/Sequence.hpp"
 #include "strata/Data/Tree.hpp"
 #include "strata/Data/Vector.hpp"
+#include "strata/Data/Vector/Fusion/Bundle.hpp"
+#include "strata/Data/Vector/Generic/Base.hpp"
 #include "strata/Function.hpp"
 #include "strata/Lazy.hpp"
 
@@ -1648,6 +1650,140 @@ struct ZipWithIndex<TyCon<vector::Vector>> : ZipWithIndexDefaults<ZipWithIndex<T
   template <class Fn, class A, class B>
   static auto izipWith(Fn&& f, const vector::Vector<A>& xs, const vector::Vector<B>& ys) {
     return vector::generate(std::min(xs.size(), ys.size()), [&](Int i) { return std::invoke(f, i, xs[i], ys[i]); });
+  }
+};
+
+// Any vector type of the generic interface: inputs read through
+// basicLength and basicUnsafeIndexM, the result of type VR written once into
+// storage of the longer length.
+template <class VR, class Fn, class VA, class VB>
+  requires vector::generic::IsVector<VA> && vector::generic::IsVector<VB> && vector::generic::IsVector<VR>
+VR alignVectorWith(Fn&& f, const VA& xs, const VB& ys) {
+  namespace g = vector::generic;
+  using A = typename VA::value_type;
+  using B = typename VB::value_type;
+  using T = These<A, B>;
+  using MV = g::Mutable<VR, RealWorld>;
+  auto at = [](const auto& v, Int i) { return g::Vector<std::decay_t<decltype(v)>>::template basicUnsafeIndexM<TyIdentity>(v, i).runIdentity; };
+  const Int n = g::Vector<VA>::basicLength(xs), m = g::Vector<VB>::basicLength(ys), k = std::min(n, m);
+  MV out = g::MVector<MV>::basicUnsafeNew(std::max(n, m));
+  for (Int i = 0; i < std::max(n, m); ++i) {
+    T t = i < k ? T(at(xs, i), at(ys, i)) : i < n ? T(This(at(xs, i))) : T(That(at(ys, i)));
+    g::MVector<MV>::basicUnsafeWrite(out, i, std::invoke(f, t));
+  }
+  return g::Vector<VR>::basicUnsafeFreeze(out);
+}
+
+// ---- Streams and bundles ------------------------------------------------
+// One step of the aligned stream runs one step of one input: the left
+// until it yields or ends, then the right for the pending element (or for
+// every step once the left has ended). After the right has ended it is
+// stepped again, on its final state, for each remaining left element.
+
+namespace detail {
+[[noreturn]] void streamAlignImpossible();
+
+template <class A>
+struct AlignStepState {
+  vector::StreamState left, right;
+  Maybe<A> pending;
+  bool leftEnded = false;
+};
+
+template <class M, class Fn, class A, class B>
+auto alignStream(Fn f, const vector::Stream<M, A>& a, const vector::Stream<M, B>& b) {
+  using namespace strata::vector;
+  using T = These<A, B>;
+  using C = ResultOf<Fn&, const T&>;
+  using Z = AlignStepState<A>;
+  using R = Step<Z, C>;
+  return Stream<M, C>(Z{a.state(), b.state(), Nothing, false}, [a, b, f](const Z& z) -> App<M, R> {
+    if (!z.pending && !z.leftEnded)
+      return vector::detail::overStep<M>(a.step(z.left), z, [](const Z& w, Step<StreamState, A> r) -> R {
+        if (r.isYield()) {
+          A x = std::move(r).value();
+          return Skip(Z{std::move(r).state(), w.right, std::move(x), false});
+        }
+        if (r.isSkip()) return Skip(Z{std::move(r).state(), w.right, Nothing, false});
+        return Skip(Z{w.left, w.right, Nothing, true});
+      });
+    auto right = [](const Fn& g, const Z& w, Step<StreamState, B> r) -> R {
+      if (r.isYield()) {
+        C y = w.pending ? std::invoke(g, T(*w.pending, r.value())) : std::invoke(g, T(That(r.value())));
+        return Yield(std::move(y), Z{w.left, std::move(r).state(), Nothing, w.leftEnded});
+      }
+      if (r.isSkip()) return Skip(Z{w.left, std::move(r).state(), w.pending, w.leftEnded});
+      if (w.pending) return Yield(C(std::invoke(g, T(This(*w.pending)))), Z{w.left, w.right, Nothing, false});
+      if (w.leftEnded) return Done;
+      streamAlignImpossible();
+    };
+    return vector::detail::overStep<M>(b.step(z.right), std::pair<Fn, Z>(f, z),
+                                       [right](const std::pair<Fn, Z>& c, Step<StreamState, B> r) -> R {
+                                         return right(c.first, c.second, std::move(r));
+                                       });
+  });
+}
+}  // namespace detail
+
+template <class M>
+struct Overlay<TyCon<vector::Stream, M>> : OverlayDefaults<Overlay<TyCon<vector::Stream, M>>, TyCon<vector::Stream, M>> {
+  template <class Fn, class A, class B>
+  static auto alignWith(Fn&& f, const vector::Stream<M, A>& a, const vector::Stream<M, B>& b) {
+    return detail::alignStream(std::decay_t<Fn>(std::forward<Fn>(f)), a, b);
+  }
+  template <class A, class B>
+  static vector::Stream<M, These<A, B>> align(const vector::Stream<M, A>& a, const vector::Stream<M, B>& b) {
+    return detail::alignStream(detail::Ident{}, a, b);
+  }
+};
+template <class M>
+struct Align<TyCon<vector::Stream, M>> : AlignDefaults<Align<TyCon<vector::Stream, M>>, TyCon<vector::Stream, M>> {
+  template <class A>
+  static vector::Stream<M, A> nil() {
+    return vector::monadic::empty<M, A>();
+  }
+};
+template <class M>
+struct Zip<TyCon<vector::Stream, M>> : ZipDefaults<Zip<TyCon<vector::Stream, M>>, TyCon<vector::Stream, M>> {
+  template <class Fn, class A, class B>
+  static auto zipWith(Fn&& f, const vector::Stream<M, A>& a, const vector::Stream<M, B>& b) {
+    return vector::monadic::zipWith(std::forward<Fn>(f), a, b);
+  }
+  template <class A, class B>
+  static vector::Stream<M, std::pair<A, B>> zip(const vector::Stream<M, A>& a, const vector::Stream<M, B>& b) {
+    return vector::monadic::zipWith(detail::MkPair{}, a, b);
+  }
+};
+
+template <class M, class V>
+struct Overlay<TyCon<vector::Bundle, M, V>> : OverlayDefaults<Overlay<TyCon<vector::Bundle, M, V>>, TyCon<vector::Bundle, M, V>> {
+  // Element by element, each its own chunk; the size hint is the larger one.
+  template <class Fn, class A, class B>
+  static auto alignWith(Fn&& f, const vector::Bundle<M, V, A>& a, const vector::Bundle<M, V, B>& b) {
+    return vector::bundle::fromStream<V>(detail::alignStream(std::decay_t<Fn>(std::forward<Fn>(f)), a.sElems, b.sElems),
+                                         vector::larger(a.sSize, b.sSize));
+  }
+  template <class A, class B>
+  static auto align(const vector::Bundle<M, V, A>& a, const vector::Bundle<M, V, B>& b) {
+    return alignWith(detail::Ident{}, a, b);
+  }
+};
+template <class M, class V>
+struct Align<TyCon<vector::Bundle, M, V>> : AlignDefaults<Align<TyCon<vector::Bundle, M, V>>, TyCon<vector::Bundle, M, V>> {
+  template <class A>
+  static vector::Bundle<M, V, A> nil() {
+    return vector::bundle::empty<M, V, A>();
+  }
+};
+template <class M, class V>
+struct Zip<TyCon<vector::Bundle, M, V>> : ZipDefaults<Zip<TyCon<vector::Bundle, M, V>>, TyCon<vector::Bundle, M, V>> {
+  template <class Fn, class A, class B>
+  static auto zipWith(Fn&& f, const vector::Bundle<M, V, A>& a, const vector::Bundle<M, V, B>& b) {
+    return vector::bundle::zipWith(std::forward<Fn>(f), a, b);
+  }
+  template <class A, class B>
+  static auto zip(const vector::Bundle<M, V, A>& a, const vector::Bundle<M, V, B>& b) {
+    return vector::bundle::zipWith(detail::MkPair{}, a, b);
   }
 };
 
