@@ -45,6 +45,17 @@ TEST(OverlayMaps, AlignIsTheUnionByKey) {
   EXPECT_EQ(overlay::align(a, b), want);
   EXPECT_TRUE(map::valid(overlay::align(a, b)));
   EXPECT_EQ(overlay::align(intmap::IntMap<Int>(a), intmap::IntMap<Int>(b)).asMap(), want);
+  // A far smaller side goes through the tree merge; both orders.
+  MI big;
+  MT bigThis, bigThat;
+  for (Int k = 0; k < 40; ++k) {
+    big = map::insert(k, k, big);
+    bigThis = map::insert(k, k == 7 ? TI(k, 70) : TI(This(k)), bigThis);
+    bigThat = map::insert(k, k == 7 ? TI(70, k) : TI(That(k)), bigThat);
+  }
+  EXPECT_EQ(overlay::align(big, MI{{7, 70}}), bigThis);
+  EXPECT_EQ(overlay::align(MI{{7, 70}}, big), bigThat);
+  EXPECT_TRUE(map::valid(overlay::align(MI{{7, 70}, {100, 1}}, big)));
   EXPECT_EQ(overlay::zip(a, b), (map::Map<Int, PI>{{2, {20, 5}}}));
   EXPECT_TRUE(overlay::zip(a, MI{{7, 1}}).null());
   auto [l, r] = overlay::unalign(MT{{1, This(Int(1))}, {2, This(Int(2))}});

@@ -1372,7 +1372,24 @@ auto alignMap(Fn& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
   auto onlyA = [&call](const std::pair<K, V>& x) { return R(x.first, call(x.first, T(This(x.second)))); };
   auto onlyB = [&call](const std::pair<K, U>& y) { return R(y.first, call(y.first, T(That(y.second)))); };
   auto both = [&call](const std::pair<K, V>& x, const std::pair<K, U>& y) { return R(x.first, call(x.first, T(x.second, y.second))); };
-  return map::Map<K, W>(strata::detail::wb::mergeMap<map::KeyFirst, R>(a.tree(), b.tree(), onlyA, onlyB, both));
+  // Maps of comparable sizes: one ascending walk and a balanced build. A far
+  // smaller side: the tree merge, which splits the other side at its keys
+  // and maps a subtree held by one side whole.
+  const Int na = map::size(a), nb = map::size(b);
+  if (na > 8 * nb || nb > 8 * na)
+    return map::Map<K, W>(strata::detail::wb::mergeMap<map::KeyFirst, R>(a.tree(), b.tree(), onlyA, onlyB, both));
+  std::vector<R> out;
+  out.reserve(static_cast<std::size_t>(na + nb));
+  auto i = a.begin(), ie = a.end();
+  auto j = b.begin(), je = b.end();
+  while (i != ie && j != je) {
+    if (i->first < j->first) out.push_back(onlyA(*i++));
+    else if (j->first < i->first) out.push_back(onlyB(*j++));
+    else out.push_back(both(*i++, *j++));
+  }
+  for (; i != ie; ++i) out.push_back(onlyA(*i));
+  for (; j != je; ++j) out.push_back(onlyB(*j));
+  return map::fromDistinctAscList(out);
 }
 }  // namespace detail
 
