@@ -56,6 +56,9 @@ TEST(OverlayZippy, TextForm) {
   EXPECT_TRUE(readsPrec<ZL>(12, "Zippy {getZippy = [1]}").empty());
   EXPECT_EQ(readsPrec<ZL>(12, "(Zippy {getZippy = [1]})").size(), 1u);
   EXPECT_TRUE(ZL(L{1, 2}) < ZL(L{1, 3}));
+  EXPECT_EQ(zippyTyCon().name(), "Zippy");
+  EXPECT_EQ(zippyConTyCon().name(), "'Zippy");
+  EXPECT_EQ(zippyConTyCon().module(), "Data.Zip");
 }
 
 TEST(OverlayCombinators, Laws) {

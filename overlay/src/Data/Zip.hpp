@@ -17,6 +17,7 @@
 #include "strata/Control/Applicative.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Data/Semigroup.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -43,6 +44,11 @@ template <class F, class A>
 const App<F, A>& getZippy(const Zippy<F, A>& z) {
   return z.getZippy;
 }
+
+// The run-time records of the type (forall k. (k -> Type) -> k -> Type) and
+// of its constructor, promoted, both of module Data.Zip.
+const typeable::TyCon& zippyTyCon();
+const typeable::TyCon& zippyConTyCon();
 
 namespace detail {
 struct ApplyFn {
