@@ -1,5 +1,5 @@
-// Alignment of streams and bundles: the order of the input steps, skips,
-// size hints; the generic vector alignment.
+// Alignment of vectors, streams and bundles: lengths and indices, the
+// order of the input steps, skips, size hints, the generic vector alignment.
 #include "laws.hpp"
 
 namespace strata::overlay::test {
@@ -18,6 +18,32 @@ fv::Stream<W, Int> marked(String mark, Int n, bool skipping = false) {
     if (s.first >= n) return {mark, fv::Done};
     return {mark, fv::Yield(s.first + 1, S(s.first + 1, false))};
   });
+}
+
+using VI = vector::Vector<Int>;
+
+TEST(OverlayVectors, Laws) {
+  checkLaws<TyCon<vector::Vector>>(VI{1, 2, 3}, VI{10}, Same{});
+  checkLaws<TyCon<vector::Vector>>(VI{}, VI{10, 20}, Same{});
+}
+
+TEST(OverlayVectors, LengthsAndIndices) {
+  using VT = vector::Vector<TI>;
+  EXPECT_EQ(overlay::align(VI{1, 2, 3}, VI{10}), (VT{TI(1, 10), This(Int(2)), This(Int(3))}));
+  EXPECT_EQ(overlay::align(VI{1}, VI{10, 20}), (VT{TI(1, 10), That(Int(20))}));
+  EXPECT_EQ(overlay::align(VI{}, VI{}), VT{});
+  EXPECT_EQ(overlay::zip(VI{1, 2, 3}, VI{4}).size(), 1);
+  EXPECT_TRUE(overlay::zipWith(std::plus<>{}, VI{}, VI{1}).null());
+  using R = std::pair<Int, TI>;
+  auto tag = [](Int i, const TI& t) { return R(i, t); };
+  EXPECT_EQ(overlay::ialignWith(tag, VI{1}, VI{4, 5, 6}),
+            (vector::Vector<R>{{0, TI(1, 4)}, {1, That(Int(5))}, {2, That(Int(6))}}));
+  EXPECT_EQ(overlay::izipWith([](Int i, Int x, Int y) { return i * 100 + x + y; }, VI{1, 2, 3}, VI{1, 1}), (VI{2, 103}));
+  Int calls = 0;
+  auto [l, r] = overlay::unzipWith([&calls](Int x) { return ++calls, PI(x, -x); }, VI{1, 2, 3});
+  EXPECT_EQ(l, (VI{1, 2, 3}));
+  EXPECT_EQ(r, (VI{-1, -2, -3}));
+  EXPECT_EQ(calls, 3);
 }
 
 TEST(OverlayStreams, StepsInterleaveAndTheEndedRightIsSteppedAgain) {
@@ -48,7 +74,6 @@ TEST(OverlayStreams, BundlesHintTheLargerAndTheSmallerSize) {
 }
 
 TEST(OverlayStreams, GenericVectorAlignment) {
-  using VI = fv::Vector<Int>;
   auto r = overlay::alignVectorWith<VI>(Weigh{}, VI{1, 2, 3}, VI{10});
   EXPECT_EQ(r, (VI{110, 2, 3}));
   EXPECT_EQ(overlay::alignVectorWith<VI>(Weigh{}, VI{}, VI{4}), VI{-4});
