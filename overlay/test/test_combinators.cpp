@@ -10,6 +10,9 @@ using LL = List<L>;
 TEST(OverlayCombinators, Laws) {
   using P = functor::Product<TyCon<List>, TyMaybe, Int>;
   checkLaws<TyCon<functor::Product, TyCon<List>, TyMaybe>>(P(L{1, 2}, Maybe<Int>(3)), P(L{5}, Maybe<Int>()), Same{});
+  // Both components split: unalign and unalignWith go through each one.
+  using PM = functor::Product<TyMaybe, TyMaybe, Int>;
+  checkLaws<TyCon<functor::Product, TyMaybe, TyMaybe>>(PM(Maybe<Int>(1), Maybe<Int>()), PM(Maybe<Int>(2), Maybe<Int>(3)), Same{});
   using C = Compose<TyCon<List>, TyMaybe, Int>;
   checkLaws<TyCon<Compose, TyCon<List>, TyMaybe>>(C(List<Maybe<Int>>{Maybe<Int>(1), Maybe<Int>()}), C(List<Maybe<Int>>{Maybe<Int>(4)}),
                                                   [](const auto& c) { return c.getCompose; });
