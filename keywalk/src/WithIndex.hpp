@@ -447,7 +447,7 @@ auto imapDefault(Fn&& f, const FA& xs) {
 namespace detail {
 template <class F, class T, class U>
 struct IMapStep {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   Int i;
   ListCursor<T> xs;
   void operator()(ListOut<U>& out) {

@@ -42,7 +42,7 @@ struct LazyListLoop<TyIdentity> {
 };
 template <class Fn, class A, class B, class S>
 struct LazyStateStep {
-  [[no_unique_address]] Fn f;
+  STRATA_NO_UNIQUE_ADDRESS Fn f;
   std::shared_ptr<Lazy<S>> now;  // the state the actions so far have left
   strata::detail::ListCursor<A> xs;
   void operator()(strata::detail::ListOut<B>& out) {

@@ -81,7 +81,7 @@ bool addNew(std::set<K>& s, K k) {
 // past a yielded element only when the next one is asked for.
 template <class Set, class KeyFn, class T>
 struct NubStep {
-  [[no_unique_address]] KeyFn key;
+  STRATA_NO_UNIQUE_ADDRESS KeyFn key;
   Set seen;
   List<T> start;
   Maybe<typename List<T>::iterator> at;

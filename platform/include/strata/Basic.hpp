@@ -29,6 +29,16 @@ using Word = unsigned long long;
 static_assert(sizeof(Int) == 8 && !std::is_same_v<Int, Int64>);
 static_assert(sizeof(Word) == 8 && !std::is_same_v<Word, Word64>);
 
+// An empty member that takes no room. clang++ 16 lays out a class template
+// holding such a member too small when a constructor brace-initialises it
+// (the object is then written past its end), so under clang the member keeps
+// its byte.
+#if defined(__clang__)
+#define STRATA_NO_UNIQUE_ADDRESS
+#else
+#define STRATA_NO_UNIQUE_ADDRESS [[no_unique_address]]
+#endif
+
 // M(T) for each machine integer type above. An interface implemented for
 // all of them writes one explicit specialisation per type through this, not
 // a partial specialisation over a constrained parameter: g++ 12 gives the

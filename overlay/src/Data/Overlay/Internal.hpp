@@ -414,7 +414,7 @@ using strata::detail::ListCore;
 // left; with Indexed the function also gets the position from 0.
 template <bool Indexed, class Fn, class A, class B, class R>
 struct AlignStep {
-  [[no_unique_address]] Fn f;
+  STRATA_NO_UNIQUE_ADDRESS Fn f;
   ListCursor<A> xs;
   ListCursor<B> ys;
   Int i = 0;
@@ -437,7 +437,7 @@ struct AlignStep {
 };
 template <class Fn, class A, class B, class R>
 struct IZipStep {
-  [[no_unique_address]] Fn f;
+  STRATA_NO_UNIQUE_ADDRESS Fn f;
   ListCursor<A> xs;
   ListCursor<B> ys;
   Int i = 0;
@@ -1316,7 +1316,7 @@ namespace detail {
 // result ends where ys does even when xs is endless.
 template <class Fn, class A, class B, class R>
 struct LPadStep {
-  [[no_unique_address]] Fn f;
+  STRATA_NO_UNIQUE_ADDRESS Fn f;
   ListCursor<A> xs;
   ListCursor<B> ys;
   void operator()(ListOut<R>& out) {

@@ -25,7 +25,7 @@ namespace detail {
 
 template <class F, class T, class U>
 struct MapStep {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   ListCursor<T> xs;
   void operator()(ListOut<U>& out) {
     const T* x = xs.first();
@@ -38,7 +38,7 @@ struct MapStep {
 
 template <class P, class T>
 struct FilterStep {
-  [[no_unique_address]] P p;
+  STRATA_NO_UNIQUE_ADDRESS P p;
   ListCursor<T> xs;
   void operator()(ListOut<T>& out) {
     while (const T* x = xs.first()) {
@@ -67,7 +67,7 @@ struct TakeStep {
 
 template <class P, class T>
 struct TakeWhileStep {
-  [[no_unique_address]] P p;
+  STRATA_NO_UNIQUE_ADDRESS P p;
   ListCursor<T> xs;
   void operator()(ListOut<T>& out) {
     const T* x = xs.first();
@@ -80,7 +80,7 @@ struct TakeWhileStep {
 
 template <class F, class A, class B, class C>
 struct ZipWithStep {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   ListCursor<A> xs;
   ListCursor<B> ys;
   void operator()(ListOut<C>& out) {
@@ -97,7 +97,7 @@ struct ZipWithStep {
 
 template <class F, class A, class B, class C, class D>
 struct ZipWith3Step {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   ListCursor<A> xs;
   ListCursor<B> ys;
   ListCursor<C> zs;
@@ -132,7 +132,7 @@ struct AppendStep {
 // The elements of the lists f gives the elements of xs, one after the other.
 template <class F, class T, class U>
 struct ConcatMapStep {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   ListCursor<T> xs;
   ListCursor<U> inner;
   void operator()(ListOut<U>& out) {
@@ -153,7 +153,7 @@ struct ConcatMapStep {
 
 template <class F, class T>
 struct IterateStep {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   T x;  // the element before this cell's
   void operator()(ListOut<T>& out) {
     x = std::invoke(f, std::as_const(x));
@@ -164,7 +164,7 @@ struct IterateStep {
 
 template <class F, class S, class T>
 struct UnfoldrStep {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   S seed;
   void operator()(ListOut<T>& out) {
     auto r = std::invoke(f, std::as_const(seed));
@@ -177,7 +177,7 @@ struct UnfoldrStep {
 
 template <class F, class T, class U>
 struct MapMaybeStep {
-  [[no_unique_address]] F f;
+  STRATA_NO_UNIQUE_ADDRESS F f;
   ListCursor<T> xs;
   void operator()(ListOut<U>& out) {
     while (const T* x = xs.first()) {
