@@ -80,3 +80,43 @@ TEST(Psum, IOZeroIsAnActionThatRaises) {
 
 }  // namespace
 }  // namespace strata
+
+namespace sample_two {
+// A record of two list fields, through its generic representation.
+template <class P>
+struct Two {
+  strata::List<P> xs;
+  strata::List<P> ys;
+  friend bool operator==(const Two&, const Two&) = default;
+};
+struct NoMeta {};
+}  // namespace sample_two
+
+template <>
+struct strata::generics::Generic1<strata::TyCon<sample_two::Two>> {
+  template <class P>
+  using Rep1 = D1<sample_two::NoMeta, C1<sample_two::NoMeta, Product<Rec1<List<P>>, Rec1<List<P>>>>>;
+  template <class P>
+  static Rep1<P> from1(const sample_two::Two<P>& x) {
+    return {{{{x.xs}, {x.ys}}}};
+  }
+  template <class P>
+  static sample_two::Two<P> to1(const Rep1<P>& r) {
+    return {r.unM1.unM1.first.unRec1, r.unM1.unM1.second.unRec1};
+  }
+};
+
+namespace strata {
+namespace {
+using TwoTag = TyCon<sample_two::Two>;
+
+TEST(Generic, FieldByField) {
+  sample_two::Two<Int> a{List<Int>{1}, List<Int>{2}}, b{List<Int>{3}, List<Int>()};
+  EXPECT_EQ(sg::galt<TwoTag>(a, b), (sample_two::Two<Int>{List<Int>{1, 3}, List<Int>{2}}));
+  EXPECT_EQ((sg::gzero<TwoTag, Int>()), (sample_two::Two<Int>{List<Int>(), List<Int>()}));
+  EXPECT_EQ((sg::Plus<generics::TyK1<String>>::zero<Int>().unK1), String());
+  EXPECT_EQ(sg::Alt<generics::TyK1<String>>::alt(generics::K1<String>{"a"}, generics::K1<String>{"b"}).unK1, "ab");
+}
+
+}  // namespace
+}  // namespace strata

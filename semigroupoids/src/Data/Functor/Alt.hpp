@@ -113,12 +113,6 @@ auto optional(const FA& v) {
   auto justs = Functor<F>::fmap([](const A& x) { return Maybe<A>(x); }, v);
   return Alt<F>::altLazy(justs, lazy([] { return P::template pure<Maybe<A>>(Maybe<A>()); }));
 }
-// to1 (from1 as <!> from1 bs); Gen supplies from1 and to1.
-template <class Gen, class FA>
-FA galt(const FA& as, const FA& bs) {
-  auto ra = Gen::from1(as);
-  return Gen::to1(Alt<TagOf<decltype(ra)>>::alt(ra, Gen::from1(bs)));
-}
 
 // A repetition operation for every element type, carried into a wrapper
 // with the same representation.
@@ -558,4 +552,5 @@ struct Alt<TyCon<Lift, F>> : AltDefaults<Alt<TyCon<Lift, F>>, TyCon<Lift, F>> {
 }  // namespace strata::semigroupoids
 
 #include "Data/Functor/Alt/Containers.hpp"
+#include "Data/Functor/Alt/Generics.hpp"
 #include "Data/Functor/Alt/Transformers.hpp"

@@ -38,11 +38,10 @@ auto psum(const TFA& xs) {
   return Foldable<TagOf<TFA>>::foldr([](const FA& x, const Lazy<FA>& rest) { return Alt<F>::altLazy(x, rest); },
                                      Plus<F>::template zero<ArgOf<FA>>(), xs);
 }
-// to1 of the representation's zero; Gen supplies to1 and names the
-// representation's tag as Gen::rep.
-template <class Gen, class A>
+// to1 of the representation's zero, over the platform's Generic1 of Tag.
+template <class Tag, class A>
 auto gzero() {
-  return Gen::to1(Plus<typename Gen::rep>::template zero<A>());
+  return generics::to1<Tag>(Plus<generics::TyRep1<Tag>>::template zero<A>());
 }
 
 // --- Base types and containers ------------------------------------------------------
@@ -122,6 +121,56 @@ struct Plus<TyIO> : PlusDefaults<TyIO> {
   template <class A>
   static IO<A> zero() {
     return IO<A>([]() -> A { detail::raiseZero(); });
+  }
+};
+
+// --- Generic representation forms ------------------------------------------------
+
+template <>
+struct Plus<generics::TyU1> : PlusDefaults<generics::TyU1> {
+  template <class A>
+  static generics::U1 zero() {
+    return {};
+  }
+};
+template <class K>
+  requires IsMonoid<K>
+struct Plus<generics::TyK1<K>> : PlusDefaults<generics::TyK1<K>> {
+  template <class A>
+  static generics::K1<K> zero() {
+    return {Monoid<K>::mempty()};
+  }
+};
+template <class Kind, class Meta, class X>
+  requires IsPlus<X>
+struct Plus<generics::TyM1<Kind, Meta, X>> : PlusDefaults<generics::TyM1<Kind, Meta, X>> {
+  template <class A>
+  static App<generics::TyM1<Kind, Meta, X>, A> zero() {
+    return {Plus<X>::template zero<A>()};
+  }
+};
+template <class G>
+  requires IsPlus<G>
+struct Plus<generics::TyRec1<G>> : PlusDefaults<generics::TyRec1<G>> {
+  template <class A>
+  static App<generics::TyRec1<G>, A> zero() {
+    return {Plus<G>::template zero<A>()};
+  }
+};
+template <class X, class Y>
+  requires IsPlus<X> && IsPlus<Y>
+struct Plus<generics::TyProduct<X, Y>> : PlusDefaults<generics::TyProduct<X, Y>> {
+  template <class A>
+  static App<generics::TyProduct<X, Y>, A> zero() {
+    return {Plus<X>::template zero<A>(), Plus<Y>::template zero<A>()};
+  }
+};
+template <class G, class I>
+  requires IsPlus<G> && IsFunctor<I>
+struct Plus<generics::TyComp1<G, I>> : PlusDefaults<generics::TyComp1<G, I>> {
+  template <class A>
+  static App<generics::TyComp1<G, I>, A> zero() {
+    return {Plus<G>::template zero<App<I, A>>()};
   }
 };
 
