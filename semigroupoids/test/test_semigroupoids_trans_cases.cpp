@@ -1,27 +1,7 @@
-#include <gtest/gtest.h>
+#include "semigroupoids_trans_cases.hpp"
 
-#include <stdexcept>
-
-#include "Data/Functor/Bind/Trans.hpp"
-#include "Semigroupoids/Do.hpp"
-
-namespace strata {
-namespace sg = semigroupoids;
+namespace strata::semigroupoids_cases {
 namespace {
-
-using Str = String;
-using IntFn = Function<Int(Int)>;
-using Log = TyCon<std::pair, Str>;
-template <class A>
-using Logged = std::pair<Str, A>;
-
-template <class A>
-Lazy<A> undefined() {
-  return lazy([]() -> A { throw std::runtime_error("undefined"); });
-}
-IntFn plus(Int n) {
-  return IntFn([n](Int x) { return x + n; });
-}
 
 TEST(FailureCarriers, FirstFailureStopsTheRest) {
   using EF = ExceptT<Str, Log, IntFn>;
@@ -108,4 +88,4 @@ TEST(StateCarriers, LazyPairsTakenApartOnDemand) {
 }
 
 }  // namespace
-}  // namespace strata
+}  // namespace strata::semigroupoids_cases

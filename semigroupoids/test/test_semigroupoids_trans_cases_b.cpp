@@ -1,27 +1,7 @@
-#include <gtest/gtest.h>
+#include "semigroupoids_trans_cases.hpp"
 
-#include <stdexcept>
-
-#include "Data/Functor/Bind/Trans.hpp"
-#include "Semigroupoids/Do.hpp"
-
-namespace strata {
-namespace sg = semigroupoids;
+namespace strata::semigroupoids_cases {
 namespace {
-
-using Str = String;
-using IntFn = Function<Int(Int)>;
-using Log = TyCon<std::pair, Str>;
-template <class A>
-using Logged = std::pair<Str, A>;
-
-template <class A>
-Lazy<A> undefined() {
-  return lazy([]() -> A { throw std::runtime_error("undefined"); });
-}
-IntFn plus(Int n) {
-  return IntFn([n](Int x) { return x + n; });
-}
 
 TEST(WriterCarriers, OutputsInOrderAndLaziness) {
   using WL = WriterT<List<Int>, TyIdentity, Int>;
@@ -77,6 +57,24 @@ TEST(ReaderWriterState, StateFlowsAndOutputsAppend) {
   EXPECT_EQ(std::get<2>(t).force(), "ab");
 }
 
+// The lazy carrier builds the next triple at once; the strict one takes the
+// first step's triple apart as soon as it is bound.
+TEST(ReaderWriterState, LazyTriplesTakenApartOnDemand) {
+  using RL = RWST<Int, Str, Int, TyIdentity, Int>;
+  using LT = LazyTriple<Int, Int, Str>;
+  RL bad{[](Int, Lazy<Int>) { return Identity<LT>(LT(undefined<Int>(), undefined<Int>(), undefined<Str>())); }};
+  RL next{[](Int r, Lazy<Int>) { return Identity<LT>(LT(Lazy<Int>::ready(r), Lazy<Int>::ready(4), Lazy<Str>::ready("n"))); }};
+  auto t = sg::bind(bad, [next](const Lazy<Int>&) { return next; }).runRWST(3, Lazy<Int>::ready(0)).runIdentity;
+  EXPECT_EQ(std::get<0>(t).force(), 3);
+  EXPECT_EQ(std::get<1>(t).force(), 4);
+  EXPECT_THROW(std::get<2>(t).force(), std::runtime_error);  // the first output is part of it
+  using T = std::tuple<Int, Int, Str>;
+  using RS = strict::RWST<Int, Str, Int, TyIdentity, Int>;
+  RS sbad{[](Int, Int) -> Identity<T> { throw std::runtime_error("undefined"); }};
+  RS snext{[](Int r, Int) { return Identity<T>(T(r, 4, "n")); }};
+  EXPECT_THROW(sg::bind(sbad, [snext](Int) { return snext; }).runRWST(3, 0), std::runtime_error);
+}
+
 TEST(BindTransformers, LiftWithoutAUnit) {
   auto m = map::fromList(List<std::pair<Int, Int>>{{1, 10}, {2, 20}});
   auto st = sg::liftB<TyTrans<strict::StateT, Str>>(m).runStateT("s");
@@ -110,4 +108,4 @@ TEST(DoAliases, BlocksWithoutAUnit) {
 
 
 }  // namespace
-}  // namespace strata
+}  // namespace strata::semigroupoids_cases
