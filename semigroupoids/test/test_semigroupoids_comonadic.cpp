@@ -55,3 +55,30 @@ TEST(ComonadApply, TracesAndArrows) {
 
 }  // namespace
 }  // namespace strata
+
+#include "Data/Functor/Bind/Class/Wrappers.hpp"
+#include "Data/Functor/Plus.hpp"
+
+namespace strata {
+namespace {
+
+// The records exist where their requirements hold, and only there.
+static_assert(sg::IsBind<TyCon<strata::Alt, TyMaybe>>);
+static_assert(sg::IsPlus<TyCon<WrappedMonad, TyCon<List>>> && sg::IsPlus<TyCon<sg::WrappedApplicative, TyMaybe>>);
+static_assert(sg::IsPlus<TyCon<WrappedArrow, TyCon2<Kleisli, TyMaybe>, Int>>);
+static_assert(sg::IsPlus<TyCon<Compose, TyCon<List>, TyMaybe>> && sg::IsPlus<TyCon<Lift, TyMaybe>>);
+static_assert(sg::IsPlus<TyCon<Backwards, TyIO>> && sg::IsPlus<TyCon<Reverse, TyCon<List>>>);
+static_assert(sg::IsPlus<TyCon<IdentityT, TyMaybe>> && sg::IsPlus<TyCon<strict::WriterT, Str, TyMaybe>>);
+static_assert(sg::IsPlus<TyCon<cps::RWST, Int, Str, Int, TyMaybe>> && sg::IsPlus<TyCon<strict::RWST, Int, Str, Int, TyMaybe>>);
+static_assert(sg::IsPlus<TyCon<RWST, Int, Str, Int, TyMaybe>> && sg::IsPlus<TyCon<ListT, TyMaybe>>);
+static_assert(!sg::IsPlus<TyCon<ExceptT, Int, TyIdentity>>, "ExceptT needs a monoid of errors");
+static_assert(!sg::IsAlt<TyCon<ReaderT, Int, TyCon<tree::Tree>>>, "trees have no alt that ReaderT could pass to");
+
+TEST(WrapperApply, AltWrapperUsesTheInnerOperations) {
+  using AM = strata::Alt<TyMaybe, Int>;
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, AM(Maybe<Int>(1)), AM(Maybe<Int>(2))), AM(Maybe<Int>(3)));
+  EXPECT_EQ(sg::bind(AM(Maybe<Int>(1)), [](Int x) { return AM(Maybe<Int>(x + 1)); }), AM(Maybe<Int>(2)));
+}
+
+}  // namespace
+}  // namespace strata
