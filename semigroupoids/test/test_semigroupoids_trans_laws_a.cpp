@@ -3,19 +3,36 @@
 namespace strata::semigroupoids_test {
 namespace {
 
-Logged logged(Str s, Int x) { return Logged(std::move(s), x); }
+template <class M>
+void readerLaws() {
+  using RM = ReaderT<Int, M, Int>;
+  laws<TyCon<ReaderT, Int, M>>(samples([](Int i) { return RM{[i](Int e) { return Inner<M>::eff(i, e * 3 + i); }}; }),
+                               [](const RM& m) { return std::pair(m.runReaderT(1), m.runReaderT(4)); });
+}
+template <class M>
+void contLaws() {
+  using C = ContT<Int, M, Int>;
+  using K = Function<App<M, Int>(Int)>;
+  // calls k once after an effect, twice, or never
+  laws<TyCon<ContT, Int, M>>(samples([](Int i) {
+                               return C{[i](K k) -> App<M, Int> {
+                                 if (i == 0) return Monad<M>::bind(Inner<M>::eff(i, Int(2)), k);
+                                 if (i == 1) return Monad<M>::bind(k(1), [k](Int x) { return k(x + 5); });
+                                 return Inner<M>::eff(i, Int(0));
+                               }};
+                             }),
+                             [](const C& m) { return m.runContT(K([](Int x) { return Inner<M>::eff(0, x * 10); })); });
+}
 
-TEST(TransformerLaws, ReaderAndContinuation) {
-  using RM = ReaderT<Int, TyMaybe, Int>;
-  laws<TyCon<ReaderT, Int, TyMaybe>>(
-      {RM{[](Int e) { return Maybe<Int>(e + 1); }}, RM{[](Int e) { return e > 2 ? Maybe<Int>() : Maybe<Int>(e * 2); }},
-       RM{[](Int) { return Maybe<Int>(3); }}},
-      [](const RM& m) { return std::vector<Maybe<Int>>{m.runReaderT(1), m.runReaderT(3)}; });
-  using CL = ContT<Int, Log, Int>;
-  laws<TyCon<ContT, Int, Log>>(
-      {CL{[](Function<Logged(Int)> k) { return k(2); }}, CL{[](Function<Logged(Int)> k) { auto r = k(1); return logged("c" + r.first, r.second); }},
-       CL{[](Function<Logged(Int)>) { return logged("stop", 0); }}},
-      [](const CL& m) { return m.runContT([](Int x) { return logged(std::to_string(x), x); }); });
+TEST(TransformerLaws, Reader) {
+  readerLaws<TyIdentity>();
+  readerLaws<TyMaybe>();
+  readerLaws<Log>();
+}
+TEST(TransformerLaws, Continuation) {
+  contLaws<TyIdentity>();
+  contLaws<TyMaybe>();
+  contLaws<Log>();
 }
 
 }  // namespace

@@ -3,18 +3,36 @@
 namespace strata::semigroupoids_test {
 namespace {
 
+template <class M>
+void exceptLaws() {
+  using E = Either<Str, Int>;
+  using EX = ExceptT<Str, M, Int>;
+  laws<TyCon<ExceptT, Str, M>>(samples([](Int i) { return EX{Inner<M>::eff(i, i == 1 ? E(Left(mark(i))) : E(Right(Int(i + 1))))}; }),
+                               [](const EX& m) { return m.runExceptT; });
+}
+template <class M>
+void maybeLaws() {
+  using MX = MaybeT<M, Int>;
+  laws<TyCon<MaybeT, M>>(samples([](Int i) { return MX{Inner<M>::eff(i, i == 0 ? Maybe<Int>() : Maybe<Int>(i * 4))}; }),
+                         [](const MX& m) { return m.runMaybeT; });
+}
+template <class M>
+void listLaws(bool commutes) {
+  using LX = ListT<M, Int>;
+  laws<TyCon<ListT, M>>(samples([](Int i) { return LX{Inner<M>::eff(i, i == 1 ? List<Int>() : List<Int>{i, i + 3})}; }),
+                        [](const LX& m) { return m.runListT; }, false, commutes);
+}
+
 TEST(TransformerLaws, FailureAndList) {
-  using EL = ExceptT<Str, Log, Int>;
-  laws<TyCon<ExceptT, Str, Log>>(
-      {EL{std::pair<Str, Either<Str, Int>>("a", Right(Int(1)))}, EL{std::pair<Str, Either<Str, Int>>("b", Left(Str("e")))},
-       EL{std::pair<Str, Either<Str, Int>>("", Right(Int(2)))}},
-      [](const EL& m) { return m.runExceptT; });
-  using MI = MaybeT<TyIdentity, Int>;
-  laws<TyCon<MaybeT, TyIdentity>>({MI{Identity<Maybe<Int>>(Maybe<Int>(1))}, MI{Identity<Maybe<Int>>(Nothing)}, MI{Identity<Maybe<Int>>(Maybe<Int>(5))}},
-                                  [](const MI& m) { return m.runMaybeT; });
-  using LM = ListT<TyMaybe, Int>;
-  laws<TyCon<ListT, TyMaybe>>({LM{Maybe<List<Int>>(List<Int>{1, 2})}, LM{Maybe<List<Int>>(List<Int>())}, LM{Maybe<List<Int>>()}},
-                              [](const LM& m) { return m.runListT; }, false);
+  exceptLaws<TyIdentity>();
+  exceptLaws<TyMaybe>();
+  exceptLaws<Log>();
+  maybeLaws<TyIdentity>();
+  maybeLaws<TyMaybe>();
+  maybeLaws<Log>();
+  listLaws<TyIdentity>(true);
+  listLaws<TyMaybe>(true);
+  listLaws<Log>(false);
 }
 
 }  // namespace
