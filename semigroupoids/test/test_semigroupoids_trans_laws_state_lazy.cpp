@@ -15,21 +15,11 @@ void lazyStateLaws() {
                                                         m.runStateT(Lazy<Int>::ready(1)));
                               });
 }
-template <class M>
-void strictStateLaws() {
-  using SS = strict::StateT<Int, M, Int>;
-  using P = std::pair<Int, Int>;
-  laws<TyCon<strict::StateT, Int, M>>(samples([](Int i) { return SS{[i](Int s) { return Inner<M>::eff(i, P(s * 3 - i, s + i)); }}; }),
-                                      [](const SS& m) { return m.runStateT(2); });
-}
 
-TEST(TransformerLaws, State) {
+TEST(TransformerLaws, LazyState) {
   lazyStateLaws<TyIdentity>();
   lazyStateLaws<TyMaybe>();
   lazyStateLaws<Log>();
-  strictStateLaws<TyIdentity>();
-  strictStateLaws<TyMaybe>();
-  strictStateLaws<Log>();
 }
 
 }  // namespace

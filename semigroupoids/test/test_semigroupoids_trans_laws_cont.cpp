@@ -4,12 +4,6 @@ namespace strata::semigroupoids_test {
 namespace {
 
 template <class M>
-void readerLaws() {
-  using RM = ReaderT<Int, M, Int>;
-  laws<TyCon<ReaderT, Int, M>>(samples([](Int i) { return RM{[i](Int e) { return Inner<M>::eff(i, e * 3 + i); }}; }),
-                               [](const RM& m) { return std::pair(m.runReaderT(1), m.runReaderT(4)); });
-}
-template <class M>
 void contLaws() {
   using C = ContT<Int, M, Int>;
   using K = Function<App<M, Int>(Int)>;
@@ -24,11 +18,6 @@ void contLaws() {
                              [](const C& m) { return m.runContT(K([](Int x) { return Inner<M>::eff(0, x * 10); })); });
 }
 
-TEST(TransformerLaws, Reader) {
-  readerLaws<TyIdentity>();
-  readerLaws<TyMaybe>();
-  readerLaws<Log>();
-}
 TEST(TransformerLaws, Continuation) {
   contLaws<TyIdentity>();
   contLaws<TyMaybe>();
