@@ -82,3 +82,16 @@ TEST(WrapperApply, AltWrapperUsesTheInnerOperations) {
 
 }  // namespace
 }  // namespace strata
+
+namespace strata {
+namespace {
+
+TEST(WrapperApply, MonoidFirstAndLastBindAsMaybe) {
+  using MF = monoid::First<Int>;
+  EXPECT_EQ(sg::bind(MF(Maybe<Int>(2)), [](Int x) { return MF(Maybe<Int>(x * 5)); }), MF(Maybe<Int>(10)));
+  EXPECT_EQ(sg::bind(MF(Nothing), [](Int x) { return MF(Maybe<Int>(x)); }), MF(Nothing));
+  EXPECT_EQ(sg::liftF2(std::plus<>{}, monoid::Last<Int>(Maybe<Int>(1)), monoid::Last<Int>(Nothing)), monoid::Last<Int>(Nothing));
+}
+
+}  // namespace
+}  // namespace strata

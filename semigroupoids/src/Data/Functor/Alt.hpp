@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Data/Functor/Bind/Class.hpp"
+#include "Data/Functor/Bind/Class/Wrappers.hpp"
 #include "strata/Control/Arrow.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Lazy.hpp"
@@ -354,35 +355,6 @@ struct Alt<TyCon<Last>> : AltDefaults<Alt<TyCon<Last>>, TyCon<Last>> {
     return Last<List<A>>(List<A>());
   }
 };
-
-}  // namespace strata::semigroupoids
-
-// The monoid First and Last over optional values map and combine like Maybe.
-namespace strata {
-template <template <class> class W>
-  requires(std::same_as<W<Int>, monoid::First<Int>> || std::same_as<W<Int>, monoid::Last<Int>>)
-struct Functor<TyCon<W>> : FunctorDefaults<Functor<TyCon<W>>, TyCon<W>> {
-  template <class Fn, class A>
-  static W<ResultOf<Fn&, const A&>> fmap(Fn&& f, const W<A>& x) {
-    return W<ResultOf<Fn&, const A&>>(Functor<TyMaybe>::fmap(std::forward<Fn>(f), strata::detail::onlyField(x)));
-  }
-};
-template <template <class> class W>
-  requires(std::same_as<W<Int>, monoid::First<Int>> || std::same_as<W<Int>, monoid::Last<Int>>)
-struct Applicative<TyCon<W>> : ApplicativeDefaults<Applicative<TyCon<W>>, TyCon<W>> {
-  template <class A>
-  static W<A> pure(A x) {
-    return W<A>(Maybe<A>(std::move(x)));
-  }
-  template <class Fn, class A, class B>
-  static W<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const W<A>& a, const W<B>& b) {
-    return W<ResultOf<Fn&, const A&, const B&>>(
-        Applicative<TyMaybe>::liftA2(std::forward<Fn>(f), strata::detail::onlyField(a), strata::detail::onlyField(b)));
-  }
-};
-}  // namespace strata
-
-namespace strata::semigroupoids {
 
 template <>
 struct Alt<TyCon<monoid::First>> : AltDefaults<Alt<TyCon<monoid::First>>, TyCon<monoid::First>> {
