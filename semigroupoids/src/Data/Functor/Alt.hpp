@@ -1,7 +1,9 @@
 // Alt: choice without an identity, keyed by constructor tags like Functor.
 // alt(a, b) combines or chooses between two values of one type, the left
 // preferred; some and many repeat a value one or more, zero or more times,
-// given the caller's Applicative record (Ap, by default F's own).
+// given the caller's Applicative record (Ap, by default F's own). The
+// transformer carriers' Alt is in Data/Functor/Alt/Transformers.hpp, the
+// generic forms' in Data/Functor/Alt/Generics.hpp (Plus.hpp has both).
 //
 //   namespace sg = strata::semigroupoids;
 //   sg::alt(Maybe<Int>(), Maybe<Int>(2));                 // Just 2
@@ -524,5 +526,3 @@ struct Alt<TyCon<Lift, F>> : AltDefaults<Alt<TyCon<Lift, F>>, TyCon<Lift, F>> {
 }  // namespace strata::semigroupoids
 
 #include "Data/Functor/Alt/Containers.hpp"
-#include "Data/Functor/Alt/Generics.hpp"
-#include "Data/Functor/Alt/Transformers.hpp"

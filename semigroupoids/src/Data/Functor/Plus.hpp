@@ -8,6 +8,8 @@
 #pragma once
 
 #include "Data/Functor/Alt.hpp"
+#include "Data/Functor/Alt/Generics.hpp"
+#include "Data/Functor/Alt/Transformers.hpp"
 #include "strata/Data/Foldable.hpp"
 
 namespace strata::semigroupoids {

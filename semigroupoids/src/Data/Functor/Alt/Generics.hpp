@@ -1,7 +1,7 @@
 // Alt for the one-parameter generic representation forms, so that a type
 // whose representation is a product of such fields chooses field by field
 // (galt). There is none for the sum of constructors. Included by
-// Data/Functor/Alt.hpp.
+// Data/Functor/Plus.hpp.
 //
 //   auto r = sg::galt<TyCon<Pair1>>(a, b);    // each field's alt
 #pragma once

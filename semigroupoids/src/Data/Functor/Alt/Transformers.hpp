@@ -3,7 +3,7 @@
 // used, so their repetition runs through the carrier's own sequencing; the
 // choice either passes to the inner type's alt or runs the second
 // alternative only after the first has failed. Included by
-// Data/Functor/Alt.hpp.
+// Data/Functor/Plus.hpp.
 //
 //   auto pop = StateT<List<Int>, TyMaybe, Int>{...};      // fails on []
 //   sg::many(pop);                                        // every element, then []
