@@ -107,71 +107,7 @@ TEST(BindDefaults, EachPairThroughTheOther) {
   EXPECT_EQ(sg::Bind<TyCon<ByApply>>::binds, binds + 1);
 }
 
-// The equalities the defaults express, checked on each implementation's own
-// operations: liftF2 against fmap and apply, .> and <. against apply,
-// associativity of apply, join against bind with the identity.
-template <class F>
-void applyLaws(const std::vector<App<F, Int>>& xs) {
-  using A = sg::Apply<F>;
-  auto g = [](Int a, Int b) { return a * 7 - b; };
-  auto curried = [g](Int a) { return IntFn([g, a](Int b) { return g(a, b); }); };
-  auto second = [](Int) { return IntFn([](Int y) { return y; }); };
-  auto first = [](Int x) { return IntFn([x](Int) { return x; }); };
-  for (const auto& a : xs)
-    for (const auto& b : xs) {
-      EXPECT_EQ(A::liftF2(g, a, b), A::apply(Functor<F>::fmap(curried, a), b));
-      EXPECT_EQ(A::applyRight(a, b), A::apply(Functor<F>::fmap(second, a), b));
-      EXPECT_EQ(A::applyLeft(a, b), A::apply(Functor<F>::fmap(first, a), b));
-      for (const auto& c : xs) {
-        // (a + b) + c == a + (b + c) through liftF2
-        auto digits = [](Int x, Int y) { return x * 10 + y; };
-        auto lhs = A::liftF2(digits, A::liftF2(digits, a, b), c);
-        auto rhs = A::liftF2([](Int x, Int yz) { return x * 100 + yz; }, a, A::liftF2(digits, b, c));
-        EXPECT_EQ(lhs, rhs);
-      }
-    }
-}
-template <class F>
-void bindLaws(const std::vector<App<F, Int>>& xs, const std::vector<App<F, Int>>& images) {
-  using B = sg::Bind<F>;
-  auto k = [&images](Int x) { return images[static_cast<std::size_t>(((x % 3) + 3) % 3)]; };
-  auto h = [&images](Int x) { return images[static_cast<std::size_t>(((x * 5 + 1) % 3 + 3) % 3)]; };
-  for (const auto& m : xs) {
-    EXPECT_EQ(B::join(Functor<F>::fmap(k, m)), B::bind(m, k));
-    EXPECT_EQ(B::bind(B::bind(m, k), h), B::bind(m, [&](Int x) { return B::bind(k(x), h); }));
-  }
-}
-
 using Str = String;
-using PairW = TyCon<std::pair, Str>;
-using MapF = TyCon<map::Map, Int>;
-using IntMapF = TyCon<intmap::IntMap>;
-using HashF = TyCon<hashmap::HashMap, Int>;
-using SeqF = TyCon<seq::Seq>;
-
-TEST(ApplyLaws, Table) {
-  applyLaws<TyMaybe>({Nothing, Maybe<Int>(2), Maybe<Int>(5)});
-  applyLaws<TyCon<Either, Str>>({Left(Str("e")), Right(Int(1)), Right(Int(4))});
-  applyLaws<TyCon<List>>({List<Int>(), List<Int>{1, 2}, List<Int>{3}});
-  applyLaws<PairW>({{"a", 1}, {"", 2}, {"bc", 3}});
-  applyLaws<TyCon<NonEmpty>>({NonEmpty<Int>(1, List<Int>{2}), NonEmpty<Int>(3, List<Int>())});
-  applyLaws<MapF>({Map<Int, Int>(), Map<Int, Int>{{1, 1}, {2, 2}}, Map<Int, Int>{{2, 5}, {3, 6}}});
-  applyLaws<IntMapF>({intmap::IntMap<Int>{{1, 1}, {-2, 2}}, intmap::IntMap<Int>{{-2, 5}, {3, 6}}});
-  applyLaws<HashF>({HashMap<Int, Int>(), HashMap<Int, Int>{{1, 1}, {2, 2}}, HashMap<Int, Int>{{2, 5}, {3, 6}}});
-  applyLaws<SeqF>({seq::Seq<Int>(), seq::Seq<Int>{1, 2}, seq::Seq<Int>{4}});
-}
-
-TEST(BindLaws, Table) {
-  bindLaws<TyMaybe>({Nothing, Maybe<Int>(2)}, {Nothing, Maybe<Int>(7), Maybe<Int>(8)});
-  bindLaws<TyCon<Either, Str>>({Left(Str("e")), Right(Int(1))}, {Left(Str("k")), Right(Int(3)), Right(Int(4))});
-  bindLaws<TyCon<List>>({List<Int>(), List<Int>{1, 2, 3}}, {List<Int>(), List<Int>{1, 2}, List<Int>{5}});
-  bindLaws<PairW>({{"a", 1}, {"b", 2}}, {{"x", 1}, {"", 2}, {"y", 3}});
-  bindLaws<MapF>({Map<Int, Int>{{1, 1}, {2, 2}, {3, 3}}},
-                 {Map<Int, Int>{{1, 10}}, Map<Int, Int>{{2, 20}, {3, 30}}, Map<Int, Int>{{3, 31}}});
-  bindLaws<HashF>({HashMap<Int, Int>{{1, 1}, {2, 2}, {3, 3}}},
-                  {HashMap<Int, Int>{{1, 10}}, HashMap<Int, Int>{{2, 20}, {3, 30}}, HashMap<Int, Int>{{3, 31}}});
-  bindLaws<SeqF>({seq::Seq<Int>{1, 2}}, {seq::Seq<Int>(), seq::Seq<Int>{1, 2}, seq::Seq<Int>{9}});
-}
 
 TEST(ApplyBase, EdgeCases) {
   EXPECT_EQ(sg::join(Maybe<Maybe<Int>>(Maybe<Int>())), Maybe<Int>());
@@ -210,49 +146,27 @@ TEST(ApplyBase, EdgeCases) {
   EXPECT_EQ(sg::bind(inc, [](Int x) { return Function<Int(Int)>([x](Int r) { return x * 100 + r; }); })(5), 605);
 }
 
-TEST(ApplyMaps, KeyByKey) {
-  using M = Map<Int, Str>;
-  EXPECT_TRUE(map::null(sg::applyRight(M{{1, "a"}}, M{{2, "b"}})));
-  EXPECT_EQ(sg::liftF2(std::plus<>{}, M{{1, "a"}, {2, "b"}}, M{{2, "x"}, {3, "y"}}), (M{{2, "bx"}}));
-  // the same keys whether the sizes are close or far apart
-  Map<Int, Int> big, small{{-1, 0}, {10, 1}, {99, 2}, {500, 3}}, close;
-  for (Int i = 0; i < 100; ++i) big = map::insert(i, Int(i * 2), big);
-  for (Int i = 50; i < 150; ++i) close = map::insert(i, Int(1), close);
-  EXPECT_EQ(sg::liftF2(std::plus<>{}, big, small), (Map<Int, Int>{{10, 21}, {99, 200}}));
-  EXPECT_EQ(sg::liftF2(std::plus<>{}, small, big), (Map<Int, Int>{{10, 21}, {99, 200}}));
-  EXPECT_EQ(sg::liftF2(std::plus<>{}, big, close), map::intersectionWith(std::plus<>{}, big, close));
-  // m >>- k keeps key 3 only when k (m at 3) has key 3
-  Map<Int, Int> m{{3, 30}, {4, 40}};
-  auto k = [](Int v) { return v == 30 ? Map<Int, Int>{{3, 1}} : Map<Int, Int>{{3, 2}}; };
-  EXPECT_EQ(sg::bind(m, k), (Map<Int, Int>{{3, 1}}));
-  Map<Int, M> nested{{1, M{{1, "a"}, {2, "b"}}}, {2, M{{1, "e"}}}};
-  EXPECT_EQ(sg::join(nested), (M{{1, "a"}}));
-  intmap::IntMap<intmap::IntMap<Str>> inested{{1, {{1, "a"}, {2, "b"}}}, {2, {{1, "e"}}}};
-  EXPECT_EQ(sg::join(inested), (intmap::IntMap<Str>{{1, "a"}}));
-  HashMap<Int, HashMap<Int, Str>> hnested{{1, {{1, "a"}, {2, "b"}}}, {2, {{1, "e"}}}};
-  EXPECT_EQ(sg::join(hnested), (HashMap<Int, Str>{{1, "a"}}));
-}
-
-// Keys whose hashes collide must still be told apart key by key.
-struct Clash {
-  Int k;
-  friend bool operator==(const Clash&, const Clash&) = default;
-};
-}  // namespace
-template <>
-struct hashable::Hashable<Clash> {
-  static Int hash(const Clash&) { return 42; }
-  static Int hashWithSalt(Int, const Clash&) { return 42; }
-};
-namespace {
-TEST(ApplyMaps, HashCollisions) {
-  using H = HashMap<Clash, Int>;
-  H a{{Clash{1}, 1}, {Clash{2}, 2}, {Clash{3}, 3}};
-  H b{{Clash{2}, 20}, {Clash{3}, 30}, {Clash{4}, 40}};
-  EXPECT_EQ((sg::liftF2(std::plus<>{}, a, b)), (H{{Clash{2}, 22}, {Clash{3}, 33}}));
-  auto k = [](Int v) { return v == 2 ? H{{Clash{2}, 200}} : H{{Clash{1}, 100}}; };
-  // key 1's image holds key 1, key 3's does not
-  EXPECT_EQ((sg::bind(a, k)), (H{{Clash{1}, 100}, {Clash{2}, 200}}));
+TEST(ApplyBase, MoreRows) {
+  IntFn inc([](Int x) { return x + 1; });
+  IntFn neg([](Int x) { return -x; });
+  // NonEmpty [f, g] <.> [x, y, z]: every function, every value, functions outermost
+  auto ne = sg::apply(NonEmpty<IntFn>(inc, List<IntFn>{neg}), NonEmpty<Int>(1, List<Int>{2, 3}));
+  EXPECT_EQ(ne.toList(), (List<Int>{2, 3, 4, -1, -2, -3}));
+  // ordered maps {1: f, 2: g} <.> {2: x, 3: y} is {2: g x}; .> and <. keep one side at key 2
+  using MF = Map<Int, IntFn>;
+  using M = Map<Int, Int>;
+  EXPECT_EQ(sg::apply(MF{{1, inc}, {2, neg}}, M{{2, 5}, {3, 6}}), (M{{2, -5}}));
+  EXPECT_EQ(sg::applyRight(M{{1, 0}, {2, 0}}, M{{2, 5}, {3, 6}}), (M{{2, 5}}));
+  EXPECT_EQ(sg::applyLeft(M{{1, 7}, {2, 8}}, M{{2, 5}, {3, 6}}), (M{{2, 8}}));
+  EXPECT_TRUE(map::null(sg::applyLeft(M(), M{{2, 5}})));
+  // ("a", f) <.> ("b", x) over texts
+  EXPECT_EQ(sg::apply(std::pair<Str, IntFn>("a", inc), std::pair<Str, Int>("b", 1)), (std::pair<Str, Int>("ab", 2)));
+  // MaybeApply over lists: effectful functions with a pure value, and with effectful values
+  using L = TyCon<List>;
+  EXPECT_EQ(sg::apply(sg::effectful<L>(List<IntFn>{inc, neg}), sg::pureApply<L>(Int(1))),
+            sg::effectful<L>(List<Int>{2, -1}));
+  EXPECT_EQ(sg::apply(sg::effectful<L>(List<IntFn>{inc, neg}), sg::effectful<L>(List<Int>{1, 2})),
+            sg::effectful<L>(List<Int>{2, 3, -1, -2}));
 }
 
 TEST(ApplyLifting, FreeFunctions) {

@@ -7,6 +7,8 @@
 //   auto j = sg::join(Maybe<Maybe<Int>>(Maybe<Int>(3)));  // Just 3
 #pragma once
 
+#include "Control/Comonad.hpp"
+#include "Data/Functor/Extend.hpp"
 #include "Data/Tagged.hpp"
 #include "strata/Control/Applicative.hpp"
 #include "strata/Control/Monad.hpp"
@@ -32,7 +34,19 @@
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/Sequence.hpp"
 #include "strata/Data/Traversable.hpp"
+#include "strata/Data/Bifunctor/Biff.hpp"
+#include "strata/Data/Bifunctor/Clown.hpp"
+#include "strata/Data/Bifunctor/Flip.hpp"
 #include "strata/Data/Bifunctor/Join.hpp"
+#include "strata/Data/Bifunctor/Joker.hpp"
+#include "strata/Data/Bifunctor/Product.hpp"
+#include "strata/Data/Bifunctor/Tannen.hpp"
+#include "strata/Data/Bifunctor/Wrapped.hpp"
+#include "strata/Data/Monoid.hpp"
+#include "strata/Kiln/Generics/Forms.hpp"
+#include "strata/Kiln/Syntax.hpp"
+#include "strata/Lazy.hpp"
+#include "strata/System/IO.hpp"
 #include "strata/TyCon.hpp"
 
 #include <vector>
@@ -81,6 +95,25 @@ struct Ident {
 struct ProbeFn2 {
   Int operator()(Int, Int) const { return 0; }
 };
+
+// An operand the operation may leave unread comes either as a value or as a
+// Lazy of it; operand() forces the Lazy only where the value is needed.
+template <class T>
+struct OperandOf {
+  using type = T;
+  static const T& get(const T& x) { return x; }
+};
+template <class T>
+struct OperandOf<Lazy<T>> {
+  using type = T;
+  static const T& get(const Lazy<T>& x) { return x.force(); }
+};
+template <class T>
+using Operand = typename OperandOf<T>::type;
+template <class T>
+const Operand<T>& operand(const T& x) {
+  return OperandOf<T>::get(x);
+}
 
 // g curried on its first argument, as a one-argument Function of B.
 template <class A, class B, class G>
@@ -178,21 +211,24 @@ struct BiapplyDefaults {
 
 // --- Free operations -----------------------------------------------------------
 
+// Each dispatches on the type of the operand it reads first; a Lazy operand
+// (one the operation may leave unread) dispatches on the value it holds.
+
 template <class FF, class FA>
 auto apply(const FF& ff, const FA& fa) {
-  return Apply<TagOf<FA>>::apply(ff, fa);
+  return Apply<TagOf<detail::Operand<FA>>>::apply(ff, fa);
 }
 template <class FA, class FB>
 auto applyRight(const FA& a, const FB& b) {
-  return Apply<TagOf<FA>>::applyRight(a, b);
+  return Apply<TagOf<detail::Operand<FA>>>::applyRight(a, b);
 }
 template <class FA, class FB>
 auto applyLeft(const FA& a, const FB& b) {
-  return Apply<TagOf<FA>>::applyLeft(a, b);
+  return Apply<TagOf<detail::Operand<FA>>>::applyLeft(a, b);
 }
 template <class Fn, class FA, class FB>
 auto liftF2(Fn&& g, const FA& a, const FB& b) {
-  return Apply<TagOf<FA>>::liftF2(std::forward<Fn>(g), a, b);
+  return Apply<TagOf<detail::Operand<FA>>>::liftF2(std::forward<Fn>(g), a, b);
 }
 template <class F, class Fn, class FA, class FB>
 auto liftF2At(Fn&& g, const FA& a, const FB& b) {
@@ -200,23 +236,23 @@ auto liftF2At(Fn&& g, const FA& a, const FB& b) {
 }
 template <class FA, class Fn>
 auto bind(const FA& m, Fn&& k) {
-  return Bind<TagOf<FA>>::bind(m, std::forward<Fn>(k));
+  return Bind<TagOf<detail::Operand<FA>>>::bind(m, std::forward<Fn>(k));
 }
 template <class FFA>
 auto join(const FFA& mm) {
-  return Bind<TagOf<FFA>>::join(mm);
+  return Bind<TagOf<detail::Operand<FFA>>>::join(mm);
 }
 template <class PF, class PA>
 auto biapply(const PF& pf, const PA& pa) {
-  return Biapply<Tag2Of<PA>>::biapply(pf, pa);
+  return Biapply<Tag2Of<detail::Operand<PA>>>::biapply(pf, pa);
 }
 template <class PA, class PB>
 auto biapplyRight(const PA& a, const PB& b) {
-  return Biapply<Tag2Of<PA>>::biapplyRight(a, b);
+  return Biapply<Tag2Of<detail::Operand<PB>>>::biapplyRight(a, b);
 }
 template <class PA, class PB>
 auto biapplyLeft(const PA& a, const PB& b) {
-  return Biapply<Tag2Of<PA>>::biapplyLeft(a, b);
+  return Biapply<Tag2Of<detail::Operand<PA>>>::biapplyLeft(a, b);
 }
 
 // xs `returning` g: the map with its arguments the other way round.
@@ -272,18 +308,49 @@ struct BindViaMonad : BindDefaults<Self, F> {
 // Types whose own applicative and monad already are the combination wanted.
 template <>
 struct Apply<TyMaybe> : detail::ApplyViaApplicative<Apply<TyMaybe>, TyMaybe> {
-  // A Nothing first operand decides the result before the second is read.
-  template <class Fn, class A, class B>
-  static Maybe<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Maybe<A>& a, const Maybe<B>& b) {
+  // A Nothing first operand decides the result before the second is read;
+  // the second may come as a Lazy, then it is forced only when needed.
+  template <class Fn, class A, class XB, class B = ArgOf<detail::Operand<XB>>>
+  static Maybe<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Maybe<A>& a, const XB& xb) {
     if (!a.has_value()) return Nothing;
+    const Maybe<B>& b = detail::operand(xb);
     if (!b.has_value()) return Nothing;
     return std::invoke(g, a.value(), b.value());
   }
 };
 template <>
 struct Bind<TyMaybe> : detail::BindViaMonad<Bind<TyMaybe>, TyMaybe> {};
+// A Left first operand is the result and the second is not read (pass it as
+// a Lazy to leave it uncomputed); a Left second operand is returned as it is.
 template <class E>
-struct Apply<TyCon<Either, E>> : detail::ApplyViaApplicative<Apply<TyCon<Either, E>>, TyCon<Either, E>> {};
+struct Apply<TyCon<Either, E>> : ApplyDefaults<Apply<TyCon<Either, E>>, TyCon<Either, E>> {
+  template <class G, class XA, class A = ArgOf<detail::Operand<XA>>>
+  static Either<E, ResultOf<const G&, const A&>> apply(const Either<E, G>& fs, const XA& xa) {
+    if (fs.isLeft()) return Left(fs.left());
+    const Either<E, A>& xs = detail::operand(xa);
+    if (xs.isLeft()) return Left(xs.left());
+    return Right(std::invoke(fs.right(), xs.right()));
+  }
+  template <class Fn, class A, class XB, class B = ArgOf<detail::Operand<XB>>>
+  static Either<E, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Either<E, A>& a, const XB& xb) {
+    if (a.isLeft()) return Left(a.left());
+    const Either<E, B>& b = detail::operand(xb);
+    if (b.isLeft()) return Left(b.left());
+    return Right(std::invoke(g, a.right(), b.right()));
+  }
+  template <class A, class XB, class B = ArgOf<detail::Operand<XB>>>
+  static Either<E, B> applyRight(const Either<E, A>& a, const XB& b) {
+    if (a.isLeft()) return Left(a.left());
+    return detail::operand(b);
+  }
+  template <class A, class XB, class B = ArgOf<detail::Operand<XB>>>
+  static Either<E, A> applyLeft(const Either<E, A>& a, const XB& xb) {
+    if (a.isLeft()) return a;
+    const Either<E, B>& b = detail::operand(xb);
+    if (b.isLeft()) return Left(b.left());
+    return a;
+  }
+};
 template <class E>
 struct Bind<TyCon<Either, E>> : detail::BindViaMonad<Bind<TyCon<Either, E>>, TyCon<Either, E>> {};
 template <>
@@ -302,28 +369,42 @@ template <>
 struct Bind<TyCon<NonEmpty>> : detail::BindViaMonad<Bind<TyCon<NonEmpty>>, TyCon<NonEmpty>> {};
 template <>
 struct Apply<TyIdentity> : detail::ApplyViaApplicative<Apply<TyIdentity>, TyIdentity> {
-  template <class A, class B>
-  static Identity<A> applyLeft(const Identity<A>& a, const Identity<B>&) {
+  // The second operand is never read: it may be an unforced Lazy.
+  template <class A, class XB>
+  static Identity<A> applyLeft(const Identity<A>& a, const XB&) {
     return a;
   }
 };
 template <>
 struct Bind<TyIdentity> : detail::BindViaMonad<Bind<TyIdentity>, TyIdentity> {};
+// Proxy's operations never read their operands: a Lazy operand stays unforced.
 template <>
-struct Apply<TyProxy> : detail::ApplyViaApplicative<Apply<TyProxy>, TyProxy> {
-  template <class Fn, class A, class B>
-  static Proxy<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&&, const Proxy<A>&, const Proxy<B>&) {
+struct Apply<TyProxy> : ApplyDefaults<Apply<TyProxy>, TyProxy> {
+  template <class Fn, class XA, class XB, class A = ArgOf<detail::Operand<XA>>, class B = ArgOf<detail::Operand<XB>>>
+  static Proxy<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&&, const XA&, const XB&) {
+    return {};
+  }
+  template <class XF, class XA, class G = ArgOf<detail::Operand<XF>>, class A = ArgOf<detail::Operand<XA>>>
+  static Proxy<ResultOf<const G&, const A&>> apply(const XF&, const XA&) {
+    return {};
+  }
+  template <class XA, class XB>
+  static detail::Operand<XB> applyRight(const XA&, const XB&) {
+    return {};
+  }
+  template <class XA, class XB>
+  static detail::Operand<XA> applyLeft(const XA&, const XB&) {
     return {};
   }
 };
 template <>
 struct Bind<TyProxy> : BindDefaults<Bind<TyProxy>, TyProxy> {
-  template <class A, class Fn>
-  static ResultOf<Fn&, const A&> bind(const Proxy<A>&, Fn&&) {
+  template <class XM, class Fn, class A = ArgOf<detail::Operand<XM>>>
+  static ResultOf<Fn&, const A&> bind(const XM&, Fn&&) {
     return {};
   }
-  template <class A>
-  static Proxy<A> join(const Proxy<Proxy<A>>&) {
+  template <class XM>
+  static ArgOf<detail::Operand<XM>> join(const XM&) {
     return {};
   }
 };
@@ -483,34 +564,53 @@ struct KeyedBind : BindDefaults<Self, F> {
     return Ops::mapMaybeWithKey([](const auto& key, const ArgOf<MMA>& inner) { return Ops::lookup(key, inner); }, mm);
   }
 };
+// In-order walk of a map's tree with a fixed stack: a weight-balanced tree
+// is at most about 2.5 log2 n deep, far below the room kept here.
+template <class P>
+class TreeCursor {
+ public:
+  explicit TreeCursor(const strata::detail::wb::Ref<P>& t) { descend(t.get()); }
+  bool done() const { return top_ == 0; }
+  const P& operator*() const { return stack_[top_ - 1]->payload; }
+  void next() {
+    const strata::detail::wb::Node<P>* n = stack_[--top_];
+    descend(n->right.get());
+  }
+
+ private:
+  void descend(const strata::detail::wb::Node<P>* n) {
+    for (; n; n = n->left.get()) stack_[top_++] = n;
+  }
+  const strata::detail::wb::Node<P>* stack_[192];
+  int top_ = 0;
+};
 struct MapOps {
-  // Maps of comparable sizes merge in one ascending walk into a balanced
-  // build; a much smaller side goes through the tree's own intersection.
+  // Maps of comparable sizes merge in one ascending walk, then one balanced
+  // build; a much smaller side goes through the tree's own logarithmic
+  // intersection.
   template <class Fn, class K, class V, class U>
   static auto intersectionWith(Fn&& g, const map::Map<K, V>& a, const map::Map<K, U>& b) {
     using W = ResultOf<Fn&, const V&, const U&>;
     const Int na = map::size(a), nb = map::size(b);
     if (na > 8 * nb || nb > 8 * na) return map::intersectionWith(std::forward<Fn>(g), a, b);
+    TreeCursor<std::pair<K, V>> i(a.tree());
+    TreeCursor<std::pair<K, U>> j(b.tree());
     std::vector<std::pair<K, W>> out;
     out.reserve(static_cast<std::size_t>(na < nb ? na : nb));
-    auto i = a.begin();
-    auto j = b.begin();
-    const auto ie = a.end();
-    const auto je = b.end();
-    while (i != ie && j != je) {
+    while (!i.done() && !j.done()) {
       const auto& x = *i;
       const auto& y = *j;
       if (x.first < y.first) {
-        ++i;
+        i.next();
       } else if (y.first < x.first) {
-        ++j;
+        j.next();
       } else {
         out.emplace_back(x.first, std::invoke(g, x.second, y.second));
-        ++i;
-        ++j;
+        i.next();
+        j.next();
       }
     }
-    return map::fromDistinctAscList(out);
+    return map::Map<K, W>(strata::detail::wb::fromVector(std::move(out)));
   }
   template <class... X>
   static auto mapMaybeWithKey(X&&... x) { return map::mapMaybeWithKey(std::forward<X>(x)...); }
@@ -630,6 +730,245 @@ struct Apply<TyCon<Compose, F, G>> : ApplyDefaults<Apply<TyCon<Compose, F, G>>, 
   }
 };
 
+// --- Actions ---------------------------------------------------------------------
+
+// IO runs the first action, then the second; Q's computations run in the
+// same order in whatever action type splices them.
+template <>
+struct Apply<TyIO> : detail::ApplyViaApplicative<Apply<TyIO>, TyIO> {};
+template <>
+struct Bind<TyIO> : detail::BindViaMonad<Bind<TyIO>, TyIO> {};
+template <>
+struct Apply<syntax::TyQ> : detail::ApplyViaApplicative<Apply<syntax::TyQ>, syntax::TyQ> {};
+template <>
+struct Bind<syntax::TyQ> : detail::BindViaMonad<Bind<syntax::TyQ>, syntax::TyQ> {};
+
+// --- Wrappers around another functor ----------------------------------------------
+
+namespace detail {
+// Every operation is the wrapped functor X's on the unwrapped operands, its
+// result wrapped again; W gives unwrap(w) and wrap<R>(x).
+template <class Self, class Tag, class X, class W>
+struct DelegateApply : ApplyDefaults<Self, Tag> {
+  template <class FF, class FA>
+  static auto apply(const FF& fs, const FA& xs) {
+    return W::wrap(Apply<X>::apply(W::unwrap(fs), W::unwrap(xs)));
+  }
+  template <class Fn, class FA, class FB>
+  static auto liftF2(Fn&& g, const FA& a, const FB& b) {
+    return W::wrap(Apply<X>::liftF2(std::forward<Fn>(g), W::unwrap(a), W::unwrap(b)));
+  }
+  template <class FA, class FB>
+  static FB applyRight(const FA& a, const FB& b) {
+    return W::wrap(Apply<X>::applyRight(W::unwrap(a), W::unwrap(b)));
+  }
+  template <class FA, class FB>
+  static FA applyLeft(const FA& a, const FB& b) {
+    return W::wrap(Apply<X>::applyLeft(W::unwrap(a), W::unwrap(b)));
+  }
+};
+template <class Self, class Tag, class X, class W>
+struct DelegateBind : BindDefaults<Self, Tag> {
+  template <class FA, class Fn>
+  static auto bind(const FA& m, Fn k) {
+    return W::wrap(Bind<X>::bind(W::unwrap(m), [k](const auto& x) { return W::unwrap(std::invoke(k, x)); }));
+  }
+  template <class FFA>
+    requires requires(const FFA& mm) { W::unwrap(mm); }  // not the defaults' probe
+  static auto join(const FFA& mm) {
+    return W::wrap(Bind<X>::bind(W::unwrap(mm), [](const auto& inner) { return W::unwrap(inner); }));
+  }
+};
+}  // namespace detail
+
+// The monoid wrapper Alt (not the choice interface): F's own combination.
+template <class F>
+  requires IsApply<F>
+struct Apply<TyCon<strata::Alt, F>>
+    : detail::DelegateApply<Apply<TyCon<strata::Alt, F>>, TyCon<strata::Alt, F>, F, detail::AltWrap<F>> {};
+template <class F>
+  requires IsBind<F>
+struct Bind<TyCon<strata::Alt, F>>
+    : detail::DelegateBind<Bind<TyCon<strata::Alt, F>>, TyCon<strata::Alt, F>, F, detail::AltWrap<F>> {};
+
+// --- Generic representation forms --------------------------------------------------
+
+template <class G>
+  requires IsApply<G>
+struct Apply<generics::TyRec1<G>>
+    : detail::DelegateApply<Apply<generics::TyRec1<G>>, generics::TyRec1<G>, G, detail::Rec1Wrap> {};
+template <class G>
+  requires IsBind<G>
+struct Bind<generics::TyRec1<G>>
+    : detail::DelegateBind<Bind<generics::TyRec1<G>>, generics::TyRec1<G>, G, detail::Rec1Wrap> {};
+template <class Kind, class Meta, class X>
+  requires IsApply<X>
+struct Apply<generics::TyM1<Kind, Meta, X>>
+    : detail::DelegateApply<Apply<generics::TyM1<Kind, Meta, X>>, generics::TyM1<Kind, Meta, X>, X,
+                            detail::M1Wrap<Kind, Meta>> {};
+template <class Kind, class Meta, class X>
+  requires IsBind<X>
+struct Bind<generics::TyM1<Kind, Meta, X>>
+    : detail::DelegateBind<Bind<generics::TyM1<Kind, Meta, X>>, generics::TyM1<Kind, Meta, X>, X,
+                           detail::M1Wrap<Kind, Meta>> {};
+
+// The element itself: as Identity.
+template <>
+struct Apply<generics::TyPar1> : ApplyDefaults<Apply<generics::TyPar1>, generics::TyPar1> {
+  template <class Fn, class A, class B>
+  static generics::Par1<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const generics::Par1<A>& a,
+                                                                  const generics::Par1<B>& b) {
+    return {std::invoke(g, a.unPar1, b.unPar1)};
+  }
+  template <class G, class A>
+  static generics::Par1<ResultOf<const G&, const A&>> apply(const generics::Par1<G>& f, const generics::Par1<A>& a) {
+    return {std::invoke(f.unPar1, a.unPar1)};
+  }
+  template <class A, class XB>
+  static detail::Operand<XB> applyRight(const generics::Par1<A>&, const XB& b) {
+    return detail::operand(b);
+  }
+  // The second operand is never read.
+  template <class A, class XB>
+  static generics::Par1<A> applyLeft(const generics::Par1<A>& a, const XB&) {
+    return a;
+  }
+};
+template <>
+struct Bind<generics::TyPar1> : BindDefaults<Bind<generics::TyPar1>, generics::TyPar1> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const generics::Par1<A>& m, Fn&& k) {
+    return std::invoke(k, m.unPar1);
+  }
+  template <class A>
+  static generics::Par1<A> join(const generics::Par1<generics::Par1<A>>& m) {
+    return m.unPar1;
+  }
+};
+// No fields: every operation gives U1 and reads nothing (Lazy operands stay unforced).
+template <>
+struct Apply<generics::TyU1> : ApplyDefaults<Apply<generics::TyU1>, generics::TyU1> {
+  template <class Fn, class XA, class XB>
+  static generics::U1 liftF2(Fn&&, const XA&, const XB&) {
+    return {};
+  }
+  template <class XF, class XA>
+  static generics::U1 apply(const XF&, const XA&) {
+    return {};
+  }
+  template <class XA, class XB>
+  static generics::U1 applyRight(const XA&, const XB&) {
+    return {};
+  }
+  template <class XA, class XB>
+  static generics::U1 applyLeft(const XA&, const XB&) {
+    return {};
+  }
+};
+template <>
+struct Bind<generics::TyU1> : BindDefaults<Bind<generics::TyU1>, generics::TyU1> {
+  template <class XM, class Fn>
+  static generics::U1 bind(const XM&, Fn&&) {
+    return {};
+  }
+  template <class XM>
+  static generics::U1 join(const XM&) {
+    return {};
+  }
+};
+// No values: an operand can only be a failure of its own, passed on.
+template <>
+struct Apply<generics::TyV1> : ApplyDefaults<Apply<generics::TyV1>, generics::TyV1> {
+  template <class Fn>
+  static generics::V1 liftF2(Fn&&, const generics::V1& a, const generics::V1&) {
+    return a;
+  }
+  static generics::V1 apply(const generics::V1& a, const generics::V1&) { return a; }
+  static generics::V1 applyRight(const generics::V1& a, const generics::V1&) { return a; }
+  static generics::V1 applyLeft(const generics::V1& a, const generics::V1&) { return a; }
+};
+template <>
+struct Bind<generics::TyV1> : BindDefaults<Bind<generics::TyV1>, generics::TyV1> {
+  template <class Fn>
+  static generics::V1 bind(const generics::V1& m, Fn&&) {
+    return m;
+  }
+  static generics::V1 join(const generics::V1& m) { return m; }
+};
+// A field of a constant type: the constants combine, the function is never called.
+template <class K>
+  requires IsSemigroup<K>
+struct Apply<generics::TyK1<K>> : ApplyDefaults<Apply<generics::TyK1<K>>, generics::TyK1<K>> {
+  template <class Fn>
+  static generics::K1<K> liftF2(Fn&&, const generics::K1<K>& a, const generics::K1<K>& b) {
+    return {Semigroup<K>::sappend(a.unK1, b.unK1)};
+  }
+  static generics::K1<K> apply(const generics::K1<K>& a, const generics::K1<K>& b) {
+    return {Semigroup<K>::sappend(a.unK1, b.unK1)};
+  }
+  static generics::K1<K> applyRight(const generics::K1<K>& a, const generics::K1<K>& b) { return apply(a, b); }
+  static generics::K1<K> applyLeft(const generics::K1<K>& a, const generics::K1<K>& b) { return apply(a, b); }
+};
+// f :*: g: each side with its own implementation.
+template <class X, class Y>
+  requires IsApply<X> && IsApply<Y>
+struct Apply<generics::TyProduct<X, Y>> : ApplyDefaults<Apply<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  template <class L, class R>
+  static generics::Product<L, R> make(L l, R r) {
+    return {std::move(l), std::move(r)};
+  }
+  template <class F1, class G1, class F2, class G2>
+  static auto apply(const generics::Product<F1, G1>& fs, const generics::Product<F2, G2>& xs) {
+    return make(Apply<X>::apply(fs.first, xs.first), Apply<Y>::apply(fs.second, xs.second));
+  }
+  template <class Fn, class F1, class G1, class F2, class G2>
+  static auto liftF2(Fn&& g, const generics::Product<F1, G1>& a, const generics::Product<F2, G2>& b) {
+    return make(Apply<X>::liftF2(g, a.first, b.first), Apply<Y>::liftF2(g, a.second, b.second));
+  }
+  template <class F1, class G1, class F2, class G2>
+  static auto applyRight(const generics::Product<F1, G1>& a, const generics::Product<F2, G2>& b) {
+    return make(Apply<X>::applyRight(a.first, b.first), Apply<Y>::applyRight(a.second, b.second));
+  }
+  template <class F1, class G1, class F2, class G2>
+  static auto applyLeft(const generics::Product<F1, G1>& a, const generics::Product<F2, G2>& b) {
+    return make(Apply<X>::applyLeft(a.first, b.first), Apply<Y>::applyLeft(a.second, b.second));
+  }
+};
+template <class X, class Y>
+  requires IsBind<X> && IsBind<Y>
+struct Bind<generics::TyProduct<X, Y>> : BindDefaults<Bind<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  template <class F1, class G1, class Fn>
+  static auto bind(const generics::Product<F1, G1>& m, Fn k) {
+    auto l = Bind<X>::bind(m.first, [k](const auto& x) { return std::invoke(k, x).first; });
+    auto r = Bind<Y>::bind(m.second, [k](const auto& x) { return std::invoke(k, x).second; });
+    return generics::Product<decltype(l), decltype(r)>{std::move(l), std::move(r)};
+  }
+  template <class F1, class G1>
+  static auto join(const generics::Product<F1, G1>& m) {
+    auto l = Bind<X>::bind(m.first, [](const auto& p) { return p.first; });
+    auto r = Bind<Y>::bind(m.second, [](const auto& p) { return p.second; });
+    return generics::Product<decltype(l), decltype(r)>{std::move(l), std::move(r)};
+  }
+};
+// f :.: g: outer positions through G, the inner forms through I.
+template <class G, class I>
+  requires IsApply<G> && IsApply<I>
+struct Apply<generics::TyComp1<G, I>> : ApplyDefaults<Apply<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
+  template <class Fn, class XA, class XB>
+  static auto liftF2(Fn&& g, const generics::Comp1<XA>& a, const generics::Comp1<XB>& b) {
+    auto r = Apply<G>::liftF2([g = std::decay_t<Fn>(std::forward<Fn>(g))](const auto& x, const auto& y) {
+      return Apply<I>::liftF2(g, x, y);
+    }, a.unComp1, b.unComp1);
+    return generics::Comp1<decltype(r)>{std::move(r)};
+  }
+  template <class XF, class XA>
+  static auto apply(const generics::Comp1<XF>& fs, const generics::Comp1<XA>& xs) {
+    auto r = Apply<G>::liftF2([](const auto& x, const auto& y) { return Apply<I>::apply(x, y); }, fs.unComp1,
+                              xs.unComp1);
+    return generics::Comp1<decltype(r)>{std::move(r)};
+  }
+};
+
 // --- Biapply -----------------------------------------------------------------------
 
 template <>
@@ -639,8 +978,9 @@ struct Biapply<TyCon2<std::pair>> : BiapplyDefaults<Biapply<TyCon2<std::pair>>, 
                                                                                        const std::pair<A, B>& xs) {
     return {std::invoke(fs.first, xs.first), std::invoke(fs.second, xs.second)};
   }
-  template <class A, class B, class U, class V>
-  static std::pair<U, V> biapplyRight(const std::pair<A, B>&, const std::pair<U, V>& b) {
+  // The first operand is never read: it may be an unforced Lazy.
+  template <class XA, class U, class V>
+  static std::pair<U, V> biapplyRight(const XA&, const std::pair<U, V>& b) {
     return b;
   }
   template <class A, class B, class U, class V>
@@ -669,15 +1009,126 @@ struct Biapply<TyCon2<Const>> : BiapplyDefaults<Biapply<TyCon2<Const>>, TyCon2<C
   static Const<ResultOf<const F&, const A&>, B> biapply(const Const<F, G>& fs, const Const<A, B>& xs) {
     return Const<ResultOf<const F&, const A&>, B>(std::invoke(fs.getConst, xs.getConst));
   }
-  template <class A, class B, class U, class V>
-  static Const<U, V> biapplyRight(const Const<A, B>&, const Const<U, V>& b) {
+  // Each keeps one operand and never reads the other, which may be an unforced Lazy.
+  template <class XA, class U, class V>
+  static Const<U, V> biapplyRight(const XA&, const Const<U, V>& b) {
     return b;
   }
-  template <class A, class B, class U, class V>
-  static Const<A, B> biapplyLeft(const Const<A, B>& a, const Const<U, V>&) {
+  template <class A, class B, class XB>
+  static Const<A, B> biapplyLeft(const Const<A, B>& a, const XB&) {
     return a;
   }
 };
+namespace detail {
+// The phantom side after a function offered for it: its result where it
+// applies, else the side of the value operand.
+template <class F, class A>
+struct PhantomAfter {
+  using type = A;
+};
+template <class F, class A>
+  requires std::is_invocable_v<const F&, const A&>
+struct PhantomAfter<F, A> {
+  using type = ResultOf<const F&, const A&>;
+};
+template <class F, class A>
+using PhantomAfter_t = typename PhantomAfter<F, A>::type;
+}  // namespace detail
+
+// The tag is phantom; the payload function meets the payload.
+template <>
+struct Biapply<TyCon2<tagged::Tagged>> : BiapplyDefaults<Biapply<TyCon2<tagged::Tagged>>, TyCon2<tagged::Tagged>> {
+  template <class S, class G, class T, class A>
+  static tagged::Tagged<detail::PhantomAfter_t<S, T>, ResultOf<const G&, const A&>> biapply(
+      const tagged::Tagged<S, G>& fs, const tagged::Tagged<T, A>& xs) {
+    return tagged::Tagged<detail::PhantomAfter_t<S, T>, ResultOf<const G&, const A&>>(std::invoke(fs.unTagged, xs.unTagged));
+  }
+  template <class XA, class U, class V>
+  static tagged::Tagged<U, V> biapplyRight(const XA&, const tagged::Tagged<U, V>& b) {
+    return b;
+  }
+  template <class A, class B, class XB>
+  static tagged::Tagged<A, B> biapplyLeft(const tagged::Tagged<A, B>& a, const XB&) {
+    return a;
+  }
+};
+
+// --- Biapply of the bifunctor wrappers: built from their parts' own ----------------
+
+template <class P, class F, class G>
+  requires requires { typename Biapply<P>::bifunctorRecord; } && IsApply<F> && IsApply<G>
+struct Biapply<TyCon2<Biff, P, F, G>> : BiapplyDefaults<Biapply<TyCon2<Biff, P, F, G>>, TyCon2<Biff, P, F, G>> {
+  template <class H, class K, class A, class B>
+  static auto biapply(const Biff<P, F, G, H, K>& fs, const Biff<P, F, G, A, B>& xs) {
+    auto applied = Bifunctor<P>::bimap(
+        [](const App<F, H>& fh) { return [fh](const App<F, A>& fa) { return Apply<F>::apply(fh, fa); }; },
+        [](const App<G, K>& gk) { return [gk](const App<G, B>& gb) { return Apply<G>::apply(gk, gb); }; },
+        fs.runBiff);
+    auto r = Biapply<P>::biapply(applied, xs.runBiff);
+    using R = TyCon2Of<decltype(r)>;
+    return Biff<P, F, G, ArgOf<typename R::arg1>, ArgOf<typename R::arg2>>(std::move(r));
+  }
+};
+template <class F>
+  requires IsApply<F>
+struct Biapply<TyCon2<Clown, F>> : BiapplyDefaults<Biapply<TyCon2<Clown, F>>, TyCon2<Clown, F>> {
+  template <class H, class K, class A, class B>
+  static Clown<F, ResultOf<const H&, const A&>, detail::PhantomAfter_t<K, B>> biapply(const Clown<F, H, K>& fs,
+                                                                                     const Clown<F, A, B>& xs) {
+    return Clown<F, ResultOf<const H&, const A&>, detail::PhantomAfter_t<K, B>>(Apply<F>::apply(fs.runClown, xs.runClown));
+  }
+};
+template <class G>
+  requires IsApply<G>
+struct Biapply<TyCon2<Joker, G>> : BiapplyDefaults<Biapply<TyCon2<Joker, G>>, TyCon2<Joker, G>> {
+  template <class H, class K, class A, class B>
+  static Joker<G, detail::PhantomAfter_t<H, A>, ResultOf<const K&, const B&>> biapply(const Joker<G, H, K>& fs,
+                                                                                     const Joker<G, A, B>& xs) {
+    return Joker<G, detail::PhantomAfter_t<H, A>, ResultOf<const K&, const B&>>(Apply<G>::apply(fs.runJoker, xs.runJoker));
+  }
+};
+template <class P>
+  requires requires { typename Biapply<P>::bifunctorRecord; }
+struct Biapply<TyCon2<Flip, P>> : BiapplyDefaults<Biapply<TyCon2<Flip, P>>, TyCon2<Flip, P>> {
+  template <class H, class K, class A, class B>
+  static auto biapply(const Flip<P, H, K>& fs, const Flip<P, A, B>& xs) {
+    auto r = Biapply<P>::biapply(fs.runFlip, xs.runFlip);
+    using R = TyCon2Of<decltype(r)>;
+    return Flip<P, typename R::arg2, typename R::arg1>(std::move(r));
+  }
+};
+template <class P, class Q>
+  requires requires { typename Biapply<P>::bifunctorRecord; typename Biapply<Q>::bifunctorRecord; }
+struct Biapply<TyCon2<bifunctor::Product, P, Q>>
+    : BiapplyDefaults<Biapply<TyCon2<bifunctor::Product, P, Q>>, TyCon2<bifunctor::Product, P, Q>> {
+  template <class H, class K, class A, class B>
+  static auto biapply(const bifunctor::Product<P, Q, H, K>& fs, const bifunctor::Product<P, Q, A, B>& xs) {
+    return bifunctor::Pair(Biapply<P>::biapply(fs.fst, xs.fst), Biapply<Q>::biapply(fs.snd, xs.snd));
+  }
+};
+template <class F, class P>
+  requires IsApply<F> && requires { typename Biapply<P>::bifunctorRecord; }
+struct Biapply<TyCon2<Tannen, F, P>> : BiapplyDefaults<Biapply<TyCon2<Tannen, F, P>>, TyCon2<Tannen, F, P>> {
+  template <class H, class K, class A, class B>
+  static auto biapply(const Tannen<F, P, H, K>& fs, const Tannen<F, P, A, B>& xs) {
+    auto r = Apply<F>::liftF2([](const App2<P, H, K>& u, const App2<P, A, B>& v) { return Biapply<P>::biapply(u, v); },
+                              fs.runTannen, xs.runTannen);
+    using R = TyCon2Of<ArgOf<decltype(r)>>;
+    return Tannen<F, P, typename R::arg1, typename R::arg2>(std::move(r));
+  }
+};
+template <class P>
+  requires requires { typename Biapply<P>::bifunctorRecord; }
+struct Biapply<TyCon2<WrappedBifunctor, P>>
+    : BiapplyDefaults<Biapply<TyCon2<WrappedBifunctor, P>>, TyCon2<WrappedBifunctor, P>> {
+  template <class H, class K, class A, class B>
+  static auto biapply(const WrappedBifunctor<P, H, K>& fs, const WrappedBifunctor<P, A, B>& xs) {
+    auto r = Biapply<P>::biapply(fs.unwrapBifunctor, xs.unwrapBifunctor);
+    using R = TyCon2Of<decltype(r)>;
+    return WrappedBifunctor<P, typename R::arg1, typename R::arg2>(std::move(r));
+  }
+};
+
 // Tuples whose leading components are semigroups combine those, the first
 // operand's on the left, and apply the last two.
 template <class... S>
@@ -862,6 +1313,39 @@ struct Apply<TyCon<MaybeApply, F>> : ApplyDefaults<Apply<TyCon<MaybeApply, F>>, 
     if (a.runMaybeApply.isLeft()) return effectful<F, A>(Apply<F>::applyLeft(a.runMaybeApply.left(), t));
     return effectful<F, A>(Functor<F>::fmap([x = a.runMaybeApply.right()](const B&) { return x; }, t));
   }
+  // With the kept operand deferred: a pure other operand gives it back
+  // unforced; otherwise it is forced and combined.
+  template <class A, class B>
+  static Lazy<MaybeApply<F, B>> applyRight(const MaybeApply<F, A>& a, const Lazy<MaybeApply<F, B>>& b) {
+    if (!a.runMaybeApply.isLeft()) return b;
+    return Lazy<MaybeApply<F, B>>::ready(applyRight(a, *b));
+  }
+  template <class A, class B>
+  static Lazy<MaybeApply<F, A>> applyLeft(const Lazy<MaybeApply<F, A>>& a, const MaybeApply<F, B>& b) {
+    if (!b.runMaybeApply.isLeft()) return a;
+    return Lazy<MaybeApply<F, A>>::ready(applyLeft(*a, b));
+  }
+};
+
+// A pure value extends to itself as a whole; an effectful one through F,
+// each position wrapped back as effectful.
+template <class F>
+  requires IsExtend<F>
+struct Extend<TyCon<MaybeApply, F>> : ExtendDefaults<Extend<TyCon<MaybeApply, F>>, TyCon<MaybeApply, F>> {
+  template <class A>
+  static MaybeApply<F, MaybeApply<F, A>> duplicated(const MaybeApply<F, A>& w) {
+    using M = MaybeApply<F, A>;
+    if (!w.runMaybeApply.isLeft()) return pureApply<F, M>(w);
+    return effectful<F, M>(Extend<F>::extended([](const App<F, A>& s) { return effectful<F, A>(s); }, w.runMaybeApply.left()));
+  }
+  template <class Fn, class A>
+  static MaybeApply<F, ResultOf<Fn&, const MaybeApply<F, A>&>> extended(Fn&& h, const MaybeApply<F, A>& w) {
+    using B = ResultOf<Fn&, const MaybeApply<F, A>&>;
+    if (!w.runMaybeApply.isLeft()) return pureApply<F, B>(std::invoke(h, w));
+    return effectful<F, B>(Functor<F>::fmap(
+        std::forward<Fn>(h),
+        Extend<F>::extended([](const App<F, A>& s) { return effectful<F, A>(s); }, w.runMaybeApply.left())));
+  }
 };
 
 // fs <.*> m: a pure m adds no effect.
@@ -907,3 +1391,29 @@ struct Apply<TyCon<Join, P>> : ApplyDefaults<Apply<TyCon<Join, P>>, TyCon<Join, 
 };
 
 }  // namespace strata::semigroupoids
+
+namespace strata::comonad {
+// As its Extend, with F's comonad extend; a pure value is its own extract.
+template <class F>
+  requires IsComonad<F>
+struct Comonad<TyCon<semigroupoids::MaybeApply, F>>
+    : ComonadDefaults<Comonad<TyCon<semigroupoids::MaybeApply, F>>, TyCon<semigroupoids::MaybeApply, F>> {
+  template <class A>
+  static A extract(const semigroupoids::MaybeApply<F, A>& w) {
+    if (!w.runMaybeApply.isLeft()) return w.runMaybeApply.right();
+    return Comonad<F>::extract(w.runMaybeApply.left());
+  }
+  template <class A>
+  static semigroupoids::MaybeApply<F, semigroupoids::MaybeApply<F, A>> duplicate(const semigroupoids::MaybeApply<F, A>& w) {
+    return extend([](const semigroupoids::MaybeApply<F, A>& x) { return x; }, w);
+  }
+  template <class Fn, class A>
+  static semigroupoids::MaybeApply<F, ResultOf<Fn&, const semigroupoids::MaybeApply<F, A>&>> extend(
+      Fn&& h, const semigroupoids::MaybeApply<F, A>& w) {
+    using B = ResultOf<Fn&, const semigroupoids::MaybeApply<F, A>&>;
+    if (!w.runMaybeApply.isLeft()) return semigroupoids::pureApply<F, B>(std::invoke(h, w));
+    return semigroupoids::effectful<F, B>(Comonad<F>::extend(
+        [h](const App<F, A>& s) { return std::invoke(h, semigroupoids::effectful<F, A>(s)); }, w.runMaybeApply.left()));
+  }
+};
+}  // namespace strata::comonad
