@@ -1,0 +1,282 @@
+// Alt for the monad transformer carriers. The carriers that are functions,
+// and those over an inner type that defers, can stand for a value built when
+// used, so their repetition runs through the carrier's own sequencing; the
+// choice either passes to the inner type's alt or runs the second
+// alternative only after the first has failed. Included by
+// Data/Functor/Plus.hpp.
+//
+//   auto pop = StateT<List<Int>, TyMaybe, Int>{...};      // fails on []
+//   sg::many(pop);                                        // every element, then []
+#pragma once
+
+#include "Data/Functor/Alt.hpp"
+#include "strata/Control/Monad/Trans/Error.hpp"
+#include "strata/Control/Monad/Trans/Except.hpp"
+#include "strata/Control/Monad/Trans/Identity.hpp"
+#include "strata/Control/Monad/Trans/List.hpp"
+#include "strata/Control/Monad/Trans/Maybe.hpp"
+#include "strata/Control/Monad/Trans/Reader.hpp"
+#include "strata/Control/Monad/Trans/RWS/CPS.hpp"
+#include "strata/Control/Monad/Trans/RWS/Lazy.hpp"
+#include "strata/Control/Monad/Trans/RWS/Strict.hpp"
+#include "strata/Control/Monad/Trans/State/Lazy.hpp"
+#include "strata/Control/Monad/Trans/State/Strict.hpp"
+#include "strata/Control/Monad/Trans/Writer/CPS.hpp"
+#include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
+#include "strata/Control/Monad/Trans/Writer/Strict.hpp"
+
+namespace strata::semigroupoids {
+
+// --- Deferral ----------------------------------------------------------------------
+
+namespace detail {
+// Carriers that hold one inner action defer when the inner type does.
+template <template <class...> class C, class... Fixed>
+struct DeferInner {
+  using deferrable = void;
+  template <class Fn>
+  static auto make(Fn f) {
+    using R = std::invoke_result_t<Fn&>;
+    using M = TagOf<std::decay_t<decltype(strata::detail::onlyField(std::declval<const R&>()))>>;
+    return R{Defer<M>::make([f] { return strata::detail::onlyField(f()); })};
+  }
+};
+// Carriers that are functions defer by building the value when called.
+struct DeferCall {
+  using deferrable = void;
+  template <class Fn>
+  static auto make(Fn f) {
+    using R = std::invoke_result_t<Fn&>;
+    return R{[f](const auto&... xs) { return strata::detail::onlyField(f())(xs...); }};
+  }
+};
+}  // namespace detail
+
+template <class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<IdentityT, M>> : detail::DeferInner<IdentityT> {};
+template <class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<MaybeT, M>> : detail::DeferInner<MaybeT> {};
+template <class E, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<ExceptT, E, M>> : detail::DeferInner<ExceptT> {};
+template <class E, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<ErrorT, E, M>> : detail::DeferInner<ErrorT> {};
+template <class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<ListT, M>> : detail::DeferInner<ListT> {};
+template <class W, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<WriterT, W, M>> : detail::DeferInner<WriterT> {};
+template <class W, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<strict::WriterT, W, M>> : detail::DeferInner<strict::WriterT> {};
+template <class R, class M>
+struct Defer<TyCon<ReaderT, R, M>> : detail::DeferCall {};
+template <class S, class M>
+struct Defer<TyCon<StateT, S, M>> : detail::DeferCall {};
+template <class S, class M>
+struct Defer<TyCon<strict::StateT, S, M>> : detail::DeferCall {};
+template <class W, class M>
+struct Defer<TyCon<cps::WriterT, W, M>> : detail::DeferCall {};
+template <class R, class W, class S, class M>
+struct Defer<TyCon<RWST, R, W, S, M>> : detail::DeferCall {};
+template <class R, class W, class S, class M>
+struct Defer<TyCon<strict::RWST, R, W, S, M>> : detail::DeferCall {};
+template <class R, class W, class S, class M>
+struct Defer<TyCon<cps::RWST, R, W, S, M>> : detail::DeferCall {};
+
+// --- Choice passed to the inner type -----------------------------------------------
+
+namespace detail {
+// alt of carriers that hold one inner action: the inner alt of the two.
+template <class Self, class F, template <class...> class C, class... Fixed>
+struct AltInner : AltDefaults<Self, F> {
+  template <class A>
+  static C<Fixed..., A> alt(const C<Fixed..., A>& a, const C<Fixed..., A>& b) {
+    const auto& x = strata::detail::onlyField(a);
+    using M = TagOf<std::decay_t<decltype(x)>>;
+    return C<Fixed..., A>{Alt<M>::alt(x, strata::detail::onlyField(b))};
+  }
+};
+// alt of carriers that are functions: both run with the same arguments,
+// the inner alt decides.
+template <class Self, class F, template <class...> class C, class... Fixed>
+struct AltCall : AltDefaults<Self, F> {
+  template <class A>
+  static C<Fixed..., A> alt(const C<Fixed..., A>& a, const C<Fixed..., A>& b) {
+    return C<Fixed..., A>{[a, b](const auto&... xs) {
+      auto x = strata::detail::onlyField(a)(xs...);
+      using M = TagOf<decltype(x)>;
+      return Alt<M>::alt(x, strata::detail::onlyField(b)(xs...));
+    }};
+  }
+};
+}  // namespace detail
+
+template <class M>
+  requires IsAlt<M>
+struct Alt<TyCon<IdentityT, M>> : detail::AltInner<Alt<TyCon<IdentityT, M>>, TyCon<IdentityT, M>, IdentityT, M> {
+  // The same representation as M: M's repetition serves.
+  template <class Ap, class A>
+  static IdentityT<M, List<A>> some(const IdentityT<M, A>& v) {
+    return {Alt<M>::template some<Applicative<M>>(v.runIdentityT)};
+  }
+  template <class Ap, class A>
+  static IdentityT<M, List<A>> many(const IdentityT<M, A>& v) {
+    return {Alt<M>::template many<Applicative<M>>(v.runIdentityT)};
+  }
+};
+template <class W, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<WriterT, W, M>> : detail::AltInner<Alt<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>, WriterT, W, M> {};
+template <class W, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<strict::WriterT, W, M>>
+    : detail::AltInner<Alt<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>, strict::WriterT, W, M> {};
+template <class R, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>, ReaderT, R, M> {};
+template <class S, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCon<StateT, S, M>, StateT, S, M> {};
+template <class S, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<strict::StateT, S, M>>
+    : detail::AltCall<Alt<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>, strict::StateT, S, M> {};
+template <class W, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<cps::WriterT, W, M>>
+    : detail::AltCall<Alt<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>, cps::WriterT, W, M> {};
+template <class R, class W, class S, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<RWST, R, W, S, M>>
+    : detail::AltCall<Alt<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>, RWST, R, W, S, M> {};
+template <class R, class W, class S, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<strict::RWST, R, W, S, M>>
+    : detail::AltCall<Alt<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>, strict::RWST, R, W, S, M> {};
+template <class R, class W, class S, class M>
+  requires IsAlt<M>
+struct Alt<TyCon<cps::RWST, R, W, S, M>>
+    : detail::AltCall<Alt<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>, cps::RWST, R, W, S, M> {};
+
+// Both lists' effects run; m's results come first.
+template <class M>
+  requires IsApply<M>
+struct Alt<TyCon<ListT, M>> : AltDefaults<Alt<TyCon<ListT, M>>, TyCon<ListT, M>> {
+  template <class A>
+  static ListT<M, A> alt(const ListT<M, A>& a, const ListT<M, A>& b) {
+    auto appendTo = Functor<M>::fmap([](const List<A>& xs) { return Function<List<A>(List<A>)>([xs](const List<A>& ys) { return append(xs, ys); }); },
+                                     a.runListT);
+    return {Apply<M>::apply(appendTo, b.runListT)};
+  }
+};
+
+// --- Choice after failure ------------------------------------------------------------
+
+namespace detail {
+// Repetition over an inner type that cannot defer: every run gives the same
+// outcome, so it stops at once on failure and never otherwise.
+template <class M, class R, class Outcome, class FailsTo>
+auto stopsOnFailure(const App<M, Outcome>& run, FailsTo onFailure, const char* what) {
+  return Monad<M>::bind(run, [onFailure, what](const Outcome& o) -> App<M, R> {
+    if (auto r = onFailure(o)) return Applicative<M>::template pure<R>(*r);
+    alternativeDiverges(what);
+  });
+}
+}  // namespace detail
+
+template <class M>
+  requires IsFunctor<M> && IsMonad<M>
+struct Alt<TyCon<MaybeT, M>> : AltDefaults<Alt<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
+  using Base = AltDefaults<Alt<TyCon<MaybeT, M>>, TyCon<MaybeT, M>>;
+  template <class A>
+  static MaybeT<M, A> alt(const MaybeT<M, A>& a, const MaybeT<M, A>& b) {
+    return {Monad<M>::bind(a.runMaybeT, [b](const Maybe<A>& r) {
+      if (r.has_value()) return Applicative<M>::template pure<Maybe<A>>(r);
+      return b.runMaybeT;
+    })};
+  }
+  template <class Ap, class A>
+  static MaybeT<M, List<A>> some(const MaybeT<M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Base::template some<Ap>(v);
+    } else {
+      return {detail::stopsOnFailure<M, Maybe<List<A>>>(
+          v.runMaybeT, [](const Maybe<A>& r) { return r.has_value() ? Maybe<Maybe<List<A>>>() : Maybe<Maybe<List<A>>>(Maybe<List<A>>()); },
+          "some")};
+    }
+  }
+  template <class Ap, class A>
+  static MaybeT<M, List<A>> many(const MaybeT<M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Base::template many<Ap>(v);
+    } else {
+      return {detail::stopsOnFailure<M, Maybe<List<A>>>(
+          v.runMaybeT, [](const Maybe<A>& r) { return r.has_value() ? Maybe<Maybe<List<A>>>() : Maybe<Maybe<List<A>>>(Maybe<List<A>>(List<A>())); },
+          "many")};
+    }
+  }
+};
+
+namespace detail {
+// ErrorT and ExceptT differ only in what survives two failures.
+template <class Self, class F, template <class...> class C, class E, class M>
+struct AltEither : AltDefaults<Self, F> {
+  using Base = AltDefaults<Self, F>;
+  template <class A>
+  static C<E, M, A> alt(const C<E, M, A>& a, const C<E, M, A>& b) {
+    return {Monad<M>::bind(strata::detail::onlyField(a), [b](const Either<E, A>& r) {
+      if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
+      return Self::second(r.left(), strata::detail::onlyField(b));
+    })};
+  }
+  template <class Ap, class A>
+  static C<E, M, List<A>> some(const C<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Base::template some<Ap>(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {stopsOnFailure<M, R>(
+          strata::detail::onlyField(v), [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
+    }
+  }
+  template <class Ap, class A>
+  static C<E, M, List<A>> many(const C<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Base::template many<Ap>(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {stopsOnFailure<M, R>(
+          strata::detail::onlyField(v), [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
+    }
+  }
+};
+}  // namespace detail
+
+// The first error is dropped; the second alternative's outcome stands.
+template <class E, class M>
+  requires IsFunctor<M> && IsMonad<M>
+struct Alt<TyCon<ErrorT, E, M>> : detail::AltEither<Alt<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>, ErrorT, E, M> {
+  template <class A>
+  static App<M, Either<E, A>> second(const E&, const App<M, Either<E, A>>& n) {
+    return n;
+  }
+};
+// Two errors combine, the first on the left.
+template <class E, class M>
+  requires IsFunctor<M> && IsMonad<M> && IsSemigroup<E>
+struct Alt<TyCon<ExceptT, E, M>> : detail::AltEither<Alt<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>, ExceptT, E, M> {
+  template <class A>
+  static App<M, Either<E, A>> second(const E& e1, const App<M, Either<E, A>>& n) {
+    return Monad<M>::bind(n, [e1](const Either<E, A>& r) {
+      if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
+      return Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Left(Semigroup<E>::sappend(e1, r.left()))));
+    });
+  }
+};
+
+}  // namespace strata::semigroupoids

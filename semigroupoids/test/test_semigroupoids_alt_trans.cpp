@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "Data/Functor/Alt/Transformers.hpp"
+
+namespace strata {
+namespace sg = semigroupoids;
+namespace {
+
+using Str = String;
+
+// A step taking one element from a list state, failing on the empty list.
+template <class ST>
+ST pop() {
+  using P = std::pair<Int, List<Int>>;
+  if constexpr (std::is_same_v<ST, StateT<List<Int>, TyMaybe, Int>>)
+    return ST{[](Lazy<List<Int>> s) -> Maybe<LazyPair<Int, List<Int>>> {
+      const List<Int>& xs = s.force();
+      if (xs.null()) return Nothing;
+      return LazyPair<Int, List<Int>>(Lazy<Int>::ready(xs.head()), Lazy<List<Int>>::ready(xs.tail()));
+    }};
+  else
+    return ST{[](List<Int> xs) -> Maybe<P> {
+      if (xs.null()) return Nothing;
+      return P(xs.head(), xs.tail());
+    }};
+}
+
+TEST(AltTransformers, StateRepetition) {
+  using LS = StateT<List<Int>, TyMaybe, Int>;
+  auto r = runStateT(sg::many(pop<LS>()), List<Int>{1, 2, 3});
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->first.force(), (List<Int>{1, 2, 3}));
+  EXPECT_EQ(r->second.force(), List<Int>());
+  EXPECT_EQ(runStateT(sg::many(pop<LS>()), List<Int>())->first.force(), List<Int>());
+  EXPECT_FALSE(runStateT(sg::some(pop<LS>()), List<Int>()).has_value());
+  using SS = strict::StateT<List<Int>, TyMaybe, Int>;
+  auto q = strict::runStateT(sg::many(pop<SS>()), List<Int>{4, 5});
+  EXPECT_EQ(q, (Maybe<std::pair<List<Int>, List<Int>>>(std::pair<List<Int>, List<Int>>(List<Int>{4, 5}, List<Int>()))));
+}
+
+TEST(AltTransformers, FailureCarriers) {
+  using EL = Except<List<Int>, Int>;
+  auto ex = [](Either<List<Int>, Int> e) { return EL{Identity<Either<List<Int>, Int>>(e)}; };
+  using R = Either<List<Int>, Int>;
+  EXPECT_EQ(runExcept(sg::alt(ex(Left(List<Int>{1})), ex(Left(List<Int>{2})))), R(Left(List<Int>{1, 2})));
+  EXPECT_EQ(runExcept(sg::alt(ex(Left(List<Int>{1})), ex(Right(Int(5))))), R(Right(Int(5))));
+  EXPECT_EQ(runExcept(sg::alt(ex(Right(Int(4))), ex(Left(List<Int>{2})))), R(Right(Int(4))));
+  using ER = ErrorT<Str, TyIdentity, Int>;
+  auto er = [](Either<Str, Int> e) { return ER{Identity<Either<Str, Int>>(e)}; };
+  EXPECT_EQ(sg::alt(er(Left(Str("1"))), er(Left(Str("2")))).runErrorT.runIdentity, (Either<Str, Int>(Left(Str("2")))));
+  // MaybeT over IO: a failing first alternative's effect happens, then the second runs
+  auto log = std::make_shared<Str>();
+  MaybeT<TyIO, Int> m{io([log] { *log += "m"; return Maybe<Int>(); })};
+  MaybeT<TyIO, Int> n{io([log] { *log += "n"; return Maybe<Int>(2); })};
+  EXPECT_EQ(runIO(sg::alt(m, n).runMaybeT), Maybe<Int>(2));
+  EXPECT_EQ(*log, "mn");
+  EXPECT_EQ(runIO(sg::alt(n, m).runMaybeT), Maybe<Int>(2));
+  EXPECT_EQ(*log, "mnn");
+  EXPECT_EQ(sg::many(MaybeT<TyIdentity, Int>{Identity<Maybe<Int>>(Nothing)}).runMaybeT.runIdentity, Maybe<List<Int>>(List<Int>()));
+  // ListT over Maybe: both lists, or nothing
+  using LT = ListT<TyMaybe, Int>;
+  EXPECT_EQ(sg::alt(LT{Maybe<List<Int>>(List<Int>{1})}, LT{Maybe<List<Int>>(List<Int>{2})}).runListT, Maybe<List<Int>>(List<Int>{1, 2}));
+  EXPECT_EQ(sg::alt(LT{Maybe<List<Int>>(List<Int>{1})}, LT{Maybe<List<Int>>()}).runListT, Maybe<List<Int>>());
+}
+
+TEST(AltTransformers, ChoicePassedInward) {
+  using SL = strict::StateT<Int, TyCon<List>, Int>;
+  SL m{[](Int s) { return List<std::pair<Int, Int>>{{s, s + 1}}; }};
+  SL n{[](Int s) { return List<std::pair<Int, Int>>{{s * 10, s}}; }};
+  EXPECT_EQ(strict::runStateT(sg::alt(m, n), Int(2)), (List<std::pair<Int, Int>>{{2, 3}, {20, 2}}));
+  // the continuation-passing writer: both alternatives see the output so far
+  using CW = cps::WriterT<List<Int>, TyMaybe, Int>;
+  CW fails{[](List<Int>) { return Maybe<std::pair<Int, List<Int>>>(); }};
+  CW adds{[](List<Int> w) { return Maybe<std::pair<Int, List<Int>>>(std::pair<Int, List<Int>>(1, append(w, List<Int>{2}))); }};
+  auto r = sg::alt(fails, adds).unWriterT(List<Int>{1});
+  EXPECT_EQ(r->second, (List<Int>{1, 2}));
+  using RD = ReaderT<Int, TyMaybe, Int>;
+  RD none{[](Int) { return Maybe<Int>(); }};
+  RD env{[](Int e) { return Maybe<Int>(e); }};
+  EXPECT_EQ(sg::alt(none, env).runReaderT(9), Maybe<Int>(9));
+}
+
+}  // namespace
+}  // namespace strata

@@ -1,0 +1,20 @@
+#include "semigroupoids_trans_laws.hpp"
+
+namespace strata::semigroupoids_test {
+namespace {
+
+template <class M>
+void listLaws(bool commutes) {
+  using LX = ListT<M, Int>;
+  laws<TyCon<ListT, M>>(samples([](Int i) { return LX{Inner<M>::eff(i, i == 1 ? List<Int>() : List<Int>{i, i + 3})}; }),
+                        [](const LX& m) { return m.runListT; }, false, commutes);
+}
+
+TEST(TransformerLaws, ListCarrier) {
+  listLaws<TyIdentity>(true);
+  listLaws<TyMaybe>(true);
+  listLaws<Log>(false);
+}
+
+}  // namespace
+}  // namespace strata::semigroupoids_test
