@@ -1417,3 +1417,9 @@ struct Comonad<TyCon<semigroupoids::MaybeApply, F>>
   }
 };
 }  // namespace strata::comonad
+
+// The carriers', comonad types' and optional monoids' implementations belong
+// to this module too; they live apart only to keep this file readable.
+#include "Data/Functor/Bind/Class/Comonads.hpp"
+#include "Data/Functor/Bind/Class/Transformers.hpp"
+#include "Data/Functor/Bind/Class/Wrappers.hpp"
