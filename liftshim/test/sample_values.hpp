@@ -46,9 +46,14 @@ template <class X>
 Field<X> fld(X x) {
   return Field<X>{x};
 }
+// Named, since clang 16 deduces no template arguments for an aggregate.
+template <class F, class G>
+generics::Product<F, G> prod(F a, G b) {
+  return {std::move(a), std::move(b)};
+}
 inline U unboxed(Int i, Double d, Char c, Word w, Float f) {
-  auto fields = generics::Product{generics::Product{fld(Par1<Int>{0}), fld(UInt{i})},
-                        generics::Product{fld(UDouble{d}), generics::Product{fld(UChar{c}), generics::Product{fld(UWord{w}), fld(UFloat{f})}}}};
+  auto fields = prod(prod(fld(Par1<Int>{0}), fld(UInt{i})),
+                     prod(fld(UDouble{d}), prod(fld(UChar{c}), prod(fld(UWord{w}), fld(UFloat{f})))));
   return {UnboxedRT::type<Int>{{fields}}};
 }
 using E = Expr<Int>;
