@@ -31,6 +31,14 @@ function(strata_tests target)
   if(NOT tests)
     return()
   endif()
+  # A described sum of more than 256 constructors is a variant whose library
+  # folds nest deeper than clang allows by default; a program describing one
+  # under clang passes the same option.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(wide ${tests})
+    list(FILTER wide INCLUDE REGEX "_wide[0-9]+\\.cpp$")
+    set_source_files_properties(${wide} PROPERTIES COMPILE_OPTIONS -fbracket-depth=1024)
+  endif()
   add_executable(${target}_test ${tests})
   target_include_directories(${target}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test
                              ${PROJECT_SOURCE_DIR}/platform/test/support)
