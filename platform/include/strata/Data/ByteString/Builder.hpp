@@ -104,11 +104,24 @@ class Builder {
   bool isWrite() const { return kind_ == Kind::Write; }
   const std::shared_ptr<const BuilderNode>& node() const { return node_; }
 
+  // An inline write takes at most maxInlineLength bytes and demands at most
+  // maxInlineDemand free ones.
+  static constexpr Int maxInlineLength = 8;
+  static constexpr Int maxInlineDemand = 255;
+
   // The inner loop of writers over sequences: an empty builder or an inline
   // write that fits is done here (true); anything else needs the machine.
   bool writeInline(Word8*& cur, Word8* end) const {
     if (kind_ == Kind::Empty) return true;
     if (kind_ != Kind::Write || end - cur < Int(demand_)) return false;
+    store(cur, image_, len_);
+    cur += len_;
+    return true;
+  }
+  // The same where at least maxInlineDemand bytes are free at cur.
+  bool writeInlineRoomy(Word8*& cur) const {
+    if (kind_ == Kind::Empty) return true;
+    if (kind_ != Kind::Write) return false;
     store(cur, image_, len_);
     cur += len_;
     return true;
@@ -211,9 +224,32 @@ class ForEachNode final : public BuilderNode {
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
     auto it = std::begin(xs_) + std::ptrdiff_t(i);
-    for (; i < n; ++i, ++it) {
-      Builder b = f_(*it);
-      if (b.writeInline(cur, end)) continue;
+    while (i < n) {
+      // So many inline writes surely fit in the free space that the loop
+      // over them checks none: the loop of a fixed-width writer is then a
+      // plain store per element.
+      Int room = end - cur;
+      size_t sure = room >= Builder::maxInlineDemand
+                        ? size_t((room - Builder::maxInlineDemand) / Builder::maxInlineLength + 1)
+                        : 0;
+      size_t stop = i + std::min(n - i, sure);
+      Builder b;
+      bool inlined = true;
+      for (; i < stop; ++i, ++it) {
+        Builder e = f_(*it);
+        if (e.writeInlineRoomy(cur)) continue;
+        b = std::move(e);
+        inlined = false;
+        break;
+      }
+      if (inlined) {
+        if (i == n) break;
+        b = f_(*it);  // near the end of the buffer: checked one at a time
+        if (b.writeInline(cur, end)) {
+          ++i, ++it;
+          continue;
+        }
+      }
       ex.cur = cur;
       if (i + 1 < n) ex.pushSelf(i + 1);
       ex.push(std::move(b));
