@@ -187,6 +187,39 @@ TEST(PrimitiveWriters, EdgeCases) {
   EXPECT_EQ(out(putWord16host(1)).size(), 2u);
 }
 
+// mapM_ writes inline writes without a room check while they surely fit:
+// writes that demand far more than they take (up to 255 bytes), mixed with
+// nodes, must break buffers exactly where the sequenced writers do.
+TEST(Encoder, MapMBreaksBuffersWhereSequencingDoes) {
+  auto wide = [](Word8 v) {
+    return Put(bytestring::primBounded(255, [v](Word8* p) {
+      p[0] = p[1] = p[2] = v;
+      return p + 3;
+    }));
+  };
+  Bytes blob(100, 0xAB);
+  auto f = [&](Int i) -> Put {
+    switch (i % 6) {
+      case 0: return putWord8(Word8(i));
+      case 1: return putWord32le(Word32(i));
+      case 2: return putWord64be(Word64(i) * 0x9E3779B97F4A7C15ULL);
+      case 3: return wide(Word8(i));
+      case 4: return i % 60 == 4 ? putByteString(bs(blob)) : mempty();
+      default: return putWord16be(Word16(i));
+    }
+  };
+  std::vector<Int> xs;
+  std::vector<Put> each;
+  for (Int i = 0; i < 30000; ++i) {
+    xs.push_back(i);
+    each.push_back(f(i));
+  }
+  lazy::ByteString mapped = runPut(mapM_(f, xs)), sequenced = runPut(mconcat(each));
+  EXPECT_EQ(chunkLengths(mapped), chunkLengths(sequenced));
+  EXPECT_EQ(mapped.unpack(), sequenced.unpack());
+  EXPECT_GT(chunkLengths(mapped).size(), 3u);
+}
+
 TEST(PrimitiveWriters, RoundTripManyValuesThroughSmallAndLargeBuffers) {
   std::vector<Word64> xs;
   for (Word64 i = 0; i < 100000; ++i) xs.push_back(i * 0x9E3779B97F4A7C15ULL);

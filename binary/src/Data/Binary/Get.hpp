@@ -359,8 +359,24 @@ struct Fixed {
     }
   }
   T operator()(const Input& in) const { return at(in.cur); }
+#if defined(STRATA_BINARY_AVX2_SWAP)
+  // Compiled for the byte shuffle, so that the insertion's copy loop, which
+  // reads each value where it lies, becomes one.
+  __attribute__((target("avx2"))) static void appendSwappedAvx2(std::vector<T>& acc, const Word8* p, size_t k) {
+    auto read = [](const Word8* q) { return at(q); };
+    using Reads = SteppedReads<T, decltype(read), Int(sizeof(T))>;
+    acc.insert(acc.end(), Reads{p, 0, &read}, Reads{p + k * sizeof(T), 0, &read});
+  }
+#endif
   // Appends the k values at p to acc, which has room for them.
   static void appendRun(std::vector<T>& acc, const Word8* p, size_t k) {
+#if defined(STRATA_BINARY_AVX2_SWAP)
+    if constexpr (BE && sizeof(T) > 1) {
+      // One pass from the input into place; the copy then the reversal in
+      // place go over every byte twice.
+      if (k >= 8 && hasAvx2()) return appendSwappedAvx2(acc, p, k);
+    }
+#endif
     if (reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
       // Aligned input bytes are read as the values they hold: one block copy,
       // then (big-endian) the copy's bytes reversed in place.

@@ -167,7 +167,9 @@ void reserveMore(std::vector<A>& acc, size_t more, size_t n) {
 
 // The values read by f at p, p + step, p + 2 step, ... as a random-access
 // range (so that its length is one subtraction), each read when looked at.
-template <class A, class F>
+// A Stride other than 0 is the step, known to the compiler (which can then
+// turn a copy of the range into a vector loop); step is then unused.
+template <class A, class F, Int Stride = 0>
 struct SteppedReads {
   using iterator_category = std::random_access_iterator_tag;
   using value_type = A;
@@ -177,38 +179,39 @@ struct SteppedReads {
   const Word8* p;
   Int step;
   const F* f;
+  Int stride() const { return Stride ? Stride : step; }
   A operator*() const { return (*f)(p); }
-  A operator[](difference_type i) const { return (*f)(p + i * step); }
+  A operator[](difference_type i) const { return (*f)(p + i * stride()); }
   SteppedReads& operator++() {
-    p += step;
+    p += stride();
     return *this;
   }
   SteppedReads operator++(int) {
     SteppedReads t = *this;
-    p += step;
+    p += stride();
     return t;
   }
   SteppedReads& operator--() {
-    p -= step;
+    p -= stride();
     return *this;
   }
   SteppedReads operator--(int) {
     SteppedReads t = *this;
-    p -= step;
+    p -= stride();
     return t;
   }
   SteppedReads& operator+=(difference_type i) {
-    p += i * step;
+    p += i * stride();
     return *this;
   }
   SteppedReads& operator-=(difference_type i) {
-    p -= i * step;
+    p -= i * stride();
     return *this;
   }
   friend SteppedReads operator+(SteppedReads a, difference_type i) { return a += i; }
   friend SteppedReads operator+(difference_type i, SteppedReads a) { return a += i; }
   friend SteppedReads operator-(SteppedReads a, difference_type i) { return a -= i; }
-  friend difference_type operator-(const SteppedReads& a, const SteppedReads& b) { return (a.p - b.p) / a.step; }
+  friend difference_type operator-(const SteppedReads& a, const SteppedReads& b) { return (a.p - b.p) / a.stride(); }
   friend bool operator==(const SteppedReads& a, const SteppedReads& b) { return a.p == b.p; }
   friend auto operator<=>(const SteppedReads& a, const SteppedReads& b) { return a.p <=> b.p; }
 };

@@ -104,11 +104,24 @@ class Builder {
   bool isWrite() const { return kind_ == Kind::Write; }
   const std::shared_ptr<const BuilderNode>& node() const { return node_; }
 
+  // An inline write takes at most maxInlineLength bytes and demands at most
+  // maxInlineDemand free ones.
+  static constexpr Int maxInlineLength = 8;
+  static constexpr Int maxInlineDemand = 255;
+
   // The inner loop of writers over sequences: an empty builder or an inline
   // write that fits is done here (true); anything else needs the machine.
   bool writeInline(Word8*& cur, Word8* end) const {
     if (kind_ == Kind::Empty) return true;
     if (kind_ != Kind::Write || end - cur < Int(demand_)) return false;
+    store(cur, image_, len_);
+    cur += len_;
+    return true;
+  }
+  // The same where at least maxInlineDemand bytes are free at cur.
+  bool writeInlineRoomy(Word8*& cur) const {
+    if (kind_ == Kind::Empty) return true;
+    if (kind_ != Kind::Write) return false;
     store(cur, image_, len_);
     cur += len_;
     return true;
@@ -200,10 +213,47 @@ Builder primBounded(unsigned bound, F&& store) {
   return wrappedBytesCopyStep(b);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define STRATA_BUILDER_AVX2_RUNS 1
+namespace detail {
+inline bool builderHasAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+}  // namespace detail
+#endif
+
 // Each element of xs in order through f, which makes its builder; the common
 // inline write runs in this loop without the machine. xs is copied in.
 template <class Container, class F>
 class ForEachNode final : public BuilderNode {
+  using It = decltype(std::begin(std::declval<const Container&>()));
+  // Stores the inline writes of the elements from i up to stop, all of which
+  // fit; gives the first element whose builder is none (its builder in b),
+  // or stop.
+  [[gnu::always_inline]] static size_t storeSure(const F& f, It& at, size_t i, size_t stop, Word8*& to,
+                                                 Builder& b) {
+    It it = at;  // locals, which the stores cannot alias
+    Word8* cur = to;
+    for (; i < stop; ++i, ++it) {
+      Builder e = f(*it);
+      if (e.writeInlineRoomy(cur)) continue;
+      b = std::move(e);
+      break;
+    }
+    at = it;
+    to = cur;
+    return i;
+  }
+#if defined(STRATA_BUILDER_AVX2_RUNS)
+  // The same compiled for AVX2: a fixed-width writer's loop becomes a vector
+  // loop (a byte shuffle per 32 bytes for the byte-swapped ones).
+  [[gnu::target("avx2")]] static size_t storeSureAvx2(const F& f, It& it, size_t i, size_t stop, Word8*& cur,
+                                                      Builder& b) {
+    return storeSure(f, it, i, stop, cur, b);
+  }
+#endif
+
  public:
   ForEachNode(Container xs, F f) : xs_(std::move(xs)), f_(std::move(f)) {}
   Action exec(BuildExec& ex, Word64 state) const override {
@@ -211,9 +261,29 @@ class ForEachNode final : public BuilderNode {
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
     auto it = std::begin(xs_) + std::ptrdiff_t(i);
-    for (; i < n; ++i, ++it) {
-      Builder b = f_(*it);
-      if (b.writeInline(cur, end)) continue;
+    while (i < n) {
+      // So many inline writes surely fit in the free space that the loop
+      // over them checks none: the loop of a fixed-width writer is then a
+      // plain store per element.
+      Int room = end - cur;
+      size_t sure = room >= Builder::maxInlineDemand
+                        ? size_t((room - Builder::maxInlineDemand) / Builder::maxInlineLength + 1)
+                        : 0;
+      size_t stop = i + std::min(n - i, sure);
+      Builder b;
+#if defined(STRATA_BUILDER_AVX2_RUNS)
+      if (stop - i >= 16 && detail::builderHasAvx2()) i = storeSureAvx2(f_, it, i, stop, cur, b);
+      else
+#endif
+        i = storeSure(f_, it, i, stop, cur, b);
+      if (i == stop) {
+        if (i == n) break;
+        b = f_(*it);  // near the end of the buffer: checked one at a time
+        if (b.writeInline(cur, end)) {
+          ++i, ++it;
+          continue;
+        }
+      }
       ex.cur = cur;
       if (i + 1 < n) ex.pushSelf(i + 1);
       ex.push(std::move(b));
