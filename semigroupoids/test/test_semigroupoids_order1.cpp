@@ -52,7 +52,7 @@ TEST(Traversable1Order, EffectsInEachStructuresOrder) {
 
 // Reverse runs through Backwards: effects from the right, results in place.
 TEST(Traversable1Order, ReverseRecordsFromTheRight) {
-  auto r = sg::traverse1At<Writer>([](Int x) { return toWriter(mark(x)); }, Reverse<TyCon<NonEmpty>, Int>(NE{1, 2, 3}));
+  auto r = sg::traverse1At<logtest::Writer>([](Int x) { return toWriter(mark(x)); }, Reverse<TyCon<NonEmpty>, Int>(NE{1, 2, 3}));
   EXPECT_EQ(marksOf(r.first), (Ints{3, 2, 1}));
   EXPECT_EQ(r.second.getReverse, (NE{10, 20, 30}));
 }
