@@ -803,6 +803,98 @@ struct ListRouteShape {
         x.runListT, y.runListT)};
   }
 };
+// A carrier's neutral consumer for choosing, from M's: U<M>::template
+// unit<A>(f) is M's lose (or the unit-free interfaces' equivalent). Every
+// environment and state gets the same consumer, reading only the value part.
+template <class G>
+struct LoseOp {
+  template <class A, class Fn>
+  static auto unit(Fn&& f) {
+    return Decidable<G>::template lose<A>(std::forward<Fn>(f));
+  }
+};
+template <class Unit>
+struct LoseBy {
+  template <class A, class Fn>
+  static auto lose(Fn&& f) {
+    return Unit::template make<A>(std::forward<Fn>(f));
+  }
+};
+template <template <class> class U, class Tag, class M>
+struct DelegateUnit {
+  template <class A, class Fn>
+  static App<Tag, A> make(Fn&& f) {
+    return App<Tag, A>{U<M>::template unit<A>(std::forward<Fn>(f))};
+  }
+};
+template <template <class> class U, class F, class G>
+struct ProductUnit {
+  template <class A, class Fn>
+  static functor::Product<F, G, A> make(Fn&& f) {
+    return {U<F>::template unit<A>(f), U<G>::template unit<A>(f)};
+  }
+};
+template <template <class> class U, class R, class M>
+struct ReaderUnit {
+  template <class A, class Fn>
+  static ReaderT<R, M, A> make(Fn&& f) {
+    return {[l = U<M>::template unit<A>(std::forward<Fn>(f))](R) { return l; }};
+  }
+};
+// M's unit consumer read through the first part of P, forced if lazy.
+template <template <class> class U, class M, class P, class A, class Fn>
+auto unitOnValue(Fn&& f) {
+  return Contravariant<M>::contramap(
+      [](P p) -> A {
+        if constexpr (std::is_same_v<std::tuple_element_t<0, P>, Lazy<A>>)
+          return std::get<0>(p).force();
+        else
+          return std::get<0>(p);
+      },
+      U<M>::template unit<A>(std::forward<Fn>(f)));
+}
+template <template <class> class U, class S, class M>
+struct StateUnit {
+  template <class A, class Fn>
+  static StateT<S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, LazyPair<A, S>, A>(std::forward<Fn>(f))](Lazy<S>) { return l; }};
+  }
+};
+template <template <class> class U, class S, class M>
+struct StrictStateUnit {
+  template <class A, class Fn>
+  static strict::StateT<S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, std::pair<A, S>, A>(std::forward<Fn>(f))](S) { return l; }};
+  }
+};
+template <template <class> class U, class W, class M>
+struct WriterUnit {
+  template <class A, class Fn>
+  static WriterT<W, M, A> make(Fn&& f) {
+    return {unitOnValue<U, M, LazyPair<A, W>, A>(std::forward<Fn>(f))};
+  }
+};
+template <template <class> class U, class W, class M>
+struct StrictWriterUnit {
+  template <class A, class Fn>
+  static strict::WriterT<W, M, A> make(Fn&& f) {
+    return {unitOnValue<U, M, std::pair<A, W>, A>(std::forward<Fn>(f))};
+  }
+};
+template <template <class> class U, class R, class W, class S, class M>
+struct RWSUnit {
+  template <class A, class Fn>
+  static RWST<R, W, S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, LazyTriple<A, S, W>, A>(std::forward<Fn>(f))](R, Lazy<S>) { return l; }};
+  }
+};
+template <template <class> class U, class R, class W, class S, class M>
+struct StrictRWSUnit {
+  template <class A, class Fn>
+  static strict::RWST<R, W, S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, std::tuple<A, S, W>, A>(std::forward<Fn>(f))](R, S) { return l; }};
+  }
+};
 }  // namespace detail
 
 // -- wrappers that delegate with the same function, consumers in order --------------------------
@@ -816,12 +908,7 @@ struct DelegateDivisible : DivideBy<Tag, DelegateShape<DivideOp, Tag, M>> {
   }
 };
 template <class Tag, class M>
-struct DelegateDecidable : ChooseBy<Tag, DelegateShape<ChooseOp, Tag, M>> {
-  template <class A, class Fn>
-  static App<Tag, A> lose(Fn&& f) {
-    return App<Tag, A>{Decidable<M>::template lose<A>(std::forward<Fn>(f))};
-  }
-};
+struct DelegateDecidable : ChooseBy<Tag, DelegateShape<ChooseOp, Tag, M>>, LoseBy<DelegateUnit<LoseOp, Tag, M>> {};
 }  // namespace detail
 
 template <class F>
@@ -875,12 +962,8 @@ struct Divisible<TyCon<functor::Product, F, G>>
 template <class F, class G>
   requires IsDecidable<F> && IsDecidable<G>
 struct Decidable<TyCon<functor::Product, F, G>>
-    : detail::ChooseBy<TyCon<functor::Product, F, G>, detail::ProductShape<detail::ChooseOp, F, G>> {
-  template <class A, class Fn>
-  static functor::Product<F, G, A> lose(Fn&& f) {
-    return {Decidable<F>::template lose<A>(f), Decidable<G>::template lose<A>(f)};
-  }
-};
+    : detail::ChooseBy<TyCon<functor::Product, F, G>, detail::ProductShape<detail::ChooseOp, F, G>>,
+      detail::LoseBy<detail::ProductUnit<detail::LoseOp, F, G>> {};
 template <class F, class G>
   requires IsDivisible<F> && IsDivisible<G>
 struct Divisible<TyProduct1<F, G>> {
@@ -957,7 +1040,8 @@ struct Decidable<TyComp1<F, G>> {
 
 template <class R, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<ReaderT, R, M>> : detail::DivideBy<TyCon<ReaderT, R, M>, detail::ReaderShape<detail::DivideOp, R, M>> {
+struct Divisible<TyCon<ReaderT, R, M>>
+    : detail::DivideBy<TyCon<ReaderT, R, M>, detail::ReaderShape<detail::DivideOp, R, M>> {
   template <class A>
   static ReaderT<R, M, A> conquer() {
     return {[c = Divisible<M>::template conquer<A>()](R) { return c; }};
@@ -965,16 +1049,14 @@ struct Divisible<TyCon<ReaderT, R, M>> : detail::DivideBy<TyCon<ReaderT, R, M>, 
 };
 template <class R, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<ReaderT, R, M>> : detail::ChooseBy<TyCon<ReaderT, R, M>, detail::ReaderShape<detail::ChooseOp, R, M>> {
-  template <class A, class Fn>
-  static ReaderT<R, M, A> lose(Fn&& f) {
-    return {[l = Decidable<M>::template lose<A>(std::forward<Fn>(f))](R) { return l; }};
-  }
-};
+struct Decidable<TyCon<ReaderT, R, M>>
+    : detail::ChooseBy<TyCon<ReaderT, R, M>, detail::ReaderShape<detail::ChooseOp, R, M>>,
+      detail::LoseBy<detail::ReaderUnit<detail::LoseOp, R, M>> {};
 
 template <class S, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<StateT, S, M>> : detail::DivideBy<TyCon<StateT, S, M>, detail::StateShape<detail::DivideOp, S, M>> {
+struct Divisible<TyCon<StateT, S, M>>
+    : detail::DivideBy<TyCon<StateT, S, M>, detail::StateShape<detail::DivideOp, S, M>> {
   template <class A>
   static StateT<S, M, A> conquer() {
     return {[c = Divisible<M>::template conquer<LazyPair<A, S>>()](Lazy<S>) { return c; }};
@@ -991,7 +1073,8 @@ struct Divisible<TyCon<strict::StateT, S, M>>
 };
 template <class W, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<WriterT, W, M>> : detail::DivideBy<TyCon<WriterT, W, M>, detail::WriterShape<detail::DivideOp, W, M>> {
+struct Divisible<TyCon<WriterT, W, M>>
+    : detail::DivideBy<TyCon<WriterT, W, M>, detail::WriterShape<detail::DivideOp, W, M>> {
   template <class A>
   static WriterT<W, M, A> conquer() {
     return {Divisible<M>::template conquer<LazyPair<A, W>>()};
@@ -1061,65 +1144,33 @@ struct Divisible<TyCon<ListT, M>> : detail::DivideBy<TyCon<ListT, M>, detail::Li
 template <class S, class M>
   requires IsDecidable<M>
 struct Decidable<TyCon<strict::StateT, S, M>>
-    : detail::ChooseBy<TyCon<strict::StateT, S, M>, detail::StrictStateShape<detail::ChooseOp, S, M>> {
-  template <class A, class Fn>
-  static strict::StateT<S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](std::pair<A, S> p) { return p.first; },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](S) { return l; }};
-  }
-};
+    : detail::ChooseBy<TyCon<strict::StateT, S, M>, detail::StrictStateShape<detail::ChooseOp, S, M>>,
+      detail::LoseBy<detail::StrictStateUnit<detail::LoseOp, S, M>> {};
 template <class S, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<StateT, S, M>> : detail::ChooseBy<TyCon<StateT, S, M>, detail::StateShape<detail::ChooseOp, S, M>> {
-  template <class A, class Fn>
-  static StateT<S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](LazyPair<A, S> p) { return lazyFst(p).force(); },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](Lazy<S>) { return l; }};
-  }
-};
+struct Decidable<TyCon<StateT, S, M>>
+    : detail::ChooseBy<TyCon<StateT, S, M>, detail::StateShape<detail::ChooseOp, S, M>>,
+      detail::LoseBy<detail::StateUnit<detail::LoseOp, S, M>> {};
 template <class W, class M>
   requires IsDecidable<M>
 struct Decidable<TyCon<strict::WriterT, W, M>>
-    : detail::ChooseBy<TyCon<strict::WriterT, W, M>, detail::StrictWriterShape<detail::ChooseOp, W, M>> {
-  template <class A, class Fn>
-  static strict::WriterT<W, M, A> lose(Fn&& f) {
-    return {Contravariant<M>::contramap([](std::pair<A, W> p) { return p.first; },
-                                        Decidable<M>::template lose<A>(std::forward<Fn>(f)))};
-  }
-};
+    : detail::ChooseBy<TyCon<strict::WriterT, W, M>, detail::StrictWriterShape<detail::ChooseOp, W, M>>,
+      detail::LoseBy<detail::StrictWriterUnit<detail::LoseOp, W, M>> {};
 template <class W, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<WriterT, W, M>> : detail::ChooseBy<TyCon<WriterT, W, M>, detail::WriterShape<detail::ChooseOp, W, M>> {
-  template <class A, class Fn>
-  static WriterT<W, M, A> lose(Fn&& f) {
-    return {Contravariant<M>::contramap([](LazyPair<A, W> p) { return lazyFst(p).force(); },
-                                        Decidable<M>::template lose<A>(std::forward<Fn>(f)))};
-  }
-};
+struct Decidable<TyCon<WriterT, W, M>>
+    : detail::ChooseBy<TyCon<WriterT, W, M>, detail::WriterShape<detail::ChooseOp, W, M>>,
+      detail::LoseBy<detail::WriterUnit<detail::LoseOp, W, M>> {};
 template <class R, class W, class S, class M>
   requires IsDecidable<M>
 struct Decidable<TyCon<strict::RWST, R, W, S, M>>
-    : detail::ChooseBy<TyCon<strict::RWST, R, W, S, M>, detail::StrictRWSShape<detail::ChooseOp, R, W, S, M>> {
-  template <class A, class Fn>
-  static strict::RWST<R, W, S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](std::tuple<A, S, W> t) { return std::get<0>(t); },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](R, S) { return l; }};
-  }
-};
+    : detail::ChooseBy<TyCon<strict::RWST, R, W, S, M>, detail::StrictRWSShape<detail::ChooseOp, R, W, S, M>>,
+      detail::LoseBy<detail::StrictRWSUnit<detail::LoseOp, R, W, S, M>> {};
 template <class R, class W, class S, class M>
   requires IsDecidable<M>
 struct Decidable<TyCon<RWST, R, W, S, M>>
-    : detail::ChooseBy<TyCon<RWST, R, W, S, M>, detail::RWSShape<detail::ChooseOp, R, W, S, M>> {
-  template <class A, class Fn>
-  static RWST<R, W, S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](LazyTriple<A, S, W> t) { return std::get<0>(t).force(); },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](R, Lazy<S>) { return l; }};
-  }
-};
+    : detail::ChooseBy<TyCon<RWST, R, W, S, M>, detail::RWSShape<detail::ChooseOp, R, W, S, M>>,
+      detail::LoseBy<detail::RWSUnit<detail::LoseOp, R, W, S, M>> {};
 
 // Through M's divide; lose accepts all.
 template <class M>

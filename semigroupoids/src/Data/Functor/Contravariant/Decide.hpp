@@ -200,17 +200,20 @@ struct Decide<generics::TyComp1<F, I>> {
 
 template <class R, class M>
   requires IsDecide<M>
-struct Decide<TyCon<ReaderT, R, M>> : detail::DecideBy<TyCon<ReaderT, R, M>, detail::cv::ReaderShape<detail::DecideOp, R, M>> {};
+struct Decide<TyCon<ReaderT, R, M>>
+    : detail::DecideBy<TyCon<ReaderT, R, M>, detail::cv::ReaderShape<detail::DecideOp, R, M>> {};
 template <class S, class M>
   requires IsDecide<M>
-struct Decide<TyCon<StateT, S, M>> : detail::DecideBy<TyCon<StateT, S, M>, detail::cv::StateShape<detail::DecideOp, S, M>> {};
+struct Decide<TyCon<StateT, S, M>>
+    : detail::DecideBy<TyCon<StateT, S, M>, detail::cv::StateShape<detail::DecideOp, S, M>> {};
 template <class S, class M>
   requires IsDecide<M>
 struct Decide<TyCon<strict::StateT, S, M>>
     : detail::DecideBy<TyCon<strict::StateT, S, M>, detail::cv::StrictStateShape<detail::DecideOp, S, M>> {};
 template <class W, class M>
   requires IsDecide<M>
-struct Decide<TyCon<WriterT, W, M>> : detail::DecideBy<TyCon<WriterT, W, M>, detail::cv::WriterShape<detail::DecideOp, W, M>> {};
+struct Decide<TyCon<WriterT, W, M>>
+    : detail::DecideBy<TyCon<WriterT, W, M>, detail::cv::WriterShape<detail::DecideOp, W, M>> {};
 template <class W, class M>
   requires IsDecide<M>
 struct Decide<TyCon<strict::WriterT, W, M>>
@@ -228,7 +231,8 @@ struct Decide<TyCon<strict::RWST, R, W, S, M>>
 // shorter list), and h is applied at most once per value.
 template <class M>
   requires IsDivise<M>
-struct Decide<TyCon<MaybeT, M>> : detail::DecideBy<TyCon<MaybeT, M>, detail::cv::MaybeRouteShape<detail::DiviseOp, M>> {};
+struct Decide<TyCon<MaybeT, M>>
+    : detail::DecideBy<TyCon<MaybeT, M>, detail::cv::MaybeRouteShape<detail::DiviseOp, M>> {};
 template <class M>
   requires IsDivise<M>
 struct Decide<TyCon<ListT, M>> : detail::DecideBy<TyCon<ListT, M>, detail::cv::ListRouteShape<detail::DiviseOp, M>> {};

@@ -278,17 +278,20 @@ struct Divise<generics::TyComp1<F, I>> {
 
 template <class R, class M>
   requires IsDivise<M>
-struct Divise<TyCon<ReaderT, R, M>> : detail::DiviseBy<TyCon<ReaderT, R, M>, detail::cv::ReaderShape<detail::DiviseOp, R, M>> {};
+struct Divise<TyCon<ReaderT, R, M>>
+    : detail::DiviseBy<TyCon<ReaderT, R, M>, detail::cv::ReaderShape<detail::DiviseOp, R, M>> {};
 template <class S, class M>
   requires IsDivise<M>
-struct Divise<TyCon<StateT, S, M>> : detail::DiviseBy<TyCon<StateT, S, M>, detail::cv::StateShape<detail::DiviseOp, S, M>> {};
+struct Divise<TyCon<StateT, S, M>>
+    : detail::DiviseBy<TyCon<StateT, S, M>, detail::cv::StateShape<detail::DiviseOp, S, M>> {};
 template <class S, class M>
   requires IsDivise<M>
 struct Divise<TyCon<strict::StateT, S, M>>
     : detail::DiviseBy<TyCon<strict::StateT, S, M>, detail::cv::StrictStateShape<detail::DiviseOp, S, M>> {};
 template <class W, class M>
   requires IsDivise<M>
-struct Divise<TyCon<WriterT, W, M>> : detail::DiviseBy<TyCon<WriterT, W, M>, detail::cv::WriterShape<detail::DiviseOp, W, M>> {};
+struct Divise<TyCon<WriterT, W, M>>
+    : detail::DiviseBy<TyCon<WriterT, W, M>, detail::cv::WriterShape<detail::DiviseOp, W, M>> {};
 template <class W, class M>
   requires IsDivise<M>
 struct Divise<TyCon<strict::WriterT, W, M>>
@@ -306,7 +309,8 @@ struct Divise<TyCon<strict::RWST, R, W, S, M>>
 // both sides; an input without a value reaches both sides as it is.
 template <class M>
   requires IsDivise<M>
-struct Divise<TyCon<MaybeT, M>> : detail::DiviseBy<TyCon<MaybeT, M>, detail::cv::MaybeSplitShape<detail::DiviseOp, M>> {};
+struct Divise<TyCon<MaybeT, M>>
+    : detail::DiviseBy<TyCon<MaybeT, M>, detail::cv::MaybeSplitShape<detail::DiviseOp, M>> {};
 template <class E, class M>
   requires IsDivise<M>
 struct Divise<TyCon<ExceptT, E, M>>
