@@ -472,34 +472,443 @@ struct Decidable<TyU1> {
   }
 };
 
+// -- carrier shapes ---------------------------------------------------------------------------
+//
+// Each carrier's split or routing is written once here and serves divide and
+// choose, and the unit-free interfaces built on the same carriers. A shape
+// takes Op, where Op<M>::combine is the inner operation on M's consumers and
+// Op<M>::Carry says how a carrier's state and output go with the value: to
+// both sides (Fanout) or to the chosen side (Route).
+
+namespace detail {
+// The lazy triple split: one shared application of h serves both sides.
+template <class Fn, class A, class S, class W>
+auto lazyFanout3(const Fn& h, const LazyTriple<A, S, W>& t) {
+  using BC = ResultOf<const Fn&, const A&>;
+  using B = typename BC::first_type;
+  using C = typename BC::second_type;
+  Lazy<BC> bc = lazy([h, a = std::get<0>(t)] { return BC(std::invoke(h, a.force())); });
+  return std::pair<LazyTriple<B, S, W>, LazyTriple<C, S, W>>(
+      LazyTriple<B, S, W>(lazy([bc] { return bc.force().first; }), std::get<1>(t), std::get<2>(t)),
+      LazyTriple<C, S, W>(lazy([bc] { return bc.force().second; }), std::get<1>(t), std::get<2>(t)));
+}
+template <class Fn, class A, class S, class W>
+auto strictFanout3(const Fn& h, const std::tuple<A, S, W>& t) {
+  auto [b, c] = std::invoke(h, std::get<0>(t));
+  using B = decltype(b);
+  using C = decltype(c);
+  return std::pair<std::tuple<B, S, W>, std::tuple<C, S, W>>(std::tuple<B, S, W>(std::move(b), std::get<1>(t), std::get<2>(t)),
+                                                             std::tuple<C, S, W>(std::move(c), std::get<1>(t), std::get<2>(t)));
+}
+// Routing forces f's result to know the side; the rest goes with that side.
+template <class B, class C, class Fn, class A, class S>
+Either<LazyPair<B, S>, LazyPair<C, S>> routeLazy(const Fn& f, const LazyPair<A, S>& p) {
+  auto e = std::invoke(f, p.first.force());
+  using E = Either<LazyPair<B, S>, LazyPair<C, S>>;
+  return e.isLeft() ? E(Left(LazyPair<B, S>(Lazy<B>::ready(e.left()), p.second)))
+                    : E(Right(LazyPair<C, S>(Lazy<C>::ready(e.right()), p.second)));
+}
+template <class B, class C, class Fn, class A, class S>
+Either<std::pair<B, S>, std::pair<C, S>> routeStrict(const Fn& f, const std::pair<A, S>& p) {
+  auto e = std::invoke(f, p.first);
+  using E = Either<std::pair<B, S>, std::pair<C, S>>;
+  return e.isLeft() ? E(Left(std::pair<B, S>(e.left(), p.second))) : E(Right(std::pair<C, S>(e.right(), p.second)));
+}
+template <class B, class C, class Fn, class A, class S, class W>
+Either<LazyTriple<B, S, W>, LazyTriple<C, S, W>> routeLazy3(const Fn& f, const LazyTriple<A, S, W>& t) {
+  auto e = std::invoke(f, std::get<0>(t).force());
+  using E = Either<LazyTriple<B, S, W>, LazyTriple<C, S, W>>;
+  return e.isLeft() ? E(Left(LazyTriple<B, S, W>(Lazy<B>::ready(e.left()), std::get<1>(t), std::get<2>(t))))
+                    : E(Right(LazyTriple<C, S, W>(Lazy<C>::ready(e.right()), std::get<1>(t), std::get<2>(t))));
+}
+template <class B, class C, class Fn, class A, class S, class W>
+Either<std::tuple<B, S, W>, std::tuple<C, S, W>> routeStrict3(const Fn& f, const std::tuple<A, S, W>& t) {
+  auto e = std::invoke(f, std::get<0>(t));
+  using E = Either<std::tuple<B, S, W>, std::tuple<C, S, W>>;
+  return e.isLeft() ? E(Left(std::tuple<B, S, W>(e.left(), std::get<1>(t), std::get<2>(t))))
+                    : E(Right(std::tuple<C, S, W>(e.right(), std::get<1>(t), std::get<2>(t))));
+}
+
+struct Fanout {
+  template <class B, class C, class Fn, class A, class S>
+  static auto lazyPair(const Fn& h, const LazyPair<A, S>& p) {
+    return lazyFanout(h, p);
+  }
+  template <class B, class C, class Fn, class A, class S>
+  static auto strictPair(const Fn& h, const std::pair<A, S>& p) {
+    return strictFanout(h, p);
+  }
+  template <class B, class C, class Fn, class A, class S, class W>
+  static auto lazyTriple(const Fn& h, const LazyTriple<A, S, W>& t) {
+    return lazyFanout3(h, t);
+  }
+  template <class B, class C, class Fn, class A, class S, class W>
+  static auto strictTriple(const Fn& h, const std::tuple<A, S, W>& t) {
+    return strictFanout3(h, t);
+  }
+};
+struct Route {
+  template <class B, class C, class Fn, class A, class S>
+  static auto lazyPair(const Fn& f, const LazyPair<A, S>& p) {
+    return routeLazy<B, C>(f, p);
+  }
+  template <class B, class C, class Fn, class A, class S>
+  static auto strictPair(const Fn& f, const std::pair<A, S>& p) {
+    return routeStrict<B, C>(f, p);
+  }
+  template <class B, class C, class Fn, class A, class S, class W>
+  static auto lazyTriple(const Fn& f, const LazyTriple<A, S, W>& t) {
+    return routeLazy3<B, C>(f, t);
+  }
+  template <class B, class C, class Fn, class A, class S, class W>
+  static auto strictTriple(const Fn& f, const std::tuple<A, S, W>& t) {
+    return routeStrict3<B, C>(f, t);
+  }
+};
+
+template <class G>
+struct DivideOp {
+  using Carry = Fanout;
+  template <class Fn, class B, class C>
+  static auto combine(Fn&& s, const B& b, const C& c) {
+    return Divisible<G>::divide(std::forward<Fn>(s), b, c);
+  }
+};
+template <class G>
+struct ChooseOp {
+  using Carry = Route;
+  template <class Fn, class B, class C>
+  static auto combine(Fn&& s, const B& b, const C& c) {
+    return Decidable<G>::choose(std::forward<Fn>(s), b, c);
+  }
+};
+
+// An implementation's divide or choose from a shape.
+template <class Tag, class Shape>
+struct DivideBy {
+  using contravariant = Contravariant<Tag>;
+  template <class Fn, class X, class Y>
+  static auto divide(Fn&& s, const X& x, const Y& y) {
+    return Shape::combine(std::forward<Fn>(s), x, y);
+  }
+};
+template <class Tag, class Shape>
+struct ChooseBy {
+  using divisible = Divisible<Tag>;
+  template <class Fn, class X, class Y>
+  static auto choose(Fn&& s, const X& x, const Y& y) {
+    return Shape::combine(std::forward<Fn>(s), x, y);
+  }
+};
+
+// W<Fixed..., M, ·> with one field of M's consumer type: the wrapped
+// consumers in order.
+template <template <class> class Op, class Tag, class M>
+struct DelegateShape {
+  template <class Fn, class WB, class WC>
+  static App<Tag, InputOf<Fn>> combine(Fn&& s, const WB& u, const WC& v) {
+    return App<Tag, InputOf<Fn>>{Op<M>::combine(std::forward<Fn>(s), onlyField(u), onlyField(v))};
+  }
+};
+// The same function serves both halves.
+template <template <class> class Op, class F, class G>
+struct ProductShape {
+  template <class Fn, class B, class C>
+  static functor::Product<F, G, InputOf<Fn>> combine(Fn&& s, const functor::Product<F, G, B>& u,
+                                                     const functor::Product<F, G, C>& v) {
+    return {Op<F>::combine(s, u.fst, v.fst), Op<G>::combine(s, u.snd, v.snd)};
+  }
+};
+
+// An F of G consumers: each pair of consumers from x and y (x's effects
+// first) combined by Op; Lift is F's two-argument lift.
+template <class Lift, class Op, class Fn, class FGB, class FGC>
+auto liftInnerWith(const Fn& s, const FGB& x, const FGC& y) {
+  using GB = ArgOf<FGB>;
+  using GC = ArgOf<FGC>;
+  return Lift::lift2([s](const GB& b, const GC& c) { return Op::combine(s, b, c); }, x, y);
+}
+template <class F>
+struct LiftA2 {
+  template <class Fn, class X, class Y>
+  static auto lift2(Fn&& f, const X& x, const Y& y) {
+    return Applicative<F>::liftA2(std::forward<Fn>(f), x, y);
+  }
+};
+template <class F, class G, class Op, class Fn, class FGB, class FGC>
+auto liftInner(const Fn& s, const FGB& x, const FGC& y) {
+  return liftInnerWith<LiftA2<F>, Op>(s, x, y);
+}
+template <template <class> class Op, template <class> class Lift, class F, class G>
+struct ComposeShape {
+  template <class Fn, class B, class C>
+  static Compose<F, G, InputOf<Fn>> combine(Fn&& s, const Compose<F, G, B>& u, const Compose<F, G, C>& v) {
+    return Compose<F, G, InputOf<Fn>>(liftInnerWith<Lift<F>, Op<G>>(std::decay_t<Fn>(s), u.getCompose, v.getCompose));
+  }
+};
+
+// The same environment (and state) to both consumers.
+template <template <class> class Op, class R, class M>
+struct ReaderShape {
+  template <class Fn, class B, class C>
+  static ReaderT<R, M, InputOf<Fn>> combine(Fn&& s, const ReaderT<R, M, B>& x, const ReaderT<R, M, C>& y) {
+    return {[s = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e) { return Op<M>::combine(s, x.runReaderT(e), y.runReaderT(e)); }};
+  }
+};
+// Lazy state and output: M consumes lazy (value, state) pairs; the split
+// happens only when a consumer uses a part.
+template <template <class> class Op, class S, class M>
+struct StateShape {
+  template <class Fn, class B, class C>
+  static StateT<S, M, InputOf<Fn>> combine(Fn&& s, const StateT<S, M, B>& x, const StateT<S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](Lazy<S> st) {
+      return Op<M>::combine([h](LazyPair<A, S> p) { return Op<M>::Carry::template lazyPair<B, C>(h, p); }, x.runStateT(st),
+                            y.runStateT(st));
+    }};
+  }
+};
+template <template <class> class Op, class S, class M>
+struct StrictStateShape {
+  template <class Fn, class B, class C>
+  static strict::StateT<S, M, InputOf<Fn>> combine(Fn&& s, const strict::StateT<S, M, B>& x, const strict::StateT<S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](S st) {
+      return Op<M>::combine([h](std::pair<A, S> p) { return Op<M>::Carry::template strictPair<B, C>(h, p); }, x.runStateT(st),
+                            y.runStateT(st));
+    }};
+  }
+};
+template <template <class> class Op, class W, class M>
+struct WriterShape {
+  template <class Fn, class B, class C>
+  static WriterT<W, M, InputOf<Fn>> combine(Fn&& s, const WriterT<W, M, B>& x, const WriterT<W, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Op<M>::combine(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](LazyPair<A, W> p) { return Op<M>::Carry::template lazyPair<B, C>(h, p); },
+        x.runWriterT, y.runWriterT)};
+  }
+};
+template <template <class> class Op, class W, class M>
+struct StrictWriterShape {
+  template <class Fn, class B, class C>
+  static strict::WriterT<W, M, InputOf<Fn>> combine(Fn&& s, const strict::WriterT<W, M, B>& x, const strict::WriterT<W, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Op<M>::combine(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](std::pair<A, W> p) { return Op<M>::Carry::template strictPair<B, C>(h, p); },
+        x.runWriterT, y.runWriterT)};
+  }
+};
+template <template <class> class Op, class R, class W, class S, class M>
+struct RWSShape {
+  template <class Fn, class B, class C>
+  static RWST<R, W, S, M, InputOf<Fn>> combine(Fn&& s, const RWST<R, W, S, M, B>& x, const RWST<R, W, S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, Lazy<S> st) {
+      return Op<M>::combine([h](LazyTriple<A, S, W> t) { return Op<M>::Carry::template lazyTriple<B, C>(h, t); }, x.runRWST(e, st),
+                            y.runRWST(e, st));
+    }};
+  }
+};
+template <template <class> class Op, class R, class W, class S, class M>
+struct StrictRWSShape {
+  template <class Fn, class B, class C>
+  static strict::RWST<R, W, S, M, InputOf<Fn>> combine(Fn&& s, const strict::RWST<R, W, S, M, B>& x,
+                                                       const strict::RWST<R, W, S, M, C>& y) {
+    using A = InputOf<Fn>;
+    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, S st) {
+      return Op<M>::combine([h](std::tuple<A, S, W> t) { return Op<M>::Carry::template strictTriple<B, C>(h, t); }, x.runRWST(e, st),
+                            y.runRWST(e, st));
+    }};
+  }
+};
+
+// Optional, either and list inputs split: the mapped value is computed once
+// and both sides take their part of it; an input without a value reaches
+// both sides as it is.
+template <template <class> class Op, class M>
+struct MaybeSplitShape {
+  template <class Fn, class B, class C>
+  static MaybeT<M, InputOf<Fn>> combine(Fn&& s, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
+    using A = InputOf<Fn>;
+    using P = std::pair<Maybe<B>, Maybe<C>>;
+    return {Op<M>::combine(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](Maybe<A> o) {
+          if (!o) return P();
+          auto [b, c] = std::invoke(h, *o);
+          return P(std::move(b), std::move(c));
+        },
+        x.runMaybeT, y.runMaybeT)};
+  }
+};
+// A Left error goes to both sides as it is; h is not applied.
+template <template <class> class Op, class Tag, class E, class M>
+struct EitherSplitShape {
+  template <class Fn, class XB, class XC>
+  static App<Tag, InputOf<Fn>> combine(Fn&& s, const XB& x, const XC& y) {
+    using A = InputOf<Fn>;
+    using P = std::pair<Either<E, ArgOf<XB>>, Either<E, ArgOf<XC>>>;
+    return App<Tag, A>{Op<M>::combine(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](Either<E, A> v) {
+          if (v.isLeft()) return P(Left(v.left()), Left(v.left()));
+          auto [b, c] = std::invoke(h, v.right());
+          return P(Right(std::move(b)), Right(std::move(c)));
+        },
+        onlyField(x), onlyField(y))};
+  }
+};
+// h runs once per element, on demand, for both sides.
+template <template <class> class Op, class M>
+struct ListSplitShape {
+  template <class Fn, class B, class C>
+  static ListT<M, InputOf<Fn>> combine(Fn&& s, const ListT<M, B>& x, const ListT<M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Op<M>::combine(
+        [h = std::decay_t<Fn>(std::forward<Fn>(s))](List<A> l) {
+          List<std::pair<B, C>> n = list::map([h](const A& a) { return std::pair<B, C>(std::invoke(h, a)); }, l);
+          return std::pair<List<B>, List<C>>(list::map([](const std::pair<B, C>& p) { return p.first; }, n),
+                                             list::map([](const std::pair<B, C>& p) { return p.second; }, n));
+        },
+        x.runListT, y.runListT)};
+  }
+};
+// Routed through M's split: both consumers get an input every time (Nothing,
+// or the possibly empty list of payloads routed to that side), and f is
+// applied at most once per value.
+template <template <class> class Op, class M>
+struct MaybeRouteShape {
+  template <class Fn, class B, class C>
+  static MaybeT<M, InputOf<Fn>> combine(Fn&& s, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
+    using A = InputOf<Fn>;
+    using P = std::pair<Maybe<B>, Maybe<C>>;
+    return {Op<M>::combine(
+        [f = std::decay_t<Fn>(std::forward<Fn>(s))](Maybe<A> o) {
+          if (!o) return P();
+          auto e = std::invoke(f, *o);
+          return e.isLeft() ? P(e.left(), Nothing) : P(Nothing, e.right());
+        },
+        x.runMaybeT, y.runMaybeT)};
+  }
+};
+template <template <class> class Op, class M>
+struct ListRouteShape {
+  template <class Fn, class B, class C>
+  static ListT<M, InputOf<Fn>> combine(Fn&& s, const ListT<M, B>& x, const ListT<M, C>& y) {
+    using A = InputOf<Fn>;
+    return {Op<M>::combine(
+        [f = std::decay_t<Fn>(std::forward<Fn>(s))](List<A> l) {
+          List<Either<B, C>> n = list::map([f](const A& a) { return Either<B, C>(std::invoke(f, a)); }, l);
+          return std::pair<List<B>, List<C>>(strata::lefts(n), strata::rights(n));
+        },
+        x.runListT, y.runListT)};
+  }
+};
+// A carrier's neutral consumer for choosing, from M's: U<M>::template
+// unit<A>(f) is M's lose (or the unit-free interfaces' equivalent). Every
+// environment and state gets the same consumer, reading only the value part.
+template <class G>
+struct LoseOp {
+  template <class A, class Fn>
+  static auto unit(Fn&& f) {
+    return Decidable<G>::template lose<A>(std::forward<Fn>(f));
+  }
+};
+template <class Unit>
+struct LoseBy {
+  template <class A, class Fn>
+  static auto lose(Fn&& f) {
+    return Unit::template make<A>(std::forward<Fn>(f));
+  }
+};
+template <template <class> class U, class Tag, class M>
+struct DelegateUnit {
+  template <class A, class Fn>
+  static App<Tag, A> make(Fn&& f) {
+    return App<Tag, A>{U<M>::template unit<A>(std::forward<Fn>(f))};
+  }
+};
+template <template <class> class U, class F, class G>
+struct ProductUnit {
+  template <class A, class Fn>
+  static functor::Product<F, G, A> make(Fn&& f) {
+    return {U<F>::template unit<A>(f), U<G>::template unit<A>(f)};
+  }
+};
+template <template <class> class U, class R, class M>
+struct ReaderUnit {
+  template <class A, class Fn>
+  static ReaderT<R, M, A> make(Fn&& f) {
+    return {[l = U<M>::template unit<A>(std::forward<Fn>(f))](R) { return l; }};
+  }
+};
+// M's unit consumer read through the first part of P, forced if lazy.
+template <template <class> class U, class M, class P, class A, class Fn>
+auto unitOnValue(Fn&& f) {
+  return Contravariant<M>::contramap(
+      [](P p) -> A {
+        if constexpr (std::is_same_v<std::tuple_element_t<0, P>, Lazy<A>>)
+          return std::get<0>(p).force();
+        else
+          return std::get<0>(p);
+      },
+      U<M>::template unit<A>(std::forward<Fn>(f)));
+}
+template <template <class> class U, class S, class M>
+struct StateUnit {
+  template <class A, class Fn>
+  static StateT<S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, LazyPair<A, S>, A>(std::forward<Fn>(f))](Lazy<S>) { return l; }};
+  }
+};
+template <template <class> class U, class S, class M>
+struct StrictStateUnit {
+  template <class A, class Fn>
+  static strict::StateT<S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, std::pair<A, S>, A>(std::forward<Fn>(f))](S) { return l; }};
+  }
+};
+template <template <class> class U, class W, class M>
+struct WriterUnit {
+  template <class A, class Fn>
+  static WriterT<W, M, A> make(Fn&& f) {
+    return {unitOnValue<U, M, LazyPair<A, W>, A>(std::forward<Fn>(f))};
+  }
+};
+template <template <class> class U, class W, class M>
+struct StrictWriterUnit {
+  template <class A, class Fn>
+  static strict::WriterT<W, M, A> make(Fn&& f) {
+    return {unitOnValue<U, M, std::pair<A, W>, A>(std::forward<Fn>(f))};
+  }
+};
+template <template <class> class U, class R, class W, class S, class M>
+struct RWSUnit {
+  template <class A, class Fn>
+  static RWST<R, W, S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, LazyTriple<A, S, W>, A>(std::forward<Fn>(f))](R, Lazy<S>) { return l; }};
+  }
+};
+template <template <class> class U, class R, class W, class S, class M>
+struct StrictRWSUnit {
+  template <class A, class Fn>
+  static strict::RWST<R, W, S, M, A> make(Fn&& f) {
+    return {[l = unitOnValue<U, M, std::tuple<A, S, W>, A>(std::forward<Fn>(f))](R, S) { return l; }};
+  }
+};
+}  // namespace detail
+
 // -- wrappers that delegate with the same function, consumers in order --------------------------
 
 namespace detail {
-// W<Fixed..., M, ·> with one field of M's consumer type.
 template <class Tag, class M>
-struct DelegateDivisible {
-  using contravariant = Contravariant<Tag>;
-  template <class Fn, class WB, class WC>
-  static App<Tag, InputOf<Fn>> divide(Fn&& s, const WB& u, const WC& v) {
-    return App<Tag, InputOf<Fn>>{Divisible<M>::divide(std::forward<Fn>(s), onlyField(u), onlyField(v))};
-  }
+struct DelegateDivisible : DivideBy<Tag, DelegateShape<DivideOp, Tag, M>> {
   template <class A>
   static App<Tag, A> conquer() {
     return App<Tag, A>{Divisible<M>::template conquer<A>()};
   }
 };
 template <class Tag, class M>
-struct DelegateDecidable {
-  using divisible = Divisible<Tag>;
-  template <class A, class Fn>
-  static App<Tag, A> lose(Fn&& f) {
-    return App<Tag, A>{Decidable<M>::template lose<A>(std::forward<Fn>(f))};
-  }
-  template <class Fn, class WB, class WC>
-  static App<Tag, InputOf<Fn>> choose(Fn&& s, const WB& u, const WC& v) {
-    return App<Tag, InputOf<Fn>>{Decidable<M>::choose(std::forward<Fn>(s), onlyField(u), onlyField(v))};
-  }
-};
+struct DelegateDecidable : ChooseBy<Tag, DelegateShape<ChooseOp, Tag, M>>, LoseBy<DelegateUnit<LoseOp, Tag, M>> {};
 }  // namespace detail
 
 template <class F>
@@ -543,13 +952,8 @@ struct Decidable<TyM1<K, Meta, F>> : detail::DelegateDecidable<TyM1<K, Meta, F>,
 
 template <class F, class G>
   requires IsDivisible<F> && IsDivisible<G>
-struct Divisible<TyCon<functor::Product, F, G>> {
-  using contravariant = Contravariant<TyCon<functor::Product, F, G>>;
-  template <class Fn, class B, class C>
-  static functor::Product<F, G, InputOf<Fn>> divide(Fn&& s, const functor::Product<F, G, B>& u,
-                                                    const functor::Product<F, G, C>& v) {
-    return {Divisible<F>::divide(s, u.fst, v.fst), Divisible<G>::divide(s, u.snd, v.snd)};
-  }
+struct Divisible<TyCon<functor::Product, F, G>>
+    : detail::DivideBy<TyCon<functor::Product, F, G>, detail::ProductShape<detail::DivideOp, F, G>> {
   template <class A>
   static functor::Product<F, G, A> conquer() {
     return {Divisible<F>::template conquer<A>(), Divisible<G>::template conquer<A>()};
@@ -557,18 +961,9 @@ struct Divisible<TyCon<functor::Product, F, G>> {
 };
 template <class F, class G>
   requires IsDecidable<F> && IsDecidable<G>
-struct Decidable<TyCon<functor::Product, F, G>> {
-  using divisible = Divisible<TyCon<functor::Product, F, G>>;
-  template <class A, class Fn>
-  static functor::Product<F, G, A> lose(Fn&& f) {
-    return {Decidable<F>::template lose<A>(f), Decidable<G>::template lose<A>(f)};
-  }
-  template <class Fn, class B, class C>
-  static functor::Product<F, G, InputOf<Fn>> choose(Fn&& s, const functor::Product<F, G, B>& u,
-                                                    const functor::Product<F, G, C>& v) {
-    return {Decidable<F>::choose(s, u.fst, v.fst), Decidable<G>::choose(s, u.snd, v.snd)};
-  }
-};
+struct Decidable<TyCon<functor::Product, F, G>>
+    : detail::ChooseBy<TyCon<functor::Product, F, G>, detail::ProductShape<detail::ChooseOp, F, G>>,
+      detail::LoseBy<detail::ProductUnit<detail::LoseOp, F, G>> {};
 template <class F, class G>
   requires IsDivisible<F> && IsDivisible<G>
 struct Divisible<TyProduct1<F, G>> {
@@ -596,40 +991,10 @@ struct Decidable<TyProduct1<F, G>> {
   }
 };
 
-namespace detail {
-// An applicative F of G consumers: each pair of consumers from x and y
-// (x's effects first) divided or chosen by G.
-template <class F, class G, class Op, class Fn, class FGB, class FGC>
-auto liftInner(const Fn& s, const FGB& x, const FGC& y) {
-  using GB = ArgOf<FGB>;
-  using GC = ArgOf<FGC>;
-  return Applicative<F>::liftA2([s](const GB& b, const GC& c) { return Op::combine(s, b, c); }, x, y);
-}
-template <class G>
-struct DivideOp {
-  template <class Fn, class B, class C>
-  static auto combine(const Fn& s, const B& b, const C& c) {
-    return Divisible<G>::divide(s, b, c);
-  }
-};
-template <class G>
-struct ChooseOp {
-  template <class Fn, class B, class C>
-  static auto combine(const Fn& s, const B& b, const C& c) {
-    return Decidable<G>::choose(s, b, c);
-  }
-};
-}  // namespace detail
-
 template <class F, class G>
   requires IsApplicative<F> && IsDivisible<G>
-struct Divisible<TyCon<Compose, F, G>> {
-  using contravariant = Contravariant<TyCon<Compose, F, G>>;
-  template <class Fn, class B, class C>
-  static Compose<F, G, InputOf<Fn>> divide(Fn&& s, const Compose<F, G, B>& u, const Compose<F, G, C>& v) {
-    return Compose<F, G, InputOf<Fn>>(
-        detail::liftInner<F, G, detail::DivideOp<G>>(std::decay_t<Fn>(s), u.getCompose, v.getCompose));
-  }
+struct Divisible<TyCon<Compose, F, G>>
+    : detail::DivideBy<TyCon<Compose, F, G>, detail::ComposeShape<detail::DivideOp, detail::LiftA2, F, G>> {
   template <class A>
   static Compose<F, G, A> conquer() {
     return Compose<F, G, A>(Applicative<F>::pure(Divisible<G>::template conquer<A>()));
@@ -637,16 +1002,11 @@ struct Divisible<TyCon<Compose, F, G>> {
 };
 template <class F, class G>
   requires IsApplicative<F> && IsDecidable<G>
-struct Decidable<TyCon<Compose, F, G>> {
-  using divisible = Divisible<TyCon<Compose, F, G>>;
+struct Decidable<TyCon<Compose, F, G>>
+    : detail::ChooseBy<TyCon<Compose, F, G>, detail::ComposeShape<detail::ChooseOp, detail::LiftA2, F, G>> {
   template <class A, class Fn>
   static Compose<F, G, A> lose(Fn&& f) {
     return Compose<F, G, A>(Applicative<F>::pure(Decidable<G>::template lose<A>(std::forward<Fn>(f))));
-  }
-  template <class Fn, class B, class C>
-  static Compose<F, G, InputOf<Fn>> choose(Fn&& s, const Compose<F, G, B>& u, const Compose<F, G, C>& v) {
-    return Compose<F, G, InputOf<Fn>>(
-        detail::liftInner<F, G, detail::ChooseOp<G>>(std::decay_t<Fn>(s), u.getCompose, v.getCompose));
   }
 };
 template <class F, class G>
@@ -676,19 +1036,12 @@ struct Decidable<TyComp1<F, G>> {
   }
 };
 
-// -- transformer carriers ------------------------------------------------------------------------
+// -- transformer carriers: the splits and routings are the shapes above ----------------------------
 
-// The same environment to both consumers.
 template <class R, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<ReaderT, R, M>> {
-  using contravariant = Contravariant<TyCon<ReaderT, R, M>>;
-  template <class Fn, class B, class C>
-  static ReaderT<R, M, InputOf<Fn>> divide(Fn&& s, const ReaderT<R, M, B>& x, const ReaderT<R, M, C>& y) {
-    return {[s = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e) {
-      return Divisible<M>::divide(s, x.runReaderT(e), y.runReaderT(e));
-    }};
-  }
+struct Divisible<TyCon<ReaderT, R, M>>
+    : detail::DivideBy<TyCon<ReaderT, R, M>, detail::ReaderShape<detail::DivideOp, R, M>> {
   template <class A>
   static ReaderT<R, M, A> conquer() {
     return {[c = Divisible<M>::template conquer<A>()](R) { return c; }};
@@ -696,34 +1049,14 @@ struct Divisible<TyCon<ReaderT, R, M>> {
 };
 template <class R, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<ReaderT, R, M>> {
-  using divisible = Divisible<TyCon<ReaderT, R, M>>;
-  template <class A, class Fn>
-  static ReaderT<R, M, A> lose(Fn&& f) {
-    return {[l = Decidable<M>::template lose<A>(std::forward<Fn>(f))](R) { return l; }};
-  }
-  template <class Fn, class B, class C>
-  static ReaderT<R, M, InputOf<Fn>> choose(Fn&& s, const ReaderT<R, M, B>& x, const ReaderT<R, M, C>& y) {
-    return {[s = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e) {
-      return Decidable<M>::choose(s, x.runReaderT(e), y.runReaderT(e));
-    }};
-  }
-};
+struct Decidable<TyCon<ReaderT, R, M>>
+    : detail::ChooseBy<TyCon<ReaderT, R, M>, detail::ReaderShape<detail::ChooseOp, R, M>>,
+      detail::LoseBy<detail::ReaderUnit<detail::LoseOp, R, M>> {};
 
-// Lazy state and output: M consumes lazy (value, state) pairs; the split
-// happens only when a consumer uses a part.
 template <class S, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<StateT, S, M>> {
-  using contravariant = Contravariant<TyCon<StateT, S, M>>;
-  template <class Fn, class B, class C>
-  static StateT<S, M, InputOf<Fn>> divide(Fn&& s, const StateT<S, M, B>& x, const StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](Lazy<S> st) {
-      return Divisible<M>::divide([h](LazyPair<A, S> p) { return lazyFanout(h, p); }, x.runStateT(st),
-                                  y.runStateT(st));
-    }};
-  }
+struct Divisible<TyCon<StateT, S, M>>
+    : detail::DivideBy<TyCon<StateT, S, M>, detail::StateShape<detail::DivideOp, S, M>> {
   template <class A>
   static StateT<S, M, A> conquer() {
     return {[c = Divisible<M>::template conquer<LazyPair<A, S>>()](Lazy<S>) { return c; }};
@@ -731,17 +1064,8 @@ struct Divisible<TyCon<StateT, S, M>> {
 };
 template <class S, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<strict::StateT, S, M>> {
-  using contravariant = Contravariant<TyCon<strict::StateT, S, M>>;
-  template <class Fn, class B, class C>
-  static strict::StateT<S, M, InputOf<Fn>> divide(Fn&& s, const strict::StateT<S, M, B>& x,
-                                                   const strict::StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](S st) {
-      return Divisible<M>::divide([h](std::pair<A, S> p) { return strictFanout(h, p); }, x.runStateT(st),
-                                  y.runStateT(st));
-    }};
-  }
+struct Divisible<TyCon<strict::StateT, S, M>>
+    : detail::DivideBy<TyCon<strict::StateT, S, M>, detail::StrictStateShape<detail::DivideOp, S, M>> {
   template <class A>
   static strict::StateT<S, M, A> conquer() {
     return {[c = Divisible<M>::template conquer<std::pair<A, S>>()](S) { return c; }};
@@ -749,14 +1073,8 @@ struct Divisible<TyCon<strict::StateT, S, M>> {
 };
 template <class W, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<WriterT, W, M>> {
-  using contravariant = Contravariant<TyCon<WriterT, W, M>>;
-  template <class Fn, class B, class C>
-  static WriterT<W, M, InputOf<Fn>> divide(Fn&& s, const WriterT<W, M, B>& x, const WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divisible<M>::divide([h = std::decay_t<Fn>(std::forward<Fn>(s))](LazyPair<A, W> p) { return lazyFanout(h, p); },
-                                 x.runWriterT, y.runWriterT)};
-  }
+struct Divisible<TyCon<WriterT, W, M>>
+    : detail::DivideBy<TyCon<WriterT, W, M>, detail::WriterShape<detail::DivideOp, W, M>> {
   template <class A>
   static WriterT<W, M, A> conquer() {
     return {Divisible<M>::template conquer<LazyPair<A, W>>()};
@@ -764,56 +1082,17 @@ struct Divisible<TyCon<WriterT, W, M>> {
 };
 template <class W, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<strict::WriterT, W, M>> {
-  using contravariant = Contravariant<TyCon<strict::WriterT, W, M>>;
-  template <class Fn, class B, class C>
-  static strict::WriterT<W, M, InputOf<Fn>> divide(Fn&& s, const strict::WriterT<W, M, B>& x,
-                                                    const strict::WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divisible<M>::divide(
-        [h = std::decay_t<Fn>(std::forward<Fn>(s))](std::pair<A, W> p) { return strictFanout(h, p); }, x.runWriterT,
-        y.runWriterT)};
-  }
+struct Divisible<TyCon<strict::WriterT, W, M>>
+    : detail::DivideBy<TyCon<strict::WriterT, W, M>, detail::StrictWriterShape<detail::DivideOp, W, M>> {
   template <class A>
   static strict::WriterT<W, M, A> conquer() {
     return {Divisible<M>::template conquer<std::pair<A, W>>()};
   }
 };
-
-namespace detail {
-// The lazy triple split: one shared application of h serves both sides.
-template <class Fn, class A, class S, class W>
-auto lazyFanout3(const Fn& h, const LazyTriple<A, S, W>& t) {
-  using BC = ResultOf<const Fn&, const A&>;
-  using B = typename BC::first_type;
-  using C = typename BC::second_type;
-  Lazy<BC> bc = lazy([h, a = std::get<0>(t)] { return BC(std::invoke(h, a.force())); });
-  return std::pair<LazyTriple<B, S, W>, LazyTriple<C, S, W>>(
-      LazyTriple<B, S, W>(lazy([bc] { return bc.force().first; }), std::get<1>(t), std::get<2>(t)),
-      LazyTriple<C, S, W>(lazy([bc] { return bc.force().second; }), std::get<1>(t), std::get<2>(t)));
-}
-template <class Fn, class A, class S, class W>
-auto strictFanout3(const Fn& h, const std::tuple<A, S, W>& t) {
-  auto [b, c] = std::invoke(h, std::get<0>(t));
-  using B = decltype(b);
-  using C = decltype(c);
-  return std::pair<std::tuple<B, S, W>, std::tuple<C, S, W>>(std::tuple<B, S, W>(std::move(b), std::get<1>(t), std::get<2>(t)),
-                                                             std::tuple<C, S, W>(std::move(c), std::get<1>(t), std::get<2>(t)));
-}
-}  // namespace detail
-
 template <class R, class W, class S, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<RWST, R, W, S, M>> {
-  using contravariant = Contravariant<TyCon<RWST, R, W, S, M>>;
-  template <class Fn, class B, class C>
-  static RWST<R, W, S, M, InputOf<Fn>> divide(Fn&& s, const RWST<R, W, S, M, B>& x, const RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, Lazy<S> st) {
-      return Divisible<M>::divide([h](LazyTriple<A, S, W> t) { return detail::lazyFanout3(h, t); }, x.runRWST(e, st),
-                                  y.runRWST(e, st));
-    }};
-  }
+struct Divisible<TyCon<RWST, R, W, S, M>>
+    : detail::DivideBy<TyCon<RWST, R, W, S, M>, detail::RWSShape<detail::DivideOp, R, W, S, M>> {
   template <class A>
   static RWST<R, W, S, M, A> conquer() {
     return {[c = Divisible<M>::template conquer<LazyTriple<A, S, W>>()](R, Lazy<S>) { return c; }};
@@ -821,40 +1100,17 @@ struct Divisible<TyCon<RWST, R, W, S, M>> {
 };
 template <class R, class W, class S, class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<strict::RWST, R, W, S, M>> {
-  using contravariant = Contravariant<TyCon<strict::RWST, R, W, S, M>>;
-  template <class Fn, class B, class C>
-  static strict::RWST<R, W, S, M, InputOf<Fn>> divide(Fn&& s, const strict::RWST<R, W, S, M, B>& x,
-                                                       const strict::RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, S st) {
-      return Divisible<M>::divide([h](std::tuple<A, S, W> t) { return detail::strictFanout3(h, t); }, x.runRWST(e, st),
-                                  y.runRWST(e, st));
-    }};
-  }
+struct Divisible<TyCon<strict::RWST, R, W, S, M>>
+    : detail::DivideBy<TyCon<strict::RWST, R, W, S, M>, detail::StrictRWSShape<detail::DivideOp, R, W, S, M>> {
   template <class A>
   static strict::RWST<R, W, S, M, A> conquer() {
     return {[c = Divisible<M>::template conquer<std::tuple<A, S, W>>()](R, S) { return c; }};
   }
 };
 
-// Optional, either and list inputs: the mapped value is computed once and
-// both sides take their part of it.
 template <class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<MaybeT, M>> {
-  using contravariant = Contravariant<TyCon<MaybeT, M>>;
-  template <class Fn, class B, class C>
-  static MaybeT<M, InputOf<Fn>> divide(Fn&& s, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divisible<M>::divide(
-        [h = std::decay_t<Fn>(std::forward<Fn>(s))](Maybe<A> o) {
-          if (!o) return std::pair<Maybe<B>, Maybe<C>>();
-          auto [b, c] = std::invoke(h, *o);
-          return std::pair<Maybe<B>, Maybe<C>>(std::move(b), std::move(c));
-        },
-        x.runMaybeT, y.runMaybeT)};
-  }
+struct Divisible<TyCon<MaybeT, M>> : detail::DivideBy<TyCon<MaybeT, M>, detail::MaybeSplitShape<detail::DivideOp, M>> {
   template <class A>
   static MaybeT<M, A> conquer() {
     return {Divisible<M>::template conquer<Maybe<A>>()};
@@ -862,23 +1118,7 @@ struct Divisible<TyCon<MaybeT, M>> {
 };
 namespace detail {
 template <class Tag, class E, class M>
-struct EitherCarrierDivisible {
-  using contravariant = Contravariant<Tag>;
-  // A Left error goes to both sides as it is; h is not applied.
-  template <class Fn, class XB, class XC>
-  static App<Tag, InputOf<Fn>> divide(Fn&& s, const XB& x, const XC& y) {
-    using A = InputOf<Fn>;
-    using B = ArgOf<XB>;
-    using C = ArgOf<XC>;
-    using P = std::pair<Either<E, B>, Either<E, C>>;
-    return App<Tag, A>{Divisible<M>::divide(
-        [h = std::decay_t<Fn>(std::forward<Fn>(s))](Either<E, A> v) {
-          if (v.isLeft()) return P(Left(v.left()), Left(v.left()));
-          auto [b, c] = std::invoke(h, v.right());
-          return P(Right(std::move(b)), Right(std::move(c)));
-        },
-        onlyField(x), onlyField(y))};
-  }
+struct EitherCarrierDivisible : DivideBy<Tag, EitherSplitShape<DivideOp, Tag, E, M>> {
   template <class A>
   static App<Tag, A> conquer() {
     return App<Tag, A>{Divisible<M>::template conquer<Either<E, A>>()};
@@ -891,23 +1131,9 @@ struct Divisible<TyCon<ExceptT, E, M>> : detail::EitherCarrierDivisible<TyCon<Ex
 template <class E, class M>
   requires IsDivisible<M>
 struct Divisible<TyCon<ErrorT, E, M>> : detail::EitherCarrierDivisible<TyCon<ErrorT, E, M>, E, M> {};
-
 template <class M>
   requires IsDivisible<M>
-struct Divisible<TyCon<ListT, M>> {
-  using contravariant = Contravariant<TyCon<ListT, M>>;
-  // h runs once per element, on demand, for both sides.
-  template <class Fn, class B, class C>
-  static ListT<M, InputOf<Fn>> divide(Fn&& s, const ListT<M, B>& x, const ListT<M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divisible<M>::divide(
-        [h = std::decay_t<Fn>(std::forward<Fn>(s))](List<A> l) {
-          List<std::pair<B, C>> n = list::map([h](const A& a) { return std::pair<B, C>(std::invoke(h, a)); }, l);
-          return std::pair<List<B>, List<C>>(list::map([](const std::pair<B, C>& p) { return p.first; }, n),
-                                             list::map([](const std::pair<B, C>& p) { return p.second; }, n));
-        },
-        x.runListT, y.runListT)};
-  }
+struct Divisible<TyCon<ListT, M>> : detail::DivideBy<TyCon<ListT, M>, detail::ListSplitShape<detail::DivideOp, M>> {
   template <class A>
   static ListT<M, A> conquer() {
     return {Divisible<M>::template conquer<List<A>>()};
@@ -917,192 +1143,50 @@ struct Divisible<TyCon<ListT, M>> {
 // Deciding carriers. Each routing function forces f's result to know the side.
 template <class S, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<strict::StateT, S, M>> {
-  using divisible = Divisible<TyCon<strict::StateT, S, M>>;
-  template <class A, class Fn>
-  static strict::StateT<S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](std::pair<A, S> p) { return p.first; },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](S) { return l; }};
-  }
-  template <class Fn, class B, class C>
-  static strict::StateT<S, M, InputOf<Fn>> choose(Fn&& s, const strict::StateT<S, M, B>& x,
-                                                   const strict::StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](S st) {
-      return Decidable<M>::choose(
-          [f](std::pair<A, S> p) {
-            auto e = std::invoke(f, p.first);
-            using E = Either<std::pair<B, S>, std::pair<C, S>>;
-            return e.isLeft() ? E(Left(std::pair<B, S>(e.left(), p.second)))
-                              : E(Right(std::pair<C, S>(e.right(), p.second)));
-          },
-          x.runStateT(st), y.runStateT(st));
-    }};
-  }
-};
-namespace detail {
-// The lazy pair routed: f forced on the first part, the second passed on.
-template <class B, class C, class Fn, class A, class S>
-Either<LazyPair<B, S>, LazyPair<C, S>> routeLazy(const Fn& f, const LazyPair<A, S>& p) {
-  auto e = std::invoke(f, p.first.force());
-  using E = Either<LazyPair<B, S>, LazyPair<C, S>>;
-  return e.isLeft() ? E(Left(LazyPair<B, S>(Lazy<B>::ready(e.left()), p.second)))
-                    : E(Right(LazyPair<C, S>(Lazy<C>::ready(e.right()), p.second)));
-}
-}  // namespace detail
+struct Decidable<TyCon<strict::StateT, S, M>>
+    : detail::ChooseBy<TyCon<strict::StateT, S, M>, detail::StrictStateShape<detail::ChooseOp, S, M>>,
+      detail::LoseBy<detail::StrictStateUnit<detail::LoseOp, S, M>> {};
 template <class S, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<StateT, S, M>> {
-  using divisible = Divisible<TyCon<StateT, S, M>>;
-  template <class A, class Fn>
-  static StateT<S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](LazyPair<A, S> p) { return lazyFst(p).force(); },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](Lazy<S>) { return l; }};
-  }
-  template <class Fn, class B, class C>
-  static StateT<S, M, InputOf<Fn>> choose(Fn&& s, const StateT<S, M, B>& x, const StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](Lazy<S> st) {
-      return Decidable<M>::choose([f](LazyPair<A, S> p) { return detail::routeLazy<B, C>(f, p); }, x.runStateT(st),
-                                  y.runStateT(st));
-    }};
-  }
-};
+struct Decidable<TyCon<StateT, S, M>>
+    : detail::ChooseBy<TyCon<StateT, S, M>, detail::StateShape<detail::ChooseOp, S, M>>,
+      detail::LoseBy<detail::StateUnit<detail::LoseOp, S, M>> {};
 template <class W, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<strict::WriterT, W, M>> {
-  using divisible = Divisible<TyCon<strict::WriterT, W, M>>;
-  template <class A, class Fn>
-  static strict::WriterT<W, M, A> lose(Fn&& f) {
-    return {Contravariant<M>::contramap([](std::pair<A, W> p) { return p.first; },
-                                        Decidable<M>::template lose<A>(std::forward<Fn>(f)))};
-  }
-  template <class Fn, class B, class C>
-  static strict::WriterT<W, M, InputOf<Fn>> choose(Fn&& s, const strict::WriterT<W, M, B>& x,
-                                                    const strict::WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Decidable<M>::choose(
-        [f = std::decay_t<Fn>(std::forward<Fn>(s))](std::pair<A, W> p) {
-          auto e = std::invoke(f, p.first);
-          using E = Either<std::pair<B, W>, std::pair<C, W>>;
-          return e.isLeft() ? E(Left(std::pair<B, W>(e.left(), p.second)))
-                            : E(Right(std::pair<C, W>(e.right(), p.second)));
-        },
-        x.runWriterT, y.runWriterT)};
-  }
-};
+struct Decidable<TyCon<strict::WriterT, W, M>>
+    : detail::ChooseBy<TyCon<strict::WriterT, W, M>, detail::StrictWriterShape<detail::ChooseOp, W, M>>,
+      detail::LoseBy<detail::StrictWriterUnit<detail::LoseOp, W, M>> {};
 template <class W, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<WriterT, W, M>> {
-  using divisible = Divisible<TyCon<WriterT, W, M>>;
-  template <class A, class Fn>
-  static WriterT<W, M, A> lose(Fn&& f) {
-    return {Contravariant<M>::contramap([](LazyPair<A, W> p) { return lazyFst(p).force(); },
-                                        Decidable<M>::template lose<A>(std::forward<Fn>(f)))};
-  }
-  template <class Fn, class B, class C>
-  static WriterT<W, M, InputOf<Fn>> choose(Fn&& s, const WriterT<W, M, B>& x, const WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Decidable<M>::choose(
-        [f = std::decay_t<Fn>(std::forward<Fn>(s))](LazyPair<A, W> p) { return detail::routeLazy<B, C>(f, p); },
-        x.runWriterT, y.runWriterT)};
-  }
-};
+struct Decidable<TyCon<WriterT, W, M>>
+    : detail::ChooseBy<TyCon<WriterT, W, M>, detail::WriterShape<detail::ChooseOp, W, M>>,
+      detail::LoseBy<detail::WriterUnit<detail::LoseOp, W, M>> {};
 template <class R, class W, class S, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<strict::RWST, R, W, S, M>> {
-  using divisible = Divisible<TyCon<strict::RWST, R, W, S, M>>;
-  template <class A, class Fn>
-  static strict::RWST<R, W, S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](std::tuple<A, S, W> t) { return std::get<0>(t); },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](R, S) { return l; }};
-  }
-  template <class Fn, class B, class C>
-  static strict::RWST<R, W, S, M, InputOf<Fn>> choose(Fn&& s, const strict::RWST<R, W, S, M, B>& x,
-                                                       const strict::RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, S st) {
-      return Decidable<M>::choose(
-          [f](std::tuple<A, S, W> t) {
-            auto r = std::invoke(f, std::get<0>(t));
-            using E = Either<std::tuple<B, S, W>, std::tuple<C, S, W>>;
-            return r.isLeft() ? E(Left(std::tuple<B, S, W>(r.left(), std::get<1>(t), std::get<2>(t))))
-                              : E(Right(std::tuple<C, S, W>(r.right(), std::get<1>(t), std::get<2>(t))));
-          },
-          x.runRWST(e, st), y.runRWST(e, st));
-    }};
-  }
-};
+struct Decidable<TyCon<strict::RWST, R, W, S, M>>
+    : detail::ChooseBy<TyCon<strict::RWST, R, W, S, M>, detail::StrictRWSShape<detail::ChooseOp, R, W, S, M>>,
+      detail::LoseBy<detail::StrictRWSUnit<detail::LoseOp, R, W, S, M>> {};
 template <class R, class W, class S, class M>
   requires IsDecidable<M>
-struct Decidable<TyCon<RWST, R, W, S, M>> {
-  using divisible = Divisible<TyCon<RWST, R, W, S, M>>;
-  template <class A, class Fn>
-  static RWST<R, W, S, M, A> lose(Fn&& f) {
-    auto l = Contravariant<M>::contramap([](LazyTriple<A, S, W> t) { return std::get<0>(t).force(); },
-                                         Decidable<M>::template lose<A>(std::forward<Fn>(f)));
-    return {[l](R, Lazy<S>) { return l; }};
-  }
-  template <class Fn, class B, class C>
-  static RWST<R, W, S, M, InputOf<Fn>> choose(Fn&& s, const RWST<R, W, S, M, B>& x, const RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(s)), x, y](R e, Lazy<S> st) {
-      return Decidable<M>::choose(
-          [f](LazyTriple<A, S, W> t) {
-            auto r = std::invoke(f, std::get<0>(t).force());
-            using E = Either<LazyTriple<B, S, W>, LazyTriple<C, S, W>>;
-            return r.isLeft()
-                       ? E(Left(LazyTriple<B, S, W>(Lazy<B>::ready(r.left()), std::get<1>(t), std::get<2>(t))))
-                       : E(Right(LazyTriple<C, S, W>(Lazy<C>::ready(r.right()), std::get<1>(t), std::get<2>(t))));
-          },
-          x.runRWST(e, st), y.runRWST(e, st));
-    }};
-  }
-};
+struct Decidable<TyCon<RWST, R, W, S, M>>
+    : detail::ChooseBy<TyCon<RWST, R, W, S, M>, detail::RWSShape<detail::ChooseOp, R, W, S, M>>,
+      detail::LoseBy<detail::RWSUnit<detail::LoseOp, R, W, S, M>> {};
 
-// Through M's divide: both consumers get an input every time (Nothing, or
-// the possibly empty list of payloads routed to that side); lose accepts all.
+// Through M's divide; lose accepts all.
 template <class M>
   requires IsDivisible<M>
-struct Decidable<TyCon<MaybeT, M>> {
-  using divisible = Divisible<TyCon<MaybeT, M>>;
+struct Decidable<TyCon<MaybeT, M>> : detail::ChooseBy<TyCon<MaybeT, M>, detail::MaybeRouteShape<detail::DivideOp, M>> {
   template <class A, class Fn>
   static MaybeT<M, A> lose(Fn&&) {
     return {Divisible<M>::template conquer<Maybe<A>>()};
   }
-  template <class Fn, class B, class C>
-  static MaybeT<M, InputOf<Fn>> choose(Fn&& s, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
-    using A = InputOf<Fn>;
-    using P = std::pair<Maybe<B>, Maybe<C>>;
-    return {Divisible<M>::divide(
-        [f = std::decay_t<Fn>(std::forward<Fn>(s))](Maybe<A> o) {
-          if (!o) return P();
-          auto e = std::invoke(f, *o);
-          return e.isLeft() ? P(e.left(), Nothing) : P(Nothing, e.right());
-        },
-        x.runMaybeT, y.runMaybeT)};
-  }
 };
 template <class M>
   requires IsDivisible<M>
-struct Decidable<TyCon<ListT, M>> {
-  using divisible = Divisible<TyCon<ListT, M>>;
+struct Decidable<TyCon<ListT, M>> : detail::ChooseBy<TyCon<ListT, M>, detail::ListRouteShape<detail::DivideOp, M>> {
   template <class A, class Fn>
   static ListT<M, A> lose(Fn&&) {
     return {Divisible<M>::template conquer<List<A>>()};
-  }
-  template <class Fn, class B, class C>
-  static ListT<M, InputOf<Fn>> choose(Fn&& s, const ListT<M, B>& x, const ListT<M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divisible<M>::divide(
-        [f = std::decay_t<Fn>(std::forward<Fn>(s))](List<A> l) {
-          List<Either<B, C>> n = list::map([f](const A& a) { return Either<B, C>(std::invoke(f, a)); }, l);
-          return std::pair<List<B>, List<C>>(strata::lefts(n), strata::rights(n));
-        },
-        x.runListT, y.runListT)};
   }
 };
 

@@ -99,14 +99,24 @@ struct Conclude<generics::TyU1> {
 };
 
 namespace detail {
-template <class Tag, class M>
-struct DelegateConclude {
-  using decide = Decide<Tag>;
+// The carriers' neutral consumers are contravariant's, here over Conclude.
+template <class G>
+struct ConcludeOp {
   template <class A, class Fn>
-  static App<Tag, A> conclude(Fn&& z) {
-    return App<Tag, A>{Conclude<M>::template conclude<A>(std::forward<Fn>(z))};
+  static auto unit(Fn&& z) {
+    return Conclude<G>::template conclude<A>(std::forward<Fn>(z));
   }
 };
+template <class Tag, class Unit>
+struct ConcludeBy {
+  using decide = Decide<Tag>;
+  template <class A, class Fn>
+  static auto conclude(Fn&& z) {
+    return Unit::template make<A>(std::forward<Fn>(z));
+  }
+};
+template <class Tag, class M>
+using DelegateConclude = ConcludeBy<Tag, cv::DelegateUnit<ConcludeOp, Tag, M>>;
 }  // namespace detail
 template <class F>
   requires IsConclude<F>
@@ -129,13 +139,8 @@ struct Conclude<generics::TyM1<K, Meta, X>> : detail::DelegateConclude<generics:
 
 template <class F, class G>
   requires IsConclude<F> && IsConclude<G>
-struct Conclude<TyCon<functor::Product, F, G>> {
-  using decide = Decide<TyCon<functor::Product, F, G>>;
-  template <class A, class Fn>
-  static functor::Product<F, G, A> conclude(Fn&& z) {
-    return {Conclude<F>::template conclude<A>(z), Conclude<G>::template conclude<A>(z)};
-  }
-};
+struct Conclude<TyCon<functor::Product, F, G>>
+    : detail::ConcludeBy<TyCon<functor::Product, F, G>, detail::cv::ProductUnit<detail::ConcludeOp, F, G>> {};
 template <class X, class Y>
   requires IsConclude<X> && IsConclude<Y>
 struct Conclude<generics::TyProduct<X, Y>> {
@@ -169,83 +174,32 @@ struct Conclude<generics::TyComp1<F, I>> {
 
 template <class R, class M>
   requires IsConclude<M>
-struct Conclude<TyCon<ReaderT, R, M>> {
-  using decide = Decide<TyCon<ReaderT, R, M>>;
-  template <class A, class Fn>
-  static ReaderT<R, M, A> conclude(Fn&& z) {
-    return {[c = Conclude<M>::template conclude<A>(std::forward<Fn>(z))](R) { return c; }};
-  }
-};
-namespace detail {
-// The consumed pair or triple is evaluated; its first part goes on.
-template <class M, class P, class A, class Fn>
-App<M, P> concludeFirst(Fn&& z) {
-  // std::get serves pairs and triples alike.
-  return Decide<M>::contravariant::contramap([](P p) { return A(std::get<0>(p)); },
-                                             Conclude<M>::template conclude<A>(std::forward<Fn>(z)));
-}
-}  // namespace detail
+struct Conclude<TyCon<ReaderT, R, M>>
+    : detail::ConcludeBy<TyCon<ReaderT, R, M>, detail::cv::ReaderUnit<detail::ConcludeOp, R, M>> {};
 template <class S, class M>
   requires IsConclude<M>
-struct Conclude<TyCon<StateT, S, M>> {
-  using decide = Decide<TyCon<StateT, S, M>>;
-  template <class A, class Fn>
-  static StateT<S, M, A> conclude(Fn&& z) {
-    auto c = Decide<M>::contravariant::contramap([](LazyPair<A, S> p) { return lazyFst(p).force(); },
-                                                 Conclude<M>::template conclude<A>(std::forward<Fn>(z)));
-    return {[c](Lazy<S>) { return c; }};
-  }
-};
+struct Conclude<TyCon<StateT, S, M>>
+    : detail::ConcludeBy<TyCon<StateT, S, M>, detail::cv::StateUnit<detail::ConcludeOp, S, M>> {};
 template <class S, class M>
   requires IsConclude<M>
-struct Conclude<TyCon<strict::StateT, S, M>> {
-  using decide = Decide<TyCon<strict::StateT, S, M>>;
-  template <class A, class Fn>
-  static strict::StateT<S, M, A> conclude(Fn&& z) {
-    auto c = detail::concludeFirst<M, std::pair<A, S>, A>(std::forward<Fn>(z));
-    return {[c](S) { return c; }};
-  }
-};
+struct Conclude<TyCon<strict::StateT, S, M>>
+    : detail::ConcludeBy<TyCon<strict::StateT, S, M>, detail::cv::StrictStateUnit<detail::ConcludeOp, S, M>> {};
 template <class W, class M>
   requires IsConclude<M>
-struct Conclude<TyCon<WriterT, W, M>> {
-  using decide = Decide<TyCon<WriterT, W, M>>;
-  template <class A, class Fn>
-  static WriterT<W, M, A> conclude(Fn&& z) {
-    return {Decide<M>::contravariant::contramap([](LazyPair<A, W> p) { return lazyFst(p).force(); },
-                                                Conclude<M>::template conclude<A>(std::forward<Fn>(z)))};
-  }
-};
+struct Conclude<TyCon<WriterT, W, M>>
+    : detail::ConcludeBy<TyCon<WriterT, W, M>, detail::cv::WriterUnit<detail::ConcludeOp, W, M>> {};
 template <class W, class M>
   requires IsConclude<M>
-struct Conclude<TyCon<strict::WriterT, W, M>> {
-  using decide = Decide<TyCon<strict::WriterT, W, M>>;
-  template <class A, class Fn>
-  static strict::WriterT<W, M, A> conclude(Fn&& z) {
-    return {detail::concludeFirst<M, std::pair<A, W>, A>(std::forward<Fn>(z))};
-  }
-};
+struct Conclude<TyCon<strict::WriterT, W, M>>
+    : detail::ConcludeBy<TyCon<strict::WriterT, W, M>, detail::cv::StrictWriterUnit<detail::ConcludeOp, W, M>> {};
 template <class R, class W, class S, class M>
   requires IsConclude<M>
-struct Conclude<TyCon<RWST, R, W, S, M>> {
-  using decide = Decide<TyCon<RWST, R, W, S, M>>;
-  template <class A, class Fn>
-  static RWST<R, W, S, M, A> conclude(Fn&& z) {
-    auto c = Decide<M>::contravariant::contramap([](LazyTriple<A, S, W> t) { return std::get<0>(t).force(); },
-                                                 Conclude<M>::template conclude<A>(std::forward<Fn>(z)));
-    return {[c](R, Lazy<S>) { return c; }};
-  }
-};
+struct Conclude<TyCon<RWST, R, W, S, M>>
+    : detail::ConcludeBy<TyCon<RWST, R, W, S, M>, detail::cv::RWSUnit<detail::ConcludeOp, R, W, S, M>> {};
 template <class R, class W, class S, class M>
   requires IsConclude<M>
-struct Conclude<TyCon<strict::RWST, R, W, S, M>> {
-  using decide = Decide<TyCon<strict::RWST, R, W, S, M>>;
-  template <class A, class Fn>
-  static strict::RWST<R, W, S, M, A> conclude(Fn&& z) {
-    auto c = detail::concludeFirst<M, std::tuple<A, S, W>, A>(std::forward<Fn>(z));
-    return {[c](R, S) { return c; }};
-  }
-};
+struct Conclude<TyCon<strict::RWST, R, W, S, M>>
+    : detail::ConcludeBy<TyCon<strict::RWST, R, W, S, M>, detail::cv::StrictRWSUnit<detail::ConcludeOp, R, W, S, M>> {};
 // The inner consumer that accepts everything; z is not used.
 template <class M>
   requires contravariant::IsDivisible<M> && IsDivise<M>

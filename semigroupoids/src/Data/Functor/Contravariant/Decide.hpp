@@ -119,14 +119,24 @@ struct Decide<generics::TyV1> {
 };
 
 namespace detail {
-template <class Tag, class M>
-struct DelegateDecide {
-  using contravariant = Contravariant<Tag>;
-  template <class Fn, class WB, class WC>
-  static App<Tag, InputOf<Fn>> decide(Fn&& h, const WB& x, const WC& y) {
-    return App<Tag, InputOf<Fn>>{Decide<M>::decide(std::forward<Fn>(h), strata::detail::onlyField(x), strata::detail::onlyField(y))};
+template <class G>
+struct DecideOp {
+  using Carry = cv::Route;
+  template <class Fn, class B, class C>
+  static auto combine(Fn&& h, const B& b, const C& c) {
+    return Decide<G>::decide(std::forward<Fn>(h), b, c);
   }
 };
+template <class Tag, class Shape>
+struct DecideBy {
+  using contravariant = Contravariant<Tag>;
+  template <class Fn, class X, class Y>
+  static auto decide(Fn&& h, const X& x, const Y& y) {
+    return Shape::combine(std::forward<Fn>(h), x, y);
+  }
+};
+template <class Tag, class M>
+using DelegateDecide = DecideBy<Tag, cv::DelegateShape<DecideOp, Tag, M>>;
 }  // namespace detail
 template <class F>
   requires IsDecide<F>
@@ -158,14 +168,8 @@ struct Decide<generics::TyM1<K, Meta, X>> {
 // between constructors.
 template <class F, class G>
   requires IsDecide<F> && IsDecide<G>
-struct Decide<TyCon<functor::Product, F, G>> {
-  using contravariant = Contravariant<TyCon<functor::Product, F, G>>;
-  template <class Fn, class B, class C>
-  static functor::Product<F, G, InputOf<Fn>> decide(Fn&& h, const functor::Product<F, G, B>& x,
-                                                    const functor::Product<F, G, C>& y) {
-    return {Decide<F>::decide(h, x.fst, y.fst), Decide<G>::decide(h, x.snd, y.snd)};
-  }
-};
+struct Decide<TyCon<functor::Product, F, G>>
+    : detail::DecideBy<TyCon<functor::Product, F, G>, detail::cv::ProductShape<detail::DecideOp, F, G>> {};
 template <class X, class Y>
   requires IsDecide<X> && IsDecide<Y>
 struct Decide<generics::TyProduct<X, Y>> {
@@ -179,175 +183,58 @@ struct Decide<generics::TyProduct<X, Y>> {
 };
 template <class F, class G>
   requires IsApply<F> && IsDecide<G>
-struct Decide<TyCon<Compose, F, G>> {
-  using contravariant = Contravariant<TyCon<Compose, F, G>>;
-  template <class Fn, class B, class C>
-  static Compose<F, G, InputOf<Fn>> decide(Fn&& h, const Compose<F, G, B>& x, const Compose<F, G, C>& y) {
-    return Compose<F, G, InputOf<Fn>>(detail::liftInnerF2<F>(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](const App<G, B>& b, const App<G, C>& c) { return Decide<G>::decide(h, b, c); },
-        x.getCompose, y.getCompose));
-  }
-};
+struct Decide<TyCon<Compose, F, G>>
+    : detail::DecideBy<TyCon<Compose, F, G>, detail::cv::ComposeShape<detail::DecideOp, detail::LiftF2, F, G>> {};
 template <class F, class I>
   requires IsApply<F> && IsDecide<I>
 struct Decide<generics::TyComp1<F, I>> {
   using contravariant = Contravariant<generics::TyComp1<F, I>>;
   template <class Fn, class CB, class CC>
   static auto decide(Fn&& h, const CB& x, const CC& y) {
-    using IB = ArgOf<decltype(x.unComp1)>;
-    using IC = ArgOf<decltype(y.unComp1)>;
-    auto r = detail::liftInnerF2<F>(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](const IB& b, const IC& c) { return Decide<I>::decide(h, b, c); },
-        x.unComp1, y.unComp1);
+    auto r = detail::cv::liftInnerWith<detail::LiftF2<F>, detail::DecideOp<I>>(std::decay_t<Fn>(h), x.unComp1, y.unComp1);
     return generics::Comp1<decltype(r)>{r};
   }
 };
 
-// --- Transformer carriers ---------------------------------------------------------------
-
-namespace detail {
-// The pair routed by h on its first part; the rest goes with the chosen side.
-template <class B, class C, class Fn, class A, class S>
-Either<std::pair<B, S>, std::pair<C, S>> routeStrict(const Fn& h, const std::pair<A, S>& p) {
-  auto e = std::invoke(h, p.first);
-  using E = Either<std::pair<B, S>, std::pair<C, S>>;
-  return e.isLeft() ? E(Left(std::pair<B, S>(e.left(), p.second))) : E(Right(std::pair<C, S>(e.right(), p.second)));
-}
-template <class B, class C, class Fn, class A, class S, class W>
-Either<LazyTriple<B, S, W>, LazyTriple<C, S, W>> routeLazy3(const Fn& h, const LazyTriple<A, S, W>& t) {
-  auto e = std::invoke(h, std::get<0>(t).force());
-  using E = Either<LazyTriple<B, S, W>, LazyTriple<C, S, W>>;
-  return e.isLeft() ? E(Left(LazyTriple<B, S, W>(Lazy<B>::ready(e.left()), std::get<1>(t), std::get<2>(t))))
-                    : E(Right(LazyTriple<C, S, W>(Lazy<C>::ready(e.right()), std::get<1>(t), std::get<2>(t))));
-}
-template <class B, class C, class Fn, class A, class S, class W>
-Either<std::tuple<B, S, W>, std::tuple<C, S, W>> routeStrict3(const Fn& h, const std::tuple<A, S, W>& t) {
-  auto e = std::invoke(h, std::get<0>(t));
-  using E = Either<std::tuple<B, S, W>, std::tuple<C, S, W>>;
-  return e.isLeft() ? E(Left(std::tuple<B, S, W>(e.left(), std::get<1>(t), std::get<2>(t))))
-                    : E(Right(std::tuple<C, S, W>(e.right(), std::get<1>(t), std::get<2>(t))));
-}
-}  // namespace detail
+// --- Transformer carriers: contravariant's routings, over Decide ------------------------
 
 template <class R, class M>
   requires IsDecide<M>
-struct Decide<TyCon<ReaderT, R, M>> {
-  using contravariant = Contravariant<TyCon<ReaderT, R, M>>;
-  template <class Fn, class B, class C>
-  static ReaderT<R, M, InputOf<Fn>> decide(Fn&& h, const ReaderT<R, M, B>& x, const ReaderT<R, M, C>& y) {
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](R e) { return Decide<M>::decide(h, x.runReaderT(e), y.runReaderT(e)); }};
-  }
-};
+struct Decide<TyCon<ReaderT, R, M>>
+    : detail::DecideBy<TyCon<ReaderT, R, M>, detail::cv::ReaderShape<detail::DecideOp, R, M>> {};
 template <class S, class M>
   requires IsDecide<M>
-struct Decide<TyCon<StateT, S, M>> {
-  using contravariant = Contravariant<TyCon<StateT, S, M>>;
-  template <class Fn, class B, class C>
-  static StateT<S, M, InputOf<Fn>> decide(Fn&& h, const StateT<S, M, B>& x, const StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](Lazy<S> st) {
-      return Decide<M>::decide([h](LazyPair<A, S> p) { return ::strata::contravariant::detail::routeLazy<B, C>(h, p); },
-                               x.runStateT(st), y.runStateT(st));
-    }};
-  }
-};
+struct Decide<TyCon<StateT, S, M>>
+    : detail::DecideBy<TyCon<StateT, S, M>, detail::cv::StateShape<detail::DecideOp, S, M>> {};
 template <class S, class M>
   requires IsDecide<M>
-struct Decide<TyCon<strict::StateT, S, M>> {
-  using contravariant = Contravariant<TyCon<strict::StateT, S, M>>;
-  template <class Fn, class B, class C>
-  static strict::StateT<S, M, InputOf<Fn>> decide(Fn&& h, const strict::StateT<S, M, B>& x, const strict::StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](S st) {
-      return Decide<M>::decide([h](std::pair<A, S> p) { return detail::routeStrict<B, C>(h, p); }, x.runStateT(st), y.runStateT(st));
-    }};
-  }
-};
+struct Decide<TyCon<strict::StateT, S, M>>
+    : detail::DecideBy<TyCon<strict::StateT, S, M>, detail::cv::StrictStateShape<detail::DecideOp, S, M>> {};
 template <class W, class M>
   requires IsDecide<M>
-struct Decide<TyCon<WriterT, W, M>> {
-  using contravariant = Contravariant<TyCon<WriterT, W, M>>;
-  template <class Fn, class B, class C>
-  static WriterT<W, M, InputOf<Fn>> decide(Fn&& h, const WriterT<W, M, B>& x, const WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Decide<M>::decide(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](LazyPair<A, W> p) { return ::strata::contravariant::detail::routeLazy<B, C>(h, p); },
-        x.runWriterT, y.runWriterT)};
-  }
-};
+struct Decide<TyCon<WriterT, W, M>>
+    : detail::DecideBy<TyCon<WriterT, W, M>, detail::cv::WriterShape<detail::DecideOp, W, M>> {};
 template <class W, class M>
   requires IsDecide<M>
-struct Decide<TyCon<strict::WriterT, W, M>> {
-  using contravariant = Contravariant<TyCon<strict::WriterT, W, M>>;
-  template <class Fn, class B, class C>
-  static strict::WriterT<W, M, InputOf<Fn>> decide(Fn&& h, const strict::WriterT<W, M, B>& x, const strict::WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Decide<M>::decide([h = std::decay_t<Fn>(std::forward<Fn>(h))](std::pair<A, W> p) { return detail::routeStrict<B, C>(h, p); },
-                              x.runWriterT, y.runWriterT)};
-  }
-};
+struct Decide<TyCon<strict::WriterT, W, M>>
+    : detail::DecideBy<TyCon<strict::WriterT, W, M>, detail::cv::StrictWriterShape<detail::DecideOp, W, M>> {};
 template <class R, class W, class S, class M>
   requires IsDecide<M>
-struct Decide<TyCon<RWST, R, W, S, M>> {
-  using contravariant = Contravariant<TyCon<RWST, R, W, S, M>>;
-  template <class Fn, class B, class C>
-  static RWST<R, W, S, M, InputOf<Fn>> decide(Fn&& h, const RWST<R, W, S, M, B>& x, const RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](R e, Lazy<S> st) {
-      return Decide<M>::decide([h](LazyTriple<A, S, W> t) { return detail::routeLazy3<B, C>(h, t); }, x.runRWST(e, st),
-                               y.runRWST(e, st));
-    }};
-  }
-};
+struct Decide<TyCon<RWST, R, W, S, M>>
+    : detail::DecideBy<TyCon<RWST, R, W, S, M>, detail::cv::RWSShape<detail::DecideOp, R, W, S, M>> {};
 template <class R, class W, class S, class M>
   requires IsDecide<M>
-struct Decide<TyCon<strict::RWST, R, W, S, M>> {
-  using contravariant = Contravariant<TyCon<strict::RWST, R, W, S, M>>;
-  template <class Fn, class B, class C>
-  static strict::RWST<R, W, S, M, InputOf<Fn>> decide(Fn&& h, const strict::RWST<R, W, S, M, B>& x,
-                                                      const strict::RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](R e, S st) {
-      return Decide<M>::decide([h](std::tuple<A, S, W> t) { return detail::routeStrict3<B, C>(h, t); }, x.runRWST(e, st),
-                               y.runRWST(e, st));
-    }};
-  }
-};
+struct Decide<TyCon<strict::RWST, R, W, S, M>>
+    : detail::DecideBy<TyCon<strict::RWST, R, W, S, M>, detail::cv::StrictRWSShape<detail::DecideOp, R, W, S, M>> {};
 
 // Both sides through M's divise: the side not chosen receives Nothing (or a
 // shorter list), and h is applied at most once per value.
 template <class M>
   requires IsDivise<M>
-struct Decide<TyCon<MaybeT, M>> {
-  using contravariant = Contravariant<TyCon<MaybeT, M>>;
-  template <class Fn, class B, class C>
-  static MaybeT<M, InputOf<Fn>> decide(Fn&& h, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
-    using A = InputOf<Fn>;
-    using P = std::pair<Maybe<B>, Maybe<C>>;
-    return {Divise<M>::divise(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](Maybe<A> o) {
-          if (!o) return P();
-          auto e = std::invoke(h, *o);
-          return e.isLeft() ? P(Maybe<B>(e.left()), Maybe<C>()) : P(Maybe<B>(), Maybe<C>(e.right()));
-        },
-        x.runMaybeT, y.runMaybeT)};
-  }
-};
+struct Decide<TyCon<MaybeT, M>>
+    : detail::DecideBy<TyCon<MaybeT, M>, detail::cv::MaybeRouteShape<detail::DiviseOp, M>> {};
 template <class M>
   requires IsDivise<M>
-struct Decide<TyCon<ListT, M>> {
-  using contravariant = Contravariant<TyCon<ListT, M>>;
-  template <class Fn, class B, class C>
-  static ListT<M, InputOf<Fn>> decide(Fn&& h, const ListT<M, B>& x, const ListT<M, C>& y) {
-    using A = InputOf<Fn>;
-    using E = Either<B, C>;
-    return {Divise<M>::divise(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](List<A> l) {
-          List<E> t = list::map([h](const A& a) { return E(std::invoke(h, a)); }, l);
-          return std::pair<List<B>, List<C>>(strata::lefts(t), strata::rights(t));
-        },
-        x.runListT, y.runListT)};
-  }
-};
+struct Decide<TyCon<ListT, M>> : detail::DecideBy<TyCon<ListT, M>, detail::cv::ListRouteShape<detail::DiviseOp, M>> {};
 
 }  // namespace strata::semigroupoids

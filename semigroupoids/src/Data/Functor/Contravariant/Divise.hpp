@@ -184,16 +184,37 @@ struct Divise<generics::TyV1> {
 };
 
 // --- Wrappers: the inner divise on the wrapped consumers, in order ---------------------
+//
+// The carriers' splits are contravariant's shapes, here over Divise.
 
 namespace detail {
-template <class Tag, class M>
-struct DelegateDivise {
-  using contravariant = Contravariant<Tag>;
-  template <class Fn, class WB, class WC>
-  static App<Tag, InputOf<Fn>> divise(Fn&& h, const WB& x, const WC& y) {
-    return App<Tag, InputOf<Fn>>{Divise<M>::divise(std::forward<Fn>(h), strata::detail::onlyField(x), strata::detail::onlyField(y))};
+namespace cv = ::strata::contravariant::detail;
+template <class G>
+struct DiviseOp {
+  using Carry = cv::Fanout;
+  template <class Fn, class B, class C>
+  static auto combine(Fn&& h, const B& b, const C& c) {
+    return Divise<G>::divise(std::forward<Fn>(h), b, c);
   }
 };
+// Compositions need only the outer Apply.
+template <class F>
+struct LiftF2 {
+  template <class Fn, class X, class Y>
+  static auto lift2(Fn&& f, const X& x, const Y& y) {
+    return Apply<F>::liftF2(std::forward<Fn>(f), x, y);
+  }
+};
+template <class Tag, class Shape>
+struct DiviseBy {
+  using contravariant = Contravariant<Tag>;
+  template <class Fn, class X, class Y>
+  static auto divise(Fn&& h, const X& x, const Y& y) {
+    return Shape::combine(std::forward<Fn>(h), x, y);
+  }
+};
+template <class Tag, class M>
+using DelegateDivise = DiviseBy<Tag, cv::DelegateShape<DiviseOp, Tag, M>>;
 }  // namespace detail
 template <class F>
   requires IsDivise<F>
@@ -223,17 +244,10 @@ struct Divise<generics::TyM1<K, Meta, X>> {
 
 // --- Products and compositions ---------------------------------------------------------
 
-// The same h serves both halves.
 template <class F, class G>
   requires IsDivise<F> && IsDivise<G>
-struct Divise<TyCon<functor::Product, F, G>> {
-  using contravariant = Contravariant<TyCon<functor::Product, F, G>>;
-  template <class Fn, class B, class C>
-  static functor::Product<F, G, InputOf<Fn>> divise(Fn&& h, const functor::Product<F, G, B>& x,
-                                                    const functor::Product<F, G, C>& y) {
-    return {Divise<F>::divise(h, x.fst, y.fst), Divise<G>::divise(h, x.snd, y.snd)};
-  }
-};
+struct Divise<TyCon<functor::Product, F, G>>
+    : detail::DiviseBy<TyCon<functor::Product, F, G>, detail::cv::ProductShape<detail::DiviseOp, F, G>> {};
 template <class X, class Y>
   requires IsDivise<X> && IsDivise<Y>
 struct Divise<generics::TyProduct<X, Y>> {
@@ -245,35 +259,17 @@ struct Divise<generics::TyProduct<X, Y>> {
     return generics::Product<decltype(l), decltype(r)>{l, r};
   }
 };
-namespace detail {
-// Pairs of inner consumers from the outer structures, met by the outer liftF2.
-template <class F, class Combine, class FGB, class FGC>
-auto liftInnerF2(Combine combine, const FGB& x, const FGC& y) {
-  return Apply<F>::liftF2(std::move(combine), x, y);
-}
-}  // namespace detail
 template <class F, class G>
   requires IsApply<F> && IsDivise<G>
-struct Divise<TyCon<Compose, F, G>> {
-  using contravariant = Contravariant<TyCon<Compose, F, G>>;
-  template <class Fn, class B, class C>
-  static Compose<F, G, InputOf<Fn>> divise(Fn&& h, const Compose<F, G, B>& x, const Compose<F, G, C>& y) {
-    return Compose<F, G, InputOf<Fn>>(detail::liftInnerF2<F>(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](const App<G, B>& b, const App<G, C>& c) { return Divise<G>::divise(h, b, c); },
-        x.getCompose, y.getCompose));
-  }
-};
+struct Divise<TyCon<Compose, F, G>>
+    : detail::DiviseBy<TyCon<Compose, F, G>, detail::cv::ComposeShape<detail::DiviseOp, detail::LiftF2, F, G>> {};
 template <class F, class I>
   requires IsApply<F> && IsDivise<I>
 struct Divise<generics::TyComp1<F, I>> {
   using contravariant = Contravariant<generics::TyComp1<F, I>>;
   template <class Fn, class CB, class CC>
   static auto divise(Fn&& h, const CB& x, const CC& y) {
-    using IB = ArgOf<decltype(x.unComp1)>;
-    using IC = ArgOf<decltype(y.unComp1)>;
-    auto r = detail::liftInnerF2<F>(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](const IB& b, const IC& c) { return Divise<I>::divise(h, b, c); },
-        x.unComp1, y.unComp1);
+    auto r = detail::cv::liftInnerWith<detail::LiftF2<F>, detail::DiviseOp<I>>(std::decay_t<Fn>(h), x.unComp1, y.unComp1);
     return generics::Comp1<decltype(r)>{r};
   }
 };
@@ -282,144 +278,49 @@ struct Divise<generics::TyComp1<F, I>> {
 
 template <class R, class M>
   requires IsDivise<M>
-struct Divise<TyCon<ReaderT, R, M>> {
-  using contravariant = Contravariant<TyCon<ReaderT, R, M>>;
-  template <class Fn, class B, class C>
-  static ReaderT<R, M, InputOf<Fn>> divise(Fn&& h, const ReaderT<R, M, B>& x, const ReaderT<R, M, C>& y) {
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](R e) { return Divise<M>::divise(h, x.runReaderT(e), y.runReaderT(e)); }};
-  }
-};
+struct Divise<TyCon<ReaderT, R, M>>
+    : detail::DiviseBy<TyCon<ReaderT, R, M>, detail::cv::ReaderShape<detail::DiviseOp, R, M>> {};
 template <class S, class M>
   requires IsDivise<M>
-struct Divise<TyCon<StateT, S, M>> {
-  using contravariant = Contravariant<TyCon<StateT, S, M>>;
-  template <class Fn, class B, class C>
-  static StateT<S, M, InputOf<Fn>> divise(Fn&& h, const StateT<S, M, B>& x, const StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](Lazy<S> st) {
-      return Divise<M>::divise([h](LazyPair<A, S> p) { return lazyFanout(h, p); }, x.runStateT(st), y.runStateT(st));
-    }};
-  }
-};
+struct Divise<TyCon<StateT, S, M>>
+    : detail::DiviseBy<TyCon<StateT, S, M>, detail::cv::StateShape<detail::DiviseOp, S, M>> {};
 template <class S, class M>
   requires IsDivise<M>
-struct Divise<TyCon<strict::StateT, S, M>> {
-  using contravariant = Contravariant<TyCon<strict::StateT, S, M>>;
-  template <class Fn, class B, class C>
-  static strict::StateT<S, M, InputOf<Fn>> divise(Fn&& h, const strict::StateT<S, M, B>& x, const strict::StateT<S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](S st) {
-      return Divise<M>::divise([h](std::pair<A, S> p) { return strictFanout(h, p); }, x.runStateT(st), y.runStateT(st));
-    }};
-  }
-};
+struct Divise<TyCon<strict::StateT, S, M>>
+    : detail::DiviseBy<TyCon<strict::StateT, S, M>, detail::cv::StrictStateShape<detail::DiviseOp, S, M>> {};
 template <class W, class M>
   requires IsDivise<M>
-struct Divise<TyCon<WriterT, W, M>> {
-  using contravariant = Contravariant<TyCon<WriterT, W, M>>;
-  template <class Fn, class B, class C>
-  static WriterT<W, M, InputOf<Fn>> divise(Fn&& h, const WriterT<W, M, B>& x, const WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divise<M>::divise([h = std::decay_t<Fn>(std::forward<Fn>(h))](LazyPair<A, W> p) { return lazyFanout(h, p); },
-                              x.runWriterT, y.runWriterT)};
-  }
-};
+struct Divise<TyCon<WriterT, W, M>>
+    : detail::DiviseBy<TyCon<WriterT, W, M>, detail::cv::WriterShape<detail::DiviseOp, W, M>> {};
 template <class W, class M>
   requires IsDivise<M>
-struct Divise<TyCon<strict::WriterT, W, M>> {
-  using contravariant = Contravariant<TyCon<strict::WriterT, W, M>>;
-  template <class Fn, class B, class C>
-  static strict::WriterT<W, M, InputOf<Fn>> divise(Fn&& h, const strict::WriterT<W, M, B>& x, const strict::WriterT<W, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divise<M>::divise([h = std::decay_t<Fn>(std::forward<Fn>(h))](std::pair<A, W> p) { return strictFanout(h, p); },
-                              x.runWriterT, y.runWriterT)};
-  }
-};
+struct Divise<TyCon<strict::WriterT, W, M>>
+    : detail::DiviseBy<TyCon<strict::WriterT, W, M>, detail::cv::StrictWriterShape<detail::DiviseOp, W, M>> {};
 template <class R, class W, class S, class M>
   requires IsDivise<M>
-struct Divise<TyCon<RWST, R, W, S, M>> {
-  using contravariant = Contravariant<TyCon<RWST, R, W, S, M>>;
-  template <class Fn, class B, class C>
-  static RWST<R, W, S, M, InputOf<Fn>> divise(Fn&& h, const RWST<R, W, S, M, B>& x, const RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](R e, Lazy<S> st) {
-      return Divise<M>::divise([h](LazyTriple<A, S, W> t) { return ::strata::contravariant::detail::lazyFanout3(h, t); }, x.runRWST(e, st),
-                               y.runRWST(e, st));
-    }};
-  }
-};
+struct Divise<TyCon<RWST, R, W, S, M>>
+    : detail::DiviseBy<TyCon<RWST, R, W, S, M>, detail::cv::RWSShape<detail::DiviseOp, R, W, S, M>> {};
 template <class R, class W, class S, class M>
   requires IsDivise<M>
-struct Divise<TyCon<strict::RWST, R, W, S, M>> {
-  using contravariant = Contravariant<TyCon<strict::RWST, R, W, S, M>>;
-  template <class Fn, class B, class C>
-  static strict::RWST<R, W, S, M, InputOf<Fn>> divise(Fn&& h, const strict::RWST<R, W, S, M, B>& x,
-                                                      const strict::RWST<R, W, S, M, C>& y) {
-    using A = InputOf<Fn>;
-    return {[h = std::decay_t<Fn>(std::forward<Fn>(h)), x, y](R e, S st) {
-      return Divise<M>::divise([h](std::tuple<A, S, W> t) { return ::strata::contravariant::detail::strictFanout3(h, t); }, x.runRWST(e, st),
-                               y.runRWST(e, st));
-    }};
-  }
-};
+struct Divise<TyCon<strict::RWST, R, W, S, M>>
+    : detail::DiviseBy<TyCon<strict::RWST, R, W, S, M>, detail::cv::StrictRWSShape<detail::DiviseOp, R, W, S, M>> {};
 
 // Optional, either and list inputs: h is applied once per value, shared by
 // both sides; an input without a value reaches both sides as it is.
 template <class M>
   requires IsDivise<M>
-struct Divise<TyCon<MaybeT, M>> {
-  using contravariant = Contravariant<TyCon<MaybeT, M>>;
-  template <class Fn, class B, class C>
-  static MaybeT<M, InputOf<Fn>> divise(Fn&& h, const MaybeT<M, B>& x, const MaybeT<M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divise<M>::divise(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](Maybe<A> o) {
-          if (!o) return std::pair<Maybe<B>, Maybe<C>>();
-          auto [b, c] = std::invoke(h, *o);
-          return std::pair<Maybe<B>, Maybe<C>>(std::move(b), std::move(c));
-        },
-        x.runMaybeT, y.runMaybeT)};
-  }
-};
-namespace detail {
-template <class Tag, class E, class M>
-struct EitherCarrierDivise {
-  using contravariant = Contravariant<Tag>;
-  template <class Fn, class XB, class XC>
-  static App<Tag, InputOf<Fn>> divise(Fn&& h, const XB& x, const XC& y) {
-    using A = InputOf<Fn>;
-    using P = std::pair<Either<E, ArgOf<XB>>, Either<E, ArgOf<XC>>>;
-    return App<Tag, A>{Divise<M>::divise(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](Either<E, A> v) {
-          if (v.isLeft()) return P(Left(v.left()), Left(v.left()));
-          auto [b, c] = std::invoke(h, v.right());
-          return P(Right(std::move(b)), Right(std::move(c)));
-        },
-        strata::detail::onlyField(x), strata::detail::onlyField(y))};
-  }
-};
-}  // namespace detail
+struct Divise<TyCon<MaybeT, M>>
+    : detail::DiviseBy<TyCon<MaybeT, M>, detail::cv::MaybeSplitShape<detail::DiviseOp, M>> {};
 template <class E, class M>
   requires IsDivise<M>
-struct Divise<TyCon<ExceptT, E, M>> : detail::EitherCarrierDivise<TyCon<ExceptT, E, M>, E, M> {};
+struct Divise<TyCon<ExceptT, E, M>>
+    : detail::DiviseBy<TyCon<ExceptT, E, M>, detail::cv::EitherSplitShape<detail::DiviseOp, TyCon<ExceptT, E, M>, E, M>> {};
 template <class E, class M>
   requires IsDivise<M>
-struct Divise<TyCon<ErrorT, E, M>> : detail::EitherCarrierDivise<TyCon<ErrorT, E, M>, E, M> {};
+struct Divise<TyCon<ErrorT, E, M>>
+    : detail::DiviseBy<TyCon<ErrorT, E, M>, detail::cv::EitherSplitShape<detail::DiviseOp, TyCon<ErrorT, E, M>, E, M>> {};
 template <class M>
   requires IsDivise<M>
-struct Divise<TyCon<ListT, M>> {
-  using contravariant = Contravariant<TyCon<ListT, M>>;
-  template <class Fn, class B, class C>
-  static ListT<M, InputOf<Fn>> divise(Fn&& h, const ListT<M, B>& x, const ListT<M, C>& y) {
-    using A = InputOf<Fn>;
-    return {Divise<M>::divise(
-        [h = std::decay_t<Fn>(std::forward<Fn>(h))](List<A> l) {
-          List<std::pair<B, C>> n = list::map([h](const A& a) { return std::pair<B, C>(std::invoke(h, a)); }, l);
-          return std::pair<List<B>, List<C>>(list::map([](const std::pair<B, C>& p) { return p.first; }, n),
-                                             list::map([](const std::pair<B, C>& p) { return p.second; }, n));
-        },
-        x.runListT, y.runListT)};
-  }
-};
+struct Divise<TyCon<ListT, M>> : detail::DiviseBy<TyCon<ListT, M>, detail::cv::ListSplitShape<detail::DiviseOp, M>> {};
 
 }  // namespace strata::semigroupoids
