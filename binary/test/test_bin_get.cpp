@@ -2,7 +2,9 @@
 // the public runners with offsets, and the primitive readers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
+#include <type_traits>
 
 #include "test_bin_support.hpp"
 
@@ -357,7 +359,12 @@ Get<std::vector<Word64>> add(Get<std::vector<Word64>> acc, Get<Word64> g) {
 }
 template <class T>
 Get<Word64> w(Get<T> g) {
-  return fmapG([](T x) { return Word64(x); }, g);
+  // A double is kept by its bits: converting an arbitrary one to an integer
+  // is undefined.
+  return fmapG([](T x) {
+    if constexpr (std::is_floating_point_v<T>) return std::bit_cast<Word64>(x);
+    else return Word64(x);
+  }, g);
 }
 
 Get<std::vector<Word64>> program() {
