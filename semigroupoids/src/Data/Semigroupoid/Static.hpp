@@ -1,7 +1,7 @@
 // Static arrows: Static<F, A, B> is a container F of functions from A to B.
 // They compose as arrows (Semigroupoid, Category, Arrow, ArrowChoice,
 // ArrowZero, ArrowPlus) and, at a fixed A, act as a container of results
-// (Functor, Apply, Applicative, Extend, Comonad). Every two-operand operation
+// (Functor, Apply, Applicative, Alt, Plus, Extend, Comonad). Every two-operand operation
 // maps a plain-function combinator over the left container and combines with
 // the right one by F's <.> (or <*>): F's effects come in operand order.
 //
@@ -10,6 +10,7 @@
 //   auto r = sg::o(inc, dbl).runStatic;                 // Just (x -> 2x + 1)
 #pragma once
 
+#include "Data/Functor/Plus.hpp"
 #include "Data/Semigroupoid.hpp"
 
 namespace strata::semigroupoids {
@@ -97,6 +98,40 @@ struct Apply<TyCon<Static, F, A>> : ApplyDefaults<Apply<TyCon<Static, F, A>>, Ty
         },
         s.runStatic);
     return Static<F, A, B>(Apply<F>::apply(k, t.runStatic));
+  }
+};
+
+// Choice is F's, on the containers unchanged. some and many are the
+// interface's defaults, through Static's Applicative; they re-enter
+// through F's deferred values, so they need a deferrable F.
+template <class F, class A>
+  requires IsDeferrable<F>
+struct Defer<TyCon<Static, F, A>> {
+  using deferrable = void;
+  template <class Fn>
+  static auto make(Fn f) {
+    using R = std::invoke_result_t<Fn&>;
+    return R(Defer<F>::make([f] { return f().runStatic; }));
+  }
+};
+template <class F, class A>
+  requires IsAlt<F>
+struct Alt<TyCon<Static, F, A>> : AltDefaults<Alt<TyCon<Static, F, A>>, TyCon<Static, F, A>> {
+  template <class B>
+  static Static<F, A, B> alt(const Static<F, A, B>& s, const Static<F, A, B>& t) {
+    return Static<F, A, B>(Alt<F>::alt(s.runStatic, t.runStatic));
+  }
+  template <class B>
+  static Static<F, A, B> altLazy(const Static<F, A, B>& s, const Lazy<Static<F, A, B>>& t) {
+    return Static<F, A, B>(Alt<F>::altLazy(s.runStatic, lazy([t] { return t.force().runStatic; })));
+  }
+};
+template <class F, class A>
+  requires IsPlus<F>
+struct Plus<TyCon<Static, F, A>> : PlusDefaults<TyCon<Static, F, A>> {
+  template <class B>
+  static Static<F, A, B> zero() {
+    return Static<F, A, B>(Plus<F>::template zero<Function<B(A)>>());
   }
 };
 
