@@ -212,8 +212,13 @@ TEST(StaticArrows, ChoiceKeepsTheContainersOwn) {
   EXPECT_EQ(at(sg::Alt<T>::altLazy(plus, boom), 3), 4);
   EXPECT_THROW((void)sg::Alt<T>::altLazy(none, boom), std::logic_error);
 
-  // Repetition through the deferred values of lists: none of an empty
-  // container, and many's one result is the function giving no items.
+  // Repetition: none of an empty container, and many's one result is the
+  // function giving no items.
+  EXPECT_FALSE(sg::some(none).runStatic.has_value());
+  EXPECT_TRUE((*sg::many(none).runStatic)(3).null());
+  // An endless repetition is read only as far as it is used.
+  sg::Static<TyIdentity, Int, Int> once{Identity<IntFn>(inc)};
+  EXPECT_EQ(take(3, sg::some(once).runStatic.runIdentity(1)).toVector(), (std::vector<Int>{2, 2, 2}));
   using SL = sg::Static<TyCon<List>, Int, Int>;
   EXPECT_TRUE(sg::some(SL(List<IntFn>())).runStatic.null());
   auto m = sg::many(SL(List<IntFn>()));

@@ -101,19 +101,10 @@ struct Apply<TyCon<Static, F, A>> : ApplyDefaults<Apply<TyCon<Static, F, A>>, Ty
   }
 };
 
-// Choice is F's, on the containers unchanged. some and many are the
-// interface's defaults, through Static's Applicative; they re-enter
-// through F's deferred values, so they need a deferrable F.
-template <class F, class A>
-  requires IsDeferrable<F>
-struct Defer<TyCon<Static, F, A>> {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    return R(Defer<F>::make([f] { return f().runStatic; }));
-  }
-};
+// Choice is F's, on the containers unchanged. Repetition is F's own over
+// the functions, read back pointwise: the same values as the interface's
+// defaults through Static's Applicative, which could only run over an F
+// with deferred values.
 template <class F, class A>
   requires IsAlt<F>
 struct Alt<TyCon<Static, F, A>> : AltDefaults<Alt<TyCon<Static, F, A>>, TyCon<Static, F, A>> {
@@ -124,6 +115,26 @@ struct Alt<TyCon<Static, F, A>> : AltDefaults<Alt<TyCon<Static, F, A>>, TyCon<St
   template <class B>
   static Static<F, A, B> altLazy(const Static<F, A, B>& s, const Lazy<Static<F, A, B>>& t) {
     return Static<F, A, B>(Alt<F>::altLazy(s.runStatic, lazy([t] { return t.force().runStatic; })));
+  }
+  template <class Ap, class B>
+  static Static<F, A, List<B>> some(const Static<F, A, B>& v) {
+    return pointwise<B>(Alt<F>::template some<Applicative<F>>(v.runStatic));
+  }
+  template <class Ap, class B>
+  static Static<F, A, List<B>> many(const Static<F, A, B>& v) {
+    return pointwise<B>(Alt<F>::template many<Applicative<F>>(v.runStatic));
+  }
+
+ private:
+  // A list of functions as the function giving the list of their results,
+  // each computed when its cell is.
+  template <class B>
+  static Static<F, A, List<B>> pointwise(const App<F, List<Function<B(A)>>>& gss) {
+    return Static<F, A, List<B>>(Functor<F>::fmap(
+        [](const List<Function<B(A)>>& gs) {
+          return Function<List<B>(A)>([gs](A x) { return list::map([x](const Function<B(A)>& g) { return g(x); }, gs); });
+        },
+        gss));
   }
 };
 template <class F, class A>
