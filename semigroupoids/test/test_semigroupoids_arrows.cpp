@@ -8,6 +8,7 @@
 #include "Data/Semigroupoid/Ob.hpp"
 #include "Data/Semigroupoid/Static.hpp"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -197,6 +198,45 @@ TEST(StaticArrows, ArrowInterfaces) {
   EXPECT_EQ((*l.runStatic)(Either<Int, String>(Right(String("r")))).right(), "r");
   auto pl = ArrowChoice<M>::plus(g, h);
   EXPECT_EQ((*pl.runStatic)(Either<Int, Int>(Right(Int(3)))).right(), 6);
+}
+
+TEST(StaticArrows, ChoiceKeepsTheContainersOwn) {
+  using T = TyCon<sg::Static, TyMaybe, Int>;
+  SM plus(Just(inc)), twice(Just(dbl)), none((Maybe<IntFn>()));
+  EXPECT_FALSE((sg::Plus<T>::zero<Int>().runStatic.has_value()));
+  EXPECT_EQ(at(sg::alt(none, twice), 3), 6);
+  EXPECT_EQ(at(sg::alt(plus, twice), 3), 4);
+  EXPECT_FALSE(sg::alt(none, sg::zero<T, Int>()).runStatic.has_value());
+  // A right operand the choice passes over is never computed.
+  Lazy<SM> boom = lazy([]() -> SM { throw std::logic_error("forced"); });
+  EXPECT_EQ(at(sg::Alt<T>::altLazy(plus, boom), 3), 4);
+  EXPECT_THROW((void)sg::Alt<T>::altLazy(none, boom), std::logic_error);
+
+  // Repetition: none of an empty container, and many's one result is the
+  // function giving no items.
+  EXPECT_FALSE(sg::some(none).runStatic.has_value());
+  EXPECT_TRUE((*sg::many(none).runStatic)(3).null());
+  // An endless repetition is read only as far as it is used.
+  sg::Static<TyIdentity, Int, Int> once{Identity<IntFn>(inc)};
+  EXPECT_EQ(take(3, sg::some(once).runStatic.runIdentity(1)).toVector(), (std::vector<Int>{2, 2, 2}));
+  using SL = sg::Static<TyCon<List>, Int, Int>;
+  EXPECT_TRUE(sg::some(SL(List<IntFn>())).runStatic.null());
+  auto m = sg::many(SL(List<IntFn>()));
+  ASSERT_EQ(m.runStatic.toVector().size(), 1u);
+  EXPECT_TRUE(m.runStatic.head()(5).null());
+
+  // Over actions: the runs up to the first that raises, each function at x.
+  auto runs = std::make_shared<int>(0);
+  sg::Static<TyIO, Int, Int> step(IO<IntFn>([runs]() -> IntFn {
+    int k = ++*runs;
+    if (k > 3) throw std::runtime_error("done");
+    return IntFn([k](Int x) { return x * 10 + k; });
+  }));
+  EXPECT_EQ(runIO(sg::many(step).runStatic)(5).toVector(), (std::vector<Int>{51, 52, 53}));
+  *runs = 3;
+  EXPECT_THROW((void)runIO(sg::some(step).runStatic), std::runtime_error);
+  *runs = 2;
+  EXPECT_EQ(runIO(sg::some(step).runStatic)(1).toVector(), (std::vector<Int>{13}));
 }
 
 TEST(StaticArrows, ExtendAndExtract) {

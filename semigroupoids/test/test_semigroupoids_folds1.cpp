@@ -117,6 +117,7 @@ TEST(NonEmptyFolds, IntercalateAndTheWrappers) {
   EXPECT_EQ(Semigroup<A>::sconcat(NonEmpty<A>{A(Maybe<Int>()), A(Just(Int(5)))}).getAct, Maybe<Int>());
   EXPECT_EQ(Semigroup<A>::stimes(3, A(Just(Int(4)))).getAct, Just(Int(4)));
   using BA = sg::bifoldable::Act<TyMaybe, Int>;
+  using AM = sg::Alt_<TyMaybe, Int>;
   for (Int n : {Int(0), Int(-2)}) {
     try {
       (void)Semigroup<A>::stimes(n, A(Just(Int(1))));
@@ -126,7 +127,34 @@ TEST(NonEmptyFolds, IntercalateAndTheWrappers) {
     }
     EXPECT_THROW((void)Semigroup<BA>::stimes(n, BA(Just(Int(1)))), SomeException);
     EXPECT_THROW((void)Semigroup<sg::JoinWith<String>>::stimes(n, a), SomeException);
+    EXPECT_THROW((void)Semigroup<AM>::stimes(n, AM(Just(Int(1)))), SomeException);
   }
+}
+
+// The first element that holds a value, in the structure's order.
+TEST(NonEmptyFolds, ChoiceAmongTheElements) {
+  using MI = Maybe<Int>;
+  using NM = NonEmpty<MI>;
+  const MI no;
+  struct Case {
+    NM xs;
+    MI want;
+  };
+  const Case cases[] = {
+      {NM{Just(Int(7))}, Just(Int(7))},
+      {NM{no}, no},
+      {NM{no, Just(Int(2)), Just(Int(3))}, Just(Int(2))},
+      {NM{Just(Int(1)), no, Just(Int(3))}, Just(Int(1))},
+      {NM{no, no, no}, no},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sg::asum1(c.xs), c.want);
+  // Preorder 1 [2 [4], 3]: 4 comes before 3.
+  auto tree = Functor<TyCon<Tree>>::fmap([](Int a) { return a >= 3 ? Just(a) : MI(); }, sampleTree());
+  EXPECT_EQ(sg::asum1(tree), Just(Int(4)));
+
+  using W = sg::Alt_<TyMaybe, Int>;
+  EXPECT_EQ(Semigroup<W>::sconcat(NonEmpty<W>{W(no)}).getAlt_, no);
+  EXPECT_EQ(Semigroup<W>::sappend(W(no), W(Just(Int(5)))).getAlt_, Just(Int(5)));
 }
 
 // --- Large inputs: no recursion per element or per level ----------------------------

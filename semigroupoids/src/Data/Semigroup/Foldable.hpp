@@ -1,17 +1,21 @@
 // Free functions over non-empty folds: effects run over every element with
-// only an Apply, elements joined with a separator, and the generic forms of
-// the Foldable1 operations. No function needs a unit or an empty case.
+// only an Apply, a choice among the elements with only an Alt, elements
+// joined with a separator, and the generic forms of the Foldable1
+// operations. No function needs a unit or an empty case.
 //
 //   namespace sg = strata::semigroupoids;
 //   String s = sg::intercalateMap1(String(","), showInt, NonEmpty<Int>{1, 2, 3});   // "1,2,3"
 //   auto done = sg::traverse1_(logStep, xs);   // every step's effect, in order; Unit
+//   sg::asum1(NonEmpty<Maybe<Int>>{Nothing, Just(Int(2))});                   // Just 2
 //
 // Act<F, A> is a semigroup under F's .> (both effects, the right result);
-// JoinWith<A> (reducible's) joins as x j <> (j <> y j). stimes of both is
-// the platform's repetition and raises for a count below 1.
+// Alt_<F, A> is one under F's <!>, the left operand preferred; JoinWith<A>
+// (reducible's) joins as x j <> (j <> y j). stimes of all three is the
+// platform's repetition and raises for a count below 1.
 #pragma once
 
 #include "Data/Foldable1.hpp"
+#include "Data/Functor/Alt.hpp"
 #include "Data/Functor/Bind/Class.hpp"
 
 namespace strata::semigroupoids {
@@ -24,6 +28,12 @@ struct Act {
   explicit Act(App<F, A> x) : getAct(std::move(x)) {}
 };
 
+template <class F, class A>
+struct Alt_ {
+  App<F, A> getAlt_;
+  explicit Alt_(App<F, A> x) : getAlt_(std::move(x)) {}
+};
+
 }  // namespace strata::semigroupoids
 
 namespace strata {
@@ -34,6 +44,14 @@ struct Semigroup<semigroupoids::Act<F, A>>
     : SemigroupDefaults<Semigroup<semigroupoids::Act<F, A>>, semigroupoids::Act<F, A>> {
   static semigroupoids::Act<F, A> sappend(const semigroupoids::Act<F, A>& x, const semigroupoids::Act<F, A>& y) {
     return semigroupoids::Act<F, A>(semigroupoids::Apply<F>::applyRight(x.getAct, y.getAct));
+  }
+};
+template <class F, class A>
+  requires semigroupoids::IsAlt<F>
+struct Semigroup<semigroupoids::Alt_<F, A>>
+    : SemigroupDefaults<Semigroup<semigroupoids::Alt_<F, A>>, semigroupoids::Alt_<F, A>> {
+  static semigroupoids::Alt_<F, A> sappend(const semigroupoids::Alt_<F, A>& x, const semigroupoids::Alt_<F, A>& y) {
+    return semigroupoids::Alt_<F, A>(semigroupoids::Alt<F>::alt(x.getAlt_, y.getAlt_));
   }
 };
 template <class F>
@@ -90,6 +108,16 @@ template <class TFA>
   requires reducible::IsFoldable1<TagOf<TFA>>
 auto sequenceA1_(const TFA& xs) {
   return traverse1_([](const ArgOf<TFA>& e) { return e; }, xs);
+}
+
+// Every element combined with <!>, grouped as the structure's foldMap1
+// groups them.
+template <class TFA>
+  requires reducible::IsFoldable1<TagOf<TFA>>
+auto asum1(const TFA& xs) {
+  using FA = ArgOf<TFA>;
+  using W = Alt_<TagOf<FA>, ArgOf<FA>>;
+  return reducible::Foldable1<TagOf<TFA>>::foldMap1([](const FA& x) { return W(x); }, xs).getAlt_;
 }
 
 // The platform's foldMap with the monoid's own combination.

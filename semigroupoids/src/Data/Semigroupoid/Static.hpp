@@ -1,7 +1,7 @@
 // Static arrows: Static<F, A, B> is a container F of functions from A to B.
 // They compose as arrows (Semigroupoid, Category, Arrow, ArrowChoice,
 // ArrowZero, ArrowPlus) and, at a fixed A, act as a container of results
-// (Functor, Apply, Applicative, Extend, Comonad). Every two-operand operation
+// (Functor, Apply, Applicative, Alt, Plus, Extend, Comonad). Every two-operand operation
 // maps a plain-function combinator over the left container and combines with
 // the right one by F's <.> (or <*>): F's effects come in operand order.
 //
@@ -10,6 +10,7 @@
 //   auto r = sg::o(inc, dbl).runStatic;                 // Just (x -> 2x + 1)
 #pragma once
 
+#include "Data/Functor/Plus.hpp"
 #include "Data/Semigroupoid.hpp"
 
 namespace strata::semigroupoids {
@@ -97,6 +98,51 @@ struct Apply<TyCon<Static, F, A>> : ApplyDefaults<Apply<TyCon<Static, F, A>>, Ty
         },
         s.runStatic);
     return Static<F, A, B>(Apply<F>::apply(k, t.runStatic));
+  }
+};
+
+// Choice is F's, on the containers unchanged. Repetition is F's own over
+// the functions, read back pointwise: the same values as the interface's
+// defaults through Static's Applicative, which could only run over an F
+// with deferred values.
+template <class F, class A>
+  requires IsAlt<F>
+struct Alt<TyCon<Static, F, A>> : AltDefaults<Alt<TyCon<Static, F, A>>, TyCon<Static, F, A>> {
+  template <class B>
+  static Static<F, A, B> alt(const Static<F, A, B>& s, const Static<F, A, B>& t) {
+    return Static<F, A, B>(Alt<F>::alt(s.runStatic, t.runStatic));
+  }
+  template <class B>
+  static Static<F, A, B> altLazy(const Static<F, A, B>& s, const Lazy<Static<F, A, B>>& t) {
+    return Static<F, A, B>(Alt<F>::altLazy(s.runStatic, lazy([t] { return t.force().runStatic; })));
+  }
+  template <class Ap, class B>
+  static Static<F, A, List<B>> some(const Static<F, A, B>& v) {
+    return pointwise<B>(Alt<F>::template some<Applicative<F>>(v.runStatic));
+  }
+  template <class Ap, class B>
+  static Static<F, A, List<B>> many(const Static<F, A, B>& v) {
+    return pointwise<B>(Alt<F>::template many<Applicative<F>>(v.runStatic));
+  }
+
+ private:
+  // A list of functions as the function giving the list of their results,
+  // each computed when its cell is.
+  template <class B>
+  static Static<F, A, List<B>> pointwise(const App<F, List<Function<B(A)>>>& gss) {
+    return Static<F, A, List<B>>(Functor<F>::fmap(
+        [](const List<Function<B(A)>>& gs) {
+          return Function<List<B>(A)>([gs](A x) { return list::map([x](const Function<B(A)>& g) { return g(x); }, gs); });
+        },
+        gss));
+  }
+};
+template <class F, class A>
+  requires IsPlus<F>
+struct Plus<TyCon<Static, F, A>> : PlusDefaults<TyCon<Static, F, A>> {
+  template <class B>
+  static Static<F, A, B> zero() {
+    return Static<F, A, B>(Plus<F>::template zero<Function<B(A)>>());
   }
 };
 
