@@ -41,6 +41,12 @@ struct sg::Apply<TyCon<Log>> : sg::ApplyDefaults<sg::Apply<TyCon<Log>>, TyCon<Lo
 
 namespace logtest {
 
+// The tree the traversal tests walk: 1 [2 [4], 3].
+inline tree::Tree<Int> sampleTree() {
+  using tree::Tree;
+  return Tree<Int>(1, List<Tree<Int>>{Tree<Int>(2, List<Tree<Int>>{Tree<Int>(4)}), Tree<Int>(3)});
+}
+
 using Ints = std::vector<Int>;
 inline Ints marksOf(const List<Int>& l) { return l.toVector(); }
 

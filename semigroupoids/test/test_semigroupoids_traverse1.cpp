@@ -12,9 +12,6 @@ namespace {
 
 using NE = NonEmpty<Int>;
 using tree::Tree;
-Tree<Int> sampleTree() {  // 1 [2 [4], 3]
-  return Tree<Int>(1, List<Tree<Int>>{Tree<Int>(2, List<Tree<Int>>{Tree<Int>(4)}), Tree<Int>(3)});
-}
 
 TEST(Traversable1Laws, FixedTypes) {
   traversable1Laws(NE{1, 2, 3});
