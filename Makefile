@@ -21,7 +21,9 @@ export CCACHE_NOHASHDIR ?= 1
 # The sanitizer test build uses clang++-16: it compiles the template-heavy
 # test units in about half the time and memory g++ needs (docs/decisions.md,
 # "The cost of the test build"); the demo and the benchmarks build with g++.
-# Line tables only (-g1): sanitizer reports keep file and line. The build and
+# Line tables only (-g1): sanitizer reports keep file and line. The libraries
+# are optimised (-O1); the test units are not (-O0): each is compiled once and
+# runs for a second, and the optimiser was over half its compile time. The build and
 # the test run are timed; both figures are printed at the end, pass or fail.
 TEST_CXX ?= clang++-16
 TEST_CC  ?= clang-16
@@ -30,7 +32,8 @@ test: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev
 	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DCMAKE_C_COMPILER=$(TEST_CC) \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_TEST_OPTIMIZE=-O0 \
+	  -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON
 	@rm -f $(TIMING)
 	@tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

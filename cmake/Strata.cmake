@@ -20,6 +20,10 @@ function(strata_deliverable name)
 endfunction()
 
 # strata_tests(<target>): <target>_test from test/*.cpp beside the caller.
+# STRATA_TEST_OPTIMIZE, when set, replaces the optimisation level of the test
+# units only (the libraries keep the build's): a test unit is compiled once
+# and run for a second, so the optimiser's time is mostly lost on it.
+set(STRATA_TEST_OPTIMIZE "" CACHE STRING "optimisation option of the test units (e.g. -O0)")
 function(strata_tests target)
   if(NOT STRATA_TESTS OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test)
     return()
@@ -31,18 +35,13 @@ function(strata_tests target)
   if(NOT tests)
     return()
   endif()
-  # A described sum of more than 256 constructors is a variant whose library
-  # folds nest deeper than clang allows by default; a program describing one
-  # under clang passes the same option.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    set(wide ${tests})
-    list(FILTER wide INCLUDE REGEX "_wide[0-9]+\\.cpp$")
-    set_source_files_properties(${wide} PROPERTIES COMPILE_OPTIONS -fbracket-depth=1024)
-  endif()
   add_executable(${target}_test ${tests})
   target_include_directories(${target}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test
                              ${PROJECT_SOURCE_DIR}/platform/test/support)
   target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main)
+  if(STRATA_TEST_OPTIMIZE)
+    target_compile_options(${target}_test PRIVATE ${STRATA_TEST_OPTIMIZE})
+  endif()
   strata_add_gtest(${target}_test)
 endfunction()
 
