@@ -108,5 +108,17 @@ TEST(AltContainers, UnionsAndConcatenation) {
   EXPECT_EQ(seq::toList(sg::alt(seq::Seq<Int>(), s)), (List<Int>{1, 2, 3}));
 }
 
+// The wrappers of one inner value choose as the inner type, operands in order.
+TEST(AltCombinators, ChooseAsTheInnerType) {
+  using C = Compose<TyCon<List>, TyMaybe, Int>;
+  EXPECT_EQ(sg::alt(C(List<Maybe<Int>>{Maybe<Int>(1)}), C(List<Maybe<Int>>{Maybe<Int>()})).getCompose,
+            (List<Maybe<Int>>{Maybe<Int>(1), Maybe<Int>()}));
+  using R = Reverse<TyCon<List>, Int>;
+  EXPECT_EQ(sg::alt(R(List<Int>{1}), R(List<Int>{2, 3})).getReverse, (List<Int>{1, 2, 3}));
+  using B = Backwards<TyMaybe, Int>;
+  EXPECT_EQ(sg::alt(B(Maybe<Int>()), B(Maybe<Int>(2))).forwards, Maybe<Int>(2));
+  EXPECT_EQ(sg::alt(B(Maybe<Int>(1)), B(Maybe<Int>(2))).forwards, Maybe<Int>(1));
+}
+
 }  // namespace
 }  // namespace strata

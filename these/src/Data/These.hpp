@@ -535,29 +535,9 @@ struct strata::regroup::Regroup<strata::TyCon2<strata::these::These>> {
 // value at These's two arguments, which is the value requested exactly when
 // f's type constructor is These.
 template <class A, class B>
-struct strata::Data<strata::these::These<A, B>> : DataDefaults<Data<these::These<A, B>>, these::These<A, B>> {
+struct strata::Data<strata::these::These<A, B>>
+    : detail::DescribedData<Data<these::These<A, B>>, these::These<A, B>> {
   using T = these::These<A, B>;
-  static DataType dataTypeOf() {
-    static const DataType dt = detail::describedDataType<T>();
-    return dt;
-  }
-  static Constr toConstr(const T& x) { return indexConstr(dataTypeOf(), Int(x.index()) + 1); }
-  template <class K, class Z>
-  static auto gfoldl(K&& k, Z&& z, const T& x) {
-    return describe::visitCon(x, [&](auto ic) {
-      constexpr std::size_t I = decltype(ic)::value;
-      return detail::foldFields<T, I, 0>(k, z(detail::describedConstructor<T, I>()), describe::alternative<I>(x));
-    });
-  }
-  template <class K, class Z>
-  static auto gunfold(K&& k, Z&& z, const Constr& c) {
-    const Int i = constrIndex(c);
-    return describe::withCon<T>(i == 1 ? 0 : i == 2 ? 1 : 2, [&](auto ic) {
-      constexpr std::size_t I = decltype(ic)::value;
-      return detail::unfoldFields(k, z(detail::describedConstructor<T, I>()),
-                                  std::make_index_sequence<describe::fieldCount<T, I>>{});
-    });
-  }
   template <class F>
   static Maybe<T> dataCast2(F&& f) {
     if constexpr (requires { f.template operator()<A, B>(); }) {

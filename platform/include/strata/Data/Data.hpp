@@ -667,11 +667,11 @@ auto unfoldFields(K& k, Acc acc, std::index_sequence<J...>) {
     }(std::index_sequence<J...>{});
   }
 }
-}  // namespace detail
 
-template <describe::Described T>
-  requires(!describe::replaces<Data, T>)
-struct Data<T> : DataDefaults<Data<T>, T> {
+// The reflection of a described type, Self being the Data it serves; a type
+// that replaces the derived Data but keeps most of it derives from this.
+template <class Self, class T>
+struct DescribedData : DataDefaults<Self, T> {
   static DataType dataTypeOf() {
     static const DataType dt = detail::describedDataType<T>();
     return dt;
@@ -701,5 +701,10 @@ struct Data<T> : DataDefaults<Data<T>, T> {
     });
   }
 };
+}  // namespace detail
+
+template <describe::Described T>
+  requires(!describe::replaces<Data, T>)
+struct Data<T> : detail::DescribedData<Data<T>, T> {};
 
 }  // namespace strata

@@ -443,6 +443,29 @@ struct Alt<TyCon<WrappedApplicative, F>>
 
 // --- Functor combinators ------------------------------------------------------------
 
+namespace detail {
+// alt of carriers that hold one inner value: the inner alt of the two.
+template <class Self, class F, template <class...> class C, class... Fixed>
+struct AltInner : AltDefaults<Self, F> {
+  template <class A>
+  static C<Fixed..., A> alt(const C<Fixed..., A>& a, const C<Fixed..., A>& b) {
+    const auto& x = strata::detail::onlyField(a);
+    using M = TagOf<std::decay_t<decltype(x)>>;
+    return C<Fixed..., A>{Alt<M>::alt(x, strata::detail::onlyField(b))};
+  }
+};
+// The same, the right operand handed to the inner altLazy unforced.
+template <class Self, class F, template <class...> class C, class... Fixed>
+struct AltInnerLazy : AltInner<Self, F, C, Fixed...> {
+  template <class A>
+  static C<Fixed..., A> altLazy(const C<Fixed..., A>& a, const Lazy<C<Fixed..., A>>& b) {
+    const auto& x = strata::detail::onlyField(a);
+    using M = TagOf<std::decay_t<decltype(x)>>;
+    return C<Fixed..., A>{Alt<M>::altLazy(x, lazy([b] { return strata::detail::onlyField(b.force()); }))};
+  }
+};
+}  // namespace detail
+
 template <class F, class G>
   requires IsDeferrable<F>
 struct Defer<TyCon<Compose, F, G>> {
@@ -455,12 +478,7 @@ struct Defer<TyCon<Compose, F, G>> {
 };
 template <class F, class G>
   requires IsAlt<F> && IsFunctor<G>
-struct Alt<TyCon<Compose, F, G>> : AltDefaults<Alt<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
-  template <class A>
-  static Compose<F, G, A> alt(const Compose<F, G, A>& a, const Compose<F, G, A>& b) {
-    return Compose<F, G, A>(Alt<F>::alt(a.getCompose, b.getCompose));
-  }
-};
+struct Alt<TyCon<Compose, F, G>> : detail::AltInner<Alt<TyCon<Compose, F, G>>, TyCon<Compose, F, G>, Compose, F, G> {};
 template <class F, class G>
   requires IsAlt<F> && IsAlt<G>
 struct Alt<TyCon<functor::Product, F, G>>
@@ -473,11 +491,7 @@ struct Alt<TyCon<functor::Product, F, G>>
 // Same representation as F: F's own repetition serves.
 template <class F>
   requires IsAlt<F>
-struct Alt<TyCon<Reverse, F>> : AltDefaults<Alt<TyCon<Reverse, F>>, TyCon<Reverse, F>> {
-  template <class A>
-  static Reverse<F, A> alt(const Reverse<F, A>& a, const Reverse<F, A>& b) {
-    return Reverse<F, A>(Alt<F>::alt(a.getReverse, b.getReverse));
-  }
+struct Alt<TyCon<Reverse, F>> : detail::AltInner<Alt<TyCon<Reverse, F>>, TyCon<Reverse, F>, Reverse, F> {
   template <class Ap, class A>
   static Reverse<F, List<A>> some(const Reverse<F, A>& v) {
     return Reverse<F, List<A>>(Alt<F>::template some<Applicative<F>>(v.getReverse));
@@ -501,12 +515,7 @@ struct Defer<TyCon<Backwards, F>> {
 // applicative operations.
 template <class F>
   requires IsAlt<F>
-struct Alt<TyCon<Backwards, F>> : AltDefaults<Alt<TyCon<Backwards, F>>, TyCon<Backwards, F>> {
-  template <class A>
-  static Backwards<F, A> alt(const Backwards<F, A>& a, const Backwards<F, A>& b) {
-    return Backwards<F, A>(Alt<F>::alt(a.forwards, b.forwards));
-  }
-};
+struct Alt<TyCon<Backwards, F>> : detail::AltInner<Alt<TyCon<Backwards, F>>, TyCon<Backwards, F>, Backwards, F> {};
 template <class F>
   requires IsAlt<F>
 struct Alt<TyCon<Lift, F>> : AltDefaults<Alt<TyCon<Lift, F>>, TyCon<Lift, F>> {

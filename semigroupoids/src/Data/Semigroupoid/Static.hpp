@@ -107,15 +107,7 @@ struct Apply<TyCon<Static, F, A>> : ApplyDefaults<Apply<TyCon<Static, F, A>>, Ty
 // with deferred values.
 template <class F, class A>
   requires IsAlt<F>
-struct Alt<TyCon<Static, F, A>> : AltDefaults<Alt<TyCon<Static, F, A>>, TyCon<Static, F, A>> {
-  template <class B>
-  static Static<F, A, B> alt(const Static<F, A, B>& s, const Static<F, A, B>& t) {
-    return Static<F, A, B>(Alt<F>::alt(s.runStatic, t.runStatic));
-  }
-  template <class B>
-  static Static<F, A, B> altLazy(const Static<F, A, B>& s, const Lazy<Static<F, A, B>>& t) {
-    return Static<F, A, B>(Alt<F>::altLazy(s.runStatic, lazy([t] { return t.force().runStatic; })));
-  }
+struct Alt<TyCon<Static, F, A>> : detail::AltInnerLazy<Alt<TyCon<Static, F, A>>, TyCon<Static, F, A>, Static, F, A> {
   template <class Ap, class B>
   static Static<F, A, List<B>> some(const Static<F, A, B>& v) {
     return pointwise<B>(Alt<F>::template some<Applicative<F>>(v.runStatic));

@@ -7,9 +7,7 @@
 //   comonad::asks([](Int e) { return e + 1; }, comonad::env(Int(3), 0)); // 4
 #pragma once
 
-#include "Control/Comonad/Trans/Env.hpp"
-#include "Control/Comonad/Trans/Store.hpp"
-#include "Control/Comonad/Trans/Traced.hpp"
+#include "Control/Comonad/Trans/Lifted.hpp"
 
 namespace strata::comonad {
 
@@ -52,29 +50,24 @@ struct ComonadEnv<TyCon<EnvT, E, W>> {
   template <class A>
   static E ask(const EnvT<E, W, A>& x) { return *x.environment; }
 };
+namespace detail {
+// A layer without an environment of its own asks the comonad under it.
+template <class TW, class W>
+struct LiftedEnv : Lifted<TW> {
+  using env_type = typename ComonadEnv<W>::env_type;
+  template <class TWA>
+  static env_type ask(const TWA& x) { return ComonadEnv<W>::ask(detail::under(x)); }
+};
+}  // namespace detail
+
 template <class S, class W>
   requires HasComonadEnv<W>
-struct ComonadEnv<TyCon<StoreT, S, W>> {
-  using env_type = typename ComonadEnv<W>::env_type;
-  using comonadRecord = Comonad<TyCon<StoreT, S, W>>;
-  template <class A>
-  static env_type ask(const StoreT<S, W, A>& x) { return ComonadEnv<W>::ask(ComonadTrans<TyTrans<StoreT, S>>::lower(x)); }
-};
+struct ComonadEnv<TyCon<StoreT, S, W>> : detail::LiftedEnv<TyCon<StoreT, S, W>, W> {};
 template <class M, class W>
   requires HasComonadEnv<W> && IsMonoid<M>
-struct ComonadEnv<TyCon<TracedT, M, W>> {
-  using env_type = typename ComonadEnv<W>::env_type;
-  using comonadRecord = Comonad<TyCon<TracedT, M, W>>;
-  template <class A>
-  static env_type ask(const TracedT<M, W, A>& x) { return ComonadEnv<W>::ask(ComonadTrans<TyTrans<TracedT, M>>::lower(x)); }
-};
+struct ComonadEnv<TyCon<TracedT, M, W>> : detail::LiftedEnv<TyCon<TracedT, M, W>, W> {};
 template <class W>
   requires HasComonadEnv<W>
-struct ComonadEnv<TyCon<IdentityT, W>> {
-  using env_type = typename ComonadEnv<W>::env_type;
-  using comonadRecord = Comonad<TyCon<IdentityT, W>>;
-  template <class A>
-  static env_type ask(const IdentityT<W, A>& x) { return ComonadEnv<W>::ask(x.runIdentityT); }
-};
+struct ComonadEnv<TyCon<IdentityT, W>> : detail::LiftedEnv<TyCon<IdentityT, W>, W> {};
 
 }  // namespace strata::comonad

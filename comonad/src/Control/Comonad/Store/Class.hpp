@@ -7,9 +7,7 @@
 //   comonad::experiment([](Int p) { return List<Int>{p - 1, p + 1}; }, w);
 #pragma once
 
-#include "Control/Comonad/Trans/Env.hpp"
-#include "Control/Comonad/Trans/Store.hpp"
-#include "Control/Comonad/Trans/Traced.hpp"
+#include "Control/Comonad/Trans/Lifted.hpp"
 
 namespace strata::comonad {
 
@@ -99,47 +97,29 @@ struct ComonadStore<TyCon<StoreT, S, W>> {
   static auto experiment(Fn&& g, const StoreT<S, W, A>& x) { return comonad::experiment(std::forward<Fn>(g), x); }
 };
 
+namespace detail {
+// A layer without a store of its own reads the store under it; it refocuses
+// through the defaults, so the layer stays.
+template <class TW, class W>
+struct LiftedStore : Lifted<TW>, ComonadStoreDefaults<ComonadStore<TW>, TW> {
+  using pos_type = typename ComonadStore<W>::pos_type;
+  template <class TWA>
+  static pos_type pos(const TWA& x) { return ComonadStore<W>::pos(detail::under(x)); }
+  template <class TWA>
+  static ArgOf<TWA> peek(const pos_type& s, const TWA& x) { return ComonadStore<W>::peek(s, detail::under(x)); }
+  template <class Fn, class TWA>
+  static auto experiment(Fn&& g, const TWA& x) { return ComonadStore<W>::experiment(std::forward<Fn>(g), detail::under(x)); }
+};
+}  // namespace detail
+
 template <class E, class W>
   requires HasComonadStore<W>
-struct ComonadStore<TyCon<EnvT, E, W>> : ComonadStoreDefaults<ComonadStore<TyCon<EnvT, E, W>>, TyCon<EnvT, E, W>> {
-  using pos_type = typename ComonadStore<W>::pos_type;
-  using comonadRecord = Comonad<TyCon<EnvT, E, W>>;
-  template <class A>
-  static pos_type pos(const EnvT<E, W, A>& x) { return ComonadStore<W>::pos(x.inner); }
-  template <class A>
-  static A peek(const pos_type& s, const EnvT<E, W, A>& x) { return ComonadStore<W>::peek(s, x.inner); }
-  template <class Fn, class A>
-  static auto experiment(Fn&& g, const EnvT<E, W, A>& x) { return ComonadStore<W>::experiment(std::forward<Fn>(g), x.inner); }
-};
+struct ComonadStore<TyCon<EnvT, E, W>> : detail::LiftedStore<TyCon<EnvT, E, W>, W> {};
 template <class M, class W>
   requires HasComonadStore<W> && IsMonoid<M>
-struct ComonadStore<TyCon<TracedT, M, W>>
-    : ComonadStoreDefaults<ComonadStore<TyCon<TracedT, M, W>>, TyCon<TracedT, M, W>> {
-  using pos_type = typename ComonadStore<W>::pos_type;
-  using comonadRecord = Comonad<TyCon<TracedT, M, W>>;
-  using Lower = ComonadTrans<TyTrans<TracedT, M>>;
-  template <class A>
-  static pos_type pos(const TracedT<M, W, A>& x) { return ComonadStore<W>::pos(Lower::lower(x)); }
-  template <class A>
-  static A peek(const pos_type& s, const TracedT<M, W, A>& x) { return ComonadStore<W>::peek(s, Lower::lower(x)); }
-  template <class Fn, class A>
-  static auto experiment(Fn&& g, const TracedT<M, W, A>& x) {
-    return ComonadStore<W>::experiment(std::forward<Fn>(g), Lower::lower(x));
-  }
-};
+struct ComonadStore<TyCon<TracedT, M, W>> : detail::LiftedStore<TyCon<TracedT, M, W>, W> {};
 template <class W>
   requires HasComonadStore<W>
-struct ComonadStore<TyCon<IdentityT, W>> : ComonadStoreDefaults<ComonadStore<TyCon<IdentityT, W>>, TyCon<IdentityT, W>> {
-  using pos_type = typename ComonadStore<W>::pos_type;
-  using comonadRecord = Comonad<TyCon<IdentityT, W>>;
-  template <class A>
-  static pos_type pos(const IdentityT<W, A>& x) { return ComonadStore<W>::pos(x.runIdentityT); }
-  template <class A>
-  static A peek(const pos_type& s, const IdentityT<W, A>& x) { return ComonadStore<W>::peek(s, x.runIdentityT); }
-  template <class Fn, class A>
-  static auto experiment(Fn&& g, const IdentityT<W, A>& x) {
-    return ComonadStore<W>::experiment(std::forward<Fn>(g), x.runIdentityT);
-  }
-};
+struct ComonadStore<TyCon<IdentityT, W>> : detail::LiftedStore<TyCon<IdentityT, W>, W> {};
 
 }  // namespace strata::comonad

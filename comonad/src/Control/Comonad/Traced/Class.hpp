@@ -6,9 +6,7 @@
 //   comonad::traces([](Int x) { return List<Int>{x}; }, w);
 #pragma once
 
-#include "Control/Comonad/Trans/Env.hpp"
-#include "Control/Comonad/Trans/Store.hpp"
-#include "Control/Comonad/Trans/Traced.hpp"
+#include "Control/Comonad/Trans/Lifted.hpp"
 
 namespace strata::comonad {
 
@@ -47,31 +45,24 @@ struct ComonadTraced<TyConFn<M>> {
   template <class A>
   static A trace(const M& m, const Function<A(M)>& f) { return f(m); }
 };
+namespace detail {
+// A layer without a trace of its own reads the comonad under it.
+template <class TW, class W>
+struct LiftedTraced : Lifted<TW> {
+  using trace_type = typename ComonadTraced<W>::trace_type;
+  template <class TWA>
+  static ArgOf<TWA> trace(const trace_type& m, const TWA& x) { return ComonadTraced<W>::trace(m, detail::under(x)); }
+};
+}  // namespace detail
+
 template <class E, class W>
   requires HasComonadTraced<W>
-struct ComonadTraced<TyCon<EnvT, E, W>> {
-  using trace_type = typename ComonadTraced<W>::trace_type;
-  using comonadRecord = Comonad<TyCon<EnvT, E, W>>;
-  template <class A>
-  static A trace(const trace_type& m, const EnvT<E, W, A>& x) { return ComonadTraced<W>::trace(m, x.inner); }
-};
+struct ComonadTraced<TyCon<EnvT, E, W>> : detail::LiftedTraced<TyCon<EnvT, E, W>, W> {};
 template <class S, class W>
   requires HasComonadTraced<W>
-struct ComonadTraced<TyCon<StoreT, S, W>> {
-  using trace_type = typename ComonadTraced<W>::trace_type;
-  using comonadRecord = Comonad<TyCon<StoreT, S, W>>;
-  template <class A>
-  static A trace(const trace_type& m, const StoreT<S, W, A>& x) {
-    return ComonadTraced<W>::trace(m, ComonadTrans<TyTrans<StoreT, S>>::lower(x));
-  }
-};
+struct ComonadTraced<TyCon<StoreT, S, W>> : detail::LiftedTraced<TyCon<StoreT, S, W>, W> {};
 template <class W>
   requires HasComonadTraced<W>
-struct ComonadTraced<TyCon<IdentityT, W>> {
-  using trace_type = typename ComonadTraced<W>::trace_type;
-  using comonadRecord = Comonad<TyCon<IdentityT, W>>;
-  template <class A>
-  static A trace(const trace_type& m, const IdentityT<W, A>& x) { return ComonadTraced<W>::trace(m, x.runIdentityT); }
-};
+struct ComonadTraced<TyCon<IdentityT, W>> : detail::LiftedTraced<TyCon<IdentityT, W>, W> {};
 
 }  // namespace strata::comonad

@@ -91,16 +91,6 @@ struct Defer<TyCon<cps::RWST, R, W, S, M>> : detail::DeferCall {};
 // --- Choice passed to the inner type -----------------------------------------------
 
 namespace detail {
-// alt of carriers that hold one inner action: the inner alt of the two.
-template <class Self, class F, template <class...> class C, class... Fixed>
-struct AltInner : AltDefaults<Self, F> {
-  template <class A>
-  static C<Fixed..., A> alt(const C<Fixed..., A>& a, const C<Fixed..., A>& b) {
-    const auto& x = strata::detail::onlyField(a);
-    using M = TagOf<std::decay_t<decltype(x)>>;
-    return C<Fixed..., A>{Alt<M>::alt(x, strata::detail::onlyField(b))};
-  }
-};
 // alt of carriers that are functions: both run with the same arguments,
 // the inner alt decides.
 template <class Self, class F, template <class...> class C, class... Fixed>
