@@ -18,9 +18,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include "strata/CpuFeatures.hpp"
+#if defined(STRATA_AVX2_DISPATCH)
 #include <immintrin.h>
-#define STRATA_BINARY_AVX2_SWAP 1
 #endif
 
 #include "Data/Binary/FloatCast.hpp"
@@ -277,7 +278,7 @@ inline __m128i swapLanes(__m128i x) {
 }
 #endif
 
-#if defined(STRATA_BINARY_AVX2_SWAP)
+#if defined(STRATA_AVX2_DISPATCH)
 // The same with a byte shuffle, 64 bytes a step, on machines that have one
 // (chosen at run time); gives the bytes done.
 template <size_t W>
@@ -297,10 +298,6 @@ __attribute__((target("avx2"))) inline size_t swapBlocksAvx2(Word8* dst, const W
   }
   return i;
 }
-inline bool hasAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 // The n W-byte values at src with their bytes reversed, at dst (the same
@@ -314,8 +311,8 @@ inline void swapRun(Word8* dst, const Word8* src, size_t n) {
     return;
   }
   const size_t bytes = n * W;
-#if defined(STRATA_BINARY_AVX2_SWAP)
-  if (bytes >= 64 && hasAvx2()) i = swapBlocksAvx2<W>(dst, src, bytes);
+#if defined(STRATA_AVX2_DISPATCH)
+  if (bytes >= 64 && strata::detail::cpuHasAvx2()) i = swapBlocksAvx2<W>(dst, src, bytes);
 #endif
 #if defined(__SSE2__)
   for (; i + 32 <= bytes; i += 32) {
@@ -359,7 +356,7 @@ struct Fixed {
     }
   }
   T operator()(const Input& in) const { return at(in.cur); }
-#if defined(STRATA_BINARY_AVX2_SWAP)
+#if defined(STRATA_AVX2_DISPATCH)
   // Compiled for the byte shuffle, so that the insertion's copy loop, which
   // reads each value where it lies, becomes one.
   __attribute__((target("avx2"))) static void appendSwappedAvx2(std::vector<T>& acc, const Word8* p, size_t k) {
@@ -370,11 +367,11 @@ struct Fixed {
 #endif
   // Appends the k values at p to acc, which has room for them.
   static void appendRun(std::vector<T>& acc, const Word8* p, size_t k) {
-#if defined(STRATA_BINARY_AVX2_SWAP)
+#if defined(STRATA_AVX2_DISPATCH)
     if constexpr (BE && sizeof(T) > 1) {
       // One pass from the input into place; the copy then the reversal in
       // place go over every byte twice.
-      if (k >= 8 && hasAvx2()) return appendSwappedAvx2(acc, p, k);
+      if (k >= 8 && strata::detail::cpuHasAvx2()) return appendSwappedAvx2(acc, p, k);
     }
 #endif
     if (reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
