@@ -402,38 +402,40 @@ Get<T> fixedReader(F f) {
   return binary::makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), [f](const Input& in) { return f(in.cur); });
 }
 
-// Each built once, in the library.
+// The fixed-width readers, X(name, type, big-endian), each built once in the
+// library (Get.cpp walks the same list).
+#define STRATA_BINARY_FIXED_READERS(X) \
+  X(getWord8, Word8, false) \
+  X(getInt8, Int8, false) \
+  X(getWord16be, Word16, true) \
+  X(getWord16le, Word16, false) \
+  X(getWord16host, Word16, false) \
+  X(getInt16be, Int16, true) \
+  X(getInt16le, Int16, false) \
+  X(getInt16host, Int16, false) \
+  X(getWord32be, Word32, true) \
+  X(getWord32le, Word32, false) \
+  X(getWord32host, Word32, false) \
+  X(getInt32be, Int32, true) \
+  X(getInt32le, Int32, false) \
+  X(getInt32host, Int32, false) \
+  X(getWord64be, Word64, true) \
+  X(getWord64le, Word64, false) \
+  X(getWord64host, Word64, false) \
+  X(getInt64be, Int64, true) \
+  X(getInt64le, Int64, false) \
+  X(getInt64host, Int64, false) \
+  X(getWordhost, Word, false) \
+  X(getInthost, Int, false) \
+  X(getFloatbe, Float, true) \
+  X(getFloatle, Float, false) \
+  X(getFloathost, Float, false) \
+  X(getDoublebe, Double, true) \
+  X(getDoublele, Double, false) \
+  X(getDoublehost, Double, false)
+
 #define STRATA_BINARY_READER(name, T, be) Get<T> name();
-
-STRATA_BINARY_READER(getWord8, Word8, false)
-STRATA_BINARY_READER(getInt8, Int8, false)
-STRATA_BINARY_READER(getWord16be, Word16, true)
-STRATA_BINARY_READER(getWord16le, Word16, false)
-STRATA_BINARY_READER(getWord16host, Word16, false)
-STRATA_BINARY_READER(getInt16be, Int16, true)
-STRATA_BINARY_READER(getInt16le, Int16, false)
-STRATA_BINARY_READER(getInt16host, Int16, false)
-STRATA_BINARY_READER(getWord32be, Word32, true)
-STRATA_BINARY_READER(getWord32le, Word32, false)
-STRATA_BINARY_READER(getWord32host, Word32, false)
-STRATA_BINARY_READER(getInt32be, Int32, true)
-STRATA_BINARY_READER(getInt32le, Int32, false)
-STRATA_BINARY_READER(getInt32host, Int32, false)
-STRATA_BINARY_READER(getWord64be, Word64, true)
-STRATA_BINARY_READER(getWord64le, Word64, false)
-STRATA_BINARY_READER(getWord64host, Word64, false)
-STRATA_BINARY_READER(getInt64be, Int64, true)
-STRATA_BINARY_READER(getInt64le, Int64, false)
-STRATA_BINARY_READER(getInt64host, Int64, false)
-STRATA_BINARY_READER(getWordhost, Word, false)
-STRATA_BINARY_READER(getInthost, Int, false)
-STRATA_BINARY_READER(getFloatbe, Float, true)
-STRATA_BINARY_READER(getFloatle, Float, false)
-STRATA_BINARY_READER(getFloathost, Float, false)
-STRATA_BINARY_READER(getDoublebe, Double, true)
-STRATA_BINARY_READER(getDoublele, Double, false)
-STRATA_BINARY_READER(getDoublehost, Double, false)
-
+STRATA_BINARY_FIXED_READERS(STRATA_BINARY_READER)
 #undef STRATA_BINARY_READER
 
 // ---------------------------------------------------------------------------
