@@ -161,5 +161,28 @@ TEST(ClassIntegral, ListReadersAgreeOnEveryChunking) {
   checkChunkings<Int64>();
 }
 
+// A long list read from many chunks is a few parts filled in place, not a
+// part per chunk or per few elements; a count far beyond the input reserves
+// no more than what has been read and fails where the input ends.
+TEST(ClassIntegral, LongListsAreFewPartsAndTheirCountIsNotTrusted) {
+  std::vector<Int64> v(20000);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = Int64(i * 0x9E3779B97F4A7C15ull);
+  const Bytes whole = encodeBytes(List<Int64>(v));
+  for (size_t size : {size_t(3), size_t(4096), size_t(32752)}) {
+    auto r = decodeOrFail<List<Int64>>(chunked(whole, size));
+    ASSERT_TRUE(r.isRight()) << size;
+    const List<Int64>& xs = std::get<2>(r.right());
+    EXPECT_EQ(xs.toVector(), v) << size;
+    size_t parts = 0;
+    for (auto it = xs.begin(); it != xs.end(); it.skip(it.run().size())) ++parts;
+    EXPECT_LE(parts, size_t(16)) << size;
+  }
+  Bytes huge = whole;
+  huge[0] = 0x40;  // 2^62 more elements than the input holds
+  const Outcome o = decodeOutcome<List<Int64>>(chunked(huge, 4096));
+  EXPECT_EQ(o.message, "not enough bytes");
+  EXPECT_EQ(o.offset, Int64(whole.size()));
+}
+
 }  // namespace
 }  // namespace strata::binary::test

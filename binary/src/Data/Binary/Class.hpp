@@ -333,12 +333,12 @@ template <class A>
 struct Plan {
   Get<A> elem;
   Int64 n;
-  // Start a new part instead of growing a full one (a part per input chunk
-  // for fixed-width elements), so that no element is copied after its read.
+  // Start a new part instead of growing a full one, so that no element is
+  // copied after its read.
   bool split = false;
 };
 
-// A full part holding at least this many elements is closed rather than grown.
+// A part is closed, never grown, once it holds this many elements.
 inline constexpr size_t minPart = 64;
 
 template <class A>
@@ -347,12 +347,20 @@ struct Acc {
   std::vector<A> cur;
   Int64 inParts = 0;
   Int64 size() const { return inParts + Int64(cur.size()); }
-  // Closes cur when it cannot take `more` elements without moving.
-  void roomFor(const Plan<A>& plan, size_t more) {
-    if (!plan.split || cur.size() < minPart || cur.capacity() - cur.size() >= more) return;
-    inParts += Int64(cur.size());
-    parts.push_back(std::move(cur));
-    cur = std::vector<A>();
+  // How many of `more` further elements cur takes without moving. A split
+  // reader closes a full part and reserves the next one as large as all the
+  // parts before it (within the count): reads then go into place across
+  // chunks, a long list is a few parts, allocated a few times, and storage
+  // stays within twice what has been read.
+  size_t roomFor(const Plan<A>& plan, size_t more) {
+    if (!plan.split || cur.size() < minPart) return more;
+    if (cur.size() == cur.capacity()) {
+      inParts += Int64(cur.size());
+      parts.push_back(std::move(cur));
+      cur = std::vector<A>();
+      cur.reserve(size_t(std::min(plan.n - inParts, inParts)));
+    }
+    return std::min(more, cur.capacity() - cur.size());
   }
 };
 
@@ -409,7 +417,7 @@ StepCore loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc,
     // so elements that take no bytes cannot run away here.
     Int64 room = std::min<Int64>(n - acc.size(), in.length());
     if (room > 0) {
-      acc.roomFor(*plan, size_t(room));
+      room = Int64(acc.roomFor(*plan, size_t(room)));
       size_t before = acc.cur.size();
       const Word8* start = in.cur;
       binary::appendFast(*plan->elem.node(), in, acc.cur, before + size_t(room));

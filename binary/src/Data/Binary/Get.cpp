@@ -47,34 +47,7 @@ WholeRun runWhole(const NodeBase& g, lazy::ByteString lbs, void* out) {
     return g;                                                \
   }
 
-STRATA_BINARY_READER(getWord8, Word8, false)
-STRATA_BINARY_READER(getInt8, Int8, false)
-STRATA_BINARY_READER(getWord16be, Word16, true)
-STRATA_BINARY_READER(getWord16le, Word16, false)
-STRATA_BINARY_READER(getWord16host, Word16, false)
-STRATA_BINARY_READER(getInt16be, Int16, true)
-STRATA_BINARY_READER(getInt16le, Int16, false)
-STRATA_BINARY_READER(getInt16host, Int16, false)
-STRATA_BINARY_READER(getWord32be, Word32, true)
-STRATA_BINARY_READER(getWord32le, Word32, false)
-STRATA_BINARY_READER(getWord32host, Word32, false)
-STRATA_BINARY_READER(getInt32be, Int32, true)
-STRATA_BINARY_READER(getInt32le, Int32, false)
-STRATA_BINARY_READER(getInt32host, Int32, false)
-STRATA_BINARY_READER(getWord64be, Word64, true)
-STRATA_BINARY_READER(getWord64le, Word64, false)
-STRATA_BINARY_READER(getWord64host, Word64, false)
-STRATA_BINARY_READER(getInt64be, Int64, true)
-STRATA_BINARY_READER(getInt64le, Int64, false)
-STRATA_BINARY_READER(getInt64host, Int64, false)
-STRATA_BINARY_READER(getWordhost, Word, false)
-STRATA_BINARY_READER(getInthost, Int, false)
-STRATA_BINARY_READER(getFloatbe, Float, true)
-STRATA_BINARY_READER(getFloatle, Float, false)
-STRATA_BINARY_READER(getFloathost, Float, false)
-STRATA_BINARY_READER(getDoublebe, Double, true)
-STRATA_BINARY_READER(getDoublele, Double, false)
-STRATA_BINARY_READER(getDoublehost, Double, false)
+STRATA_BINARY_FIXED_READERS(STRATA_BINARY_READER)
 
 #undef STRATA_BINARY_READER
 

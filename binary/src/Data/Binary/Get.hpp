@@ -18,9 +18,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include "strata/CpuFeatures.hpp"
+#if defined(STRATA_AVX2_DISPATCH)
 #include <immintrin.h>
-#define STRATA_BINARY_AVX2_SWAP 1
 #endif
 
 #include "Data/Binary/FloatCast.hpp"
@@ -277,7 +278,7 @@ inline __m128i swapLanes(__m128i x) {
 }
 #endif
 
-#if defined(STRATA_BINARY_AVX2_SWAP)
+#if defined(STRATA_AVX2_DISPATCH)
 // The same with a byte shuffle, 64 bytes a step, on machines that have one
 // (chosen at run time); gives the bytes done.
 template <size_t W>
@@ -297,10 +298,6 @@ __attribute__((target("avx2"))) inline size_t swapBlocksAvx2(Word8* dst, const W
   }
   return i;
 }
-inline bool hasAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 // The n W-byte values at src with their bytes reversed, at dst (the same
@@ -314,8 +311,8 @@ inline void swapRun(Word8* dst, const Word8* src, size_t n) {
     return;
   }
   const size_t bytes = n * W;
-#if defined(STRATA_BINARY_AVX2_SWAP)
-  if (bytes >= 64 && hasAvx2()) i = swapBlocksAvx2<W>(dst, src, bytes);
+#if defined(STRATA_AVX2_DISPATCH)
+  if (bytes >= 64 && strata::detail::cpuHasAvx2()) i = swapBlocksAvx2<W>(dst, src, bytes);
 #endif
 #if defined(__SSE2__)
   for (; i + 32 <= bytes; i += 32) {
@@ -359,7 +356,7 @@ struct Fixed {
     }
   }
   T operator()(const Input& in) const { return at(in.cur); }
-#if defined(STRATA_BINARY_AVX2_SWAP)
+#if defined(STRATA_AVX2_DISPATCH)
   // Compiled for the byte shuffle, so that the insertion's copy loop, which
   // reads each value where it lies, becomes one.
   __attribute__((target("avx2"))) static void appendSwappedAvx2(std::vector<T>& acc, const Word8* p, size_t k) {
@@ -370,11 +367,11 @@ struct Fixed {
 #endif
   // Appends the k values at p to acc, which has room for them.
   static void appendRun(std::vector<T>& acc, const Word8* p, size_t k) {
-#if defined(STRATA_BINARY_AVX2_SWAP)
+#if defined(STRATA_AVX2_DISPATCH)
     if constexpr (BE && sizeof(T) > 1) {
       // One pass from the input into place; the copy then the reversal in
       // place go over every byte twice.
-      if (k >= 8 && hasAvx2()) return appendSwappedAvx2(acc, p, k);
+      if (k >= 8 && strata::detail::cpuHasAvx2()) return appendSwappedAvx2(acc, p, k);
     }
 #endif
     if (reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
@@ -405,38 +402,40 @@ Get<T> fixedReader(F f) {
   return binary::makeRead<T>(Int(sizeof(T)), Int(sizeof(T)), [f](const Input& in) { return f(in.cur); });
 }
 
-// Each built once, in the library.
+// The fixed-width readers, X(name, type, big-endian), each built once in the
+// library (Get.cpp walks the same list).
+#define STRATA_BINARY_FIXED_READERS(X) \
+  X(getWord8, Word8, false) \
+  X(getInt8, Int8, false) \
+  X(getWord16be, Word16, true) \
+  X(getWord16le, Word16, false) \
+  X(getWord16host, Word16, false) \
+  X(getInt16be, Int16, true) \
+  X(getInt16le, Int16, false) \
+  X(getInt16host, Int16, false) \
+  X(getWord32be, Word32, true) \
+  X(getWord32le, Word32, false) \
+  X(getWord32host, Word32, false) \
+  X(getInt32be, Int32, true) \
+  X(getInt32le, Int32, false) \
+  X(getInt32host, Int32, false) \
+  X(getWord64be, Word64, true) \
+  X(getWord64le, Word64, false) \
+  X(getWord64host, Word64, false) \
+  X(getInt64be, Int64, true) \
+  X(getInt64le, Int64, false) \
+  X(getInt64host, Int64, false) \
+  X(getWordhost, Word, false) \
+  X(getInthost, Int, false) \
+  X(getFloatbe, Float, true) \
+  X(getFloatle, Float, false) \
+  X(getFloathost, Float, false) \
+  X(getDoublebe, Double, true) \
+  X(getDoublele, Double, false) \
+  X(getDoublehost, Double, false)
+
 #define STRATA_BINARY_READER(name, T, be) Get<T> name();
-
-STRATA_BINARY_READER(getWord8, Word8, false)
-STRATA_BINARY_READER(getInt8, Int8, false)
-STRATA_BINARY_READER(getWord16be, Word16, true)
-STRATA_BINARY_READER(getWord16le, Word16, false)
-STRATA_BINARY_READER(getWord16host, Word16, false)
-STRATA_BINARY_READER(getInt16be, Int16, true)
-STRATA_BINARY_READER(getInt16le, Int16, false)
-STRATA_BINARY_READER(getInt16host, Int16, false)
-STRATA_BINARY_READER(getWord32be, Word32, true)
-STRATA_BINARY_READER(getWord32le, Word32, false)
-STRATA_BINARY_READER(getWord32host, Word32, false)
-STRATA_BINARY_READER(getInt32be, Int32, true)
-STRATA_BINARY_READER(getInt32le, Int32, false)
-STRATA_BINARY_READER(getInt32host, Int32, false)
-STRATA_BINARY_READER(getWord64be, Word64, true)
-STRATA_BINARY_READER(getWord64le, Word64, false)
-STRATA_BINARY_READER(getWord64host, Word64, false)
-STRATA_BINARY_READER(getInt64be, Int64, true)
-STRATA_BINARY_READER(getInt64le, Int64, false)
-STRATA_BINARY_READER(getInt64host, Int64, false)
-STRATA_BINARY_READER(getWordhost, Word, false)
-STRATA_BINARY_READER(getInthost, Int, false)
-STRATA_BINARY_READER(getFloatbe, Float, true)
-STRATA_BINARY_READER(getFloatle, Float, false)
-STRATA_BINARY_READER(getFloathost, Float, false)
-STRATA_BINARY_READER(getDoublebe, Double, true)
-STRATA_BINARY_READER(getDoublele, Double, false)
-STRATA_BINARY_READER(getDoublehost, Double, false)
-
+STRATA_BINARY_FIXED_READERS(STRATA_BINARY_READER)
 #undef STRATA_BINARY_READER
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "strata/CpuFeatures.hpp"
 #include "strata/Data/ByteString.hpp"
 #include "strata/Data/ByteString/Lazy.hpp"
 #include "strata/SharedNode.hpp"
@@ -213,16 +214,6 @@ Builder primBounded(unsigned bound, F&& store) {
   return wrappedBytesCopyStep(b);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define STRATA_BUILDER_AVX2_RUNS 1
-namespace detail {
-inline bool builderHasAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
-}  // namespace detail
-#endif
-
 // Each element of xs in order through f, which makes its builder; the common
 // inline write runs in this loop without the machine. xs is copied in.
 template <class Container, class F>
@@ -245,7 +236,7 @@ class ForEachNode final : public BuilderNode {
     to = cur;
     return i;
   }
-#if defined(STRATA_BUILDER_AVX2_RUNS)
+#if defined(STRATA_AVX2_DISPATCH)
   // The same compiled for AVX2: a fixed-width writer's loop becomes a vector
   // loop (a byte shuffle per 32 bytes for the byte-swapped ones).
   [[gnu::target("avx2")]] static size_t storeSureAvx2(const F& f, It& it, size_t i, size_t stop, Word8*& cur,
@@ -271,8 +262,8 @@ class ForEachNode final : public BuilderNode {
                         : 0;
       size_t stop = i + std::min(n - i, sure);
       Builder b;
-#if defined(STRATA_BUILDER_AVX2_RUNS)
-      if (stop - i >= 16 && detail::builderHasAvx2()) i = storeSureAvx2(f_, it, i, stop, cur, b);
+#if defined(STRATA_AVX2_DISPATCH)
+      if (stop - i >= 16 && strata::detail::cpuHasAvx2()) i = storeSureAvx2(f_, it, i, stop, cur, b);
       else
 #endif
         i = storeSure(f_, it, i, stop, cur, b);

@@ -1,0 +1,20 @@
+// Instruction-set features of the machine a program runs on, for loops
+// compiled a second time for wider vectors and chosen at run time.
+//
+//   #if defined(STRATA_AVX2_DISPATCH)
+//   if (strata::detail::cpuHasAvx2()) return loopAvx2(...);
+//   #endif
+#pragma once
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Functions may be compiled for AVX2 (target attribute) beside the baseline.
+#define STRATA_AVX2_DISPATCH 1
+#endif
+
+namespace strata::detail {
+
+// True when the machine runs AVX2 instructions; asked once, safe to call
+// before main. False where the build cannot dispatch on it.
+bool cpuHasAvx2() noexcept;
+
+}  // namespace strata::detail

@@ -1,0 +1,19 @@
+#include "strata/CpuFeatures.hpp"
+
+namespace strata::detail {
+
+bool cpuHasAvx2() noexcept {
+#if defined(STRATA_AVX2_DISPATCH)
+  // The features are read by the run-time library's own constructor, which
+  // may not have run yet when a static initialiser calls this.
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return yes;
+#else
+  return false;
+#endif
+}
+
+}  // namespace strata::detail
