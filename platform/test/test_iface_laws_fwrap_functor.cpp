@@ -27,6 +27,7 @@ TEST(IfaceLaws, FunctorFunctorWrappers) {
   functorLaws<SameW>(genArg, 519);
   functorLaws<SameW>(genComplex, 520);
   functorLaws<SameW>(genTree, 521);
+  functorLaws<SameW>(genMonoidFirst, 522);
 }
 
 }  // namespace

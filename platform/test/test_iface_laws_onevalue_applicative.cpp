@@ -1,4 +1,5 @@
-// The applicative laws on Down, Solo, Complex and Tree.
+// The applicative laws on Down, Solo, Complex, Tree and the optional monoid
+// First.
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
@@ -9,6 +10,7 @@ TEST(IfaceLaws, ApplicativeOneValue) {
   applicativeLaws<SameW>(genSolo, 548);
   applicativeLaws<SameW>(genComplex, 550);
   applicativeLaws<SameW>(genTree, 551);
+  applicativeLaws<SameW>(genMonoidFirst, 552);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Generators for the law checks of the functor wrappers (Backwards,
 // Reverse, Lift, Constant, ZipList, WrappedMonad, WrappedArrow, Alt, Ap),
 // the one-value wrappers (Sum, Product, Min, Max, First, Last, Dual, Down,
-// Solo), Arg, Complex and Tree, with the observations their laws compare.
+// Solo), the optional monoid First, Arg, Complex and Tree, with the
+// observations their laws compare.
 #pragma once
 
 #include "test_iface_laws.hpp"
@@ -40,6 +41,7 @@ inline First<Int> genFirst(Rng& r) { return First<Int>(smallInt(r)); }
 inline Last<Int> genLast(Rng& r) { return Last<Int>(smallInt(r)); }
 inline Dual<Int> genDual(Rng& r) { return Dual<Int>(smallInt(r)); }
 inline Down<Int> genDown(Rng& r) { return Down<Int>(smallInt(r)); }
+inline monoid::First<Int> genMonoidFirst(Rng& r) { return monoid::First<Int>(genMaybe(r)); }
 inline std::tuple<Int> genSolo(Rng& r) { return std::tuple<Int>(smallInt(r)); }
 inline Arg<String, Int> genArg(Rng& r) { return Arg<String, Int>(String(r() % 3, 'a'), smallInt(r)); }
 inline Complex<Int> genComplex(Rng& r) {

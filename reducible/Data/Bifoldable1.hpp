@@ -9,8 +9,9 @@
 //   bifold1(p)               default: bifoldMap1 with the identity twice
 //   bifoldMap1(f, g, p)      required
 // Law: bifoldMap1(f, g, p) agrees with bifoldMap(f, g, p) under a monoid.
-// Also here: Foldable1 of Join, and Bifoldable1 of the bifunctor wrappers,
-// each folding what it wraps through the components' own non-empty folds.
+// Also here: Foldable1 of Join and Joker, and Bifoldable1 of the bifunctor
+// wrappers, each folding what it wraps through the components' own non-empty
+// folds.
 #pragma once
 
 #include "Data/Foldable1.hpp"
@@ -193,6 +194,11 @@ struct Bifoldable1<TyCon2<WrappedBifunctor, P>>
     return Bifoldable1<P>::bifoldMap1(std::forward<H>(h), std::forward<K>(k), x.unwrapBifunctor);
   }
 };
+
+// Joker<G, X, ·> holds one G-structure of its elements.
+template <class G, class X>
+  requires IsFoldable1<G>
+struct Foldable1<TyCon<Joker, G, X>> : detail::DelegateFoldable1<Foldable1<TyCon<Joker, G, X>>, TyCon<Joker, G, X>, G> {};
 
 // Both sides of P, which hold the same element type.
 template <class P>

@@ -1148,55 +1148,55 @@ struct Foldable1<TyCon<Lift, F>> : Foldable1Defaults<Foldable1<TyCon<Lift, F>>, 
 };
 
 namespace detail {
-// W<F, ·> holds one F-structure: every operation is its own.
-template <class Self, template <class...> class W, class F>
-struct DelegateFoldable1 : Foldable1Defaults<Self, TyCon<W, F>> {
-  template <class A>
-  static A fold1(const W<F, A>& w) {
+// The tag T's values hold one F-structure: every operation is its own.
+template <class Self, class T, class F>
+struct DelegateFoldable1 : Foldable1Defaults<Self, T> {
+  template <class WA>
+  static ArgOf<WA> fold1(const WA& w) {
     return Foldable1<F>::fold1(::strata::detail::onlyField(w));
   }
-  template <class Fn, class A>
-  static auto foldMap1(Fn&& f, const W<F, A>& w) {
+  template <class Fn, class WA>
+  static auto foldMap1(Fn&& f, const WA& w) {
     return Foldable1<F>::foldMap1(std::forward<Fn>(f), ::strata::detail::onlyField(w));
   }
-  template <class Fn, class A>
-  static auto foldMap1Strict(Fn&& f, const W<F, A>& w) {
+  template <class Fn, class WA>
+  static auto foldMap1Strict(Fn&& f, const WA& w) {
     return Foldable1<F>::foldMap1Strict(std::forward<Fn>(f), ::strata::detail::onlyField(w));
   }
-  template <class A>
-  static NonEmpty<A> toNonEmpty(const W<F, A>& w) {
+  template <class WA>
+  static NonEmpty<ArgOf<WA>> toNonEmpty(const WA& w) {
     return Foldable1<F>::toNonEmpty(::strata::detail::onlyField(w));
   }
-  template <class A>
-  static A maximum(const W<F, A>& w) {
+  template <class WA>
+  static ArgOf<WA> maximum(const WA& w) {
     return Foldable1<F>::maximum(::strata::detail::onlyField(w));
   }
-  template <class A>
-  static A minimum(const W<F, A>& w) {
+  template <class WA>
+  static ArgOf<WA> minimum(const WA& w) {
     return Foldable1<F>::minimum(::strata::detail::onlyField(w));
   }
-  template <class A>
-  static A head(const W<F, A>& w) {
+  template <class WA>
+  static ArgOf<WA> head(const WA& w) {
     return Foldable1<F>::head(::strata::detail::onlyField(w));
   }
-  template <class A>
-  static A last(const W<F, A>& w) {
+  template <class WA>
+  static ArgOf<WA> last(const WA& w) {
     return Foldable1<F>::last(::strata::detail::onlyField(w));
   }
-  template <class Fn, class Gn, class A>
-  static auto foldrMap1(Fn&& f, Gn&& g, const W<F, A>& w) {
+  template <class Fn, class Gn, class WA>
+  static auto foldrMap1(Fn&& f, Gn&& g, const WA& w) {
     return Foldable1<F>::foldrMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
-  template <class Fn, class Gn, class A>
-  static auto foldlMap1Strict(Fn&& f, Gn&& g, const W<F, A>& w) {
+  template <class Fn, class Gn, class WA>
+  static auto foldlMap1Strict(Fn&& f, Gn&& g, const WA& w) {
     return Foldable1<F>::foldlMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
-  template <class Fn, class Gn, class A>
-  static auto foldlMap1(Fn&& f, Gn&& g, const W<F, A>& w) {
+  template <class Fn, class Gn, class WA>
+  static auto foldlMap1(Fn&& f, Gn&& g, const WA& w) {
     return Foldable1<F>::foldlMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
-  template <class Fn, class Gn, class A>
-  static auto foldrMap1Strict(Fn&& f, Gn&& g, const W<F, A>& w) {
+  template <class Fn, class Gn, class WA>
+  static auto foldrMap1Strict(Fn&& f, Gn&& g, const WA& w) {
     return Foldable1<F>::foldrMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
   }
 };
@@ -1204,13 +1204,13 @@ struct DelegateFoldable1 : Foldable1Defaults<Self, TyCon<W, F>> {
 
 template <class F>
   requires IsFoldable1<F>
-struct Foldable1<TyCon<IdentityT, F>> : detail::DelegateFoldable1<Foldable1<TyCon<IdentityT, F>>, IdentityT, F> {};
+struct Foldable1<TyCon<IdentityT, F>> : detail::DelegateFoldable1<Foldable1<TyCon<IdentityT, F>>, TyCon<IdentityT, F>, F> {};
 template <class F>
   requires IsFoldable1<F>
-struct Foldable1<TyCon<Alt, F>> : detail::DelegateFoldable1<Foldable1<TyCon<Alt, F>>, Alt, F> {};
+struct Foldable1<TyCon<Alt, F>> : detail::DelegateFoldable1<Foldable1<TyCon<Alt, F>>, TyCon<Alt, F>, F> {};
 template <class F>
   requires IsFoldable1<F>
-struct Foldable1<TyCon<Ap, F>> : detail::DelegateFoldable1<Foldable1<TyCon<Ap, F>>, Ap, F> {};
+struct Foldable1<TyCon<Ap, F>> : detail::DelegateFoldable1<Foldable1<TyCon<Ap, F>>, TyCon<Ap, F>, F> {};
 
 // --- Generic representation forms --------------------------------------------
 // Each defines foldMap1 alone (M1 and Rec1 delegate everything), so every

@@ -1,7 +1,9 @@
-// Non-empty bifolds of the base types and the bifunctor wrappers.
+// Non-empty bifolds of the base types and the bifunctor wrappers, and the
+// non-empty folds of the wrappers seen as functors of their last parameter.
 #include <gtest/gtest.h>
 
 #include "Data/Bifoldable1.hpp"
+#include "foldable1_check.hpp"
 
 namespace strata::reducible::test {
 namespace {
@@ -50,6 +52,7 @@ TEST(Bifoldable1, WrappersFoldWhatTheyWrapInOrder) {
   auto j = Join<TP, Int>{{5, 6}};
   EXPECT_EQ(reducible::toNonEmpty(j).toList(), (L{5, 6}));
   EXPECT_EQ(reducible::last(j), 6);
+  checkAgainstFoldable<TyCon<Joker, TyNE, String>>("Joker", Joker<TyNE, String, Int>(NE{2, 9, 3}));
 }
 
 }  // namespace

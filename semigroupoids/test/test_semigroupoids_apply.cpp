@@ -4,6 +4,7 @@
 #include "Data/Functor/Apply.hpp"
 #include "Data/Functor/Bind.hpp"
 #include "Data/Functor/Bind/Class.hpp"
+#include "box_functor.hpp"
 
 #include <string>
 
@@ -25,13 +26,6 @@ struct ByApply {
 template <class A>
 struct ByNeither {
   A v;
-};
-template <template <class> class B>
-struct BoxFunctor : FunctorDefaults<BoxFunctor<B>, TyCon<B>> {
-  template <class Fn, class A>
-  static B<ResultOf<Fn&, const A&>> fmap(Fn&& f, const B<A>& x) {
-    return {std::invoke(f, x.v)};
-  }
 };
 template <>
 struct Functor<TyCon<ByLift>> : BoxFunctor<ByLift> {};

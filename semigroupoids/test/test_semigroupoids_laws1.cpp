@@ -14,6 +14,7 @@ TEST(Traversable1Laws, BuiltTypes) {
   traversable1Laws(functor::Sum<TyIdentity, TyCon<NonEmpty>, Int>(functor::InR<NE>(NE{5, 6})));
   traversable1Laws(Lift<TyCon<NonEmpty>, Int>(Other<NE>(NE{7, 8})));
   traversable1Laws(Lift<TyCon<NonEmpty>, Int>(Pure<Int>(9)));
+  traversable1Laws(Joker<TyCon<NonEmpty>, String, Int>(NE{10, 11}));
 }
 
 }  // namespace

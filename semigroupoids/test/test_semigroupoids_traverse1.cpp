@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Data/Semigroup/Traversable.hpp"
+#include "box_functor.hpp"
 #include "traverse1_laws.hpp"
 
 #include <string>
@@ -35,13 +36,6 @@ struct OnlyS {
 template <class A>
 struct Neither {
   A v;
-};
-template <template <class> class B>
-struct BoxFunctor : FunctorDefaults<BoxFunctor<B>, TyCon<B>> {
-  template <class Fn, class A>
-  static B<ResultOf<Fn&, const A&>> fmap(Fn&& f, const B<A>& x) {
-    return {std::invoke(f, x.v)};
-  }
 };
 template <template <class> class B>
 struct BoxFoldable : FoldableDefaults<BoxFoldable<B>, TyCon<B>> {

@@ -376,4 +376,27 @@ template <class F>
   requires IsAlternative<F>
 struct Alternative<TyCon<Ap, F>> : detail::DelegateAlternative<Alternative<TyCon<Ap, F>>, Ap, F> {};
 
+namespace detail {
+// W<A> holds one Maybe<A>: Maybe's effects.
+template <class Self, template <class> class W>
+struct MaybeWrapperApplicative : ApplicativeDefaults<Self, TyCon<W>> {
+  template <class A>
+  static W<A> pure(A x) {
+    return W<A>(Maybe<A>(std::move(x)));
+  }
+  template <class Fn, class A, class B>
+  static W<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const W<A>& a, const W<B>& b) {
+    return W<ResultOf<Fn&, const A&, const B&>>(
+        Applicative<TyMaybe>::liftA2(std::forward<Fn>(f), onlyField(a), onlyField(b)));
+  }
+};
+}  // namespace detail
+
+template <>
+struct Applicative<TyCon<monoid::First>>
+    : detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::First>>, monoid::First> {};
+template <>
+struct Applicative<TyCon<monoid::Last>>
+    : detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::Last>>, monoid::Last> {};
+
 }  // namespace strata

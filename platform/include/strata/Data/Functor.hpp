@@ -20,6 +20,8 @@
 // Product, Min, Max, First, Last, Dual, Down and the one-element tuple Solo,
 // tag TyCon<W>), and the wrappers of one functor F that add no behaviour of
 // their own to an interface (DelegateFunctor<Self, W, F>: Alt, Ap, ...).
+// The optional monoids monoid::First and monoid::Last map and combine as the
+// Maybe they hold (here and in Applicative).
 #pragma once
 
 #include <concepts>
@@ -212,5 +214,21 @@ template <class F>
 struct Functor<TyCon<Alt, F>> : detail::DelegateFunctor<Functor<TyCon<Alt, F>>, Alt, F> {};
 template <class F>
 struct Functor<TyCon<Ap, F>> : detail::DelegateFunctor<Functor<TyCon<Ap, F>>, Ap, F> {};
+
+namespace detail {
+// W<A> holds one Maybe<A> (monoid::First, monoid::Last): mapped as Maybe maps.
+template <class Self, template <class> class W>
+struct MaybeWrapperFunctor : FunctorDefaults<Self, TyCon<W>> {
+  template <class Fn, class A>
+  static W<ResultOf<Fn&, const A&>> fmap(Fn&& f, const W<A>& x) {
+    return W<ResultOf<Fn&, const A&>>(Functor<TyMaybe>::fmap(std::forward<Fn>(f), onlyField(x)));
+  }
+};
+}  // namespace detail
+
+template <>
+struct Functor<TyCon<monoid::First>> : detail::MaybeWrapperFunctor<Functor<TyCon<monoid::First>>, monoid::First> {};
+template <>
+struct Functor<TyCon<monoid::Last>> : detail::MaybeWrapperFunctor<Functor<TyCon<monoid::Last>>, monoid::Last> {};
 
 }  // namespace strata

@@ -338,6 +338,11 @@ struct Traversable1<TyCon<Backwards, G>> : detail::WrapTraversable1<Traversable1
 template <class G>
   requires IsTraversable1<G>
 struct Traversable1<TyCon<Alt, G>> : detail::WrapTraversable1<Traversable1<TyCon<Alt, G>>, TyCon<Alt, G>, G> {};
+// The first parameter is a phantom: G's traversal of what Joker holds.
+template <class G, class X>
+  requires IsTraversable1<G>
+struct Traversable1<TyCon<Joker, G, X>>
+    : detail::WrapTraversable1<Traversable1<TyCon<Joker, G, X>>, TyCon<Joker, G, X>, G> {};
 
 // The outer structure's order, and inside each outer element the inner one's.
 template <class G, class K>

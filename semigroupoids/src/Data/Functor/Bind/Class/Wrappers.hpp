@@ -1,43 +1,12 @@
 // Apply and Bind for the monoid First and Last over optional values:
-// Maybe's, on the wrapped values. The platform gives them no map, so their
-// Functor and Applicative are here too.
+// Maybe's, on the wrapped values (their Functor and Applicative are the
+// platform's).
 //
 //   auto b = strata::semigroupoids::bind(monoid::First<Int>(Just(Int(1))), k);
 #pragma once
 
 #include "Data/Functor/Bind/Class.hpp"
 #include "strata/Data/Monoid.hpp"
-
-namespace strata {
-namespace detail {
-template <class Self, template <class> class W>
-struct MaybeWrapperFunctor : FunctorDefaults<Self, TyCon<W>> {
-  template <class Fn, class A>
-  static W<ResultOf<Fn&, const A&>> fmap(Fn&& f, const W<A>& x) {
-    return W<ResultOf<Fn&, const A&>>(Functor<TyMaybe>::fmap(std::forward<Fn>(f), onlyField(x)));
-  }
-};
-template <class Self, template <class> class W>
-struct MaybeWrapperApplicative : ApplicativeDefaults<Self, TyCon<W>> {
-  template <class A>
-  static W<A> pure(A x) {
-    return W<A>(Maybe<A>(std::move(x)));
-  }
-  template <class Fn, class A, class B>
-  static W<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const W<A>& a, const W<B>& b) {
-    return W<ResultOf<Fn&, const A&, const B&>>(Applicative<TyMaybe>::liftA2(std::forward<Fn>(f), onlyField(a), onlyField(b)));
-  }
-};
-}  // namespace detail
-template <>
-struct Functor<TyCon<monoid::First>> : detail::MaybeWrapperFunctor<Functor<TyCon<monoid::First>>, monoid::First> {};
-template <>
-struct Functor<TyCon<monoid::Last>> : detail::MaybeWrapperFunctor<Functor<TyCon<monoid::Last>>, monoid::Last> {};
-template <>
-struct Applicative<TyCon<monoid::First>> : detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::First>>, monoid::First> {};
-template <>
-struct Applicative<TyCon<monoid::Last>> : detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::Last>>, monoid::Last> {};
-}  // namespace strata
 
 namespace strata::semigroupoids {
 
