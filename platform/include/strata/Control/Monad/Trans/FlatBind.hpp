@@ -30,7 +30,7 @@ namespace strata::detail::flat {
 template <class Fn>
 struct Sig;
 template <class Out, class... Args>
-struct Sig<Function<Identity<Out>(Args...)>> {
+struct Sig<Function<::strata::Identity<Out>(Args...)>> {
   using out = Out;
   using in = std::tuple<Args...>;
 };
@@ -39,7 +39,7 @@ struct Sig<Function<Identity<Out>(Args...)>> {
 // the step when g is a temporary), any other function is called here and its
 // value handed to the frame above.
 template <class Out, class... Args>
-io::Next enter(io::Machine& mc, const Function<Identity<Out>(Args...)>& g, std::tuple<Args...>&& in, bool temporary) {
+io::Next enter(io::Machine& mc, const Function<::strata::Identity<Out>(Args...)>& g, std::tuple<Args...>&& in, bool temporary) {
   if (const io::NodeBase* n = g.node()) {
     mc.put<std::tuple<Args...>>(std::move(in));
     return temporary ? io::Next{n, g.nodeOwner()} : io::Next{n, {}};
@@ -140,17 +140,17 @@ struct Bind : io::Node<typename Sig<typename P::FnB>::out> {
   // Called from outside the loop. A bind of two functions that are not
   // nodes needs no machine.
   template <class... Args>
-  Identity<OutB> operator()(Args... args) const {
+  ::strata::Identity<OutB> operator()(Args... args) const {
     if constexpr (kTail) {
       if (!m.node()) {
         In in(std::move(args)...);
         Keep kept = P::keep(in);
         Step<FnB, In, Post> st = P::next(k, std::apply(m, std::move(in)).runIdentity, std::move(kept));
         if (!st.g.node()) return std::apply(st.g, std::move(st.in));
-        return Identity<OutB>(runNode<OutB>(st.g.node(), std::move(st.in)));
+        return ::strata::Identity<OutB>(runNode<OutB>(st.g.node(), std::move(st.in)));
       }
     }
-    return Identity<OutB>(runNode<OutB>(this, In(std::move(args)...)));
+    return ::strata::Identity<OutB>(runNode<OutB>(this, In(std::move(args)...)));
   }
 
 };

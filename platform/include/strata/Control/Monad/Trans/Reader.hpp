@@ -78,8 +78,8 @@ namespace detail::flat {
 // The reader carrier: the continuation reads the same environment.
 template <class R, class A, class B>
 struct ReaderStep {
-  using FnA = Function<Identity<A>(R)>;
-  using FnB = Function<Identity<B>(R)>;
+  using FnA = Function<::strata::Identity<A>(R)>;
+  using FnB = Function<::strata::Identity<B>(R)>;
   using Keep = R;
   using Post = None;
   static R keep(const std::tuple<R>& in) { return std::get<0>(in); }

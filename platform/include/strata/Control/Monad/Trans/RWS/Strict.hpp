@@ -200,8 +200,8 @@ namespace detail::flat {
 // the state goes on, and m's output goes on the left of the continuation's.
 template <class R, class W, class S, class A, class B>
 struct RWSStep {
-  using FnA = Function<Identity<std::tuple<A, S, W>>(R, S)>;
-  using FnB = Function<Identity<std::tuple<B, S, W>>(R, S)>;
+  using FnA = Function<::strata::Identity<std::tuple<A, S, W>>(R, S)>;
+  using FnB = Function<::strata::Identity<std::tuple<B, S, W>>(R, S)>;
   using Keep = R;
   using Post = W;
   static R keep(const std::tuple<R, S>& in) { return std::get<0>(in); }

@@ -121,8 +121,8 @@ namespace detail::flat {
 // The strict state carrier: the state m ends with goes on.
 template <class S, class A, class B>
 struct StateStep {
-  using FnA = Function<Identity<std::pair<A, S>>(S)>;
-  using FnB = Function<Identity<std::pair<B, S>>(S)>;
+  using FnA = Function<::strata::Identity<std::pair<A, S>>(S)>;
+  using FnB = Function<::strata::Identity<std::pair<B, S>>(S)>;
   using Keep = None;
   using Post = None;
   static None keep(const std::tuple<S>&) noexcept { return {}; }
