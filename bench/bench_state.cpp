@@ -64,11 +64,11 @@ template <bool Flat>
 void BM_StateMapMOfBinds(benchmark::State& state) {
   strata::List<Int> xs = strata::rangeFromTo(Int(1), Int(state.range(0)));
   auto step = [](Int x) {
-    auto k = [x](Int s) { return strata::strict::put<Int>(s + x); };
+    auto k = [x](Int s) { return strata::strict::state<Int>([x, s](Int) { return std::pair<Int, Int>(s, s + x); }); };
     if constexpr (Flat)
       return strata::bind(strata::strict::get<Int>(), k);
     else
-      return strata::strict::State<Int, strata::Unit>{[k](Int s) {
+      return St{[k](Int s) {
         std::pair<Int, Int> p = strata::strict::get<Int>().runStateT(s).runIdentity;
         return k(p.first).runStateT(p.second);
       }};
