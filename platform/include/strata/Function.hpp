@@ -21,11 +21,16 @@
 
 namespace strata {
 
+namespace detail::io {
+struct NodeBase;
+}
+
 template <class R, class... Args>
 class Function<R(Args...)> {
   struct Base {
     virtual ~Base() = default;
     virtual R call(Args... a) const = 0;
+    virtual const detail::io::NodeBase* node() const noexcept { return nullptr; }
   };
   template <class F>
   struct Impl final : Base {
@@ -38,6 +43,16 @@ class Function<R(Args...)> {
         return std::invoke(fn, std::forward<Args>(a)...);
     }
   };
+  // A callable that is also a step of IO's machine.
+  template <class N>
+  struct NodeImpl final : Base, N {
+    template <class... X>
+    explicit NodeImpl(X&&... x) : N(std::forward<X>(x)...) {}
+    R call(Args... a) const override { return static_cast<const N&>(*this)(std::forward<Args>(a)...); }
+    const detail::io::NodeBase* node() const noexcept override { return static_cast<const N*>(this); }
+  };
+  struct FromNode {};
+  explicit Function(FromNode) noexcept {}
 
  public:
   using result_type = R;
@@ -61,6 +76,19 @@ class Function<R(Args...)> {
   ~Function() { releaseShared(std::move(p_)); }
 
   R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
+
+  // The function that is the callable node N(x...) (an io::Node that can
+  // also be called): a caller that runs IO's machine may run its step there
+  // instead of calling it (Control/Monad/Trans/FlatBind.hpp).
+  template <class N, class... X>
+  static Function ofNode(X&&... x) {
+    Function f{FromNode{}};
+    f.p_ = strata::makeShared<const NodeImpl<N>>(std::forward<X>(x)...);
+    return f;
+  }
+  // The node of a function made by ofNode; null for any other.
+  const detail::io::NodeBase* node() const noexcept { return p_->node(); }
+  std::shared_ptr<const detail::io::NodeBase> nodeOwner() const noexcept { return {p_, p_->node()}; }
 
   // Two Functions are the same function only when they share one closure.
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }

@@ -8,6 +8,7 @@
 
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
+#include "strata/Control/Monad/Trans/FlatBind.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
@@ -73,6 +74,22 @@ auto mapReader(Fn f, const Reader<R, A>& m) {
   return mapReaderT([f](const Identity<A>& a) { return Identity<B>(std::invoke(f, a.runIdentity)); }, m);
 }
 
+namespace detail::flat {
+// The reader carrier: the continuation reads the same environment.
+template <class R, class A, class B>
+struct ReaderStep {
+  using FnA = Function<::strata::Identity<A>(R)>;
+  using FnB = Function<::strata::Identity<B>(R)>;
+  using Keep = R;
+  using Post = None;
+  static R keep(const std::tuple<R>& in) { return std::get<0>(in); }
+  template <class K>
+  static Step<FnB, std::tuple<R>, None> next(const K& k, A&& a, R&& r) {
+    return {std::invoke(k, a).runReaderT, std::tuple<R>(std::move(r)), {}};
+  }
+};
+}  // namespace detail::flat
+
 template <class R>
 struct MonadTrans<TyTrans<ReaderT, R>> {
   template <class MA>
@@ -113,10 +130,15 @@ template <class R, class M>
 struct Monad<TyCon<ReaderT, R, M>> : MonadDefaults<Monad<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ReaderT<R, M, A>& m, Fn&& f) {
-    return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
-      auto inner = deferM<M>([m, r] { return m.runReaderT(r); });
-      return Monad<M>::bind(inner, [k, r](const A& a) { return std::invoke(k, a).runReaderT(r); });
-    }};
+    if constexpr (std::same_as<M, TyIdentity>) {
+      using Step = detail::flat::ReaderStep<R, A, ArgOf<ResultOf<Fn&, const A&>>>;
+      return {detail::flat::bind<Step>(m.runReaderT, std::decay_t<Fn>(std::forward<Fn>(f)))};
+    } else {
+      return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
+        auto inner = deferM<M>([m, r] { return m.runReaderT(r); });
+        return Monad<M>::bind(inner, [k, r](const A& a) { return std::invoke(k, a).runReaderT(r); });
+      }};
+    }
   }
 };
 template <class R, class M>

@@ -14,6 +14,7 @@
 
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
+#include "strata/Control/Monad/Trans/FlatBind.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Function.hpp"
@@ -194,6 +195,26 @@ RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
 
 namespace strata {
 
+namespace detail::flat {
+// The strict reader-writer-state carrier: the environment is read again,
+// the state goes on, and m's output goes on the left of the continuation's.
+template <class R, class W, class S, class A, class B>
+struct RWSStep {
+  using FnA = Function<::strata::Identity<std::tuple<A, S, W>>(R, S)>;
+  using FnB = Function<::strata::Identity<std::tuple<B, S, W>>(R, S)>;
+  using Keep = R;
+  using Post = W;
+  static R keep(const std::tuple<R, S>& in) { return std::get<0>(in); }
+  template <class K>
+  static Step<FnB, std::tuple<R, S>, W> next(const K& k, std::tuple<A, S, W>&& t, R&& r) {
+    return {std::invoke(k, std::get<0>(t)).runRWST, std::tuple<R, S>(std::move(r), std::move(std::get<1>(t))), std::move(std::get<2>(t))};
+  }
+  static std::tuple<B, S, W> finish(W&& w, std::tuple<B, S, W>&& u) {
+    return {std::move(std::get<0>(u)), std::move(std::get<1>(u)), Monoid<W>::mappend(w, std::get<2>(u))};
+  }
+};
+}  // namespace detail::flat
+
 template <class R, class W, class S>
   requires IsMonoid<W>
 struct MonadTrans<TyTrans<strict::RWST, R, W, S>> {
@@ -226,15 +247,20 @@ struct Monad<TyCon<strict::RWST, R, W, S, M>>
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::RWST<R, W, S, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s) {
-      auto inner = deferM<M>([m, r, s] { return m.runRWST(r, s); });
-      return Monad<M>::bind(inner, [k, r](const std::tuple<A, S, W>& t) {
-        W w = std::get<2>(t);
-        return Functor<M>::fmap(
-            [w](const std::tuple<B, S, W>& u) { return std::tuple<B, S, W>(std::get<0>(u), std::get<1>(u), Monoid<W>::mappend(w, std::get<2>(u))); },
-            std::invoke(k, std::get<0>(t)).runRWST(r, std::get<1>(t)));
-      });
-    }};
+    if constexpr (std::same_as<M, TyIdentity>) {
+      using Step = ::strata::detail::flat::RWSStep<R, W, S, A, B>;
+      return {::strata::detail::flat::bind<Step>(m.runRWST, std::decay_t<Fn>(std::forward<Fn>(f)))};
+    } else {
+      return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s) {
+        auto inner = deferM<M>([m, r, s] { return m.runRWST(r, s); });
+        return Monad<M>::bind(inner, [k, r](const std::tuple<A, S, W>& t) {
+          W w = std::get<2>(t);
+          return Functor<M>::fmap(
+              [w](const std::tuple<B, S, W>& u) { return std::tuple<B, S, W>(std::get<0>(u), std::get<1>(u), Monoid<W>::mappend(w, std::get<2>(u))); },
+              std::invoke(k, std::get<0>(t)).runRWST(r, std::get<1>(t)));
+        });
+      }};
+    }
   }
 };
 template <class R, class W, class S, class M>

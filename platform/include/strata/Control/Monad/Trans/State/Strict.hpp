@@ -11,6 +11,7 @@
 
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
+#include "strata/Control/Monad/Trans/FlatBind.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
@@ -116,6 +117,22 @@ State<S, A> withState(Fn f, const State<S, A>& m) {
 
 namespace strata {
 
+namespace detail::flat {
+// The strict state carrier: the state m ends with goes on.
+template <class S, class A, class B>
+struct StateStep {
+  using FnA = Function<::strata::Identity<std::pair<A, S>>(S)>;
+  using FnB = Function<::strata::Identity<std::pair<B, S>>(S)>;
+  using Keep = None;
+  using Post = None;
+  static None keep(const std::tuple<S>&) noexcept { return {}; }
+  template <class K>
+  static Step<FnB, std::tuple<S>, None> next(const K& k, std::pair<A, S>&& p, None) {
+    return {std::invoke(k, p.first).runStateT, std::tuple<S>(std::move(p.second)), {}};
+  }
+};
+}  // namespace detail::flat
+
 template <class S>
 struct MonadTrans<TyTrans<strict::StateT, S>> {
   template <class MA>
@@ -145,10 +162,15 @@ struct Monad<TyCon<strict::StateT, S, M>>
     : MonadDefaults<Monad<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::StateT<S, M, A>& m, Fn&& f) {
-    return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
-      auto inner = deferM<M>([m, s] { return m.runStateT(s); });
-      return Monad<M>::bind(inner, [k](const std::pair<A, S>& p) { return std::invoke(k, p.first).runStateT(p.second); });
-    }};
+    if constexpr (std::same_as<M, TyIdentity>) {
+      using Step = detail::flat::StateStep<S, A, ArgOf<ResultOf<Fn&, const A&>>>;
+      return {detail::flat::bind<Step>(m.runStateT, std::decay_t<Fn>(std::forward<Fn>(f)))};
+    } else {
+      return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
+        auto inner = deferM<M>([m, s] { return m.runStateT(s); });
+        return Monad<M>::bind(inner, [k](const std::pair<A, S>& p) { return std::invoke(k, p.first).runStateT(p.second); });
+      }};
+    }
   }
 };
 template <class S, class M>
