@@ -664,6 +664,7 @@ std::vector<P> sortLastWins(std::vector<P> v) {
 template <class P, class R>
 std::vector<P> collect(const R& xs) {
   std::vector<P> v;
+  if constexpr (std::ranges::sized_range<const R>) v.reserve(static_cast<std::size_t>(std::ranges::size(xs)));
   for (auto&& x : xs) v.push_back(P(x));
   return v;
 }
