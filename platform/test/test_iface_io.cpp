@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -165,6 +166,31 @@ TEST(IfaceIORef, AtomicModifyFromManyThreads) {
     });
   for (auto& t : ts) t.join();
   EXPECT_EQ(runIO(readIORef(r)), 20000);
+}
+
+// Reads of a word-sized cell take no lock: a reader beside the writers sees
+// only contents that were written, never going back.
+TEST(IfaceIORef, ReadsBesideWritersSeeEachCountOnceInOrder) {
+  IORef<Int> r = runIO(newIORef(Int(0)));
+  auto bump = atomicModifyIORef(r, [](Int x) { return std::pair<Int, Unit>(x + 1, unit); });
+  auto look = readIORef(r);
+  std::atomic<bool> backwards{false};
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 2; ++t)
+    ts.emplace_back([&] {
+      for (int i = 0; i < 5000; ++i) runIO(bump);
+    });
+  ts.emplace_back([&] {
+    Int last = 0;
+    for (int i = 0; i < 20000; ++i) {
+      Int now = runIO(look);
+      if (now < last || now > 10000) backwards = true;
+      last = now;
+    }
+  });
+  for (auto& t : ts) t.join();
+  EXPECT_FALSE(backwards.load());
+  EXPECT_EQ(runIO(look), 10000);
 }
 
 }  // namespace

@@ -1389,7 +1389,7 @@ auto alignMap(Fn& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
   }
   for (; i != ie; ++i) out.push_back(onlyA(*i));
   for (; j != je; ++j) out.push_back(onlyB(*j));
-  return map::fromDistinctAscList(out);
+  return map::fromDistinctAscList(std::move(out));
 }
 }  // namespace detail
 

@@ -1,6 +1,7 @@
 // Mutable references for actions. An IORef<A> is a shared cell; every
 // operation is an IO action, and each read, write and modification is
-// atomic (a mutex per cell), so threads may share a reference.
+// atomic (a mutex per cell), so threads may share a reference. A content
+// that fits a lock-free machine word is read without the mutex.
 //
 //   IORef<Int> r = runIO(newIORef(Int(0)));
 //   runIO(modifyIORef(r, [](Int x) { return x + 1; }));
@@ -8,39 +9,69 @@
 //   Int old = runIO(atomicModifyIORef(r, [](Int x) { return std::pair(x * 2, x); }));
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "strata/System/IO.hpp"
 
 namespace strata {
 
+namespace detail {
+// Whether a cell of A keeps its content in one lock-free atomic: changes
+// still take the mutex (so they stay ordered with compareAndSet), a plain
+// read is one load.
+template <class A>
+constexpr bool wordCell() {
+  if constexpr (std::is_trivially_copyable_v<A> && std::is_copy_constructible_v<A> && sizeof(A) <= 8)
+    return std::atomic<A>::is_always_lock_free;
+  else
+    return false;
+}
+}  // namespace detail
+
 template <class A>
 class IORef {
+  static constexpr bool word = detail::wordCell<A>();
   struct Cell {
     std::mutex m;
-    A value;
+    std::conditional_t<word, std::atomic<A>, A> value;
     std::uint64_t writes = 0;  // bumped by every change, for compareAndSet
     explicit Cell(A x) : value(std::move(x)) {}
+    // The content, with the mutex held (or, for a word, from anywhere).
+    A get() const {
+      if constexpr (word) return value.load(std::memory_order_acquire);
+      else return value;
+    }
+    void put(A x) {
+      if constexpr (word) value.store(x, std::memory_order_release);
+      else value = std::move(x);
+      ++writes;
+    }
   };
 
  public:
   explicit IORef(A x) : c_(std::make_shared<Cell>(std::move(x))) {}
   A read() const {
-    std::lock_guard g(c_->m);
-    return c_->value;
+    if constexpr (word) {
+      return c_->get();
+    } else {
+      std::lock_guard g(c_->m);
+      return c_->get();
+    }
   }
   void write(A x) const {
     std::lock_guard g(c_->m);
-    c_->value = std::move(x);
-    ++c_->writes;
+    c_->put(std::move(x));
   }
   // The content with the number of changes so far, for compareAndSet.
   std::pair<A, std::uint64_t> readCounted() const {
     std::lock_guard g(c_->m);
-    return {c_->value, c_->writes};
+    return {c_->get(), c_->writes};
   }
   // Stores x only if nothing changed the cell since readCounted gave `seen`;
   // says whether it stored. Lets a caller compute the new content (which may
@@ -48,18 +79,20 @@ class IORef {
   bool compareAndSet(std::uint64_t seen, A x) const {
     std::lock_guard g(c_->m);
     if (c_->writes != seen) return false;
-    c_->value = std::move(x);
-    ++c_->writes;
+    c_->put(std::move(x));
     return true;
   }
   // f runs under the cell's lock: it must not touch the same reference.
   template <class F>
   auto modify(const F& f) const {
     std::lock_guard g(c_->m);
-    auto [next, result] = std::invoke(f, std::as_const(c_->value));
-    c_->value = std::move(next);
-    ++c_->writes;
-    return result;
+    auto step = [&](const A& old) {
+      auto [next, result] = std::invoke(f, old);
+      c_->put(std::move(next));
+      return result;
+    };
+    if constexpr (word) return step(c_->get());
+    else return step(c_->value);
   }
   // Two references are equal when they are the same cell.
   friend bool operator==(const IORef& a, const IORef& b) { return a.c_ == b.c_; }

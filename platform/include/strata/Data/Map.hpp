@@ -160,6 +160,12 @@ detail_::MapOf<R> fromDistinctAscList(const R& xs) {
   using P = typename M::value_type;
   return M(detail::wb::fromVector(detail::wb::collect<P>(xs)));
 }
+// The same, taking the pairs of a vector that is given up.
+template <class K, class V>
+  requires(!std::is_const_v<K>)
+Map<K, V> fromDistinctAscList(std::vector<std::pair<K, V>>&& xs) {
+  return Map<K, V>(detail::wb::fromVector(std::move(xs)));
+}
 
 template <class K, class V>
 Int size(const Map<K, V>& m) noexcept {

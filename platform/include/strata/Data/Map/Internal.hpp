@@ -9,6 +9,7 @@
 #include <atomic>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "strata/Data/Maybe.hpp"
 #include "strata/Text/Show.hpp"
 #include "strata/Data/Traversable.hpp"
+#include "strata/NodePool.hpp"
 
 namespace strata::detail::wb {
 
@@ -35,6 +37,8 @@ namespace strata::detail::wb {
 
 template <class P>
 struct Node;
+template <class P>
+void releaseTree(Node<P>* n) noexcept;
 
 template <class P>
 class Ref {
@@ -50,11 +54,22 @@ class Ref {
     return *this;
   }
   ~Ref() {
-    if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete n_;
+    if (n_ && lastOwner(n_)) releaseTree(n_);
   }
   const Node<P>* get() const noexcept { return n_; }
   const Node<P>* operator->() const noexcept { return n_; }
   explicit operator bool() const noexcept { return n_ != nullptr; }
+
+  // Drops this owner's count (true when it was the last) or hands the node
+  // over without touching the count: the engine's own builders and release.
+  static bool lastOwner(Node<P>* n) noexcept {
+    // A sole owner is the only one who could change the count: no atomic
+    // write is needed to see it go.
+    if (n->refs.load(std::memory_order_acquire) == 1) return true;
+    return n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  }
+  Node<P>* release() noexcept { return std::exchange(n_, nullptr); }
+  Node<P>* mut() const noexcept { return n_; }
 
  private:
   Node<P>* n_ = nullptr;
@@ -70,12 +85,41 @@ struct Node {
   template <class Q>
   Node(Q&& p, Ref<P> l, Ref<P> r)
       : size(sizeOf(l) + sizeOf(r) + 1), left(std::move(l)), right(std::move(r)), payload(std::forward<Q>(p)) {}
+  static void* operator new(std::size_t) { return nodeAllocate<Node>(); }
+  static void operator delete(void* p) noexcept { nodeFree<Node>(p); }
+
   mutable std::atomic<std::size_t> refs{1};
   Int size;
   Ref<P> left;
   Ref<P> right;
   P payload;
 };
+
+// Frees n and every node below it that n held last, with a worklist
+// threaded through the size fields of the dead nodes instead of one stack
+// frame per level.
+template <class P>
+void releaseTree(Node<P>* n) noexcept {
+  auto linkOf = [](Node<P>* d) { return reinterpret_cast<Node<P>*>(static_cast<std::uintptr_t>(d->size)); };
+  auto setLink = [](Node<P>* d, Node<P>* next) { d->size = static_cast<Int>(reinterpret_cast<std::uintptr_t>(next)); };
+  setLink(n, nullptr);
+  Node<P>* work = n;
+  while (work) {
+    Node<P>* d = work;
+    work = linkOf(d);
+    Node<P>* l = d->left.release();
+    Node<P>* r = d->right.release();
+    delete d;
+    if (l && Ref<P>::lastOwner(l)) {
+      setLink(l, work);
+      work = l;
+    }
+    if (r && Ref<P>::lastOwner(r)) {
+      setLink(r, work);
+      work = r;
+    }
+  }
+}
 
 // The balance condition: neither subtree more than delta times the other
 // (after the +1 smoothing of tiny trees); ratio picks single or double
@@ -119,24 +163,27 @@ Ref<P> balance(Q&& p, Ref<P> l, Ref<P> r) {
 }
 
 template <class P, class Q>
-Ref<P> insertMin(Q&& p, const Ref<P>& t) {
+Ref<P> insertMin(Q&& p, Ref<P> t) {
   if (!t) return wb::singleton<P>(std::forward<Q>(p));
   return balance<P>(t->payload, insertMin<P>(std::forward<Q>(p), t->left), t->right);
 }
 template <class P, class Q>
-Ref<P> insertMax(Q&& p, const Ref<P>& t) {
+Ref<P> insertMax(Q&& p, Ref<P> t) {
   if (!t) return wb::singleton<P>(std::forward<Q>(p));
   return balance<P>(t->payload, t->left, insertMax<P>(std::forward<Q>(p), t->right));
 }
 
 // Everything of l, then p, then everything of r, balanced: O(log n).
+// The subtrees come by value so a builder can hand over trees it owns.
 template <class P, class Q>
-Ref<P> link(Q&& p, const Ref<P>& l, const Ref<P>& r) {
-  if (!l) return insertMin<P>(std::forward<Q>(p), r);
-  if (!r) return insertMax<P>(std::forward<Q>(p), l);
-  if (delta * l->size < r->size) return balance<P>(r->payload, link<P>(std::forward<Q>(p), l, r->left), r->right);
-  if (delta * r->size < l->size) return balance<P>(l->payload, l->left, link<P>(std::forward<Q>(p), l->right, r));
-  return bin<P>(std::forward<Q>(p), l, r);
+Ref<P> link(Q&& p, Ref<P> l, Ref<P> r) {
+  if (!l) return insertMin<P>(std::forward<Q>(p), std::move(r));
+  if (!r) return insertMax<P>(std::forward<Q>(p), std::move(l));
+  if (delta * l->size < r->size)
+    return balance<P>(r->payload, link<P>(std::forward<Q>(p), std::move(l), r->left), r->right);
+  if (delta * r->size < l->size)
+    return balance<P>(l->payload, l->left, link<P>(std::forward<Q>(p), l->right, std::move(r)));
+  return bin<P>(std::forward<Q>(p), std::move(l), std::move(r));
 }
 
 template <class P>
@@ -154,25 +201,25 @@ std::pair<P, Ref<P>> deleteFindMax(const Ref<P>& t) {
 
 // Two subtrees of one node joined (they are balanced against each other).
 template <class P>
-Ref<P> glue(const Ref<P>& l, const Ref<P>& r) {
+Ref<P> glue(Ref<P> l, Ref<P> r) {
   if (!l) return r;
   if (!r) return l;
   if (l->size > r->size) {
     auto [m, l2] = deleteFindMax(l);
-    return balance<P>(std::move(m), std::move(l2), r);
+    return balance<P>(std::move(m), std::move(l2), std::move(r));
   }
   auto [m, r2] = deleteFindMin(r);
-  return balance<P>(std::move(m), l, std::move(r2));
+  return balance<P>(std::move(m), std::move(l), std::move(r2));
 }
 
 // Everything of l, then everything of r, balanced: O(log n).
 template <class P>
-Ref<P> merge(const Ref<P>& l, const Ref<P>& r) {
+Ref<P> merge(Ref<P> l, Ref<P> r) {
   if (!l) return r;
   if (!r) return l;
-  if (delta * l->size < r->size) return balance<P>(r->payload, merge(l, r->left), r->right);
-  if (delta * r->size < l->size) return balance<P>(l->payload, l->left, merge(l->right, r));
-  return glue(l, r);
+  if (delta * l->size < r->size) return balance<P>(r->payload, merge(std::move(l), r->left), r->right);
+  if (delta * r->size < l->size) return balance<P>(l->payload, l->left, merge(l->right, std::move(r)));
+  return glue(std::move(l), std::move(r));
 }
 
 // ---------------------------------------------------------------------------
@@ -236,14 +283,26 @@ Ref<P> adjustAt(const Ref<P>& t, Int i, F& f) {
   return bin<P>(t->payload, t->left, adjustAt(t->right, i - sl - 1, f));
 }
 
+// A node made after its left subtree and before its right one, so a tree
+// built in order lies in memory in order and in-order walks run through
+// ascending addresses. right(), called once the node exists, gives the
+// right subtree.
+template <class P, class Q, class R>
+Ref<P> binInOrder(Q&& p, Ref<P> l, R&& right) {
+  Ref<P> t = bin<P>(std::forward<Q>(p), std::move(l), Ref<P>());
+  Node<P>* n = t.mut();
+  n->right = std::forward<R>(right)();
+  n->size += sizeOf(n->right);
+  return t;
+}
+
 // A perfectly balanced tree of v[lo, hi) in order, taking the payloads.
 template <class P>
 Ref<P> buildRange(std::vector<P>& v, std::size_t lo, std::size_t hi) {
   if (lo >= hi) return Ref<P>();
   std::size_t mid = lo + (hi - lo) / 2;
   Ref<P> l = buildRange(v, lo, mid);
-  Ref<P> r = buildRange(v, mid + 1, hi);
-  return bin<P>(std::move(v[mid]), std::move(l), std::move(r));
+  return binInOrder<P>(std::move(v[mid]), std::move(l), [&] { return buildRange(v, mid + 1, hi); });
 }
 template <class P>
 Ref<P> fromVector(std::vector<P> v) {
@@ -256,8 +315,7 @@ Ref<R> mapTree(const Ref<P>& t, F& f) {
   if (!t) return Ref<R>();
   Ref<R> l = mapTree<R>(t->left, f);
   R x = std::invoke(f, t->payload);
-  Ref<R> r = mapTree<R>(t->right, f);
-  return bin<R>(std::move(x), std::move(l), std::move(r));
+  return binInOrder<R>(std::move(x), std::move(l), [&] { return mapTree<R>(t->right, f); });
 }
 
 // The mirror image (the order reversed, the balance kept).
@@ -295,9 +353,9 @@ Ref<P> filter(const Ref<P>& t, F& p) {
   Ref<P> r = filter(t->right, p);
   if (keep) {
     if (l.get() == t->left.get() && r.get() == t->right.get()) return t;
-    return link<P>(t->payload, l, r);
+    return link<P>(t->payload, std::move(l), std::move(r));
   }
-  return merge(l, r);
+  return merge(std::move(l), std::move(r));
 }
 
 // f(x) -> Maybe<R>: the Just results in order, balanced; f runs in order.
@@ -307,8 +365,8 @@ Ref<R> mapMaybeTree(const Ref<P>& t, F& f) {
   Ref<R> l = mapMaybeTree<R>(t->left, f);
   Maybe<R> x = std::invoke(f, t->payload);
   Ref<R> r = mapMaybeTree<R>(t->right, f);
-  if (x) return link<R>(std::move(*x), l, r);
-  return merge(l, r);
+  if (x) return link<R>(std::move(*x), std::move(l), std::move(r));
+  return merge(std::move(l), std::move(r));
 }
 
 // Through the applicative G: f(i, x) -> G<R> for the payload x at position
@@ -511,8 +569,8 @@ Ref<P> unionWith(const Ref<P>& a, const Ref<P>& b, C& combine) {
   auto [l, m, r] = split<KeyOf>(b, KeyOf::key(a->payload));
   Ref<P> ul = unionWith<KeyOf>(a->left, l, combine);
   Ref<P> ur = unionWith<KeyOf>(a->right, r, combine);
-  if (m) return link<P>(P(std::invoke(combine, a->payload, *m)), ul, ur);
-  return link<P>(a->payload, ul, ur);
+  if (m) return link<P>(P(std::invoke(combine, a->payload, *m)), std::move(ul), std::move(ur));
+  return link<P>(a->payload, std::move(ul), std::move(ur));
 }
 
 // The keys of a that b lacks.
@@ -530,8 +588,8 @@ Ref<P> intersectionWith(const Ref<P>& a, const Ref<P>& b, C& combine) {
   auto [l, m, r] = split<KeyOf>(b, KeyOf::key(a->payload));
   Ref<P> il = intersectionWith<KeyOf>(a->left, l, combine);
   Ref<P> ir = intersectionWith<KeyOf>(a->right, r, combine);
-  if (m) return link<P>(P(std::invoke(combine, a->payload, *m)), il, ir);
-  return merge(il, ir);
+  if (m) return link<P>(P(std::invoke(combine, a->payload, *m)), std::move(il), std::move(ir));
+  return merge(std::move(il), std::move(ir));
 }
 
 // The keys in both, a's key kept, the payload combine(a's, b's) of any
@@ -544,8 +602,8 @@ Ref<R> intersectionMap(const Ref<P>& a, const Ref<Q>& b, C& combine) {
   Maybe<R> x;
   if (m) x.emplace(std::invoke(combine, a->payload, *m));
   Ref<R> ir = intersectionMap<KeyOf, R>(a->right, r, combine);
-  if (x) return link<R>(std::move(*x), il, ir);
-  return merge(il, ir);
+  if (x) return link<R>(std::move(*x), std::move(il), std::move(ir));
+  return merge(std::move(il), std::move(ir));
 }
 
 // Every key of a or b: onlyA(x) for a payload of a alone, onlyB(y) of b
@@ -559,7 +617,7 @@ Ref<R> mergeMap(const Ref<P>& a, const Ref<Q>& b, FA& onlyA, FB& onlyB, FAB& bot
   Ref<R> ml = mergeMap<KeyOf, R>(a->left, l, onlyA, onlyB, both);
   R x = m ? R(std::invoke(both, a->payload, *m)) : R(std::invoke(onlyA, a->payload));
   Ref<R> mr = mergeMap<KeyOf, R>(a->right, r, onlyA, onlyB, both);
-  return link<R>(std::move(x), ml, mr);
+  return link<R>(std::move(x), std::move(ml), std::move(mr));
 }
 
 // Sizes, balance and strictly ascending keys.
@@ -606,6 +664,7 @@ std::vector<P> sortLastWins(std::vector<P> v) {
 template <class P, class R>
 std::vector<P> collect(const R& xs) {
   std::vector<P> v;
+  if constexpr (std::ranges::sized_range<const R>) v.reserve(static_cast<std::size_t>(std::ranges::size(xs)));
   for (auto&& x : xs) v.push_back(P(x));
   return v;
 }
