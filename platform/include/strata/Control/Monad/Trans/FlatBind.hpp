@@ -42,7 +42,7 @@ template <class Out, class... Args>
 io::Next enter(io::Machine& mc, const Function<::strata::Identity<Out>(Args...)>& g, std::tuple<Args...>&& in, bool temporary) {
   if (const io::NodeBase* n = g.node()) {
     mc.put<std::tuple<Args...>>(std::move(in));
-    return temporary ? io::Next{n, g.nodeOwner()} : io::Next{n, {}};
+    return temporary ? io::Next{n, g.nodeOwner(n)} : io::Next{n, {}};
   }
   mc.put<Out>(std::apply(g, std::move(in)).runIdentity);
   return {};
@@ -146,8 +146,8 @@ struct Bind : io::Node<typename Sig<typename P::FnB>::out> {
         In in(std::move(args)...);
         Keep kept = P::keep(in);
         Step<FnB, In, Post> st = P::next(k, std::apply(m, std::move(in)).runIdentity, std::move(kept));
-        if (!st.g.node()) return std::apply(st.g, std::move(st.in));
-        return ::strata::Identity<OutB>(runNode<OutB>(st.g.node(), std::move(st.in)));
+        if (const io::NodeBase* g = st.g.node()) return ::strata::Identity<OutB>(runNode<OutB>(g, std::move(st.in)));
+        return std::apply(st.g, std::move(st.in));
       }
     }
     return ::strata::Identity<OutB>(runNode<OutB>(this, In(std::move(args)...)));
