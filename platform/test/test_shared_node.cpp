@@ -91,6 +91,34 @@ TEST(SharedNode, SelfOwnersShareTheCount) {
   EXPECT_THROW(copy.sharedSelf(&copy), std::bad_weak_ptr);
 }
 
+// Base is the second base here, so its pointer is not the object's.
+struct Padding {
+  long pad[3] = {1, 2, 3};
+};
+struct SelfCounted final : Padding, Base, strata::SharedSelf {
+  SelfCounted(int v, int* d) : v_(v), destroyed_(d) {}
+  ~SelfCounted() override { ++*destroyed_; }
+  int value() const override { return v_ + int(pad[2]); }
+  int v_;
+  int* destroyed_;
+};
+
+TEST(SharedNode, MadeAsItsBaseTheNodeKeepsItsTypeAndItsSelfOwner) {
+  int destroyed = 0;
+  {
+    std::shared_ptr<const Base> b = strata::makeSharedAs<const Base, SelfCounted>(4, &destroyed);
+    EXPECT_EQ(b->value(), 7);
+    const auto* node = dynamic_cast<const SelfCounted*>(b.get());
+    ASSERT_NE(node, nullptr);
+    std::shared_ptr<const SelfCounted> self = node->sharedSelf(node);
+    EXPECT_EQ(b.use_count(), 2);
+    b.reset();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(self->v_, 4);
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
 TEST(SharedNode, AThrowingConstructorLeavesNothingBehind) {
   EXPECT_THROW(strata::makeShared<Throws>(), std::runtime_error);  // ASan reports a leak otherwise
 }

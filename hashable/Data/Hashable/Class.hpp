@@ -95,8 +95,13 @@ struct ProbeHasher {
 };
 }  // namespace detail
 
+// Equality, which every hashable type has too, is not checked here: asking
+// whether a == b compiles makes g++ define a defaulted operator== on the
+// spot, and over a std::variant of some hundreds of alternatives that alone
+// costs seconds and hundreds of megabytes in every unit that hashes the
+// type. Whatever compares values (a hash map's lookup) asks for == itself.
 template <class T>
-concept IsHashable = std::equality_comparable<T> && requires(Int s, const T& x) {
+concept IsHashable = requires(Int s, const T& x) {
   { Hashable<T>::hashWithSalt(s, x) } -> std::same_as<Int>;
   { Hashable<T>::hash(x) } -> std::same_as<Int>;
 };

@@ -166,6 +166,9 @@ inline constexpr bool isNewtype = [] {
   }
 }();
 
+template <int, auto... Ms>
+struct MemberList;
+
 // A constructor of an enumeration: a name, no fields.
 template <class T, std::size_t I>
 struct EnumCon {
@@ -175,7 +178,7 @@ struct EnumCon {
   static constexpr bool infix = false;
   static constexpr Associativity assoc = Associativity::LeftAssociative;
   static constexpr Int precedence = 9;
-  static constexpr std::tuple<> members{};
+  using members = MemberList<0>;
   static constexpr std::array<std::string_view, 0> memberNames{};
   static constexpr std::array<FieldMark, 0> memberMarks{};
 };
@@ -237,23 +240,45 @@ template <class C, class F>
 struct MemberType<F C::*> {
   using type = F;
 };
+
+template <auto M>
+struct MemberConst {
+  static constexpr auto value = M;
+};
 }  // namespace detail
+
+// A constructor's member pointers, `MemberList<0, &T::a, &T::b>`, as a
+// description's `members`: a std::tuple of them costs g++ about a megabyte
+// per constructor to instantiate, which a sum of some hundreds of
+// constructors pays at its declaration. The leading 0 lets the macros put a
+// comma before every member.
+template <int, auto... Ms>
+struct MemberList {
+  static constexpr std::size_t size = sizeof...(Ms);
+  template <std::size_t J>
+  static constexpr auto at = detail::TypeAt<J, std::tuple<detail::MemberConst<Ms>...>>::type::value;
+  template <std::size_t J>
+  using type = typename detail::MemberType<typename detail::TypeAt<J, std::tuple<decltype(Ms)...>>::type>::type;
+};
 
 template <Described T>
 inline constexpr std::size_t conCount = detail::Cons<T>::count;
 
 // The description of constructor I: name, isRecord, infix, assoc, precedence,
-// members (pointers to the members of its value type `type`), memberNames
-// and memberMarks.
+// members (the pointers to the members of its value type `type`, as a
+// MemberList), memberNames and memberMarks.
 template <Described T, std::size_t I>
 using Con = typename detail::Cons<T>::template at<I>;
 
 template <Described T, std::size_t I>
-inline constexpr std::size_t fieldCount = std::tuple_size_v<std::remove_const_t<decltype(Con<T, I>::members)>>;
+inline constexpr std::size_t fieldCount = Con<T, I>::members::size;
 
 template <Described T, std::size_t I, std::size_t J>
-using FieldType = typename detail::MemberType<
-    std::tuple_element_t<J, std::remove_const_t<decltype(Con<T, I>::members)>>>::type;
+using FieldType = typename Con<T, I>::members::template type<J>;
+
+// The pointer to field J of constructor I's value type.
+template <Described T, std::size_t I, std::size_t J>
+inline constexpr auto memberPtr = Con<T, I>::members::template at<J>;
 
 // The field names a constructor reports: its members' names for a record,
 // none otherwise.
@@ -378,7 +403,7 @@ const auto& alternative(const T& x) {
 // Field J of constructor I's value a.
 template <Described T, std::size_t I, std::size_t J, class A>
 const auto& field(const A& a) {
-  return a.*std::get<J>(Con<T, I>::members);
+  return a.*memberPtr<T, I, J>;
 }
 
 namespace detail {
@@ -842,7 +867,7 @@ struct Read<T> : ReadDefaults<Read<T>, T> {
 #define STRATA_PP_ENUMERATOR(T, x) x,
 #define STRATA_PP_FIELD_STRING(T, x) STRATA_PP_STR(STRATA_PP_FIELD_NAME(x)),
 #define STRATA_PP_FIELD_MARK_ITEM(T, x) STRATA_PP_FIELD_MARK(x),
-#define STRATA_PP_MEMBER_PTR(T, x) &T::STRATA_PP_FIELD_NAME(x),
+#define STRATA_PP_MEMBER_PTR(T, x) , &T::STRATA_PP_FIELD_NAME(x)
 
 #define STRATA_PP_ENUM_DESCRIPTION(T, PACKAGE, QUALIFIED, ...)                              \
   struct StrataData_##T {                                                                   \
@@ -870,8 +895,8 @@ struct Read<T> : ReadDefaults<Read<T>, T> {
   static constexpr bool infix = INFIX;                                                           \
   static constexpr ::strata::describe::Associativity assoc = ::strata::describe::Associativity::ASSOC; \
   static constexpr ::strata::Int precedence = PREC;                                              \
-  static constexpr auto members = std::tuple{STRATA_PP_FOR_EACH(STRATA_PP_MEMBER_PTR, T, STRATA_PP_UNPAREN FIELDS)}; \
-  static constexpr std::size_t memberCount = std::tuple_size_v<std::remove_const_t<decltype(members)>>; \
+  using members = ::strata::describe::MemberList<0 STRATA_PP_FOR_EACH(STRATA_PP_MEMBER_PTR, T, STRATA_PP_UNPAREN FIELDS)>; \
+  static constexpr std::size_t memberCount = members::size;                                      \
   static constexpr std::array<std::string_view, memberCount> memberNames{                       \
       STRATA_PP_FOR_EACH(STRATA_PP_FIELD_STRING, T, STRATA_PP_UNPAREN FIELDS)};                   \
   static constexpr std::array<::strata::describe::FieldMark, memberCount> memberMarks{           \

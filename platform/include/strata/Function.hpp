@@ -63,7 +63,7 @@ class Function<R(Args...)> {
              (std::is_void_v<R> ||
               std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, Args...>, R>))
   Function(F&& f)  // NOLINT: converts from any callable, like std::function
-      : p_(strata::makeShared<const Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
+      : p_(strata::makeSharedAs<const Base, const Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
 
   Function(const Function&) = default;
   Function(Function&&) noexcept = default;
@@ -83,7 +83,7 @@ class Function<R(Args...)> {
   template <class N, class... X>
   static Function ofNode(X&&... x) {
     Function f{FromNode{}};
-    f.p_ = strata::makeShared<const NodeImpl<N>>(std::forward<X>(x)...);
+    f.p_ = strata::makeSharedAs<const Base, const NodeImpl<N>>(std::forward<X>(x)...);
     return f;
   }
   // The node of a function made by ofNode; null for any other.

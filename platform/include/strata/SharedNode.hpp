@@ -6,7 +6,8 @@
 // its own constructor and destructor. The count and the object share one
 // allocation, as with std::make_shared.
 //
-//   std::shared_ptr<const Node> n = makeShared<LeafNode>(42);
+//   std::shared_ptr<const LeafNode> l = makeShared<LeafNode>(42);
+//   std::shared_ptr<const Node> n = makeSharedAs<const Node, LeafNode>(42);
 //   struct Cont : SharedSelf { ... sharedSelf(this) ... };  // shared_from_this
 #pragma once
 
@@ -53,13 +54,19 @@ class SharedSelf {
   ~SharedSelf() = default;
 
  private:
-  template <class T, class... Args>
-  friend std::shared_ptr<T> makeShared(Args&&... args);
+  template <class B, class T, class... Args>
+    requires std::is_convertible_v<T*, B*>
+  friend std::shared_ptr<B> makeSharedAs(Args&&... args);
   mutable std::weak_ptr<const void> weakSelf_;
 };
 
-template <class T, class... Args>
-std::shared_ptr<T> makeShared(Args&&... args) {
+// makeShared<T>(args...) held as an owner of its base B. Each owner type
+// is a class of its own (about a megabyte of g++'s memory per class); a
+// node that is only ever seen through its base makes no owner of its own
+// type this way.
+template <class B, class T, class... Args>
+  requires std::is_convertible_v<T*, B*>
+std::shared_ptr<B> makeSharedAs(Args&&... args) {
   using U = std::remove_const_t<T>;
   if constexpr (alignof(U) > 16) {
     return std::make_shared<T>(std::forward<Args>(args)...);
@@ -74,8 +81,13 @@ std::shared_ptr<T> makeShared(Args&&... args) {
     }
     std::shared_ptr<const void> owner = detail::sharedAdopt(place, &detail::sharedDestroy<U>);
     if constexpr (std::is_base_of_v<SharedSelf, U>) static_cast<const SharedSelf*>(p)->weakSelf_ = owner;
-    return std::shared_ptr<T>(std::move(owner), p);
+    return std::shared_ptr<B>(std::move(owner), static_cast<B*>(p));
   }
+}
+
+template <class T, class... Args>
+std::shared_ptr<T> makeShared(Args&&... args) {
+  return strata::makeSharedAs<T, T>(std::forward<Args>(args)...);
 }
 
 }  // namespace strata

@@ -180,7 +180,7 @@ class ListWriteNode final : public BuilderNode {
       if constexpr (StorePolicy<Elem, T>) {
         if (end - cur < Int(Elem::bound)) {
           ex.cur = cur;
-          ex.push(Builder(strata::makeShared<ListWriteNode>(it.rest(), false)));
+          ex.push(Builder(strata::makeSharedAs<const bytestring::BuilderNode, ListWriteNode>(it.rest(), false)));
           ex.needMin = Int(Elem::bound);
           return Action::NeedSpace;
         }
@@ -194,7 +194,7 @@ class ListWriteNode final : public BuilderNode {
         }
         if (end - cur < b) {
           ex.cur = cur;
-          ex.push(Builder(strata::makeShared<ListWriteNode>(it.rest(), false)));
+          ex.push(Builder(strata::makeSharedAs<const bytestring::BuilderNode, ListWriteNode>(it.rest(), false)));
           ex.needMin = b;
           return Action::NeedSpace;
         }
@@ -216,7 +216,7 @@ class ListWriteNode final : public BuilderNode {
     if (b.writeInline(cur, end)) return false;
     ex.cur = cur;
     ++it;
-    if (it != last) ex.push(Builder(strata::makeShared<ListWriteNode>(it.rest(), false)));
+    if (it != last) ex.push(Builder(strata::makeSharedAs<const bytestring::BuilderNode, ListWriteNode>(it.rest(), false)));
     ex.push(std::move(b));
     return true;
   }
@@ -265,7 +265,7 @@ std::optional<Builder> storedBuilder(const T& x) {
 // listwrite::StorePolicy), in one loop straight into the buffer.
 template <class Elem, class T>
 Put putCountedList(const List<T>& xs) {
-  return Put(Builder(strata::makeShared<listwrite::ListWriteNode<T, Elem>>(xs, true)));
+  return Put(Builder(strata::makeSharedAs<const bytestring::BuilderNode, listwrite::ListWriteNode<T, Elem>>(xs, true)));
 }
 
 // The list format every putList matches: the count (walking the whole list),
@@ -393,7 +393,7 @@ struct ListResume final : ResumeBase {
         return s;
       default: {
         if (s.k == k_) return binary::suspended(s, this->self());
-        return binary::suspended(s, strata::makeShared<ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_));
+        return binary::suspended(s, strata::makeSharedAs<const ResumeBase, ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_));
       }
     }
   }
@@ -426,7 +426,7 @@ StepCore loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc,
       if (k > 0) continue;
     }
     if (in.length() == 0 && plan->elem.node()->readsBytes())
-      return StepCore::partial(strata::makeShared<ListResume<A>>(nullptr, plan, std::move(acc)));
+      return StepCore::partial(strata::makeSharedAs<const ResumeBase, ListResume<A>>(nullptr, plan, std::move(acc)));
     const Word8* cur0 = in.cur;
     const Word8* end0 = in.end;
     std::optional<A> v;
@@ -440,7 +440,7 @@ StepCore loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc,
       case StepKind::Fail:
         return s;
       default:
-        return binary::suspended(s, strata::makeShared<ListResume<A>>(std::move(s.k), plan, std::move(acc)));
+        return binary::suspended(s, strata::makeSharedAs<const ResumeBase, ListResume<A>>(std::move(s.k), plan, std::move(acc)));
     }
   }
   return listread::finished(std::move(acc), n, out);
@@ -467,7 +467,7 @@ Get<Counted<A>> listread::counted(Int64 n, Get<A> g, bool split) {
   if (n < 0) return binary::fail<Counted<A>>(negativeCount(n));
   if (n == 0) return binary::pureG(Counted<A>{});
   auto plan = strata::makeShared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n, split});
-  return Get<Counted<A>>(strata::makeShared<listread::CountedNode<A>>(std::move(plan)));
+  return Get<Counted<A>>(strata::makeSharedAs<const GetNode<Counted<A>>, listread::CountedNode<A>>(std::move(plan)));
 }
 template <class A>
 Get<Counted<A>> getCounted(Int64 n, Get<A> g) {
@@ -644,7 +644,7 @@ struct SeqNode final : GetNode<std::tuple<As...>> {
 template <class... As>
 Get<std::tuple<As...>> getSequence(Get<As>... gs) {
   auto plan = strata::makeShared<const sequence::Plan<As...>>(std::tuple<Get<As>...>(std::move(gs)...));
-  return Get<std::tuple<As...>>(strata::makeShared<sequence::SeqNode<As...>>(std::move(plan)));
+  return Get<std::tuple<As...>>(strata::makeSharedAs<const GetNode<std::tuple<As...>>, sequence::SeqNode<As...>>(std::move(plan)));
 }
 
 // Rebuilding a decoded value through an operation that can raise (a fraction

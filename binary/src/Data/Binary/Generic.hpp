@@ -559,7 +559,7 @@ struct InPlace<T> {
   static bool read(const Word8*& p, [[maybe_unused]] const Word8* end, [[maybe_unused]] T& out) {
     const Word8* start = p;
     bool done = [&]<size_t... J>(std::index_sequence<J...>) {
-      return (InPlace<describe::FieldType<T, 0, J>>::read(p, end, out.*std::get<J>(describe::Con<T, 0>::members)) &&
+      return (InPlace<describe::FieldType<T, 0, J>>::read(p, end, out.*describe::memberPtr<T, 0, J>) &&
               ...);
     }(std::make_index_sequence<describe::fieldCount<T, 0>>{});
     if (!done) p = start;
@@ -850,7 +850,7 @@ struct Binary<Box<T>> : BinaryDefaults<Binary<Box<T>>, Box<T>> {
   static Put put(const Box<T>& b) { return Binary<T>::put(*b); }
   static Get<Box<T>> get() {
     static const Get<Box<T>> g = fmapG([](T x) { return Box<T>(std::move(x)); },
-                                       Get<T>(strata::makeShared<gen::DelayNode<T>>(&Binary<T>::get)));
+                                       Get<T>(strata::makeSharedAs<const GetNode<T>, gen::DelayNode<T>>(&Binary<T>::get)));
     return g;
   }
 };
@@ -882,7 +882,7 @@ Get<T> genericGet() {
       static const Get<T> g = gen::recursive::open<T>(nullptr);
       return g;
     } else {
-      static const Get<T> g(strata::makeShared<gen::DataNode<T>>());
+      static const Get<T> g(strata::makeSharedAs<const GetNode<T>, gen::DataNode<T>>());
       return g;
     }
   } else {

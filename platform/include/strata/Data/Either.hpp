@@ -12,8 +12,8 @@
 #include <compare>
 #include <concepts>
 #include <type_traits>
+#include <memory>
 #include <utility>
-#include <variant>
 
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
@@ -48,47 +48,132 @@ namespace detail {
 [[noreturn]] inline void eitherSideError(const char* what) { error(what); }
 }  // namespace detail
 
+// The payload is one of two members of a union with a side flag, not a
+// std::variant: copying, moving and destroying a std::variant go through
+// its visitation tables, which cost g++ about 3.7 MB and 0.1 s per Either
+// type against 0.8 MB this way; every Either type a unit names pays it.
 template <class E, class A>
 class Either {
+  static constexpr bool trivialCopy =
+      std::is_trivially_copy_constructible_v<E> && std::is_trivially_copy_constructible_v<A>;
+  static constexpr bool trivialMove =
+      std::is_trivially_move_constructible_v<E> && std::is_trivially_move_constructible_v<A>;
+  static constexpr bool trivialCopyAssign = trivialCopy && std::is_trivially_copy_assignable_v<E> &&
+                                            std::is_trivially_copy_assignable_v<A> &&
+                                            std::is_trivially_destructible_v<E> &&
+                                            std::is_trivially_destructible_v<A>;
+  static constexpr bool trivialMoveAssign = trivialMove && std::is_trivially_move_assignable_v<E> &&
+                                            std::is_trivially_move_assignable_v<A> &&
+                                            std::is_trivially_destructible_v<E> &&
+                                            std::is_trivially_destructible_v<A>;
+  static constexpr bool trivialDestroy = std::is_trivially_destructible_v<E> && std::is_trivially_destructible_v<A>;
+  static constexpr bool nothrowMove =
+      std::is_nothrow_move_constructible_v<E> && std::is_nothrow_move_constructible_v<A>;
+
  public:
   using left_type = E;
   using right_type = A;
 
   template <class U>
     requires std::constructible_from<E, U&&>
-  constexpr Either(Left<U> l) : v_(std::in_place_index<0>, std::move(l.value)) {}
+  constexpr Either(Left<U> l) : l_(std::move(l.value)), right_(false) {}
   template <class U>
     requires std::constructible_from<A, U&&>
-  constexpr Either(Right<U> r) : v_(std::in_place_index<1>, std::move(r.value)) {}
+  constexpr Either(Right<U> r) : r_(std::move(r.value)), right_(true) {}
+
+  constexpr Either(const Either&)
+    requires trivialCopy
+  = default;
+  constexpr Either(const Either& o) : right_(o.right_) {
+    if (right_) std::construct_at(&r_, o.r_);
+    else std::construct_at(&l_, o.l_);
+  }
+  constexpr Either(Either&&)
+    requires trivialMove
+  = default;
+  constexpr Either(Either&& o) noexcept(nothrowMove) : right_(o.right_) {
+    if (right_) std::construct_at(&r_, std::move(o.r_));
+    else std::construct_at(&l_, std::move(o.l_));
+  }
+  constexpr Either& operator=(const Either&)
+    requires trivialCopyAssign
+  = default;
+  constexpr Either& operator=(const Either& o) {
+    if (this == &o) return *this;
+    if (right_ == o.right_) {
+      if (right_) r_ = o.r_;
+      else l_ = o.l_;
+      return *this;
+    }
+    Either copy(o);  // a throwing copy leaves *this as it was
+    return *this = std::move(copy);
+  }
+  constexpr Either& operator=(Either&&)
+    requires trivialMoveAssign
+  = default;
+  constexpr Either& operator=(Either&& o) noexcept(nothrowMove && std::is_nothrow_move_assignable_v<E> &&
+                                                   std::is_nothrow_move_assignable_v<A>) {
+    if (this == &o) return *this;
+    if (right_ == o.right_) {
+      if (right_) r_ = std::move(o.r_);
+      else l_ = std::move(o.l_);
+      return *this;
+    }
+    // The old payload is gone before the new one is built, so a move that
+    // throws here could leave no payload at all: it ends the program instead.
+    [&]() noexcept {
+      destroy();
+      right_ = o.right_;
+      if (right_) std::construct_at(&r_, std::move(o.r_));
+      else std::construct_at(&l_, std::move(o.l_));
+    }();
+    return *this;
+  }
+  constexpr ~Either()
+    requires trivialDestroy
+  = default;
+  constexpr ~Either() { destroy(); }
 
   // 0 for Left, 1 for Right.
-  constexpr std::size_t index() const noexcept { return v_.index(); }
-  constexpr bool isLeft() const noexcept { return v_.index() == 0; }
-  constexpr bool isRight() const noexcept { return v_.index() == 1; }
+  constexpr std::size_t index() const noexcept { return right_ ? 1 : 0; }
+  constexpr bool isLeft() const noexcept { return !right_; }
+  constexpr bool isRight() const noexcept { return right_; }
   // The payload of the side the value is on; the other raises an error.
   constexpr const E& left() const {
     if (!isLeft()) detail::eitherSideError("Either.left: Right");
-    return std::get<0>(v_);
+    return l_;
   }
   constexpr const A& right() const {
     if (!isRight()) detail::eitherSideError("Either.right: Left");
-    return std::get<1>(v_);
+    return r_;
   }
-  constexpr const std::variant<E, A>& variant() const noexcept { return v_; }
 
   friend constexpr bool operator==(const Either& a, const Either& b)
     requires std::equality_comparable<E> && std::equality_comparable<A>
   {
-    return a.v_ == b.v_;
+    if (a.right_ != b.right_) return false;
+    return a.right_ ? bool(a.r_ == b.r_) : bool(a.l_ == b.l_);
   }
   friend constexpr auto operator<=>(const Either& a, const Either& b)
     requires std::three_way_comparable<E> && std::three_way_comparable<A>
   {
-    return a.v_ <=> b.v_;
+    using R = std::common_comparison_category_t<std::compare_three_way_result_t<E>,
+                                                std::compare_three_way_result_t<A>>;
+    if (a.right_ != b.right_) return R(a.right_ <=> b.right_);
+    return a.right_ ? R(a.r_ <=> b.r_) : R(a.l_ <=> b.l_);
   }
 
  private:
-  std::variant<E, A> v_;
+  constexpr void destroy() noexcept {
+    if (right_) std::destroy_at(&r_);
+    else std::destroy_at(&l_);
+  }
+
+  union {
+    E l_;
+    A r_;
+  };
+  bool right_;
 };
 
 template <class E, class A>

@@ -159,7 +159,7 @@ class ShowS {
   template <class F>
     requires(std::invocable<const F&, String&> && !std::same_as<std::decay_t<F>, ShowS> &&
              !std::convertible_to<F, Plain>)
-  ShowS(F f) : held_(strata::makeShared<const Holder<std::decay_t<F>>>(std::move(f))) {}
+  ShowS(F f) : held_(strata::makeSharedAs<const Base, const Holder<std::decay_t<F>>>(std::move(f))) {}
 
   void operator()(String& out) const {
     if (plain_) {

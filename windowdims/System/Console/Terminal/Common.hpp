@@ -40,7 +40,7 @@ struct WindowDescription {
   static constexpr bool infix = false;
   static constexpr describe::Associativity assoc = describe::Associativity::LeftAssociative;
   static constexpr Int precedence = 9;
-  static constexpr auto members = std::tuple{&Window<A>::height, &Window<A>::width};
+  using members = describe::MemberList<0, &Window<A>::height, &Window<A>::width>;
   static constexpr std::array<std::string_view, 2> memberNames{"height", "width"};
 };
 template <class A>

@@ -360,7 +360,7 @@ struct PureNode final : GetNode<A> {
 
 template <class A>
 Get<A> pureG(A v) {
-  return Get<A>(strata::makeShared<PureNode<A>>(std::move(v)));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, PureNode<A>>(std::move(v)));
 }
 
 template <class A>
@@ -373,7 +373,7 @@ struct FailNode final : GetNode<A> {
 // Fails with msg and the current chunk, unchanged.
 template <class A>
 Get<A> fail(String msg) {
-  return Get<A>(strata::makeShared<FailNode<A>>(std::move(msg)));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, FailNode<A>>(std::move(msg)));
 }
 
 // The function of an fmap: the node and its walks exist once per pair of
@@ -396,31 +396,33 @@ struct MapFn final : MapT<A, B> {
 
 template <class A, class B>
 struct MapNode final : GetNode<B> {
-  MapNode(std::shared_ptr<const MapT<A, B>> t, Get<A> m) : t_(std::move(t)), m_(std::move(m)) {}
+  // t is a MapT<A, B>, owned as the Walker it is passed on as.
+  MapNode(std::shared_ptr<const Walker> t, Get<A> m) : t_(std::move(t)), m_(std::move(m)) {}
   bool fast(Input& in, std::optional<B>& out) const override {
     std::optional<A> a;
     if (!m_.fast(in, a)) return false;
-    out.emplace(t_->f(std::move(*a)));
+    out.emplace(fn().f(std::move(*a)));
     return true;
   }
   StepCore step(Input& in, void* out) const override {
     std::optional<A> a;
     StepCore s = m_.node()->step(in, &a);
     if (s.kind == StepKind::Done) {
-      slotOf<B>(out).emplace(t_->f(std::move(*a)));
+      slotOf<B>(out).emplace(fn().f(std::move(*a)));
       return s;
     }
     return binary::walk(in, std::move(s), &a, t_, out);
   }
-  std::shared_ptr<const MapT<A, B>> t_;
+  const MapT<A, B>& fn() const { return static_cast<const MapT<A, B>&>(*t_); }
+  std::shared_ptr<const Walker> t_;
   Get<A> m_;
 };
 
 // fmap: m's value through f.
 template <class F, class A, class B = std::invoke_result_t<F, A>>
 Get<B> fmapG(F f, Get<A> m) {
-  std::shared_ptr<const MapT<A, B>> t = strata::makeShared<MapFn<A, B, F>>(std::move(f));
-  return Get<B>(strata::makeShared<MapNode<A, B>>(std::move(t), std::move(m)));
+  auto t = strata::makeSharedAs<const Walker, MapFn<A, B, F>>(std::move(f));
+  return Get<B>(strata::makeSharedAs<const GetNode<B>, MapNode<A, B>>(std::move(t), std::move(m)));
 }
 
 // <$: runs m, yields x.
@@ -458,10 +460,11 @@ StepCore spineLoop(Input& in, StepCore s, std::shared_ptr<const Spine> sp, size_
 
 template <class A, class B>
 struct BindNode final : GetNode<B>, SharedSelf {
-  BindNode(Get<A> m, std::shared_ptr<const BindT<A, B>> t) : m_(std::move(m)), t_(std::move(t)) {}
+  // t is a BindT<A, B>, owned as the Walker it is passed on as.
+  BindNode(Get<A> m, std::shared_ptr<const Walker> t) : m_(std::move(m)), t_(std::move(t)) {}
   StepCore step(Input& in, void* out) const override {
     std::optional<A> a;
-    if (m_.fast(in, a)) return StepCore::jump(t_->f(std::move(*a)).node());
+    if (m_.fast(in, a)) return StepCore::jump(static_cast<const BindT<A, B>&>(*t_).f(std::move(*a)).node());
     if constexpr (std::is_same_v<A, B>) {
       if (dynamic_cast<const BindNode*>(m_.node().get())) return runSpine(in, out);
     }
@@ -483,7 +486,7 @@ struct BindNode final : GetNode<B>, SharedSelf {
     return binary::spineLoop(in, std::move(s), std::move(sp), pending, out);
   }
   Get<A> m_;
-  std::shared_ptr<const BindT<A, B>> t_;
+  std::shared_ptr<const Walker> t_;
 };
 
 // >>=: runs m, then the decoder f makes from its value, on the chunk m left.
@@ -491,8 +494,8 @@ template <class A, class F, class R = std::invoke_result_t<F, A>>
   requires IsGet<R>::value
 R bindG(Get<A> m, F f) {
   using B = typename R::value_type;
-  std::shared_ptr<const BindT<A, B>> t = strata::makeShared<BindFn<A, B, F>>(std::move(f));
-  return Get<B>(strata::makeShared<BindNode<A, B>>(std::move(m), std::move(t)));
+  auto t = strata::makeSharedAs<const Walker, BindFn<A, B, F>>(std::move(f));
+  return Get<B>(strata::makeSharedAs<const GetNode<B>, BindNode<A, B>>(std::move(m), std::move(t)));
 }
 
 // >> and *>: runs m, drops its value, runs k.
@@ -591,7 +594,7 @@ StepCore wicGo(Input& in, S s, std::vector<ByteString> gathered, const std::shar
   gathered.push_back(std::move(c));
   in.clear();
   return StepCore::partial(
-      strata::makeShared<WicResume<S, B, C, Su, Fl>>(std::move(std::get<0>(r)), std::move(gathered), fns));
+      strata::makeSharedAs<const ResumeBase, WicResume<S, B, C, Su, Fl>>(std::move(std::get<0>(r)), std::move(gathered), fns));
 }
 
 template <class S, class B, class C, class Su, class Fl>
@@ -610,7 +613,7 @@ template <class S, class C, class Su, class Fl,
           class B = std::invoke_result_t<Su, std::vector<ByteString>>>
 Get<B> withInputChunks(S s0, C consume, Su onSucc, Fl onFail) {
   auto fns = strata::makeShared<const WicFns<S, B, C, Su, Fl>>(WicFns<S, B, C, Su, Fl>{std::move(consume), std::move(onSucc), std::move(onFail)});
-  return Get<B>(strata::makeShared<WicNode<S, B, C, Su, Fl>>(std::move(s0), std::move(fns)));
+  return Get<B>(strata::makeSharedAs<const GetNode<B>, WicNode<S, B, C, Su, Fl>>(std::move(s0), std::move(fns)));
 }
 
 // Sets the input to `input` and fails with "not enough bytes".
@@ -626,7 +629,7 @@ struct FailInputNode final : GetNode<A> {
 // Fails with "not enough bytes" and all the chunks joined as the input.
 template <class A>
 Get<A> failOnEOF(const std::vector<ByteString>& chunks) {
-  return Get<A>(strata::makeShared<FailInputNode<A>>(bytestring::concat(chunks)));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, FailInputNode<A>>(bytestring::concat(chunks)));
 }
 
 // A read that needs `need` bytes in one chunk, then consumes `consume` of
@@ -700,7 +703,7 @@ struct ReadNode final : GetNode<A>, SharedSelf {
 
 template <class A, class F>
 Get<A> makeRead(Int need, Int consume, F f) {
-  return Get<A>(strata::makeShared<ReadNode<A, F>>(need, consume, std::move(f)));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, ReadNode<A, F>>(need, consume, std::move(f)));
 }
 
 // Makes the current chunk at least n bytes long, joining arriving chunks.
@@ -795,7 +798,7 @@ const std::shared_ptr<const TrackPolicy>& lookAheadPolicy();
 // Runs g, then undoes its consumption.
 template <class A>
 Get<A> lookAhead(Get<A> g) {
-  return Get<A>(strata::makeShared<TrackNode<A>>(std::move(g), binary::lookAheadPolicy()));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, TrackNode<A>>(std::move(g), binary::lookAheadPolicy()));
 }
 
 // Look-ahead that keeps its consumption when the value says so.
@@ -816,14 +819,14 @@ struct LookAheadEP final : SameSlotPolicy {
 template <class L, class R>
 Get<Either<L, R>> lookAheadE(Get<Either<L, R>> g) {
   using E = Either<L, R>;
-  return Get<E>(strata::makeShared<TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
+  return Get<E>(strata::makeSharedAs<const GetNode<E>, TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
 }
 
 // Consumes only on a present result.
 template <class T>
 Get<Maybe<T>> lookAheadM(Get<Maybe<T>> g) {
   using E = Maybe<T>;
-  return Get<E>(strata::makeShared<TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
+  return Get<E>(strata::makeSharedAs<const GetNode<E>, TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
 }
 
 inline const String alternativeEmpty = "Data.Binary.Get(Alternative).empty";
@@ -832,7 +835,7 @@ inline const String alternativeEmpty = "Data.Binary.Get(Alternative).empty";
 template <class A>
 Get<A> alt(Get<A> f, Get<A> g) {
   auto p = strata::makeShared<AltP>(std::shared_ptr<const NodeBase>(g.node()));
-  return Get<A>(strata::makeShared<TrackNode<A>>(std::move(f), std::move(p)));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, TrackNode<A>>(std::move(f), std::move(p)));
 }
 template <class A>
 Get<A> mplus(Get<A> f, Get<A> g) {
@@ -916,7 +919,7 @@ struct ManyNode final : GetNode<std::vector<A>> {
 // a decoder that consumes nothing cannot loop for ever.
 template <class A>
 Get<std::vector<A>> many(Get<A> p) {
-  return Get<std::vector<A>>(strata::makeShared<ManyNode<A>>(std::move(p)));
+  return Get<std::vector<A>>(strata::makeSharedAs<const GetNode<std::vector<A>>, ManyNode<A>>(std::move(p)));
 }
 
 // p once (its failure is the failure), then many p.
@@ -954,7 +957,7 @@ struct ReplicateResume final : ResumeBase {
     StepCore s = binary::resumeG(k_, in, a, unique, &v);
     if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
       if (s.k == k_) return binary::suspended(s, this->self());
-      return binary::suspended(s, strata::makeShared<ReplicateResume<A>>(std::move(s.k), p_, n_, unique ? std::move(acc_) : acc_));
+      return binary::suspended(s, strata::makeSharedAs<const ResumeBase, ReplicateResume<A>>(std::move(s.k), p_, n_, unique ? std::move(acc_) : acc_));
     }
     if (s.kind == StepKind::Fail) return s;
     std::vector<A> acc = unique ? std::move(acc_) : acc_;
@@ -973,7 +976,7 @@ StepCore replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc, vo
     binary::appendFast(*p.node(), in, acc, size_t(n));
     if (Int(acc.size()) >= n) break;
     if (in.length() == 0 && p.node()->readsBytes())
-      return StepCore::partial(strata::makeShared<ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
+      return StepCore::partial(strata::makeSharedAs<const ResumeBase, ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
     std::optional<A> v;
     StepCore s = binary::runG(p, in, v);
     if (s.kind == StepKind::Done) {
@@ -981,7 +984,7 @@ StepCore replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc, vo
       continue;
     }
     if (s.kind == StepKind::Fail) return s;
-    return binary::suspended(s, strata::makeShared<ReplicateResume<A>>(std::move(s.k), p, n, std::move(acc)));
+    return binary::suspended(s, strata::makeSharedAs<const ResumeBase, ReplicateResume<A>>(std::move(s.k), p, n, std::move(acc)));
   }
   slotOf<std::vector<A>>(out).emplace(std::move(acc));
   return StepCore::done();
@@ -1003,7 +1006,7 @@ struct ReplicateNode final : GetNode<std::vector<A>> {
 
 template <class A>
 Get<std::vector<A>> replicateM(Int n, Get<A> p) {
-  return Get<std::vector<A>>(strata::makeShared<ReplicateNode<A>>(n, std::move(p)));
+  return Get<std::vector<A>>(strata::makeSharedAs<const GetNode<std::vector<A>>, ReplicateNode<A>>(n, std::move(p)));
 }
 
 // ---------------------------------------------------------------------------
@@ -1023,7 +1026,7 @@ struct IsolateNode final : GetNode<A> {
 // Runs act on exactly `total` bytes of the input.
 template <class A>
 Get<A> isolate(Int total, Get<A> act) {
-  return Get<A>(strata::makeShared<IsolateNode<A>>(total, std::move(act)));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, IsolateNode<A>>(total, std::move(act)));
 }
 
 struct LabelT final : SameSlotWalker {
@@ -1043,7 +1046,7 @@ struct LabelNode final : GetNode<A> {
 // g's failure message followed by a line break and msg.
 template <class A>
 Get<A> label(String msg, Get<A> g) {
-  return Get<A>(strata::makeShared<LabelNode<A>>(std::move(msg), std::move(g)));
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, LabelNode<A>>(std::move(msg), std::move(g)));
 }
 
 // The bytes consumed so far, as whoever supplies the input counts them.
@@ -1224,8 +1227,8 @@ Decoder<B> Decoder<A>::fmap(F f) const {
       switch (d.index()) {
         case 0: in.set(d.fail().input); return StepCore::fail(d.fail().message);
         case 2: in.set(d.done().input); slotOf<B>(out).emplace(d.done().value); return StepCore::done();
-        case 1: return StepCore::partial(strata::makeShared<Carry>(d));
-        default: return StepCore::bytesRead(d.bytesRead().count, strata::makeShared<Carry>(d));
+        case 1: return StepCore::partial(strata::makeSharedAs<const ResumeBase, Carry>(d));
+        default: return StepCore::bytesRead(d.bytesRead().count, strata::makeSharedAs<const ResumeBase, Carry>(d));
       }
     }
     struct Carry final : ResumeBase {
@@ -1241,7 +1244,7 @@ Decoder<B> Decoder<A>::fmap(F f) const {
     Decoder<A> d_;
     F f_;
   };
-  auto w = strata::makeShared<Wrap>(*this, f);
+  auto w = strata::makeSharedAs<const ResumeBase, Wrap>(*this, f);
   if (isPartial()) return typename Decoder<B>::Partial{PartialCont<B>(w)};
   return typename Decoder<B>::BytesRead{bytesRead().count, CountCont<B>(w, ByteString(), false)};
 }

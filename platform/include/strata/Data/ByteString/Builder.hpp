@@ -292,7 +292,7 @@ class ForEachNode final : public BuilderNode {
 template <class Container, class F>
 Builder forEach(Container xs, F f) {
   if (std::size(xs) == 0) return Builder();
-  return Builder(strata::makeShared<ForEachNode<Container, F>>(std::move(xs), std::move(f)));
+  return Builder(strata::makeSharedAs<const BuilderNode, ForEachNode<Container, F>>(std::move(xs), std::move(f)));
 }
 
 // primMapListBounded: each element written by `store(p, x) -> p + written`
@@ -327,7 +327,7 @@ class MapBoundedNode final : public BuilderNode {
 template <class Container, class F>
 Builder primMapListBounded(unsigned bound, F f, Container xs) {
   if (std::size(xs) == 0) return Builder();
-  return Builder(strata::makeShared<MapBoundedNode<Container, F>>(bound, std::move(xs), std::move(f)));
+  return Builder(strata::makeSharedAs<const BuilderNode, MapBoundedNode<Container, F>>(bound, std::move(xs), std::move(f)));
 }
 
 }  // namespace strata::bytestring
