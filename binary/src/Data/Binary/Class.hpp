@@ -180,7 +180,7 @@ class ListWriteNode final : public BuilderNode {
       if constexpr (StorePolicy<Elem, T>) {
         if (end - cur < Int(Elem::bound)) {
           ex.cur = cur;
-          ex.push(Builder(strata::makeSharedAs<const bytestring::BuilderNode, ListWriteNode>(it.rest(), false)));
+          ex.push(bytestring::makeBuilder<ListWriteNode>(it.rest(), false));
           ex.needMin = Int(Elem::bound);
           return Action::NeedSpace;
         }
@@ -194,7 +194,7 @@ class ListWriteNode final : public BuilderNode {
         }
         if (end - cur < b) {
           ex.cur = cur;
-          ex.push(Builder(strata::makeSharedAs<const bytestring::BuilderNode, ListWriteNode>(it.rest(), false)));
+          ex.push(bytestring::makeBuilder<ListWriteNode>(it.rest(), false));
           ex.needMin = b;
           return Action::NeedSpace;
         }
@@ -216,7 +216,7 @@ class ListWriteNode final : public BuilderNode {
     if (b.writeInline(cur, end)) return false;
     ex.cur = cur;
     ++it;
-    if (it != last) ex.push(Builder(strata::makeSharedAs<const bytestring::BuilderNode, ListWriteNode>(it.rest(), false)));
+    if (it != last) ex.push(bytestring::makeBuilder<ListWriteNode>(it.rest(), false));
     ex.push(std::move(b));
     return true;
   }
@@ -265,7 +265,7 @@ std::optional<Builder> storedBuilder(const T& x) {
 // listwrite::StorePolicy), in one loop straight into the buffer.
 template <class Elem, class T>
 Put putCountedList(const List<T>& xs) {
-  return Put(Builder(strata::makeSharedAs<const bytestring::BuilderNode, listwrite::ListWriteNode<T, Elem>>(xs, true)));
+  return Put(bytestring::makeBuilder<listwrite::ListWriteNode<T, Elem>>(xs, true));
 }
 
 // The list format every putList matches: the count (walking the whole list),
@@ -467,7 +467,7 @@ Get<Counted<A>> listread::counted(Int64 n, Get<A> g, bool split) {
   if (n < 0) return binary::fail<Counted<A>>(negativeCount(n));
   if (n == 0) return binary::pureG(Counted<A>{});
   auto plan = strata::makeShared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n, split});
-  return Get<Counted<A>>(strata::makeSharedAs<const GetNode<Counted<A>>, listread::CountedNode<A>>(std::move(plan)));
+  return binary::makeGet<listread::CountedNode<A>>(std::move(plan));
 }
 template <class A>
 Get<Counted<A>> getCounted(Int64 n, Get<A> g) {
@@ -644,7 +644,7 @@ struct SeqNode final : GetNode<std::tuple<As...>> {
 template <class... As>
 Get<std::tuple<As...>> getSequence(Get<As>... gs) {
   auto plan = strata::makeShared<const sequence::Plan<As...>>(std::tuple<Get<As>...>(std::move(gs)...));
-  return Get<std::tuple<As...>>(strata::makeSharedAs<const GetNode<std::tuple<As...>>, sequence::SeqNode<As...>>(std::move(plan)));
+  return binary::makeGet<sequence::SeqNode<As...>>(std::move(plan));
 }
 
 // Rebuilding a decoded value through an operation that can raise (a fraction

@@ -850,7 +850,7 @@ struct Binary<Box<T>> : BinaryDefaults<Binary<Box<T>>, Box<T>> {
   static Put put(const Box<T>& b) { return Binary<T>::put(*b); }
   static Get<Box<T>> get() {
     static const Get<Box<T>> g = fmapG([](T x) { return Box<T>(std::move(x)); },
-                                       Get<T>(strata::makeSharedAs<const GetNode<T>, gen::DelayNode<T>>(&Binary<T>::get)));
+                                       binary::makeGet<gen::DelayNode<T>>(&Binary<T>::get));
     return g;
   }
 };
@@ -882,7 +882,7 @@ Get<T> genericGet() {
       static const Get<T> g = gen::recursive::open<T>(nullptr);
       return g;
     } else {
-      static const Get<T> g(strata::makeSharedAs<const GetNode<T>, gen::DataNode<T>>());
+      static const Get<T> g = binary::makeGet<gen::DataNode<T>>();
       return g;
     }
   } else {

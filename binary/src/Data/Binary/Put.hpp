@@ -178,7 +178,7 @@ R bind(const PutM<A>& m, K k) {
   using B = typename R::value_type;
   Lazy<A> ra = putdetail::resultOf(m);
   Lazy<R> made = Lazy<R>::delay([k = std::move(k), ra] { return k(ra.force()); });
-  Builder second(strata::makeSharedAs<const bytestring::BuilderNode, putdetail::DeferredBytes<B>>(made));
+  Builder second = bytestring::makeBuilder<putdetail::DeferredBytes<B>>(made);
   Builder b = bytestring::append(m.unPut().builder, second);
   return putdetail::make<B>(Lazy<B>::delay([made] { return putdetail::resultOf(made.force()).force(); }), std::move(b));
 }

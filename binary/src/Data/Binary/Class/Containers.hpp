@@ -65,7 +65,7 @@ template <class P, class F>
 Put putTree(const detail::wb::Ref<P>& t, F f) {
   Builder count = builder::putInt64be(Int64(detail::wb::sizeOf(t)));
   if (!t) return Put(count);
-  return Put(bytestring::append(count, Builder(strata::makeSharedAs<const bytestring::BuilderNode, TreeWalkNode<P, F>>(t, std::move(f)))));
+  return Put(bytestring::append(count, bytestring::makeBuilder<TreeWalkNode<P, F>>(t, std::move(f))));
 }
 
 template <class T>

@@ -55,7 +55,7 @@ class PutListBE final : public bytestring::BuilderNode {
       it.skip(n);
       if (n < run.size()) {
         ex.cur = cur;
-        ex.push(Builder(strata::makeSharedAs<const bytestring::BuilderNode, PutListBE>(it.rest(), false)));
+        ex.push(bytestring::makeBuilder<PutListBE>(it.rest(), false));
         ex.needMin = Int(sizeof(T));
         return Action::NeedSpace;
       }
@@ -88,7 +88,7 @@ Get<T> Impl<T>::get() {
 }
 template <class T>
 Put Impl<T>::putList(const List<T>& xs) {
-  return Put(Builder(strata::makeSharedAs<const bytestring::BuilderNode, PutListBE<T>>(xs, true)));
+  return Put(bytestring::makeBuilder<PutListBE<T>>(xs, true));
 }
 
 // The reader and list writer of each type are compiled once, in the library.

@@ -25,7 +25,7 @@ struct TagChoiceNode final : GetNode<T> {
 
 template <class T>
 Get<T> tagChoice(Get<T> zero, Get<T> other) {
-  return Get<T>(strata::makeSharedAs<const GetNode<T>, TagChoiceNode<T>>(std::move(zero), std::move(other)));
+  return binary::makeGet<TagChoiceNode<T>>(std::move(zero), std::move(other));
 }
 
 template <IsBinary A>

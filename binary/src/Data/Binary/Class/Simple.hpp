@@ -47,7 +47,7 @@ struct ByteMapNode final : GetNode<T> {
 
 template <class T, class Decode, class Message>
 Get<T> byteMapped(Decode d, Message m) {
-  return Get<T>(strata::makeSharedAs<const GetNode<T>, ByteMapNode<T, Decode, Message>>(std::move(d), std::move(m)));
+  return binary::makeGet<ByteMapNode<T, Decode, Message>>(std::move(d), std::move(m));
 }
 
 // "Could not map value " n " to " what.

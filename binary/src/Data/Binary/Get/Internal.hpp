@@ -226,6 +226,7 @@ void appendReads(std::vector<A>& acc, const Word8* p, Int step, size_t k, const 
 
 template <class A>
 struct GetNode : NodeBase {
+  using value_type = A;
   // Completes within the current chunk without suspending or failing, or
   // returns false and leaves `in` as it was.
   virtual bool fast(Input&, std::optional<A>&) const { return false; }
@@ -281,6 +282,13 @@ class Get {
  private:
   std::shared_ptr<const GetNode<A>> node_;
 };
+
+// The decoder of a new node N (a GetNode of some A), owned through its base.
+template <class N, class... Args>
+Get<typename N::value_type> makeGet(Args&&... args) {
+  using A = typename N::value_type;
+  return Get<A>(strata::makeSharedAs<const GetNode<A>, N>(std::forward<Args>(args)...));
+}
 
 template <class T>
 struct IsGet : std::false_type {};
@@ -360,7 +368,7 @@ struct PureNode final : GetNode<A> {
 
 template <class A>
 Get<A> pureG(A v) {
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, PureNode<A>>(std::move(v)));
+  return binary::makeGet<PureNode<A>>(std::move(v));
 }
 
 template <class A>
@@ -373,7 +381,7 @@ struct FailNode final : GetNode<A> {
 // Fails with msg and the current chunk, unchanged.
 template <class A>
 Get<A> fail(String msg) {
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, FailNode<A>>(std::move(msg)));
+  return binary::makeGet<FailNode<A>>(std::move(msg));
 }
 
 // The function of an fmap: the node and its walks exist once per pair of
@@ -422,7 +430,7 @@ struct MapNode final : GetNode<B> {
 template <class F, class A, class B = std::invoke_result_t<F, A>>
 Get<B> fmapG(F f, Get<A> m) {
   auto t = strata::makeSharedAs<const Walker, MapFn<A, B, F>>(std::move(f));
-  return Get<B>(strata::makeSharedAs<const GetNode<B>, MapNode<A, B>>(std::move(t), std::move(m)));
+  return binary::makeGet<MapNode<A, B>>(std::move(t), std::move(m));
 }
 
 // <$: runs m, yields x.
@@ -495,7 +503,7 @@ template <class A, class F, class R = std::invoke_result_t<F, A>>
 R bindG(Get<A> m, F f) {
   using B = typename R::value_type;
   auto t = strata::makeSharedAs<const Walker, BindFn<A, B, F>>(std::move(f));
-  return Get<B>(strata::makeSharedAs<const GetNode<B>, BindNode<A, B>>(std::move(m), std::move(t)));
+  return binary::makeGet<BindNode<A, B>>(std::move(m), std::move(t));
 }
 
 // >> and *>: runs m, drops its value, runs k.
@@ -613,7 +621,7 @@ template <class S, class C, class Su, class Fl,
           class B = std::invoke_result_t<Su, std::vector<ByteString>>>
 Get<B> withInputChunks(S s0, C consume, Su onSucc, Fl onFail) {
   auto fns = strata::makeShared<const WicFns<S, B, C, Su, Fl>>(WicFns<S, B, C, Su, Fl>{std::move(consume), std::move(onSucc), std::move(onFail)});
-  return Get<B>(strata::makeSharedAs<const GetNode<B>, WicNode<S, B, C, Su, Fl>>(std::move(s0), std::move(fns)));
+  return binary::makeGet<WicNode<S, B, C, Su, Fl>>(std::move(s0), std::move(fns));
 }
 
 // Sets the input to `input` and fails with "not enough bytes".
@@ -629,7 +637,7 @@ struct FailInputNode final : GetNode<A> {
 // Fails with "not enough bytes" and all the chunks joined as the input.
 template <class A>
 Get<A> failOnEOF(const std::vector<ByteString>& chunks) {
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, FailInputNode<A>>(bytestring::concat(chunks)));
+  return binary::makeGet<FailInputNode<A>>(bytestring::concat(chunks));
 }
 
 // A read that needs `need` bytes in one chunk, then consumes `consume` of
@@ -703,7 +711,7 @@ struct ReadNode final : GetNode<A>, SharedSelf {
 
 template <class A, class F>
 Get<A> makeRead(Int need, Int consume, F f) {
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, ReadNode<A, F>>(need, consume, std::move(f)));
+  return binary::makeGet<ReadNode<A, F>>(need, consume, std::move(f));
 }
 
 // Makes the current chunk at least n bytes long, joining arriving chunks.
@@ -798,7 +806,7 @@ const std::shared_ptr<const TrackPolicy>& lookAheadPolicy();
 // Runs g, then undoes its consumption.
 template <class A>
 Get<A> lookAhead(Get<A> g) {
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, TrackNode<A>>(std::move(g), binary::lookAheadPolicy()));
+  return binary::makeGet<TrackNode<A>>(std::move(g), binary::lookAheadPolicy());
 }
 
 // Look-ahead that keeps its consumption when the value says so.
@@ -819,14 +827,14 @@ struct LookAheadEP final : SameSlotPolicy {
 template <class L, class R>
 Get<Either<L, R>> lookAheadE(Get<Either<L, R>> g) {
   using E = Either<L, R>;
-  return Get<E>(strata::makeSharedAs<const GetNode<E>, TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
+  return binary::makeGet<TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>());
 }
 
 // Consumes only on a present result.
 template <class T>
 Get<Maybe<T>> lookAheadM(Get<Maybe<T>> g) {
   using E = Maybe<T>;
-  return Get<E>(strata::makeSharedAs<const GetNode<E>, TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>()));
+  return binary::makeGet<TrackNode<E>>(std::move(g), strata::makeShared<LookAheadEP<E>>());
 }
 
 inline const String alternativeEmpty = "Data.Binary.Get(Alternative).empty";
@@ -835,7 +843,7 @@ inline const String alternativeEmpty = "Data.Binary.Get(Alternative).empty";
 template <class A>
 Get<A> alt(Get<A> f, Get<A> g) {
   auto p = strata::makeShared<AltP>(std::shared_ptr<const NodeBase>(g.node()));
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, TrackNode<A>>(std::move(f), std::move(p)));
+  return binary::makeGet<TrackNode<A>>(std::move(f), std::move(p));
 }
 template <class A>
 Get<A> mplus(Get<A> f, Get<A> g) {
@@ -919,7 +927,7 @@ struct ManyNode final : GetNode<std::vector<A>> {
 // a decoder that consumes nothing cannot loop for ever.
 template <class A>
 Get<std::vector<A>> many(Get<A> p) {
-  return Get<std::vector<A>>(strata::makeSharedAs<const GetNode<std::vector<A>>, ManyNode<A>>(std::move(p)));
+  return binary::makeGet<ManyNode<A>>(std::move(p));
 }
 
 // p once (its failure is the failure), then many p.
@@ -1006,7 +1014,7 @@ struct ReplicateNode final : GetNode<std::vector<A>> {
 
 template <class A>
 Get<std::vector<A>> replicateM(Int n, Get<A> p) {
-  return Get<std::vector<A>>(strata::makeSharedAs<const GetNode<std::vector<A>>, ReplicateNode<A>>(n, std::move(p)));
+  return binary::makeGet<ReplicateNode<A>>(n, std::move(p));
 }
 
 // ---------------------------------------------------------------------------
@@ -1026,7 +1034,7 @@ struct IsolateNode final : GetNode<A> {
 // Runs act on exactly `total` bytes of the input.
 template <class A>
 Get<A> isolate(Int total, Get<A> act) {
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, IsolateNode<A>>(total, std::move(act)));
+  return binary::makeGet<IsolateNode<A>>(total, std::move(act));
 }
 
 struct LabelT final : SameSlotWalker {
@@ -1046,7 +1054,7 @@ struct LabelNode final : GetNode<A> {
 // g's failure message followed by a line break and msg.
 template <class A>
 Get<A> label(String msg, Get<A> g) {
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, LabelNode<A>>(std::move(msg), std::move(g)));
+  return binary::makeGet<LabelNode<A>>(std::move(msg), std::move(g));
 }
 
 // The bytes consumed so far, as whoever supplies the input counts them.

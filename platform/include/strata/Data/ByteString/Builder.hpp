@@ -147,6 +147,12 @@ class Builder {
   std::shared_ptr<const BuilderNode> node_;
 };
 
+// The builder of a new node N, owned through its base.
+template <class N, class... Args>
+Builder makeBuilder(Args&&... args) {
+  return Builder(strata::makeSharedAs<const BuilderNode, N>(std::forward<Args>(args)...));
+}
+
 // The machine of one run.
 class BuildExec : public std::enable_shared_from_this<BuildExec> {
  public:
@@ -292,7 +298,7 @@ class ForEachNode final : public BuilderNode {
 template <class Container, class F>
 Builder forEach(Container xs, F f) {
   if (std::size(xs) == 0) return Builder();
-  return Builder(strata::makeSharedAs<const BuilderNode, ForEachNode<Container, F>>(std::move(xs), std::move(f)));
+  return makeBuilder<ForEachNode<Container, F>>(std::move(xs), std::move(f));
 }
 
 // primMapListBounded: each element written by `store(p, x) -> p + written`
@@ -327,7 +333,7 @@ class MapBoundedNode final : public BuilderNode {
 template <class Container, class F>
 Builder primMapListBounded(unsigned bound, F f, Container xs) {
   if (std::size(xs) == 0) return Builder();
-  return Builder(strata::makeSharedAs<const BuilderNode, MapBoundedNode<Container, F>>(bound, std::move(xs), std::move(f)));
+  return makeBuilder<MapBoundedNode<Container, F>>(bound, std::move(xs), std::move(f));
 }
 
 }  // namespace strata::bytestring

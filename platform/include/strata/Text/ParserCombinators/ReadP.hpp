@@ -63,7 +63,9 @@ struct NodeBase {
 };
 
 template <class A>
-struct Node : NodeBase {};
+struct Node : NodeBase {
+  using value_type = A;
+};
 
 template <class A>
 struct Frame : FrameBase {
@@ -630,6 +632,13 @@ class ReadP {
 };
 
 namespace detail {
+// The parser of a new node N (a Node of some A), owned through its base.
+template <class N, class... Args>
+ReadP<typename std::remove_const_t<N>::value_type> makeReadP(Args&&... args) {
+  using A = typename std::remove_const_t<N>::value_type;
+  return ReadP<A>(strata::makeSharedAs<const Node<A>, N>(std::forward<Args>(args)...));
+}
+
 template <class A>
 const Node<A>* nodeOf(const ReadP<A>& p) {
   return p.node();
@@ -713,7 +722,7 @@ List<std::pair<A, String>> readP_to_List(const ReadP<A>& p, std::string_view inp
 template <class A>
 ReadP<std::decay_t<A>> pure(A&& x) {
   using T = std::decay_t<A>;
-  return ReadP<T>(strata::makeSharedAs<const detail::Node<T>, const detail::PureNode<T>>(T(std::forward<A>(x))));
+  return detail::makeReadP<const detail::PureNode<T>>(T(std::forward<A>(x)));
 }
 template <class A>
 ReadP<A> pfail() {
@@ -733,24 +742,23 @@ ReadP<Unit> skipSpaces();
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<Char> satisfy(P pred) {
-  return ReadP<Char>(strata::makeSharedAs<const detail::Node<Char>, const detail::SatisfyNode<P>>(std::move(pred)));
+  return detail::makeReadP<const detail::SatisfyNode<P>>(std::move(pred));
 }
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<String> munch(P pred) {
-  return ReadP<String>(
-      strata::makeSharedAs<const detail::Node<String>, const detail::MunchNode<P, false, false>>(std::move(pred)));
+  return detail::makeReadP<const detail::MunchNode<P, false, false>>(std::move(pred));
 }
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<String> munch1(P pred) {
-  return ReadP<String>(strata::makeSharedAs<const detail::Node<String>, const detail::MunchNode<P, true, false>>(std::move(pred)));
+  return detail::makeReadP<const detail::MunchNode<P, true, false>>(std::move(pred));
 }
 // munch without building the text.
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<Unit> skipWhile(P pred) {
-  return ReadP<Unit>(strata::makeSharedAs<const detail::Node<Unit>, const detail::MunchNode<P, false, true>>(std::move(pred)));
+  return detail::makeReadP<const detail::MunchNode<P, false, true>>(std::move(pred));
 }
 
 // A hand-written scanner as a parser: f(rest) gives Maybe<pair<A, Int>>, a
@@ -759,7 +767,7 @@ template <class F>
 auto scanner(F f) {
   using R = std::invoke_result_t<F&, std::string_view>;
   using A = typename R::value_type::first_type;
-  return ReadP<A>(strata::makeSharedAs<const detail::Node<A>, const detail::ScanNode<A, F>>(std::move(f)));
+  return detail::makeReadP<const detail::ScanNode<A, F>>(std::move(f));
 }
 
 // A list-of-successes function as a parser: f(String) gives a range of
@@ -768,7 +776,7 @@ template <class F>
 auto readS_to_P(F f) {
   using R = std::invoke_result_t<F&, String>;
   using A = std::remove_cvref_t<decltype(std::declval<R&>().begin()->first)>;
-  return ReadP<A>(strata::makeSharedAs<const detail::Node<A>, const detail::ReadSNode<A, F>>(std::move(f)));
+  return detail::makeReadP<const detail::ReadSNode<A, F>>(std::move(f));
 }
 
 // ---- composition --------------------------------------------------------
@@ -776,7 +784,7 @@ auto readS_to_P(F f) {
 template <class F, class A>
 auto fmap(F f, const ReadP<A>& p) {
   using B = std::decay_t<std::invoke_result_t<F&, A&&>>;
-  return ReadP<B>(strata::makeSharedAs<const detail::Node<B>, const detail::FmapNode<A, B, F>>(p, std::move(f)));
+  return detail::makeReadP<const detail::FmapNode<A, B, F>>(p, std::move(f));
 }
 
 // p >>= f, where f(a) returns a ReadP.
@@ -785,24 +793,24 @@ auto bind(const ReadP<A>& p, F f) {
   using RB = std::decay_t<std::invoke_result_t<F&, A&&>>;
   static_assert(IsReadP<RB>, "bind: the function must return a ReadP");
   using B = typename RB::value_type;
-  return ReadP<B>(strata::makeSharedAs<const detail::Node<B>, const detail::BindNode<A, B, F>>(p, std::move(f)));
+  return detail::makeReadP<const detail::BindNode<A, B, F>>(p, std::move(f));
 }
 
 // p >> q
 template <class A, class B>
 ReadP<B> then(const ReadP<A>& p, const ReadP<B>& q) {
-  return ReadP<B>(strata::makeSharedAs<const detail::Node<B>, const detail::ThenNode<A, B>>(p, q));
+  return detail::makeReadP<const detail::ThenNode<A, B>>(p, q);
 }
 // p <* q
 template <class A, class B>
 ReadP<A> thenLeft(const ReadP<A>& p, const ReadP<B>& q) {
-  return ReadP<A>(strata::makeSharedAs<const detail::Node<A>, const detail::ThenLeftNode<A, B>>(p, q));
+  return detail::makeReadP<const detail::ThenLeftNode<A, B>>(p, q);
 }
 
 template <class F, class A, class B>
 auto liftA2(F f, const ReadP<A>& p, const ReadP<B>& q) {
   using C = std::decay_t<std::invoke_result_t<F&, const A&, B&&>>;
-  return ReadP<C>(strata::makeSharedAs<const detail::Node<C>, const detail::LiftA2Node<A, B, C, F>>(std::move(f), p, q));
+  return detail::makeReadP<const detail::LiftA2Node<A, B, C, F>>(std::move(f), p, q);
 }
 
 // pf <*> px
@@ -814,50 +822,49 @@ auto ap(const ReadP<F>& pf, const ReadP<A>& px) {
 // +++ : every reading of both.
 template <class A>
 ReadP<A> plus(const ReadP<A>& p, const ReadP<A>& q) {
-  return ReadP<A>(strata::makeSharedAs<const detail::Node<A>, const detail::PlusNode<A>>(p, q));
+  return detail::makeReadP<const detail::PlusNode<A>>(p, q);
 }
 // <++ : p's readings if p has any on the rest of the input, else q's.
 template <class A>
 ReadP<A> leftBiased(const ReadP<A>& p, const ReadP<A>& q) {
-  return ReadP<A>(strata::makeSharedAs<const detail::Node<A>, const detail::LeftBiasedNode<A>>(p, q));
+  return detail::makeReadP<const detail::LeftBiasedNode<A>>(p, q);
 }
 
 template <class A>
 ReadP<A> choice(std::vector<ReadP<A>> ps) {
   if (ps.size() == 1) return ps[0];
-  return ReadP<A>(strata::makeSharedAs<const detail::Node<A>, const detail::ChoiceNode<A>>(std::move(ps)));
+  return detail::makeReadP<const detail::ChoiceNode<A>>(std::move(ps));
 }
 
 template <class A>
 ReadP<std::pair<String, A>> gather(const ReadP<A>& p) {
-  return ReadP<std::pair<String, A>>(strata::makeSharedAs<const detail::Node<std::pair<String, A>>, const detail::GatherNode<A>>(p));
+  return detail::makeReadP<const detail::GatherNode<A>>(p);
 }
 
 // ---- derived combinators ------------------------------------------------
 
 template <class A>
 ReadP<std::vector<A>> count(Int n, const ReadP<A>& p) {
-  return ReadP<std::vector<A>>(
-      strata::makeSharedAs<const detail::Node<std::vector<A>>, const detail::RepeatNode<A, false>>(p, n, n < 0 ? 0 : n));
+  return detail::makeReadP<const detail::RepeatNode<A, false>>(p, n, n < 0 ? 0 : n);
 }
 // Each reading of many/many1/count holds its own vector, so a run of n that
 // is offered at every count copies O(n^2) values; where an end follows, as
 // in lists, manyThen collects only where the end matches.
 template <class A>
 ReadP<std::vector<A>> many(const ReadP<A>& p) {
-  return ReadP<std::vector<A>>(strata::makeSharedAs<const detail::Node<std::vector<A>>, const detail::RepeatNode<A, false>>(p, 0, -1));
+  return detail::makeReadP<const detail::RepeatNode<A, false>>(p, 0, -1);
 }
 template <class A>
 ReadP<std::vector<A>> many1(const ReadP<A>& p) {
-  return ReadP<std::vector<A>>(strata::makeSharedAs<const detail::Node<std::vector<A>>, const detail::RepeatNode<A, false>>(p, 1, -1));
+  return detail::makeReadP<const detail::RepeatNode<A, false>>(p, 1, -1);
 }
 template <class A>
 ReadP<Unit> skipMany(const ReadP<A>& p) {
-  return ReadP<Unit>(strata::makeSharedAs<const detail::Node<Unit>, const detail::RepeatNode<A, true>>(p, 0, -1));
+  return detail::makeReadP<const detail::RepeatNode<A, true>>(p, 0, -1);
 }
 template <class A>
 ReadP<Unit> skipMany1(const ReadP<A>& p) {
-  return ReadP<Unit>(strata::makeSharedAs<const detail::Node<Unit>, const detail::RepeatNode<A, true>>(p, 1, -1));
+  return detail::makeReadP<const detail::RepeatNode<A, true>>(p, 1, -1);
 }
 
 template <class A, class O, class C>
@@ -900,13 +907,13 @@ ReadP<std::vector<A>> endBy1(const ReadP<A>& p, const ReadP<S>& sep) {
 
 template <class A, class E>
 ReadP<std::vector<A>> manyTill(const ReadP<A>& p, const ReadP<E>& end) {
-  return ReadP<std::vector<A>>(strata::makeSharedAs<const detail::Node<std::vector<A>>, const detail::ManyTillNode<A, E, true>>(p, end));
+  return detail::makeReadP<const detail::ManyTillNode<A, E, true>>(p, end);
 }
 // many(p) followed by end, keeping p's values: the same readings, but the
 // values are collected only where end matches (no copy per count).
 template <class A, class E>
 ReadP<std::vector<A>> manyThen(const ReadP<A>& p, const ReadP<E>& end) {
-  return ReadP<std::vector<A>>(strata::makeSharedAs<const detail::Node<std::vector<A>>, const detail::ManyTillNode<A, E, false>>(p, end));
+  return detail::makeReadP<const detail::ManyTillNode<A, E, false>>(p, end);
 }
 
 namespace detail {

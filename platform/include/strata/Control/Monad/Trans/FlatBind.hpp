@@ -98,6 +98,10 @@ struct Bind : io::Node<typename Sig<typename P::FnB>::out> {
     Frame(const Bind* b, io::Owner o, Keep kk) : io::NodeFrame<Bind>(b, std::move(o)), kept(std::move(kk)) {}
     io::Next resume(io::Machine& mc) override {
       if (kTail || !post) return this->n->second(mc, mc.take<OutA>(), std::move(kept), this);
+      return finish(mc);
+    }
+    // The continuation's value finished into the result; the frame goes.
+    io::Next finish(io::Machine& mc) {
       if constexpr (!kTail) mc.put<OutB>(P::finish(std::move(*post), mc.take<OutB>()));
       mc.pop();
       return {};
@@ -117,9 +121,7 @@ struct Bind : io::Node<typename Sig<typename P::FnB>::out> {
       f->post.emplace(std::move(st.post));
       io::Next t = enter(mc, st.g, std::move(st.in), true);
       if (t.node) return t;
-      mc.put<OutB>(P::finish(std::move(*f->post), mc.take<OutB>()));
-      mc.pop();
-      return {};
+      return f->finish(mc);
     }
   }
 
