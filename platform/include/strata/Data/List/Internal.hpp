@@ -381,6 +381,9 @@ struct GenStepOf;
 }  // namespace detail
 
 template <class T>
+class ListIterator;
+
+template <class T>
 class List {
   static_assert(!std::is_reference_v<T> && !std::is_const_v<T>);
   using Node = detail::ListNode;
@@ -392,6 +395,7 @@ class List {
   friend struct detail::ListThunkFn;
   template <class>
   friend class detail::ListCursor;
+  friend class ListIterator<T>;
 
   // Adopts one reference to each. Invariants: ctx_ is null when node_ is;
   // idx_ is 0 unless node_ is a packed segment, and then within it.
@@ -400,7 +404,7 @@ class List {
 
  public:
   using value_type = T;
-  class iterator;
+  using iterator = ListIterator<T>;
   using const_iterator = iterator;
 
   List() noexcept = default;
@@ -552,97 +556,6 @@ class List {
       q = next(q);
     }
   }
-
-  class iterator {
-   public:
-    using iterator_concept = std::forward_iterator_tag;
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using reference = const T&;
-    using pointer = const T*;
-
-    iterator() noexcept = default;
-    const T& operator*() const noexcept { return *elem_; }
-    const T* operator->() const noexcept { return elem_; }
-    iterator& operator++() {
-      if (elem_ + 1 != end_) ++elem_;
-      else leave();
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator old = *this;
-      ++*this;
-      return old;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept {
-      return a.elem_ == b.elem_ && a.ctx_ == b.ctx_;
-    }
-    // The current element and those after it in the same node, side by
-    // side: one element in a cons cell, none at the end.
-    std::span<const T> run() const noexcept { return std::span<const T>(elem_, size_t(end_ - elem_)); }
-    // Moves k <= run().size() elements on; the whole run steps to the next node.
-    void skip(size_t k) {
-      if (k == 0) return;
-      elem_ += k - 1;
-      ++*this;
-    }
-    // The list from this position on.
-    List rest() const& { return elem_ ? List::rest(pos(), true) : List(); }
-    List rest() && {
-      if (own_.node_ == cur_) {
-        if (cur_) own_.idx_ = index();
-        return std::move(own_);
-      }
-      return rest();
-    }
-
-   private:
-    friend class List;
-    friend struct detail::ListCore;
-    explicit iterator(List l) : own_(std::move(l)) {
-      own_.normalize();
-      set(own_.node_, own_.idx_, own_.ctx_);
-    }
-    size_t index() const noexcept {
-      return detail::listKind(cur_) == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
-    }
-    Pos pos() const noexcept { return Pos{cur_, index(), ctx_, elem_}; }
-    void set(Node* n, size_t i, Node* c) noexcept {
-      cur_ = n;
-      ctx_ = c;
-      if (!n) {
-        elem_ = end_ = nullptr;
-      } else if (detail::listKind(n) != detail::ListKind::Packed) {
-        elem_ = &static_cast<Cell*>(n)->head;
-        end_ = elem_ + 1;
-      } else {
-        const auto& v = static_cast<Packed*>(n)->elems;
-        elem_ = v.data() + i;
-        end_ = v.data() + v.size();
-      }
-    }
-    // Steps past the last element of the current node. While the walk is
-    // the only holder of its anchor it frees each node as it leaves it;
-    // otherwise it walks without touching counts, the anchor keeping
-    // everything ahead alive, and moves the anchor up as soon as the others
-    // let go of it.
-    void leave() {
-      if (own_.node_ != cur_ && detail::listUnique(own_.node_)) own_ = List::rest(pos(), true);
-      if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) {
-        own_.leaveNode();
-        set(own_.node_, own_.idx_, own_.ctx_);
-        return;
-      }
-      Pos p = detail::listWhnf<T>(detail::listTail<T>(cur_), 0, ctx_);
-      set(p.node, p.idx, p.ctx);
-    }
-    List own_;
-    Node* cur_ = nullptr;
-    Node* ctx_ = nullptr;
-    const T* elem_ = nullptr;
-    const T* end_ = nullptr;
-  };
 
  private:
   template <class It, class S>
@@ -974,8 +887,109 @@ struct GenStepOf final : GenStep<T> {
 };
 }  // namespace detail
 
+// A walk over a list, outside List so that comparing two walks looks only
+// at this class's own operators: List's comparisons, constrained on the
+// element's, would otherwise be candidates, and asking whether the element
+// compares has g++ define its defaulted == on the spot (hundreds of MB for a
+// sum of hundreds of alternatives).
 template <class T>
-using ListIterator = typename List<T>::iterator;
+class ListIterator {
+  using L = List<T>;
+  using Node = detail::ListNode;
+  using Cell = detail::ConsNode<T>;
+  using Packed = detail::PackedNode<T>;
+  using Pos = detail::ListPos<T>;
+
+
+ public:
+  using iterator_concept = std::forward_iterator_tag;
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using reference = const T&;
+  using pointer = const T*;
+
+  ListIterator() noexcept = default;
+  const T& operator*() const noexcept { return *elem_; }
+  const T* operator->() const noexcept { return elem_; }
+  ListIterator& operator++() {
+    if (elem_ + 1 != end_) ++elem_;
+    else leave();
+    return *this;
+  }
+  ListIterator operator++(int) {
+    ListIterator old = *this;
+    ++*this;
+    return old;
+  }
+  friend bool operator==(const ListIterator& a, const ListIterator& b) noexcept {
+    return a.elem_ == b.elem_ && a.ctx_ == b.ctx_;
+  }
+  // The current element and those after it in the same node, side by
+  // side: one element in a cons cell, none at the end.
+  std::span<const T> run() const noexcept { return std::span<const T>(elem_, size_t(end_ - elem_)); }
+  // Moves k <= run().size() elements on; the whole run steps to the next node.
+  void skip(size_t k) {
+    if (k == 0) return;
+    elem_ += k - 1;
+    ++*this;
+  }
+  // The list from this position on.
+  L rest() const& { return elem_ ? L::rest(pos(), true) : L(); }
+  L rest() && {
+    if (own_.node_ == cur_) {
+      if (cur_) own_.idx_ = index();
+      return std::move(own_);
+    }
+    return rest();
+  }
+
+ private:
+  friend class List<T>;
+  friend struct detail::ListCore;
+  explicit ListIterator(L l) : own_(std::move(l)) {
+    own_.normalize();
+    set(own_.node_, own_.idx_, own_.ctx_);
+  }
+  size_t index() const noexcept {
+    return detail::listKind(cur_) == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
+  }
+  Pos pos() const noexcept { return Pos{cur_, index(), ctx_, elem_}; }
+  void set(Node* n, size_t i, Node* c) noexcept {
+    cur_ = n;
+    ctx_ = c;
+    if (!n) {
+      elem_ = end_ = nullptr;
+    } else if (detail::listKind(n) != detail::ListKind::Packed) {
+      elem_ = &static_cast<Cell*>(n)->head;
+      end_ = elem_ + 1;
+    } else {
+      const auto& v = static_cast<Packed*>(n)->elems;
+      elem_ = v.data() + i;
+      end_ = v.data() + v.size();
+    }
+  }
+  // Steps past the last element of the current node. While the walk is
+  // the only holder of its anchor it frees each node as it leaves it;
+  // otherwise it walks without touching counts, the anchor keeping
+  // everything ahead alive, and moves the anchor up as soon as the others
+  // let go of it.
+  void leave() {
+    if (own_.node_ != cur_ && detail::listUnique(own_.node_)) own_ = L::rest(pos(), true);
+    if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) {
+      own_.leaveNode();
+      set(own_.node_, own_.idx_, own_.ctx_);
+      return;
+    }
+    Pos p = detail::listWhnf<T>(detail::listTail<T>(cur_), 0, ctx_);
+    set(p.node, p.idx, p.ctx);
+  }
+  L own_;
+  Node* cur_ = nullptr;
+  Node* ctx_ = nullptr;
+  const T* elem_ = nullptr;
+  const T* end_ = nullptr;
+};
 static_assert(std::ranges::forward_range<List<Int>>);
 static_assert(std::ranges::common_range<List<Int>>);
 static_assert(std::forward_iterator<List<Int>::iterator>);
