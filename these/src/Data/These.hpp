@@ -633,7 +633,7 @@ struct TheseGetNode final : binary::GetNode<These<A, B>> {
   }
 
  public:
-  binary::StepCore step(binary::Input&, void*) const override { return binary::StepCore::jump(general_.node()); }
+  binary::StepCore step(binary::Input&, void*) const override { return binary::StepCore::jump(general_.owner()); }
   binary::Get<T> general_;
   binary::Get<A> ga_;
   binary::Get<B> gb_;
@@ -689,8 +689,7 @@ struct strata::binary::Binary<strata::these::These<A, B>>
           default: return binary::fail<T>(these::detail::invalidTheseIndex());
         }
       });
-      return Get<T>(strata::makeShared<these::detail::TheseGetNode<A, B>>(std::move(general), Binary<A>::get(),
-                                                                         Binary<B>::get()));
+      return binary::makeGet<these::detail::TheseGetNode<A, B>>(std::move(general), Binary<A>::get(), Binary<B>::get());
     }();
     return g;
   }

@@ -554,7 +554,7 @@ template <class... As>
 struct Plan {
   explicit Plan(std::tuple<Get<As>...> g) : gets(std::move(g)) {
     [&]<size_t... I>(std::index_sequence<I...>) {
-      ((nodes[I] = std::get<I>(gets).node().get()), ...);
+      ((nodes[I] = std::get<I>(gets).node()), ...);
     }(std::index_sequence_for<As...>{});
   }
   std::tuple<Get<As>...> gets;

@@ -627,10 +627,11 @@ struct DataNode final : GetNode<T> {
       acc.push_back(std::move(*o));
     }
   }
-  Step<T> run(Input& in) const override {
+  StepCore step(Input& in, void* out) const override {
     std::optional<T> v;
-    if (fast(in, v)) return Step<T>::done(std::move(*v));
-    return Step<T>::jump(slow_.node());
+    if (!fast(in, v)) return StepCore::jump(slow_.owner());
+    slotOf<T>(out) = std::move(v);
+    return StepCore::done();
   }
   const std::vector<Get<T>>& readers_;
   Get<T> slow_;
@@ -732,7 +733,7 @@ T build(const Frame<T>& f, std::index_sequence<J...>) {
 // What the loop knows of each constructor.
 template <class T>
 struct ConPlan {
-  std::vector<Get<Piece>> runs;  // empty runs read nothing: no reader
+  std::vector<Get<Piece>> runs;  // an empty run is never read: a placeholder
   std::vector<bool> emptyRun;
   T (*build)(const Frame<T>&);
 };
@@ -747,7 +748,7 @@ ConPlan<T> planOf() {
           constexpr size_t b = L::begin(R), e = L::end(R);
           p.emptyRun.push_back(b == e);
           if constexpr (b == e) {
-            p.runs.push_back(Get<Piece>(nullptr));
+            p.runs.push_back(pureG(Piece()));
           } else {
             p.runs.push_back(runReader<T, I, b>(std::make_index_sequence<e - b>{}));
           }
@@ -839,7 +840,7 @@ template <class A>
 struct DelayNode final : GetNode<A> {
   explicit DelayNode(Get<A> (*make)()) : make_(make) {}
   bool fast(Input& in, std::optional<A>& out) const override { return make_().fast(in, out); }
-  Step<A> run(Input&) const override { return Step<A>::jump(make_().node()); }
+  StepCore step(Input&, void*) const override { return StepCore::jump(make_().owner()); }
   Get<A> (*make_)();
 };
 

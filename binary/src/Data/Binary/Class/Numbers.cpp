@@ -118,7 +118,7 @@ struct IntegerNode final : GetNode<Integer> {
   }
   StepCore step(Input& in, void* out) const override {
     if (fast(in, slotOf<Integer>(out))) return StepCore::done();
-    return StepCore::jump(slowInteger().node());
+    return StepCore::jump(slowInteger().owner());
   }
 };
 
@@ -153,7 +153,7 @@ struct NaturalNode final : GetNode<Natural> {
   }
   StepCore step(Input& in, void* out) const override {
     if (fast(in, slotOf<Natural>(out))) return StepCore::done();
-    return StepCore::jump(slowNatural().node());
+    return StepCore::jump(slowNatural().owner());
   }
 };
 
@@ -215,7 +215,7 @@ struct FloatingNode final : GetNode<F> {
     static const Get<F> slow = bindG(getInteger(), [](Integer m) {
       return fmapG([m](Int e) { return encodeFloat<F>(m, e); }, getInt());
     });
-    return StepCore::jump(slow.node());
+    return StepCore::jump(slow.owner());
   }
 };
 
@@ -283,7 +283,7 @@ Put putInteger(const Integer& n) {
 }
 
 Get<Integer> getInteger() {
-  static const Get<Integer> g(std::make_shared<IntegerNode>());
+  static const Get<Integer> g = binary::makeGet<IntegerNode>();
   return g;
 }
 
@@ -297,7 +297,7 @@ Put Binary<Natural>::put(const Natural& n) {
 }
 
 Get<Natural> Binary<Natural>::get() {
-  static const Get<Natural> g(std::make_shared<NaturalNode>());
+  static const Get<Natural> g = binary::makeGet<NaturalNode>();
   return g;
 }
 
@@ -370,11 +370,11 @@ Put Binary<Double>::put(const Double& x) { return putFloating(x); }
 Put Binary<Float>::put(const Float& x) { return putFloating(x); }
 
 Get<Double> Binary<Double>::get() {
-  static const Get<Double> g(std::make_shared<FloatingNode<Double>>());
+  static const Get<Double> g = binary::makeGet<FloatingNode<Double>>();
   return g;
 }
 Get<Float> Binary<Float>::get() {
-  static const Get<Float> g(std::make_shared<FloatingNode<Float>>());
+  static const Get<Float> g = binary::makeGet<FloatingNode<Float>>();
   return g;
 }
 

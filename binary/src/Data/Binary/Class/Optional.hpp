@@ -16,9 +16,9 @@ template <class T>
 struct TagChoiceNode final : GetNode<T> {
   TagChoiceNode(Get<T> zero, Get<T> other) : zero_(std::move(zero)), other_(std::move(other)) {}
   StepCore step(Input& in, void*) const override {
-    if (in.cur != in.end) return StepCore::jump((*in.cur++ == 0 ? zero_ : other_).node());
+    if (in.cur != in.end) return StepCore::jump((*in.cur++ == 0 ? zero_ : other_).owner());
     Get<T> z = zero_, o = other_;
-    return StepCore::jump(binary::bindG(getWord8(), [z, o](Word8 w) { return w == 0 ? z : o; }).node());
+    return StepCore::jump(binary::bindG(getWord8(), [z, o](Word8 w) { return w == 0 ? z : o; }).owner());
   }
   Get<T> zero_, other_;
 };

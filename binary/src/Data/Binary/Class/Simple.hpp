@@ -39,7 +39,7 @@ struct ByteMapNode final : GetNode<T> {
                            Maybe<T> v = d(w);
                            if (v) return binary::pureG(std::move(*v));
                            return binary::fail<T>(m(w));
-                         }).node());
+                         }).owner());
   }
   Decode d_;
   Message m_;

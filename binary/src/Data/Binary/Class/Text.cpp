@@ -103,14 +103,14 @@ struct CharNode final : GetNode<Char> {
   }
   StepCore step(Input& in, void* out) const override {
     if (fast(in, slotOf<Char>(out))) return StepCore::done();
-    return StepCore::jump(slowChar().node());
+    return StepCore::jump(slowChar().owner());
   }
 };
 
 }  // namespace
 
 Get<Char> getChar() {
-  static const Get<Char> g(std::make_shared<CharNode>());
+  static const Get<Char> g = binary::makeGet<CharNode>();
   return g;
 }
 
@@ -232,14 +232,14 @@ struct StringNode final : GetNode<String> {
   StepCore step(Input& in, void* out) const override {
     if (fast(in, slotOf<String>(out))) return StepCore::done();
     static const Get<String> slow = bindG(getCount(), [](Int64 n) { return getStringChars(n); });
-    return StepCore::jump(slow.node());
+    return StepCore::jump(slow.owner());
   }
 };
 
 }  // namespace
 
 Get<String> Binary<String>::get() {
-  static const Get<String> g(std::make_shared<StringNode>());
+  static const Get<String> g = binary::makeGet<StringNode>();
   return g;
 }
 

@@ -57,6 +57,8 @@ struct WalkResume final : ResumeBase {
 
 }  // namespace
 
+void AnyGet::release() noexcept { releaseShared(std::move(node_)); }
+
 StepCore walk(Input& in, StepCore s, void* inner, std::shared_ptr<const Walker> t, void* out) {
   binary::drive(in, s, inner);
   switch (s.kind) {
@@ -328,7 +330,7 @@ void internal::settle(Input& in, StepCore& s, bool closed, void* out) {
 // The current chunk and questions about the input.
 
 Get<ByteString> get() {
-  static const Get<ByteString> g(strata::makeShared<GetChunkNode>());
+  static const Get<ByteString> g = binary::makeGet<GetChunkNode>();
   return g;
 }
 
@@ -410,7 +412,7 @@ struct IsEmptyNode final : GetNode<Bool> {
 
 }  // namespace
 
-Get<Unit> put(ByteString s) { return Get<Unit>(strata::makeShared<PutChunkNode>(std::move(s))); }
+Get<Unit> put(ByteString s) { return binary::makeGet<PutChunkNode>(std::move(s)); }
 
 Get<Unit> ensureN(Int n) {
   return makeRead<Unit>(n, 0, [](const Input&) { return unit; });
@@ -422,17 +424,17 @@ Get<ByteString> getByteString(Int n) {
 }
 
 Get<Int64> bytesRead() {
-  static const Get<Int64> g(strata::makeShared<BytesReadNode>());
+  static const Get<Int64> g = binary::makeGet<BytesReadNode>();
   return g;
 }
 
 Get<Int64> remaining() {
-  static const Get<Int64> g(strata::makeShared<RemainingNode>());
+  static const Get<Int64> g = binary::makeGet<RemainingNode>();
   return g;
 }
 
 Get<Bool> isEmpty() {
-  static const Get<Bool> g(strata::makeShared<IsEmptyNode>());
+  static const Get<Bool> g = binary::makeGet<IsEmptyNode>();
   return g;
 }
 

@@ -132,29 +132,6 @@ struct ResumeBase : SharedSelf {
   ~ResumeBase() = default;
 };
 
-// A step with its value beside it, for nodes written against their own
-// value type (`run` rather than `step`).
-template <class A>
-struct Step : StepCore {
-  std::optional<A> value;  // Done
-
-  static Step done(A v) {
-    Step s;
-    s.value.emplace(std::move(v));
-    return s;
-  }
-  static Step fail(String m) {
-    Step s;
-    static_cast<StepCore&>(s) = StepCore::fail(std::move(m));
-    return s;
-  }
-  static Step jump(std::shared_ptr<const NodeBase> n) {
-    Step s;
-    static_cast<StepCore&>(s) = StepCore::jump(std::move(n));
-    return s;
-  }
-};
-
 // Room for `more` further values of at most n, growing fourfold: storage
 // stays within four times what has been read (a count from the input is
 // never trusted ahead of its bytes) while a long run copies little.
@@ -234,18 +211,6 @@ struct GetNode : NodeBase {
   // for a whole run of reads within a chunk; by default none (appendFast
   // then reads by fast one at a time).
   virtual void fastMany(Input&, std::vector<A>&, size_t) const {}
-  // A node defines step, or run with the value in the step; each is the
-  // other by default.
-  virtual Step<A> run(Input& in) const {
-    Step<A> s;
-    static_cast<StepCore&>(s) = step(in, &s.value);
-    return s;
-  }
-  StepCore step(Input& in, void* out) const override {
-    Step<A> s = run(in);
-    if (s.kind == StepKind::Done) slotOf<A>(out) = std::move(s.value);
-    return static_cast<StepCore&&>(s);
-  }
 
  protected:
   ~GetNode() = default;
@@ -262,32 +227,59 @@ void appendFast(const GetNode<A>& g, Input& in, std::vector<A>& acc, size_t n) {
   }
 }
 
+// What every decoder is, whatever its value type: the owner of its node,
+// through the node's untyped base, so no value type compiles an owner class
+// or a release of its own.
+class AnyGet {
+ public:
+  // The owner of the node, for a step that jumps to it.
+  const std::shared_ptr<const NodeBase>& owner() const { return node_; }
+
+ protected:
+  explicit AnyGet(std::shared_ptr<const NodeBase> n) noexcept : node_(std::move(n)) {}
+  AnyGet(const AnyGet&) = default;
+  AnyGet(AnyGet&&) noexcept = default;
+  AnyGet& operator=(const AnyGet&) = delete;
+  ~AnyGet() {
+    if (node_) release();
+  }
+  std::shared_ptr<const NodeBase> node_;
+
+ private:
+  // A decoder nested a million times deep is destroyed by a loop.
+  void release() noexcept;
+};
+
+// A decoder of A values.
 template <class A>
-class Get {
+class Get : public AnyGet {
  public:
   using value_type = A;
-  explicit Get(std::shared_ptr<const GetNode<A>> n) : node_(std::move(n)) {}
   Get(const Get&) = default;
   Get(Get&&) noexcept = default;
+  // The node an assignment replaces is released as a destroyed one is.
   Get& operator=(Get o) noexcept {
     node_.swap(o.node_);
     return *this;
   }
-  // A decoder nested a million times deep is destroyed by a loop; the node
-  // an assignment replaces goes the same way.
-  ~Get() { releaseShared(std::move(node_)); }
-  const std::shared_ptr<const GetNode<A>>& node() const { return node_; }
-  bool fast(Input& in, std::optional<A>& out) const { return node_->fast(in, out); }
+  const GetNode<A>* node() const { return static_cast<const GetNode<A>*>(node_.get()); }
+  bool fast(Input& in, std::optional<A>& out) const { return node()->fast(in, out); }
+
+  // The decoder of a new node N, a GetNode<A>.
+  template <class N, class... Args>
+  static Get make(Args&&... args) {
+    static_assert(std::is_base_of_v<GetNode<A>, N>);
+    return Get(strata::makeSharedAs<const NodeBase, N>(std::forward<Args>(args)...));
+  }
 
  private:
-  std::shared_ptr<const GetNode<A>> node_;
+  explicit Get(std::shared_ptr<const NodeBase> n) noexcept : AnyGet(std::move(n)) {}
 };
 
-// The decoder of a new node N (a GetNode of some A), owned through its base.
+// The decoder of a new node N (a GetNode of some A).
 template <class N, class... Args>
 Get<typename N::value_type> makeGet(Args&&... args) {
-  using A = typename N::value_type;
-  return Get<A>(strata::makeSharedAs<const GetNode<A>, N>(std::forward<Args>(args)...));
+  return Get<typename N::value_type>::template make<N>(std::forward<Args>(args)...);
 }
 
 template <class T>
@@ -348,6 +340,18 @@ struct SameSlotWalker : Walker {
   StepCore resumeWalk(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique,
                       std::shared_ptr<const Walker> self, void* out) const final;
 };
+
+// Runs m (by its fast reading first when tryFast), then hands the outcome to
+// t as walk does: the step of a map or a bind, compiled once per value type
+// of m rather than per pair of types.
+template <class A>
+StepCore runThenWalk(Input& in, const Get<A>& m, const std::shared_ptr<const Walker>& t, void* out, bool tryFast) {
+  std::optional<A> a;
+  if (tryFast && m.fast(in, a)) return t->done(in, &a, out);
+  StepCore s = m.node()->step(in, &a);
+  if (s.kind == StepKind::Done) return t->done(in, &a, out);
+  return binary::walk(in, std::move(s), &a, t, out);
+}
 
 // ---------------------------------------------------------------------------
 // Sequencing.
@@ -412,15 +416,7 @@ struct MapNode final : GetNode<B> {
     out.emplace(fn().f(std::move(*a)));
     return true;
   }
-  StepCore step(Input& in, void* out) const override {
-    std::optional<A> a;
-    StepCore s = m_.node()->step(in, &a);
-    if (s.kind == StepKind::Done) {
-      slotOf<B>(out).emplace(fn().f(std::move(*a)));
-      return s;
-    }
-    return binary::walk(in, std::move(s), &a, t_, out);
-  }
+  StepCore step(Input& in, void* out) const override { return binary::runThenWalk(in, m_, t_, out, false); }
   const MapT<A, B>& fn() const { return static_cast<const MapT<A, B>&>(*t_); }
   std::shared_ptr<const Walker> t_;
   Get<A> m_;
@@ -444,7 +440,7 @@ template <class A, class B>
 struct BindT : WalkerOf<A> {
   virtual Get<B> f(A&& v) const = 0;
   StepCore done(Input&, void* inner, void*) const final {
-    return StepCore::jump(f(std::move(*slotOf<A>(inner))).node());
+    return StepCore::jump(f(std::move(*slotOf<A>(inner))).owner());
   }
 };
 
@@ -471,13 +467,11 @@ struct BindNode final : GetNode<B>, SharedSelf {
   // t is a BindT<A, B>, owned as the Walker it is passed on as.
   BindNode(Get<A> m, std::shared_ptr<const Walker> t) : m_(std::move(m)), t_(std::move(t)) {}
   StepCore step(Input& in, void* out) const override {
-    std::optional<A> a;
-    if (m_.fast(in, a)) return StepCore::jump(static_cast<const BindT<A, B>&>(*t_).f(std::move(*a)).node());
+    // A bind has no fast reading, so a nested one goes straight to the loop.
     if constexpr (std::is_same_v<A, B>) {
-      if (dynamic_cast<const BindNode*>(m_.node().get())) return runSpine(in, out);
+      if (dynamic_cast<const BindNode*>(m_.node())) return runSpine(in, out);
     }
-    StepCore s = m_.node()->step(in, &a);
-    return binary::walk(in, std::move(s), &a, t_, out);
+    return binary::runThenWalk(in, m_, t_, out, true);
   }
   StepCore runSpine(Input& in, void* out) const {
     auto sp = strata::makeShared<Spine>();
@@ -485,7 +479,7 @@ struct BindNode final : GetNode<B>, SharedSelf {
     const BindNode* n = this;
     for (;;) {
       sp->frames.push_back(n->t_.get());
-      auto* next = dynamic_cast<const BindNode*>(n->m_.node().get());
+      auto* next = dynamic_cast<const BindNode*>(n->m_.node());
       if (!next) break;
       n = next;
     }
@@ -581,7 +575,7 @@ struct WicResume final : ResumeBase {
     if (a.kind == AnswerKind::Chunk)
       return binary::wicGo<S, B, C, Su, Fl>(in, unique ? std::move(s_) : s_, std::move(g), fns_, out);
     in.clear();
-    return StepCore::jump(fns_->onFail(std::move(g)).node());
+    return StepCore::jump(fns_->onFail(std::move(g)).owner());
   }
   mutable S s_;
   mutable std::vector<ByteString> gathered_;
@@ -842,7 +836,7 @@ inline const String alternativeEmpty = "Data.Binary.Get(Alternative).empty";
 // <|> (mplus): f, or g on exactly the input f saw when f fails.
 template <class A>
 Get<A> alt(Get<A> f, Get<A> g) {
-  auto p = strata::makeShared<AltP>(std::shared_ptr<const NodeBase>(g.node()));
+  auto p = strata::makeShared<AltP>(g.owner());
   return binary::makeGet<TrackNode<A>>(std::move(f), std::move(p));
 }
 template <class A>
