@@ -49,6 +49,85 @@ StepCore runFields(Input& in, State& st, std::shared_ptr<State> owner, size_t i,
 
 String negativeCount(Int64 n) { return "negative count: " + std::to_string(n); }
 
+namespace listread {
+
+namespace {
+
+// A list read suspended: inside an element's read (k_), or, with no k_,
+// waiting for a chunk to start the next read in.
+struct ListResume final : ResumeBase {
+  ListResume(std::shared_ptr<const ResumeBase> k, std::shared_ptr<const Plan> plan, std::unique_ptr<Acc> acc)
+      : k_(std::move(k)), plan_(std::move(plan)), acc_(std::move(acc)) {}
+  StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
+    if (!k_) {
+      if (a.kind == AnswerKind::Chunk && in.length() == 0) return StepCore::partial(this->self());
+      if (a.kind != AnswerKind::Chunk) {
+        in.clear();
+        return StepCore::fail(notEnoughBytes);
+      }
+      return listread::loop(in, plan_, unique ? std::move(acc_) : acc_->copy(), out);
+    }
+    std::unique_ptr<Acc> acc = unique ? std::move(acc_) : acc_->copy();
+    StepCore s = acc->resumeOne(*plan_, k_, in, a, unique);
+    switch (s.kind) {
+      case StepKind::Done:
+        return listread::loop(in, plan_, std::move(acc), out);
+      case StepKind::Fail:
+        return s;
+      default:
+        if (s.k == k_) {
+          if (unique) acc_ = std::move(acc);  // unchanged: nothing was read
+          return binary::suspended(s, this->self());
+        }
+        return binary::suspended(s, strata::makeShared<ListResume>(std::move(s.k), plan_, std::move(acc)));
+    }
+  }
+  std::shared_ptr<const ResumeBase> k_;
+  std::shared_ptr<const Plan> plan_;
+  mutable std::unique_ptr<Acc> acc_;  // moved out only by a resumption nobody else holds
+};
+
+StepCore finished(Acc& acc, Int64 n, void* out) {
+  acc.finish(n, out);
+  return StepCore::done();
+}
+
+}  // namespace
+
+StepCore loop(Input& in, const std::shared_ptr<const Plan>& plan, std::unique_ptr<Acc> acc, void* out) {
+  const Int64 n = plan->n;
+  const NodeBase& elem = *plan->elem;
+  while (acc->size() < n) {
+    // Reads within the chunk in one call, at most one element per byte held,
+    // so elements that take no bytes cannot run away here.
+    Int64 room = std::min<Int64>(n - acc->size(), in.length());
+    if (room > 0) {
+      room = Int64(acc->roomFor(*plan, size_t(room)));
+      const Word8* start = in.cur;
+      Int64 k = Int64(acc->appendFast(elem, in, acc->partSize() + size_t(room)));
+      if (k > 0 && in.cur - start < k) return listread::finished(*acc, n, out);
+      if (k > 0) continue;
+    }
+    if (in.length() == 0 && elem.readsBytes())
+      return StepCore::partial(strata::makeShared<ListResume>(nullptr, plan, std::move(acc)));
+    const Word8* cur0 = in.cur;
+    const Word8* end0 = in.end;
+    StepCore s = acc->readOne(*plan, in);
+    switch (s.kind) {
+      case StepKind::Done:
+        if (in.cur == cur0 && in.end == end0) return listread::finished(*acc, n, out);
+        break;
+      case StepKind::Fail:
+        return s;
+      default:
+        return binary::suspended(s, strata::makeShared<ListResume>(std::move(s.k), plan, std::move(acc)));
+    }
+  }
+  return listread::finished(*acc, n, out);
+}
+
+}  // namespace listread
+
 String tooManyRepeated(Int64 n) {
   return "count " + std::to_string(n) + " of elements that take no bytes is too large to hold";
 }

@@ -329,30 +329,53 @@ struct Counted {
 
 namespace listread {
 
-template <class A>
+// What a read of n elements is: the element reader (its node), n, and
+// whether to start a new part instead of growing a full one, so that no
+// element is copied after its read.
 struct Plan {
-  Get<A> elem;
+  std::shared_ptr<const NodeBase> elem;
   Int64 n;
-  // Start a new part instead of growing a full one, so that no element is
-  // copied after its read.
   bool split = false;
 };
 
 // A part is closed, never grown, once it holds this many elements.
 inline constexpr size_t minPart = 64;
 
-template <class A>
+// The elements read so far, of one element type, behind one interface: the
+// loop over the reads and its suspension are compiled once, in the library,
+// and each element type adds only these few members.
 struct Acc {
+  virtual ~Acc() = default;
+  virtual Int64 size() const = 0;
+  // How many of `more` further elements the current part takes without
+  // moving. A split reader closes a full part and reserves the next one as
+  // large as all the parts before it (within the count): reads then go into
+  // place across chunks, a long list is a few parts, allocated a few times,
+  // and storage stays within twice what has been read.
+  virtual size_t roomFor(const Plan& plan, size_t more) = 0;
+  // Appends the element reader's fast reads to the current part until it
+  // holds `limit`; gives how many it appended.
+  virtual size_t appendFast(const NodeBase& elem, Input& in, size_t limit) = 0;
+  virtual size_t partSize() const = 0;
+  // One read by the element reader, or the resumption of a suspended one;
+  // a value read goes to the back.
+  virtual StepCore readOne(const Plan& plan, Input& in) = 0;
+  virtual StepCore resumeOne(const Plan& plan, const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a,
+                             bool unique) = 0;
+  // The Counted of the elements read and n - size() repeats into out,
+  // moving them out.
+  virtual void finish(Int64 n, void* out) = 0;
+  virtual std::unique_ptr<Acc> copy() const = 0;
+};
+
+template <class A>
+struct AccOf final : Acc {
   std::vector<std::vector<A>> parts;
   std::vector<A> cur;
   Int64 inParts = 0;
-  Int64 size() const { return inParts + Int64(cur.size()); }
-  // How many of `more` further elements cur takes without moving. A split
-  // reader closes a full part and reserves the next one as large as all the
-  // parts before it (within the count): reads then go into place across
-  // chunks, a long list is a few parts, allocated a few times, and storage
-  // stays within twice what has been read.
-  size_t roomFor(const Plan<A>& plan, size_t more) {
+
+  Int64 size() const override { return inParts + Int64(cur.size()); }
+  size_t roomFor(const Plan& plan, size_t more) override {
     if (!plan.split || cur.size() < minPart) return more;
     if (cur.size() == cur.capacity()) {
       inParts += Int64(cur.size());
@@ -362,95 +385,48 @@ struct Acc {
     }
     return std::min(more, cur.capacity() - cur.size());
   }
+  size_t appendFast(const NodeBase& elem, Input& in, size_t limit) override {
+    size_t before = cur.size();
+    binary::appendFast(static_cast<const GetNode<A>&>(elem), in, cur, limit);
+    return cur.size() - before;
+  }
+  size_t partSize() const override { return cur.size(); }
+  StepCore readOne(const Plan& plan, Input& in) override {
+    std::optional<A> v;
+    StepCore s = binary::runNode(*plan.elem, in, &v);
+    if (s.kind == StepKind::Done) push(plan, std::move(*v));
+    return s;
+  }
+  StepCore resumeOne(const Plan& plan, const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a,
+                     bool unique) override {
+    std::optional<A> v;
+    StepCore s = binary::resumeG(k, in, a, unique, &v);
+    if (s.kind == StepKind::Done) push(plan, std::move(*v));
+    return s;
+  }
+  void finish(Int64 n, void* out) override {
+    Int64 got = size();
+    slotOf<Counted<A>>(out).emplace(Counted<A>{std::move(cur), n - got, std::move(parts)});
+  }
+  std::unique_ptr<Acc> copy() const override { return std::unique_ptr<Acc>(new AccOf(*this)); }
+
+ private:
+  void push(const Plan& plan, A&& v) {
+    roomFor(plan, 1);
+    cur.push_back(std::move(v));
+  }
 };
 
-template <class A>
-StepCore loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc, void* out);
-
-template <class A>
-struct ListResume final : ResumeBase {
-  ListResume(std::shared_ptr<const ResumeBase> k, std::shared_ptr<const Plan<A>> plan, Acc<A> acc)
-      : k_(std::move(k)), plan_(std::move(plan)), acc_(std::move(acc)) {}
-  StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
-    if (!k_) {  // waiting for a chunk to start the next read in
-      if (a.kind == AnswerKind::Chunk && in.length() == 0) return StepCore::partial(this->self());
-      if (a.kind != AnswerKind::Chunk) {
-        in.clear();
-        return StepCore::fail(notEnoughBytes);
-      }
-      return listread::loop(in, plan_, unique ? std::move(acc_) : acc_, out);
-    }
-    std::optional<A> v;
-    StepCore s = binary::resumeG(k_, in, a, unique, &v);
-    switch (s.kind) {
-      case StepKind::Done: {
-        Acc<A> acc = unique ? std::move(acc_) : acc_;
-        acc.roomFor(*plan_, 1);
-        acc.cur.push_back(std::move(*v));
-        return listread::loop(in, plan_, std::move(acc), out);
-      }
-      case StepKind::Fail:
-        return s;
-      default: {
-        if (s.k == k_) return binary::suspended(s, this->self());
-        return binary::suspended(s, strata::makeSharedAs<const ResumeBase, ListResume>(std::move(s.k), plan_, unique ? std::move(acc_) : acc_));
-      }
-    }
-  }
-  std::shared_ptr<const ResumeBase> k_;
-  std::shared_ptr<const Plan<A>> plan_;
-  mutable Acc<A> acc_;
-};
-
-template <class A>
-StepCore finished(Acc<A> acc, Int64 n, void* out) {
-  Int64 got = acc.size();
-  slotOf<Counted<A>>(out).emplace(Counted<A>{std::move(acc.cur), n - got, std::move(acc.parts)});
-  return StepCore::done();
-}
-
-template <class A>
-StepCore loop(Input& in, const std::shared_ptr<const Plan<A>>& plan, Acc<A> acc, void* out) {
-  const Int64 n = plan->n;
-  while (acc.size() < n) {
-    // Reads within the chunk in one call, at most one element per byte held,
-    // so elements that take no bytes cannot run away here.
-    Int64 room = std::min<Int64>(n - acc.size(), in.length());
-    if (room > 0) {
-      room = Int64(acc.roomFor(*plan, size_t(room)));
-      size_t before = acc.cur.size();
-      const Word8* start = in.cur;
-      binary::appendFast(*plan->elem.node(), in, acc.cur, before + size_t(room));
-      Int64 k = Int64(acc.cur.size() - before);
-      if (k > 0 && in.cur - start < k) return listread::finished(std::move(acc), n, out);
-      if (k > 0) continue;
-    }
-    if (in.length() == 0 && plan->elem.node()->readsBytes())
-      return StepCore::partial(strata::makeSharedAs<const ResumeBase, ListResume<A>>(nullptr, plan, std::move(acc)));
-    const Word8* cur0 = in.cur;
-    const Word8* end0 = in.end;
-    std::optional<A> v;
-    StepCore s = binary::runG(plan->elem, in, v);
-    switch (s.kind) {
-      case StepKind::Done:
-        acc.roomFor(*plan, 1);
-        acc.cur.push_back(std::move(*v));
-        if (in.cur == cur0 && in.end == end0) return listread::finished(std::move(acc), n, out);
-        break;
-      case StepKind::Fail:
-        return s;
-      default:
-        return binary::suspended(s, strata::makeSharedAs<const ResumeBase, ListResume<A>>(std::move(s.k), plan, std::move(acc)));
-    }
-  }
-  return listread::finished(std::move(acc), n, out);
-}
+// Reads the elements still to come into acc, then finishes it into out.
+StepCore loop(Input& in, const std::shared_ptr<const Plan>& plan, std::unique_ptr<Acc> acc, void* out);
 
 template <class A>
 struct CountedNode final : GetNode<Counted<A>> {
-  explicit CountedNode(std::shared_ptr<const Plan<A>> p) : plan_(std::move(p)) {}
-  StepCore step(Input& in, void* out) const override { return listread::loop(in, plan_, Acc<A>{}, out); }
-  std::shared_ptr<const Plan<A>> plan_;
+  explicit CountedNode(std::shared_ptr<const Plan> p) : plan_(std::move(p)) {}
+  StepCore step(Input& in, void* out) const override {
+    return listread::loop(in, plan_, std::unique_ptr<Acc>(new AccOf<A>()), out);
+  }
+  std::shared_ptr<const Plan> plan_;
 };
 
 template <class A>
@@ -466,7 +442,7 @@ template <class A>
 Get<Counted<A>> listread::counted(Int64 n, Get<A> g, bool split) {
   if (n < 0) return binary::fail<Counted<A>>(negativeCount(n));
   if (n == 0) return binary::pureG(Counted<A>{});
-  auto plan = strata::makeShared<const listread::Plan<A>>(listread::Plan<A>{std::move(g), n, split});
+  auto plan = strata::makeShared<const listread::Plan>(listread::Plan{g.owner(), n, split});
   return binary::makeGet<listread::CountedNode<A>>(std::move(plan));
 }
 template <class A>
