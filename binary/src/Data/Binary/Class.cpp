@@ -104,7 +104,7 @@ StepCore loop(Input& in, const std::shared_ptr<const Plan>& plan, std::unique_pt
     if (room > 0) {
       room = Int64(acc->roomFor(*plan, size_t(room)));
       const Word8* start = in.cur;
-      Int64 k = Int64(acc->appendFast(elem, in, acc->partSize() + size_t(room)));
+      Int64 k = Int64(acc->appendFast(elem, in, size_t(room)));
       if (k > 0 && in.cur - start < k) return listread::finished(*acc, n, out);
       if (k > 0) continue;
     }

@@ -353,10 +353,9 @@ struct Acc {
   // place across chunks, a long list is a few parts, allocated a few times,
   // and storage stays within twice what has been read.
   virtual size_t roomFor(const Plan& plan, size_t more) = 0;
-  // Appends the element reader's fast reads to the current part until it
-  // holds `limit`; gives how many it appended.
-  virtual size_t appendFast(const NodeBase& elem, Input& in, size_t limit) = 0;
-  virtual size_t partSize() const = 0;
+  // Appends up to `more` of the element reader's fast reads to the current
+  // part; gives how many it appended.
+  virtual size_t appendFast(const NodeBase& elem, Input& in, size_t more) = 0;
   // One read by the element reader, or the resumption of a suspended one;
   // a value read goes to the back.
   virtual StepCore readOne(const Plan& plan, Input& in) = 0;
@@ -385,12 +384,11 @@ struct AccOf final : Acc {
     }
     return std::min(more, cur.capacity() - cur.size());
   }
-  size_t appendFast(const NodeBase& elem, Input& in, size_t limit) override {
+  size_t appendFast(const NodeBase& elem, Input& in, size_t more) override {
     size_t before = cur.size();
-    binary::appendFast(static_cast<const GetNode<A>&>(elem), in, cur, limit);
+    binary::appendFast(static_cast<const GetNode<A>&>(elem), in, cur, before + more);
     return cur.size() - before;
   }
-  size_t partSize() const override { return cur.size(); }
   StepCore readOne(const Plan& plan, Input& in) override {
     std::optional<A> v;
     StepCore s = binary::runNode(*plan.elem, in, &v);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Data/Binary/Class.hpp"
+#include "strata/SharedRelease.hpp"
 
 namespace strata::binary {
 

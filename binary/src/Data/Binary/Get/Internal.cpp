@@ -1,5 +1,7 @@
 #include "Data/Binary/Get/Internal.hpp"
 
+#include "strata/SharedRelease.hpp"
+
 namespace strata::binary {
 
 StepCore StepCore::fail(String m) {

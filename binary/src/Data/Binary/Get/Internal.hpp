@@ -39,7 +39,6 @@
 #include "strata/Data/ByteString/Lazy.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/SharedNode.hpp"
-#include "strata/SharedRelease.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::binary {
@@ -250,6 +249,13 @@ class AnyGet {
   void release() noexcept;
 };
 
+template <class A>
+class Get;
+
+// The decoder of a new node N (a GetNode of some A), the one way to make one.
+template <class N, class... Args>
+Get<typename N::value_type> makeGet(Args&&... args);
+
 // A decoder of A values.
 template <class A>
 class Get : public AnyGet {
@@ -265,21 +271,17 @@ class Get : public AnyGet {
   const GetNode<A>* node() const { return static_cast<const GetNode<A>*>(node_.get()); }
   bool fast(Input& in, std::optional<A>& out) const { return node()->fast(in, out); }
 
-  // The decoder of a new node N, a GetNode<A>.
-  template <class N, class... Args>
-  static Get make(Args&&... args) {
-    static_assert(std::is_base_of_v<GetNode<A>, N>);
-    return Get(strata::makeSharedAs<const NodeBase, N>(std::forward<Args>(args)...));
-  }
-
  private:
+  template <class N, class... Args>
+  friend Get<typename N::value_type> makeGet(Args&&... args);
   explicit Get(std::shared_ptr<const NodeBase> n) noexcept : AnyGet(std::move(n)) {}
 };
 
-// The decoder of a new node N (a GetNode of some A).
 template <class N, class... Args>
 Get<typename N::value_type> makeGet(Args&&... args) {
-  return Get<typename N::value_type>::template make<N>(std::forward<Args>(args)...);
+  using A = typename N::value_type;
+  static_assert(std::is_base_of_v<GetNode<A>, N>);
+  return Get<A>(strata::makeSharedAs<const NodeBase, N>(std::forward<Args>(args)...));
 }
 
 template <class T>
