@@ -24,6 +24,11 @@ endfunction()
 # units only (the libraries keep the build's): a test unit is compiled once
 # and run for a second, so the optimiser's time is mostly lost on it.
 set(STRATA_TEST_OPTIMIZE "" CACHE STRING "optimisation option of the test units (e.g. -O0)")
+# The test files of a program are compiled a batch at a time (one unit of
+# STRATA_TEST_UNITY_BATCH files): a light test file spends most of its time
+# on the headers and on instances its neighbours compile too. Each file keeps
+# its helpers in a namespace named after it, so files of a batch do not clash.
+set(STRATA_TEST_UNITY_BATCH 8 CACHE STRING "test files per compiled unit (0: one unit per file)")
 function(strata_tests target)
   if(NOT STRATA_TESTS OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test)
     return()
@@ -41,6 +46,9 @@ function(strata_tests target)
   target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main)
   if(STRATA_TEST_OPTIMIZE)
     target_compile_options(${target}_test PRIVATE ${STRATA_TEST_OPTIMIZE})
+  endif()
+  if(STRATA_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${target}_test PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STRATA_TEST_UNITY_BATCH})
   endif()
   strata_add_gtest(${target}_test)
 endfunction()

@@ -11,7 +11,7 @@
 #include "strata/Control/Monad/Trans/Reader.hpp"
 
 namespace strata::accessor {
-namespace {
+namespace test_accessor {
 
 Lazy<Int> failing() {
   return lazy([]() -> Int { throw ErrorCall("forced"); });
@@ -191,5 +191,5 @@ TEST(AccessorLifting, InsideAStack) {
   EXPECT_EQ(runIO(runReaderT(get<M>(r), Int(0))), 7);
 }
 
-}  // namespace
+}  // namespace test_accessor
 }  // namespace strata::accessor

@@ -12,11 +12,12 @@ namespace A = strata::array;
 using BA = A::Array<Int, Int>;
 using MB = A::IOArray<Int, Int>;
 
-namespace {
+namespace test_arr_boxed {
 Lazy<Int> boom() {
   return lazy([]() -> Int { error("boom"); });
 }
-}  // namespace
+}  // namespace test_arr_boxed
+using namespace test_arr_boxed;
 
 TEST(ArrBoxed, UndefinedElementOnlyFailsWhenUsed) {
   List<Lazy<Int>> xs{Lazy<Int>::ready(1), boom(), Lazy<Int>::ready(3)};

@@ -16,7 +16,7 @@
 using namespace strata;
 namespace A = strata::array;
 
-namespace {
+namespace test_arr_cast {
 
 using W16 = A::STUArray<RealWorld, Int, Word16>;
 using W64 = A::STUArray<RealWorld, Int, Word64>;
@@ -133,4 +133,4 @@ TEST(ArrCast, FrozenDerivedArraysStayWithinTheBuffer) {
   arrtest::expectIndexError([&] { A::ixmap<U64>({0, 0}, [](Int) { return Int(2); }, f); }, 2, 1);
 }
 
-}  // namespace
+}  // namespace test_arr_cast

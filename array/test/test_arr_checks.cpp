@@ -17,10 +17,11 @@ using arrtest::expectNegative;
 struct Odd {
   Int v;
 };
-namespace {
+namespace test_arr_checks {
 Int oddIndex = 0;
 Int oddSize = 0;
-}  // namespace
+}  // namespace test_arr_checks
+using namespace test_arr_checks;
 template <>
 struct strata::Ix<Odd> {
   static List<Odd> range(const Bounds<Odd>&) { return {}; }

@@ -15,7 +15,7 @@ using namespace strata;
 namespace A = strata::array;
 using Bytes = A::IOUArray<Int, Word8>;
 
-namespace {
+namespace test_arr_io {
 std::string tempPath() {
   char tmpl[] = "/tmp/arr_io_XXXXXX";
   int fd = ::mkstemp(tmpl);
@@ -31,7 +31,8 @@ IOException ioFailure(const std::function<void()>& f) {
   ADD_FAILURE() << "no IOException";
   return IOException(IOErrorType::OtherError, "", "");
 }
-}  // namespace
+}  // namespace test_arr_io
+using namespace test_arr_io;
 
 TEST(ArrIO, FileRoundTrip) {
   std::string path = tempPath();

@@ -11,7 +11,7 @@
 using namespace strata;
 namespace A = strata::array;
 
-namespace {
+namespace test_arr_read {
 
 using UI = A::UArray<Int, Int>;
 
@@ -107,4 +107,4 @@ TEST(ArrRead, IndexOutsideTheBoundsIsAnIndexErrorNotNoParse) {
   EXPECT_EQ(r.message, "Ix{Int}.index: Index (2) out of range ((0,1))");
 }
 
-}  // namespace
+}  // namespace test_arr_read

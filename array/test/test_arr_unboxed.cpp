@@ -16,7 +16,7 @@
 using namespace strata;
 namespace A = strata::array;
 
-namespace {
+namespace test_arr_unboxed {
 
 constexpr Int kMax = std::numeric_limits<Int>::max();
 
@@ -100,7 +100,8 @@ void checkCase(const Case<E>& c) {
   }
 }
 
-}  // namespace
+}  // namespace test_arr_unboxed
+using namespace test_arr_unboxed;
 
 TEST(ArrUnboxed, EveryElementType) {
   std::apply([](const auto&... c) { (checkCase(c), ...); }, cases());

@@ -10,7 +10,7 @@
 
 using namespace bintest;
 
-namespace {
+namespace test_bin_get {
 
 template <class A>
 internal::Decoder<A> ifeed(internal::Decoder<A> d, const Bytes& c) {
@@ -29,7 +29,8 @@ A doneValue(const Decoder<A>& d) {
   return d.done().value;
 }
 
-}  // namespace
+}  // namespace test_bin_get
+using namespace test_bin_get;
 
 // ---------------------------------------------------------------------------
 // Core
@@ -346,7 +347,7 @@ TEST(PrimitiveReaders, ByteStrings) {
 // ---------------------------------------------------------------------------
 // Every chunking of an input gives the same outcome as the whole input.
 
-namespace {
+namespace test_bin_get {
 
 Get<std::vector<Word64>> add(Get<std::vector<Word64>> acc, Get<Word64> g) {
   return bindG(acc, [g](std::vector<Word64> v) {
@@ -409,7 +410,8 @@ Outcome chunked(const Get<std::vector<Word64>>& g, const std::vector<Bytes>& chu
   return {true, d.done().offset, d.done().value, "", unpack(d.done().input)};
 }
 
-}  // namespace
+}  // namespace test_bin_get
+using namespace test_bin_get;
 
 TEST(Chunking, EveryChunkingGivesTheSameOutcome) {
   std::mt19937 rng(12345);

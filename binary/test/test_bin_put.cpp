@@ -7,7 +7,7 @@ using namespace bintest;
 using bytestring::BufferRange;
 using bytestring::SignalKind;
 
-namespace {
+namespace test_bin_put {
 Bytes out(const Put& p) { return runPut(p).unpack(); }
 Bytes outB(const Builder& b) { return builder::toLazyByteString(b).unpack(); }
 std::vector<Int> chunkLengths(const lazy::ByteString& l) {
@@ -15,7 +15,8 @@ std::vector<Int> chunkLengths(const lazy::ByteString& l) {
   for (const ByteString& c : l.chunks()) r.push_back(c.length());
   return r;
 }
-}  // namespace
+}  // namespace test_bin_put
+using namespace test_bin_put;
 
 TEST(ByteBuilder, FixedWidthBytes) {
   EXPECT_EQ(outB(builder::putInt64be(-1)), Bytes(8, 0xFF));

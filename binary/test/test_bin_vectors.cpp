@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::binary;
 
-namespace {
+namespace test_bin_vectors {
 
 struct Vector {
   const char* name;
@@ -65,7 +65,8 @@ const std::map<std::string, Codec>& codecs() {
   return m;
 }
 
-}  // namespace
+}  // namespace test_bin_vectors
+using namespace test_bin_vectors;
 
 TEST(BinaryVectors, WritersProduceTheGoldenBytes) {
   for (const Vector& v : vectors) {

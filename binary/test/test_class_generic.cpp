@@ -68,7 +68,7 @@ struct Generic<binary::test::Empty> {
 }  // namespace strata::generics
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_generic {
 
 TEST(ClassGeneric, ThreeConstructorsWorkedExample) {
   EXPECT_EQ(encodeBytes(XYZ(X{})), (Bytes{0x00}));
@@ -146,5 +146,5 @@ TEST(ClassGeneric, TagWidthsByConstructorCount) {
   }
 }
 
-}  // namespace
+}  // namespace test_class_generic
 }  // namespace strata::binary::test

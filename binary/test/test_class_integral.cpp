@@ -3,9 +3,10 @@
 #include "test_class_support.hpp"
 
 namespace strata::binary::test {
-namespace {
 
 #include "class_vectors.inc"
+
+namespace test_class_integral {
 
 template <class T>
 void checkFixed(const FixedVector& v) {
@@ -184,5 +185,5 @@ TEST(ClassIntegral, LongListsAreFewPartsAndTheirCountIsNotTrusted) {
   EXPECT_EQ(o.offset, Int64(whole.size()));
 }
 
-}  // namespace
+}  // namespace test_class_integral
 }  // namespace strata::binary::test

@@ -5,9 +5,10 @@
 #include "test_class_support.hpp"
 
 namespace strata::binary::test {
-namespace {
 
 #include "class_vectors.inc"
+
+namespace test_class_numbers {
 
 Bytes count(Int n) { return encodeBytes(n); }
 
@@ -168,5 +169,5 @@ TEST(ClassNumbers, InfinitiesRoundTripNaNBecomesInfinite) {
   EXPECT_TRUE(std::isinf(decodeAll<Double>(encodeBytes(std::nan("")))));
 }
 
-}  // namespace
+}  // namespace test_class_numbers
 }  // namespace strata::binary::test

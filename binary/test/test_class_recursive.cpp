@@ -26,7 +26,7 @@ STRATA_DATA_SUM(L, "binary", "RSample.L", v, (Nil, Cons))
 }  // namespace rsample
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_recursive {
 
 using rsample::Cons;
 using rsample::L;
@@ -101,5 +101,5 @@ TEST(ClassRecursive, AMillionLevelsOnASmallStack) {
   });
 }
 
-}  // namespace
+}  // namespace test_class_recursive
 }  // namespace strata::binary::test

@@ -42,7 +42,7 @@ struct Shape {
 };
 STRATA_DATA_SUM(Shape, "binary", "Test.Shape", v, (Circle, Blank, Poly))
 
-namespace {
+namespace test_class_roundtrip {
 
 struct Gen {
   std::mt19937_64 rng{20261215};
@@ -198,5 +198,5 @@ TEST(ClassRoundTrip, GenericTypes) {
   }
 }
 
-}  // namespace
+}  // namespace test_class_roundtrip
 }  // namespace strata::binary::test

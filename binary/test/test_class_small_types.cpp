@@ -4,7 +4,7 @@
 #include "strata/Data/Functor/Identity.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_small_types {
 
 TEST(ClassSmallTypes, EnumerationBytes) {
   EXPECT_EQ(encodeBytes(true), (Bytes{1}));
@@ -156,5 +156,5 @@ TEST(ClassSmallTypes, Tuples) {
   EXPECT_EQ(three.rest, (Bytes{3}));
 }
 
-}  // namespace
+}  // namespace test_class_small_types
 }  // namespace strata::binary::test

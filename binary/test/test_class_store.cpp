@@ -88,7 +88,7 @@ struct Binary<test::StoreOwn> : BinaryDefaults<Binary<test::StoreOwn>, test::Sto
 }  // namespace strata::binary
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_store {
 
 static_assert(listwrite::Storable<StoreRow> && listwrite::Storable<StoreOuter> && listwrite::Storable<StoreShape>);
 static_assert(!listwrite::Storable<StoreBag>);
@@ -352,5 +352,5 @@ TEST(ClassStore, WholeDecodesReportOffsetAndRest) {
   EXPECT_EQ(rest.unpack(), (Bytes{1, 9, 8, 7}));
 }
 
-}  // namespace
+}  // namespace test_class_store
 }  // namespace strata::binary::test

@@ -2,7 +2,7 @@
 #include "test_class_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_text {
 
 TEST(ClassText, TwoCharacterStringWorkedExample) {
   Bytes enc{0, 0, 0, 0, 0, 0, 0, 2, 0x68, 0xC3, 0xA9};
@@ -132,5 +132,5 @@ TEST(ClassText, ElementsThatTakeNoBytes) {
   EXPECT_EQ(runGet(getVectorWith(Binary<Unit>::get()), lazyOf(Bytes{0, 0, 0, 0, 0, 0, 0, 3})).size(), 3u);
 }
 
-}  // namespace
+}  // namespace test_class_text
 }  // namespace strata::binary::test

@@ -7,7 +7,7 @@
 #include "test_class_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_whole_values {
 
 TEST(ClassWholeValues, DefaultListWriter) {
   EXPECT_EQ(runPut(defaultPutList(List<Bool>{})).unpack(), Bytes(8, 0));
@@ -99,5 +99,5 @@ TEST_F(ClassFiles, DecodeFileFailures) {
   EXPECT_THROW(decodeFile<Int>(path_ + ".missing"), IOException);
 }
 
-}  // namespace
+}  // namespace test_class_whole_values
 }  // namespace strata::binary::test

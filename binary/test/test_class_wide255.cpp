@@ -3,11 +3,11 @@
 #include "test_wide_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_wide255 {
 
 TEST(ClassWideSum, TwoHundredFiftyFiveAlternatives) {
   checkEveryTag<strata_test::Wide255>(255, 1);
 }
 
-}  // namespace
+}  // namespace test_class_wide255
 }  // namespace strata::binary::test

@@ -6,7 +6,7 @@
 #include "test_wide_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_wide256 {
 
 using strata_test::Wide256;
 
@@ -34,5 +34,5 @@ TEST(ClassWideSum, EnumerationsOfManyNames) {
   EXPECT_EQ(o.message, unknownConstructor);
 }
 
-}  // namespace
+}  // namespace test_class_wide256
 }  // namespace strata::binary::test

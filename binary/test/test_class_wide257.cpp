@@ -3,7 +3,7 @@
 #include "test_wide_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_class_wide257 {
 
 using strata_test::Wide257;
 
@@ -14,5 +14,5 @@ TEST(ClassWideSum, TwoHundredFiftySevenAlternatives) {
   EXPECT_EQ(encodeBytes(Wide257(strata_test::Wide257_253{0xAB})), (Bytes{0x00, 0xFD, 0xAB}));
 }
 
-}  // namespace
+}  // namespace test_class_wide257
 }  // namespace strata::binary::test

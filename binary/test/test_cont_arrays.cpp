@@ -8,7 +8,7 @@
 #include "test_cont_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_cont_arrays {
 
 using UA = array::UArray<Int, Word8>;
 using BA = array::Array<Int, Word8>;
@@ -157,5 +157,5 @@ TEST(ContRatio, WorkedBytesAndRebuilding) {
   }
 }
 
-}  // namespace
+}  // namespace test_cont_arrays
 }  // namespace strata::binary::test

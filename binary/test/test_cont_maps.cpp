@@ -7,7 +7,7 @@
 #include "test_cont_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_cont_maps {
 
 const Bytes zero8(8, 0);
 
@@ -146,5 +146,5 @@ TEST(ContMaps, EveryTruncationFails) {
   expectEveryTruncationFails<Set<Int16>>(encodeBytes(Set<Int16>{1, -2, 300}));
 }
 
-}  // namespace
+}  // namespace test_cont_maps
 }  // namespace strata::binary::test

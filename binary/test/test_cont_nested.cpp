@@ -89,7 +89,7 @@ struct Binary<lookuptrap::T> : BinaryDefaults<Binary<lookuptrap::T>, lookuptrap:
 }  // namespace strata::binary
 
 namespace strata::binary::test {
-namespace {
+namespace test_cont_nested {
 
 using tree::Node;
 
@@ -182,5 +182,5 @@ TEST(ContNested, AUsersFunctionsAreNeverPickedUp) {
   EXPECT_EQ(binary::runPut(binary::mapM_([](const T& x) { return Binary<T>::put(x); }, std::vector<T>{a, b})).unpack(), two);
 }
 
-}  // namespace
+}  // namespace test_cont_nested
 }  // namespace strata::binary::test

@@ -7,7 +7,7 @@
 #include "test_cont_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_cont_seqtree {
 
 using tree::Node;
 
@@ -103,5 +103,5 @@ TEST(ContSeqTree, MillionLevelTreeOnASmallStack) {
   });
 }
 
-}  // namespace
+}  // namespace test_cont_seqtree
 }  // namespace strata::binary::test

@@ -7,7 +7,7 @@
 #include "test_class_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_typerep_decode {
 
 using typeable::TyCon;
 
@@ -277,5 +277,5 @@ TEST(TypeRepNesting, HostileDepthFailsWithoutExhaustingTheStack) {
   });
 }
 
-}  // namespace
+}  // namespace test_typerep_decode
 }  // namespace strata::binary::test

@@ -5,7 +5,7 @@
 #include "test_class_support.hpp"
 
 namespace strata::binary::test {
-namespace {
+namespace test_typerep_vectors {
 
 using typeable::TyCon;
 
@@ -174,5 +174,5 @@ TEST(VersionVectors, BranchThenTags) {
   EXPECT_EQ(shortTag.message, "not enough bytes");
 }
 
-}  // namespace
+}  // namespace test_typerep_vectors
 }  // namespace strata::binary::test

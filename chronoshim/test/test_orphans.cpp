@@ -11,7 +11,7 @@ using namespace strata;
 using namespace strata::time;
 namespace hs = strata::hashable;
 
-namespace {
+namespace test_orphans {
 
 constexpr Word64 P = 0x100000001b3;
 Int w(Word64 h, Word64 x) { return static_cast<Int>(h * P ^ x); }  // the word step
@@ -24,7 +24,8 @@ Int hx(Word64 v) { return static_cast<Int>(v); }
 DiffTime pico(Int n) { return picosecondsToDiffTime(Integer(n)); }
 Pico secs(Int n) { return Pico(Integer(n)); }
 
-}  // namespace
+}  // namespace test_orphans
+using namespace test_orphans;
 
 TEST(TimeHashes, FixedValues) {
   const Integer two63 = Integer(1) << 63, two64 = Integer(1) << 64;

@@ -6,7 +6,7 @@
 
 namespace strata {
 namespace cm = comonad;
-namespace {
+namespace test_comonad_apply_laws {
 
 using L = List<Int>;
 
@@ -91,5 +91,5 @@ TEST(ComonadFix, KfixAcrossPositions) {
   EXPECT_THROW((void)n.tail().null(), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_comonad_apply_laws
 }  // namespace strata

@@ -4,7 +4,7 @@
 
 namespace strata {
 namespace cm = comonad;
-namespace {
+namespace test_comonad_arrows {
 
 using L = List<Int>;
 using PW = TyCon<std::pair, String>;
@@ -134,5 +134,5 @@ TEST(Cokleisli, ApplyChoiceLoop) {
   EXPECT_EQ((pure<TyCon<cm::Cokleisli, TyIdentity, Int>>(Int(9)))(Identity(Int(0))), 9);
 }
 
-}  // namespace
+}  // namespace test_comonad_arrows
 }  // namespace strata

@@ -10,7 +10,7 @@
 
 namespace strata {
 namespace cm = comonad;
-namespace {
+namespace test_comonad_capabilities {
 
 using L = List<Int>;
 using Acc = Function<Int(Int)>;
@@ -96,5 +96,5 @@ TEST(Composition, RoundTrip) {
   EXPECT_EQ(again, x);
 }
 
-}  // namespace
+}  // namespace test_comonad_capabilities
 }  // namespace strata

@@ -4,7 +4,7 @@
 
 namespace strata {
 namespace cm = comonad;
-namespace {
+namespace test_comonad_core {
 
 using L = List<Int>;
 
@@ -172,5 +172,5 @@ TEST(ComonadFix, CfixBeyondIdentity) {
   EXPECT_EQ(*it.runIdentityT.runIdentity, (L{3, 3}));
 }
 
-}  // namespace
+}  // namespace test_comonad_core
 }  // namespace strata

@@ -4,7 +4,7 @@
 
 namespace strata {
 namespace cm = comonad;
-namespace {
+namespace test_comonad_data {
 
 using E = cm::EnvT<Int, TyMaybe, Int>;
 
@@ -70,5 +70,5 @@ TEST(EnvTData, GunfoldOfAnotherConstructor) {
   }
 }
 
-}  // namespace
+}  // namespace test_comonad_data
 }  // namespace strata

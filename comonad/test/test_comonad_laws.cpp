@@ -9,7 +9,7 @@
 
 namespace strata {
 namespace cm = comonad;
-namespace {
+namespace test_comonad_laws {
 
 using L = List<Int>;
 using Acc = Function<Int(Int)>;
@@ -105,5 +105,5 @@ TEST(ComonadFix, Kfix) {
   EXPECT_EQ(*u.runIdentity, (L{2, 2, 2, 2}));
 }
 
-}  // namespace
+}  // namespace test_comonad_laws
 }  // namespace strata

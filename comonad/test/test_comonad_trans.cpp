@@ -10,7 +10,7 @@
 
 namespace strata {
 namespace cm = comonad;
-namespace {
+namespace test_comonad_trans {
 
 using L = List<Int>;
 using Acc = Function<Int(Int)>;
@@ -165,5 +165,5 @@ TEST(Transformers, LowerAndHoist) {
   EXPECT_EQ(cm::extract(cm::cohoist<TyIdentity>(head, s)), 3);
 }
 
-}  // namespace
+}  // namespace test_comonad_trans
 }  // namespace strata

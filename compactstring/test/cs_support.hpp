@@ -25,6 +25,10 @@ inline std::u32string charsOf(const ShortText& t) {
   for (Char c : compactstring::toString(t)) out.push_back(c);
   return out;
 }
+// The two halves of a split, each read out.
+inline std::pair<std::u32string, std::u32string> forced(const compactstring::Halves& h) {
+  return {charsOf(*h.first), charsOf(*h.second)};
+}
 
 // A character of 1 to 4 bytes, never a surrogate; small alphabets so that
 // searches and splits meet their characters.

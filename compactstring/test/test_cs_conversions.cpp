@@ -7,7 +7,7 @@ using namespace cstest;
 namespace cs = strata::compactstring;
 using namespace strata::compactstring::literals;
 
-namespace {
+namespace test_cs_conversions {
 
 std::vector<Word8> encoded(const binary::Put& p) { return binary::runPut(p).toStrict().unpack(); }
 
@@ -16,7 +16,8 @@ auto decoded(std::vector<Word8> bytes) {
                               bytestring::lazy::ByteString::fromStrict(bytestring::ByteString::pack(bytes)));
 }
 
-}  // namespace
+}  // namespace test_cs_conversions
+using namespace test_cs_conversions;
 
 TEST(BinaryForm, EncodesAsTheShortByteString) {
   EXPECT_EQ(encoded(binary::put(txt(U"\u00e9"))), (std::vector<Word8>{0, 0, 0, 0, 0, 0, 0, 2, 0xC3, 0xA9}));

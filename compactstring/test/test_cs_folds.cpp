@@ -7,11 +7,12 @@
 using namespace cstest;
 namespace cs = strata::compactstring;
 
-namespace {
+namespace test_cs_folds {
 
 bool isComma(Char c) { return c == U','; }
 
-}  // namespace
+}  // namespace test_cs_folds
+using namespace test_cs_folds;
 
 TEST(Folds, Table) {
   ShortText uvw = txt(U"u\u00e9\U00010000");

@@ -8,15 +8,13 @@
 using namespace cstest;
 namespace cs = strata::compactstring;
 
-namespace {
+namespace test_cs_operations {
 
 // a U+00E9 U+10000: bytes 61 C3 A9 F0 90 80 80.
 const std::u32string kT = U"a\u00e9\U00010000";
 
-std::pair<std::u32string, std::u32string> forced(const cs::Halves& h) { return {charsOf(*h.first), charsOf(*h.second)}; }
-
-
-}  // namespace
+}  // namespace test_cs_operations
+using namespace test_cs_operations;
 
 TEST(Positional, LengthAndSplits) {
   ShortText t = txt(kT);

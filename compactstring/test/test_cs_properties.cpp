@@ -7,11 +7,7 @@
 using namespace cstest;
 namespace cs = strata::compactstring;
 
-namespace {
-std::pair<std::u32string, std::u32string> forced(const cs::Halves& h) { return {charsOf(*h.first), charsOf(*h.second)}; }
-}  // namespace
-
-namespace {
+namespace test_cs_properties {
 
 bool evenCp(Char c) { return c % 2 == 0; }
 
@@ -30,7 +26,8 @@ std::vector<std::u32string> modelSplit(const std::u32string& s) {
   return out;
 }
 
-}  // namespace
+}  // namespace test_cs_properties
+using namespace test_cs_properties;
 
 TEST(Properties, AgreeWithTheModel) {
   std::mt19937_64 g(2024);

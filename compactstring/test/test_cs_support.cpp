@@ -7,7 +7,7 @@
 
 using namespace cstest;
 
-namespace {
+namespace test_cs_support {
 
 const Word64 kNone = ~Word64(0);
 
@@ -42,7 +42,8 @@ std::int32_t modelValidate(const std::vector<Word8>& b) {
   return 0;
 }
 
-}  // namespace
+}  // namespace test_cs_support
+using namespace test_cs_support;
 
 TEST(Validation, Table) {
   struct Case { std::vector<Word8> bytes; std::int32_t want; } cases[] = {

@@ -8,7 +8,7 @@
 
 #include "System/Console/ANSI/Codes.hpp"
 
-namespace {
+namespace test_console_codes {
 
 using namespace strata::consolecontrol;
 using strata::Int;
@@ -155,4 +155,4 @@ TEST(ConsoleCodes, Hyperlinks) {
             esc("]8;k;:=v\\;h://a;b:c]0;x") + ST + "li\x1bnk" + esc("]8;;") + ST);
 }
 
-}  // namespace
+}  // namespace test_console_codes

@@ -12,7 +12,7 @@
 #include "System/Console/ANSI.hpp"
 #include "strata_test/ExpectError.hpp"
 
-namespace {
+namespace test_console_replies {
 
 using namespace strata::consolecontrol;
 using strata::Int;
@@ -156,4 +156,4 @@ TEST(ConsoleReplies, LayerColourParser) {
   for (const auto& c : cases) EXPECT_EQ(only(layerColor(c.layer), c.reply), c.got) << c.reply.substr(1);
 }
 
-}  // namespace
+}  // namespace test_console_replies

@@ -12,7 +12,7 @@
 #include "console_pty.hpp"
 #include "strata/System/Timeout.hpp"
 
-namespace {
+namespace test_console_terminal {
 
 using namespace strata::consolecontrol;
 using console_test::PtyConsole;
@@ -179,4 +179,4 @@ TEST_F(PtyConsole, SupportFromTerminalAndEnvironment) {
   ::close(fds[0]);
 }
 
-}  // namespace
+}  // namespace test_console_terminal

@@ -8,7 +8,7 @@
 
 #include "System/Console/ANSI/Types.hpp"
 
-namespace {
+namespace test_style_enum_cases {
 
 using namespace strata::consolestyle;
 using strata::Int;
@@ -111,4 +111,4 @@ TEST(StyleEnums, IndexOutsideTheBoundsRaisesTheGeneralError) {
   EXPECT_THROW((void)strata::index(std::pair(RapidBlink, NoBlink), SlowBlink), strata::ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_style_enum_cases

@@ -2,7 +2,7 @@
 // check of every enumeration.
 #include "style_enum_check.hpp"
 
-namespace {
+namespace test_style_enums {
 
 using namespace strata::consolestyle;
 using style_test::checkEnumeration;
@@ -13,4 +13,4 @@ TEST(StyleEnums, ColourEnumerations) {
   checkEnumeration<ConsoleLayer>({{"Foreground", "Background"}, 65, 26, 30});
 }
 
-}  // namespace
+}  // namespace test_style_enums

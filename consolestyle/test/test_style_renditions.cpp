@@ -2,7 +2,7 @@
 // under the check of every enumeration.
 #include "style_enum_check.hpp"
 
-namespace {
+namespace test_style_renditions {
 
 using namespace strata::consolestyle;
 using style_test::checkEnumeration;
@@ -13,4 +13,4 @@ TEST(StyleEnums, RenditionEnumerations) {
   checkEnumeration<ConsoleIntensity>({{"BoldIntensity", "FaintIntensity", "NormalIntensity"}, 90, 26, 30});
 }
 
-}  // namespace
+}  // namespace test_style_renditions

@@ -9,7 +9,7 @@
 
 #include "System/Console/ANSI/Types.hpp"
 
-namespace {
+namespace test_style_sgr {
 
 using namespace strata::consolestyle;
 using strata::Colour;
@@ -129,4 +129,4 @@ TEST_P(StyleSGRReads, Readings) {
 }
 INSTANTIATE_TEST_SUITE_P(All, StyleSGRReads, ::testing::ValuesIn(readCases));
 
-}  // namespace
+}  // namespace test_style_sgr

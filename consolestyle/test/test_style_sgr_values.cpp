@@ -11,7 +11,7 @@
 
 #include "System/Console/ANSI/Types.hpp"
 
-namespace {
+namespace test_style_sgr_values {
 
 using namespace strata::consolestyle;
 using strata::Int;
@@ -100,4 +100,4 @@ TEST(StylePalette, WholeDomainsAndTheErrorsJustOutside) {
   }
 }
 
-}  // namespace
+}  // namespace test_style_sgr_values

@@ -6,7 +6,7 @@
 #include "contra_support.hpp"
 
 namespace strata::contravariant {
-namespace {
+namespace test_contra_carriers {
 
 using OpL = TyCon<Op, List<Int>>;
 using OpS = TyCon<Op, List<String>>;
@@ -191,5 +191,5 @@ TEST(DivisibleCarriers, SettableAccessors) {
   EXPECT_THROW(runIO(accessor::set(never, Int(1))), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_contra_carriers
 }  // namespace strata::contravariant

@@ -5,7 +5,7 @@
 #include "Data/Functor/Contravariant/Compose.hpp"
 
 namespace strata::contravariant {
-namespace {
+namespace test_contra_compose {
 
 using P = TyCon<Predicate>;
 
@@ -47,5 +47,5 @@ TEST(ContravariantCompose, Layers) {
   EXPECT_EQ(cfm.getComposeCF.getOp(Just(String("xy"))), List<String>{"c2"});
 }
 
-}  // namespace
+}  // namespace test_contra_compose
 }  // namespace strata::contravariant

@@ -6,7 +6,7 @@
 #include "contra_support.hpp"
 
 namespace strata::contravariant {
-namespace {
+namespace test_contra_divisible {
 
 using IntPair = std::pair<Int, Int>;
 [[noreturn]] Void failVoid() { throw ErrorCall("lose applied"); }
@@ -138,7 +138,7 @@ TEST(DivisibleComposite, ProductAltCompose) {
   EXPECT_TRUE(alt.getAlt.getPredicate(2));
   EXPECT_FALSE(alt.getAlt.getPredicate(1));
   // A list of consumers divides pairwise, the first list's effects first.
-  using C = Compose<TyCon<List>, TyCon<Predicate>, Int>;
+  using C = strata::Compose<TyCon<List>, TyCon<Predicate>, Int>;
   Predicate<Int> big([](Int x) { return x > 5; });
   C x(List<Predicate<Int>>{pos, even});
   C y(List<Predicate<Int>>{big, pos});
@@ -147,8 +147,8 @@ TEST(DivisibleComposite, ProductAltCompose) {
   for (const auto& p : d.getCompose) on6.push_back(p.getPredicate(6)), on2.push_back(p.getPredicate(2));
   EXPECT_EQ(on6, (std::vector<Bool>{true, true, true, true}));
   EXPECT_EQ(on2, (std::vector<Bool>{false, true, false, true}));
-  EXPECT_EQ((conquer<TyCon<Compose, TyCon<List>, TyCon<Predicate>>, Int>().getCompose.toVector().size()), 1u);
+  EXPECT_EQ((conquer<TyCon<strata::Compose, TyCon<List>, TyCon<Predicate>>, Int>().getCompose.toVector().size()), 1u);
 }
 
-}  // namespace
+}  // namespace test_contra_divisible
 }  // namespace strata::contravariant

@@ -8,7 +8,7 @@
 #include "test_data_samples.hpp"
 
 namespace strata::contravariant {
-namespace {
+namespace test_contra_generic {
 
 using P = TyCon<Predicate>;
 
@@ -98,5 +98,5 @@ TEST(GenericDeciding, EmptyTypeAndSwizzle) {
   EXPECT_EQ(fields.unProd.first.unM1.unK1, 5);
 }
 
-}  // namespace
+}  // namespace test_contra_generic
 }  // namespace strata::contravariant

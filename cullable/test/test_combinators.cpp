@@ -2,7 +2,7 @@
 #include "laws.hpp"
 
 namespace strata::cullable {
-namespace {
+namespace test_combinators {
 
 using namespace test;
 using TL = TyCon<List>;
@@ -75,5 +75,5 @@ TEST(CombinatorIndices, PairsAndEithers) {
   EXPECT_EQ(cullable::ifilter([](Int i, Int) { return i > 0; }, Reverse<TL, Int>{List<Int>{1, 2}}).getReverse, (List<Int>{2}));
 }
 
-}  // namespace
+}  // namespace test_combinators
 }  // namespace strata::cullable

@@ -5,7 +5,7 @@
 #include "laws.hpp"
 
 namespace strata::cullable {
-namespace {
+namespace test_cullable {
 
 using namespace test;
 
@@ -82,5 +82,5 @@ TEST(Aliases, FlippedFormsAgree) {
   EXPECT_EQ(*mapped.value, 2);
 }
 
-}  // namespace
+}  // namespace test_cullable
 }  // namespace strata::cullable

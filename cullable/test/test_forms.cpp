@@ -2,7 +2,7 @@
 #include "laws.hpp"
 
 namespace strata::cullable {
-namespace {
+namespace test_forms {
 
 using namespace test;
 namespace g = generics;
@@ -46,5 +46,5 @@ TEST(FormFilters, ThroughEachField) {
   EXPECT_EQ(head(cf.unComp1).unRec1, (List<Int>{2}));
 }
 
-}  // namespace
+}  // namespace test_forms
 }  // namespace strata::cullable

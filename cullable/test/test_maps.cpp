@@ -2,7 +2,7 @@
 #include "laws.hpp"
 
 namespace strata::cullable {
-namespace {
+namespace test_maps {
 
 using namespace test;
 
@@ -29,5 +29,5 @@ TEST(FilterEffects, MapsRunInKeyOrderSignedForIntMap) {
   EXPECT_EQ(intmap::toList(im.second), (List<std::pair<Int, Int>>{{1, 10}, {3, 30}}));
 }
 
-}  // namespace
+}  // namespace test_maps
 }  // namespace strata::cullable

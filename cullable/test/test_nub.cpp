@@ -4,7 +4,7 @@
 #include "laws.hpp"
 
 namespace strata::cullable {
-namespace {
+namespace test_nub {
 
 using namespace test;
 using TL = TyCon<List>;
@@ -16,7 +16,8 @@ struct Clash {
   friend auto operator<=>(const Clash&, const Clash&) = default;
   friend std::ostream& operator<<(std::ostream& o, const Clash& c) { return o << c.v; }
 };
-}  // namespace
+}  // namespace test_nub
+using namespace test_nub;
 }  // namespace strata::cullable
 
 template <>
@@ -27,7 +28,7 @@ struct strata::hashable::Hashable<strata::cullable::Clash>
 };
 
 namespace strata::cullable {
-namespace {
+namespace test_nub {
 
 TEST(FilterEffects, EndlessListsUnderLazyActionTypes) {
   auto keepOdd = [](Int x) { return x % 2 != 0 ? Just(x) : Maybe<Int>(); };
@@ -95,5 +96,5 @@ TEST(Nub, FirstInTheOrderOfTheActions) {
   EXPECT_EQ(index(c.getCompose, 0), (List<Int>{1, 2}));
 }
 
-}  // namespace
+}  // namespace test_nub
 }  // namespace strata::cullable

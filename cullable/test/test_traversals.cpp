@@ -3,13 +3,14 @@
 #include "laws.hpp"
 
 namespace strata::cullable {
-namespace {
+namespace test_traversals {
 using namespace test;
-}  // namespace
+}  // namespace test_traversals
+using namespace test_traversals;
 }  // namespace strata::cullable
 
 namespace strata::cullable {
-namespace {
+namespace test_traversals {
 
 // A traversal over the second components of pairs only, last pair first.
 struct Seconds {
@@ -70,11 +71,12 @@ TEST(TraversalsOf, PeatReplaysAtAnyActionType) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(runPeat<TyIdentity>(fmap([](Int d) { return d * 2; }, both), [](Int x) { return Identity(Just(x + 1)); }).runIdentity, 6);
 }
-}  // namespace
+}  // namespace test_traversals
+using namespace test_traversals;
 }  // namespace strata::cullable
 
 namespace strata::cullable {
-namespace {
+namespace test_traversals {
 
 TEST(WrappedFoldableFilters, ThroughFoldAndAlternative) {
   List<Int> xs{6, 3, -4, 9, 12, 1, 0, 8};
@@ -87,5 +89,5 @@ TEST(WrappedFoldableFilters, ThroughFoldAndAlternative) {
             (List<Int>{20, 40}));
 }
 
-}  // namespace
+}  // namespace test_traversals
 }  // namespace strata::cullable

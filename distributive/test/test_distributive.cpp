@@ -89,7 +89,7 @@ struct generics::Generic1<TyCon<sample_dist::Unit1>> {
 }  // namespace strata
 
 namespace strata::distributive {
-namespace {
+namespace test_distributive {
 
 using sample_dist::Pair2;
 
@@ -170,7 +170,8 @@ TEST(Distributive, ConstantsAndMonads) {
   EXPECT_EQ(runs, 1);
 }
 
-}  // namespace
+}  // namespace test_distributive
+using namespace test_distributive;
 }  // namespace strata::distributive
 
 // Gives neither operation: it has none, rather than two that call each other.
@@ -179,7 +180,7 @@ struct strata::distributive::Distributive<strata::TyCon<sample_dist::Unit1>>
     : DistributiveDefaults<Distributive<TyCon<sample_dist::Unit1>>, TyCon<sample_dist::Unit1>> {};
 
 namespace strata::distributive {
-namespace {
+namespace test_distributive {
 
 struct MakeUnit {
   sample_dist::Unit1<Int> operator()(Int) const { return {}; }
@@ -225,5 +226,5 @@ TEST(Distributive, GenericDistribution) {
   static_assert(std::is_same_v<decltype(u), sample_dist::Unit1<List<Int>>>);
 }
 
-}  // namespace
+}  // namespace test_distributive
 }  // namespace strata::distributive

@@ -3,7 +3,7 @@
 #include "observe.hpp"
 
 namespace strata::effectclasses::testing {
-namespace {
+namespace test_cont_class {
 
 using Id = TyIdentity;
 using Ei = TyCon<Either, String>;
@@ -73,5 +73,5 @@ TEST(ContClass, WhatSurvivesAnEscape) {
             "\"[10]\"");
 }
 
-}  // namespace
+}  // namespace test_cont_class
 }  // namespace strata::effectclasses::testing

@@ -5,7 +5,7 @@
 #include "strata/System/IO/Handle.hpp"
 
 namespace strata::effectclasses::testing {
-namespace {
+namespace test_error_class {
 
 using Id = TyIdentity;
 using Ei = TyCon<Either, String>;
@@ -38,7 +38,8 @@ void errorLaws() {
 
 constexpr auto errors = []<class T>() { errorLaws<T>(); };
 
-}  // namespace
+}  // namespace test_error_class
+using namespace test_error_class;
 
 template <>
 struct Obs<TyMaybe> {
@@ -48,7 +49,7 @@ struct Obs<TyMaybe> {
   }
 };
 
-namespace {
+namespace test_error_class {
 
 using XI = TyCon<ExceptT, String, Id>;
 TEST(ErrorClass, LawsOverHolders) {
@@ -154,5 +155,5 @@ TEST(RWSClass, ComponentsShareOneRun) {
   EXPECT_EQ(observe(m), "(Right (),11,\"10\")");
 }
 
-}  // namespace
+}  // namespace test_error_class
 }  // namespace strata::effectclasses::testing

@@ -6,7 +6,7 @@
 #include "observe.hpp"
 
 namespace strata::effectclasses::testing {
-namespace {
+namespace test_reader_class {
 
 using Id = TyIdentity;
 using Ei = TyCon<Either, String>;
@@ -86,5 +86,5 @@ TEST(ReaderClass, ContinuationReturnsToTheOuterEnvironment) {
 }
 
 
-}  // namespace
+}  // namespace test_reader_class
 }  // namespace strata::effectclasses::testing

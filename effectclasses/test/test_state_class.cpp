@@ -5,7 +5,7 @@
 #include "strata_test/SmallStack.hpp"
 
 namespace strata::effectclasses::testing {
-namespace {
+namespace test_state_class {
 
 using Id = TyIdentity;
 using Ei = TyCon<Either, String>;
@@ -95,7 +95,8 @@ struct OnlyState {
 using TyGP = TyCon<StateT, OnlyGetPut, Id>;
 using TyOS = TyCon<StateT, OnlyState, Id>;
 
-}  // namespace
+}  // namespace test_state_class
+using namespace test_state_class;
 }  // namespace strata::effectclasses::testing
 
 namespace strata::effectclasses {
@@ -118,7 +119,7 @@ struct MonadState<testing::TyOS> : MonadStateDefaults<MonadState<testing::TyOS>,
 }  // namespace strata::effectclasses
 
 namespace strata::effectclasses::testing {
-namespace {
+namespace test_state_class {
 
 struct Incomplete {};
 using TyNone = TyCon<StateT, Incomplete, Id>;
@@ -140,7 +141,8 @@ TEST(StateClass, Defaults) {
   static_assert(IsMonadState<TyGP> && IsMonadState<TyOS>);
 }
 
-}  // namespace
+}  // namespace test_state_class
+using namespace test_state_class;
 }  // namespace strata::effectclasses::testing
 
 namespace strata::effectclasses {
@@ -150,7 +152,7 @@ static_assert(!IsMonadState<testing::TyNone>, "neither state nor get and put: no
 }  // namespace strata::effectclasses
 
 namespace strata::effectclasses::testing {
-namespace {
+namespace test_state_class {
 
 // A million modify' steps over the strict carriers: each step's state is
 // computed as it runs, and the run takes no C++ stack per step.
@@ -165,5 +167,5 @@ TEST(StateClass, AMillionStrictModifySteps) {
   });
 }
 
-}  // namespace
+}  // namespace test_state_class
 }  // namespace strata::effectclasses::testing

@@ -3,7 +3,7 @@
 #include "observe.hpp"
 
 namespace strata::effectclasses::testing {
-namespace {
+namespace test_writer_class {
 
 using Id = TyIdentity;
 using Ei = TyCon<Either, String>;
@@ -89,5 +89,5 @@ TEST(WriterClass, StateFormsAndFailingSteps) {
   EXPECT_THROW(observe(then(listen(state<SS>(bad)), put<SS>(Int(3)))), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_writer_class
 }  // namespace strata::effectclasses::testing

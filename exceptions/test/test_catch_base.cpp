@@ -10,7 +10,7 @@
 #include "strata/System/IO/Handle.hpp"
 
 namespace strata::exceptions {
-namespace {
+namespace test_catch_base {
 
 using Log = std::vector<String>;
 
@@ -257,5 +257,5 @@ TEST(CatchBase, ExitCaseText) {
   EXPECT_EQ(show(ExitCase<Int>(ExitCaseException(toException(ErrorCall("boom"))))), "ExitCaseException boom");
 }
 
-}  // namespace
+}  // namespace test_catch_base
 }  // namespace strata::exceptions

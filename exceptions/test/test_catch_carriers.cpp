@@ -10,7 +10,7 @@
 #include "Control/Monad/Writer/Class.hpp"
 
 namespace strata::exceptions {
-namespace {
+namespace test_catch_carriers {
 
 using effectclasses::ask;
 using effectclasses::get;
@@ -172,5 +172,5 @@ TEST(CatchCarriers, ReaderRestoreSeesItsEnvironment) {
   EXPECT_TRUE(runIO(runReaderT(inner, Int(0))));
 }
 
-}  // namespace
+}  // namespace test_catch_carriers
 }  // namespace strata::exceptions

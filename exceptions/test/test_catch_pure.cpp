@@ -9,7 +9,7 @@
 #include "strata_test/ExpectError.hpp"
 
 namespace strata::exceptions {
-namespace {
+namespace test_catch_pure {
 
 using C = TyCon<CatchT, TyIdentity>;
 
@@ -165,5 +165,5 @@ TEST(CatchPure, FixedPoints) {
   }
 }
 
-}  // namespace
+}  // namespace test_catch_pure
 }  // namespace strata::exceptions

@@ -32,7 +32,7 @@ struct strata::Default<fallbacks_sample::Broken> {
 };
 
 namespace strata {
-namespace {
+namespace test_fallbacks {
 
 template <class T>
 constexpr bool zeroOf() {
@@ -105,5 +105,5 @@ TEST(Fallbacks, GenericDefaultOfARecord) {
   static_assert(HasGDefault<generics::Rep<fallbacks_sample::Settings>>);
 }
 
-}  // namespace
+}  // namespace test_fallbacks
 }  // namespace strata

@@ -14,7 +14,7 @@ using text::Text;
 namespace lazy = strata::bytestring::lazy;
 using LazyText = strata::text::lazy::Text;
 
-namespace {
+namespace test_hash_bytes {
 
 constexpr Word64 P = 0x100000001b3ull;
 constexpr Int K = Int(0xaf63bd4c8601b7dfull);
@@ -104,4 +104,4 @@ TEST(HashBytes, NonAsciiTextHashesItsUtf8Units) {
   EXPECT_EQ(hash(LazyText::pack("\xc3\xa9t\xc3\xa9", 1)), hash(lazy::ByteString::fromStrict(text::encodeUtf8(t))));
 }
 
-}  // namespace
+}  // namespace test_hash_bytes

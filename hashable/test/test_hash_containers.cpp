@@ -6,7 +6,7 @@
 using namespace strata;
 using namespace strata::hashable;
 
-namespace {
+namespace test_hash_containers {
 
 constexpr Word64 P = 0x100000001b3ull;
 constexpr Word64 K = 0xaf63bd4c8601b7dfull;
@@ -85,4 +85,4 @@ TEST(HashContainers, LiftedFormsTakeTheElementHasher) {
   EXPECT_EQ(liftHashWithSalt(h, 5, tree::Node(Int(7))), mix(mix(5, 1007), 0));
 }
 
-}  // namespace
+}  // namespace test_hash_containers

@@ -14,7 +14,7 @@ using namespace strata;
 using namespace strata::hashable;
 using bytestring::ByteString;
 
-namespace {
+namespace test_hash_differential {
 
 // Beside this file; a build that names sources relative to its own folder
 // (a compiler cache's base directory) leaves only the working directory,
@@ -156,4 +156,4 @@ TEST(HashDifferential, AgreesWithTheIndependentModel) {
   EXPECT_EQ(seen, rows.size());
 }
 
-}  // namespace
+}  // namespace test_hash_differential

@@ -80,7 +80,7 @@ template <>
 struct Hashable1<TyCon<gsample::Bag>> : Hashable1Defaults<Hashable1<TyCon<gsample::Bag>>, TyCon<gsample::Bag>> {};
 }  // namespace strata::hashable
 
-namespace {
+namespace test_hash_generic {
 using namespace strata;
 using namespace strata::hashable;
 using namespace gsample;
@@ -117,4 +117,4 @@ TEST(HashGeneric, OneArgumentWalkUsesTheHasherForElements) {
   EXPECT_EQ(genericLiftHashWithSalt(h, 7, b), want);
 }
 
-}  // namespace
+}  // namespace test_hash_generic

@@ -12,7 +12,7 @@
 using namespace strata;
 using namespace strata::hashable;
 
-namespace {
+namespace test_hash_lowlevel {
 
 constexpr Int K = Int(0xaf63bd4c8601b7dfull);
 
@@ -123,4 +123,4 @@ TEST(HashLowLevel, ByteArrayRangesAreChecked) {
   EXPECT_EQ(hashByteArrayWithSalt(ByteArray(), 0, 0, 4), 4);
 }
 
-}  // namespace
+}  // namespace test_hash_lowlevel

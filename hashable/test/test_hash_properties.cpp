@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::hashable;
 
-namespace {
+namespace test_hash_properties {
 
 struct Gen {
   std::mt19937_64 rng{20261215};
@@ -152,4 +152,4 @@ TEST(HashProperties, EqualValuesHashEqual) {
   });
 }
 
-}  // namespace
+}  // namespace test_hash_properties

@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::hashable;
 
-namespace {
+namespace test_hash_scalar {
 
 constexpr Word64 P = 0x100000001b3ull;
 constexpr Word64 K = 0xaf63bd4c8601b7dfull;
@@ -214,9 +214,10 @@ TEST(HashScalar, RunTimeIdentitiesHashTheirNumber) {
   EXPECT_NE(hash(twin), hash(n));
 }
 
-}  // namespace
+}  // namespace test_hash_scalar
+using namespace test_hash_scalar;
 
-namespace {
+namespace test_hash_scalar {
 
 TEST(HashScalar, FingerprintsTypesAndVersions) {
   Fingerprint a(0x1234, 1), b(0x1234, 2);
@@ -239,4 +240,4 @@ TEST(HashScalar, FingerprintsTypesAndVersions) {
   EXPECT_EQ(hash(Version({1})), hashWithSalt(defaultSalt, Version({1})));
 }
 
-}  // namespace
+}  // namespace test_hash_scalar

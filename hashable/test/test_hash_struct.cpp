@@ -9,7 +9,7 @@
 using namespace strata;
 using namespace strata::hashable;
 
-namespace {
+namespace test_hash_struct {
 
 constexpr Word64 P = 0x100000001b3ull;
 constexpr Int K = Int(0xaf63bd4c8601b7dfull);
@@ -193,9 +193,10 @@ TEST(HashHashed, CachesTheHashAndComparesItFirst) {
   EXPECT_EQ(strata::toList(a), List<Int>{5});
 }
 
-}  // namespace
+}  // namespace test_hash_struct
+using namespace test_hash_struct;
 
-namespace {
+namespace test_hash_struct {
 
 TEST(HashHelpers, DefaultHashWithSaltAndHashUsing) {
   for (Int s : {Int(0), Int(12), defaultSalt}) {
@@ -214,4 +215,4 @@ TEST(HashHelpers, DefaultHashWithSaltAndHashUsing) {
   EXPECT_EQ(hash(List<Int>{4, 5}), hashWithSalt(defaultSalt, List<Int>{4, 5}));
 }
 
-}  // namespace
+}  // namespace test_hash_struct

@@ -9,7 +9,7 @@ template <> struct Hashable<strata_test::Wide256> : HashableDefaults<Hashable<st
 }  // namespace strata::hashable
 
 namespace strata::hashable::test {
-namespace {
+namespace test_hash_wide {
 
 // The first, the last, and each shape of fields around the 1-byte tag border.
 TEST(HashWide, PositionThenFieldsUpTo256) {
@@ -17,5 +17,5 @@ TEST(HashWide, PositionThenFieldsUpTo256) {
   checkWideHashes<strata_test::Wide256>(std::index_sequence<0, 1, 128, 254, 255>{});
 }
 
-}  // namespace
+}  // namespace test_hash_wide
 }  // namespace strata::hashable::test

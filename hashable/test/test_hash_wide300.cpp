@@ -9,7 +9,7 @@ template <> struct Hashable<strata_test::Wide300> : HashableDefaults<Hashable<st
 }  // namespace strata::hashable
 
 namespace strata::hashable::test {
-namespace {
+namespace test_hash_wide300 {
 
 // The first, the last, and each shape of fields around the 2-byte tag border.
 TEST(HashWide, PositionThenFieldsFrom257) {
@@ -19,5 +19,5 @@ TEST(HashWide, PositionThenFieldsFrom257) {
             hashWithSalt(defaultSalt, strata_test::Wide257(strata_test::Wide257_256{})));
 }
 
-}  // namespace
+}  // namespace test_hash_wide300
 }  // namespace strata::hashable::test

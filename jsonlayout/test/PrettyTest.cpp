@@ -13,7 +13,7 @@ using jsonic::Number;
 using jsonic::Object_;
 using jsonic::String_;
 
-namespace {
+namespace PrettyTest {
 
 Text t(const char* s) { return Text::pack(s); }
 Value num(Int c, Int e = 0) { return Number(scientific(Integer(c), e)); }
@@ -204,4 +204,4 @@ TEST(Laziness, DeepNestingUsesNoStack) {
   EXPECT_EQ(s.substr(0, 3), "[[[");
 }
 
-}  // namespace
+}  // namespace PrettyTest

@@ -5,7 +5,7 @@
 #include "Data/Traversable/WithIndex.hpp"
 
 namespace strata::keywalk {
-namespace {
+namespace test_derived {
 
 TEST(DerivedFolds, PredicatesSearchAndLists) {
   List<Int> xs{5, 6, 7, 6};
@@ -119,5 +119,5 @@ TEST(Combinators, NoElementAndFunctionIndices) {
   EXPECT_EQ(runReaderT(ri, String("e")), (List<std::pair<String, Int>>{{"e", 0}, {"e", 1}}));
 }
 
-}  // namespace
+}  // namespace test_derived
 }  // namespace strata::keywalk

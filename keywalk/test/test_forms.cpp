@@ -4,7 +4,7 @@
 #include "Data/Foldable/WithIndex.hpp"
 
 namespace strata::keywalk {
-namespace {
+namespace test_forms {
 
 using generics::Par1;
 using generics::Rec1;
@@ -59,5 +59,5 @@ TEST(FormsIndexed, FormsWithoutElementsNeverCallTheFunction) {
   EXPECT_EQ(calls, 0);
 }
 
-}  // namespace
+}  // namespace test_forms
 }  // namespace strata::keywalk

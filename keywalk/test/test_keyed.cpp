@@ -5,7 +5,7 @@
 #include "WithIndex.hpp"
 
 namespace strata::keywalk {
-namespace {
+namespace test_keyed {
 
 template <class FA>
 auto indicesByIfoldl(const FA& xs) {
@@ -121,5 +121,5 @@ TEST(ArrayIndexed, RangeOrderAndEmptyBounds) {
   EXPECT_EQ((*lazyMap.slots)[0].force(), 10);
 }
 
-}  // namespace
+}  // namespace test_keyed
 }  // namespace strata::keywalk

@@ -2,7 +2,7 @@
 #include "laws.hpp"
 
 namespace strata::keywalk {
-namespace {
+namespace test_laws {
 using lawtest::checkLaws;
 
 TEST(IndexedLaws, HoldForEveryContainer) {
@@ -45,5 +45,5 @@ TEST(IndexedLaws, OnlyTraverseAgreesWithTheListOnAllEightOperations) {
   EXPECT_THROW(keywalk::ifoldlStrict(failing, Int(0), o), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_laws
 }  // namespace strata::keywalk

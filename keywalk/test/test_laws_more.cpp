@@ -2,7 +2,7 @@
 #include "laws.hpp"
 
 namespace strata::keywalk {
-namespace {
+namespace test_laws_more {
 using lawtest::checkLaws;
 
 TEST(IndexedLaws, HoldForTheAddedContainersAndCombinators) {
@@ -20,5 +20,5 @@ TEST(IndexedLaws, HoldForTheAddedContainersAndCombinators) {
   checkLaws(Backwards<TyCon<List>, Int>(l));
 }
 
-}  // namespace
+}  // namespace test_laws_more
 }  // namespace strata::keywalk

@@ -5,7 +5,7 @@
 #include "WithIndex.hpp"
 
 namespace strata::keywalk {
-namespace {
+namespace test_lists {
 
 using Pairs = std::vector<std::pair<Int, Int>>;
 
@@ -120,5 +120,5 @@ TEST(CoerceCompat, HandsTheFunctionOnUnchanged) {
   EXPECT_EQ(&g, &f);
 }
 
-}  // namespace
+}  // namespace test_lists
 }  // namespace strata::keywalk

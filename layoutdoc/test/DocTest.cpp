@@ -6,7 +6,7 @@
 using namespace strata;
 using namespace strata::layoutdoc;
 
-namespace {
+namespace DocTest {
 
 // A one-line picture of a document's constructors, expanding the fields.
 // Functions are shown as their kind only.
@@ -191,4 +191,4 @@ TEST(Laziness, SubDocumentsComputedOnceWhenReached) {
   EXPECT_EQ(displayS(renderPretty(0.4f, 80, Union(text("ok"), never))).text(), "ok");
 }
 
-}  // namespace
+}  // namespace DocTest

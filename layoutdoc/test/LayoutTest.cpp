@@ -13,7 +13,7 @@ using namespace strata;
 using namespace strata::layoutdoc;
 using namespace strata::consolestyle;
 
-namespace {
+namespace LayoutTest {
 
 String showSgr(const SGR& g) { return show(g); }
 
@@ -273,4 +273,4 @@ TEST(Laziness, MillionPartsInLoops) {
   EXPECT_GT(chars, n);
 }
 
-}  // namespace
+}  // namespace LayoutTest

@@ -7,7 +7,7 @@
 
 #include "sample_values.hpp"
 
-namespace {
+namespace test_generic_eq_show {
 
 using namespace samples;
 using namespace sample_values;
@@ -144,4 +144,4 @@ TEST(GenericShow, EmptyTypeRaisesWhenShown) {
                PatternMatchFail);
 }
 
-}  // namespace
+}  // namespace test_generic_eq_show

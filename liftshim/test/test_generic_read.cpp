@@ -7,7 +7,7 @@
 
 #include "sample_values.hpp"
 
-namespace {
+namespace test_generic_read {
 
 using namespace samples;
 using namespace sample_values;
@@ -140,4 +140,4 @@ TEST(GenericRead, DeepParenthesesAroundAnInfixValue) {
   EXPECT_EQ(rs[0].second, "");
 }
 
-}  // namespace
+}  // namespace test_generic_read

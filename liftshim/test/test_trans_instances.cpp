@@ -5,7 +5,7 @@
 #include "Data/Functor/Classes/Generic.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 
-namespace {
+namespace test_trans_instances {
 
 using namespace strata;
 using namespace strata::generics;
@@ -17,7 +17,8 @@ struct Counted {
 };
 inline int fmapCalls = 0;
 
-}  // namespace
+}  // namespace test_trans_instances
+using namespace test_trans_instances;
 
 namespace strata {
 template <>
@@ -30,7 +31,7 @@ struct Functor<TyCon<Counted>> : FunctorDefaults<Functor<TyCon<Counted>>, TyCon<
 };
 }  // namespace strata
 
-namespace {
+namespace test_trans_instances {
 
 TEST(TransGeneric, SingleFieldWrappersConvertBothWays) {
   IdentityT<TyMaybe, Int> x{Just(Int(4))};
@@ -89,4 +90,4 @@ TEST(TransGeneric, ConstantData) {
   EXPECT_ANY_THROW(gmapQi<String>(-1, [](const auto& f) { return show(f); }, c));
 }
 
-}  // namespace
+}  // namespace test_trans_instances

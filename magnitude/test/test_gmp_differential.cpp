@@ -13,7 +13,7 @@
 using namespace strata;
 using namespace strata::magnitude;
 
-namespace {
+namespace test_gmp_differential {
 
 struct Mpz {
   mpz_t z;
@@ -52,7 +52,8 @@ Integer randomInteger(gmp_randstate_t st, std::mt19937_64& rng, mp_bitcnt_t maxB
   return Integer::fromMpz(z.z);
 }
 
-}  // namespace
+}  // namespace test_gmp_differential
+using namespace test_gmp_differential;
 
 TEST(GmpDifferential, Logarithms) {
   gmp_randstate_t st;

@@ -13,7 +13,7 @@
 using namespace strata;
 using namespace strata::magnitude;
 
-namespace {
+namespace test_logarithms {
 
 Integer pow2(Int k) { return Integer(1) << k; }
 Integer pow10(Int k) { return integerPower(Integer(10), k); }
@@ -45,7 +45,8 @@ void checkErrors(const std::vector<ErrorCase>& cases) {
   }
 }
 
-}  // namespace
+}  // namespace test_logarithms
+using namespace test_logarithms;
 
 TEST(Log2, Values) {
   const Int maxInt = std::numeric_limits<Int>::max();

@@ -14,7 +14,7 @@ using namespace strata;
 using namespace strata::magnitude;
 using strata_test::expectError;
 
-namespace {
+namespace test_powers {
 
 Integer gmpPower(const Integer& b, unsigned long e) {
   mpz_t z;
@@ -30,7 +30,8 @@ Lazy<Natural> failingNatural() {
   return Lazy<Natural>::delay([]() -> Natural { error("base evaluated"); });
 }
 
-}  // namespace
+}  // namespace test_powers
+using namespace test_powers;
 
 TEST(Powers, ExponentZeroGivesOneWithoutTheBase) {
   EXPECT_EQ(naturalPower(failingNatural(), 0), Natural(1));

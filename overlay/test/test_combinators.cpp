@@ -2,7 +2,7 @@
 #include "laws.hpp"
 
 namespace strata::overlay::test {
-namespace {
+namespace test_combinators {
 
 using L = List<Int>;
 using LL = List<L>;
@@ -43,5 +43,5 @@ TEST(OverlayCombinators, ComponentsKeepTheirLeftovers) {
   EXPECT_EQ(take(3, ir.getCompose.tail().head()), (L{10, 11, 12}));
 }
 
-}  // namespace
+}  // namespace test_combinators
 }  // namespace strata::overlay::test

@@ -6,7 +6,7 @@
 #include "Data/Crosswalk.hpp"
 
 namespace strata::overlay::test {
-namespace {
+namespace test_crosswalk {
 
 using L = List<Int>;
 using LL = List<L>;
@@ -45,5 +45,5 @@ TEST(OverlayCrosswalk, BicrosswalkPairsTheImages) {
   EXPECT_TRUE(overlay::bisequenceLAt<TyCon<List>>(E(Right(L{}))).null());
 }
 
-}  // namespace
+}  // namespace test_crosswalk
 }  // namespace strata::overlay::test

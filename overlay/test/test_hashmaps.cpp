@@ -20,7 +20,7 @@ struct strata::hashable::Hashable<strata::overlay::test::Clash>
 };
 
 namespace strata::overlay::test {
-namespace {
+namespace test_hashmaps {
 
 using HC = hashmap::HashMap<Clash, Int>;
 using HI = hashmap::HashMap<Int, Int>;
@@ -68,5 +68,5 @@ TEST(OverlayHashMaps, TheMergeRejectsWhatTheUnionNeverHands) {
   }
 }
 
-}  // namespace
+}  // namespace test_hashmaps
 }  // namespace strata::overlay::test

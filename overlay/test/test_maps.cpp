@@ -5,7 +5,7 @@
 #include "laws.hpp"
 
 namespace strata::overlay::test {
-namespace {
+namespace test_maps {
 
 using MI = map::Map<Int, Int>;
 
@@ -59,5 +59,5 @@ TEST(OverlayMaps, ADeferredFailureWaitsForItsKey) {
   EXPECT_THROW(*map::lookup(Int(2), m).value(), std::runtime_error);
 }
 
-}  // namespace
+}  // namespace test_maps
 }  // namespace strata::overlay::test

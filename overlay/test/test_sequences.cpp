@@ -6,7 +6,7 @@
 #include "laws.hpp"
 
 namespace strata::overlay::test {
-namespace {
+namespace test_sequences {
 
 using L = List<Int>;
 using TL = List<TI>;
@@ -117,5 +117,5 @@ TEST(OverlayPadded, SalignCombinesWhereBothHold) {
   EXPECT_EQ(r, (L{2, 4}));
 }
 
-}  // namespace
+}  // namespace test_sequences
 }  // namespace strata::overlay::test

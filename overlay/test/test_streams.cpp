@@ -3,7 +3,7 @@
 #include "laws.hpp"
 
 namespace strata::overlay::test {
-namespace {
+namespace test_streams {
 
 namespace fv = strata::vector;
 using W = TyCon<std::pair, String>;  // a writer: each step appends its mark
@@ -80,5 +80,5 @@ TEST(OverlayStreams, GenericVectorAlignment) {
   EXPECT_EQ(r, overlay::alignWith(Weigh{}, VI{1, 2, 3}, VI{10}));
 }
 
-}  // namespace
+}  // namespace test_streams
 }  // namespace strata::overlay::test

@@ -5,7 +5,7 @@
 #include "laws.hpp"
 
 namespace strata::overlay::test {
-namespace {
+namespace test_values {
 
 using M = Maybe<Int>;
 using T = tree::Tree<Int>;
@@ -109,5 +109,5 @@ TEST(OverlayValues, TreesAlignChildByChild) {
   EXPECT_EQ(overlay::zipWith(std::plus<>{}, one, three), tree::Node(Int(11), {tree::Node(Int(22))}));
 }
 
-}  // namespace
+}  // namespace test_values
 }  // namespace strata::overlay::test

@@ -5,7 +5,7 @@
 #include "Data/Zip.hpp"
 
 namespace strata::overlay::test {
-namespace {
+namespace test_zippy {
 
 using L = List<Int>;
 using Z = Zippy<TyCon<List>, Sum<Int>>;
@@ -60,5 +60,5 @@ TEST(OverlayZippy, TextForm) {
   EXPECT_EQ(zippyConTyCon().module(), "Data.Zip");
 }
 
-}  // namespace
+}  // namespace test_zippy
 }  // namespace strata::overlay::test

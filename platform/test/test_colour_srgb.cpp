@@ -9,7 +9,7 @@
 #include "strata/Data/Colour/SRGB.hpp"
 #include "strata/Data/Typeable.hpp"
 
-namespace {
+namespace test_colour_srgb {
 
 using namespace strata::colour;
 using strata::Float;
@@ -76,4 +76,4 @@ TEST(ColourSRGB, EightBitComponents) {
   EXPECT_EQ(strata::show(strata::typeRep<Colour>()), "Colour");
 }
 
-}  // namespace
+}  // namespace test_colour_srgb

@@ -12,7 +12,7 @@ using namespace strata;
 using sample::Color;
 using strata_test::expectError;
 
-namespace {
+namespace test_data_enum {
 
 template <class T>
 std::vector<T> firsts(List<T> xs, Int n) {
@@ -153,9 +153,10 @@ TEST(DataIx, TuplesAreRowMajor) {
   EXPECT_FALSE(inRange(b3, T3{0, 3, 0}));
 }
 
-}  // namespace
+}  // namespace test_data_enum
+using namespace test_data_enum;
 
-namespace {
+namespace test_data_enum {
 
 TEST(DataText, DerivedShowAndRead) {
   using sample::A;
@@ -183,7 +184,8 @@ TEST(DataText, DerivedShowAndRead) {
   EXPECT_EQ(read<std::vector<Color>>("[Red,Black]"), (std::vector<Color>{Color::Red, Color::Black}));
 }
 
-}  // namespace
+}  // namespace test_data_enum
+using namespace test_data_enum;
 
 // A type replacing a derived implementation (a cyclic Enum) and leaving one
 // out (no bounds).
@@ -201,7 +203,7 @@ struct strata::Enum<sample::Weekday> : strata::EnumDefaults<strata::Enum<sample:
   static Int fromEnum(sample::Weekday d) { return static_cast<Int>(d) + 1; }
 };
 
-namespace {
+namespace test_data_enum {
 
 TEST(DataText, ATypeReplacesOrOmitsDerivedImplementations) {
   using sample::Weekday;
@@ -213,6 +215,7 @@ TEST(DataText, ATypeReplacesOrOmitsDerivedImplementations) {
   EXPECT_EQ(rangeSize(Bounds<Weekday>{Weekday::Fri, Weekday::Mon}), 0);
 }
 
-}  // namespace
+}  // namespace test_data_enum
+using namespace test_data_enum;
 
 sample::DerivedMembers sample::derivedMembersOfEnumTests() { return taken(); }

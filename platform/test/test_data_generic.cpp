@@ -13,7 +13,7 @@ using sample::Shape;
 using sample::TimeZone;
 using sample::Token;
 
-namespace {
+namespace test_data_generic {
 
 TEST(DataGeneric, RoundTripsThroughTheRepresentation) {
   for (const Shape& s : {Shape(A{}), Shape(B{-4}), Shape(E{1, 2})}) {
@@ -98,7 +98,8 @@ TEST(DataGeneric, TagArithmeticForHugeCounts) {
   EXPECT_EQ(sumDepth(1ull << 40, 12345), 40);
 }
 
-}  // namespace
+}  // namespace test_data_generic
+using namespace test_data_generic;
 
 // A one-argument container written by hand: an element and a list of more.
 namespace sample1 {
@@ -116,7 +117,7 @@ struct Pair1Meta {
 };
 struct Pair1Con {
   static constexpr std::string_view conName = "Pair1";
-  static constexpr Fixity conFixity = Prefix;
+  static constexpr generics::Fixity conFixity = Prefix;
   static constexpr bool conIsRecord = false;
 };
 }  // namespace sample1
@@ -135,7 +136,7 @@ struct strata::generics::Generic1<strata::TyCon<sample1::Pair1>> {
   }
 };
 
-namespace {
+namespace test_data_generic {
 
 TEST(DataGeneric, OneArgumentRepresentations) {
   sample1::Pair1<Int> x{1, {2, 3}};
@@ -159,4 +160,4 @@ TEST(DataGeneric, Generically1WrapsAndReachesTheRepresentation) {
   EXPECT_EQ(to1<TyCon<sample1::Pair1>>(from1(g.value)), g.value);
 }
 
-}  // namespace
+}  // namespace test_data_generic

@@ -40,7 +40,7 @@ struct strata::generics::Generic1<strata::TyCon<sample_forms::Shape>> {
 };
 
 namespace strata::iface_laws {
-namespace {
+namespace test_data_generic_forms {
 
 using generics::Comp1;
 using generics::K1;
@@ -117,5 +117,5 @@ TEST(DataGenericForms, ConsumersAreContravariant) {
             (List<Bool>{true, true}));
 }
 
-}  // namespace
+}  // namespace test_data_generic_forms
 }  // namespace strata::iface_laws

@@ -16,7 +16,7 @@ using sample::Shape;
 using sample::TimeZone;
 using strata_test::expectError;
 
-namespace {
+namespace test_data_reflect {
 
 // Shows any field.
 struct ShowField {
@@ -74,7 +74,7 @@ TEST(DataReflect, DescriptionsOfARecord) {
   EXPECT_EQ(showConstr(c), "TimeZone");
   EXPECT_EQ(constrIndex(c), 1);
   EXPECT_EQ(constrFields(c), (std::vector<String>{"timeZoneMinutes", "timeZoneSummerOnly", "timeZoneName"}));
-  EXPECT_EQ(constrFixity(c), Fixity::Prefix);
+  EXPECT_EQ(constrFixity(c), strata::Fixity::Prefix);
   EXPECT_EQ(dataTypeName(constrType(c)), "Sample.LocalTime.TimeZone");
   EXPECT_EQ(tyconUQname(dataTypeName(dt)), "TimeZone");
   EXPECT_EQ(tyconModule(dataTypeName(dt)), "Sample.LocalTime");
@@ -85,7 +85,7 @@ TEST(DataReflect, DescriptionsOfASumAndAnEnumeration) {
   auto cs = dataTypeConstrs(dt);
   ASSERT_EQ(cs.size(), 3u);
   EXPECT_EQ(showConstr(cs[2]), ":|");
-  EXPECT_EQ(constrFixity(cs[2]), Fixity::Infix);
+  EXPECT_EQ(constrFixity(cs[2]), strata::Fixity::Infix);
   EXPECT_TRUE(constrFields(cs[1]).empty());  // positional fields have no names
   EXPECT_EQ(toConstr(Shape(E{1, 2})), cs[2]);
   EXPECT_EQ(constrIndex(toConstr(Color::Cyan)), 7);
@@ -254,11 +254,12 @@ TEST(DataNFData, ForcesEveryLazyInside) {
   rnf(Color::Red);
 }
 
-}  // namespace
+}  // namespace test_data_reflect
+using namespace test_data_reflect;
 
 #include "strata/Data/Typeable.hpp"
 
-namespace {
+namespace test_data_reflect {
 
 TEST(DataTypeable, NamesAndArguments) {
   EXPECT_EQ(show(typeRep<Maybe<Int>>()), "Maybe Int");
@@ -272,4 +273,4 @@ TEST(DataTypeable, NamesAndArguments) {
   EXPECT_EQ(typeRep<Maybe<Color>>(), typeRep<Maybe<Color>>());
 }
 
-}  // namespace
+}  // namespace test_data_reflect

@@ -49,7 +49,7 @@ struct Mixed {
 STRATA_DATA_SUM(Mixed, "kiln-test", "Marks.Mixed", v, (Small, Large, Odd))
 }  // namespace marks
 
-namespace {
+namespace test_data_wide {
 
 template <class T>
 void checkWideEnum(Int n, const String& first, const String& last) {
@@ -153,4 +153,4 @@ TEST(DataWide, DerivedGenericOne) {
   EXPECT_EQ(generics::Generic1<Tag>::to1(r), x);
 }
 
-}  // namespace
+}  // namespace test_data_wide

@@ -7,7 +7,7 @@
 
 using namespace strata;
 
-namespace {
+namespace test_fingerprint {
 
 TEST(Fingerprint, TextIsBothWordsInHex) {
   EXPECT_EQ(show(Fingerprint(1, 2)), "00000000000000010000000000000002");
@@ -58,4 +58,4 @@ TEST(Version, EqualityIgnoresTagOrderOrderingIsNumeric) {
   EXPECT_LT(Version({1}, {"a"}), Version({1}, {"b"}));
 }
 
-}  // namespace
+}  // namespace test_fingerprint

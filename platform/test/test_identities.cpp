@@ -15,7 +15,7 @@
 
 using namespace strata;
 
-namespace {
+namespace test_identities {
 
 TEST(Identities, ThreadIdsAreOnePerThread) {
   const ThreadId me = runIO(myThreadId());
@@ -103,4 +103,4 @@ TEST(Identities, AddressSizedIntegers) {
   static_assert(sizeof(IntPtr) == sizeof(void*) && sizeof(WordPtr) == sizeof(void*));
 }
 
-}  // namespace
+}  // namespace test_identities

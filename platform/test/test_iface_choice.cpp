@@ -12,7 +12,7 @@
 #include "strata/Text/ParserCombinators/ReadPrec.hpp"
 
 namespace strata {
-namespace {
+namespace test_iface_choice {
 
 static_assert(IsMonadPlus<TyMaybe> && IsMonadPlus<TyCon<List>> && IsMonadPlus<TyReadP> &&
               IsMonadPlus<TyReadPrec> && IsMonadPlus<TyIO>);
@@ -100,5 +100,5 @@ TEST(IfaceChoice, ComposeChoosesInTheOuterFunctor) {
   EXPECT_EQ(alt(nil, one).getCompose, nil.getCompose);
 }
 
-}  // namespace
+}  // namespace test_iface_choice
 }  // namespace strata

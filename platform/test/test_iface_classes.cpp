@@ -7,7 +7,7 @@
 #include "strata/Data/Functor/Contravariant.hpp"
 
 namespace strata {
-namespace {
+namespace test_iface_classes {
 
 template <class T>
 String shown1(Int d, const T& x) {
@@ -102,11 +102,12 @@ TEST(IfaceContravariant, ContramapFeedsTheFunctionFirst) {
   for (Int x = -3; x < 4; ++x) EXPECT_EQ(same.getPredicate(x), even.getPredicate(x));
 }
 
-}  // namespace
+}  // namespace test_iface_classes
+using namespace test_iface_classes;
 }  // namespace strata
 
 namespace strata {
-namespace {
+namespace test_iface_classes {
 
 template <class T>
 Maybe<T> readWith(const ReadPrec<T>& p, std::string_view s) {
@@ -136,5 +137,5 @@ TEST(IfaceClasses, LiftedReadersReadTheTextForms) {
     EXPECT_EQ(readWith(readPrec1<TyMaybe, Int>(), shown1(0, m)), Just(m));
 }
 
-}  // namespace
+}  // namespace test_iface_classes
 }  // namespace strata

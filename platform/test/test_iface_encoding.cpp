@@ -17,7 +17,7 @@
 #include "strata/Data/Proxy.hpp"
 
 namespace strata {
-namespace {
+namespace test_iface_encoding {
 
 // --- Tags ------------------------------------------------------------------------
 
@@ -140,7 +140,8 @@ struct Nothing_ {
   A x;
 };
 
-}  // namespace
+}  // namespace test_iface_encoding
+using namespace test_iface_encoding;
 
 // Crate gives foldr only, Bag foldMap only; Nothing_ gives neither.
 template <>
@@ -187,7 +188,7 @@ struct Applicative<TyCon<Nothing_>> : ApplicativeDefaults<Applicative<TyCon<Noth
   }
 };
 
-namespace {
+namespace test_iface_encoding {
 
 static_assert(IsFoldable<TyCon<Crate>> && IsFoldable<TyCon<Bag>>);
 static_assert(!IsFoldable<TyCon<Nothing_>>, "neither foldMap nor foldr: not a Foldable");
@@ -232,7 +233,8 @@ struct Tagged {
   Int maps;
 };
 
-}  // namespace
+}  // namespace test_iface_encoding
+using namespace test_iface_encoding;
 
 template <>
 struct Functor<TyCon<Tagged>> : FunctorDefaults<Functor<TyCon<Tagged>>, TyCon<Tagged>> {
@@ -242,7 +244,7 @@ struct Functor<TyCon<Tagged>> : FunctorDefaults<Functor<TyCon<Tagged>>, TyCon<Ta
   }
 };
 
-namespace {
+namespace test_iface_encoding {
 
 TEST(IfaceDefaults, MapConstGoesThroughFmap) {
   Tagged<Int> t{1, 0};
@@ -260,12 +262,13 @@ TEST(IfaceDefaults, LazyFoldrStopsEarly) {
   EXPECT_TRUE(any([](Int x) { return x == 1000; }, rangeFrom(Int(0))));
 }
 
-}  // namespace
+}  // namespace test_iface_encoding
+using namespace test_iface_encoding;
 
 // Show and Ix have their minimal complete definitions checked by the same
 // probe: an implementation with neither showsPrec nor show, or neither index
 // nor unsafeIndex, is none.
-namespace {
+namespace test_iface_encoding {
 struct ShowsNothing {};
 struct ShowsByPrec {};
 struct ShowsByShow {};
@@ -275,7 +278,8 @@ struct Slot {
   Int n;
   friend bool operator==(const Slot&, const Slot&) = default;
 };
-}  // namespace
+}  // namespace test_iface_encoding
+using namespace test_iface_encoding;
 
 template <>
 struct Show<ShowsNothing> : ShowDefaults<Show<ShowsNothing>, ShowsNothing> {};
@@ -311,7 +315,7 @@ struct Ix<Slot<2>> : SlotRange<Slot<2>> {
 template <>
 struct Eq1<TyCon<Crate>> : Eq1Defaults<Eq1<TyCon<Crate>>, TyCon<Crate>> {};
 
-namespace {
+namespace test_iface_encoding {
 
 template <class T>
 concept HasShow = requires(const T& x, String& out) {
@@ -349,5 +353,5 @@ TEST(IfaceDefaults, ShowAndIxFillInFromEitherOperation) {
                       Either<String, Int>(Left(String("b")))));
 }
 
-}  // namespace
+}  // namespace test_iface_encoding
 }  // namespace strata

@@ -14,7 +14,7 @@
 #include "strata/Data/Traversable.hpp"
 
 namespace strata {
-namespace {
+namespace test_iface_io {
 
 TEST(IfaceIO, DeferredAndRerunnable) {
   int runs = 0;
@@ -193,5 +193,5 @@ TEST(IfaceIORef, ReadsBesideWritersSeeEachCountOnceInOrder) {
   EXPECT_EQ(runIO(look), 10000);
 }
 
-}  // namespace
+}  // namespace test_iface_io
 }  // namespace strata

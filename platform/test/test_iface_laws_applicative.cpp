@@ -2,7 +2,7 @@
 #include "test_iface_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_applicative {
 
 TEST(IfaceLaws, Applicative) {
   applicativeLaws(genMaybe, 21);
@@ -20,5 +20,5 @@ TEST(IfaceLaws, Applicative) {
   applicativeLaws(genFn, 32);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_applicative
 }  // namespace strata::iface_laws

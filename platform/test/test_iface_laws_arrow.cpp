@@ -11,7 +11,7 @@
 #include "strata/Data/Maybe.hpp"
 
 namespace strata {
-namespace {
+namespace test_iface_laws_arrow {
 
 using Rng = std::mt19937_64;
 constexpr int kRounds = 100;
@@ -195,5 +195,5 @@ TEST(Arrow, FunctionLoop) {
   EXPECT_THROW(loop(forcesEarly)(1), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_arrow
 }  // namespace strata

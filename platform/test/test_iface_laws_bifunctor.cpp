@@ -4,7 +4,7 @@
 #include "test_iface_laws_bi.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_bifunctor {
 
 const auto id = [](Int v) { return v; };
 
@@ -112,5 +112,5 @@ TEST(IfaceLaws, BifunctorWrappersSides) {
             (List<Int>{1, 102, 3}));
 }
 
-}  // namespace
+}  // namespace test_iface_laws_bifunctor
 }  // namespace strata::iface_laws

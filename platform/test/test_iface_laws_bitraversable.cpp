@@ -4,7 +4,7 @@
 #include "test_iface_laws_bi.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_bitraversable {
 
 TEST(IfaceLaws, Bitraversable) {
   bitraversableLaws(genPair2, 101);
@@ -14,5 +14,5 @@ TEST(IfaceLaws, Bitraversable) {
   bitraversableLaws(genTuple7, 108);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_bitraversable
 }  // namespace strata::iface_laws

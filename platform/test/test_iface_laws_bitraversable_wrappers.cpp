@@ -2,7 +2,7 @@
 #include "test_iface_laws_bi.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_bitraversable_wrappers {
 
 TEST(IfaceLaws, BitraversableWrappers) {
   bitraversableLaws(genBiff, 201);
@@ -14,5 +14,5 @@ TEST(IfaceLaws, BitraversableWrappers) {
   bitraversableLaws(genWrappedBifunctor, 207);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_bitraversable_wrappers
 }  // namespace strata::iface_laws

@@ -18,7 +18,7 @@
 #include "strata/Data/Functor/Contravariant.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_contravariant {
 
 // The contravariant laws over consumers of Int; obs reads a consumer at
 // fixed inputs (and environments or states) into something comparable.
@@ -162,5 +162,5 @@ TEST(IfaceLaws, ContravariantCarriers) {
       612);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_contravariant
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_iface_laws_bi.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_functor {
 
 TEST(IfaceLaws, Functor) {
   functorLaws(genMaybe, 1);
@@ -29,5 +29,5 @@ TEST(IfaceLaws, Functor) {
   functorLaws(genWrappedBifunctor, 407);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_functor
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_fwrap_applicative {
 
 TEST(IfaceLaws, ApplicativeFunctorWrappers) {
   applicativeLaws<SameW>(genBackwards, 531);
@@ -12,5 +12,5 @@ TEST(IfaceLaws, ApplicativeFunctorWrappers) {
   applicativeLaws<SameW>(genZipList, 535);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_fwrap_applicative
 }  // namespace strata::iface_laws

@@ -3,7 +3,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_fwrap_functor {
 
 TEST(IfaceLaws, FunctorFunctorWrappers) {
   functorLaws<SameW>(genBackwards, 501);
@@ -30,5 +30,5 @@ TEST(IfaceLaws, FunctorFunctorWrappers) {
   functorLaws<SameW>(genMonoidFirst, 522);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_fwrap_functor
 }  // namespace strata::iface_laws

@@ -3,7 +3,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_fwrap_monad {
 
 TEST(IfaceLaws, MonadFunctorWrappers) {
   monadLaws<SameW>(genReverse, 562);
@@ -23,5 +23,5 @@ TEST(IfaceLaws, MonadFunctorWrappers) {
   monadLaws<SameW>(genTree, 581);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_fwrap_monad
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_fwrap_traversable {
 
 TEST(IfaceLaws, TraversableFunctorWrappers) {
   traversableLaws<SameW>(genBackwards, 591);
@@ -14,5 +14,5 @@ TEST(IfaceLaws, TraversableFunctorWrappers) {
   traversableLaws<SameW>(genAp, 599);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_fwrap_traversable
 }  // namespace strata::iface_laws

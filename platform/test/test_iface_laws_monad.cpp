@@ -2,7 +2,7 @@
 #include "test_iface_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_monad {
 
 TEST(IfaceLaws, Monad) {
   monadLaws(genMaybe, 41);
@@ -18,5 +18,5 @@ TEST(IfaceLaws, Monad) {
   monadLaws(genFn, 50);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_monad
 }  // namespace strata::iface_laws

@@ -3,7 +3,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_onevalue_applicative {
 
 TEST(IfaceLaws, ApplicativeOneValue) {
   applicativeLaws<SameW>(genDown, 547);
@@ -13,5 +13,5 @@ TEST(IfaceLaws, ApplicativeOneValue) {
   applicativeLaws<SameW>(genMonoidFirst, 552);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_onevalue_applicative
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_onevalue_traversable {
 
 TEST(IfaceLaws, TraversableOneValue) {
   traversableLaws<SameW>(genSumW, 600);
@@ -19,5 +19,5 @@ TEST(IfaceLaws, TraversableOneValue) {
   traversableLaws<SameW>(genTree, 611);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_onevalue_traversable
 }  // namespace strata::iface_laws

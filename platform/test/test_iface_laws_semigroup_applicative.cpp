@@ -3,7 +3,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_semigroup_applicative {
 
 TEST(IfaceLaws, ApplicativeSemigroupWrappers) {
   applicativeLaws<SameW>(genSumW, 540);
@@ -15,5 +15,5 @@ TEST(IfaceLaws, ApplicativeSemigroupWrappers) {
   applicativeLaws<SameW>(genDual, 546);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_semigroup_applicative
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_iface_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_traversable {
 
 TEST(IfaceLaws, Traversable) {
   traversableLaws(genMaybe, 61);
@@ -18,5 +18,5 @@ TEST(IfaceLaws, Traversable) {
   traversableLaws(genSum, 71);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_traversable
 }  // namespace strata::iface_laws

@@ -3,7 +3,7 @@
 #include "test_iface_laws_bi.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_traversable_wrappers {
 
 TEST(IfaceLaws, TraversableWrappers) {
   traversableLaws(genBiff, 420);
@@ -16,5 +16,5 @@ TEST(IfaceLaws, TraversableWrappers) {
   traversableLaws(genWrappedBifunctor, 427);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_traversable_wrappers
 }  // namespace strata::iface_laws

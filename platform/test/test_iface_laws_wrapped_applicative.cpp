@@ -3,7 +3,7 @@
 #include "test_iface_laws_wrappers.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_iface_laws_wrapped_applicative {
 
 TEST(IfaceLaws, ApplicativeWrappedAndMonoidWrappers) {
   applicativeLaws<SameW>(genWrappedMonad, 536);
@@ -12,5 +12,5 @@ TEST(IfaceLaws, ApplicativeWrappedAndMonoidWrappers) {
   applicativeLaws<SameW>(genAp, 539);
 }
 
-}  // namespace
+}  // namespace test_iface_laws_wrapped_applicative
 }  // namespace strata::iface_laws

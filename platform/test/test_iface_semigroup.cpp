@@ -9,7 +9,7 @@
 #include "strata/Data/Monoid.hpp"
 
 namespace strata {
-namespace {
+namespace test_iface_semigroup {
 
 TEST(IfaceSemigroup, WrappersCombineAsNamed) {
   EXPECT_EQ(sappend(Sum<Int>(2), Sum<Int>(3)), Sum<Int>(5));
@@ -146,5 +146,5 @@ TEST(IfaceSemigroup, MonoidLaws) {
   }, 14);
 }
 
-}  // namespace
+}  // namespace test_iface_semigroup
 }  // namespace strata

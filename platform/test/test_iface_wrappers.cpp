@@ -14,7 +14,7 @@
 #include "strata/Data/Tree.hpp"
 
 namespace strata {
-namespace {
+namespace test_iface_wrappers {
 
 // A writer applicative: each effect appends its name to the log.
 using Log = TyCon<std::pair, String>;
@@ -210,5 +210,5 @@ TEST(OneValueWrappers, AreIdentityLike) {
   EXPECT_EQ(fmap([](Int x) { return x * 2; }, a).arg, "k");
 }
 
-}  // namespace
+}  // namespace test_iface_wrappers
 }  // namespace strata

@@ -8,7 +8,7 @@
 #include "strata/Data/IntMap.hpp"
 
 namespace strata {
-namespace {
+namespace test_intmap {
 
 using P = std::pair<Int, String>;
 
@@ -76,5 +76,5 @@ TEST(IntMap, OperationsAndInterfaces) {
   EXPECT_THROW(intmap::findMin(IntMap<Int>()), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_intmap
 }  // namespace strata

@@ -14,7 +14,7 @@
 #include "strata/System/Timeout.hpp"
 
 namespace strata {
-namespace {
+namespace test_io_bracket {
 
 using MS = MaskingState;
 
@@ -99,5 +99,5 @@ TEST(IOTimeout, AbandonsAWaitingRead) {
   ::close(fds[1]);
 }
 
-}  // namespace
+}  // namespace test_io_bracket
 }  // namespace strata

@@ -9,7 +9,7 @@
 #include "strata/System/IO.hpp"
 
 namespace strata {
-namespace {
+namespace test_io_mask {
 
 using MS = MaskingState;
 constexpr MS U = MS::Unmasked, MI = MS::MaskedInterruptible, MU = MS::MaskedUninterruptible;
@@ -182,5 +182,5 @@ TEST(IOException, PatternMatchFailureAndUndefined) {
   }
 }
 
-}  // namespace
+}  // namespace test_io_mask
 }  // namespace strata

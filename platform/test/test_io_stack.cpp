@@ -19,7 +19,7 @@
 #endif
 
 namespace strata {
-namespace {
+namespace test_io_stack {
 
 using strata_test::onSmallStack;
 
@@ -205,5 +205,5 @@ TEST(IOStack, CancellationPassesEveryHandler) {
   EXPECT_FALSE(handled);
 }
 
-}  // namespace
+}  // namespace test_io_stack
 }  // namespace strata

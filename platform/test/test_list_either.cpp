@@ -6,7 +6,7 @@
 #include "strata/Data/Either.hpp"
 #include "strata/Data/List/NonEmpty.hpp"
 
-namespace {
+namespace test_list_either {
 
 using namespace strata;
 
@@ -106,4 +106,4 @@ TEST(NonEmptyValue, HeadNeedsNoRest) {
   EXPECT_EQ(take(3, toList(endless)), (List<Int>{0, 1, 2}));
 }
 
-}  // namespace
+}  // namespace test_list_either

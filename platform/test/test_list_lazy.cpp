@@ -9,7 +9,7 @@
 
 #include "strata/Lazy.hpp"
 
-namespace {
+namespace test_list_lazy {
 
 using strata::ErrorCall;
 using strata::Int;
@@ -128,4 +128,4 @@ TEST(LazyValue, NestedValuesForceEachOther) {
   EXPECT_TRUE(a < b);
 }
 
-}  // namespace
+}  // namespace test_list_lazy

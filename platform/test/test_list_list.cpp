@@ -16,7 +16,7 @@
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
 
-namespace {
+namespace test_list_list {
 
 using namespace strata;
 
@@ -481,4 +481,4 @@ TEST(ListValue, LazyElements) {
   EXPECT_THROW(index(xs, 1).force(), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_list_list

@@ -12,7 +12,7 @@
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
 
-namespace {
+namespace test_list_packed {
 
 using namespace strata;
 
@@ -278,4 +278,4 @@ TEST(ListPacked, BoolListsFromVectors) {
   EXPECT_TRUE(or_(drop(1, c)));
 }
 
-}  // namespace
+}  // namespace test_list_packed

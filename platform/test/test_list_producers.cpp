@@ -22,7 +22,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace {
+namespace test_list_producers {
 
 using namespace strata;
 using strata_test::expectError;
@@ -299,4 +299,4 @@ TEST(ListProducers, DeepNestingsAreDroppedWithoutRecursion) {
   });
 }
 
-}  // namespace
+}  // namespace test_list_producers

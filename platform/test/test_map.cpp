@@ -10,7 +10,7 @@
 #include "strata/Data/Set.hpp"
 
 namespace strata {
-namespace {
+namespace test_map {
 
 using M = Map<Int, Int>;
 using Model = std::map<Int, Int>;
@@ -236,5 +236,5 @@ TEST(Map, CopiesShareAndUpdatesLeaveTheOriginal) {
   EXPECT_EQ(map::delete_(Int(9), a).tree().get(), a.tree().get());
 }
 
-}  // namespace
+}  // namespace test_map
 }  // namespace strata

@@ -11,7 +11,7 @@
 #include "strata/Data/Sequence.hpp"
 
 namespace strata {
-namespace {
+namespace test_map_keyed {
 
 using M = Map<Int, Int>;
 using Model = std::map<Int, Int>;
@@ -189,5 +189,5 @@ TEST(MapKeyed, MergeKeepsFirstKeyAndMapsLoneSubtreesWithoutComparing) {
   EXPECT_LT(Tagged::comparisons, 200);
 }
 
-}  // namespace
+}  // namespace test_map_keyed
 }  // namespace strata

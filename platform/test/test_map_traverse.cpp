@@ -10,7 +10,7 @@
 #include "strata/Data/Sequence.hpp"
 
 namespace strata {
-namespace {
+namespace test_map_traverse {
 
 using M = Map<Int, Int>;
 
@@ -112,5 +112,5 @@ TEST(SeqIndexed, TraverseWithIndexRunsInPositionOrder) {
   EXPECT_TRUE(none->null());
 }
 
-}  // namespace
+}  // namespace test_map_traverse
 }  // namespace strata

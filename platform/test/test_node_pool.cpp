@@ -14,7 +14,7 @@
 #include "strata/Data/Map.hpp"
 #include "strata/NodePool.hpp"
 
-namespace {
+namespace test_node_pool {
 
 using strata::Int;
 using strata::detail::poolAllocate;
@@ -133,4 +133,4 @@ TEST(NodePool, SharedSubtreesSurviveEitherReleaseOrder) {
   }
 }
 
-}  // namespace
+}  // namespace test_node_pool

@@ -14,7 +14,7 @@
 
 using namespace strata;
 
-namespace {
+namespace test_num_integer {
 
 using namespace numcases;
 
@@ -41,7 +41,8 @@ struct CountGmp {
   ~CountGmp() { mp_set_memory_functions(prevAlloc, prevRealloc, prevFree); }
 };
 
-}  // namespace
+}  // namespace test_num_integer
+using namespace test_num_integer;
 
 TEST(NumInteger, BinaryOperationsMatchTable) {
   for (const auto& c : kBinCases) {

@@ -9,7 +9,7 @@
 
 using namespace strata;
 
-namespace {
+namespace test_read_instances {
 
 template <class T>
 void expectReads(std::initializer_list<const char*> ins, const T& want) {
@@ -43,7 +43,8 @@ struct Endless {
   Int n;
 };
 
-}  // namespace
+}  // namespace test_read_instances
+using namespace test_read_instances;
 
 template <>
 struct strata::Read<Point> : ReadDefaults<Read<Point>, Point> {
@@ -69,12 +70,13 @@ struct strata::Read<Shape> : ReadDefaults<Read<Shape>, Shape> {
     });
   }
 };
-namespace {
+namespace test_read_instances {
 ReadP<Endless> endless(Int k) {
   return readp::plus(readp::pure(Endless{k}),
                      readp::bind(readp::pure(Unit{}), [k](Unit) { return endless(k + 1); }));
 }
-}  // namespace
+}  // namespace test_read_instances
+using namespace test_read_instances;
 template <>
 struct strata::Read<Endless> : ReadDefaults<Read<Endless>, Endless> {
   static ReadPrec<Endless> readPrec() { return readprec::lift(endless(0)); }

@@ -8,7 +8,7 @@
 using namespace strata;
 using lex::Lexeme;
 
-namespace {
+namespace test_read_lex {
 
 Maybe<std::pair<Lexeme, String>> one(std::string_view in) {
   auto r = readp::readP_to_S(lex::lex(), in);
@@ -16,7 +16,8 @@ Maybe<std::pair<Lexeme, String>> one(std::string_view in) {
   return r[0];
 }
 
-}  // namespace
+}  // namespace test_read_lex
+using namespace test_read_lex;
 
 TEST(Lex, TokenClasses) {
   struct C {

@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::readp;
 
-namespace {
+namespace test_read_readp {
 
 String text(const String& s) { return s; }
 String text(Char c) {
@@ -50,7 +50,8 @@ struct Case {
   std::vector<String> want;
 };
 
-}  // namespace
+}  // namespace test_read_readp
+using namespace test_read_readp;
 
 TEST(ReadPOrder, TableOfReadings) {
   auto c = [](const char* n, std::vector<String> got, std::vector<String> want) {
@@ -155,12 +156,13 @@ TEST(ReadPOrder, AllReadingsOfAnAmbiguousGrammar) {
   EXPECT_EQ(readings(two, "111"), (std::vector<String>{"([1],[1,1])|", "([1,1],[1])|"}));
 }
 
-namespace {
+namespace test_read_readp {
 // 0, 1, 2, ... all without consuming anything: endlessly many readings.
 ReadP<Int> naturals(Int k) {
   return plus(pure(k), bind(pure(Unit{}), [k](Unit) { return naturals(k + 1); }));
 }
-}  // namespace
+}  // namespace test_read_readp
+using namespace test_read_readp;
 
 TEST(ReadPLaziness, FirstReadingsOfAnEndlessGrammar) {
   Readings<Int> r(naturals(0), "x");

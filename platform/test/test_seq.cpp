@@ -8,7 +8,7 @@
 #include "strata/Data/Sequence.hpp"
 
 namespace strata {
-namespace {
+namespace test_seq {
 
 std::vector<Int> elemsOf(const Seq<Int>& s) { return {s.begin(), s.end()}; }
 
@@ -149,5 +149,5 @@ TEST(Seq, TextFormOrderingAndInterfaces) {
   EXPECT_EQ(traverse([](Int x) { return x < 3 ? Just(x) : Maybe<Int>(); }, s), Nothing);
 }
 
-}  // namespace
+}  // namespace test_seq
 }  // namespace strata

@@ -9,7 +9,7 @@
 #include "strata/Data/Set.hpp"
 
 namespace strata {
-namespace {
+namespace test_set {
 
 std::vector<Int> elemsOf(const Set<Int>& s) { return {s.begin(), s.end()}; }
 std::vector<Int> elemsOf(const std::set<Int>& s) { return {s.begin(), s.end()}; }
@@ -157,5 +157,5 @@ TEST(IntSet, SignedOrderAndOperations) {
   EXPECT_THROW(intset::findMax(IntSet()), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_set
 }  // namespace strata

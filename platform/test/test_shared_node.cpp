@@ -9,7 +9,7 @@
 
 #include "strata/SharedNode.hpp"
 
-namespace {
+namespace test_shared_node {
 
 struct Base {
   virtual ~Base() = default;
@@ -123,4 +123,4 @@ TEST(SharedNode, AThrowingConstructorLeavesNothingBehind) {
   EXPECT_THROW(strata::makeShared<Throws>(), std::runtime_error);  // ASan reports a leak otherwise
 }
 
-}  // namespace
+}  // namespace test_shared_node

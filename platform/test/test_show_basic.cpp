@@ -12,7 +12,7 @@
 #include "strata_test/ExpectError.hpp"
 
 namespace strata {
-namespace {
+namespace test_show_basic {
 
 using strata_test::expectError;
 
@@ -266,7 +266,8 @@ struct Tag {};
 // A type with no ShowDefaults base at all.
 struct Bare {};
 
-}  // namespace
+}  // namespace test_show_basic
+using namespace test_show_basic;
 
 template <>
 struct Show<Point> : ShowDefaults<Show<Point>, Point> {
@@ -283,7 +284,7 @@ struct Show<Bare> {
   static void showsPrec(Int, const Bare&, String& out) { out += "B"; }
 };
 
-namespace {
+namespace test_show_basic {
 
 TEST(ShowDefaultsTest, DefaultsGoThroughSelf) {
   EXPECT_EQ(show(Point{1, -2}), "Point 1 (-2)");
@@ -343,5 +344,5 @@ TEST(ShowSTest, BuildsAndComposes) {
   EXPECT_EQ(out, "(K raw)");
 }
 
-}  // namespace
+}  // namespace test_show_basic
 }  // namespace strata

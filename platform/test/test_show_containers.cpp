@@ -8,7 +8,7 @@
 #include "strata/Text/Show.hpp"
 
 namespace strata {
-namespace {
+namespace test_show_containers {
 
 template <class T>
 String showAt(Int d, const T& x) {
@@ -70,5 +70,5 @@ TEST(ShowContainers, LongListsNeitherRecurseNorCopy) {
   EXPECT_EQ(s.size(), 2 + 200000 * 2 - 1);
 }
 
-}  // namespace
+}  // namespace test_show_containers
 }  // namespace strata

@@ -8,7 +8,7 @@
 
 using namespace strata;
 
-namespace {
+namespace test_stm {
 
 STM<Unit> addTo(const TVar<Int>& v, Int d) {
   return strata::bind(readTVar(v), [v, d](Int x) { return writeTVar(v, x + d); });
@@ -16,7 +16,8 @@ STM<Unit> addTo(const TVar<Int>& v, Int d) {
 
 Int value(const TVar<Int>& v) { return runIO(readTVarIO(v)); }
 
-}  // namespace
+}  // namespace test_stm
+using namespace test_stm;
 
 TEST(Stm, ConcurrentIncrementsLoseNothing) {
   TVar<Int> n = runIO(newTVarIO(Int(0)));

@@ -8,7 +8,7 @@
 
 using namespace strata;
 
-namespace {
+namespace test_text_builder_scientific {
 
 Scientific sci(Int c, Int e) { return scientific(Integer(c), e); }
 
@@ -83,4 +83,4 @@ TEST(Jsonic, ScalarTexts) {
   EXPECT_EQ(o.object().lookup(text::Text::pack("k"))->number(), sci(2, 0));
 }
 
-}  // namespace
+}  // namespace test_text_builder_scientific

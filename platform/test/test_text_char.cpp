@@ -6,7 +6,7 @@
 #include "strata_test/ExpectError.hpp"
 
 namespace strata {
-namespace {
+namespace test_text_char {
 
 using GC = GeneralCategory;
 using strata_test::expectError;
@@ -181,5 +181,5 @@ TEST(TextChar, OrdAndChr) {
   EXPECT_EQ(chr(0), Char(0));
 }
 
-}  // namespace
+}  // namespace test_text_char
 }  // namespace strata

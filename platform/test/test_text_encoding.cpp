@@ -13,13 +13,14 @@
 
 using namespace strata;
 
-namespace {
+namespace test_text_encoding {
 std::vector<Word8> encodeAll(std::u32string_view cs) {
   std::vector<Word8> out;
   encoding::withCStringLen(encoding::utf8(), cs, [&out](const Word8* p, Int n) { out.assign(p, p + n); });
   return out;
 }
-}  // namespace
+}  // namespace test_text_encoding
+using namespace test_text_encoding;
 
 TEST(TextEncoding, Utf8RoundTripsAndRefuses) {
   std::u32string cs = U"a\u00e9\u20ac\U0001F600\U0010FFFF";

@@ -8,7 +8,7 @@ using namespace strata;
 using text::Text;
 using LazyText = strata::text::lazy::Text;
 
-namespace {
+namespace test_text_text {
 
 TEST(TextStrict, PackRepairsIllFormedBytes) {
   struct Case {
@@ -90,4 +90,4 @@ TEST(TextLazy, ChunksAreNonEmptyAndProducedOnDemand) {
   EXPECT_LT(LazyText::pack("ab"), LazyText::pack("b"));
 }
 
-}  // namespace
+}  // namespace test_text_text

@@ -8,7 +8,7 @@
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata {
-namespace {
+namespace test_text_utf8 {
 
 std::vector<Char> decodeAll(std::string_view s) {
   std::vector<Char> out;
@@ -123,5 +123,5 @@ TEST(TextUtf8, PaddingCountsCodePoints) {
   }
 }
 
-}  // namespace
+}  // namespace test_text_utf8
 }  // namespace strata

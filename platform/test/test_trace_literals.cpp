@@ -11,7 +11,7 @@
 #include "strata/IsList.hpp"
 
 namespace strata {
-namespace {
+namespace test_trace_literals {
 
 TEST(Trace, WritesTheTextThenGivesTheValue) {
   testing::internal::CaptureStderr();
@@ -78,5 +78,5 @@ TEST(LiftedDeepSeq, TheGivenEvaluatorSeesEveryElementInOrder) {
   EXPECT_THROW(liftRnf([](Int) {}, std::pair<L, Int>(boom, 1)), std::runtime_error);
 }
 
-}  // namespace
+}  // namespace test_trace_literals
 }  // namespace strata

@@ -13,7 +13,7 @@
 #include "strata_test/SmallStack.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_carriers {
 
 using strata_test::onSmallStack;
 constexpr Int kDeep = 100000;  // far past what a frame per step fits in 1 MiB
@@ -234,5 +234,5 @@ TEST(TransOverIO, DeepChainsInConstantStack) {
   });
 }
 
-}  // namespace
+}  // namespace test_trans_carriers
 }  // namespace strata

@@ -13,7 +13,7 @@
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_classes {
 
 TEST(TransClasses, FoldsAndTraversalsGoThroughTheInnerStructure) {
   IdentityT<TyCon<List>, Int> it{List<Int>{1, 2, 3}};
@@ -106,5 +106,5 @@ TEST(TransClasses, ContravariantCarriers) {
   EXPECT_TRUE(contramap(len, lrw).runRWST(2, Lazy<Int>::ready(0)).getPredicate(LazyTriple<String, Int, String>(Lazy<String>::ready("ab"), Lazy<Int>::ready(0), Lazy<String>::ready(""))));
 }
 
-}  // namespace
+}  // namespace test_trans_classes
 }  // namespace strata

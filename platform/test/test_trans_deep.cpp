@@ -20,7 +20,7 @@
 #include <stdexcept>
 
 namespace strata {
-namespace {
+namespace test_trans_deep {
 
 constexpr Int kMillion = 1000000;
 constexpr std::size_t kStack = std::size_t(8) << 20;
@@ -207,5 +207,5 @@ TEST(TransDeep, LazyLeftNestedChainOverIdentityOutgrowsTheStack) {
   });
 }
 
-}  // namespace
+}  // namespace test_trans_deep
 }  // namespace strata

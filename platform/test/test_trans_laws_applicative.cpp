@@ -2,12 +2,12 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_applicative {
 
 TEST(TransLaws, Applicative) {
   applicativeLaws(genIdentityT, 311);
   applicativeLaws(genReaderT, 312);
   applicativeLaws(genStateT, 313);
 }
-}  // namespace
+}  // namespace test_trans_laws_applicative
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_applicative_cont {
 
 TEST(TransLaws, ApplicativeCont) {
   applicativeLaws(genCont, 417);
@@ -10,5 +10,5 @@ TEST(TransLaws, ApplicativeCont) {
   applicativeLaws(genAccum, 419);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_applicative_cont
 }  // namespace strata::iface_laws

@@ -2,12 +2,12 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_applicative_error {
 
 TEST(TransLaws, ApplicativeError) {
   applicativeLaws(genErrorT, 420);
   applicativeLaws(genListT, 421);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_applicative_error
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_applicative_rws {
 
 TEST(TransLaws, ApplicativeRws) {
   applicativeLaws(genRWSStrict, 414);
@@ -10,5 +10,5 @@ TEST(TransLaws, ApplicativeRws) {
   applicativeLaws(genRWSCPS, 416);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_applicative_rws
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_applicative_writer {
 
 TEST(TransLaws, ApplicativeWriter) {
   applicativeLaws(genWriterStrict, 411);
@@ -10,5 +10,5 @@ TEST(TransLaws, ApplicativeWriter) {
   applicativeLaws(genWriterCPS, 413);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_applicative_writer
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_functor {
 
 TEST(TransLaws, Functor) {
   functorLaws(genIdentityT, 301);
@@ -12,5 +12,5 @@ TEST(TransLaws, Functor) {
   functorLaws(genExceptT, 305);
   functorLaws(genMaybeT, 310);
 }
-}  // namespace
+}  // namespace test_trans_laws_functor
 }  // namespace strata::iface_laws

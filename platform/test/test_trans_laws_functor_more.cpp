@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_functor_more {
 
 TEST(TransLaws, FunctorMore) {
   functorLaws(genWriterStrict, 400);
@@ -18,5 +18,5 @@ TEST(TransLaws, FunctorMore) {
   functorLaws(genListT, 410);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_functor_more
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_monad {
 
 TEST(TransLaws, Monad) {
   monadLaws(genIdentityT, 321);
@@ -13,5 +13,5 @@ TEST(TransLaws, Monad) {
   monadLaws(genMaybeT, 330);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_monad
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_monad_cont {
 
 TEST(TransLaws, MonadCont) {
   monadLaws(genCont, 428);
@@ -10,5 +10,5 @@ TEST(TransLaws, MonadCont) {
   monadLaws(genAccum, 430);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_monad_cont
 }  // namespace strata::iface_laws

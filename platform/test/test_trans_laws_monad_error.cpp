@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_monad_error {
 
 // ListT keeps the monad laws only over an inner monad whose effects
 // commute: over Either, reassociating binds changes which error comes
@@ -14,5 +14,5 @@ TEST(TransLaws, MonadError) {
   monadLaws(genListTIdentity, 432);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_monad_error
 }  // namespace strata::iface_laws

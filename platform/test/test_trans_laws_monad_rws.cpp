@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_monad_rws {
 
 TEST(TransLaws, MonadRws) {
   monadLaws(genRWSStrict, 425);
@@ -10,5 +10,5 @@ TEST(TransLaws, MonadRws) {
   monadLaws(genRWSCPS, 427);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_monad_rws
 }  // namespace strata::iface_laws

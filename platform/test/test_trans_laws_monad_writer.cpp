@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_monad_writer {
 
 TEST(TransLaws, MonadWriter) {
   monadLaws(genWriterStrict, 422);
@@ -10,5 +10,5 @@ TEST(TransLaws, MonadWriter) {
   monadLaws(genWriterCPS, 424);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_monad_writer
 }  // namespace strata::iface_laws

@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_traversable {
 
 TEST(TransLaws, Traversable) {
   traversableLaws(genIdentityT, 433);
@@ -10,5 +10,5 @@ TEST(TransLaws, Traversable) {
   traversableLaws(genMaybeT, 435);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_traversable
 }  // namespace strata::iface_laws

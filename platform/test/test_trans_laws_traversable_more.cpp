@@ -2,7 +2,7 @@
 #include "test_trans_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_trans_laws_traversable_more {
 
 TEST(TransLaws, TraversableMore) {
   traversableLaws(genListT, 436);
@@ -10,5 +10,5 @@ TEST(TransLaws, TraversableMore) {
   traversableLaws(genErrorT, 438);
 }
 
-}  // namespace
+}  // namespace test_trans_laws_traversable_more
 }  // namespace strata::iface_laws

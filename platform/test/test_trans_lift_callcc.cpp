@@ -13,7 +13,7 @@
 #include "strata/Control/Monad/Trans/Writer/CPS.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_lift_callcc {
 
 using W = String;
 
@@ -41,5 +41,5 @@ TEST(TransLiftCallCC, StateCarriers) {
 
 }
 
-}  // namespace
+}  // namespace test_trans_lift_callcc
 }  // namespace strata

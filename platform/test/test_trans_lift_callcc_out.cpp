@@ -13,7 +13,7 @@
 #include "strata/Control/Monad/Trans/Writer/CPS.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_lift_callcc_out {
 
 using W = String;
 
@@ -60,5 +60,5 @@ TEST(TransLiftCallCC, OutputCarriers) {
 
 }
 
-}  // namespace
+}  // namespace test_trans_lift_callcc_out
 }  // namespace strata

@@ -13,7 +13,7 @@
 #include "strata/Control/Monad/Trans/Writer/CPS.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_lift_callcc_short {
 
 using W = String;
 
@@ -58,5 +58,5 @@ TEST(TransLiftCallCC, ShortCircuitReaderAndAccum) {
   EXPECT_EQ(evalCont(runAccumT(acblock, W("<"))), (std::pair<Int, W>(1, W())));
 }
 
-}  // namespace
+}  // namespace test_trans_lift_callcc_short
 }  // namespace strata

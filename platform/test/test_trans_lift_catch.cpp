@@ -13,7 +13,7 @@
 #include "strata/Control/Monad/Trans/Writer/CPS.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_lift_catch {
 
 using W = String;
 using TyEi = TyCon<Either, String>;
@@ -73,5 +73,5 @@ TEST(TransLiftCatch, StateAndOutputOfTheFailedActionAreLost) {
   EXPECT_EQ(runAccumT(ac, W("<")), (Either<String, std::pair<W, W>>(Right(std::pair<W, W>(W("<"), W())))));
 }
 
-}  // namespace
+}  // namespace test_trans_lift_catch
 }  // namespace strata

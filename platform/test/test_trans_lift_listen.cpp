@@ -13,7 +13,7 @@
 #include "strata/Control/Monad/Trans/Writer/CPS.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_lift_listen {
 
 using W = String;
 
@@ -50,5 +50,5 @@ TEST(TransLiftListenPass, ThroughShortCircuitAndState) {
   EXPECT_EQ(lp.second.force(), 6);
 }
 
-}  // namespace
+}  // namespace test_trans_lift_listen
 }  // namespace strata

@@ -12,7 +12,7 @@
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_rws {
 
 using TyCt = TyCon<ContT, Int, TyIdentity>;
 
@@ -167,5 +167,5 @@ TEST(TransWriterCPS, AgreesWithStrictAndConverts) {
   EXPECT_EQ(cps::runWriterT(lifted), Just(std::pair<Int, W>(3, W())));
 }
 
-}  // namespace
+}  // namespace test_trans_rws
 }  // namespace strata

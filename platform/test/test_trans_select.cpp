@@ -7,7 +7,7 @@
 #include "strata/Control/Monad/Trans/Select.hpp"
 
 namespace strata {
-namespace {
+namespace test_trans_select {
 
 TEST(TransError, FailAndEmptyUseTheErrorInterface) {
   using TyEr = TyCon<ErrorT, String, TyIO>;
@@ -101,5 +101,5 @@ TEST(TransSelect, ChoosesByTheVerdictOfTheWhole) {
   EXPECT_EQ(runSelect(doubled, [](Int x) { return x; }), 10);
 }
 
-}  // namespace
+}  // namespace test_trans_select
 }  // namespace strata

@@ -10,7 +10,7 @@
 #include "strata/Data/Tree.hpp"
 
 namespace strata {
-namespace {
+namespace test_tree {
 
 using tree::Node;
 
@@ -124,5 +124,5 @@ TEST(Tree, MillionLevelsOnASmallStack) {
   });  // every tree is destroyed on the small stack
 }
 
-}  // namespace
+}  // namespace test_tree
 }  // namespace strata

@@ -15,7 +15,7 @@ struct Meters {
 template <>
 struct Coercible<Meters, Int> : std::true_type {};
 
-namespace {
+namespace test_type_witness {
 
 static_assert(std::is_constructible_v<TypeEq<Int, Int>, Refl_>);
 template <class A, class B>
@@ -39,5 +39,5 @@ TEST(TypeWitness, TransAndSym) {
   EXPECT_EQ(trans(sym(c), c), (Coercion<Int, Int>()));
 }
 
-}  // namespace
+}  // namespace test_type_witness
 }  // namespace strata

@@ -6,7 +6,7 @@
 
 using namespace strata;
 
-namespace {
+namespace test_typerep {
 
 TypeRep tInt() { return typeRep<Int>(); }
 TypeRep tBool() { return typeRep<Bool>(); }
@@ -173,4 +173,4 @@ TEST(RuntimeRepModel, TextAndEquality) {
   EXPECT_EQ(fromEnum(DoubleElemRep), 9);
 }
 
-}  // namespace
+}  // namespace test_typerep

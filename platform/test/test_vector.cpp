@@ -15,14 +15,15 @@ using strata_test::expectError;
 namespace V = strata::vector;
 namespace MV = strata::vector::mutable_;
 
-namespace {
+namespace test_vector {
 
 std::vector<Int> items(const Vector<Int>& v) { return std::vector<Int>(v.begin(), v.end()); }
 
 // A vector whose elements sit at a non-zero offset of a longer storage.
 Vector<Int> middleView() { return V::slice(2, 4, V::generate(8, [](Int i) { return i * 10; })); }  // 20,30,40,50
 
-}  // namespace
+}  // namespace test_vector
+using namespace test_vector;
 
 TEST(VectorViews, SlicesShareStorageAndIndexFromTheirStart) {
   Vector<Int> v = middleView();

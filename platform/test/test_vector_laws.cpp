@@ -4,7 +4,7 @@
 #include "test_iface_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_vector_laws {
 
 Vector<Int> genVector(Rng& r) {
   Int pad = Int(r() % 3);
@@ -17,5 +17,5 @@ TEST(IfaceLaws, Vector) {
   traversableLaws(genVector, 82);
 }
 
-}  // namespace
+}  // namespace test_vector_laws
 }  // namespace strata::iface_laws

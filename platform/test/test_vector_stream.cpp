@@ -15,7 +15,7 @@ namespace B = strata::vector::bundle;
 using V::Size;
 using V::Stream;
 
-namespace {
+namespace test_vector_stream {
 
 using Log = std::vector<std::string>;
 
@@ -46,7 +46,8 @@ Stream<TyIdentity, Int> skippy(std::vector<Int> xs) {
   });
 }
 
-}  // namespace
+}  // namespace test_vector_stream
+using namespace test_vector_stream;
 
 TEST(Stream, CombinatorsRunEachStepOnce) {
   Log log;
@@ -197,7 +198,7 @@ TEST(Bundle, ZipEmptyAndUnknownSizes) {
   EXPECT_EQ(V::unstream(fmap([](Int x) { return -x; }, a)), (Vector<Int>{-1, -2, -3}));
 }
 
-namespace {
+namespace test_vector_stream {
 // Written against the generic interface only: the elements of v, last first.
 template <V::generic::IsVector Vec>
 Vec reversed(const Vec& v) {
@@ -208,7 +209,8 @@ Vec reversed(const Vec& v) {
   for (Int i = 0; i < n; ++i) MI::basicUnsafeWrite(mv, n - 1 - i, I::template basicUnsafeIndexM<TyIdentity>(v, i).runIdentity);
   return I::basicUnsafeFreeze(mv);
 }
-}  // namespace
+}  // namespace test_vector_stream
+using namespace test_vector_stream;
 
 TEST(GenericVector, InterfaceOfTheBoxedVector) {
   using I = V::generic::Vector<Vector<Int>>;

@@ -7,7 +7,7 @@
 #include "Debug/Trace/Compat.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 
-namespace {
+namespace test_preludeshim {
 
 using namespace strata;
 namespace ps = strata::preludeshim;
@@ -86,4 +86,4 @@ TEST(TraceCompat, GivesTheValue) {
   EXPECT_EQ(textCalls, 1);  // no event log: the text is never needed
 }
 
-}  // namespace
+}  // namespace test_preludeshim

@@ -13,7 +13,7 @@
 #include "strata_test/SmallStack.hpp"
 
 namespace strata::recursion {
-namespace {
+namespace test_recursion {
 
 // Naturals: Fix over Maybe (Nothing is zero).
 using Nat = Fix<TyMaybe>;
@@ -180,5 +180,5 @@ TEST(Recursion, DepthIsBoundedByMemory) {
   });
 }
 
-}  // namespace
+}  // namespace test_recursion
 }  // namespace strata::recursion

@@ -6,7 +6,7 @@
 #include "foldable1_check.hpp"
 
 namespace strata::reducible::test {
-namespace {
+namespace test_bifoldable1 {
 
 List<Int> single(Int x) { return List<Int>{x}; }
 using L = List<Int>;
@@ -55,5 +55,5 @@ TEST(Bifoldable1, WrappersFoldWhatTheyWrapInOrder) {
   checkAgainstFoldable<TyCon<Joker, TyNE, String>>("Joker", Joker<TyNE, String, Int>(NE{2, 9, 3}));
 }
 
-}  // namespace
+}  // namespace test_bifoldable1
 }  // namespace strata::reducible::test

@@ -110,7 +110,7 @@ static_assert(IsFoldable1<TyCon<test::ByMap>> && IsFoldable1<TyCon<test::ByRight
 }  // namespace strata::reducible
 
 namespace strata::reducible::test {
-namespace {
+namespace test_foldable1_edges {
 
 using TyNE = TyCon<NonEmpty>;
 NonEmpty<Int> ne(std::initializer_list<Int> xs) { return NonEmpty<Int>(xs); }
@@ -345,5 +345,5 @@ TEST(Foldable1Deep, StrictFoldsOfAProductThroughTheDefaults) {
   });
 }
 
-}  // namespace
+}  // namespace test_foldable1_edges
 }  // namespace strata::reducible::test

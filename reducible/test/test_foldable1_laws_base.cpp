@@ -2,7 +2,7 @@
 #include "foldable1_check.hpp"
 
 namespace strata::reducible::test {
-namespace {
+namespace test_foldable1_laws_base {
 
 using generics::Par1;
 using generics::Rec1;
@@ -35,5 +35,5 @@ TEST(Foldable1Laws, BaseTypes) {
   static_assert(IsFoldable1<generics::TyV1>);
 }
 
-}  // namespace
+}  // namespace test_foldable1_laws_base
 }  // namespace strata::reducible::test

@@ -2,7 +2,7 @@
 #include "foldable1_check.hpp"
 
 namespace strata::reducible::test {
-namespace {
+namespace test_foldable1_laws_combinators {
 
 using generics::Par1;
 using generics::Rec1;
@@ -27,5 +27,5 @@ TEST(Foldable1Laws, CombinatorsAndTransformers) {
   checkAgainstFoldable<TyCon<Ap, TyNE>>("Ap", Ap<TyNE, Int>(ne({2, 9, 3})));
 }
 
-}  // namespace
+}  // namespace test_foldable1_laws_combinators
 }  // namespace strata::reducible::test

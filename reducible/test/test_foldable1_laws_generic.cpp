@@ -2,7 +2,7 @@
 #include "foldable1_check.hpp"
 
 namespace strata::reducible::test {
-namespace {
+namespace test_foldable1_laws_generic {
 
 using generics::Par1;
 using generics::Rec1;
@@ -25,5 +25,5 @@ TEST(Foldable1Laws, GenericRepresentations) {
       "choice R1", ChoiceRep(R1<Comp1<NonEmpty<Inner>>>{Comp1<NonEmpty<Inner>>{NonEmpty<Inner>{Inner{ne({1, 2})}, Inner{ne({3})}}}}));
 }
 
-}  // namespace
+}  // namespace test_foldable1_laws_generic
 }  // namespace strata::reducible::test

@@ -10,7 +10,7 @@
 #include "strata/Lazy.hpp"
 
 namespace strata::regroup {
-namespace {
+namespace test_regroup {
 
 using tagged::Tagged;
 
@@ -74,5 +74,5 @@ TEST(Regroup, ElementsPassThroughUnforced) {
   EXPECT_FALSE(std::get<1>(s).isEvaluated() || std::get<2>(s).isEvaluated());
 }
 
-}  // namespace
+}  // namespace test_regroup
 }  // namespace strata::regroup

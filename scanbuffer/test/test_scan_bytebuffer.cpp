@@ -9,7 +9,7 @@
 #include "scan_buffer_support.hpp"
 #include "strata/Control/Exception.hpp"
 
-namespace {
+namespace test_scan_bytebuffer {
 
 using namespace strata::scanbuffer::bytestring;
 using strata::Int;
@@ -184,4 +184,4 @@ TEST(ScanByteBuffer, HandBuiltBuffersAreNeverWrittenPastTheirStorage) {
   EXPECT_EQ(str(unbuffer(g)), "abcdefg");
 }
 
-}  // namespace
+}  // namespace test_scan_bytebuffer

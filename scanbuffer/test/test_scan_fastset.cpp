@@ -12,7 +12,7 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
-namespace {
+namespace test_scan_fastset {
 
 namespace bs = strata::scanbuffer::bytestring;
 namespace ts = strata::scanbuffer::text;
@@ -282,4 +282,4 @@ TEST(ScanCharSet, RandomSetsAgainstStdSet) {
   }
 }
 
-}  // namespace
+}  // namespace test_scan_fastset

@@ -7,7 +7,7 @@
 #include "scan_buffer_support.hpp"
 #include "strata/Control/Exception.hpp"
 
-namespace {
+namespace test_scan_textbuffer {
 
 using namespace strata::scanbuffer::text;
 using strata::Char;
@@ -129,4 +129,4 @@ TEST(ScanTextBuffer, ErrorsAndHandBuiltBuffers) {
   EXPECT_EQ(str(ten), "0123456789");
 }
 
-}  // namespace
+}  // namespace test_scan_textbuffer

@@ -5,9 +5,9 @@
 
 #include "scan_buffer_support.hpp"
 
-namespace {
+namespace test_scan_threads {
 
 TEST(ScanBufferThreads, EightThreadsAppendingToOneByteBuffer) { scan_test::checkEightThreads<scan_test::ByteOps>(); }
 TEST(ScanBufferThreads, EightThreadsAppendingToOneTextBuffer) { scan_test::checkEightThreads<scan_test::TextOps>(); }
 
-}  // namespace
+}  // namespace test_scan_threads

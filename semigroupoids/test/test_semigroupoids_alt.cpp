@@ -6,7 +6,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_alt {
 
 using Str = String;
 
@@ -120,5 +120,5 @@ TEST(AltCombinators, ChooseAsTheInnerType) {
   EXPECT_EQ(sg::alt(B(Maybe<Int>(1)), B(Maybe<Int>(2))).forwards, Maybe<Int>(1));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_alt
 }  // namespace strata

@@ -4,7 +4,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_alt_trans {
 
 using Str = String;
 
@@ -80,5 +80,5 @@ TEST(AltTransformers, ChoicePassedInward) {
   EXPECT_EQ(sg::alt(none, env).runReaderT(9), Maybe<Int>(9));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_alt_trans
 }  // namespace strata

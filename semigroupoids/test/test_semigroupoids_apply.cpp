@@ -71,7 +71,7 @@ struct sg::Apply<TyCon<ByNeither>> : sg::ApplyDefaults<sg::Apply<TyCon<ByNeither
 template <>
 struct sg::Bind<TyCon<ByNeither>> : sg::BindDefaults<sg::Bind<TyCon<ByNeither>>, TyCon<ByNeither>> {};
 
-namespace {
+namespace test_semigroupoids_apply {
 
 static_assert(sg::IsApply<TyCon<ByLift>> && sg::IsApply<TyCon<ByApply>>);
 static_assert(!sg::IsApply<TyCon<ByNeither>>, "an Apply giving neither apply nor liftF2 is incomplete");
@@ -183,5 +183,5 @@ TEST(ApplyLifting, FreeFunctions) {
   EXPECT_EQ(sg::apDefault(gs, List<Int>{1, 2}), (List<Int>{1, 2, -1, -2}));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_apply
 }  // namespace strata

@@ -14,7 +14,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_arrows {
 
 using IntFn = Function<Int(Int)>;
 const IntFn inc([](Int x) { return x + 1; });
@@ -253,5 +253,5 @@ TEST(StaticArrows, ExtendAndExtract) {
   EXPECT_EQ(viaComonad.runStatic.runIdentity(L{1}), 3);
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_arrows
 }  // namespace strata

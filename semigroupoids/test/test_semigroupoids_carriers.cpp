@@ -7,7 +7,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_carriers {
 
 Predicate<Int> isEven([](Int x) { return x % 2 == 0; });
 Predicate<Int> isPositive([](Int x) { return x > 0; });
@@ -118,5 +118,5 @@ TEST(ConsumerGenerics, ThroughTheRepresentation) {
   EXPECT_EQ(c.q.getOp(EI(Left(Int(4)))), "x4;");
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_carriers
 }  // namespace strata

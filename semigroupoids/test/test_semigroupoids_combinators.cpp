@@ -6,7 +6,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_combinators {
 
 using Str = String;
 using IntFn = Function<Int(Int)>;
@@ -191,5 +191,5 @@ TEST(Extend, Table) {
               sg::extended([&](const List<Int>& s) { return f1(sg::extended(g1, s)); }, xs));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_combinators
 }  // namespace strata

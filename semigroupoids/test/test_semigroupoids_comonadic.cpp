@@ -4,7 +4,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_comonadic {
 
 using Str = String;
 using IntFn = Function<Int(Int)>;
@@ -53,14 +53,15 @@ TEST(ComonadApply, TracesAndArrows) {
   EXPECT_EQ(sg::apply(adder, doubled)(Identity<Int>(5)), 15);
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_comonadic
+using namespace test_semigroupoids_comonadic;
 }  // namespace strata
 
 #include "Data/Functor/Bind/Class/Wrappers.hpp"
 #include "Data/Functor/Plus.hpp"
 
 namespace strata {
-namespace {
+namespace test_semigroupoids_comonadic {
 
 // The records exist where their requirements hold, and only there.
 static_assert(sg::IsBind<TyCon<strata::Alt, TyMaybe>>);
@@ -80,11 +81,12 @@ TEST(WrapperApply, AltWrapperUsesTheInnerOperations) {
   EXPECT_EQ(sg::bind(AM(Maybe<Int>(1)), [](Int x) { return AM(Maybe<Int>(x + 1)); }), AM(Maybe<Int>(2)));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_comonadic
+using namespace test_semigroupoids_comonadic;
 }  // namespace strata
 
 namespace strata {
-namespace {
+namespace test_semigroupoids_comonadic {
 
 TEST(WrapperApply, MonoidFirstAndLastBindAsMaybe) {
   using MF = monoid::First<Int>;
@@ -93,5 +95,5 @@ TEST(WrapperApply, MonoidFirstAndLastBindAsMaybe) {
   EXPECT_EQ(sg::liftF2(std::plus<>{}, monoid::Last<Int>(Maybe<Int>(1)), monoid::Last<Int>(Nothing)), monoid::Last<Int>(Nothing));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_comonadic
 }  // namespace strata

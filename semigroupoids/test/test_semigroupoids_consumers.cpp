@@ -7,7 +7,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_consumers {
 
 using P = Predicate<Int>;
 using C = Comparison<Int>;
@@ -212,5 +212,5 @@ TEST(Conclude, ConsumersOfTheEmptyType) {
 }
 
 
-}  // namespace
+}  // namespace test_semigroupoids_consumers
 }  // namespace strata

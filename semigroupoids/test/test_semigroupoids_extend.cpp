@@ -39,7 +39,7 @@ struct OptGen {
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_extend {
 
 using Str = String;
 namespace g = generics;
@@ -130,5 +130,5 @@ TEST(ExtendLaws, MaybeAndNonEmpty) {
                 [](const NE& n) { return sum(n.toList()); });
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_extend
 }  // namespace strata

@@ -11,7 +11,7 @@
 
 namespace strata {
 using namespace logtest;
-namespace {
+namespace test_semigroupoids_folds1 {
 
 using NE = NonEmpty<Int>;
 using tree::Tree;
@@ -208,5 +208,5 @@ TEST(Traversable1Wrappers, DelegateToTheWrappedStructure) {
   EXPECT_EQ(w.value.unwrapBifunctor, (std::pair<Int, Int>(10, 2)));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_folds1
 }  // namespace strata

@@ -41,7 +41,7 @@ struct DuoGen {
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_forms {
 
 using Str = String;
 using IntFn = Function<Int(Int)>;
@@ -197,5 +197,5 @@ TEST(UnreadOperands, LazyOperandsStayUnforced) {
   EXPECT_THROW(sg::liftF2(bad, Z(1, 1), Z(1, 0)), std::runtime_error);
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_forms
 }  // namespace strata

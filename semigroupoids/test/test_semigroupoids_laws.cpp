@@ -11,7 +11,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_laws {
 
 using IntFn = Function<Int(Int)>;
 
@@ -81,5 +81,5 @@ TEST(BindLaws, Table) {
   bindLaws<SeqF>({seq::Seq<Int>{1, 2}}, {seq::Seq<Int>(), seq::Seq<Int>{1, 2}, seq::Seq<Int>{9}});
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_laws
 }  // namespace strata

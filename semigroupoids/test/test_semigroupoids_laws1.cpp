@@ -4,7 +4,7 @@
 
 namespace strata {
 using namespace logtest;
-namespace {
+namespace test_semigroupoids_laws1 {
 
 using NE = NonEmpty<Int>;
 
@@ -17,5 +17,5 @@ TEST(Traversable1Laws, BuiltTypes) {
   traversable1Laws(Joker<TyCon<NonEmpty>, String, Int>(NE{10, 11}));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_laws1
 }  // namespace strata

@@ -8,7 +8,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_maps {
 
 using Str = String;
 
@@ -65,13 +65,14 @@ struct Clash {
   Int k;
   friend bool operator==(const Clash&, const Clash&) = default;
 };
-}  // namespace
+}  // namespace test_semigroupoids_maps
+using namespace test_semigroupoids_maps;
 template <>
 struct hashable::Hashable<Clash> {
   static Int hash(const Clash&) { return 42; }
   static Int hashWithSalt(Int, const Clash&) { return 42; }
 };
-namespace {
+namespace test_semigroupoids_maps {
 TEST(ApplyMaps, HashCollisions) {
   using H = HashMap<Clash, Int>;
   H a{{Clash{1}, 1}, {Clash{2}, 2}, {Clash{3}, 3}};
@@ -82,5 +83,5 @@ TEST(ApplyMaps, HashCollisions) {
   EXPECT_EQ((sg::bind(a, k)), (H{{Clash{1}, 100}, {Clash{2}, 200}}));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_maps
 }  // namespace strata

@@ -9,7 +9,7 @@
 
 namespace strata {
 using namespace logtest;
-namespace {
+namespace test_semigroupoids_order1 {
 
 using NE = NonEmpty<Int>;
 using tree::Tree;
@@ -91,5 +91,5 @@ TEST(Bitraversable1Order, SidesAndWrappers) {
   EXPECT_EQ(marksOf(product.marks), (Ints{1, 102, 3, 104}));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_order1
 }  // namespace strata

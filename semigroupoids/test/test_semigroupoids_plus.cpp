@@ -6,7 +6,7 @@
 
 namespace strata {
 namespace sg = semigroupoids;
-namespace {
+namespace test_semigroupoids_plus {
 
 // zero <!> x == x == x <!> zero.
 template <class F>
@@ -78,7 +78,8 @@ TEST(Psum, IOZeroIsAnActionThatRaises) {
   EXPECT_EQ(runIO(sg::alt(five, z)), 5);
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_plus
+using namespace test_semigroupoids_plus;
 }  // namespace strata
 
 namespace sample_two {
@@ -107,7 +108,7 @@ struct strata::generics::Generic1<strata::TyCon<sample_two::Two>> {
 };
 
 namespace strata {
-namespace {
+namespace test_semigroupoids_plus {
 using TwoTag = TyCon<sample_two::Two>;
 
 TEST(Generic, FieldByField) {
@@ -118,5 +119,5 @@ TEST(Generic, FieldByField) {
   EXPECT_EQ(sg::Alt<generics::TyK1<String>>::alt(generics::K1<String>{"a"}, generics::K1<String>{"b"}).unK1, "ab");
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_plus
 }  // namespace strata

@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_cases.hpp"
 
 namespace strata::semigroupoids_cases {
-namespace {
+namespace test_semigroupoids_trans_cases {
 
 TEST(FailureCarriers, FirstFailureStopsTheRest) {
   using EF = ExceptT<Str, Log, IntFn>;
@@ -87,5 +87,5 @@ TEST(StateCarriers, LazyPairsTakenApartOnDemand) {
   EXPECT_THROW(p.first.force(), std::runtime_error);
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_cases
 }  // namespace strata::semigroupoids_cases

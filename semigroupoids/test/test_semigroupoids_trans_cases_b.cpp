@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_cases.hpp"
 
 namespace strata::semigroupoids_cases {
-namespace {
+namespace test_semigroupoids_trans_cases_b {
 
 TEST(WriterCarriers, OutputsInOrderAndLaziness) {
   using WL = WriterT<List<Int>, TyIdentity, Int>;
@@ -107,5 +107,5 @@ TEST(DoAliases, BlocksWithoutAUnit) {
 }
 
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_cases_b
 }  // namespace strata::semigroupoids_cases

@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_cont {
 
 template <class M>
 void contLaws() {
@@ -24,5 +24,5 @@ TEST(TransformerLaws, Continuation) {
   contLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_cont
 }  // namespace strata::semigroupoids_test

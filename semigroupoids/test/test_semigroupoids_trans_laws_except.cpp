@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_except {
 
 template <class M>
 void exceptLaws() {
@@ -17,5 +17,5 @@ TEST(TransformerLaws, Except) {
   exceptLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_except
 }  // namespace strata::semigroupoids_test

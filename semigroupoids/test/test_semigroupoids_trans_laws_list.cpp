@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_list {
 
 template <class M>
 void listLaws(bool commutes) {
@@ -16,5 +16,5 @@ TEST(TransformerLaws, ListCarrier) {
   listLaws<Log>(false);
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_list
 }  // namespace strata::semigroupoids_test

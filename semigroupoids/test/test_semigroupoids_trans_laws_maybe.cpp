@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_maybe {
 
 template <class M>
 void maybeLaws() {
@@ -16,5 +16,5 @@ TEST(TransformerLaws, MaybeCarrier) {
   maybeLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_maybe
 }  // namespace strata::semigroupoids_test

@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_reader {
 
 template <class M>
 void readerLaws() {
@@ -16,5 +16,5 @@ TEST(TransformerLaws, Reader) {
   readerLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_reader
 }  // namespace strata::semigroupoids_test

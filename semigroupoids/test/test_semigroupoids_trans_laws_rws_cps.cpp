@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_rws_cps {
 
 using T = std::tuple<Int, Int, Str>;
 
@@ -19,5 +19,5 @@ TEST(TransformerLaws, ContinuationRws) {
   cpsRwsLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_rws_cps
 }  // namespace strata::semigroupoids_test

@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_rws_lazy {
 
 using T = std::tuple<Int, Int, Str>;
 
@@ -26,5 +26,5 @@ TEST(TransformerLaws, LazyRws) {
   lazyRwsLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_rws_lazy
 }  // namespace strata::semigroupoids_test

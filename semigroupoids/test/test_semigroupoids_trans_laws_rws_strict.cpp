@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_rws_strict {
 
 using T = std::tuple<Int, Int, Str>;
 
@@ -18,5 +18,5 @@ TEST(TransformerLaws, StrictRws) {
   strictRwsLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_rws_strict
 }  // namespace strata::semigroupoids_test

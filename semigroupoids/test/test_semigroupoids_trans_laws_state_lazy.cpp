@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_state_lazy {
 
 template <class M>
 void lazyStateLaws() {
@@ -22,5 +22,5 @@ TEST(TransformerLaws, LazyState) {
   lazyStateLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_state_lazy
 }  // namespace strata::semigroupoids_test

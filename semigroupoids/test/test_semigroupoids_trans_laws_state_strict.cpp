@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_state_strict {
 
 template <class M>
 void strictStateLaws() {
@@ -17,5 +17,5 @@ TEST(TransformerLaws, StrictState) {
   strictStateLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_state_strict
 }  // namespace strata::semigroupoids_test

@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_writer_cps {
 
 template <class M>
 void cpsWriterLaws() {
@@ -17,5 +17,5 @@ TEST(TransformerLaws, ContinuationWriter) {
   cpsWriterLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_writer_cps
 }  // namespace strata::semigroupoids_test

@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_writer_lazy {
 
 template <class M>
 void lazyWriterLaws() {
@@ -19,5 +19,5 @@ TEST(TransformerLaws, LazyWriter) {
   lazyWriterLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_writer_lazy
 }  // namespace strata::semigroupoids_test

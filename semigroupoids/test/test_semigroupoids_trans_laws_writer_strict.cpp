@@ -1,7 +1,7 @@
 #include "semigroupoids_trans_laws.hpp"
 
 namespace strata::semigroupoids_test {
-namespace {
+namespace test_semigroupoids_trans_laws_writer_strict {
 
 template <class M>
 void strictWriterLaws() {
@@ -16,5 +16,5 @@ TEST(TransformerLaws, StrictWriter) {
   strictWriterLaws<Log>();
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_trans_laws_writer_strict
 }  // namespace strata::semigroupoids_test

@@ -9,7 +9,7 @@
 namespace strata {
 using namespace logtest;
 
-namespace {
+namespace test_semigroupoids_traverse1 {
 
 using NE = NonEmpty<Int>;
 using tree::Tree;
@@ -51,7 +51,8 @@ struct BoxFoldable1 : reducible::Foldable1Defaults<BoxFoldable1<B>, TyCon<B>> {
     return std::invoke(f, x.v);
   }
 };
-}  // namespace
+}  // namespace test_semigroupoids_traverse1
+using namespace test_semigroupoids_traverse1;
 #define STRATA_BOX(B)                                                          \
   template <>                                                                  \
   struct Functor<TyCon<B>> : BoxFunctor<B> {};                                 \
@@ -83,14 +84,15 @@ struct sg::Traversable1<TyCon<OnlyS>> : sg::Traversable1Defaults<sg::Traversable
 template <>
 struct sg::Traversable1<TyCon<Neither>> : sg::Traversable1Defaults<sg::Traversable1<TyCon<Neither>>, TyCon<Neither>> {};
 // Bitraversable1 of a pair-like box through bisequence1 alone.
-namespace {
+namespace test_semigroupoids_traverse1 {
 template <class A, class B>
 struct Two {
   A a;
   B b;
   friend bool operator==(const Two&, const Two&) = default;
 };
-}  // namespace
+}  // namespace test_semigroupoids_traverse1
+using namespace test_semigroupoids_traverse1;
 template <>
 struct Bifunctor<TyCon2<Two>> : BifunctorDefaults<Bifunctor<TyCon2<Two>>, TyCon2<Two>> {
   template <class F, class G, class A, class B>
@@ -121,7 +123,7 @@ struct sg::Bitraversable1<TyCon2<Two>> : sg::Bitraversable1Defaults<sg::Bitraver
     return sg::detail::combineWith<F>([](const A& a, const B& b) { return Two<A, B>{a, b}; }, x.a, x.b);
   }
 };
-namespace {
+namespace test_semigroupoids_traverse1 {
 
 static_assert(sg::IsTraversable1<TyCon<OnlyT>> && sg::IsTraversable1<TyCon<OnlyS>>);
 static_assert(!sg::IsTraversable1<TyCon<Neither>>, "neither traverse1 nor sequence1: not Traversable1");
@@ -140,5 +142,5 @@ TEST(Traversable1Defaults, EachOfThePairThroughTheOther) {
   EXPECT_EQ(log.value, (Two<Int, Int>{10, 2}));
 }
 
-}  // namespace
+}  // namespace test_semigroupoids_traverse1
 }  // namespace strata

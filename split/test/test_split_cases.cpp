@@ -6,7 +6,7 @@
 
 #include "split_support.hpp"
 
-namespace {
+namespace test_split_cases {
 
 using namespace strata::split;
 using namespace split_test;
@@ -322,4 +322,4 @@ TEST(SplitEngine, StepsAndSearch) {
             R"([Text "",Text "a",Text ""])");
 }
 
-}  // namespace
+}  // namespace test_split_cases

@@ -8,7 +8,7 @@
 #include "split_support.hpp"
 #include "strata_test/SmallStack.hpp"
 
-namespace {
+namespace test_split_lazy {
 
 using namespace strata::split;
 using namespace split_test;
@@ -118,4 +118,4 @@ TEST(SplitLazy, MillionsOfPiecesWithoutRecursion) {
   });
 }
 
-}  // namespace
+}  // namespace test_split_lazy

@@ -8,7 +8,7 @@
 
 #include "split_support.hpp"
 
-namespace {
+namespace test_split_memory {
 
 using namespace strata::split;
 using namespace split_test;
@@ -74,4 +74,4 @@ TEST(SplitLazy, LongInputIsSplitInConstantMemory) {
   EXPECT_EQ(Tracked::live, before);
 }
 
-}  // namespace
+}  // namespace test_split_memory

@@ -8,7 +8,7 @@
 
 #include "split_support.hpp"
 
-namespace {
+namespace test_split_model {
 
 using namespace strata::split;
 using strata::Function;
@@ -274,4 +274,4 @@ TEST(SplitLaws, OverRandomLists) {
   }
 }
 
-}  // namespace
+}  // namespace test_split_model

@@ -5,7 +5,7 @@
 #include "Data/Orphans.hpp"
 #include "Data/Orphans/Prelude.hpp"
 
-namespace {
+namespace test_strayinstances {
 
 using namespace strata;
 using D = Down<Int>;
@@ -83,7 +83,8 @@ struct Single {
   A x;
 };
 
-}  // namespace
+}  // namespace test_strayinstances
+using namespace test_strayinstances;
 
 namespace strata::generics {
 template <>
@@ -97,7 +98,7 @@ struct Generic1<TyCon<Single>> {
 };
 }  // namespace strata::generics
 
-namespace {
+namespace test_strayinstances {
 TEST(Generically1Classes, ThroughTheRepresentation) {
   using G = generics::Generically1<TyCon<Single>, Int>;
   G a(Single<Int>{1}), b(Single<Int>{1}), c(Single<Int>{2});
@@ -114,4 +115,4 @@ TEST(ComplexParts, Parts) {
   EXPECT_EQ(realPart(z), 1.5);
   EXPECT_EQ(imagPart(z), -2);
 }
-}  // namespace
+}  // namespace test_strayinstances

@@ -5,7 +5,7 @@
 #include "Data/Proxy/Synth.hpp"
 
 namespace strata::tagged {
-namespace {
+namespace test_proxy_synth {
 
 using namespace syntax;
 
@@ -99,5 +99,5 @@ TEST(ProxySynth, Names) {
   EXPECT_EQ(strip("\t\n"), "");
 }
 
-}  // namespace
+}  // namespace test_proxy_synth
 }  // namespace strata::tagged

@@ -4,7 +4,7 @@
 #include "test_iface_laws.hpp"
 
 namespace strata::iface_laws {
-namespace {
+namespace test_tagged_laws {
 
 struct Tag {};
 using TI = tagged::Tagged<Tag, Int>;
@@ -43,5 +43,5 @@ TEST(TaggedLaws, Bifunctor) {
   }
 }
 
-}  // namespace
+}  // namespace test_tagged_laws
 }  // namespace strata::iface_laws

@@ -29,7 +29,7 @@ struct Monoid<Minus> : MonoidDefaults<Monoid<Minus>, Minus> {
 }  // namespace strata
 
 namespace strata::tagged {
-namespace {
+namespace test_tagged_values {
 
 struct Tag {};
 using TI = Tagged<Tag, Int>;
@@ -272,5 +272,5 @@ TEST(TaggedStorage, StorableAndGeneric) {
   EXPECT_THROW(rnf(u), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_tagged_values
 }  // namespace strata::tagged

@@ -18,7 +18,7 @@
 #include "strata/System/Directory.hpp"
 #include "strata/System/Random.hpp"
 
-namespace {
+namespace test_temp_files {
 
 using namespace strata::temporary;
 using strata::Handle;
@@ -301,4 +301,4 @@ TEST_F(TempFs, ConcurrentCreatorsGetDistinctNames) {
   EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), names.size());
 }
 
-}  // namespace
+}  // namespace test_temp_files

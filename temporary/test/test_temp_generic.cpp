@@ -11,7 +11,7 @@
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/System/Directory.hpp"
 
-namespace {
+namespace test_temp_generic {
 
 using namespace strata::temporary;
 using strata::Int;
@@ -52,4 +52,4 @@ TEST_F(TempGeneric, EnvironmentCarrierReadsItsEnvironment) {
   EXPECT_FALSE(exists(seen));
 }
 
-}  // namespace
+}  // namespace test_temp_generic

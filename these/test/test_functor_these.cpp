@@ -8,7 +8,7 @@
 #include "strata/Text/Show.hpp"
 
 namespace strata::these {
-namespace {
+namespace test_functor_these {
 
 using L = TyCon<List>;
 using V = These1<L, L, Int>;
@@ -90,5 +90,5 @@ TEST(These1Derived, LiftedForms) {
   }
 }
 
-}  // namespace
+}  // namespace test_functor_these
 }  // namespace strata::these

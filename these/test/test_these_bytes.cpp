@@ -8,7 +8,7 @@
 #include "Data/These.hpp"
 
 namespace strata::these {
-namespace {
+namespace test_these_bytes {
 
 using Bytes = std::vector<Word8>;
 using T8 = These<Word8, Word8>;
@@ -125,5 +125,5 @@ TEST(TheseHash, AgainstTheFormula) {
   EXPECT_EQ(H1::liftHashWithSalt(rec, 5, T8(Word8(1), Word8(2))), hw(modelSalt(5, 2), Word8(1)));
 }
 
-}  // namespace
+}  // namespace test_these_bytes
 }  // namespace strata::these

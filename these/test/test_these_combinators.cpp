@@ -4,7 +4,7 @@
 #include "Data/These/Combinators.hpp"
 
 namespace strata::these {
-namespace {
+namespace test_these_combinators {
 
 using T = These<Int, Char>;
 
@@ -61,5 +61,5 @@ TEST(TheseCombinators, Maps) {
             Maybe<T>(T(Int(1), Char('a'))));
 }
 
-}  // namespace
+}  // namespace test_these_combinators
 }  // namespace strata::these

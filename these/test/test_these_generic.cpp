@@ -16,7 +16,7 @@ namespace strata::these {
 // An algebraic constructor of index 4, of another type.
 STRATA_ENUM(Four, "these", "Test.Four", F1, F2, F3, F4)
 
-namespace {
+namespace test_these_generic {
 
 using TI = These<Int, Int>;
 using L = TyCon<List>;
@@ -184,5 +184,5 @@ TEST(TheseLazyFields, MaxAndMinOfEqualValues) {
   EXPECT_EQ(&min(x, y), &x);
 }
 
-}  // namespace
+}  // namespace test_these_generic
 }  // namespace strata::these

@@ -11,7 +11,7 @@
 #include "strata/Text/Show.hpp"
 
 namespace strata::these {
-namespace {
+namespace test_these_text {
 
 using TI = These<Int, Int>;
 
@@ -78,5 +78,5 @@ TEST(TheseDerived, ReflectionAndDeepReading) {
   EXPECT_EQ(readMaybe<TI>(deep), Maybe<TI>(TI(Int(1), Int(-2))));
 }
 
-}  // namespace
+}  // namespace test_these_text
 }  // namespace strata::these

@@ -8,7 +8,7 @@
 #include "Data/These.hpp"
 
 namespace strata::these {
-namespace {
+namespace test_these_value {
 
 using TI = These<Int, Int>;
 using TL = These<List<Int>, List<Char>>;
@@ -181,5 +181,5 @@ TEST(TheseAlgebra, SwapAndRegroup) {
             (These<Int, These<Char, Bool>>(That(These<Char, Bool>(Char('b'), true)))));
 }
 
-}  // namespace
+}  // namespace test_these_value
 }  // namespace strata::these

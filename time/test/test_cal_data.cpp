@@ -13,7 +13,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_cal_data {
 
 template <class T>
 void expectDescription(const T& x, const char* type, const char* con, std::vector<String> fields,
@@ -58,4 +58,4 @@ TEST(CalendarReflection, DeepEvaluation) {
   EXPECT_EQ(deepseq(MkMonth(3), 42), 42);
 }
 
-}  // namespace
+}  // namespace test_cal_data

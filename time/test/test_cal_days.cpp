@@ -9,7 +9,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_cal_days {
 
 Day mjd(Int n) { return ModifiedJulianDay(n); }
 
@@ -47,7 +47,8 @@ TEST(Days, PeriodBoundErrorsAreRaisedNotHidden) {
   EXPECT_THROW(periodToDayValid(mjd(7), INT64_MIN), ErrorCall);
 }
 
-}  // namespace
+}  // namespace test_cal_days
+using namespace test_cal_days;
 
 // A period of 2^63 days: its length overflows the successor.
 namespace huge_period {
@@ -65,7 +66,7 @@ struct strata::time::DayPeriod<Huge> {
   static Day periodLastDay(const Huge& h) { return Day(Integer(h.start) + INT64_MAX); }
   static Huge dayPeriod(const Day&) { return Huge{0}; }
 };
-namespace {
+namespace test_cal_days {
 
 TEST(Days, PeriodLengthRaisesAtTheLargestInt) {
   EXPECT_THROW(periodLength(Huge{0}), ErrorCall);
@@ -153,9 +154,10 @@ TEST(Padding, ClipAndFloorByHundred) {
   EXPECT_EQ(clipValid<Int>(1, 12, 12), Just(Int(12)));
 }
 
-}  // namespace
+}  // namespace test_cal_days
+using namespace test_cal_days;
 
-namespace {
+namespace test_cal_days {
 
 Pico pico(Int64 count) { return MkFixed<E12>(Integer(count)); }
 
@@ -187,4 +189,4 @@ TEST(Padding, TruncatingDivisionOfReals) {
   }
 }
 
-}  // namespace
+}  // namespace test_cal_days

@@ -8,7 +8,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_cal_gregorian {
 
 Day mjd(Int n) { return ModifiedJulianDay(n); }
 
@@ -257,4 +257,4 @@ TEST(MonthDay, DayOfTheYear) {
     }
 }
 
-}  // namespace
+}  // namespace test_cal_gregorian

@@ -9,7 +9,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_cal_julian {
 
 Day mjd(Int n) { return ModifiedJulianDay(n); }
 Day jul(Int y, Int m, Int d) { return fromJulian(y, m, d); }
@@ -149,4 +149,4 @@ TEST(Easter, SundayAfter) {
   EXPECT_EQ(sundayAfter(addDays(1, saturday)), addDays(8, saturday));
 }
 
-}  // namespace
+}  // namespace test_cal_julian

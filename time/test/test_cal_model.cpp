@@ -16,7 +16,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_cal_model {
 
 struct Model {
   bool julian;
@@ -191,4 +191,4 @@ TEST(CalendarModel, RoundTripsAtRepresentationEdges) {
   }
 }
 
-}  // namespace
+}  // namespace test_cal_model

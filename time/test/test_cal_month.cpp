@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_cal_month {
 
 Day ymd(Int y, Int m, Int d) { return fromGregorian(y, m, d); }
 
@@ -213,9 +213,10 @@ TEST(CalendarDiffDays, CombineScaleShow) {
   EXPECT_EQ(calendarDay, C(0, 1));
 }
 
-}  // namespace
+}  // namespace test_cal_month
+using namespace test_cal_month;
 
-namespace {
+namespace test_cal_month {
 
 TEST(Month, Reader) {
   struct Case {
@@ -250,4 +251,4 @@ TEST(Quarter, Readers) {
   for (Int n : {-5, -1, 0, 8083}) EXPECT_EQ(read<Quarter>(show(MkQuarter(n))), MkQuarter(n)) << n;
 }
 
-}  // namespace
+}  // namespace test_cal_month

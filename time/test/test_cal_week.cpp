@@ -9,7 +9,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_cal_week {
 
 using E = Enum<DayOfWeek>;
 using W = std::vector<DayOfWeek>;
@@ -157,9 +157,10 @@ TEST(WeekDate, GeneralWeekCalendars) {
       }
 }
 
-}  // namespace
+}  // namespace test_cal_week
+using namespace test_cal_week;
 
-namespace {
+namespace test_cal_week {
 
 TEST(DayOfWeek, Reader) {
   const char* names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
@@ -171,4 +172,4 @@ TEST(DayOfWeek, Reader) {
   EXPECT_EQ(show(List<DayOfWeek>{Monday, Sunday}), "[Monday,Sunday]");
 }
 
-}  // namespace
+}  // namespace test_cal_week

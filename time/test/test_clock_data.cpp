@@ -14,7 +14,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_clock_data {
 
 const Day day = fromGregorian(2024, 3, 1);
 const TimeOfDay tod(12, 34, MkFixed<E12>(Integer(56500000000000LL)));
@@ -192,4 +192,4 @@ TEST(ClockDeepEvaluation, EveryTypeForces) {
   EXPECT_EQ(deepseq(zoned, 7), 7);
 }
 
-}  // namespace
+}  // namespace test_clock_data

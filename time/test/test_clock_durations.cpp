@@ -6,7 +6,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_clock_durations {
 
 DiffTime ps(Int n) { return picosecondsToDiffTime(n); }
 DiffTime sec(Int n) { return secondsToDiffTime(n); }
@@ -150,4 +150,4 @@ TEST(CalendarDiffTime, TextAndAlgebra) {
   EXPECT_EQ(mconcat(List<CalendarDiffTime>{one, one, one}), cdt(0, nsec(3)));
 }
 
-}  // namespace
+}  // namespace test_clock_durations

@@ -7,7 +7,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_clock_localtime {
 
 Pico pico(Int n, Int d = 1) { return fromRational<Pico>(Rational(Integer(n), Integer(d))); }
 DiffTime secR(Int n, Int d = 1) { return fromRational<DiffTime>(Rational(Integer(n), Integer(d))); }
@@ -174,4 +174,4 @@ TEST(LocalTime, TextForms) {
   EXPECT_EQ(show(std::vector<LocalTime>{lt(2020, 1, 1, 0, 0, pico(0))}), "[2020-01-01 00:00:00]");
 }
 
-}  // namespace
+}  // namespace test_clock_localtime

@@ -9,7 +9,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_clock_posix {
 
 Day mjd(Int n) { return ModifiedJulianDay(n); }
 DiffTime secR(Int n, Int d = 1) { return fromRational<DiffTime>(Rational(Integer(n), Integer(d))); }
@@ -139,4 +139,4 @@ TEST(SystemClock, TAIClockIsAbsentUnlessItsOffsetIsSet) {
   EXPECT_EQ(taiClock().has_value(), set);
 }
 
-}  // namespace
+}  // namespace test_clock_posix

@@ -14,7 +14,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_clock_storable {
 
 // R is the record and C the system struct; CSec and CSub are C's fields, RSub
 // the record's sub-second field.
@@ -68,4 +68,4 @@ TEST(ClockStorable, CTimevalIsTheSystemTimeval) {
   checkLayout<CTimeval, struct timeval, &timeval::tv_sec, &timeval::tv_usec, &CTimeval::tv_usec>();
 }
 
-}  // namespace
+}  // namespace test_clock_storable

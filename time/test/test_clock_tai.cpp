@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_clock_tai {
 
 DiffTime secR(Int n, Int d = 1) { return fromRational<DiffTime>(Rational(Integer(n), Integer(d))); }
 AbsoluteTime taiAt(Integer ps) { return AbsoluteTime(picosecondsToDiffTime(std::move(ps))); }
@@ -134,4 +134,4 @@ TEST(TAI, TextForm) {
   EXPECT_EQ(s, "1858-11-17 00:00:00 TAI");
 }
 
-}  // namespace
+}  // namespace test_clock_tai

@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_clock_zones {
 
 // Sets TZ for the scope of a test and restores it afterwards.
 class ZoneEnv {
@@ -224,9 +224,10 @@ TEST(ZonedTime, ConcurrentQueriesAreSafe) {
   for (auto& t : ts) t.join();
 }
 
-}  // namespace
+}  // namespace test_clock_zones
+using namespace test_clock_zones;
 
-namespace {
+namespace test_clock_zones {
 TEST(Reflection, ZoneAndClockRecords) {
   TimeZone z(330, false, "IST");
   EXPECT_EQ(dataTypeName(dataTypeOf(z)), "Data.Time.LocalTime.Internal.TimeZone.TimeZone");
@@ -237,4 +238,4 @@ TEST(Reflection, ZoneAndClockRecords) {
   EXPECT_EQ(showConstr(toConstr(s)), "MkSystemTime");
   EXPECT_EQ(constrFields(toConstr(s)), (std::vector<String>{"systemSeconds", "systemNanoseconds"}));
 }
-}  // namespace
+}  // namespace test_clock_zones

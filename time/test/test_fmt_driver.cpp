@@ -6,7 +6,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_fmt_driver {
 
 struct Case {
   const char* format;
@@ -192,4 +192,4 @@ TEST(FmtPadding, PaddedFixed) {
   EXPECT_EQ(showPaddedFixed(NoPad, Pad(3, U'0'), big), "4611686018.427");
 }
 
-}  // namespace
+}  // namespace test_fmt_driver

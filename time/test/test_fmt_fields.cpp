@@ -14,7 +14,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_fmt_fields {
 
 Pico secs(Int64 whole, Int64 picos = 0) { return MkFixed<E12>(Integer(whole) * Integer(picosPerSecond) + Integer(picos)); }
 
@@ -169,4 +169,4 @@ TEST(FmtFields, WrittenOptionsReachTheTables) {
   for (const auto& [f, expected] : cases) EXPECT_EQ(formatTime(defaultTimeLocale(), f, zt), expected) << f;
 }
 
-}  // namespace
+}  // namespace test_fmt_fields

@@ -8,7 +8,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_fmt_letters {
 
 struct Case {
   const char* format;
@@ -308,4 +308,4 @@ TEST(FmtInterface, FormatCharacterMatchesTheDriver) {
   EXPECT_FALSE(FormatTime<TimeZone>::formatCharacter(true, U'a').has_value());
 }
 
-}  // namespace
+}  // namespace test_fmt_letters

@@ -5,7 +5,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_fmt_locale {
 
 TEST(FmtLocale, DefaultNamesAndFormats) {
   const TimeLocale& l = defaultTimeLocale();
@@ -67,4 +67,4 @@ TEST(FmtLocale, OrderingByFieldsInOrder) {
   EXPECT_TRUE(e < a);  // a proper prefix comes first
 }
 
-}  // namespace
+}  // namespace test_fmt_locale

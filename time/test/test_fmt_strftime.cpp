@@ -16,7 +16,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_fmt_strftime {
 
 struct Sample {
   Int64 seconds;  // since 1970, UTC
@@ -203,4 +203,4 @@ TEST_F(FmtStrftime, KnownDifferencesOccurExactlyWhenListed) {
   }
 }
 
-}  // namespace
+}  // namespace test_fmt_strftime

@@ -8,7 +8,7 @@
 #include "test_iso_support.hpp"
 
 namespace strata::time {
-namespace {
+namespace test_fmtdesc {
 
 using isotest::failure;
 using isotest::multipleParses;
@@ -298,5 +298,5 @@ TEST(FmtDescEntryPoints, QuotedInput) {
   EXPECT_EQ(failure(pEither(f, f), "x"), String("multiple parses of \"x\""));
 }
 
-}  // namespace
+}  // namespace test_fmtdesc
 }  // namespace strata::time

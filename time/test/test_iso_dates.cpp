@@ -5,7 +5,7 @@
 #include "test_iso_support.hpp"
 
 namespace strata::time {
-namespace {
+namespace test_iso_dates {
 
 using isotest::failure;
 using isotest::noParse;
@@ -178,5 +178,5 @@ TEST(IsoDates, DefaultFormatOfDay) {
   EXPECT_EQ(parseFormatExtension(weekDateFormat, "2023W143"), Maybe<Day>(ymd(2023, 4, 5)));
 }
 
-}  // namespace
+}  // namespace test_iso_dates
 }  // namespace strata::time

@@ -4,7 +4,7 @@
 #include "test_iso_support.hpp"
 
 namespace strata::time {
-namespace {
+namespace test_iso_durations {
 
 using isotest::failure;
 using isotest::multipleParses;
@@ -163,5 +163,5 @@ TEST(IsoIntervals, RecurringIntervals) {
     EXPECT_EQ(failure(f, bad), noParse(bad)) << bad;
 }
 
-}  // namespace
+}  // namespace test_iso_durations
 }  // namespace strata::time

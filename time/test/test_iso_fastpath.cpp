@@ -7,7 +7,7 @@
 #include "test_iso_support.hpp"
 
 namespace strata::time {
-namespace {
+namespace test_iso_fastpath {
 
 template <class T>
 void agree(const Format<T>& f, const String& text) {
@@ -83,11 +83,12 @@ TEST(IsoFastPath, AgreesWithTheGeneralReader) {
   }
 }
 
-}  // namespace
+}  // namespace test_iso_fastpath
+using namespace test_iso_fastpath;
 }  // namespace strata::time
 
 namespace strata::time {
-namespace {
+namespace test_iso_fastpath {
 
 // The direct printers of the default formats write what the blocks write.
 TEST(IsoFastPath, DirectPrintersAgree) {
@@ -107,5 +108,5 @@ TEST(IsoFastPath, DirectPrintersAgree) {
   }
 }
 
-}  // namespace
+}  // namespace test_iso_fastpath
 }  // namespace strata::time

@@ -6,7 +6,7 @@
 #include "test_iso_support.hpp"
 
 namespace strata::time {
-namespace {
+namespace test_iso_python {
 
 enum class Kind { DateExt, DateBasic, WeekExt, WeekBasic, OrdinalExt, TimeExt, TimeRead, TimeBasicRead, Offset, Local, Zoned, Utc };
 
@@ -95,5 +95,5 @@ TEST(IsoPython, AgreesWithPythonDatetime) {
   }
 }
 
-}  // namespace
+}  // namespace test_iso_python
 }  // namespace strata::time

@@ -7,7 +7,7 @@
 #include "test_iso_support.hpp"
 
 namespace strata::time {
-namespace {
+namespace test_iso_roundtrip {
 
 struct Gen {
   std::mt19937_64 rng{20230701};
@@ -140,5 +140,5 @@ TEST(IsoRoundTrip, ReducedTimesOfDay) {
   }
 }
 
-}  // namespace
+}  // namespace test_iso_roundtrip
 }  // namespace strata::time

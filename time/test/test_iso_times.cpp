@@ -4,7 +4,7 @@
 #include "test_iso_support.hpp"
 
 namespace strata::time {
-namespace {
+namespace test_iso_times {
 
 using isotest::failure;
 using isotest::multipleParses;
@@ -220,5 +220,5 @@ TEST(IsoDateTimes, UTCTimes) {
   EXPECT_EQ(parse(z, "01:00:00z"), Nothing);
 }
 
-}  // namespace
+}  // namespace test_iso_times
 }  // namespace strata::time

@@ -10,7 +10,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_build_clock {
 
 template <class T>
 String shown(const Maybe<T>& m) {
@@ -348,4 +348,4 @@ TEST(ParseBuildUniversal, DayAndClockAtLongitudeZero) {
   EXPECT_FALSE(U::buildTime(dl(), {{U'M', "60"}}));
 }
 
-}  // namespace
+}  // namespace test_parse_build_clock

@@ -10,7 +10,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_build_date {
 
 template <class T>
 String shown(const Maybe<T>& m) {
@@ -278,4 +278,4 @@ TEST(ParseBuildMonth, ALocaleWithAThirteenthMonthNameBuildsNothing) {
   EXPECT_EQ(shown(ParseTime<Month>::buildTime(l, {{U'b', "Dec"}})), show(YearMonth(1970, 12)));
 }
 
-}  // namespace
+}  // namespace test_parse_build_date

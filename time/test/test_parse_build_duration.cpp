@@ -8,7 +8,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_build_duration {
 
 const TimeLocale& dl() { return defaultTimeLocale(); }
 
@@ -78,4 +78,4 @@ TEST(ParseBuildDuration, TotalsHaveNoRangeLimit) {
   EXPECT_EQ(t->picos(), big * 3600 * Integer(picosPerSecond) + Integer(500000000000));
 }
 
-}  // namespace
+}  // namespace test_parse_build_duration

@@ -9,7 +9,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_build_e2e {
 
 const TimeLocale& dl() { return defaultTimeLocale(); }
 
@@ -67,4 +67,4 @@ TEST(ParseBuildEndToEnd, Durations) {
   EXPECT_EQ(t->ctTime, NominalDiffTime::fromInteger(14 * 86400 + 3 * 3600));
 }
 
-}  // namespace
+}  // namespace test_parse_build_e2e

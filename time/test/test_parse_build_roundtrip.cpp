@@ -13,7 +13,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_build_roundtrip {
 
 const TimeLocale& dl() { return defaultTimeLocale(); }
 
@@ -117,4 +117,4 @@ TEST_F(RoundTrip, Durations) {
   }
 }
 
-}  // namespace
+}  // namespace test_parse_build_roundtrip

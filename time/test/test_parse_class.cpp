@@ -12,7 +12,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_class {
 
 // A reading as "Y=2024 m=02|rest": the pairs, then the rest of the input.
 String render(const SpecifierPairs& ps, const String& rest) {
@@ -287,7 +287,8 @@ TEST(ParseComposites, SelfReferenceStops) {
 // A type whose letters "A".."Y" each stand for the next one; "Z" reads "z".
 struct Chain {};
 
-}  // namespace
+}  // namespace test_parse_class
+using namespace test_parse_class;
 
 template <>
 struct strata::time::ParseTime<Chain> {
@@ -302,7 +303,7 @@ struct strata::time::ParseTime<Chain> {
   static Maybe<Chain> buildTime(const TimeLocale&, const SpecifierPairs&) { return Chain{}; }
 };
 
-namespace {
+namespace test_parse_class {
 
 // Eight levels of format strings, the top one first, as formatting allows.
 TEST(ParseComposites, NestingDepthLimit) {
@@ -356,4 +357,4 @@ TEST(ParseMatcher, OrderAcrossAlternatives) {
             (V{"d=1 d=2|3", "d=1 d=23|", "d=12 d=3|"}));
 }
 
-}  // namespace
+}  // namespace test_parse_class

@@ -15,7 +15,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_entry {
 
 const TimeLocale& dl() { return defaultTimeLocale(); }
 
@@ -262,9 +262,10 @@ TEST(ParseEntry, AgreesWithTheCLibrary) {
   }
 }
 
-}  // namespace
+}  // namespace test_parse_entry
+using namespace test_parse_entry;
 
-namespace {
+namespace test_parse_entry {
 
 // The whole-input match has a direct path beside the parser machine; both
 // must find the same parses on any format and input.
@@ -297,9 +298,10 @@ TEST(ParseEntry, DirectMatchAgreesWithTheMachine) {
                                    "0123456789  -:.");
 }
 
-}  // namespace
+}  // namespace test_parse_entry
+using namespace test_parse_entry;
 
-namespace {
+namespace test_parse_entry {
 
 // A format piece and texts that it may read, right or wrong.
 struct Piece {
@@ -403,4 +405,4 @@ TEST(ParseEntry, ViewedMatchAgreesWithTheMachine) {
                                   {".", {"."}}});
 }
 
-}  // namespace
+}  // namespace test_parse_entry

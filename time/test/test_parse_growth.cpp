@@ -11,9 +11,10 @@
 #include "Data/Time/Format/ISO8601.hpp"
 #include "Data/Time/Format/Parse.hpp"
 
-namespace {
+namespace test_parse_growth {
 thread_local std::size_t* tally = nullptr;
-}  // namespace
+}  // namespace test_parse_growth
+using namespace test_parse_growth;
 
 // Every allocation of the test program goes through these, so that the
 // bytes a reader asks for can be counted on the thread that reads. Kept out
@@ -34,7 +35,7 @@ thread_local std::size_t* tally = nullptr;
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_growth {
 
 template <class F>
 std::size_t bytesAllocated(F&& f) {
@@ -105,4 +106,4 @@ TEST(ParseGrowth, DigitRunsOfIsoDurations) {
   EXPECT_LT(growth(hours, 1000), 8.0);
 }
 
-}  // namespace
+}  // namespace test_parse_growth

@@ -11,7 +11,7 @@
 using namespace strata;
 using namespace strata::time;
 
-namespace {
+namespace test_parse_read {
 
 Pico secs(Int picos) { return MkFixed<E12>(Integer(picos)); }
 const Day feb5 = fromGregorian(2024, 2, 5);
@@ -161,4 +161,4 @@ TEST(ParseRead, ReadShowRoundTrips) {
   }
 }
 
-}  // namespace
+}  // namespace test_parse_read

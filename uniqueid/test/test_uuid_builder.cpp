@@ -4,7 +4,7 @@
 
 #include "uuid_support.hpp"
 
-namespace {
+namespace test_uuid_builder {
 
 using namespace strata::uniqueid;
 using namespace uuid_test;
@@ -111,4 +111,4 @@ TEST(RandomGenerator, SeedsAndSplitsGiveDistinctStreams) {
   EXPECT_EQ(strata::genWord64(strata::mkStdGen(1)), strata::genWord64(strata::mkStdGen(1)));
 }
 
-}  // namespace
+}  // namespace test_uuid_builder

@@ -5,7 +5,7 @@
 #include "Data/Binary.hpp"
 #include "uuid_support.hpp"
 
-namespace {
+namespace test_uuid_encoding {
 
 using namespace strata::uniqueid;
 using namespace uuid_test;
@@ -189,4 +189,4 @@ TEST(UuidLift, ConstructorAppliedToUnsignedWordLiterals) {
                     litE(integerL(strata::Integer(0)))));
 }
 
-}  // namespace
+}  // namespace test_uuid_encoding

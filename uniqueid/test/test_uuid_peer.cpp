@@ -8,7 +8,7 @@
 
 #include "uuid_support.hpp"
 
-namespace {
+namespace test_uuid_peer {
 
 using namespace strata::uniqueid;
 using namespace uuid_test;
@@ -51,5 +51,6 @@ TEST(UuidPeer, ParsingAgreesOnValidTextsAndSingleCharacterMutations) {
   }
 }
 
-}  // namespace
+}  // namespace test_uuid_peer
+using namespace test_uuid_peer;
 #endif

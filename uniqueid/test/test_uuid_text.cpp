@@ -4,7 +4,7 @@
 
 #include "uuid_support.hpp"
 
-namespace {
+namespace test_uuid_text {
 
 using namespace strata::uniqueid;
 using namespace uuid_test;
@@ -159,4 +159,4 @@ TEST(UuidLiteral, AcceptsWhatFromStringAccepts) {
   static_assert(!detail::parseText("{0010203-0405-0607-0809-0a0b0c0d0e0}", 36));
 }
 
-}  // namespace
+}  // namespace test_uuid_text

@@ -4,7 +4,7 @@
 
 #include "uuid_support.hpp"
 
-namespace {
+namespace test_uuid_value {
 
 using namespace strata::uniqueid;
 using namespace uuid_test;
@@ -114,4 +114,4 @@ TEST(UnpackedUuid, DerivedTextFormAndParser) {
   EXPECT_LT(unpack(UUID(1, 0)), unpack(UUID(2, 0)));
 }
 
-}  // namespace
+}  // namespace test_uuid_value

@@ -19,7 +19,7 @@
 #include "strata/Text/Read.hpp"
 #include "strata_test/ExpectError.hpp"
 
-namespace {
+namespace test_windowdims {
 
 using namespace strata::windowdims;
 using strata::Int;
@@ -179,4 +179,4 @@ TEST(WindowValue, Reflection) {
   strata_test::expectError("Maybe.fromJust: Nothing", [&] { (void)strata::Data<Window<Int>>::gmapQi<strata::String>(2, q, w); });
 }
 
-}  // namespace
+}  // namespace test_windowdims

@@ -9,7 +9,7 @@
 #include "hashmap_keys.hpp"
 
 namespace strata::hashmap_test {
-namespace {
+namespace test_hashmap_hashes {
 
 using CM = HashMap<Clash, Int>;
 
@@ -171,5 +171,5 @@ TEST_F(HashCount, KeyOperationsHashTheirKeyOnce) {
   }
 }
 
-}  // namespace
+}  // namespace test_hashmap_hashes
 }  // namespace strata::hashmap_test

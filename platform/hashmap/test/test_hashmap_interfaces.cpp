@@ -10,7 +10,7 @@
 #include "strata/Data/Functor/Identity.hpp"
 
 namespace strata::hashmap_test {
-namespace {
+namespace test_hashmap_interfaces {
 
 using IM = HashMap<Int, String>;
 
@@ -231,5 +231,5 @@ TEST(HashMapContents, LargeMapsShrinkToNothing) {
   EXPECT_TRUE(hashset::null(d));
 }
 
-}  // namespace
+}  // namespace test_hashmap_interfaces
 }  // namespace strata::hashmap_test

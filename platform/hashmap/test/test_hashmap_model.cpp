@@ -7,7 +7,7 @@
 #include "hashmap_model.hpp"
 
 namespace strata::hashmap_test {
-namespace {
+namespace test_hashmap_model {
 
 
 template <class K>
@@ -166,5 +166,5 @@ TEST(HashMapModel, AllHashesEqual) { mapAgreesWithModel<Clash>(2, 40); }
 TEST(HashMapModel, HashesEqualInGroups) { mapAgreesWithModel<Group3>(3, 300); }
 TEST(HashMapModel, HashesDifferingInTheTopBits) { mapAgreesWithModel<Deep>(4, 200); }
 
-}  // namespace
+}  // namespace test_hashmap_model
 }  // namespace strata::hashmap_test

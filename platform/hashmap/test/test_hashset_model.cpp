@@ -5,7 +5,7 @@
 #include "hashmap_model.hpp"
 
 namespace strata::hashmap_test {
-namespace {
+namespace test_hashset_model {
 
 template <class A>
 void setAgreesWithModel(std::uint64_t seed, Int range) {
@@ -97,6 +97,6 @@ TEST(HashSetModel, AllHashesEqual) { setAgreesWithModel<Clash>(12, 40); }
 TEST(HashSetModel, HashesEqualInGroups) { setAgreesWithModel<Group3>(13, 300); }
 TEST(HashSetModel, HashesDifferingInTheTopBits) { setAgreesWithModel<Deep>(14, 200); }
 
-}  // namespace
+}  // namespace test_hashset_model
 }  // namespace strata::hashmap_test
 
