@@ -14,9 +14,22 @@ function(strata_deliverable name)
     set(srcs ${stub})
   endif()
   add_library(${name} SHARED ${srcs})
+  strata_unity(${name})
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC platform ${D_USES} ${D_PLATFORM})
   strata_tests(${name})
+endfunction()
+
+# strata_unity(<target>): the target's files compiled STRATA_UNITY_BATCH at a
+# time, one unit each batch: the headers and the instances files share are
+# compiled once per batch, not once per file. Files of one target keep their
+# own names apart (a namespace named after a test file; distinct names for
+# the helpers of a library's files), since a batch is one unit.
+set(STRATA_UNITY_BATCH 8 CACHE STRING "files per compiled unit (0: one unit per file)")
+function(strata_unity target)
+  if(STRATA_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STRATA_UNITY_BATCH})
+  endif()
 endfunction()
 
 # strata_tests(<target>): <target>_test from test/*.cpp beside the caller.
@@ -24,11 +37,6 @@ endfunction()
 # units only (the libraries keep the build's): a test unit is compiled once
 # and run for a second, so the optimiser's time is mostly lost on it.
 set(STRATA_TEST_OPTIMIZE "" CACHE STRING "optimisation option of the test units (e.g. -O0)")
-# The test files of a program are compiled a batch at a time (one unit of
-# STRATA_TEST_UNITY_BATCH files): a light test file spends most of its time
-# on the headers and on instances its neighbours compile too. Each file keeps
-# its helpers in a namespace named after it, so files of a batch do not clash.
-set(STRATA_TEST_UNITY_BATCH 8 CACHE STRING "test files per compiled unit (0: one unit per file)")
 function(strata_tests target)
   if(NOT STRATA_TESTS OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test)
     return()
@@ -47,9 +55,7 @@ function(strata_tests target)
   if(STRATA_TEST_OPTIMIZE)
     target_compile_options(${target}_test PRIVATE ${STRATA_TEST_OPTIMIZE})
   endif()
-  if(STRATA_TEST_UNITY_BATCH GREATER 0)
-    set_target_properties(${target}_test PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STRATA_TEST_UNITY_BATCH})
-  endif()
+  strata_unity(${target}_test)
   strata_add_gtest(${target}_test)
 endfunction()
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr Int kReplyMicros = 500000;
 constexpr Int kFarPosition = 10000;
-constexpr Char ESC = 0x1b, BEL = 0x07;
+constexpr Char kEsc = 0x1b, kBel = 0x07;
 
 IO<Unit> writeCode(const Handle& h, String code) {
   return io([h, code = std::move(code)] { hPutStr(h, code); });
@@ -160,7 +160,7 @@ IO<String> getReportedLayerColor(ConsoleLayer layer) {
 
 readp::ReadP<std::pair<Int, Int>> cursorPosition() {
   using namespace readp;
-  auto lead = then(char_(ESC), char_('['));
+  auto lead = then(char_(kEsc), char_('['));
   return then(lead, bind(decimal(), [](Int row) {
                 return bind(then(char_(';'), decimal()), [row](Int col) {
                   return then(char_('R'), pure(std::pair<Int, Int>(row, col)));
@@ -170,8 +170,8 @@ readp::ReadP<std::pair<Int, Int>> cursorPosition() {
 
 readp::ReadP<RGB<Word16>> layerColor(ConsoleLayer layer) {
   using namespace readp;
-  auto lead = then(then(char_(ESC), char_(']')), then(string(layer == Foreground ? "10" : "11"), string(";rgb:")));
-  auto end = leftBiased(fmap([](Char) { return unit; }, char_(BEL)), fmap([](const String&) { return unit; }, string("\x1b\\")));
+  auto lead = then(then(char_(kEsc), char_(']')), then(string(layer == Foreground ? "10" : "11"), string(";rgb:")));
+  auto end = leftBiased(fmap([](Char) { return unit; }, char_(kBel)), fmap([](const String&) { return unit; }, string("\x1b\\")));
   return then(lead, bind(hexRun(), [end](const String& r) {
                 return bind(then(char_('/'), hexRun()), [end, r](const String& g) {
                   return bind(then(char_('/'), hexRun()), [end, r, g](const String& b) {

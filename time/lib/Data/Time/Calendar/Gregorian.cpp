@@ -35,16 +35,6 @@ String showGregorian(const Day& d) {
   return out;
 }
 
-namespace {
-
-// Year and month n months after (y, m), floor division keeping the month in 1..12.
-std::pair<Integer, Int> shiftMonths(const Integer& y, Int m, const Integer& n) {
-  auto [dy, m0] = divModSmall(Integer(m - 1) + n, 12);
-  return {y + dy, static_cast<Int>(m0) + 1};
-}
-
-}  // namespace
-
 Day addGregorianMonthsClip(const Integer& n, const Day& day) {
   auto [y, m, d] = toGregorian(day);
   auto [y1, m1] = shiftMonths(y, m, n);
@@ -74,22 +64,18 @@ Day addGregorianDurationRollOver(const CalendarDiffDays& x, const Day& d) {
 namespace {
 
 template <class Add>
-CalendarDiffDays diffDuration(const Day& d2, const Day& d1, Add add) {
-  auto [y1, m1, t1] = toGregorian(d1);
-  auto [y2, m2, t2] = toGregorian(d2);
-  Integer k = (y2 * 12 + m2) - (y1 * 12 + m1);
-  Integer months = d2 >= d1 ? (t2 >= t1 ? k : k - 1) : (t2 <= t1 ? k : k + 1);
-  Day a = add(months, d1);
+CalendarDiffDays diffGregorian(const Day& d2, const Day& d1, Add add) {
+  auto [months, a] = wholeMonthsBetween(d2, d1, [](const Day& d) { return toGregorian(d); }, add);
   return {std::move(months), diffDays(d2, a)};
 }
 
 }  // namespace
 
 CalendarDiffDays diffGregorianDurationClip(const Day& d2, const Day& d1) {
-  return diffDuration(d2, d1, [](const Integer& n, const Day& d) { return addGregorianMonthsClip(n, d); });
+  return diffGregorian(d2, d1, [](const Integer& n, const Day& d) { return addGregorianMonthsClip(n, d); });
 }
 CalendarDiffDays diffGregorianDurationRollOver(const Day& d2, const Day& d1) {
-  return diffDuration(d2, d1,
+  return diffGregorian(d2, d1,
                       [](const Integer& n, const Day& d) { return addGregorianMonthsRollOver(n, d); });
 }
 

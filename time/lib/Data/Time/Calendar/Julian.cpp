@@ -17,18 +17,9 @@ String showJulian(const Day& day) {
 
 namespace {
 
-std::pair<Integer, Int> shiftMonths(const Integer& y, Int m, const Integer& n) {
-  auto [dy, m0] = divModSmall(Integer(m - 1) + n, 12);
-  return {y + dy, static_cast<Int>(m0) + 1};
-}
-
 template <class Add>
-CalendarDiffDays diffDuration(const Day& day2, const Day& day1, Add add) {
-  auto [y1, m1, t1] = toJulian(day1);
-  auto [y2, m2, t2] = toJulian(day2);
-  Integer k = (y2 * 12 + m2) - (y1 * 12 + m1);
-  Integer months = day2 >= day1 ? (t2 >= t1 ? k : k - 1) : (t2 <= t1 ? k : k + 1);
-  Day a = add(months, day1);
+CalendarDiffDays diffJulian(const Day& day2, const Day& day1, Add add) {
+  auto [months, a] = wholeMonthsBetween(day2, day1, [](const Day& d) { return toJulian(d); }, add);
   return {std::move(months), diffDays(day2, a)};
 }
 
@@ -57,10 +48,10 @@ Day addJulianDurationRollOver(const CalendarDiffDays& x, const Day& d) {
 }
 
 CalendarDiffDays diffJulianDurationClip(const Day& day2, const Day& day1) {
-  return diffDuration(day2, day1, [](const Integer& n, const Day& d) { return addJulianMonthsClip(n, d); });
+  return diffJulian(day2, day1, [](const Integer& n, const Day& d) { return addJulianMonthsClip(n, d); });
 }
 CalendarDiffDays diffJulianDurationRollOver(const Day& day2, const Day& day1) {
-  return diffDuration(day2, day1,
+  return diffJulian(day2, day1,
                       [](const Integer& n, const Day& d) { return addJulianMonthsRollOver(n, d); });
 }
 

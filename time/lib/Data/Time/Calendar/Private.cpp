@@ -100,4 +100,9 @@ String show2Fixed(const Pico& x) {
   return text;
 }
 
+std::pair<Integer, Int> shiftMonths(const Integer& y, Int m, const Integer& n) {
+  auto [dy, m0] = divModSmall(Integer(m - 1) + n, 12);
+  return {y + dy, static_cast<Int>(m0) + 1};
+}
+
 }  // namespace strata::time

@@ -207,4 +207,22 @@ constexpr Int64 floorMod(Int64 x, Int64 b) {
   return r < 0 ? r + b : r;
 }
 
+// Year and month n months after (y, m) in a calendar of twelve months, the
+// month kept in 1..12 by floor division.
+std::pair<Integer, Int> shiftMonths(const Integer& y, Int m, const Integer& n);
+
+// The whole months from d1 towards d2 (a month counts once its day of the
+// month is reached) and the day they lead to from d1, in the calendar whose
+// (year, month, day) toYMD gives and whose month arithmetic add is: what a
+// calendar duration between two days is made of.
+template <class Day, class ToYMD, class Add>
+std::pair<Integer, Day> wholeMonthsBetween(const Day& d2, const Day& d1, ToYMD toYMD, Add add) {
+  auto [y1, m1, t1] = toYMD(d1);
+  auto [y2, m2, t2] = toYMD(d2);
+  Integer k = (y2 * 12 + m2) - (y1 * 12 + m1);
+  Integer months = d2 >= d1 ? (t2 >= t1 ? k : k - 1) : (t2 <= t1 ? k : k + 1);
+  Day a = add(months, d1);
+  return {std::move(months), std::move(a)};
+}
+
 }  // namespace strata::time

@@ -27,7 +27,7 @@ using readp::detail::Frame;
 
 // ---- scanning the input -----------------------------------------------------
 
-inline bool asciiDigit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' < 10u; }
+using parse_detail::asciiDigit;
 
 std::size_t spanDigits(std::string_view s, std::size_t i) {
   while (i < s.size() && asciiDigit(s[i])) ++i;
@@ -908,7 +908,7 @@ void narrowReaders(Program& prog, DigitWindows windows) {
 }  // namespace
 
 namespace {
-readp::ReadP<SpecifierPairs> build(const LetterSource& src, DigitWindows windows, const TimeLocale& l,
+readp::ReadP<SpecifierPairs> buildParser(const LetterSource& src, DigitWindows windows, const TimeLocale& l,
                                    std::string_view format) {
   Maybe<Program> prog = compile(src, l, format);
   if (!prog) return readp::pfail<SpecifierPairs>();
@@ -1296,7 +1296,7 @@ const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, Digit
   e.src = &src;
   e.windows = windows;
   e.format.assign(format);
-  e.p = build(src, windows, defaultTimeLocale(), format);
+  e.p = buildParser(src, windows, defaultTimeLocale(), format);
   e.node = dynamic_cast<const FormatNode*>(e.p->node());
   node = e.node;
   return *e.p;
@@ -1310,7 +1310,7 @@ readp::ReadP<SpecifierPairs> parseSpecifiersWith(const LetterSource& src, const 
 
 readp::ReadP<SpecifierPairs> buildableSpecifiersWith(const LetterSource& src, DigitWindows windows,
                                                      const TimeLocale& l, std::string_view format) {
-  if (&l != &defaultTimeLocale()) return build(src, windows, l, format);
+  if (&l != &defaultTimeLocale()) return buildParser(src, windows, l, format);
   const FormatNode* node;
   return cachedDefault(src, windows, format, node);
 }
@@ -1338,7 +1338,7 @@ Maybe<Outcome> matchFormat(const LetterSource& src, const TimeLocale& l, std::st
     parser = p;
     return Nothing;
   }
-  parser = build(src, nullptr, l, format);
+  parser = buildParser(src, nullptr, l, format);
   return matchDirect(*parser, acceptWS, input, out);
 }
 
@@ -1355,7 +1355,7 @@ Maybe<Outcome> matchFormatViews(const LetterSource& src, const TimeLocale& l, st
     parser = p;
     return Nothing;
   }
-  parser = build(src, nullptr, l, format);
+  parser = buildParser(src, nullptr, l, format);
   const auto* f = dynamic_cast<const FormatNode*>(parser->node());
   if (!f) return Nothing;
   if (f->prog.borrowsNames) out.keep(*parser);

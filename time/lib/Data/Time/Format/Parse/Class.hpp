@@ -64,6 +64,8 @@ readp::ReadP<String> durationParseTimeSpecifier(const TimeLocale& l, Maybe<Parse
 // ---- the matcher ----------------------------------------------------------
 
 namespace parse_detail {
+// An ASCII digit, as a byte of UTF-8 text.
+inline bool asciiDigit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' < 10u; }
 // The two operations of an implementation the matcher uses.
 struct LetterSource {
   Maybe<String> (*substitute)(const TimeLocale&, Char);

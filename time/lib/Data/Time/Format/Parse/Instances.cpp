@@ -17,7 +17,7 @@ namespace {
 constexpr Int64 picosPerMinute = 60 * picosPerSecond;
 constexpr Int64 picosPerHour = 3600 * picosPerSecond;
 
-inline bool asciiDigit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' < 10u; }
+using parse_detail::asciiDigit;
 
 void skipSpace(std::string_view s, std::size_t& pos) {
   while (pos < s.size()) {
