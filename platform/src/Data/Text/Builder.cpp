@@ -20,7 +20,7 @@ class TextCopyNode final : public BuilderNode {
       Int n = std::min<Int>(ex.end - ex.cur, len - off);
       if (off + n < len)
         while (n > 0 && (p[off + n] & 0xC0) == 0x80) --n;
-      if (n == 0) {
+      if (n <= 0) {
         ex.pushSelf(Word64(off));
         ex.needMin = 4;
         return Action::NeedSpace;
