@@ -20,15 +20,16 @@ function(strata_deliverable name)
   strata_tests(${name})
 endfunction()
 
-# strata_unity(<target>): the target's files compiled STRATA_UNITY_BATCH at a
-# time, one unit each batch: the headers and the instances files share are
-# compiled once per batch, not once per file. Files of one target keep their
-# own names apart (a namespace named after a test file; distinct names for
-# the helpers of a library's files), since a batch is one unit.
-set(STRATA_UNITY_BATCH 8 CACHE STRING "files per compiled unit (0: one unit per file)")
+# strata_unity(<target>): the target's files compiled eight at a time, one
+# unit each batch: the headers and the instances files share are compiled
+# once per batch, not once per file. Files of one target keep their own names
+# apart (a namespace named after a test file; distinct names for the helpers
+# of a library's files), since a batch is one unit. Eight is what is built
+# and tested; a test unit of sixteen files passes 3 GB of compiler memory.
+option(STRATA_UNITY "compile each target's files eight to a unit" ON)
 function(strata_unity target)
-  if(STRATA_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STRATA_UNITY_BATCH})
+  if(STRATA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
 

@@ -7,7 +7,7 @@ namespace strata::detail {
 namespace {
 // A release waiting for the one running: a shared node, or an object and the
 // function that destroys it.
-struct Pending {
+struct QueuedRelease {
   std::shared_ptr<const void> node;
   void* obj = nullptr;
   void (*destroy)(void*) noexcept = nullptr;
@@ -17,14 +17,14 @@ struct Pending {
   }
 };
 // The queue of the release running on this thread; null when none runs.
-thread_local std::vector<Pending>* pending = nullptr;
+thread_local std::vector<QueuedRelease>* pending = nullptr;
 
-void drain(Pending first) noexcept {
-  std::vector<Pending> queue;
+void drain(QueuedRelease first) noexcept {
+  std::vector<QueuedRelease> queue;
   pending = &queue;
   first.run();
   while (!queue.empty()) {
-    Pending next = std::move(queue.back());
+    QueuedRelease next = std::move(queue.back());
     queue.pop_back();
     next.run();
   }
@@ -33,13 +33,13 @@ void drain(Pending first) noexcept {
 }  // namespace
 
 void releaseSharedSlow(std::shared_ptr<const void>&& p) noexcept {
-  if (pending) pending->push_back(Pending{std::move(p)});
-  else drain(Pending{std::move(p)});
+  if (pending) pending->push_back(QueuedRelease{std::move(p)});
+  else drain(QueuedRelease{std::move(p)});
 }
 
 void releaseLater(void* obj, void (*destroy)(void*) noexcept) noexcept {
-  if (pending) pending->push_back(Pending{nullptr, obj, destroy});
-  else drain(Pending{nullptr, obj, destroy});
+  if (pending) pending->push_back(QueuedRelease{nullptr, obj, destroy});
+  else drain(QueuedRelease{nullptr, obj, destroy});
 }
 
 }  // namespace strata::detail

@@ -26,7 +26,7 @@ void appendUtf8(String& out, Char c) {
 }
 
 // Code points of UTF-8 text: every byte that does not continue a sequence.
-Int codePoints(const char* s, std::size_t n) {
+Int codePointCount(const char* s, std::size_t n) {
   Int k = 0;
   for (std::size_t i = 0; i < n; ++i)
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++k;
@@ -35,7 +35,7 @@ Int codePoints(const char* s, std::size_t n) {
 
 void appendPadded(String& out, const PadOption& p, const char* digits, std::size_t n) {
   if (const auto* pad = p.pad()) {
-    for (Int k = pad->width - codePoints(digits, n); k > 0; --k) appendUtf8(out, pad->padChar);
+    for (Int k = pad->width - codePointCount(digits, n); k > 0; --k) appendUtf8(out, pad->padChar);
   }
   out.append(digits, n);
 }
