@@ -76,7 +76,7 @@ CalendarDiffDays diffGregorianDurationClip(const Day& d2, const Day& d1) {
 }
 CalendarDiffDays diffGregorianDurationRollOver(const Day& d2, const Day& d1) {
   return diffGregorian(d2, d1,
-                      [](const Integer& n, const Day& d) { return addGregorianMonthsRollOver(n, d); });
+                       [](const Integer& n, const Day& d) { return addGregorianMonthsRollOver(n, d); });
 }
 
 }  // namespace strata::time

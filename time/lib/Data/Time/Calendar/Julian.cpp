@@ -52,7 +52,7 @@ CalendarDiffDays diffJulianDurationClip(const Day& day2, const Day& day1) {
 }
 CalendarDiffDays diffJulianDurationRollOver(const Day& day2, const Day& day1) {
   return diffJulian(day2, day1,
-                      [](const Integer& n, const Day& d) { return addJulianMonthsRollOver(n, d); });
+                    [](const Integer& n, const Day& d) { return addJulianMonthsRollOver(n, d); });
 }
 
 }  // namespace strata::time

@@ -909,7 +909,7 @@ void narrowReaders(Program& prog, DigitWindows windows) {
 
 namespace {
 readp::ReadP<SpecifierPairs> buildParser(const LetterSource& src, DigitWindows windows, const TimeLocale& l,
-                                   std::string_view format) {
+                                         std::string_view format) {
   Maybe<Program> prog = compile(src, l, format);
   if (!prog) return readp::pfail<SpecifierPairs>();
   narrowReaders(*prog, windows);
