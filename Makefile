@@ -23,7 +23,8 @@ export CCACHE_NOHASHDIR ?= 1
 # "The cost of the test build"); the demo and the benchmarks build with g++.
 # Line tables only (-g1): sanitizer reports keep file and line. The libraries
 # are optimised (-O1); the test units are not (-O0): each is compiled once and
-# runs for a second, and the optimiser was over half its compile time. The build and
+# runs for a second, and the optimiser was over half its compile time. Every
+# program's and library's files are compiled eight to a unit. The build and
 # the test run are timed; both figures are printed at the end, pass or fail.
 TEST_CXX ?= clang++-16
 TEST_CC  ?= clang-16
@@ -33,7 +34,7 @@ test: deps
 	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DCMAKE_C_COMPILER=$(TEST_CC) \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_TEST_OPTIMIZE=-O0 \
-	  -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON
+	  -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON -DSTRATA_UNITY_LIBRARIES=ON
 	@rm -f $(TIMING)
 	@tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -14,21 +14,24 @@ function(strata_deliverable name)
     set(srcs ${stub})
   endif()
   add_library(${name} SHARED ${srcs})
-  strata_unity(${name})
+  strata_unity(${name} STRATA_UNITY_LIBRARIES)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC platform ${D_USES} ${D_PLATFORM})
   strata_tests(${name})
 endfunction()
 
-# strata_unity(<target>): the target's files compiled eight at a time, one
-# unit each batch: the headers and the instances files share are compiled
-# once per batch, not once per file. Files of one target keep their own names
-# apart (a namespace named after a test file; distinct names for the helpers
-# of a library's files), since a batch is one unit. Eight is what is built
-# and tested; a test unit of sixteen files passes 3 GB of compiler memory.
-option(STRATA_UNITY "compile each target's files eight to a unit" ON)
-function(strata_unity target)
-  if(STRATA_UNITY)
+# strata_unity(<target> <option>): when the option is on, the target's files
+# are compiled eight at a time, one unit each batch: the headers and the
+# instances files share are compiled once per batch, not once per file. Files
+# of one target keep their own names apart (a namespace named after a test
+# file; distinct names for the helpers of a library's files), since a batch
+# is one unit. Eight is what is built and tested; a test unit of sixteen
+# files passes 3 GB of compiler memory. The libraries are batched only where
+# asked (make test): batched, their decoders measured up to a sixth slower.
+option(STRATA_UNITY "compile each test program's files eight to a unit" ON)
+option(STRATA_UNITY_LIBRARIES "compile each library's files eight to a unit" OFF)
+function(strata_unity target opt)
+  if(${opt})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
@@ -56,7 +59,7 @@ function(strata_tests target)
   if(STRATA_TEST_OPTIMIZE)
     target_compile_options(${target}_test PRIVATE ${STRATA_TEST_OPTIMIZE})
   endif()
-  strata_unity(${target}_test)
+  strata_unity(${target}_test STRATA_UNITY)
   strata_add_gtest(${target}_test)
 endfunction()
 
