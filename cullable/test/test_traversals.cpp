@@ -6,7 +6,6 @@ namespace strata::cullable {
 namespace test_traversals {
 using namespace test;
 }  // namespace test_traversals
-using namespace test_traversals;
 }  // namespace strata::cullable
 
 namespace strata::cullable {
@@ -72,7 +71,6 @@ TEST(TraversalsOf, PeatReplaysAtAnyActionType) {
   EXPECT_EQ(runPeat<TyIdentity>(fmap([](Int d) { return d * 2; }, both), [](Int x) { return Identity(Just(x + 1)); }).runIdentity, 6);
 }
 }  // namespace test_traversals
-using namespace test_traversals;
 }  // namespace strata::cullable
 
 namespace strata::cullable {

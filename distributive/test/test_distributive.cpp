@@ -171,7 +171,6 @@ TEST(Distributive, ConstantsAndMonads) {
 }
 
 }  // namespace test_distributive
-using namespace test_distributive;
 }  // namespace strata::distributive
 
 // Gives neither operation: it has none, rather than two that call each other.

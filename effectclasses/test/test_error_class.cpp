@@ -39,7 +39,6 @@ void errorLaws() {
 constexpr auto errors = []<class T>() { errorLaws<T>(); };
 
 }  // namespace test_error_class
-using namespace test_error_class;
 
 template <>
 struct Obs<TyMaybe> {

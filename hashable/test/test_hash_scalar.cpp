@@ -214,11 +214,6 @@ TEST(HashScalar, RunTimeIdentitiesHashTheirNumber) {
   EXPECT_NE(hash(twin), hash(n));
 }
 
-}  // namespace test_hash_scalar
-using namespace test_hash_scalar;
-
-namespace test_hash_scalar {
-
 TEST(HashScalar, FingerprintsTypesAndVersions) {
   Fingerprint a(0x1234, 1), b(0x1234, 2);
   EXPECT_EQ(hash(a), 0x1234);

@@ -193,11 +193,6 @@ TEST(HashHashed, CachesTheHashAndComparesItFirst) {
   EXPECT_EQ(strata::toList(a), List<Int>{5});
 }
 
-}  // namespace test_hash_struct
-using namespace test_hash_struct;
-
-namespace test_hash_struct {
-
 TEST(HashHelpers, DefaultHashWithSaltAndHashUsing) {
   for (Int s : {Int(0), Int(12), defaultSalt}) {
     EXPECT_EQ(defaultHashWithSalt(s, List<Int>{1}), mix(s, hash(List<Int>{1})));

@@ -153,11 +153,6 @@ TEST(DataIx, TuplesAreRowMajor) {
   EXPECT_FALSE(inRange(b3, T3{0, 3, 0}));
 }
 
-}  // namespace test_data_enum
-using namespace test_data_enum;
-
-namespace test_data_enum {
-
 TEST(DataText, DerivedShowAndRead) {
   using sample::A;
   using sample::B;
@@ -185,7 +180,6 @@ TEST(DataText, DerivedShowAndRead) {
 }
 
 }  // namespace test_data_enum
-using namespace test_data_enum;
 
 // A type replacing a derived implementation (a cyclic Enum) and leaving one
 // out (no bounds).
@@ -216,6 +210,5 @@ TEST(DataText, ATypeReplacesOrOmitsDerivedImplementations) {
 }
 
 }  // namespace test_data_enum
-using namespace test_data_enum;
 
 sample::DerivedMembers sample::derivedMembersOfEnumTests() { return taken(); }

@@ -99,7 +99,6 @@ TEST(DataGeneric, TagArithmeticForHugeCounts) {
 }
 
 }  // namespace test_data_generic
-using namespace test_data_generic;
 
 // A one-argument container written by hand: an element and a list of more.
 namespace sample1 {

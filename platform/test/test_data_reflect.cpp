@@ -255,7 +255,6 @@ TEST(DataNFData, ForcesEveryLazyInside) {
 }
 
 }  // namespace test_data_reflect
-using namespace test_data_reflect;
 
 #include "strata/Data/Typeable.hpp"
 

@@ -103,7 +103,6 @@ TEST(IfaceContravariant, ContramapFeedsTheFunctionFirst) {
 }
 
 }  // namespace test_iface_classes
-using namespace test_iface_classes;
 }  // namespace strata
 
 namespace strata {

@@ -54,7 +54,6 @@ TEST(ComonadApply, TracesAndArrows) {
 }
 
 }  // namespace test_semigroupoids_comonadic
-using namespace test_semigroupoids_comonadic;
 }  // namespace strata
 
 #include "Data/Functor/Bind/Class/Wrappers.hpp"
@@ -82,7 +81,6 @@ TEST(WrapperApply, AltWrapperUsesTheInnerOperations) {
 }
 
 }  // namespace test_semigroupoids_comonadic
-using namespace test_semigroupoids_comonadic;
 }  // namespace strata
 
 namespace strata {

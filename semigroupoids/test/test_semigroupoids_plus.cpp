@@ -79,7 +79,6 @@ TEST(Psum, IOZeroIsAnActionThatRaises) {
 }
 
 }  // namespace test_semigroupoids_plus
-using namespace test_semigroupoids_plus;
 }  // namespace strata
 
 namespace sample_two {

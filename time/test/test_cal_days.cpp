@@ -48,7 +48,6 @@ TEST(Days, PeriodBoundErrorsAreRaisedNotHidden) {
 }
 
 }  // namespace test_cal_days
-using namespace test_cal_days;
 
 // A period of 2^63 days: its length overflows the successor.
 namespace huge_period {
@@ -153,11 +152,6 @@ TEST(Padding, ClipAndFloorByHundred) {
   EXPECT_EQ(clipValid<Int>(1, 12, 13), Nothing);
   EXPECT_EQ(clipValid<Int>(1, 12, 12), Just(Int(12)));
 }
-
-}  // namespace test_cal_days
-using namespace test_cal_days;
-
-namespace test_cal_days {
 
 Pico pico(Int64 count) { return MkFixed<E12>(Integer(count)); }
 

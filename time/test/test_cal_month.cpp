@@ -213,11 +213,6 @@ TEST(CalendarDiffDays, CombineScaleShow) {
   EXPECT_EQ(calendarDay, C(0, 1));
 }
 
-}  // namespace test_cal_month
-using namespace test_cal_month;
-
-namespace test_cal_month {
-
 TEST(Month, Reader) {
   struct Case {
     const char* text;

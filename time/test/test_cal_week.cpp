@@ -157,11 +157,6 @@ TEST(WeekDate, GeneralWeekCalendars) {
       }
 }
 
-}  // namespace test_cal_week
-using namespace test_cal_week;
-
-namespace test_cal_week {
-
 TEST(DayOfWeek, Reader) {
   const char* names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(read<DayOfWeek>(names[i]), static_cast<DayOfWeek>(i));

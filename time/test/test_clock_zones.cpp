@@ -224,10 +224,6 @@ TEST(ZonedTime, ConcurrentQueriesAreSafe) {
   for (auto& t : ts) t.join();
 }
 
-}  // namespace test_clock_zones
-using namespace test_clock_zones;
-
-namespace test_clock_zones {
 TEST(Reflection, ZoneAndClockRecords) {
   TimeZone z(330, false, "IST");
   EXPECT_EQ(dataTypeName(dataTypeOf(z)), "Data.Time.LocalTime.Internal.TimeZone.TimeZone");

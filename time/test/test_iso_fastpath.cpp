@@ -84,7 +84,6 @@ TEST(IsoFastPath, AgreesWithTheGeneralReader) {
 }
 
 }  // namespace test_iso_fastpath
-using namespace test_iso_fastpath;
 }  // namespace strata::time
 
 namespace strata::time {

@@ -262,11 +262,6 @@ TEST(ParseEntry, AgreesWithTheCLibrary) {
   }
 }
 
-}  // namespace test_parse_entry
-using namespace test_parse_entry;
-
-namespace test_parse_entry {
-
 // The whole-input match has a direct path beside the parser machine; both
 // must find the same parses on any format and input.
 template <class T>
@@ -297,11 +292,6 @@ TEST(ParseEntry, DirectMatchAgreesWithTheMachine) {
   compareMatchers<NominalDiffTime>(gen, {"%H", "%-M", "%S", "%s", "%d", "%0H", "%_m", ":", " ", "-", ".", "%%"},
                                    "0123456789  -:.");
 }
-
-}  // namespace test_parse_entry
-using namespace test_parse_entry;
-
-namespace test_parse_entry {
 
 // A format piece and texts that it may read, right or wrong.
 struct Piece {

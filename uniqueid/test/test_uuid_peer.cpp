@@ -52,5 +52,4 @@ TEST(UuidPeer, ParsingAgreesOnValidTextsAndSingleCharacterMutations) {
 }
 
 }  // namespace test_uuid_peer
-using namespace test_uuid_peer;
 #endif
