@@ -65,9 +65,9 @@ struct ListResume final : ResumeBase {
         in.clear();
         return StepCore::fail(notEnoughBytes);
       }
-      return listread::loop(in, plan_, unique ? std::move(acc_) : acc_->copy(), out);
+      return listread::loop(in, plan_, taken(unique), out);
     }
-    std::unique_ptr<Acc> acc = unique ? std::move(acc_) : acc_->copy();
+    std::unique_ptr<Acc> acc = taken(unique);
     StepCore s = acc->resumeOne(*plan_, k_, in, a, unique);
     switch (s.kind) {
       case StepKind::Done:
@@ -82,9 +82,12 @@ struct ListResume final : ResumeBase {
         return binary::suspended(s, strata::makeShared<ListResume>(std::move(s.k), plan_, std::move(acc)));
     }
   }
+  // The elements read so far, for the run that resumes: moved out when
+  // nobody else holds this resumption, copied otherwise.
+  std::unique_ptr<Acc> taken(bool unique) const { return unique ? std::move(acc_) : acc_->copy(); }
   std::shared_ptr<const ResumeBase> k_;
   std::shared_ptr<const Plan> plan_;
-  mutable std::unique_ptr<Acc> acc_;  // moved out only by a resumption nobody else holds
+  mutable std::unique_ptr<Acc> acc_;
 };
 
 StepCore finished(Acc& acc, Int64 n, void* out) {

@@ -900,7 +900,6 @@ class ListIterator {
   using Packed = detail::PackedNode<T>;
   using Pos = detail::ListPos<T>;
 
-
  public:
   using iterator_concept = std::forward_iterator_tag;
   using iterator_category = std::forward_iterator_tag;
