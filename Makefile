@@ -17,6 +17,9 @@ deps:
 # clone path, see CMakeLists.txt).
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
+# On a miss ccache hashes the compiler's own dependency list instead of
+# running the preprocessor a second time.
+export CCACHE_DEPEND ?= 1
 
 # The sanitizer test build uses clang++-16: it compiles the template-heavy
 # test units in about half the time and memory g++ needs (docs/decisions.md,
@@ -29,14 +32,19 @@ export CCACHE_NOHASHDIR ?= 1
 TEST_CXX ?= clang++-16
 TEST_CC  ?= clang-16
 TIMING := build/test/timing.log
+# The compiler's heap in huge pages, never handed back to the system: a test
+# unit's front end walks a heap of one to two gigabytes, and with 4 KiB pages
+# a fifth of its time went to page faults and TLB misses.
+COMPILER_MALLOC := glibc.malloc.hugetlb=1:glibc.malloc.trim_threshold=4294967296:glibc.malloc.top_pad=67108864
 test: deps
-	@$(DEPS) clang-16 libclang-rt-16-dev
+	@$(DEPS) clang-16 libclang-rt-16-dev lld-16
 	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DCMAKE_C_COMPILER=$(TEST_CC) \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_TEST_OPTIMIZE=-O0 \
 	  -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON -DSTRATA_UNITY_LIBRARIES=ON
 	@rm -f $(TIMING)
-	@tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
+	@GLIBC_TUNABLES=$(COMPILER_MALLOC) tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ../../tools/timed.sh timing.log tests ctest --output-on-failure -j $(JOBS) --timeout 600; \
 	  rc=$$?; echo "== timing of make test ($(JOBS) jobs)"; cat $(CURDIR)/$(TIMING); exit $$rc
