@@ -1,10 +1,11 @@
 # strata_deliverable(<name> ROOT <module root> [USES <deliverables...>]
-#                    [PLATFORM <platform targets...>])
+#                    [PLATFORM <platform targets...>] [OPTIMIZED <test files...>])
 # One shared library from every .cpp under the module root (tests excluded),
 # the module root as its public include directory, and its GoogleTest
-# executable from <name>/test/*.cpp when that folder exists.
+# executable from <name>/test/*.cpp when that folder exists (OPTIMIZED: see
+# strata_tests).
 function(strata_deliverable name)
-  cmake_parse_arguments(D "" "ROOT" "USES;PLATFORM" ${ARGN})
+  cmake_parse_arguments(D "" "ROOT" "USES;PLATFORM;OPTIMIZED" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR}/${D_ROOT})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${root}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/test/")
@@ -17,7 +18,7 @@ function(strata_deliverable name)
   strata_unity(${name} STRATA_UNITY_LIBRARIES)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC platform ${D_USES} ${D_PLATFORM})
-  strata_tests(${name})
+  strata_tests(${name} OPTIMIZED ${D_OPTIMIZED})
 endfunction()
 
 # strata_unity(<target> <option>): when the option is on, the target's files
@@ -36,12 +37,18 @@ function(strata_unity target opt)
   endif()
 endfunction()
 
-# strata_tests(<target>): <target>_test from test/*.cpp beside the caller.
-# STRATA_TEST_OPTIMIZE, when set, replaces the optimisation level of the test
-# units only (the libraries keep the build's): a test unit is compiled once
-# and run for a second, so the optimiser's time is mostly lost on it.
+# strata_tests(<target> [OPTIMIZED <test files...>]): <target>_test from
+# test/*.cpp beside the caller. STRATA_TEST_OPTIMIZE, when set, replaces the
+# optimisation level of the test units (the libraries keep the build's): a
+# test unit is compiled once and run for a second, so the optimiser's time is
+# mostly lost on it. The OPTIMIZED files keep the build's level: their cases
+# run a million steps through code the file itself instantiates (carriers,
+# decoders, lists of its own types), which unoptimised runs two to five times
+# slower than it compiles optimised. They are batched apart, in an object
+# library of their own.
 set(STRATA_TEST_OPTIMIZE "" CACHE STRING "optimisation option of the test units (e.g. -O0)")
 function(strata_tests target)
+  cmake_parse_arguments(T "" "" "OPTIMIZED" ${ARGN})
   if(NOT STRATA_TESTS OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test)
     return()
   endif()
@@ -49,7 +56,18 @@ function(strata_tests target)
   if(STRATA_TEST_FILTER)
     list(FILTER tests INCLUDE REGEX "${STRATA_TEST_FILTER}")
   endif()
-  if(NOT tests)
+  set(optimized "")
+  foreach(f ${T_OPTIMIZED})
+    set(f ${CMAKE_CURRENT_SOURCE_DIR}/test/${f})
+    if(NOT EXISTS ${f})
+      message(FATAL_ERROR "strata_tests(${target}): no test file ${f}")
+    endif()
+    if(f IN_LIST tests)
+      list(REMOVE_ITEM tests ${f})
+      list(APPEND optimized ${f})
+    endif()
+  endforeach()
+  if(NOT tests AND NOT optimized)
     return()
   endif()
   add_executable(${target}_test ${tests})
@@ -60,6 +78,14 @@ function(strata_tests target)
     target_compile_options(${target}_test PRIVATE ${STRATA_TEST_OPTIMIZE})
   endif()
   strata_unity(${target}_test STRATA_UNITY)
+  if(optimized)
+    add_library(${target}_test_optimized OBJECT ${optimized})
+    target_include_directories(${target}_test_optimized PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test
+                               ${PROJECT_SOURCE_DIR}/platform/test/support)
+    target_link_libraries(${target}_test_optimized PRIVATE ${target} GTest::gtest)
+    strata_unity(${target}_test_optimized STRATA_UNITY)
+    target_link_libraries(${target}_test PRIVATE ${target}_test_optimized)
+  endif()
   strata_add_gtest(${target}_test)
 endfunction()
 

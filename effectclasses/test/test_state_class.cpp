@@ -1,8 +1,7 @@
 // The state capability: its laws over every carrier that holds or passes a
-// state, the laziness of the lazy forms and of modify against modify', the
-// defaults, and long runs of modify'.
+// state, the laziness of the lazy forms and of modify against modify', and
+// the defaults (long runs of modify': test_state_class_deep.cpp).
 #include "observe.hpp"
-#include "strata_test/SmallStack.hpp"
 
 namespace strata::effectclasses::testing {
 namespace test_state_class {
@@ -150,22 +149,3 @@ template <>
 struct MonadState<testing::TyNone> : MonadStateDefaults<MonadState<testing::TyNone>, testing::TyNone, testing::Incomplete> {};
 static_assert(!IsMonadState<testing::TyNone>, "neither state nor get and put: not an implementation");
 }  // namespace strata::effectclasses
-
-namespace strata::effectclasses::testing {
-namespace test_state_class {
-
-// A million modify' steps over the strict carriers: each step's state is
-// computed as it runs, and the run takes no C++ stack per step.
-TEST(StateClass, AMillionStrictModifySteps) {
-  strata_test::onSmallStack([] {
-    constexpr Int n = 1000000;
-    auto inc = [](Int s) { return s + 1; };
-    using S = TyCon<strict::StateT, Int, TyIO>;
-    EXPECT_EQ(runIO(strict::execStateT(replicateM_(n, modifyStrict<S>(inc)), Int(0))), n);
-    using R = TyCon<strict::RWST, Int, String, Int, TyIO>;
-    EXPECT_EQ(runIO(strict::execRWST(replicateM_(n, modifyStrict<R>(inc)), Int(0), Int(0))).first, n);
-  });
-}
-
-}  // namespace test_state_class
-}  // namespace strata::effectclasses::testing
