@@ -3,10 +3,18 @@
 #include <stdexcept>
 
 #include "Data/Functor/Alt.hpp"
+// After the Alt interface, whose name inside the deliverable's namespace
+// hides the monoid wrapper Alt: the wrapper's implementations below must
+// still be for the wrapper.
+#include "Data/Functor/Contravariant/Conclude.hpp"
+#include "Data/Semigroup/Traversable.hpp"
 
 namespace strata {
 namespace sg = semigroupoids;
 namespace test_semigroupoids_alt {
+
+static_assert(sg::IsTraversable1<TyCon<strata::Alt, TyCon<NonEmpty>>>);
+static_assert(sg::IsConclude<TyCon<strata::Alt, TyCon<Predicate>>>);
 
 using Str = String;
 

@@ -120,7 +120,7 @@ using DelegateConclude = ConcludeBy<Tag, cv::DelegateUnit<ConcludeOp, Tag, M>>;
 }  // namespace detail
 template <class F>
   requires IsConclude<F>
-struct Conclude<TyCon<Alt, F>> : detail::DelegateConclude<TyCon<Alt, F>, F> {};
+struct Conclude<TyCon<strata::Alt, F>> : detail::DelegateConclude<TyCon<strata::Alt, F>, F> {};
 template <class F>
   requires IsConclude<F>
 struct Conclude<TyCon<Backwards, F>> : detail::DelegateConclude<TyCon<Backwards, F>, F> {};

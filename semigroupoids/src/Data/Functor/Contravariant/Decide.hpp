@@ -140,7 +140,7 @@ using DelegateDecide = DecideBy<Tag, cv::DelegateShape<DecideOp, Tag, M>>;
 }  // namespace detail
 template <class F>
   requires IsDecide<F>
-struct Decide<TyCon<Alt, F>> : detail::DelegateDecide<TyCon<Alt, F>, F> {};
+struct Decide<TyCon<strata::Alt, F>> : detail::DelegateDecide<TyCon<strata::Alt, F>, F> {};
 template <class F>
   requires IsDecide<F>
 struct Decide<TyCon<Backwards, F>> : detail::DelegateDecide<TyCon<Backwards, F>, F> {};

@@ -218,7 +218,7 @@ using DelegateDivise = DiviseBy<Tag, cv::DelegateShape<DiviseOp, Tag, M>>;
 }  // namespace detail
 template <class F>
   requires IsDivise<F>
-struct Divise<TyCon<Alt, F>> : detail::DelegateDivise<TyCon<Alt, F>, F> {};
+struct Divise<TyCon<strata::Alt, F>> : detail::DelegateDivise<TyCon<strata::Alt, F>, F> {};
 template <class F>
   requires IsDivise<F>
 struct Divise<TyCon<Backwards, F>> : detail::DelegateDivise<TyCon<Backwards, F>, F> {};

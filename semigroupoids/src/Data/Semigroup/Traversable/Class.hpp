@@ -337,7 +337,8 @@ template <class G>
 struct Traversable1<TyCon<Backwards, G>> : detail::WrapTraversable1<Traversable1<TyCon<Backwards, G>>, TyCon<Backwards, G>, G> {};
 template <class G>
   requires IsTraversable1<G>
-struct Traversable1<TyCon<Alt, G>> : detail::WrapTraversable1<Traversable1<TyCon<Alt, G>>, TyCon<Alt, G>, G> {};
+struct Traversable1<TyCon<strata::Alt, G>>
+    : detail::WrapTraversable1<Traversable1<TyCon<strata::Alt, G>>, TyCon<strata::Alt, G>, G> {};
 // The first parameter is a phantom: G's traversal of what Joker holds.
 template <class G, class X>
   requires IsTraversable1<G>
