@@ -17,9 +17,6 @@ deps:
 # clone path, see CMakeLists.txt).
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
-# On a miss ccache hashes the compiler's own dependency list instead of
-# running the preprocessor a second time.
-export CCACHE_DEPEND ?= 1
 
 # The sanitizer test build uses clang++-16: it compiles the template-heavy
 # test units in about half the time and memory g++ needs (docs/decisions.md,
