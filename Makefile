@@ -21,24 +21,27 @@ export CCACHE_NOHASHDIR ?= 1
 # The sanitizer test build uses clang++-16: it compiles the template-heavy
 # test units in about half the time and memory g++ needs (docs/decisions.md,
 # "The cost of the test build"); the demo and the benchmarks build with g++.
-# Line tables only (-g1): sanitizer reports keep file and line. The libraries
-# are optimised (-O1); the test units are not (-O0): each is compiled once and
-# runs for a second, and the optimiser was over half its compile time. Every
-# program's and library's files are compiled eight to a unit. The build and
-# the test run are timed; both figures are printed at the end, pass or fail.
+# Line tables only (-g1): sanitizer reports keep file and line. The test units
+# and most libraries are not optimised (-O0): each is compiled once and runs
+# for a second, and the optimiser was over half its compile time. What the
+# long-running cases spend their time in is optimised (-O1): libplatform, the
+# libraries marked OPTIMIZED_LIBRARY and the test files marked OPTIMIZED_TESTS
+# (cmake/Strata.cmake). Every program's and library's files are compiled eight
+# to a unit. The build and the test run are timed; both figures are printed at
+# the end, pass or fail.
 TEST_CXX ?= clang++-16
 TEST_CC  ?= clang-16
 TIMING := build/test/timing.log
 # The compiler's heap in huge pages, never handed back to the system: a test
 # unit's front end walks a heap of one to two gigabytes, and with 4 KiB pages
-# a fifth of its time went to page faults and TLB misses.
+# a third of the test units' compile time went to page faults and TLB misses.
 COMPILER_MALLOC := glibc.malloc.hugetlb=1:glibc.malloc.trim_threshold=4294967296:glibc.malloc.top_pad=67108864
 test: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev lld-16
 	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DCMAKE_C_COMPILER=$(TEST_CC) \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_TEST_OPTIMIZE=-O0 \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_TEST_OPTIMIZE=-O0 -DSTRATA_LIBRARY_OPTIMIZE=-O0 \
 	  -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON -DSTRATA_UNITY_LIBRARIES=ON
 	@rm -f $(TIMING)
 	@GLIBC_TUNABLES=$(COMPILER_MALLOC) tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \

@@ -1,11 +1,17 @@
 # strata_deliverable(<name> ROOT <module root> [USES <deliverables...>]
-#                    [PLATFORM <platform targets...>] [OPTIMIZED <test files...>])
+#                    [PLATFORM <platform targets...>] [OPTIMIZED_LIBRARY]
+#                    [OPTIMIZED_TESTS <test files...>])
 # One shared library from every .cpp under the module root (tests excluded),
 # the module root as its public include directory, and its GoogleTest
-# executable from <name>/test/*.cpp when that folder exists (OPTIMIZED: see
-# strata_tests).
+# executable from <name>/test/*.cpp when that folder exists.
+# STRATA_LIBRARY_OPTIMIZE, when set (make test: -O0), replaces the
+# optimisation level of the library, unless it is OPTIMIZED_LIBRARY: a
+# library whose own loops are what the tests' long runs spend their time in
+# keeps the build's level (libplatform always does). OPTIMIZED_TESTS: see
+# strata_tests.
+set(STRATA_LIBRARY_OPTIMIZE "" CACHE STRING "optimisation option of the libraries not marked OPTIMIZED_LIBRARY")
 function(strata_deliverable name)
-  cmake_parse_arguments(D "" "ROOT" "USES;PLATFORM;OPTIMIZED" ${ARGN})
+  cmake_parse_arguments(D "OPTIMIZED_LIBRARY" "ROOT" "USES;PLATFORM;OPTIMIZED_TESTS" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR}/${D_ROOT})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${root}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/test/")
@@ -16,9 +22,12 @@ function(strata_deliverable name)
   endif()
   add_library(${name} SHARED ${srcs})
   strata_unity(${name} STRATA_UNITY_LIBRARIES)
+  if(STRATA_LIBRARY_OPTIMIZE AND NOT D_OPTIMIZED_LIBRARY)
+    target_compile_options(${name} PRIVATE ${STRATA_LIBRARY_OPTIMIZE})
+  endif()
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC platform ${D_USES} ${D_PLATFORM})
-  strata_tests(${name} OPTIMIZED ${D_OPTIMIZED})
+  strata_tests(${name} OPTIMIZED_TESTS ${D_OPTIMIZED_TESTS})
 endfunction()
 
 # strata_unity(<target> <option>): when the option is on, the target's files
@@ -37,18 +46,18 @@ function(strata_unity target opt)
   endif()
 endfunction()
 
-# strata_tests(<target> [OPTIMIZED <test files...>]): <target>_test from
+# strata_tests(<target> [OPTIMIZED_TESTS <test files...>]): <target>_test from
 # test/*.cpp beside the caller. STRATA_TEST_OPTIMIZE, when set, replaces the
-# optimisation level of the test units (the libraries keep the build's): a
-# test unit is compiled once and run for a second, so the optimiser's time is
-# mostly lost on it. The OPTIMIZED files keep the build's level: their cases
+# optimisation level of the test units: a test unit is compiled once and run
+# for a second, so the optimiser's time is mostly lost on it. The
+# OPTIMIZED_TESTS keep the build's level: their cases
 # run a million steps through code the file itself instantiates (carriers,
 # decoders, lists of its own types), which unoptimised runs two to five times
 # slower than it compiles optimised. They are batched apart, in an object
 # library of their own.
 set(STRATA_TEST_OPTIMIZE "" CACHE STRING "optimisation option of the test units (e.g. -O0)")
 function(strata_tests target)
-  cmake_parse_arguments(T "" "" "OPTIMIZED" ${ARGN})
+  cmake_parse_arguments(T "" "" "OPTIMIZED_TESTS" ${ARGN})
   if(NOT STRATA_TESTS OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test)
     return()
   endif()
@@ -57,7 +66,7 @@ function(strata_tests target)
     list(FILTER tests INCLUDE REGEX "${STRATA_TEST_FILTER}")
   endif()
   set(optimized "")
-  foreach(f ${T_OPTIMIZED})
+  foreach(f ${T_OPTIMIZED_TESTS})
     set(f ${CMAKE_CURRENT_SOURCE_DIR}/test/${f})
     if(NOT EXISTS ${f})
       message(FATAL_ERROR "strata_tests(${target}): no test file ${f}")
