@@ -90,12 +90,54 @@ struct ListResume final : ResumeBase {
   mutable std::unique_ptr<Acc> acc_;
 };
 
-StepCore finished(Acc& acc, Int64 n, void* out) {
-  acc.finish(n, out);
-  return StepCore::done();
+StepCore finished(Acc& acc, Int64 n, void* out) { return acc.finish(n, out); }
+
+StepCore afterCount(Input& in, const CountedRead& r, Int64 n, void* out) {
+  if (n < 0) return StepCore::fail(negativeCount(n));
+  std::unique_ptr<Acc> acc = r.fresh(r.fin);
+  if (n == 0) return acc->finish(0, out);
+  auto plan = strata::makeShared<const Plan>(Plan{r.elem(), n, r.split});
+  return listread::loop(in, plan, std::move(acc), out);
+}
+
+StepCore countRead(Input& in, StepCore s, std::optional<Int64>& n, const CountedRead& r, void* out);
+
+// A count read suspended at a chunk border.
+struct CountResume final : ResumeBase {
+  CountResume(std::shared_ptr<const ResumeBase> k, const CountedRead& r) : k_(std::move(k)), r_(r) {}
+  StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
+    std::optional<Int64> n;
+    StepCore s = binary::resumeG(k_, in, a, unique, &n);
+    return countRead(in, std::move(s), n, r_, out);
+  }
+  std::shared_ptr<const ResumeBase> k_;
+  CountedRead r_;
+};
+
+StepCore countRead(Input& in, StepCore s, std::optional<Int64>& n, const CountedRead& r, void* out) {
+  switch (s.kind) {
+    case StepKind::Done:
+      return afterCount(in, r, *n, out);
+    case StepKind::Fail:
+      return s;
+    default:
+      return binary::suspended(s, strata::makeShared<CountResume>(std::move(s.k), r));
+  }
 }
 
 }  // namespace
+
+StepCore readCounted(Input& in, const CountedRead& r, void* out) {
+  if (in.length() >= 8) {
+    Int64 n = Int64(readers::loadBE<Word64>(in.cur));
+    in.cur += 8;
+    return afterCount(in, r, n, out);
+  }
+  static const Get<Int64> count = Binary<Int64>::get();
+  std::optional<Int64> n;
+  StepCore s = binary::runNode(*count.node(), in, &n);
+  return countRead(in, std::move(s), n, r, out);
+}
 
 StepCore loop(Input& in, const std::shared_ptr<const Plan>& plan, std::unique_ptr<Acc> acc, void* out) {
   const Int64 n = plan->n;
@@ -219,5 +261,24 @@ Get<Int64> getCount() {
 }
 
 Get<List<Int>> getIntList(Int64 n) { return getMany<Int>(n); }
+
+namespace {
+// The choice once the tag is read: the walk of the tag's read.
+struct ChoiceByTag final : WalkerOf<Word8> {
+  ChoiceByTag(std::shared_ptr<const NodeBase> z, std::shared_ptr<const NodeBase> o)
+      : zero(std::move(z)), other(std::move(o)) {}
+  StepCore done(Input&, void* inner, void*) const override {
+    return StepCore::jump(*slotOf<Word8>(inner) == 0 ? zero : other);
+  }
+  std::shared_ptr<const NodeBase> zero, other;
+};
+}  // namespace
+
+StepCore tagChoiceStep(Input& in, const std::shared_ptr<const NodeBase>& zero,
+                       const std::shared_ptr<const NodeBase>& other, void* out) {
+  if (in.cur != in.end) return StepCore::jump(*in.cur++ == 0 ? zero : other);
+  static const Get<Word8> tag = getWord8();
+  return binary::runThenWalk(in, tag, strata::makeSharedAs<const Walker, ChoiceByTag>(zero, other), out, true);
+}
 
 }  // namespace strata::binary

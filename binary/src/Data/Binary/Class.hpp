@@ -40,6 +40,7 @@
 #include "Data/Binary/Put.hpp"
 #include "strata/Kiln/Generics.hpp"
 #include "strata/Data/List.hpp"
+#include "strata/SharedRelease.hpp"
 
 namespace strata::binary {
 
@@ -361,14 +362,18 @@ struct Acc {
   virtual StepCore readOne(const Plan& plan, Input& in) = 0;
   virtual StepCore resumeOne(const Plan& plan, const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a,
                              bool unique) = 0;
-  // The Counted of the elements read and n - size() repeats into out,
-  // moving them out.
-  virtual void finish(Int64 n, void* out) = 0;
+  // The value of the elements read and n - size() repeats into out, moving
+  // them out, or the failure of a value they cannot make.
+  virtual StepCore finish(Int64 n, void* out) = 0;
   virtual std::unique_ptr<Acc> copy() const = 0;
 };
 
 template <class A>
 struct AccOf final : Acc {
+  // What the elements become: the reader's value into out, or a failure.
+  using Fin = StepCore (*)(Counted<A>&&, void* out);
+  explicit AccOf(Fin f) : fin(f) {}
+  Fin fin;
   std::vector<std::vector<A>> parts;
   std::vector<A> cur;
   Int64 inParts = 0;
@@ -402,9 +407,9 @@ struct AccOf final : Acc {
     if (s.kind == StepKind::Done) push(plan, std::move(*v));
     return s;
   }
-  void finish(Int64 n, void* out) override {
+  StepCore finish(Int64 n, void* out) override {
     Int64 got = size();
-    slotOf<Counted<A>>(out).emplace(Counted<A>{std::move(cur), n - got, std::move(parts)});
+    return fin(Counted<A>{std::move(cur), n - got, std::move(parts)}, out);
   }
   std::unique_ptr<Acc> copy() const override { return std::unique_ptr<Acc>(new AccOf(*this)); }
 
@@ -419,13 +424,63 @@ struct AccOf final : Acc {
 StepCore loop(Input& in, const std::shared_ptr<const Plan>& plan, std::unique_ptr<Acc> acc, void* out);
 
 template <class A>
+StepCore intoCounted(Counted<A>&& c, void* out) {
+  slotOf<Counted<A>>(out).emplace(std::move(c));
+  return StepCore::done();
+}
+
+template <class A>
 struct CountedNode final : GetNode<Counted<A>> {
   explicit CountedNode(std::shared_ptr<const Plan> p) : plan_(std::move(p)) {}
   StepCore step(Input& in, void* out) const override {
-    return listread::loop(in, plan_, std::unique_ptr<Acc>(new AccOf<A>()), out);
+    return listread::loop(in, plan_, std::unique_ptr<Acc>(new AccOf<A>(&intoCounted<A>)), out);
   }
   std::shared_ptr<const Plan> plan_;
 };
+
+// A whole counted value read by one node: the count, then the elements, then
+// what fin makes of them. The count, the loop and every suspension are the
+// library's; a value type adds its node and its fin, an element type its
+// accumulator. Plain data, so that no value type compiles a class for it.
+struct CountedRead {
+  // The element reader, asked for only once a count above 0 is read, so a
+  // recursive type (a tree holding a list of trees) builds its reader
+  // without looping.
+  std::shared_ptr<const NodeBase> (*elem)();
+  // An empty accumulator finishing with fin, an AccOf<A>::Fin passed as the
+  // plain function pointer type below and cast back by it.
+  std::unique_ptr<Acc> (*fresh)(void (*fin)());
+  void (*fin)();
+  bool split;  // as Plan::split
+};
+
+// The count (a negative one fails just after it), then the elements.
+StepCore readCounted(Input& in, const CountedRead& r, void* out);
+
+template <class T>
+struct CountedReadNode final : GetNode<T> {
+  explicit CountedReadNode(CountedRead r) : r_(r) {}
+  StepCore step(Input& in, void* out) const override { return listread::readCounted(in, r_, out); }
+  CountedRead r_;
+};
+
+template <class A>
+std::shared_ptr<const NodeBase> elemOf() {
+  Get<A> g = Binary<A>::get();
+  return g.owner();
+}
+template <class A>
+std::unique_ptr<Acc> freshAcc(void (*fin)()) {
+  return std::unique_ptr<Acc>(new AccOf<A>(reinterpret_cast<typename AccOf<A>::Fin>(fin)));
+}
+
+// The reader of a count and that many Binary<A> elements, made into a T by
+// fin.
+template <class T, class A>
+Get<T> countedBy(StepCore (*fin)(Counted<A>&&, void*), bool split) {
+  return binary::makeGet<CountedReadNode<T>>(
+      CountedRead{&elemOf<A>, &freshAcc<A>, reinterpret_cast<void (*)()>(fin), split});
+}
 
 template <class A>
 Get<Counted<A>> counted(Int64 n, Get<A> g, bool split);
@@ -469,11 +524,20 @@ List<A> toList(Counted<A> c) {
 inline constexpr Int64 maxRepeatedElements = Int64(1) << 20;
 String tooManyRepeated(Int64 n);
 
+// The repeats written out into c.items (a reader with no parts); false when
+// they are too many to hold.
+template <class A>
+bool expandRepeats(Counted<A>& c) {
+  if (c.repeats > maxRepeatedElements) return false;
+  if (c.repeats > 0) c.items.insert(c.items.end(), size_t(c.repeats), A(c.items.back()));
+  return true;
+}
+
 template <class A>
 Get<std::vector<A>> toVectorG(Get<Counted<A>> g) {
   return binary::bindG(std::move(g), [](Counted<A> c) -> Get<std::vector<A>> {
-    if (c.repeats > maxRepeatedElements) return binary::fail<std::vector<A>>(tooManyRepeated(Int64(c.items.size()) + c.repeats));
-    if (c.repeats > 0) c.items.insert(c.items.end(), size_t(c.repeats), A(c.items.back()));
+    Int64 n = Int64(c.items.size()) + c.repeats;
+    if (!binary::expandRepeats(c)) return binary::fail<std::vector<A>>(tooManyRepeated(n));
     return binary::pureG(std::move(c.items));
   });
 }
@@ -503,11 +567,19 @@ template <class A>
 Get<List<A>> getListWith(Get<A> g) {
   return binary::bindG(getCount(), [g = std::move(g)](Int64 n) { return binary::getManyWith(n, g); });
 }
+namespace listread {
+template <class A>
+StepCore intoList(Counted<A>&& c, void* out) {
+  slotOf<List<A>>(out).emplace(binary::toList(std::move(c)));
+  return StepCore::done();
+}
+}  // namespace listread
+
 // T's get is asked for only once the count is read, so a recursive type (a
 // tree holding a list of trees) builds its reader without looping.
 template <IsBinary T>
 Get<List<T>> getList() {
-  return binary::bindG(getCount(), [](Int64 n) { return binary::getMany<T>(n); });
+  return listread::countedBy<List<T>, T>(&listread::intoList<T>, true);
 }
 template <class A>
 Get<std::vector<A>> getVectorWith(Get<A> g) {
@@ -524,18 +596,28 @@ Get<List<Int>> getIntList(Int64 n);
 
 namespace sequence {
 
-template <class... As>
+// The readers of a run of N values, owned as their untyped nodes: one
+// class per count, whatever the value types.
+template <size_t N>
 struct Plan {
-  explicit Plan(std::tuple<Get<As>...> g) : gets(std::move(g)) {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-      ((nodes[I] = std::get<I>(gets).node()), ...);
-    }(std::index_sequence_for<As...>{});
+  std::array<std::shared_ptr<const NodeBase>, N> owners;
+  std::array<const NodeBase*, N> nodes{};  // those of owners
+  // Released as a Get releases its node, so no depth of readers recurses.
+  ~Plan() {
+    for (auto& o : owners) releaseShared(std::move(o));
   }
-  std::tuple<Get<As>...> gets;
-  std::array<const NodeBase*, sizeof...(As)> nodes{};  // those of gets
 };
-template <class... As>
-using Values = std::tuple<std::optional<As>...>;
+
+// The slot of value I, and the slots of a run: a plain aggregate, where a
+// std::tuple of them costs the compiler a dozen classes per run type.
+template <size_t I, class A>
+struct Field {
+  std::optional<A> v;
+};
+template <class Is, class... As>
+struct Fields;
+template <size_t... I, class... As>
+struct Fields<std::index_sequence<I...>, As...> : Field<I, As>... {};
 
 // The values read so far, behind one interface, so that the loop over the
 // readers and its suspension are compiled once rather than per field of
@@ -544,7 +626,7 @@ struct State {
   const NodeBase* const* nodes = nullptr;
   size_t count = 0;
   virtual void* slot(size_t i) = 0;
-  // The tuple of the values into out (a slot of the tuple type).
+  // The value built from the values into out (a slot of the built type).
   virtual void finish(void* out) = 0;
   // This state on the heap, moved out of this one or copied.
   virtual std::shared_ptr<State> keep(bool moveOut) = 0;
@@ -556,69 +638,101 @@ struct State {
 // Runs the readers from i on; `owner` holds st when it is on the heap.
 StepCore runFields(Input& in, State& st, std::shared_ptr<State> owner, size_t i, void* out);
 
-template <class... As, size_t... I>
-std::tuple<As...> collect(Values<As...>&& vals, std::index_sequence<I...>) {
-  return std::tuple<As...>(std::move(*std::get<I>(vals))...);
+template <class R, class... As>
+R construct(As&&... xs) {
+  return R(std::move(xs)...);
 }
 
-template <class... As>
+// R is built by `build` from the values, each moved out of its slot.
+template <class R, class... As>
 struct StateOf final : State {
-  explicit StateOf(std::shared_ptr<const Plan<As...>> p) : plan(std::move(p)) {
+  using Is = std::index_sequence_for<As...>;
+  using Build = R (*)(As&&...);
+  StateOf(std::shared_ptr<const Plan<sizeof...(As)>> p, Build b) : plan(std::move(p)), build(b) {
     nodes = plan->nodes.data();
     count = sizeof...(As);
   }
-  std::shared_ptr<const Plan<As...>> plan;
-  Values<As...> vals;
-  void* slot(size_t i) override {
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-      void* p[] = {static_cast<void*>(&std::get<I>(vals))...};
-      return p[i];
-    }(std::index_sequence_for<As...>{});
-  }
-  void finish(void* out) override {
-    slotOf<std::tuple<As...>>(out).emplace(sequence::collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
-  }
+  std::shared_ptr<const Plan<sizeof...(As)>> plan;
+  Build build;
+  Fields<Is, As...> vals;
+  void* slot(size_t i) override { return slots(Is{})[i]; }
+  void finish(void* out) override { slotOf<R>(out).emplace(made(Is{})); }
   std::shared_ptr<State> keep(bool moveOut) override {
-    if (moveOut) return strata::makeShared<StateOf>(std::move(*this));
-    return strata::makeShared<StateOf>(*this);
+    if (moveOut) return strata::makeSharedAs<State, StateOf>(std::move(*this));
+    return strata::makeSharedAs<State, StateOf>(*this);
+  }
+  template <size_t... I>
+  std::array<void*, sizeof...(As)> slots(std::index_sequence<I...>) {
+    return {static_cast<void*>(&static_cast<Field<I, As>&>(vals).v)...};
+  }
+  template <size_t... I>
+  R made(std::index_sequence<I...>) {
+    return build(std::move(*static_cast<Field<I, As>&>(vals).v)...);
+  }
+  // Every value read on its fast path, or false with in as it was.
+  template <size_t... I>
+  bool fast(Input& in, std::index_sequence<I...>) {
+    const Word8* start = in.cur;
+    if ((static_cast<const GetNode<As>*>(plan->nodes[I])->fast(in, static_cast<Field<I, As>&>(vals).v) && ...))
+      return true;
+    in.cur = start;
+    return false;
   }
 };
 
-template <class... As>
-struct SeqNode final : GetNode<std::tuple<As...>> {
-  explicit SeqNode(std::shared_ptr<const Plan<As...>> p) : plan_(std::move(p)) {}
-  bool fast(Input& in, std::optional<std::tuple<As...>>& out) const override {
-    const Word8* start = in.cur;
-    Values<As...> vals;
-    bool ok = [&]<size_t... I>(std::index_sequence<I...>) {
-      return (std::get<I>(plan_->gets).fast(in, std::get<I>(vals)) && ...);
-    }(std::index_sequence_for<As...>{});
-    if (!ok) {
-      in.cur = start;
-      return false;
-    }
-    out.emplace(sequence::collect<As...>(std::move(vals), std::index_sequence_for<As...>{}));
+template <class R, class... As>
+struct SeqNode final : GetNode<R> {
+  using St = StateOf<R, As...>;
+  SeqNode(std::shared_ptr<const Plan<sizeof...(As)>> p, typename St::Build b) : plan_(std::move(p)), build_(b) {}
+  bool fast(Input& in, std::optional<R>& out) const override {
+    St st(plan_, build_);
+    if (!st.fast(in, typename St::Is{})) return false;
+    out.emplace(st.made(typename St::Is{}));
     return true;
   }
   StepCore step(Input& in, void* out) const override {
-    if constexpr (sizeof...(As) == 0) {
-      slotOf<std::tuple<As...>>(out).emplace();
-      return StepCore::done();
-    } else {
-      StateOf<As...> st(plan_);
-      return sequence::runFields(in, st, nullptr, 0, out);
-    }
+    St st(plan_, build_);
+    return sequence::runFields(in, st, nullptr, 0, out);
   }
-  std::shared_ptr<const Plan<As...>> plan_;
+  std::shared_ptr<const Plan<sizeof...(As)>> plan_;
+  typename St::Build build_;
+};
+
+template <class R>
+struct EmptySeqNode final : GetNode<R> {
+  explicit EmptySeqNode(R (*b)()) : build_(b) {}
+  bool fast(Input&, std::optional<R>& out) const override {
+    out.emplace(build_());
+    return true;
+  }
+  StepCore step(Input&, void* out) const override {
+    slotOf<R>(out).emplace(build_());
+    return StepCore::done();
+  }
+  R (*build_)();
 };
 
 }  // namespace sequence
 
+// The values of gs in order, made into an R by build: one node for the run,
+// which reads each value in place while the chunk holds its bytes.
+template <class R, class... As>
+Get<R> getSequenceWith(R (*build)(As&&...), Get<As>... gs) {
+  if constexpr (sizeof...(As) == 0) {
+    return binary::makeGet<sequence::EmptySeqNode<R>>(build);
+  } else {
+    auto plan = strata::makeShared<sequence::Plan<sizeof...(As)>>();
+    plan->owners = {gs.owner()...};
+    for (size_t i = 0; i < sizeof...(As); ++i) plan->nodes[i] = plan->owners[i].get();
+    return binary::makeGet<sequence::SeqNode<R, As...>>(std::shared_ptr<const sequence::Plan<sizeof...(As)>>(std::move(plan)),
+                                                        build);
+  }
+}
+
 // The values of gs in order, as one tuple.
 template <class... As>
 Get<std::tuple<As...>> getSequence(Get<As>... gs) {
-  auto plan = strata::makeShared<const sequence::Plan<As...>>(std::tuple<Get<As>...>(std::move(gs)...));
-  return binary::makeGet<sequence::SeqNode<As...>>(std::move(plan));
+  return binary::getSequenceWith<std::tuple<As...>, As...>(&sequence::construct<std::tuple<As...>, As...>, std::move(gs)...);
 }
 
 // Rebuilding a decoded value through an operation that can raise (a fraction

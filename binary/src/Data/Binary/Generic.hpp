@@ -400,14 +400,10 @@ constexpr Int dataMinBytes() {
 
 // The reader of fields of the types Fields, in order, building with `build`:
 // one function per field types, shared by the constructors that have them.
-template <class T, class Fields>
-struct FieldsReader;
 template <class T, class... F>
-struct FieldsReader<T, std::tuple<F...>> {
-  [[gnu::noinline]] static Get<T> make(T (*build)(std::tuple<F...>)) {
-    return fmapG(build, getSequence(Binary<F>::get()...));
-  }
-};
+[[gnu::noinline]] Get<T> fieldsReader(T (*build)(F&&...)) {
+  return getSequenceWith<T, F...>(build, Binary<F>::get()...);
+}
 template <class T>
 [[gnu::noinline]] Get<T> pureData(T x) {
   return pureG(std::move(x));
@@ -419,9 +415,10 @@ Get<T> conReader(std::index_sequence<J...>) {
   if constexpr (sizeof...(J) == 0) {
     return pureData<T>(describe::make<T, I>());
   } else {
-    using Fields = std::tuple<describe::FieldType<T, I, J>...>;
-    T (*build)(Fields) = [](Fields t) { return describe::make<T, I>(std::move(std::get<J>(t))...); };
-    return FieldsReader<T, Fields>::make(build);
+    T (*build)(describe::FieldType<T, I, J>&&...) = [](describe::FieldType<T, I, J>&&... f) {
+      return describe::make<T, I>(std::move(f)...);
+    };
+    return fieldsReader<T, describe::FieldType<T, I, J>...>(build);
   }
 }
 

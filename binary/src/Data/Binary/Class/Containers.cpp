@@ -10,10 +10,14 @@ Put Binary<intset::IntSet>::put(const intset::IntSet& s) {
   return containers::putTree(s.tree(), [](const Int& x) { return builder::putInt64be(Int64(x)); });
 }
 
+namespace {
+StepCore intoIntSet(Counted<Int>&& c, void* out) {
+  return containers::intoTree<intset::IntSet>(std::move(c), out, "IntSet elements", [](Int x) { return x; });
+}
+}  // namespace
+
 Get<intset::IntSet> Binary<intset::IntSet>::get() {
-  static const Get<intset::IntSet> g = containers::getAscending(
-      getInt(), "IntSet elements", [](Int x) { return x; },
-      [](std::vector<Int> v) { return intset::IntSet(detail::wb::fromVector(std::move(v))); });
+  static const Get<intset::IntSet> g = listread::countedBy<intset::IntSet, Int>(&intoIntSet, false);
   return g;
 }
 

@@ -76,20 +76,24 @@ Builder bytesOf(const T& x) {
 // "<what> are not strictly ascending", as a failure just after the entries.
 String notAscending(const char* what);
 
-// Entries read by g; they must ascend strictly by key(entry), or the decode
-// fails. An entry that takes no bytes repeats, which no strictly ascending
-// run can, so such counts fail here rather than running on.
-template <class A, class Key, class Build>
-Get<ResultOf<Build&, std::vector<A>>> getAscending(Get<A> g, const char* what, Key key, Build build) {
-  using R = ResultOf<Build&, std::vector<A>>;
-  return binary::bindG(getCount(), [g = std::move(g), what, key, build](Int64 n) {
-    return binary::bindG(binary::getCounted(n, g), [what, key, build](Counted<A> c) -> Get<R> {
-      if (c.repeats > 0) return binary::fail<R>(notAscending(what));
-      for (size_t i = 1; i < c.items.size(); ++i)
-        if (!(key(c.items[i - 1]) < key(c.items[i]))) return binary::fail<R>(notAscending(what));
-      return binary::pureG<R>(build(std::move(c.items)));
-    });
-  });
+// Whether the entries read ascend strictly by key(entry), none repeated (an
+// entry that takes no bytes repeats, which no strictly ascending run can,
+// so such counts fail here rather than running on). Readers that fail
+// otherwise do so just after the entries.
+template <class A, class Key>
+bool ascending(const Counted<A>& c, Key key) {
+  if (c.repeats > 0) return false;
+  for (size_t i = 1; i < c.items.size(); ++i)
+    if (!(key(c.items[i - 1]) < key(c.items[i]))) return false;
+  return true;
+}
+
+// The balanced tree of the entries read, ascending by key(entry), into out.
+template <class R, class A, class Key>
+StepCore intoTree(Counted<A>&& c, void* out, const char* what, Key key) {
+  if (!containers::ascending(c, key)) return StepCore::fail(notAscending(what));
+  slotOf<R>(out).emplace(R(detail::wb::fromVector(std::move(c.items))));
+  return StepCore::done();
 }
 
 }  // namespace containers
@@ -102,10 +106,11 @@ struct Binary<map::Map<K, V>> : BinaryDefaults<Binary<map::Map<K, V>>, map::Map<
       return appendBuilders(containers::bytesOf(p.first), containers::bytesOf(p.second));
     });
   }
+  static StepCore build(Counted<std::pair<K, V>>&& c, void* out) {
+    return containers::intoTree<M>(std::move(c), out, "Map keys", [](const std::pair<K, V>& p) -> const K& { return p.first; });
+  }
   static Get<M> get() {
-    static const Get<M> g = containers::getAscending(
-        Binary<std::pair<K, V>>::get(), "Map keys", [](const std::pair<K, V>& p) -> const K& { return p.first; },
-        [](std::vector<std::pair<K, V>> v) { return M(detail::wb::fromVector(std::move(v))); });
+    static const Get<M> g = listread::countedBy<M, std::pair<K, V>>(&build, false);
     return g;
   }
 };
@@ -116,10 +121,11 @@ struct Binary<set::Set<A>> : BinaryDefaults<Binary<set::Set<A>>, set::Set<A>> {
   static Put put(const S& s) {
     return containers::putTree(s.tree(), [](const A& x) { return containers::bytesOf(x); });
   }
+  static StepCore build(Counted<A>&& c, void* out) {
+    return containers::intoTree<S>(std::move(c), out, "Set elements", [](const A& x) -> const A& { return x; });
+  }
   static Get<S> get() {
-    static const Get<S> g = containers::getAscending(
-        Binary<A>::get(), "Set elements", [](const A& x) -> const A& { return x; },
-        [](std::vector<A> v) { return S(detail::wb::fromVector(std::move(v))); });
+    static const Get<S> g = listread::countedBy<S, A>(&build, false);
     return g;
   }
 };
@@ -133,10 +139,11 @@ struct Binary<intmap::IntMap<V>> : BinaryDefaults<Binary<intmap::IntMap<V>>, int
       return appendBuilders(builder::putInt64be(Int64(p.first)), containers::bytesOf(p.second));
     });
   }
+  static StepCore build(Counted<std::pair<Int, V>>&& c, void* out) {
+    return containers::intoTree<M>(std::move(c), out, "IntMap keys", [](const std::pair<Int, V>& p) { return p.first; });
+  }
   static Get<M> get() {
-    static const Get<M> g = containers::getAscending(
-        Binary<std::pair<Int, V>>::get(), "IntMap keys", [](const std::pair<Int, V>& p) { return p.first; },
-        [](std::vector<std::pair<Int, V>> v) { return M(detail::wb::fromVector(std::move(v))); });
+    static const Get<M> g = listread::countedBy<M, std::pair<Int, V>>(&build, false);
     return g;
   }
 };
@@ -154,9 +161,14 @@ struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
   static Put put(const seq::Seq<A>& s) {
     return containers::putTree(s.tree(), [](const A& x) { return containers::bytesOf(x); });
   }
+  static StepCore build(Counted<A>&& c, void* out) {
+    Int64 n = Int64(c.items.size()) + c.repeats;
+    if (!binary::expandRepeats(c)) return StepCore::fail(tooManyRepeated(n));
+    slotOf<seq::Seq<A>>(out).emplace(seq::fromVector(std::move(c.items)));
+    return StepCore::done();
+  }
   static Get<seq::Seq<A>> get() {
-    static const Get<seq::Seq<A>> g =
-        binary::fmapG([](std::vector<A> v) { return seq::fromVector(std::move(v)); }, binary::getVectorWith(Binary<A>::get()));
+    static const Get<seq::Seq<A>> g = listread::countedBy<seq::Seq<A>, A>(&build, false);
     return g;
   }
 };
@@ -165,12 +177,14 @@ struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
 template <IsBinary A>
 struct Binary<NonEmpty<A>> : BinaryDefaults<Binary<NonEmpty<A>>, NonEmpty<A>> {
   static Put put(const NonEmpty<A>& xs) { return binary::putList(xs.toList()); }
+  static StepCore build(Counted<A>&& c, void* out) {
+    auto u = binary::toList(std::move(c)).uncons();
+    if (!u) return StepCore::fail("NonEmpty is empty!");
+    slotOf<NonEmpty<A>>(out).emplace(std::move(u->first), std::move(u->second));
+    return StepCore::done();
+  }
   static Get<NonEmpty<A>> get() {
-    static const Get<NonEmpty<A>> g = binary::bindG(binary::getList<A>(), [](List<A> xs) -> Get<NonEmpty<A>> {
-      auto u = xs.uncons();
-      if (!u) return binary::fail<NonEmpty<A>>("NonEmpty is empty!");
-      return binary::pureG(NonEmpty<A>(std::move(u->first), std::move(u->second)));
-    });
+    static const Get<NonEmpty<A>> g = listread::countedBy<NonEmpty<A>, A>(&build, true);
     return g;
   }
 };
@@ -216,9 +230,10 @@ Get<tree::Tree<A>> settleTree(List<OpenNode<A>> open) {
 
 template <class A>
 Get<tree::Tree<A>> readTreeNode(List<OpenNode<A>> open) {
-  static const Get<std::tuple<A, Int64>> labelAndCount = binary::getSequence(Binary<A>::get(), getCount());
-  return binary::bindG(labelAndCount, [open = std::move(open)](std::tuple<A, Int64> lc) {
-    return containers::settleTree(cons(OpenNode<A>{std::move(std::get<0>(lc)), std::get<1>(lc), {}}, open));
+  static const Get<OpenNode<A>> labelAndCount = binary::getSequenceWith<OpenNode<A>, A, Int64>(
+      +[](A&& label, Int64&& count) { return OpenNode<A>{std::move(label), count, {}}; }, Binary<A>::get(), getCount());
+  return binary::bindG(labelAndCount, [open = std::move(open)](OpenNode<A> node) {
+    return containers::settleTree(cons(std::move(node), open));
   });
 }
 

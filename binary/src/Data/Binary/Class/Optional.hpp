@@ -10,15 +10,18 @@
 
 namespace strata::binary {
 
+// Reads a one-byte tag, then runs zero for 0 and other for any other; the
+// same for every value type.
+StepCore tagChoiceStep(Input& in, const std::shared_ptr<const NodeBase>& zero,
+                       const std::shared_ptr<const NodeBase>& other, void* out);
+
 // A one-byte tag choosing between two readers: 0 the first, any other the
 // second. Reads the tag in place when the chunk holds it.
 template <class T>
 struct TagChoiceNode final : GetNode<T> {
   TagChoiceNode(Get<T> zero, Get<T> other) : zero_(std::move(zero)), other_(std::move(other)) {}
-  StepCore step(Input& in, void*) const override {
-    if (in.cur != in.end) return StepCore::jump((*in.cur++ == 0 ? zero_ : other_).owner());
-    Get<T> z = zero_, o = other_;
-    return StepCore::jump(binary::bindG(getWord8(), [z, o](Word8 w) { return w == 0 ? z : o; }).owner());
+  StepCore step(Input& in, void* out) const override {
+    return binary::tagChoiceStep(in, zero_.owner(), other_.owner(), out);
   }
   Get<T> zero_, other_;
 };

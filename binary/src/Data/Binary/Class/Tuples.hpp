@@ -17,9 +17,8 @@ template <IsBinary A, IsBinary B>
 struct Binary<std::pair<A, B>> : BinaryDefaults<Binary<std::pair<A, B>>, std::pair<A, B>> {
   static Put put(const std::pair<A, B>& p) { return binary::concatPuts(Binary<A>::put(p.first), Binary<B>::put(p.second)); }
   static Get<std::pair<A, B>> get() {
-    static const Get<std::pair<A, B>> g = binary::fmapG(
-        [](std::tuple<A, B> t) { return std::pair<A, B>(std::move(std::get<0>(t)), std::move(std::get<1>(t))); },
-        binary::getSequence(Binary<A>::get(), Binary<B>::get()));
+    static const Get<std::pair<A, B>> g = binary::getSequenceWith<std::pair<A, B>, A, B>(
+        &sequence::construct<std::pair<A, B>, A, B>, Binary<A>::get(), Binary<B>::get());
     return g;
   }
 };
