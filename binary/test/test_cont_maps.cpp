@@ -140,6 +140,52 @@ TEST(ContMaps, HostileCountsFailWithoutLargeAllocations) {
   EXPECT_FALSE(decodeOutcome<Set<Unit>>(be64(2)).ok);
 }
 
+// The one-node counted reader against the composition it replaced, the
+// count bound to a read of that many elements: the same outcome, offset,
+// message, rest and value under every chunking, for elements that take
+// bytes (no repetition compiled) and elements that take none.
+template <class A>
+void countedAgreesWithBind(const std::vector<Bytes>& inputs) {
+  const Get<List<A>> bound = binary::getListWith(binary::get<A>());
+  const Get<List<A>> counted = binary::get<List<A>>();
+  for (const Bytes& in : inputs) {
+    for (size_t size : {size_t(1), size_t(2), size_t(3), size_t(8), size_t(9), size_t(1) << 20}) {
+      auto a = runGetOrFail(bound, chunked(in, size));
+      auto b = runGetOrFail(counted, chunked(in, size));
+      ASSERT_EQ(a.isRight(), b.isRight()) << in.size() << " bytes in chunks of " << size;
+      if (a.isLeft()) {
+        EXPECT_EQ(a.left(), b.left()) << in.size() << " bytes in chunks of " << size;
+      } else {
+        const auto& [restA, offA, xs] = a.right();
+        const auto& [restB, offB, ys] = b.right();
+        EXPECT_EQ(offA, offB);
+        EXPECT_EQ(restA.unpack(), restB.unpack());
+        EXPECT_EQ(strata::take(5, xs), strata::take(5, ys));
+        if (strata::length(strata::take(100, xs)) < 100) EXPECT_EQ(xs, ys);
+      }
+    }
+  }
+}
+
+TEST(ContMaps, CountedReaderAgreesWithTheBoundComposition) {
+  countedAgreesWithBind<Word16>({
+      {},                                     // no count
+      cat({be64(0)}),                         // empty
+      cat({be64(0), {9, 9}}),                 // empty, bytes after
+      cat({be64(3), {0, 1, 0, 2, 0, 3, 7}}),  // three, a byte after
+      cat({be64(3), {0, 1, 0, 2, 0}}),        // the last element cut
+      cat({be64(-5), {0, 1}}),                // a negative count
+      cat({be64(Int64(1) << 62), {0, 1}}),    // a count the input cannot hold
+      {0, 0, 0, 0},                           // the count cut
+  });
+  countedAgreesWithBind<String>({
+      cat({be64(2), be64(1), {'a'}, be64(0)}),
+      cat({be64(2), be64(1), {'a'}, be64(2), {'b'}}),
+  });
+  // Elements of no bytes: the rest is the last one repeated, lazily.
+  countedAgreesWithBind<Unit>({be64(0), be64(4), cat({be64(Int64(1) << 62), {1, 2}}), be64(-1)});
+}
+
 TEST(ContMaps, EveryTruncationFails) {
   expectEveryTruncationFails<Map<Int, String>>(encodeBytes(Map<Int, String>{{1, "one"}, {-2, "two"}}));
   expectEveryTruncationFails<IntSet>(encodeBytes(IntSet{1, -2, 300}));

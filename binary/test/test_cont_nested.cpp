@@ -70,6 +70,10 @@ STRATA_TRAP(storedData) STRATA_TRAP(suspendRead) STRATA_TRAP(suspended) STRATA_T
 STRATA_TRAP(tagWidth) STRATA_TRAP(takeHeadChunk) STRATA_TRAP(tell) STRATA_TRAP(toVectorG) STRATA_TRAP(tooManyRepeated)
 STRATA_TRAP(track) STRATA_TRAP(trackedRun) STRATA_TRAP(valueBytes) STRATA_TRAP(walkPublic) STRATA_TRAP(wicGo)
 STRATA_TRAP(withInputChunks) STRATA_TRAP(writeEncodedFile)
+STRATA_TRAP(ascending) STRATA_TRAP(construct) STRATA_TRAP(countedBy) STRATA_TRAP(dataTakesBytes) STRATA_TRAP(elemOf)
+STRATA_TRAP(expandRepeats) STRATA_TRAP(fieldsReader) STRATA_TRAP(freshAcc) STRATA_TRAP(getSequenceWith)
+STRATA_TRAP(intoCounted) STRATA_TRAP(intoList) STRATA_TRAP(intoTree) STRATA_TRAP(listOf) STRATA_TRAP(readCounted)
+STRATA_TRAP(repeatedTakingBytes) STRATA_TRAP(tagChoiceStep) STRATA_TRAP(takesBytes)
 // Names the library shares with the platform's own namespaces.
 STRATA_TRAP(walk) STRATA_TRAP(toList) STRATA_TRAP(collect) STRATA_TRAP(alt) STRATA_TRAP(many) STRATA_TRAP(some)
 STRATA_TRAP(seqLeft) STRATA_TRAP(seqRight) STRATA_TRAP(liftA2) STRATA_TRAP(mapConst) STRATA_TRAP(fmap)

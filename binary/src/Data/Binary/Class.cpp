@@ -173,6 +173,10 @@ StepCore loop(Input& in, const std::shared_ptr<const Plan>& plan, std::unique_pt
 
 }  // namespace listread
 
+void listread::repeatedTakingBytes() {
+  error("Data.Binary: a reader said to take bytes read a value from none");
+}
+
 String tooManyRepeated(Int64 n) {
   return "count " + std::to_string(n) + " of elements that take no bytes is too large to hold";
 }

@@ -57,6 +57,20 @@ concept IsBinary = requires(const T& x) {
   { Binary<T>::get() } -> std::same_as<Get<T>>;
 };
 
+// Whether every value Binary<T>'s reader reads takes at least one byte:
+// stated by the implementation (`static constexpr bool takesBytes = true;`)
+// or known of the fixed-width readers. A counted read of such values never
+// repeats a value, so it compiles no repetition.
+template <class T>
+constexpr bool takesBytes() {
+  if constexpr (requires { requires Binary<T>::takesBytes; }) {
+    return true;
+  } else {
+    return std::is_integral_v<T> || std::is_floating_point_v<T> || std::is_same_v<T, Char> ||
+           std::is_same_v<T, Ordering>;
+  }
+}
+
 template <IsBinary T>
 Put put(const T& x) {
   return Binary<T>::put(x);
@@ -568,9 +582,23 @@ Get<List<A>> getListWith(Get<A> g) {
   return binary::bindG(getCount(), [g = std::move(g)](Int64 n) { return binary::getManyWith(n, g); });
 }
 namespace listread {
+[[noreturn]] void repeatedTakingBytes();
+
+// The list of a counted read of Binary<A> values.
+template <class A>
+List<A> listOf(Counted<A>&& c) {
+  if constexpr (takesBytes<A>()) {
+    if (c.repeats > 0) listread::repeatedTakingBytes();
+    if (c.parts.empty()) return List<A>(std::move(c.items));
+    c.parts.push_back(std::move(c.items));
+    return List<A>::fromVectors(std::move(c.parts));
+  } else {
+    return binary::toList(std::move(c));
+  }
+}
 template <class A>
 StepCore intoList(Counted<A>&& c, void* out) {
-  slotOf<List<A>>(out).emplace(binary::toList(std::move(c)));
+  slotOf<List<A>>(out).emplace(listread::listOf(std::move(c)));
   return StepCore::done();
 }
 }  // namespace listread

@@ -397,6 +397,13 @@ constexpr Int dataMinBytes() {
     return dataTagWidth<T>() + least;
   }
 }
+// Whether every value of T takes at least one byte (its tag, or a field
+// known to), as far as its description tells.
+template <class T>
+constexpr bool dataTakesBytes() {
+  if constexpr (DescribedData<T>) return dataMinBytes<T>() > 0;
+  else return false;
+}
 
 // The reader of fields of the types Fields, in order, building with `build`:
 // one function per field types, shared by the constructors that have them.
@@ -901,6 +908,7 @@ template <class T>
   requires(GenericEncodable<T> && !describe::replaces<Binary, T>)
 struct Binary<T> : BinaryDefaults<Binary<T>, T> {
   static constexpr bool genericEncoding = true;
+  static constexpr bool takesBytes = gen::dataTakesBytes<T>();
   static Int storeBound(const T& x)
     requires gen::StorableData<T>
   {

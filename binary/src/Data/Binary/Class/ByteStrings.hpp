@@ -14,6 +14,7 @@ namespace strata::binary {
 
 template <>
 struct Binary<ByteString> : BinaryDefaults<Binary<ByteString>, ByteString> {
+  static constexpr bool takesBytes = true;
   static Put put(const ByteString& s) {
     return Put(bytestring::append(builder::putInt64be(s.length()), builder::fromByteString(s)));
   }
@@ -22,6 +23,7 @@ struct Binary<ByteString> : BinaryDefaults<Binary<ByteString>, ByteString> {
 
 template <>
 struct Binary<lazy::ByteString> : BinaryDefaults<Binary<lazy::ByteString>, lazy::ByteString> {
+  static constexpr bool takesBytes = true;
   static Put put(const lazy::ByteString& s) {
     return Put(bytestring::append(builder::putInt64be(s.length()), builder::fromLazyByteString(s)));
   }

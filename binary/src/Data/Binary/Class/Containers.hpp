@@ -100,6 +100,7 @@ StepCore intoTree(Counted<A>&& c, void* out, const char* what, Key key) {
 
 template <IsBinary K, IsBinary V>
 struct Binary<map::Map<K, V>> : BinaryDefaults<Binary<map::Map<K, V>>, map::Map<K, V>> {
+  static constexpr bool takesBytes = true;
   using M = map::Map<K, V>;
   static Put put(const M& m) {
     return containers::putTree(m.tree(), [](const std::pair<K, V>& p) {
@@ -117,6 +118,7 @@ struct Binary<map::Map<K, V>> : BinaryDefaults<Binary<map::Map<K, V>>, map::Map<
 
 template <IsBinary A>
 struct Binary<set::Set<A>> : BinaryDefaults<Binary<set::Set<A>>, set::Set<A>> {
+  static constexpr bool takesBytes = true;
   using S = set::Set<A>;
   static Put put(const S& s) {
     return containers::putTree(s.tree(), [](const A& x) { return containers::bytesOf(x); });
@@ -133,6 +135,7 @@ struct Binary<set::Set<A>> : BinaryDefaults<Binary<set::Set<A>>, set::Set<A>> {
 // Keys as 8-byte Ints in signed order, negative keys first.
 template <IsBinary V>
 struct Binary<intmap::IntMap<V>> : BinaryDefaults<Binary<intmap::IntMap<V>>, intmap::IntMap<V>> {
+  static constexpr bool takesBytes = true;
   using M = intmap::IntMap<V>;
   static Put put(const M& m) {
     return containers::putTree(m.tree(), [](const std::pair<Int, V>& p) {
@@ -150,6 +153,7 @@ struct Binary<intmap::IntMap<V>> : BinaryDefaults<Binary<intmap::IntMap<V>>, int
 
 template <>
 struct Binary<intset::IntSet> : BinaryDefaults<Binary<intset::IntSet>, intset::IntSet> {
+  static constexpr bool takesBytes = true;
   static Put put(const intset::IntSet& s);
   static Get<intset::IntSet> get();
 };
@@ -158,6 +162,7 @@ struct Binary<intset::IntSet> : BinaryDefaults<Binary<intset::IntSet>, intset::I
 // the sequence (a vector of the elements read, then one balanced build).
 template <IsBinary A>
 struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
+  static constexpr bool takesBytes = true;
   static Put put(const seq::Seq<A>& s) {
     return containers::putTree(s.tree(), [](const A& x) { return containers::bytesOf(x); });
   }
@@ -176,9 +181,10 @@ struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
 // The elements as A's list writer writes the list of them.
 template <IsBinary A>
 struct Binary<NonEmpty<A>> : BinaryDefaults<Binary<NonEmpty<A>>, NonEmpty<A>> {
+  static constexpr bool takesBytes = true;
   static Put put(const NonEmpty<A>& xs) { return binary::putList(xs.toList()); }
   static StepCore build(Counted<A>&& c, void* out) {
-    auto u = binary::toList(std::move(c)).uncons();
+    auto u = listread::listOf(std::move(c)).uncons();
     if (!u) return StepCore::fail("NonEmpty is empty!");
     slotOf<NonEmpty<A>>(out).emplace(std::move(u->first), std::move(u->second));
     return StepCore::done();
@@ -241,6 +247,7 @@ Get<tree::Tree<A>> readTreeNode(List<OpenNode<A>> open) {
 
 template <IsBinary A>
 struct Binary<tree::Tree<A>> : BinaryDefaults<Binary<tree::Tree<A>>, tree::Tree<A>> {
+  static constexpr bool takesBytes = true;
   using T = tree::Tree<A>;
   static Put put(const T& t) {
     auto keep = strata::makeShared<const T>(t);

@@ -50,12 +50,14 @@ Get<Integer> getInteger();
 
 template <>
 struct Binary<Integer> : BinaryDefaults<Binary<Integer>, Integer> {
+  static constexpr bool takesBytes = true;
   static Put put(const Integer& n) { return putInteger(n); }
   static Get<Integer> get() { return getInteger(); }
 };
 
 template <>
 struct Binary<Natural> : BinaryDefaults<Binary<Natural>, Natural> {
+  static constexpr bool takesBytes = true;
   static Put put(const Natural& n);
   static Get<Natural> get();
 };

@@ -33,6 +33,7 @@ Get<T> tagChoice(Get<T> zero, Get<T> other) {
 
 template <IsBinary A>
 struct Binary<Maybe<A>> : BinaryDefaults<Binary<Maybe<A>>, Maybe<A>> {
+  static constexpr bool takesBytes = true;  // the tag
   static Put put(const Maybe<A>& m) {
     if (!m) return Put(builder::singleton(0));
     return Put(appendBuilders(builder::singleton(1), Binary<A>::put(*m).unPut().builder));
@@ -46,6 +47,7 @@ struct Binary<Maybe<A>> : BinaryDefaults<Binary<Maybe<A>>, Maybe<A>> {
 
 template <IsBinary A, IsBinary B>
 struct Binary<Either<A, B>> : BinaryDefaults<Binary<Either<A, B>>, Either<A, B>> {
+  static constexpr bool takesBytes = true;  // the tag
   static Put put(const Either<A, B>& e) {
     if (e.isLeft()) return Put(appendBuilders(builder::singleton(0), Binary<A>::put(e.left()).unPut().builder));
     return Put(appendBuilders(builder::singleton(1), Binary<B>::put(e.right()).unPut().builder));

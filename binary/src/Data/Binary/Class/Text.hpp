@@ -60,6 +60,7 @@ inline bool readStringAt(const Word8*& p, const Word8* end, String& out) {
 
 template <IsBinary T>
 struct Binary<List<T>> : BinaryDefaults<Binary<List<T>>, List<T>> {
+  static constexpr bool takesBytes = true;
   static Put put(const List<T>& xs) { return binary::putList(xs); }
   static Get<List<T>> get() { return binary::getList<T>(); }
 };
@@ -67,6 +68,7 @@ struct Binary<List<T>> : BinaryDefaults<Binary<List<T>>, List<T>> {
 // The platform string: the same bytes as the List<Char> of its characters.
 template <>
 struct Binary<String> : BinaryDefaults<Binary<String>, String> {
+  static constexpr bool takesBytes = true;
   static Put put(const String& s);
   static Get<String> get();
   // A stray byte is written as U+FFFD, three bytes for one.

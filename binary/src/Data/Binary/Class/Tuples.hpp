@@ -15,6 +15,7 @@ namespace strata::binary {
 
 template <IsBinary A, IsBinary B>
 struct Binary<std::pair<A, B>> : BinaryDefaults<Binary<std::pair<A, B>>, std::pair<A, B>> {
+  static constexpr bool takesBytes = binary::takesBytes<A>() || binary::takesBytes<B>();
   static Put put(const std::pair<A, B>& p) { return binary::concatPuts(Binary<A>::put(p.first), Binary<B>::put(p.second)); }
   static Get<std::pair<A, B>> get() {
     static const Get<std::pair<A, B>> g = binary::getSequenceWith<std::pair<A, B>, A, B>(
@@ -26,6 +27,7 @@ struct Binary<std::pair<A, B>> : BinaryDefaults<Binary<std::pair<A, B>>, std::pa
 template <IsBinary... As>
   requires(sizeof...(As) >= 2 && sizeof...(As) <= 10)
 struct Binary<std::tuple<As...>> : BinaryDefaults<Binary<std::tuple<As...>>, std::tuple<As...>> {
+  static constexpr bool takesBytes = (binary::takesBytes<As>() || ...);
   static Put put(const std::tuple<As...>& t) {
     return std::apply([](const As&... xs) { return binary::concatPuts(Binary<As>::put(xs)...); }, t);
   }
