@@ -71,8 +71,7 @@ DecodeResult<T> decodeOrFail(const lazy::ByteString& s) {
     std::optional<T> v;
     lazy::ByteString after;
     if (Int64 off = binary::runFast(Binary<T>::get(), s, in, v, &after); off >= 0) {
-      return Right(std::tuple<lazy::ByteString, Int64, T>(lazy::ByteString(in.chunk(), std::move(after)), off,
-                                                           std::move(*v)));
+      return DecodeResult<T>(std::in_place_index<1>, lazy::ByteString(in.chunk(), std::move(after)), off, std::move(*v));
     }
   }
   return binary::runGetOrFail(Binary<T>::get(), s);

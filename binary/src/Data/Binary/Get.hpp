@@ -225,12 +225,12 @@ A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
 template <class A>
 Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>> runGetOrFail(
     const Get<A>& g, const lazy::ByteString& lbs) {
+  using R = Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>>;
   std::optional<A> v;
   WholeRun r = binary::runWhole(*g.node(), lbs, &v);
   lazy::ByteString rest(std::move(r.input), std::move(r.rest));
-  if (r.step.kind == StepKind::Fail)
-    return Left(std::tuple<lazy::ByteString, Int64, String>(std::move(rest), r.offset, std::move(r.step.msg)));
-  return Right(std::tuple<lazy::ByteString, Int64, A>(std::move(rest), r.offset, std::move(*v)));
+  if (r.step.kind == StepKind::Fail) return R(std::in_place_index<0>, std::move(rest), r.offset, std::move(r.step.msg));
+  return R(std::in_place_index<1>, std::move(rest), r.offset, std::move(*v));
 }
 
 // (value, rest, offset + start); a failure raises the runGetState error.

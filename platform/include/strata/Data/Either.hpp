@@ -80,6 +80,11 @@ class Either {
   template <class U>
     requires std::constructible_from<A, U&&>
   constexpr Either(Right<U> r) : r_(std::move(r.value)), right_(true) {}
+  // The payload built in place from args: no Left or Right value in between.
+  template <class... Args>
+  constexpr explicit Either(std::in_place_index_t<0>, Args&&... args) : l_(std::forward<Args>(args)...), right_(false) {}
+  template <class... Args>
+  constexpr explicit Either(std::in_place_index_t<1>, Args&&... args) : r_(std::forward<Args>(args)...), right_(true) {}
 
   constexpr Either(const Either&)
     requires trivialCopy
