@@ -443,10 +443,10 @@ class Iter {
       }
     }
   }
-  const P& operator*() const { return stack_.back()->payload; }
-  const P* operator->() const { return &stack_.back()->payload; }
+  const P& operator*() const { return top()->payload; }
+  const P* operator->() const { return &top()->payload; }
   Iter& operator++() {
-    const Node<P>* n = stack_.back();
+    const Node<P>* n = top();
     stack_.pop_back();
     descend(n->right.get());
     return *this;
@@ -465,7 +465,9 @@ class Iter {
   void descend(const Node<P>* n) {
     for (; n; n = n->left.get()) stack_.push_back(n);
   }
-  std::vector<const Node<P>*> stack_;
+  const Node<P>* top() const { return static_cast<const Node<P>*>(stack_.back()); }
+  // Untyped, so that every payload type shares one vector class.
+  std::vector<const void*> stack_;
 };
 
 // ---------------------------------------------------------------------------
