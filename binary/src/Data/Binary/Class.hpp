@@ -671,6 +671,12 @@ R construct(As&&... xs) {
   return R(std::move(xs)...);
 }
 
+// R built by b from the values, each moved out of its slot.
+template <class R, class... As, size_t... I>
+R buildFrom(R (*b)(As&&...), Fields<std::index_sequence<I...>, As...>& vals) {
+  return b(std::move(*static_cast<Field<I, As>&>(vals).v)...);
+}
+
 // R is built by `build` from the values, each moved out of its slot.
 template <class R, class... As>
 struct StateOf final : State {
@@ -684,7 +690,7 @@ struct StateOf final : State {
   Build build;
   Fields<Is, As...> vals;
   void* slot(size_t i) override { return slots(Is{})[i]; }
-  void finish(void* out) override { slotOf<R>(out).emplace(made(Is{})); }
+  void finish(void* out) override { slotOf<R>(out).emplace(sequence::buildFrom(build, vals)); }
   std::shared_ptr<State> keep(bool moveOut) override {
     if (moveOut) return strata::makeSharedAs<State, StateOf>(std::move(*this));
     return strata::makeSharedAs<State, StateOf>(*this);
@@ -693,29 +699,25 @@ struct StateOf final : State {
   std::array<void*, sizeof...(As)> slots(std::index_sequence<I...>) {
     return {static_cast<void*>(&static_cast<Field<I, As>&>(vals).v)...};
   }
-  template <size_t... I>
-  R made(std::index_sequence<I...>) {
-    return build(std::move(*static_cast<Field<I, As>&>(vals).v)...);
-  }
-  // Every value read on its fast path, or false with in as it was.
-  template <size_t... I>
-  bool fast(Input& in, std::index_sequence<I...>) {
-    const Word8* start = in.cur;
-    if ((static_cast<const GetNode<As>*>(plan->nodes[I])->fast(in, static_cast<Field<I, As>&>(vals).v) && ...))
-      return true;
-    in.cur = start;
-    return false;
-  }
 };
+
+// Every value read on its fast path into vals, or false with in as it was.
+template <class... As, size_t... I>
+bool fastFields(Input& in, const NodeBase* const* nodes, Fields<std::index_sequence<I...>, As...>& vals) {
+  const Word8* start = in.cur;
+  if ((static_cast<const GetNode<As>*>(nodes[I])->fast(in, static_cast<Field<I, As>&>(vals).v) && ...)) return true;
+  in.cur = start;
+  return false;
+}
 
 template <class R, class... As>
 struct SeqNode final : GetNode<R> {
   using St = StateOf<R, As...>;
   SeqNode(std::shared_ptr<const Plan<sizeof...(As)>> p, typename St::Build b) : plan_(std::move(p)), build_(b) {}
   bool fast(Input& in, std::optional<R>& out) const override {
-    St st(plan_, build_);
-    if (!st.fast(in, typename St::Is{})) return false;
-    out.emplace(st.made(typename St::Is{}));
+    Fields<typename St::Is, As...> vals;
+    if (!sequence::fastFields(in, plan_->nodes.data(), vals)) return false;
+    out.emplace(sequence::buildFrom(build_, vals));
     return true;
   }
   StepCore step(Input& in, void* out) const override {
