@@ -1,5 +1,9 @@
 #include "Data/Binary/Get.hpp"
 
+#if defined(STRATA_AVX2_DISPATCH)
+#include <immintrin.h>
+#endif
+
 namespace strata::binary {
 
 namespace {
@@ -94,5 +98,30 @@ Get<Unit> skip(Int n) {
   if (n <= 0) return pureG(unit);
   return withInputChunks(Int64(n), consumeBytes, [](std::vector<ByteString>) { return unit; }, failOnEOF<Unit>);
 }
+
+#if defined(STRATA_AVX2_DISPATCH)
+namespace readers {
+template <size_t W>
+__attribute__((target("avx2"))) size_t swapBlocksAvx2(Word8* dst, const Word8* src, size_t bytes) {
+  const __m256i order = W == 8   ? _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
+                                                    4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8)
+                        : W == 4 ? _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1,
+                                                    0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
+                                 : _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3,
+                                                    2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(a, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 32), _mm256_shuffle_epi8(b, order));
+  }
+  return i;
+}
+template size_t swapBlocksAvx2<2>(Word8*, const Word8*, size_t);
+template size_t swapBlocksAvx2<4>(Word8*, const Word8*, size_t);
+template size_t swapBlocksAvx2<8>(Word8*, const Word8*, size_t);
+}  // namespace readers
+#endif
 
 }  // namespace strata::binary

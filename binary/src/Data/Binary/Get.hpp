@@ -20,9 +20,6 @@
 #endif
 
 #include "strata/CpuFeatures.hpp"
-#if defined(STRATA_AVX2_DISPATCH)
-#include <immintrin.h>
-#endif
 
 #include "Data/Binary/FloatCast.hpp"
 #include "Data/Binary/Get/Internal.hpp"
@@ -280,24 +277,13 @@ inline __m128i swapLanes(__m128i x) {
 
 #if defined(STRATA_AVX2_DISPATCH)
 // The same with a byte shuffle, 64 bytes a step, on machines that have one
-// (chosen at run time); gives the bytes done.
+// (chosen at run time); gives the bytes done. W is 2, 4 or 8. Compiled once,
+// in the library, so that users' files need not read the AVX intrinsics.
 template <size_t W>
-__attribute__((target("avx2"))) inline size_t swapBlocksAvx2(Word8* dst, const Word8* src, size_t bytes) {
-  const __m256i order = W == 8   ? _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
-                                                    4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8)
-                        : W == 4 ? _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1,
-                                                    0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
-                                 : _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3,
-                                                    2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-  size_t i = 0;
-  for (; i + 64 <= bytes; i += 64) {
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 32));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(a, order));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 32), _mm256_shuffle_epi8(b, order));
-  }
-  return i;
-}
+size_t swapBlocksAvx2(Word8* dst, const Word8* src, size_t bytes);
+extern template size_t swapBlocksAvx2<2>(Word8*, const Word8*, size_t);
+extern template size_t swapBlocksAvx2<4>(Word8*, const Word8*, size_t);
+extern template size_t swapBlocksAvx2<8>(Word8*, const Word8*, size_t);
 #endif
 
 // The n W-byte values at src with their bytes reversed, at dst (the same
