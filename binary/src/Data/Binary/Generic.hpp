@@ -416,16 +416,20 @@ template <class T>
   return pureG(std::move(x));
 }
 
+// Constructor I's value from its fields: a function template rather than a
+// lambda, which would add a closure class and its conversion per constructor.
+template <class T, size_t I, class... F>
+T buildCon(F&&... f) {
+  return describe::make<T, I>(std::move(f)...);
+}
+
 // The reader of constructor I's fields, in order, building the value.
 template <class T, size_t I, size_t... J>
 Get<T> conReader(std::index_sequence<J...>) {
   if constexpr (sizeof...(J) == 0) {
     return pureData<T>(describe::make<T, I>());
   } else {
-    T (*build)(describe::FieldType<T, I, J>&&...) = [](describe::FieldType<T, I, J>&&... f) {
-      return describe::make<T, I>(std::move(f)...);
-    };
-    return fieldsReader<T, describe::FieldType<T, I, J>...>(build);
+    return fieldsReader<T, describe::FieldType<T, I, J>...>(&buildCon<T, I, describe::FieldType<T, I, J>...>);
   }
 }
 

@@ -280,7 +280,7 @@ inline __m128i swapLanes(__m128i x) {
 // (chosen at run time); gives the bytes done. W is 2, 4 or 8. Compiled once,
 // in the library, so that users' files need not read the AVX intrinsics.
 template <size_t W>
-size_t swapBlocksAvx2(Word8* dst, const Word8* src, size_t bytes);
+__attribute__((target("avx2"))) size_t swapBlocksAvx2(Word8* dst, const Word8* src, size_t bytes);
 extern template size_t swapBlocksAvx2<2>(Word8*, const Word8*, size_t);
 extern template size_t swapBlocksAvx2<4>(Word8*, const Word8*, size_t);
 extern template size_t swapBlocksAvx2<8>(Word8*, const Word8*, size_t);
