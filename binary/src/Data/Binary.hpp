@@ -52,7 +52,7 @@ T decode(const lazy::ByteString& s) {
     // The readers of storable types read bytes only, so the first chunk
     // may be handed to them at once.
     Input in;
-    std::optional<T> v;
+    Slot<T> v;
     if (binary::runFast(Binary<T>::get(), s, in, v) >= 0) return std::move(*v);
   }
   return binary::runGet(Binary<T>::get(), s);
@@ -68,7 +68,7 @@ template <IsBinary T>
 DecodeResult<T> decodeOrFail(const lazy::ByteString& s) {
   if constexpr (listwrite::Storable<T>) {
     Input in;
-    std::optional<T> v;
+    Slot<T> v;
     lazy::ByteString after;
     if (Int64 off = binary::runFast(Binary<T>::get(), s, in, v, &after); off >= 0) {
       return DecodeResult<T>(std::in_place_index<1>, lazy::ByteString(in.chunk(), std::move(after)), off, std::move(*v));

@@ -571,7 +571,7 @@ struct TheseGetNode final : binary::GetNode<These<A, B>> {
   using T = These<A, B>;
   TheseGetNode(binary::Get<T> general, binary::Get<A> ga, binary::Get<B> gb)
       : general_(std::move(general)), ga_(std::move(ga)), gb_(std::move(gb)) {}
-  bool fast(binary::Input& in, std::optional<T>& out) const override {
+  bool fast(binary::Input& in, binary::Slot<T>& out) const override {
     if constexpr (kFixed) {
       return fixedFast(in, [&](auto&&... xs) { out.emplace(std::forward<decltype(xs)>(xs)...); });
     } else {
@@ -579,8 +579,8 @@ struct TheseGetNode final : binary::GetNode<These<A, B>> {
       const Word8* start = in.cur;
       const Word64 tag = binary::readers::loadBE<Word64>(in.cur);
       in.cur += 8;
-      std::optional<A> a;
-      std::optional<B> b;
+      binary::Slot<A> a;
+      binary::Slot<B> b;
       if (tag == 0 && ga_.fast(in, a)) {
         out.emplace(This(std::move(*a)));
         return true;

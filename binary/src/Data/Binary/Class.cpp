@@ -100,13 +100,13 @@ StepCore afterCount(Input& in, const CountedRead& r, Int64 n, void* out) {
   return listread::loop(in, plan, std::move(acc), out);
 }
 
-StepCore countRead(Input& in, StepCore s, std::optional<Int64>& n, const CountedRead& r, void* out);
+StepCore countRead(Input& in, StepCore s, Slot<Int64>& n, const CountedRead& r, void* out);
 
 // A count read suspended at a chunk border.
 struct CountResume final : ResumeBase {
   CountResume(std::shared_ptr<const ResumeBase> k, const CountedRead& r) : k_(std::move(k)), r_(r) {}
   StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
-    std::optional<Int64> n;
+    Slot<Int64> n;
     StepCore s = binary::resumeG(k_, in, a, unique, &n);
     return countRead(in, std::move(s), n, r_, out);
   }
@@ -114,7 +114,7 @@ struct CountResume final : ResumeBase {
   CountedRead r_;
 };
 
-StepCore countRead(Input& in, StepCore s, std::optional<Int64>& n, const CountedRead& r, void* out) {
+StepCore countRead(Input& in, StepCore s, Slot<Int64>& n, const CountedRead& r, void* out) {
   switch (s.kind) {
     case StepKind::Done:
       return afterCount(in, r, *n, out);
@@ -134,7 +134,7 @@ StepCore readCounted(Input& in, const CountedRead& r, void* out) {
     return afterCount(in, r, n, out);
   }
   static const Get<Int64> count = Binary<Int64>::get();
-  std::optional<Int64> n;
+  Slot<Int64> n;
   StepCore s = binary::runNode(*count.node(), in, &n);
   return countRead(in, std::move(s), n, r, out);
 }

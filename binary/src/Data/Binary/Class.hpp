@@ -409,14 +409,14 @@ struct AccOf final : Acc {
     return cur.size() - before;
   }
   StepCore readOne(const Plan& plan, Input& in) override {
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::runNode(*plan.elem, in, &v);
     if (s.kind == StepKind::Done) push(plan, std::move(*v));
     return s;
   }
   StepCore resumeOne(const Plan& plan, const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a,
                      bool unique) override {
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::resumeG(k, in, a, unique, &v);
     if (s.kind == StepKind::Done) push(plan, std::move(*v));
     return s;
@@ -640,7 +640,7 @@ struct Plan {
 // std::tuple of them costs the compiler a dozen classes per run type.
 template <size_t I, class A>
 struct Field {
-  std::optional<A> v;
+  Slot<A> v;
 };
 template <class Is, class... As>
 struct Fields;
@@ -714,7 +714,7 @@ template <class R, class... As>
 struct SeqNode final : GetNode<R> {
   using St = StateOf<R, As...>;
   SeqNode(std::shared_ptr<const Plan<sizeof...(As)>> p, typename St::Build b) : plan_(std::move(p)), build_(b) {}
-  bool fast(Input& in, std::optional<R>& out) const override {
+  bool fast(Input& in, Slot<R>& out) const override {
     Fields<typename St::Is, As...> vals;
     if (!sequence::fastFields(in, plan_->nodes.data(), vals)) return false;
     out.emplace(sequence::buildFrom(build_, vals));
@@ -731,7 +731,7 @@ struct SeqNode final : GetNode<R> {
 template <class R>
 struct EmptySeqNode final : GetNode<R> {
   explicit EmptySeqNode(R (*b)()) : build_(b) {}
-  bool fast(Input&, std::optional<R>& out) const override {
+  bool fast(Input&, Slot<R>& out) const override {
     out.emplace(build_());
     return true;
   }

@@ -585,14 +585,14 @@ struct DataNode final : GetNode<T> {
   static constexpr size_t N = describe::conCount<T>;
   static constexpr bool enumeration = describe::DescriptionOf<T>::kind == describe::Kind::Enumeration;
   DataNode() : readers_(conReaders<T>()), slow_(dataReader<T>()) {}
-  bool fast(Input& in, std::optional<T>& out) const override {
+  bool fast(Input& in, Slot<T>& out) const override {
     if constexpr (InPlace<T>::ok) {
       out.emplace();
       if (InPlace<T>::read(in.cur, in.end, *out)) return true;
     }
     return fastByReaders(in, out);
   }
-  bool fastByReaders(Input& in, std::optional<T>& out) const {
+  bool fastByReaders(Input& in, Slot<T>& out) const {
     if constexpr (N == 1) {
       return readers_[0].fast(in, out);
     } else {
@@ -630,16 +630,16 @@ struct DataNode final : GetNode<T> {
         }
       }
     }
-    std::optional<T> o;
+    Slot<T> o;
     while (acc.size() < n && fastByReaders(in, o)) {
       if (acc.size() == acc.capacity()) reserveMore(acc, 1, n);
       acc.push_back(std::move(*o));
     }
   }
   StepCore step(Input& in, void* out) const override {
-    std::optional<T> v;
+    Slot<T> v;
     if (!fast(in, v)) return StepCore::jump(slow_.owner());
-    slotOf<T>(out) = std::move(v);
+    slotOf<T>(out).emplace(std::move(*v));
     return StepCore::done();
   }
   const std::vector<Get<T>>& readers_;
@@ -848,7 +848,7 @@ Get<T> open(FramePtr<T> parent) {
 template <class A>
 struct DelayNode final : GetNode<A> {
   explicit DelayNode(Get<A> (*make)()) : make_(make) {}
-  bool fast(Input& in, std::optional<A>& out) const override { return make_().fast(in, out); }
+  bool fast(Input& in, Slot<A>& out) const override { return make_().fast(in, out); }
   StepCore step(Input&, void*) const override { return StepCore::jump(make_().owner()); }
   Get<A> (*make_)();
 };

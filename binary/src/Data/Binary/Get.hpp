@@ -184,7 +184,7 @@ std::pair<Decoder<A>, lazy::ByteString> feedAll(Decoder<A> d, lazy::ByteString l
 // the chunks after the first. Only for decoders that never take the current
 // chunk as a value: a run starts on an empty chunk, this one on the first.
 template <class A>
-Int64 runFast(const Get<A>& g, const lazy::ByteString& lbs, Input& in, std::optional<A>& out,
+Int64 runFast(const Get<A>& g, const lazy::ByteString& lbs, Input& in, Slot<A>& out,
               lazy::ByteString* rest = nullptr) {
   auto u = lbs.unconsChunk();
   if (!u) return -1;
@@ -211,7 +211,7 @@ WholeRun runWhole(const NodeBase& g, lazy::ByteString lbs, void* out);
 // The value; a failure raises "Data.Binary.Get.runGet at position N: msg".
 template <class A>
 A runGet(const Get<A>& g, const lazy::ByteString& lbs) {
-  std::optional<A> v;
+  Slot<A> v;
   WholeRun r = binary::runWhole(*g.node(), lbs, &v);
   if (r.step.kind == StepKind::Fail) raiseRunGet(r.offset, r.step.msg);
   return std::move(*v);
@@ -223,7 +223,7 @@ template <class A>
 Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>> runGetOrFail(
     const Get<A>& g, const lazy::ByteString& lbs) {
   using R = Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString, Int64, A>>;
-  std::optional<A> v;
+  Slot<A> v;
   WholeRun r = binary::runWhole(*g.node(), lbs, &v);
   lazy::ByteString rest(std::move(r.input), std::move(r.rest));
   if (r.step.kind == StepKind::Fail) return R(std::in_place_index<0>, std::move(rest), r.offset, std::move(r.step.msg));
@@ -233,7 +233,7 @@ Either<std::tuple<lazy::ByteString, Int64, String>, std::tuple<lazy::ByteString,
 // (value, rest, offset + start); a failure raises the runGetState error.
 template <class A>
 std::tuple<A, lazy::ByteString, Int64> runGetState(const Get<A>& g, const lazy::ByteString& lbs, Int64 start) {
-  std::optional<A> v;
+  Slot<A> v;
   WholeRun r = binary::runWhole(*g.node(), lbs, &v);
   if (r.step.kind == StepKind::Fail) raiseRunGetState(r.offset, r.step.msg);
   return {std::move(*v), lazy::ByteString(std::move(r.input), std::move(r.rest)), r.offset + start};

@@ -108,7 +108,7 @@ inline Int parseInteger(const Word8* p, const Word8* end, Integer& out) {
 }
 
 struct IntegerNode final : GetNode<Integer> {
-  bool fast(Input& in, std::optional<Integer>& out) const override {
+  bool fast(Input& in, Slot<Integer>& out) const override {
     Integer v;
     Int n = parseInteger(in.cur, in.end, v);
     if (n == 0) return false;
@@ -136,7 +136,7 @@ Get<Natural> slowNatural() {
 }
 
 struct NaturalNode final : GetNode<Natural> {
-  bool fast(Input& in, std::optional<Natural>& out) const override {
+  bool fast(Input& in, Slot<Natural>& out) const override {
     Int len = in.length();
     const Word8* p = in.cur;
     if (len >= 9 && p[0] == 0) {
@@ -195,7 +195,7 @@ inline Int parseSmallFloating(const Word8* p, const Word8* end, F& out) {
 
 template <class F>
 struct FloatingNode final : GetNode<F> {
-  bool fast(Input& in, std::optional<F>& out) const override {
+  bool fast(Input& in, Slot<F>& out) const override {
     F x;
     if (Int k = parseSmallFloating(in.cur, in.end, x)) {
       out.emplace(x);

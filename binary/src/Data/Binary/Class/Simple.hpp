@@ -17,7 +17,7 @@ namespace strata::binary {
 template <class T, class Decode, class Message>
 struct ByteMapNode final : GetNode<T> {
   ByteMapNode(Decode d, Message m) : d_(std::move(d)), m_(std::move(m)) {}
-  bool fast(Input& in, std::optional<T>& out) const override {
+  bool fast(Input& in, Slot<T>& out) const override {
     if (in.cur == in.end) return false;
     Maybe<T> v = d_(*in.cur);
     if (!v) return false;

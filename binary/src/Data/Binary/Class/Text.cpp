@@ -80,7 +80,7 @@ inline bool asciiWord(const Word8* p) {
 }
 
 struct CharNode final : GetNode<Char> {
-  bool fast(Input& in, std::optional<Char>& out) const override {
+  bool fast(Input& in, Slot<Char>& out) const override {
     if (in.cur == in.end) return false;
     Char c;
     int n = decodeAt(in.cur, in.end, c);
@@ -223,7 +223,7 @@ namespace {
 // character reader takes differently, a chunk border, a failure) goes the
 // character-by-character way, which fails where it always did.
 struct StringNode final : GetNode<String> {
-  bool fast(Input& in, std::optional<String>& out) const override {
+  bool fast(Input& in, Slot<String>& out) const override {
     String s;
     if (!text::readStringAt(in.cur, in.end, s)) return false;
     out.emplace(std::move(s));

@@ -401,7 +401,7 @@ struct IsEmptyResume final : ResumeBase {
 };
 
 struct IsEmptyNode final : GetNode<Bool> {
-  bool fast(Input& in, std::optional<Bool>& out) const override {
+  bool fast(Input& in, Slot<Bool>& out) const override {
     if (in.length() == 0) return false;
     out.emplace(false);
     return true;

@@ -14,8 +14,8 @@
 // current chunk take the inline `fast` path: a pointer compare and a load.
 //
 // Steps and resumptions are the same types for every value type: a run
-// writes its value into a slot its caller provides (a std::optional of the
-// node's value type), so the loops that drive, walk, track and suspend runs
+// writes its value into a slot its caller provides (a Slot of the node's
+// value type), so the loops that drive, walk, track and suspend runs
 // are compiled once, in the library, rather than once per value type.
 //
 //   Get<Word16> g = bindG(getWord8(), [](Word8 hi) {
@@ -98,10 +98,57 @@ struct StepCore {
   }
 };
 
+// Where a run writes its value: empty until emplace. What std::optional
+// does here, in one small class: the optional's layers of bases and
+// constrained members cost the compiler some eighty instantiations per
+// value type, and every value type a program decodes has slots.
+template <class A>
+class Slot {
+ public:
+  Slot() noexcept {}
+  Slot(const Slot& o)
+    requires std::is_copy_constructible_v<A>
+  {
+    if (o.full_) emplace(o.v_);
+  }
+  Slot(Slot&& o) noexcept(std::is_nothrow_move_constructible_v<A>) {
+    if (o.full_) emplace(std::move(o.v_));
+  }
+  Slot& operator=(const Slot&) = delete;
+  ~Slot() { reset(); }
+
+  template <class... Args>
+  A& emplace(Args&&... args) {
+    reset();
+    ::new (static_cast<void*>(&v_)) A(std::forward<Args>(args)...);
+    full_ = true;
+    return v_;
+  }
+  void reset() noexcept {
+    if (full_) {
+      v_.~A();
+      full_ = false;
+    }
+  }
+  bool has_value() const noexcept { return full_; }
+  explicit operator bool() const noexcept { return full_; }
+  A& operator*() & noexcept { return v_; }
+  const A& operator*() const& noexcept { return v_; }
+  A&& operator*() && noexcept { return std::move(v_); }
+  A* operator->() noexcept { return &v_; }
+  const A* operator->() const noexcept { return &v_; }
+
+ private:
+  union {
+    A v_;
+  };
+  bool full_ = false;
+};
+
 // The slot of a run of value type A.
 template <class A>
-std::optional<A>& slotOf(void* out) {
-  return *static_cast<std::optional<A>*>(out);
+Slot<A>& slotOf(void* out) {
+  return *static_cast<Slot<A>*>(out);
 }
 
 // Nodes, resumptions, walkers and policies are made by makeShared (or
@@ -205,7 +252,7 @@ struct GetNode : NodeBase {
   using value_type = A;
   // Completes within the current chunk without suspending or failing, or
   // returns false and leaves `in` as it was.
-  virtual bool fast(Input&, std::optional<A>&) const { return false; }
+  virtual bool fast(Input&, Slot<A>&) const { return false; }
   // Appends fast results to acc, up to n values in all, in one virtual call
   // for a whole run of reads within a chunk; by default none (appendFast
   // then reads by fast one at a time).
@@ -219,7 +266,7 @@ struct GetNode : NodeBase {
 template <class A>
 void appendFast(const GetNode<A>& g, Input& in, std::vector<A>& acc, size_t n) {
   g.fastMany(in, acc, n);
-  std::optional<A> o;
+  Slot<A> o;
   while (acc.size() < n && g.fast(in, o)) {
     binary::reserveMore(acc, 1, n);
     acc.push_back(std::move(*o));
@@ -269,7 +316,7 @@ class Get : public AnyGet {
     return *this;
   }
   const GetNode<A>* node() const { return static_cast<const GetNode<A>*>(node_.get()); }
-  bool fast(Input& in, std::optional<A>& out) const { return node()->fast(in, out); }
+  bool fast(Input& in, Slot<A>& out) const { return node()->fast(in, out); }
 
  private:
   template <class N, class... Args>
@@ -300,7 +347,7 @@ inline StepCore runNode(const NodeBase& n, Input& in, void* out) {
   return s;
 }
 template <class A>
-StepCore runG(const Get<A>& g, Input& in, std::optional<A>& out) {
+StepCore runG(const Get<A>& g, Input& in, Slot<A>& out) {
   return binary::runNode(*g.node(), in, &out);
 }
 StepCore resumeG(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique, void* out);
@@ -330,7 +377,7 @@ template <class A>
 struct WalkerOf : Walker {
   StepCore resumeWalk(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique,
                       std::shared_ptr<const Walker> self, void* out) const final {
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::resumeG(k, in, a, unique, &v);
     return binary::walk(in, std::move(s), &v, std::move(self), out);
   }
@@ -348,7 +395,7 @@ struct SameSlotWalker : Walker {
 // of m rather than per pair of types.
 template <class A>
 StepCore runThenWalk(Input& in, const Get<A>& m, const std::shared_ptr<const Walker>& t, void* out, bool tryFast) {
-  std::optional<A> a;
+  Slot<A> a;
   if (tryFast && m.fast(in, a)) return t->done(in, &a, out);
   StepCore s = m.node()->step(in, &a);
   if (s.kind == StepKind::Done) return t->done(in, &a, out);
@@ -361,7 +408,7 @@ StepCore runThenWalk(Input& in, const Get<A>& m, const std::shared_ptr<const Wal
 template <class A>
 struct PureNode final : GetNode<A> {
   explicit PureNode(A v) : v_(std::move(v)) {}
-  bool fast(Input&, std::optional<A>& out) const override {
+  bool fast(Input&, Slot<A>& out) const override {
     out.emplace(v_);
     return true;
   }
@@ -412,8 +459,8 @@ template <class A, class B>
 struct MapNode final : GetNode<B> {
   // t is a MapT<A, B>, owned as the Walker it is passed on as.
   MapNode(std::shared_ptr<const Walker> t, Get<A> m) : t_(std::move(t)), m_(std::move(m)) {}
-  bool fast(Input& in, std::optional<B>& out) const override {
-    std::optional<A> a;
+  bool fast(Input& in, Slot<B>& out) const override {
+    Slot<A> a;
     if (!m_.fast(in, a)) return false;
     out.emplace(fn().f(std::move(*a)));
     return true;
@@ -534,7 +581,7 @@ Get<B> apG(Get<Fn> mf, Get<A> mx) {
 // The current chunk.
 
 struct GetChunkNode final : GetNode<ByteString> {
-  bool fast(Input& in, std::optional<ByteString>& out) const override {
+  bool fast(Input& in, Slot<ByteString>& out) const override {
     out.emplace(in.chunk());
     return true;
   }
@@ -655,7 +702,7 @@ StepCore suspendRead(Input& in, std::shared_ptr<const NodeBase> node, Int need);
 template <class A, class F>
 struct ReadNode final : GetNode<A>, SharedSelf {
   ReadNode(Int need, Int consume, F f) : need_(need), consume_(consume), f_(std::move(f)) {}
-  bool fast(Input& in, std::optional<A>& out) const override {
+  bool fast(Input& in, Slot<A>& out) const override {
     if (in.length() < need_) return false;
     out.emplace(f_(in));
     in.cur += consume_;
@@ -761,7 +808,7 @@ template <class A>
 struct TrackPolicyOf : TrackPolicy {
   StepCore resumeTrack(const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a, bool unique, Tracked t,
                        std::shared_ptr<const TrackPolicy> self, void* out) const final {
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::resumeG(k, in, a, unique, &v);
     return binary::track(in, std::move(s), &v, std::move(t), std::move(self), out);
   }
@@ -888,7 +935,7 @@ StepCore manyLoop(Input& in, const Get<A>& p, std::vector<A> acc, void* out) {
     return StepCore::done();
   };
   for (;;) {
-    std::optional<A> o;
+    Slot<A> o;
     const Word8* before = in.cur;
     if (p.fast(in, o)) {
       if (in.cur == before) return finish();
@@ -957,7 +1004,7 @@ struct ReplicateResume final : ResumeBase {
       }
       return binary::replicateLoop(in, p_, n_, unique ? std::move(acc_) : acc_, out);
     }
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::resumeG(k_, in, a, unique, &v);
     if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
       if (s.k == k_) return binary::suspended(s, this->self());
@@ -981,7 +1028,7 @@ StepCore replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc, vo
     if (Int(acc.size()) >= n) break;
     if (in.length() == 0 && p.node()->readsBytes())
       return StepCore::partial(strata::makeSharedAs<const ResumeBase, ReplicateResume<A>>(nullptr, p, n, std::move(acc)));
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::runG(p, in, v);
     if (s.kind == StepKind::Done) {
       acc.push_back(std::move(*v));
@@ -1073,7 +1120,7 @@ class Decoder;
 void settle(Input& in, StepCore& s, bool closed, void* out);
 
 template <class A>
-Decoder<A> finish(StepCore s, std::optional<A>& v, Input& in, bool closed);
+Decoder<A> finish(StepCore s, Slot<A>& v, Input& in, bool closed);
 
 // The continuation of a Partial: a chunk (its bytes follow the input so far),
 // or Nothing for end of input.
@@ -1094,19 +1141,19 @@ class PartialCont {
     explicit State(std::shared_ptr<const ResumeBase> r) : k(std::move(r)) {}
     std::shared_ptr<const ResumeBase> k;
     std::once_flag once;
-    std::optional<Decoder<A>> atEnd;  // the shared end-of-input result
+    Slot<Decoder<A>> atEnd;  // the shared end-of-input result
   };
   static Decoder<A> feed(const std::shared_ptr<State>& st, const ByteString& chunk, bool unique) {
     Input in;
     in.set(chunk);
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::resumeG(st->k, in, Answer{AnswerKind::Chunk}, unique, &v);
     return internal::finish(std::move(s), v, in, false);
   }
   static Decoder<A> end(const std::shared_ptr<State>& st) {
     std::call_once(st->once, [&] {
       Input e;
-      std::optional<A> v;
+      Slot<A> v;
       StepCore s = binary::resumeG(st->k, e, Answer{AnswerKind::End}, false, &v);
       st->atEnd.emplace(internal::finish(std::move(s), v, e, true));
     });
@@ -1123,7 +1170,7 @@ class CountCont {
   Decoder<A> operator()(Int64 consumed) const {
     Input in;
     in.set(cur_);
-    std::optional<A> v;
+    Slot<A> v;
     StepCore s = binary::resumeG(k_, in, Answer{AnswerKind::Count, consumed}, false, &v);
     return internal::finish(std::move(s), v, in, closed_);
   }
@@ -1183,7 +1230,7 @@ class Decoder {
 
 // Turns a step of a run into a decoder state.
 template <class A>
-Decoder<A> finish(StepCore s, std::optional<A>& v, Input& in, bool closed) {
+Decoder<A> finish(StepCore s, Slot<A>& v, Input& in, bool closed) {
   internal::settle(in, s, closed, &v);
   switch (s.kind) {
     case StepKind::Done:
@@ -1201,7 +1248,7 @@ Decoder<A> finish(StepCore s, std::optional<A>& v, Input& in, bool closed) {
 template <class A>
 Decoder<A> runGetIncremental(const Get<A>& g) {
   Input in;
-  std::optional<A> v;
+  Slot<A> v;
   StepCore s = g.node()->step(in, &v);
   return internal::finish(std::move(s), v, in, false);
 }
