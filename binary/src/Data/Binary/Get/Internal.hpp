@@ -115,6 +115,11 @@ class Slot {
     if (o.full_) emplace(std::move(o.v_));
   }
   Slot& operator=(const Slot&) = delete;
+  // Trivial where A's is, as std::optional's: a slot of a number then lives
+  // in registers across a reading loop.
+  ~Slot()
+    requires std::is_trivially_destructible_v<A>
+  = default;
   ~Slot() { reset(); }
 
   template <class... Args>
@@ -125,10 +130,10 @@ class Slot {
     return v_;
   }
   void reset() noexcept {
-    if (full_) {
-      v_.~A();
-      full_ = false;
+    if constexpr (!std::is_trivially_destructible_v<A>) {
+      if (full_) v_.~A();
     }
+    full_ = false;
   }
   bool has_value() const noexcept { return full_; }
   explicit operator bool() const noexcept { return full_; }
