@@ -57,20 +57,6 @@ concept IsBinary = requires(const T& x) {
   { Binary<T>::get() } -> std::same_as<Get<T>>;
 };
 
-// Whether every value Binary<T>'s reader reads takes at least one byte:
-// stated by the implementation (`static constexpr bool takesBytes = true;`)
-// or known of the fixed-width readers. A counted read of such values never
-// repeats a value, so it compiles no repetition.
-template <class T>
-constexpr bool takesBytes() {
-  if constexpr (requires { requires Binary<T>::takesBytes; }) {
-    return true;
-  } else {
-    return std::is_integral_v<T> || std::is_floating_point_v<T> || std::is_same_v<T, Char> ||
-           std::is_same_v<T, Ordering>;
-  }
-}
-
 template <IsBinary T>
 Put put(const T& x) {
   return Binary<T>::put(x);
@@ -275,6 +261,30 @@ std::optional<Builder> storedBuilder(const T& x) {
 }
 
 }  // namespace listwrite
+
+// The fewest bytes a value of F takes, as far as it is known here (0 when
+// not): a bound on how many values a chunk can hold.
+template <class F>
+constexpr Int minBytes() {
+  if constexpr (listwrite::FixedWidthInt<F>) return Int(sizeof(F));
+  else if constexpr (std::is_same_v<F, Bool> || std::is_same_v<F, Ordering> || std::is_same_v<F, Char>) return 1;
+  else if constexpr (std::is_same_v<F, Double> || std::is_same_v<F, Float>) return 13;  // zero: 00 00000000, exponent
+  else if constexpr (std::is_same_v<F, String>) return 8;
+  else return 0;
+}
+
+// Whether every value Binary<T>'s reader reads takes at least one byte:
+// stated by the implementation (`static constexpr bool takesBytes = true;`)
+// or known by minBytes. A counted read of such values never repeats a
+// value, so it compiles no repetition.
+template <class T>
+constexpr bool takesBytes() {
+  if constexpr (requires { requires Binary<T>::takesBytes; }) {
+    return true;
+  } else {
+    return minBytes<T>() > 0;
+  }
+}
 
 // The count as an 8-byte Int, then each element written by Elem (see
 // listwrite::StorePolicy), in one loop straight into the buffer.

@@ -370,16 +370,6 @@ Put putData(const T& x) {
   }
 }
 
-// The fewest bytes a value of F takes, as far as it is known here (0 when
-// not): a bound on how many values a chunk can hold.
-template <class F>
-constexpr Int minBytes() {
-  if constexpr (listwrite::FixedWidthInt<F>) return Int(sizeof(F));
-  else if constexpr (std::is_same_v<F, Bool> || std::is_same_v<F, Ordering> || std::is_same_v<F, Char>) return 1;
-  else if constexpr (std::is_same_v<F, Double> || std::is_same_v<F, Float>) return 13;  // zero: 00 00000000, exponent
-  else if constexpr (std::is_same_v<F, String>) return 8;
-  else return 0;
-}
 template <class T, size_t I>
 constexpr Int conMinBytes() {
   return []<size_t... J>(std::index_sequence<J...>) {
