@@ -135,7 +135,6 @@ class Slot {
     }
     full_ = false;
   }
-  bool has_value() const noexcept { return full_; }
   explicit operator bool() const noexcept { return full_; }
   A& operator*() & noexcept { return v_; }
   const A& operator*() const& noexcept { return v_; }
