@@ -1,5 +1,7 @@
 #include "strata/Lazy.hpp"
 
+#include "strata/StackRoom.hpp"
+
 namespace strata::detail {
 
 void throwLoop() { throw ErrorCall("<<loop>>"); }
@@ -90,7 +92,9 @@ void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredK
         } else {
           state.store(kRunning, std::memory_order_relaxed);
         }
-        s = runClaimed(state, self, kind, shared);
+        // A computation that forces another nests a frame per level: a chain
+        // a million deep continues on fresh stack segments.
+        s = withStackRoom([&] { return runClaimed(state, self, kind, shared); });
         continue;
       default:  // kRunning, kWaited
         // Nobody else reaches an unshared computation: running means this

@@ -1,18 +1,21 @@
 // Deep recursion without overflowing the C++ stack. A walk that must recurse
-// once per level of a value (a fold whose algebra forces its children, a
-// comparison or hash of nested layers) calls withStackRoom at each level: it
-// runs the step here while the thread's stack has room, and otherwise on a
-// fresh, larger stack of a helper thread that the caller waits for, so the
-// depth is bounded by memory, not by the stack the caller was given.
+// once per level of a value (a fold whose step forces the rest, a comparison
+// or hash of nested layers) calls withStackRoom at each level: it runs the
+// step here while the stack has room, and otherwise on a fresh stack segment
+// of the same thread, so the depth is bounded by memory, not by the stack the
+// caller was given.
 //
 //   Int depth(const Node& n) {
 //     return withStackRoom([&] { return n.child ? 1 + depth(*n.child) : 0; });
 //   }
 //
-// The step keeps the caller's masking level; its result or exception is
-// handed back to the caller's thread.
+// The step stays on the calling thread: its id, masking level, time limit,
+// thread-locals and pools are the caller's. Forcing a deferred value (Lazy,
+// the deferred parts of a List) already goes through this check.
+// While the stack has room the cost is one thread-local load and a compare.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -20,36 +23,47 @@
 
 #include "strata/Control/Exception.hpp"
 
+// The lowest address the current stack segment may reach before a step moves
+// to a fresh one. It starts at the top of the address space, so a thread's
+// first check takes the slow path, which learns the thread's stack.
+extern __thread std::uintptr_t strata_stack_floor __attribute__((tls_model("initial-exec")));
+
 namespace strata {
 
 namespace detail {
-// Whether the calling thread has used its stack down to the reserve kept
-// for the step that asks.
-bool stackNearlyFull() noexcept;
-// Runs body(ctx) on a new thread with a large stack and waits for it.
-void runOnFreshStack(void (*body)(void*), void* ctx);
+
+inline bool stackNearlyFull() noexcept {
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < strata_stack_floor;
+}
+
+// Runs body(ctx) on a fresh stack segment of this thread, or right here when
+// the stack turns out to have room (or is one this thread did not start
+// with, whose bounds are unknown). body must not let an exception escape,
+// except the thread-cancellation unwind.
+void runWithStackRoom(void (*body)(void*), void* ctx);
+
 }  // namespace detail
 
 template <class F>
 std::invoke_result_t<F&> withStackRoom(F&& f) {
   using R = std::invoke_result_t<F&>;
-  if (!detail::stackNearlyFull()) return f();
+  if (!detail::stackNearlyFull()) [[likely]]
+    return f();
   struct Ctx {
     std::remove_reference_t<F>* f;
-    MaskingState mask;
     std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
     std::exception_ptr error;
-  } ctx{&f, detail::maskingLevel(), {}, {}};
-  detail::runOnFreshStack(
+  } ctx{&f, {}, {}};
+  detail::runWithStackRoom(
       [](void* p) {
         auto* c = static_cast<Ctx*>(p);
-        detail::setMaskingLevel(c->mask);
         try {
           if constexpr (std::is_void_v<R>)
             (*c->f)();
           else
             c->result.emplace((*c->f)());
         } catch (...) {
+          rethrowIfForcedUnwind();
           c->error = std::current_exception();
         }
       },

@@ -25,5 +25,7 @@ inline void onStackOf(std::size_t bytes, std::function<void()> fn) {
   pthread_attr_destroy(&attr);
 }
 inline void onSmallStack(std::function<void()> fn) { onStackOf(std::size_t(1) << 20, std::move(fn)); }
+// The default stack of a host program's thread.
+inline void onHostStack(std::function<void()> fn) { onStackOf(std::size_t(8) << 20, std::move(fn)); }
 
 }  // namespace strata_test
