@@ -68,6 +68,8 @@
 #include "strata/Data/Tree.hpp"
 #include "strata/Data/Vector.hpp"
 #include "strata/Function.hpp"
+#include "strata/Immediate.hpp"
+#include "strata/Rope.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/SharedRelease.hpp"
@@ -189,99 +191,12 @@ std::pair<Int, App<F, A>> runIndexing(const Indexing<F, A>& m, Int i) {
 }
 
 namespace detail {
-// The (index, element) pairs a fold visits, in its order: a monoid whose
-// combination is one shared node, read back by a loop in either direction.
-// The interface defaults fold into it where the text composes functions
+// The (index, element) pairs a fold visits, in its order. The interface
+// defaults fold into it where the text composes one function per element
 // (Endo, Dual Endo, continuations), which would nest one call per element.
 template <class I, class A>
-struct Steps {
-  struct Node {
-    std::optional<std::pair<I, A>> leaf;
-    std::shared_ptr<const Node> left, right;
-    ~Node() {
-      releaseShared(std::move(left));
-      releaseShared(std::move(right));
-    }
-  };
-  std::shared_ptr<const Node> root;
-
-  static Steps one(const I& i, const A& a) {
-    auto n = std::make_shared<Node>();
-    n->leaf.emplace(i, a);
-    return Steps{std::move(n)};
-  }
-  static Steps join(const Steps& a, const Steps& b) {
-    if (!a.root) return b;
-    if (!b.root) return a;
-    auto n = std::make_shared<Node>();
-    n->left = a.root;
-    n->right = b.root;
-    return Steps{std::move(n)};
-  }
-  // Calls visit(i, a) for each pair, first to last (or last to first).
-  template <bool FromLast = false, class V>
-  void forEach(V&& visit) const {
-    std::vector<const Node*> todo;
-    if (root) todo.push_back(root.get());
-    while (!todo.empty()) {
-      const Node* n = todo.back();
-      todo.pop_back();
-      if (n->leaf) {
-        std::invoke(visit, std::as_const(n->leaf->first), std::as_const(n->leaf->second));
-        continue;
-      }
-      todo.push_back(FromLast ? n->left.get() : n->right.get());
-      todo.push_back(FromLast ? n->right.get() : n->left.get());
-    }
-  }
-  ~Steps() { releaseShared(std::move(root)); }
-  Steps() = default;
-  explicit Steps(std::shared_ptr<const Node> r) : root(std::move(r)) {}
-  Steps(const Steps&) = default;
-  Steps(Steps&&) noexcept = default;
-  Steps& operator=(const Steps&) = default;
-  Steps& operator=(Steps&&) noexcept = default;
-};
-
-// Effects whose value, or its absence, can be read as soon as they are
-// made (a strict monad's): value(e) is null when e holds none, and then
-// liftA2 and bind never look at their other operand, so a walk stops there.
-template <class G>
-struct Immediate {
-  static constexpr bool known = false;
-};
-template <>
-struct Immediate<TyMaybe> {
-  static constexpr bool known = true;
-  template <class B>
-  static const B* value(const Maybe<B>& m) {
-    return m ? &*m : nullptr;
-  }
-};
-template <class E>
-struct Immediate<TyCon<Either, E>> {
-  static constexpr bool known = true;
-  template <class B>
-  static const B* value(const Either<E, B>& m) {
-    return m.isRight() ? &m.right() : nullptr;
-  }
-};
-template <>
-struct Immediate<TyIdentity> {
-  static constexpr bool known = true;
-  template <class B>
-  static const B* value(const Identity<B>& m) {
-    return &m.runIdentity;
-  }
-};
-template <class M>
-struct Immediate<TyCon<WrappedMonad, M>> {
-  static constexpr bool known = Immediate<M>::known;
-  template <class B>
-  static const B* value(const WrappedMonad<M, B>& m) {
-    return Immediate<M>::value(m.unwrapMonad);
-  }
-};
+using Steps = strata::detail::Rope<std::pair<I, A>>;
+using strata::detail::Immediate;
 }  // namespace detail
 
 }  // namespace strata::keywalk
@@ -322,21 +237,6 @@ struct Monoid<keywalk::Sequenced<A, M>> : MonoidDefaults<Monoid<keywalk::Sequenc
   }
   static keywalk::Sequenced<A, M> mappend(const keywalk::Sequenced<A, M>& a, const keywalk::Sequenced<A, M>& b) {
     return Semigroup<keywalk::Sequenced<A, M>>::sappend(a, b);
-  }
-};
-
-template <class I, class A>
-struct Semigroup<keywalk::detail::Steps<I, A>>
-    : SemigroupDefaults<Semigroup<keywalk::detail::Steps<I, A>>, keywalk::detail::Steps<I, A>> {
-  static keywalk::detail::Steps<I, A> sappend(const keywalk::detail::Steps<I, A>& a, const keywalk::detail::Steps<I, A>& b) {
-    return keywalk::detail::Steps<I, A>::join(a, b);
-  }
-};
-template <class I, class A>
-struct Monoid<keywalk::detail::Steps<I, A>> : MonoidDefaults<Monoid<keywalk::detail::Steps<I, A>>, keywalk::detail::Steps<I, A>> {
-  static keywalk::detail::Steps<I, A> mempty() { return {}; }
-  static keywalk::detail::Steps<I, A> mappend(const keywalk::detail::Steps<I, A>& a, const keywalk::detail::Steps<I, A>& b) {
-    return keywalk::detail::Steps<I, A>::join(a, b);
   }
 };
 
@@ -426,8 +326,9 @@ struct FoldableWithIndexDefaults {
     using Fd = std::decay_t<Fn>;
     auto f1 = std::make_shared<const Fd>(std::forward<Fn>(f));
     Lazy<B> r = Lazy<B>::ready(std::move(z));
-    stepsOf(xs).template forEach<true>([&](const Index& i, const ArgOf<FA>& a) {
-      r = Lazy<B>::delay([f1, i, a, r]() -> B { return std::invoke(*f1, i, a, r); });
+    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    stepsOf(xs, arena).template forEach<true>([&](const std::pair<Index, ArgOf<FA>>& p) {
+      r = Lazy<B>::delay([f1, p, r]() -> B { return std::invoke(*f1, p.first, p.second, r); });
     });
     return r.force();
   }
@@ -435,7 +336,8 @@ struct FoldableWithIndexDefaults {
   template <class Fn, class B, class FA>
   static B ifoldl(Fn&& f, B z, const FA& xs) {
     using Index = typename Self::Index;
-    stepsOf(xs).forEach([&](const Index& i, const ArgOf<FA>& a) { z = std::invoke(f, i, std::move(z), a); });
+    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    stepsOf(xs, arena).forEach([&](const std::pair<Index, ArgOf<FA>>& p) { z = std::invoke(f, p.first, std::move(z), p.second); });
     return z;
   }
   // ifoldl's pairs (continuations in the text): the last element combined first.
@@ -443,8 +345,9 @@ struct FoldableWithIndexDefaults {
   static B ifoldrStrict(Fn&& f, B z, const FA& xs) {
     using Index = typename Self::Index;
     using St = detail::Steps<Index, ArgOf<FA>>;
-    St steps = Self::ifoldl([](const Index& i, St acc, const ArgOf<FA>& a) { return St::join(acc, St::one(i, a)); }, St(), xs);
-    steps.template forEach<true>([&](const Index& i, const ArgOf<FA>& a) { z = std::invoke(f, i, a, std::move(z)); });
+    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    St steps = Self::ifoldl([&arena](const Index& i, St acc, const ArgOf<FA>& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
+    steps.template forEach<true>([&](const std::pair<Index, ArgOf<FA>>& p) { z = std::invoke(f, p.first, p.second, std::move(z)); });
     return z;
   }
   // ifoldr's pairs, produced on demand (continuations in the text): the
@@ -464,11 +367,10 @@ struct FoldableWithIndexDefaults {
   }
 
  private:
-  template <class FA, class S = Self>
-  static auto stepsOf(const FA& xs) {
-    using Index = typename S::Index;
-    using St = detail::Steps<Index, ArgOf<FA>>;
-    return Self::ifoldMap([](const Index& i, const ArgOf<FA>& a) { return St::one(i, a); }, xs);
+  template <class FA, class Arena>
+  static auto stepsOf(const FA& xs, Arena& arena) {
+    using Index = typename Self::Index;
+    return Self::ifoldMap([&arena](const Index& i, const ArgOf<FA>& a) { return arena.one(i, a); }, xs);
   }
 };
 

@@ -136,12 +136,13 @@ auto ifoldrM(Fn&& f, B z, const FA& xs) {
   using M = TagOf<MB>;
   if constexpr (detail::Immediate<M>::known) {
     using St = detail::Steps<I, A>;
-    St steps = FoldableWithIndex<TagOf<FA>>::ifoldl([](const I& i, St acc, const A& a) { return St::join(acc, St::one(i, a)); },
-                                                    St(), xs);
+    strata::detail::RopeArena<std::pair<I, A>> arena;
+    St steps = FoldableWithIndex<TagOf<FA>>::ifoldl(
+        [&arena](const I& i, St acc, const A& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
     std::optional<MB> stop;
-    steps.template forEach<true>([&](const I& i, const A& a) {
+    steps.template forEach<true>([&](const std::pair<I, A>& p) {
       if (stop) return;
-      MB r = std::invoke(f, i, a, std::as_const(z));
+      MB r = std::invoke(f, p.first, p.second, std::as_const(z));
       if (const B* b = detail::Immediate<M>::value(r)) z = *b;
       else stop.emplace(std::move(r));
     });
