@@ -11,7 +11,7 @@
 #include "Control/Comonad/Trans/Store.hpp"
 #include "Control/Comonad/Trans/Traced.hpp"
 #include "Data/Distributive.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace strata {
 namespace cm = comonad;
@@ -19,13 +19,9 @@ namespace test_comonad_deep {
 
 constexpr Int kNested = 100000;
 
-struct DeepCase {
-  const char* name;
-  std::function<void()> check;
-};
 
 TEST(ComonadDeep, EachFinishesOnAHostStackWithItsResult) {
-  const DeepCase cases[] = {
+  strata_test::onHostStackEach({
       {"wfix over many positions",
        [] {
          using WL = NonEmpty<Lazy<Int>>;
@@ -51,12 +47,6 @@ TEST(ComonadDeep, EachFinishesOnAHostStackWithItsResult) {
          for (Int i = 0; i < kNested; ++i) g = cm::extend([](const Function<Int(Sum<Int>)>& y) { return cm::extract(y) + 1; }, g);
          EXPECT_EQ(cm::extract(g), kNested);
        }},
-  };
-  strata_test::onHostStack([&] {
-    for (const DeepCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      c.check();
-    }
   });
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Data/Functor/Contravariant/Generic.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace strata::contravariant {
 namespace test_contra_deep {
@@ -28,13 +28,9 @@ List<Int> upTo(Int n, Int last) {
   return List<Int>(std::move(v));
 }
 
-struct DeepCase {
-  const char* name;
-  std::function<void()> check;
-};
 
 TEST(ContravariantDeep, EachFinishesOnAHostStackWithItsResult) {
-  const DeepCase cases[] = {
+  strata_test::onHostStackEach({
       {"generic comparison of two long lists",
        [] {
          Comparison<Int> byValue([](Int a, Int b) { return compare(a, b); });
@@ -67,12 +63,6 @@ TEST(ContravariantDeep, EachFinishesOnAHostStackWithItsResult) {
          runIO(accessor::set(chain, Int(kLoop - 1)));
          EXPECT_EQ(hits, 7);
        }},
-  };
-  strata_test::onHostStack([&] {
-    for (const DeepCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      c.check();
-    }
   });
 }
 

@@ -10,7 +10,7 @@
 
 #include "Data/Foldable/WithIndex.hpp"
 #include "Data/Traversable/WithIndex.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace strata::keywalk {
 namespace test_deep {
@@ -37,16 +37,12 @@ tree::Tree<Int> chain(Int n) {
   return t;
 }
 
-struct DeepCase {
-  const char* name;
-  std::function<void()> check;
-};
 
 TEST(DeepWalks, EachFinishesOnAHostStackWithItsResult) {
   using P = functor::Product<TyCon<List>, TyCon<List>, Int>;
   using R = Reverse<TyCon<List>, Int>;
   auto count = [](auto, Int acc, Int) { return acc + 1; };
-  const DeepCase cases[] = {
+  strata_test::onHostStackEach({
       {"list ifoldr forcing the rest",
        [] { EXPECT_EQ(keywalk::ifoldr([](Int i, Int, const Lazy<Int>& r) { return i + *r; }, Int(0), upTo(kNested)), triangle(kNested)); }},
       {"map ifoldr forcing the rest",
@@ -61,6 +57,14 @@ TEST(DeepWalks, EachFinishesOnAHostStackWithItsResult) {
          auto [s, ys] = imapAccumL([](Int i, Int s, Int x) { return std::pair<Int, Int>(s + x, i); }, Int(0), upTo(kLoop));
          EXPECT_EQ(s, triangle(kLoop));
          EXPECT_EQ(lastOf(ys), kLoop - 1);
+       }},
+      {"imapAccumL over a sequence",
+       [] {
+         // The sequence's own traversal nests its combinations as a balanced
+         // tree; 10^5 keeps the case short under the sanitizers.
+         auto [s, ys] = imapAccumL([](Int i, Int s, Int x) { return std::pair<Int, Int>(s + x, i); }, Int(0), seq::fromList(upTo(kNested)));
+         EXPECT_EQ(s, triangle(kNested));
+         EXPECT_EQ(seq::index(ys, kNested - 1), kNested - 1);
        }},
       {"imapAccumR",
        [] {
@@ -118,12 +122,6 @@ TEST(DeepWalks, EachFinishesOnAHostStackWithItsResult) {
        }},
       {"lazy-accumulator ifoldl",
        [] { EXPECT_EQ(keywalk::ifoldl([](Int i, const Lazy<Int>& acc, Int) { return i + *acc; }, Int(0), upTo(kNested)), triangle(kNested)); }},
-  };
-  strata_test::onHostStack([&] {
-    for (const DeepCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      c.check();
-    }
   });
 }
 

@@ -10,7 +10,7 @@
 #include "Data/Crosswalk.hpp"
 #include "Data/Overlay.hpp"
 #include "Data/Zip.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace strata::overlay::test {
 namespace test_deep {
@@ -19,32 +19,23 @@ constexpr Int kLoop = 1000000;
 constexpr Int kNested = 100000;
 using L = List<Int>;
 
-Int sumOf(const L& xs) {
-  Int s = 0;
-  for (Int x : xs) s += x;
-  return s;
-}
 
-struct DeepCase {
-  const char* name;
-  std::function<void()> check;
-};
 
 TEST(OverlayDeep, EachFinishesOnAHostStackWithItsResult) {
-  const DeepCase cases[] = {
+  strata_test::onHostStackEach({
       {"sequenceL of many rows into lists",
        [] {
          std::vector<L> rows(kNested, L{1, 2});
          List<L> cols = overlay::sequenceL(List<L>(std::move(rows)));
          ASSERT_EQ(Int(length(cols)), 2);
-         EXPECT_EQ(sumOf(cols.head()), kNested);
-         EXPECT_EQ(sumOf(cols.tail().head()), 2 * kNested);
+         EXPECT_EQ(strata::sum(cols.head()), kNested);
+         EXPECT_EQ(strata::sum(cols.tail().head()), 2 * kNested);
        }},
       {"crosswalk of many elements into a Maybe",
        [] {
          auto r = overlay::crosswalk([](Int x) { return Maybe<Int>(x); }, take(kLoop, strata::repeat(Int(1))));
          ASSERT_TRUE(r.has_value());
-         EXPECT_EQ(sumOf(*r), kLoop);
+         EXPECT_EQ(strata::sum(*r), kLoop);
        }},
       {"zippy mconcat of many values",
        [] {
@@ -60,14 +51,8 @@ TEST(OverlayDeep, EachFinishesOnAHostStackWithItsResult) {
        [] {
          auto r = overlay::alignWith([](const These<Int, Int>& t) { return t.isThese() ? t.here() + t.there() : 1; },
                                      take(kLoop, strata::repeat(Int(1))), take(kLoop / 2, strata::repeat(Int(1))));
-         EXPECT_EQ(sumOf(r), kLoop / 2 * 2 + kLoop / 2);
+         EXPECT_EQ(strata::sum(r), kLoop / 2 * 2 + kLoop / 2);
        }},
-  };
-  strata_test::onHostStack([&] {
-    for (const DeepCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      c.check();
-    }
   });
 }
 

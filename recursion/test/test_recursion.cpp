@@ -11,7 +11,7 @@
 
 #include "Data/Hashable.hpp"
 #include "strata/System/IO.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace strata::recursion {
 namespace test_recursion {
@@ -169,12 +169,8 @@ TEST(Recursion, ComparisonHashingAndReflection) {
 // the sanitizers each nested level costs one to two kilobytes).
 TEST(Recursion, DepthIsBoundedByMemory) {
   constexpr Int kLoop = 1000000, kNested = 100000;
-  struct DeepCase {
-    const char* name;
-    std::function<void()> check;
-  };
   auto countNu = [](const Maybe<Lazy<Int>>& l) { return l ? 1 + l->force() : Int(0); };
-  const DeepCase cases[] = {
+  strata_test::onHostStackEach({
       {"a million layers built and destroyed", [] { Nat big = nat(kLoop); }},
       {"fold, compare, hash, show and deep evaluation",
        [] {
@@ -195,12 +191,6 @@ TEST(Recursion, DepthIsBoundedByMemory) {
          for (Int i = 0; i < kNested; ++i) n = wrapNu(Just(n));
          EXPECT_EQ(foldNu(countNu, n), kNested);
        }},
-  };
-  strata_test::onHostStack([&] {
-    for (const DeepCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      c.check();
-    }
   });
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Data/Foldable1.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace bench_like {
 // A structure that gives only foldMap1: every other operation is a default.
@@ -72,14 +72,10 @@ NonEmpty<Int> upTo(Int from, Int to) {
 }
 Int triangle(Int n) { return n * (n + 1) / 2; }
 
-struct DeepCase {
-  const char* name;
-  std::function<void()> check;
-};
 
 TEST(Foldable1Deep, EachFinishesOnAHostStackWithItsResult) {
   using P = functor::Product<TyNE, TyNE, Int>;
-  const DeepCase cases[] = {
+  strata_test::onHostStackEach({
       {"strict folds of a non-empty list", [] { strictFoldsOf(upTo(1, kLoop), kLoop); }},
       // The product's strict folds bounce through its foldrMap1 (a few
       // microseconds an element under the sanitizers): the two directions.
@@ -119,12 +115,6 @@ TEST(Foldable1Deep, EachFinishesOnAHostStackWithItsResult) {
          EXPECT_EQ(count, kNested);
          EXPECT_EQ(last, 1);
        }},
-  };
-  strata_test::onHostStack([&] {
-    for (const DeepCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      c.check();
-    }
   });
 }
 

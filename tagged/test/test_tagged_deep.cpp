@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Data/Tagged.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace strata::tagged {
 namespace test_tagged_deep {
@@ -17,14 +17,10 @@ constexpr Int kRead = 100000;  // text read back through the backtracking reader
 
 List<Int> ones(Int n) { return List<Int>(std::vector<Int>(std::size_t(n), Int(1))); }
 
-struct DeepCase {
-  const char* name;
-  std::function<void()> check;
-};
 
 TEST(TaggedDeep, EachFinishesOnAHostStackWithItsResult) {
   using T = Tagged<Int, List<Int>>;
-  const DeepCase cases[] = {
+  strata_test::onHostStackEach({
       {"text form of a long payload",
        [] {
          String s = show(T(ones(kLoop)));
@@ -41,12 +37,6 @@ TEST(TaggedDeep, EachFinishesOnAHostStackWithItsResult) {
          rnf(x);
          EXPECT_TRUE(x == y);
        }},
-  };
-  strata_test::onHostStack([&] {
-    for (const DeepCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      c.check();
-    }
   });
 }
 

@@ -11,24 +11,25 @@
 namespace strata::keywalk {
 
 namespace detail {
-// The state effect of the accumulating traversals: a function from the
-// state to (the new state, the value).
-template <class S, class A>
-struct AccumState {
-  Function<std::pair<S, A>(S)> run;
-  explicit AccumState(Function<std::pair<S, A>(S)> f) : run(std::move(f)) {}
+// The state effects of the accumulating traversals: a function from the
+// state to (the new state, the value). Back runs liftA2's right operand
+// first (what Backwards makes of it), for imapAccumR.
+template <bool Back>
+struct Accum {
+  template <class S, class A>
+  struct State {
+    Function<std::pair<S, A>(S)> run;
+    explicit State(Function<std::pair<S, A>(S)> f) : run(std::move(f)) {}
+  };
 };
-template <class S>
-using TyAccum = TyCon<AccumState, S>;
-// The same effect with the state run from the right operand to the left
-// (what Backwards makes of it), for imapAccumR.
 template <class S, class A>
-struct AccumStateBack {
-  Function<std::pair<S, A>(S)> run;
-  explicit AccumStateBack(Function<std::pair<S, A>(S)> f) : run(std::move(f)) {}
-};
+using AccumState = Accum<false>::State<S, A>;
+template <class S, class A>
+using AccumStateBack = Accum<true>::State<S, A>;
 template <class S>
-using TyAccumBack = TyCon<AccumStateBack, S>;
+using TyAccum = TyCon<Accum<false>::template State, S>;
+template <class S>
+using TyAccumBack = TyCon<Accum<true>::template State, S>;
 }  // namespace detail
 
 }  // namespace strata::keywalk
@@ -37,10 +38,12 @@ namespace strata {
 namespace keywalk::detail {
 // Functor and Applicative of the two state effects; Back runs liftA2's
 // right operand first. A list traversal threads the state through one loop.
-template <template <class...> class St, bool Back>
+template <bool Back>
 struct AccumInterfaces {
+  template <class S, class A>
+  using St = typename Accum<Back>::template State<S, A>;
   template <class S>
-  struct Fun : FunctorDefaults<Fun<S>, TyCon<St, S>> {
+  struct Fun : FunctorDefaults<Fun<S>, TyCon<Accum<Back>::template State, S>> {
     template <class Fn, class A, class B = ResultOf<Fn&, const A&>>
     static St<S, B> fmap(Fn&& f, const St<S, A>& m) {
       return St<S, B>([m, f = std::decay_t<Fn>(f)](S s) {
@@ -50,7 +53,7 @@ struct AccumInterfaces {
     }
   };
   template <class S>
-  struct App_ : ApplicativeDefaults<App_<S>, TyCon<St, S>> {
+  struct App_ : ApplicativeDefaults<App_<S>, TyCon<Accum<Back>::template State, S>> {
     template <class A>
     static St<S, A> pure(A x) {
       return St<S, A>([x = std::move(x)](S s) { return std::pair<S, A>(std::move(s), x); });
@@ -95,15 +98,15 @@ struct AccumInterfaces {
 }  // namespace keywalk::detail
 
 template <class S>
-struct Functor<keywalk::detail::TyAccum<S>> : keywalk::detail::AccumInterfaces<keywalk::detail::AccumState, false>::Fun<S> {};
+struct Functor<keywalk::detail::TyAccum<S>> : keywalk::detail::AccumInterfaces<false>::Fun<S> {};
 template <class S>
-struct Applicative<keywalk::detail::TyAccum<S>> : keywalk::detail::AccumInterfaces<keywalk::detail::AccumState, false>::App_<S> {};
+struct Applicative<keywalk::detail::TyAccum<S>> : keywalk::detail::AccumInterfaces<false>::App_<S> {};
 template <class S>
 struct Functor<keywalk::detail::TyAccumBack<S>>
-    : keywalk::detail::AccumInterfaces<keywalk::detail::AccumStateBack, true>::Fun<S> {};
+    : keywalk::detail::AccumInterfaces<true>::Fun<S> {};
 template <class S>
 struct Applicative<keywalk::detail::TyAccumBack<S>>
-    : keywalk::detail::AccumInterfaces<keywalk::detail::AccumStateBack, true>::App_<S> {};
+    : keywalk::detail::AccumInterfaces<true>::App_<S> {};
 }  // namespace strata
 
 namespace strata::keywalk {
