@@ -82,8 +82,22 @@ void BM_StdMapLoop(benchmark::State& st) {
   }
 }
 
+// The interface defaults over ifoldMap alone (a product of two lists): the
+// pairs gathered into a flat arena, then one loop.
+void BM_ProductIfoldlDefault(benchmark::State& st) {
+  functor::Product<TyCon<List>, TyCon<List>, Int> p(makeList(), makeList());
+  for (auto _ : st)
+    benchmark::DoNotOptimize(keywalk::ifoldl([](const Either<Int, Int>&, Int acc, Int x) { return acc + x; }, Int(0), p));
+}
+void BM_ProductFoldlStrict(benchmark::State& st) {
+  functor::Product<TyCon<List>, TyCon<List>, Int> p(makeList(), makeList());
+  for (auto _ : st) benchmark::DoNotOptimize(strata::foldlStrict([](Int acc, Int x) { return acc + x; }, Int(0), p));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ProductIfoldlDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductFoldlStrict)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListIfoldlStrict)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListFoldlStrict)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeqIfoldlStrict)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,12 @@
 // Zipping and aligning vectors, ordered maps and hash maps against hand
-// loops over the standard containers, in the same run.
+// loops over the standard containers, in the same run. The ordered-map
+// pair depends on the heap the benchmark before it left: measure each side
+// in a process of its own (--benchmark_filter=BM_AlignMap, then
+// BM_PeerAlignStdMap).
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -44,9 +48,11 @@ void BM_ZipWithVector(benchmark::State& st) {
 void BM_PeerZipWithStdVector(benchmark::State& st) {
   auto a = peerVector(kElems), b = peerVector(kElems);
   for (auto _ : st) {
-    std::vector<Int64> out(std::min(a.size(), b.size()));
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = a[i] + b[i];
-    benchmark::DoNotOptimize(out.data());
+    // Uninitialised storage: each element written once, as ours is.
+    const std::size_t k = std::min(a.size(), b.size());
+    auto out = std::make_unique_for_overwrite<Int64[]>(k);
+    for (std::size_t i = 0; i < k; ++i) out[i] = a[i] + b[i];
+    benchmark::DoNotOptimize(out.get());
   }
 }
 // The right side is 10% shorter, so both the pairs and the surplus run.
@@ -58,11 +64,11 @@ void BM_PeerAlignWithStdVector(benchmark::State& st) {
   auto a = peerVector(kElems), b = peerVector(kElems * 9 / 10);
   for (auto _ : st) {
     const std::size_t n = a.size(), m = b.size(), k = std::min(n, m);
-    std::vector<Int64> out(std::max(n, m));
+    auto out = std::make_unique_for_overwrite<Int64[]>(std::max(n, m));
     for (std::size_t i = 0; i < k; ++i) out[i] = a[i] + b[i];
     for (std::size_t i = k; i < n; ++i) out[i] = a[i];
     for (std::size_t i = k; i < m; ++i) out[i] = -b[i];
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
   }
 }
 

@@ -95,4 +95,12 @@ void BM_FoldMap1StrictMaxOnlyFoldMap1(benchmark::State& state) {
 }
 BENCHMARK(BM_FoldMap1StrictMaxOnlyFoldMap1)->Unit(benchmark::kMillisecond);
 
+// The strict left fold through the defaults (elements gathered by foldMap1).
+void BM_Foldl1StrictMaxOnlyFoldMap1(benchmark::State& state) {
+  bench::OnlyMap<Int> w{nonEmpty()};
+  auto step = [](Int a, Int x) { return a < x ? x : a; };
+  for (auto _ : state) benchmark::DoNotOptimize(strata::reducible::foldl1Strict(step, w));
+}
+BENCHMARK(BM_Foldl1StrictMaxOnlyFoldMap1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,5 +1,7 @@
 // liftF2 over ordered maps against a hand-written merge of two std::map into
-// a std::map with hinted inserts, in the same run.
+// a std::map with hinted inserts. Either side's time depends on the heap the
+// benchmark before it left: measure each in a process of its own
+// (--benchmark_filter=BM_LiftF2Map, then BM_PeerStdMapMerge).
 #include <benchmark/benchmark.h>
 
 #include "Data/Functor/Bind/Class.hpp"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -57,9 +58,11 @@ void BM_Vector_map(benchmark::State& st) {
 void BM_Std_map(benchmark::State& st) {
   const auto& v = stdInput(st.range(0));
   for (auto _ : st) {
-    std::vector<std::int64_t> r(v.size());
-    std::transform(v.begin(), v.end(), r.begin(), [](std::int64_t x) { return x * 3 + 1; });
-    benchmark::DoNotOptimize(r.data());
+    // Uninitialised storage, so each element is written once (a sized
+    // vector would zero-fill first).
+    auto r = std::make_unique_for_overwrite<std::int64_t[]>(v.size());
+    std::transform(v.begin(), v.end(), r.get(), [](std::int64_t x) { return x * 3 + 1; });
+    benchmark::DoNotOptimize(r.get());
   }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }

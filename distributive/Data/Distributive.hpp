@@ -54,6 +54,15 @@ struct Same {
     return x;
   }
 };
+// The monad's own mapping: bind, then return.
+template <class H, class MA>
+auto liftM(H&& h, const MA& x) {
+  using M = TagOf<MA>;
+  using B = ResultOf<H&, const ArgOf<MA>&>;
+  return Monad<M>::bind(x, [h = std::decay_t<H>(std::forward<H>(h))](const ArgOf<MA>& a) {
+    return Applicative<M>::template pure<B>(B(std::invoke(h, a)));
+  });
+}
 }  // namespace detail
 
 template <class Self, class G>
@@ -83,7 +92,7 @@ struct DistributiveDefaults {
   }
   template <class H, class MA>
   static auto collectM(H&& h, const MA& x) {
-    return Self::distributeM(liftM(std::forward<H>(h), x));
+    return Self::distributeM(detail::liftM(std::forward<H>(h), x));
   }
 };
 

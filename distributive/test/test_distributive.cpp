@@ -168,6 +168,10 @@ TEST(Distributive, ConstantsAndMonads) {
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(runIO(f(1)), 2);
   EXPECT_EQ(runs, 1);
+  // collectM maps with the monad's bind and return first.
+  auto g = collectM([](Int k) { return Identity(k * 3); }, Just(Int(2)));
+  EXPECT_EQ(g.runIdentity, Just(Int(6)));
+  EXPECT_EQ(collectM([](Int k) { return Identity(k); }, Maybe<Int>()).runIdentity, Maybe<Int>());
 }
 
 }  // namespace test_distributive

@@ -34,6 +34,8 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -42,6 +44,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Control/Applicative.hpp"
 #include "strata/Control/Applicative/Backwards.hpp"
+#include "strata/Control/Applicative/Wrapped.hpp"
 #include "strata/Control/Applicative/ZipList.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Control/Monad/Trans/Identity.hpp"
@@ -65,8 +68,12 @@
 #include "strata/Data/Tree.hpp"
 #include "strata/Data/Vector.hpp"
 #include "strata/Function.hpp"
+#include "strata/Immediate.hpp"
+#include "strata/Rope.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/SharedRelease.hpp"
+#include "strata/StackRoom.hpp"
 #include "Data/Array/Base.hpp"
 #include "Data/Tagged.hpp"
 
@@ -182,6 +189,15 @@ template <class F, class A>
 std::pair<Int, App<F, A>> runIndexing(const Indexing<F, A>& m, Int i) {
   return m.runIndexing(i);
 }
+
+namespace detail {
+// The (index, element) pairs a fold visits, in its order. The interface
+// defaults fold into it where the text composes one function per element
+// (Endo, Dual Endo, continuations), which would nest one call per element.
+template <class I, class A>
+using Steps = strata::detail::Rope<std::pair<I, A>>;
+using strata::detail::Immediate;
+}  // namespace detail
 
 }  // namespace strata::keywalk
 
@@ -302,56 +318,59 @@ struct FoldableWithIndexDefaults {
         [&f](const I& i, M acc, const ArgOf<FA>& a) { return Monoid<M>::mappend(acc, std::invoke(f, i, a)); },
         Monoid<M>::mempty(), xs);
   }
-  // Endo over deferred accumulators: the first element's step is outermost.
+  // The pairs in ifoldMap's order (where the text folds into Endo), then
+  // each step deferred from the last: the first element's step is outermost.
   template <class Fn, class B, class FA>
   static B ifoldr(Fn&& f, B z, const FA& xs) {
-    using I = typename Self::Index;
-    using A = ArgOf<FA>;
+    using Index = typename Self::Index;
     using Fd = std::decay_t<Fn>;
-    Endo<Lazy<B>> e = Self::ifoldMap(
-        [&f](const I& i, const A& a) {
-          return Endo<Lazy<B>>([f = Fd(f), i, a](Lazy<B> r) { return Lazy<B>::delay([f, i, a, r] { return std::invoke(f, i, a, r); }); });
-        },
-        xs);
-    return e.appEndo(Lazy<B>::ready(std::move(z))).force();
+    auto f1 = std::make_shared<const Fd>(std::forward<Fn>(f));
+    Lazy<B> r = Lazy<B>::ready(std::move(z));
+    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    stepsOf(xs, arena).template forEach<true>([&](const std::pair<Index, ArgOf<FA>>& p) {
+      r = Lazy<B>::delay([f1, p, r]() -> B { return std::invoke(*f1, p.first, p.second, r); });
+    });
+    return r.force();
   }
+  // ifoldMap's pairs (Dual Endo in the text) applied first to last.
   template <class Fn, class B, class FA>
   static B ifoldl(Fn&& f, B z, const FA& xs) {
-    using I = typename Self::Index;
-    using A = ArgOf<FA>;
-    using Fd = std::decay_t<Fn>;
-    Dual<Endo<B>> e = Self::ifoldMap(
-        [&f](const I& i, const A& a) {
-          return Dual<Endo<B>>(Endo<B>([f = Fd(f), i, a](B acc) { return std::invoke(f, i, std::move(acc), a); }));
-        },
-        xs);
-    return e.getDual.appEndo(std::move(z));
+    using Index = typename Self::Index;
+    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    stepsOf(xs, arena).forEach([&](const std::pair<Index, ArgOf<FA>>& p) { z = std::invoke(f, p.first, std::move(z), p.second); });
+    return z;
   }
-  // ifoldl over continuations: the last element combined first.
+  // ifoldl's pairs (continuations in the text): the last element combined first.
   template <class Fn, class B, class FA>
   static B ifoldrStrict(Fn&& f, B z, const FA& xs) {
-    using I = typename Self::Index;
-    using A = ArgOf<FA>;
-    using K = Function<B(B)>;
-    K k = Self::ifoldl(
-        [&f](const I& i, K k, const A& x) {
-          return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return k(std::invoke(f, i, x, std::move(acc))); });
-        },
-        identityFunction<B>(), xs);
-    return k(std::move(z));
+    using Index = typename Self::Index;
+    using St = detail::Steps<Index, ArgOf<FA>>;
+    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    St steps = Self::ifoldl([&arena](const Index& i, St acc, const ArgOf<FA>& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
+    steps.template forEach<true>([&](const std::pair<Index, ArgOf<FA>>& p) { z = std::invoke(f, p.first, p.second, std::move(z)); });
+    return z;
   }
-  // ifoldr over continuations: the first element combined first.
+  // ifoldr's pairs, produced on demand (continuations in the text): the
+  // first element combined first.
   template <class Fn, class B, class FA>
   static B ifoldlStrict(Fn&& f, B z, const FA& xs) {
-    using I = typename Self::Index;
-    using A = ArgOf<FA>;
-    using K = Function<B(B)>;
-    K k = Self::ifoldr(
-        [&f](const I& i, const A& x, const Lazy<K>& k) {
-          return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return k.force()(std::invoke(f, i, std::move(acc), x)); });
+    using Index = typename Self::Index;
+    using P = std::pair<Index, ArgOf<FA>>;
+    List<P> ps = Self::ifoldr(
+        [](const Index& i, const ArgOf<FA>& a, const Lazy<List<P>>& rest) {
+          return cons(P(i, a), List<P>::lazy([rest] { return rest.force(); }));
         },
-        identityFunction<B>(), xs);
-    return k(std::move(z));
+        List<P>(), xs);
+    for (auto it = strata::detail::walk(std::move(ps)); it != strata::ListIterator<P>(); ++it)
+      z = std::invoke(f, std::as_const(it->first), std::move(z), std::as_const(it->second));
+    return z;
+  }
+
+ private:
+  template <class FA, class Arena>
+  static auto stepsOf(const FA& xs, Arena& arena) {
+    using Index = typename Self::Index;
+    return Self::ifoldMap([&arena](const Index& i, const ArgOf<FA>& a) { return arena.one(i, a); }, xs);
   }
 };
 
@@ -410,10 +429,29 @@ template <class Fn, class B, class FA>
 B ifoldr(Fn&& f, B z, const FA& xs) {
   return FoldableWithIndex<TagOf<FA>>::ifoldr(std::forward<Fn>(f), std::move(z), xs);
 }
+namespace detail {
+// A left step that takes its accumulator as const Lazy<B>& (and not as B).
+template <class Fn, class I, class B, class A>
+concept LazyLeftStep = std::invocable<Fn&, const I&, const Lazy<B>&, const A&> && !std::invocable<Fn&, const I&, B, const A&>;
+}  // namespace detail
+// A step taking const Lazy<B>& receives the accumulator deferred: an earlier
+// step runs only when a later one demands its result.
 template <class Fn, class B, class FA>
   requires IsFoldableWithIndex<TagOf<FA>>
 B ifoldl(Fn&& f, B z, const FA& xs) {
-  return FoldableWithIndex<TagOf<FA>>::ifoldl(std::forward<Fn>(f), std::move(z), xs);
+  using I = typename FoldableWithIndex<TagOf<FA>>::Index;
+  using A = ArgOf<FA>;
+  if constexpr (detail::LazyLeftStep<Fn, I, B, A>) {
+    auto f1 = std::make_shared<const std::decay_t<Fn>>(std::forward<Fn>(f));
+    Lazy<B> r = FoldableWithIndex<TagOf<FA>>::ifoldl(
+        [&f1](const I& i, Lazy<B> acc, const A& a) {
+          return Lazy<B>::delay([f1, i, acc = std::move(acc), a]() -> B { return std::invoke(*f1, i, acc, a); });
+        },
+        Lazy<B>::ready(std::move(z)), xs);
+    return r.force();
+  } else {
+    return FoldableWithIndex<TagOf<FA>>::ifoldl(std::forward<Fn>(f), std::move(z), xs);
+  }
 }
 template <class Fn, class B, class FA>
   requires IsFoldableWithIndex<TagOf<FA>>
@@ -469,17 +507,37 @@ List<U> imapListOff(Int k, Fn f, List<T> xs) {
 
 // Effects f(k, x0), f(k + 1, x1), ... in list order, combined with liftA2
 // and the list constructor (from the back, so no recursion per element).
-// Finite lists only.
+// An effect that holds no value (Nothing, Left) ends the walk, since liftA2
+// never looks past it: an endless list then gives it. An applicative that
+// runs its effects later takes the whole list (traverseList). Otherwise
+// finite lists only.
 template <class G, class Fn, class T>
 auto itraverseListOffAt(Int k, Fn&& f, const List<T>& xs) {
   using GB = ResultOf<Fn&, const Int&, const T&>;
   using B = ArgOf<GB>;
-  std::vector<GB> es;
-  for (const T& x : xs) es.push_back(std::invoke(f, std::as_const(k), x)), ++k;
-  App<G, List<B>> acc = Applicative<G>::template pure<List<B>>(List<B>());
-  for (auto e = es.rbegin(); e != es.rend(); ++e)
-    acc = Applicative<G>::liftA2([](const B& b, const List<B>& bs) { return cons(b, bs); }, *e, acc);
-  return acc;
+  using IT = std::pair<Int, T>;
+  auto cons_ = [](const B& b, const List<B>& bs) { return cons(b, bs); };
+  if constexpr (requires(const List<IT>& ps) { Applicative<G>::traverseList([](const IT&) -> GB { throw 0; }, ps); }) {
+    auto ps = imapListOff(k, [](Int i, const T& x) { return IT(i, x); }, xs);
+    return Applicative<G>::traverseList([f = std::decay_t<Fn>(f)](const IT& p) { return std::invoke(f, p.first, p.second); }, ps);
+  } else {
+    std::vector<GB> es;
+    std::optional<App<G, List<B>>> acc;
+    for (const T& x : xs) {
+      es.push_back(std::invoke(f, std::as_const(k), x));
+      ++k;
+      if constexpr (detail::Immediate<G>::known) {
+        if (!detail::Immediate<G>::value(es.back())) {
+          acc = Functor<G>::fmap([](const B& b) { return List<B>{b}; }, es.back());
+          es.pop_back();
+          break;
+        }
+      }
+    }
+    if (!acc) acc = Applicative<G>::template pure<List<B>>(List<B>());
+    for (auto e = es.rbegin(); e != es.rend(); ++e) *acc = Applicative<G>::liftA2(cons_, *e, *acc);
+    return std::move(*acc);
+  }
 }
 template <class Fn, class T>
 auto itraverseListOff(Int k, Fn&& f, const List<T>& xs) {
@@ -624,9 +682,36 @@ struct FunctorWithIndex<TyZipList> : FunctorWithIndexDefaults<FunctorWithIndex<T
     return ZipList<B>(imapListOff(0, std::decay_t<Fn>(std::forward<Fn>(f)), xs.getZipList));
   }
 };
+// The defaults over itraverse of a wrapped list visit what the list's own
+// walks visit, in the same order; these stop early and need no stack.
 template <>
 struct FoldableWithIndex<TyZipList> : FoldableWithIndexDefaults<FoldableWithIndex<TyZipList>, TyZipList> {
   using Index = Int;
+  using L = FoldableWithIndex<TyCon<List>>;
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const ZipList<A>& xs) {
+    return L::ifoldMap(std::forward<Fn>(f), xs.getZipList);
+  }
+  template <class Fn, class A>
+  static auto ifoldMapStrict(Fn&& f, const ZipList<A>& xs) {
+    return L::ifoldMapStrict(std::forward<Fn>(f), xs.getZipList);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldr(Fn&& f, B z, const ZipList<A>& xs) {
+    return L::ifoldr(std::forward<Fn>(f), std::move(z), xs.getZipList);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldl(Fn&& f, B z, const ZipList<A>& xs) {
+    return L::ifoldl(std::forward<Fn>(f), std::move(z), xs.getZipList);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldrStrict(Fn&& f, B z, const ZipList<A>& xs) {
+    return L::ifoldrStrict(std::forward<Fn>(f), std::move(z), xs.getZipList);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldlStrict(Fn&& f, B z, const ZipList<A>& xs) {
+    return L::ifoldlStrict(std::forward<Fn>(f), std::move(z), xs.getZipList);
+  }
 };
 template <>
 struct TraversableWithIndex<TyZipList> : TraversableWithIndexDefaults<TraversableWithIndex<TyZipList>, TyZipList> {
@@ -896,7 +981,9 @@ M roseFoldMap(const List<Int>& path, Fn& f, const tree::Tree<A>& t) {
   if (decided(acc)) return acc;
   Int j = 0;
   for (const tree::Tree<A>& k : t.subForest) {
-    acc = Monoid<M>::mappend(acc, roseFoldMap<M>(extendPath(path, j++), f, k));
+    // One C++ frame per level of the tree: withStackRoom bounds it by memory.
+    M sub = withStackRoom([&] { return roseFoldMap<M>(extendPath(path, j++), f, k); });
+    acc = Monoid<M>::mappend(acc, sub);
     if (decided(acc)) break;
   }
   return acc;
@@ -913,7 +1000,7 @@ template <class G, class Fn, class A, class B = ArgOf<ResultOf<Fn&, const List<I
 App<G, tree::Tree<B>> roseTraverse(const List<Int>& path, Fn& f, const tree::Tree<A>& t) {
   auto x = std::invoke(f, path, t.rootLabel);
   auto kids = itraverseListOffAt<G>(0, [&path, &f](Int j, const tree::Tree<A>& k) -> App<G, tree::Tree<B>> {
-    return roseTraverse<G>(extendPath(path, j), f, k);
+    return withStackRoom([&] { return roseTraverse<G>(extendPath(path, j), f, k); });
   }, t.subForest);
   return Applicative<G>::liftA2([](const B& b, const List<tree::Tree<B>>& ks) { return tree::Tree<B>(b, ks); }, x, kids);
 }

@@ -33,6 +33,27 @@ TEST(OverlayCrosswalk, TransposesAndFilters) {
   EXPECT_EQ(Functor<TyCon<List>>::fmap([](const C& c) { return c.getCompose; }, cc), (List<LL>{{{1, 3}}, {{2}}}));
 }
 
+// Into lists the fold is built on demand: no image is made before the
+// result is read, and endless rows transpose as far as they are read.
+TEST(OverlayCrosswalk, IntoListsOnDemand) {
+  int calls = 0;
+  auto counted = [&calls](Int x) {
+    ++calls;
+    if (x == 3) throw std::logic_error("image of 3");
+    return L{x};
+  };
+  auto r = overlay::crosswalk(counted, L{1, 2, 3});
+  auto s = overlay::crosswalk(counted, seq::Seq<Int>{1, 2, 3});
+  auto v = overlay::crosswalk(counted, vector::Vector<Int>{1, 2, 3});
+  EXPECT_EQ(calls, 0);
+  EXPECT_THROW((void)r.null(), std::logic_error);
+  EXPECT_THROW((void)s.null(), std::logic_error);
+  EXPECT_THROW((void)v.null(), std::logic_error);
+  EXPECT_EQ(take(3, overlay::sequenceL(LL{rangeFrom(Int(0)), rangeFrom(Int(10))})), (LL{{0, 10}, {1, 11}, {2, 12}}));
+  auto z = overlay::crosswalk([](Int x) { return ZipList<Int>(L{x, x}); }, L{1, 2});
+  EXPECT_EQ(z.getZipList, (LL{{1, 2}, {1, 2}}));
+}
+
 TEST(OverlayCrosswalk, BicrosswalkPairsTheImages) {
   using TP = These<Int, Int>;
   auto f = [](Int) { return L{1, 2}; };

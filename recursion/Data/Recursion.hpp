@@ -25,6 +25,7 @@
 #include "Data/Hashable/Class.hpp"
 #include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Data.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Data/Functor/Classes.hpp"
 #include "strata/Data/Functor/Contravariant.hpp"
 #include "strata/Data/Traversable.hpp"
@@ -279,6 +280,13 @@ class Nu {
       return Functor<F>::fmap([st](const Seed& s) { return Nu::from(st, s); }, std::invoke(step, seed));
     }
   };
+  // A layer given whole (wrapNu): unwrapping gives it back, so a chain of
+  // wraps costs O(1) per layer instead of unwinding the whole chain.
+  struct Layer final : Node {
+    App<F, Nu> layer;
+    explicit Layer(App<F, Nu> l) : layer(std::move(l)) {}
+    App<F, Nu> unwrap() const override { return layer; }
+  };
 
  public:
   // The constructor Nu (unfoldNu): step from a seed to a layer over seeds.
@@ -286,6 +294,8 @@ class Nu {
   static Nu from(Step step, Seed seed) {
     return Nu(makeShared<const Held<Step, Seed>>(std::move(step), std::move(seed)));
   }
+  // The layer itself, its children already Nu values.
+  static Nu wrap(App<F, Nu> layer) { return Nu(makeShared<const Layer>(std::move(layer))); }
   Nu(const Nu&) = default;
   Nu(Nu&&) noexcept = default;
   Nu& operator=(Nu o) noexcept {
@@ -319,11 +329,11 @@ template <class N, class F>
 Nu<detail::HoistTarget<F, N>> hoistNu(N n, const Nu<F>& x) {
   return unfoldNu([n](const Nu<F>& s) { return std::invoke(n, s.unwrap()); }, x);
 }
+// unfoldNu of the layer by unwrapNu of each child: the children unfold as
+// they did, so the layer is kept as it is.
 template <class L>
 Nu<TagOf<L>> wrapNu(L layer) {
-  using F = TagOf<L>;
-  return unfoldNu([](const L& l) { return Functor<F>::fmap([](const Nu<F>& c) { return c.unwrap(); }, l); },
-                  std::move(layer));
+  return Nu<TagOf<L>>::wrap(std::move(layer));
 }
 
 // -- the other names of the schemes ----------------------------------------------------
@@ -528,6 +538,25 @@ struct generics::Generic<recursion::Fix<F>> {
                  C1<recursion::detail::FixConstructor, S1<recursion::detail::FixSelector, K1<App<F, recursion::Fix<F>>>>>>;
   static Rep from(const recursion::Fix<F>& x) { return Rep{{{{x.unFix()}}}}; }
   static recursion::Fix<F> to(const Rep& r) { return recursion::Fix<F>(r.unM1.unM1.unM1.unK1); }
+};
+
+namespace recursion::detail {
+// The run-time record of the constructor Fix, of kind (Type -> Type) -> Type.
+inline const typeable::TyCon& fixTyCon() {
+  static const typeable::TyCon c("recursion", "Data.Recursion", "Fix", 0,
+                                 KindRepFun(KindRepFun(KindRep(), KindRep()), KindRep()));
+  return c;
+}
+}  // namespace recursion::detail
+
+// Fix applied to f, f's representation read off f at an argument.
+template <class F>
+  requires IsTypeable<App<F, Unit>>
+struct Typeable<recursion::Fix<F>> {
+  static TypeRep typeRep() {
+    static const TypeRep r(recursion::detail::fixTyCon(), {std::get<SplitApp>(splitApp(strata::typeRep<App<F, Unit>>())).fun});
+    return r;
+  }
 };
 
 // Not constrained on the layer's Data: that constraint would depend on itself.

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Data/Hashable.hpp"
 #include "strata/System/IO.hpp"
-#include "strata_test/SmallStack.hpp"
+#include "strata_test/DeepCases.hpp"
 
 namespace strata::recursion {
 namespace test_recursion {
@@ -163,21 +164,44 @@ TEST(Recursion, ComparisonHashingAndReflection) {
   EXPECT_EQ(generics::to<Nat>(generics::from(x)), x);
 }
 
+// Built and destroyed is a loop: a million layers. Folded, compared,
+// hashed, shown and deeply evaluated recurse once per layer: 10^5 (under
+// the sanitizers each nested level costs one to two kilobytes).
 TEST(Recursion, DepthIsBoundedByMemory) {
-  strata_test::onStackOf(std::size_t(8) << 20, [] {
-    // Built and destroyed: a million layers.
-    { Nat big = nat(1000000); }
-    // Folded, compared, hashed, shown and deeply evaluated: 10^5 layers.
-    Nat x = nat(100000), y = nat(100000);
-    EXPECT_EQ(toInt(x), 100000);
-    EXPECT_TRUE(x == y);
-    EXPECT_EQ(hashable::hash(x), hashable::hash(y));
-    EXPECT_EQ(show(x).size(), show(y).size());
-    rnf(x);
-    EXPECT_EQ(foldNu([](const Maybe<Lazy<Int>>& l) { return l ? 1 + l->force() : Int(0); },
-                     unfoldNu([](Int n) { return n == 0 ? Maybe<Int>() : Just(n - 1); }, Int(100000))),
-              100000);
+  constexpr Int kLoop = 1000000, kNested = 100000;
+  auto countNu = [](const Maybe<Lazy<Int>>& l) { return l ? 1 + l->force() : Int(0); };
+  strata_test::onHostStackEach({
+      {"a million layers built and destroyed", [] { Nat big = nat(kLoop); }},
+      {"fold, compare, hash, show and deep evaluation",
+       [] {
+         Nat x = nat(kNested), y = nat(kNested);
+         EXPECT_EQ(toInt(x), kNested);
+         EXPECT_TRUE(x == y);
+         EXPECT_EQ(hashable::hash(x), hashable::hash(y));
+         EXPECT_EQ(show(x).size(), show(y).size());
+         rnf(x);
+       }},
+      {"foldNu of an unfold",
+       [countNu] {
+         EXPECT_EQ(foldNu(countNu, unfoldNu([](Int n) { return n == 0 ? Maybe<Int>() : Just(n - 1); }, Int(kNested))), kNested);
+       }},
+      {"foldNu over a chain of wraps",
+       [countNu] {
+         Nu<TyMaybe> n = wrapNu(Maybe<Nu<TyMaybe>>());
+         for (Int i = 0; i < kNested; ++i) n = wrapNu(Just(n));
+         EXPECT_EQ(foldNu(countNu, n), kNested);
+       }},
   });
+}
+
+// The run-time type record is Fix's, applied to the layer functor's.
+TEST(Recursion, TypeRecordOfFix) {
+  TypeRep r = typeRep<Nat>();
+  EXPECT_EQ(show(r), "Fix Maybe");
+  EXPECT_EQ(tyConName(typeRepTyCon(r)), "Fix");
+  EXPECT_EQ(tyConModule(typeRepTyCon(r)), "Data.Recursion");
+  EXPECT_EQ(tyConPackage(typeRepTyCon(r)), "recursion");
+  EXPECT_NE(r, typeRep<Fix<TyCon<List>>>());
 }
 
 }  // namespace test_recursion

@@ -49,6 +49,8 @@
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/Tree.hpp"
 #include "strata/Function.hpp"
+#include "strata/Immediate.hpp"
+#include "strata/Rope.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/StackRoom.hpp"
@@ -164,13 +166,17 @@ template <class A>
 struct Semigroup<reducible::NonEmptyDList<A>>
     : SemigroupDefaults<Semigroup<reducible::NonEmptyDList<A>>, reducible::NonEmptyDList<A>> {
   using T = reducible::NonEmptyDList<A>;
+  // A chain nested to the left (Dual, a left fold) calls one level into the
+  // next before any list exists, so each call checks for stack room.
   static T sappendLazy(const T& a, const Lazy<T>& b) {
     auto x = a.unNEDL;
     return T([x, b](const List<A>& rest) {
-      return x(List<A>::lazy([b, rest] {
-        NonEmpty<A> n = b.force().unNEDL(rest);
-        return cons(n.head(), n.tail());
-      }));
+      return withStackRoom([&] {
+        return x(List<A>::lazy([b, rest] {
+          NonEmpty<A> n = b.force().unNEDL(rest);
+          return cons(n.head(), n.tail());
+        }));
+      });
     });
   }
   static T sappend(const T& a, const T& b) { return sappendLazy(a, Lazy<T>::ready(b)); }
@@ -200,6 +206,16 @@ template <class I>
 concept KeepsFoldrMap1 = requires {
   { I::foldrMap1(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
+template <class I>
+concept KeepsFoldlMap1 = requires {
+  { I::foldlMap1(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+// Given foldMap1 alone, the chains of FromMaybe closures and continuations
+// that the defaults are written with cost a closure, a deferred value and a
+// bounce per element. The strict folds then fold into a Rope of the
+// elements and loop over it: the same steps in the same order.
+template <class I>
+concept OnlyFoldMap1 = !KeepsFoldMap1<I> && KeepsFoldrMap1<I> && KeepsFoldlMap1<I>;
 
 // The ordering's max and min: the right operand on a tie for max, the left
 // one for min.
@@ -270,6 +286,7 @@ template <class Self, class F>
 struct Foldable1Defaults {
   static detail::KeepsDefault foldMap1(detail::DefaultProbe);
   static detail::KeepsDefault foldrMap1(detail::DefaultProbe);
+  static detail::KeepsDefault foldlMap1(detail::DefaultProbe);
   static constexpr bool complete = !(detail::KeepsFoldMap1<Self> && detail::KeepsFoldrMap1<Self>);
 
   template <class FA>
@@ -287,10 +304,14 @@ struct Foldable1Defaults {
                            [fp](const A& a, const Lazy<M>& rest) -> M { return sappendLazy(M(std::invoke(*fp, a)), rest); },
                            xs);
   }
+  // Through foldlMap1Strict; for a semigroup that always examines both
+  // operands and a structure with its own foldMap1, that foldMap1 gives the
+  // same value (associativity) without the chain of continuations.
   template <class Fn, class FA>
   static auto foldMap1Strict(Fn&& f, const FA& xs) {
     using A = ArgOf<FA>;
     using M = ResultOf<Fn&, const A&>;
+    if constexpr (!detail::rightLazy<M> && !detail::KeepsFoldMap1<Self>) return Self::foldMap1(std::forward<Fn>(f), xs);
     auto fp = detail::share(std::forward<Fn>(f));
     return Self::foldlMap1Strict([fp](const A& a) -> M { return std::invoke(*fp, a); },
                                  [fp](const M& acc, const A& a) -> M { return Semigroup<M>::sappend(acc, std::invoke(*fp, a)); },
@@ -341,6 +362,7 @@ struct Foldable1Defaults {
     using A = ArgOf<FA>;
     using B = ResultOf<Fn&, const A&>;
     using K = detail::Cont<B>;
+    if constexpr (detail::OnlyFoldMap1<Self>) return ropeFold<false>(f, [&g](const A& a, B acc) { return B(std::invoke(g, std::move(acc), a)); }, xs);
     auto fg = detail::share2(std::forward<Fn>(f), std::forward<Gn>(g));
     auto next = [fg](const A& a, const SMaybe<B>& acc) -> B {
       return acc.isSJust() ? B(std::invoke(fg->second, acc.fromSJust(), a)) : B(std::invoke(fg->first, a));
@@ -357,20 +379,24 @@ struct Foldable1Defaults {
         xs);
     return detail::runBounce(k(SNothing));
   }
-  // Through foldMap1 into Dual over FromMaybe, fed Nothing at the left end.
+  // Through foldMap1, as the text's Dual over FromMaybe fed Nothing at the
+  // left end: each accumulator deferred and handed to the next step, the
+  // first one f's. The elements are gathered into a Rope, since that chain
+  // of closures would nest one call per element when applied.
   template <class Fn, class Gn, class FA>
   static auto foldlMap1(Fn&& f, Gn&& g, const FA& xs) {
     using A = ArgOf<FA>;
     using B = ResultOf<Fn&, const A&>;
+    using R = strata::detail::Rope<A>;
     auto fg = detail::share2(std::forward<Fn>(f), std::forward<Gn>(g));
-    Dual<FromMaybe<B>> r = Self::foldMap1(
-        [fg](const A& a) {
-          return Dual<FromMaybe<B>>(FromMaybe<B>([fg, a](const Maybe<Lazy<B>>& m) -> B {
-            return m ? B(std::invoke(fg->second, *m, a)) : B(std::invoke(fg->first, a));
-          }));
-        },
-        xs);
-    return r.getDual.appFromMaybe(Maybe<Lazy<B>>());
+    strata::detail::RopeArena<A> arena;
+    R r = Self::foldMap1([&arena](const A& a) { return arena.one(a); }, xs);
+    std::optional<Lazy<B>> acc;
+    r.forEach([&](const A& a) {
+      if (!acc) acc.emplace(Lazy<B>::delay([fg, a]() -> B { return std::invoke(fg->first, a); }));
+      else acc.emplace(Lazy<B>::delay([fg, prev = *acc, a]() -> B { return std::invoke(fg->second, prev, a); }));
+    });
+    return B(acc->force());
   }
   // Through foldlMap1, threading a continuation that takes the accumulator.
   template <class Fn, class Gn, class FA>
@@ -378,6 +404,7 @@ struct Foldable1Defaults {
     using A = ArgOf<FA>;
     using B = ResultOf<Fn&, const A&>;
     using K = detail::Cont<B>;
+    if constexpr (detail::OnlyFoldMap1<Self>) return ropeFold<true>(f, [&g](const A& a, B acc) { return B(std::invoke(g, a, std::move(acc))); }, xs);
     auto fg = detail::share2(std::forward<Fn>(f), std::forward<Gn>(g));
     auto next = [fg](const A& a, const SMaybe<B>& acc) -> B {
       return acc.isSJust() ? B(std::invoke(fg->second, a, acc.fromSJust())) : B(std::invoke(fg->first, a));
@@ -393,6 +420,20 @@ struct Foldable1Defaults {
         },
         xs);
     return detail::runBounce(k(SNothing));
+  }
+
+ private:
+  // f on the first element visited (the last one FromLast), then step(a, acc).
+  template <bool FromLast, class Fn, class Step, class FA>
+  static auto ropeFold(Fn& f, Step&& step, const FA& xs) {
+    using A = ArgOf<FA>;
+    using B = ResultOf<Fn&, const A&>;
+    using R = strata::detail::Rope<A>;
+    strata::detail::RopeArena<A> arena;
+    R r = Self::foldMap1([&arena](const A& a) { return arena.one(a); }, xs);
+    std::optional<B> acc;
+    r.template forEach<FromLast>([&](const A& a) { acc.emplace(acc ? B(step(a, std::move(*acc))) : B(std::invoke(f, a))); });
+    return std::move(*acc);
   }
 };
 
@@ -553,6 +594,18 @@ auto foldlMapM1(Fn&& f, Gn&& g, const FA& xs) {
   using M = TagOf<MB>;
   using B = ArgOf<MB>;
   NonEmpty<A> n = Foldable1<TagOf<FA>>::toNonEmpty(xs);
+  if constexpr (strata::detail::Immediate<M>::known) {
+    // Each step's result is known at once: a loop, stopping at the first
+    // step without a value, in place of the chain of continuations.
+    MB acc = std::invoke(f, n.head());
+    for (const A& y : n.tail()) {
+      const B* b = strata::detail::Immediate<M>::value(acc);
+      if (!b) return acc;
+      MB next = std::invoke(g, *b, y);
+      acc = std::move(next);
+    }
+    return acc;
+  }
   std::vector<A> rest = n.tail().toVector();
   auto gp = detail::share(std::forward<Gn>(g));
   Function<MB(const B&)> k = [](const B& b) { return Applicative<M>::template pure<B>(b); };

@@ -223,6 +223,13 @@ TEST(TaggedReflection, DataInterface) {
   EXPECT_EQ(typeRepTyCon(rep).name(), "Tagged");
   EXPECT_EQ(typeRepTyCon(rep).module(), "Data.Tagged");
   EXPECT_EQ(show(rep), "Tagged Int Bool");
+  // The casts answer for Tagged alone, with the payload (and the tag).
+  auto payload = []<class D>() { return Tagged<Int, D>(D(7)); };
+  EXPECT_EQ((Data<Tagged<Int, Int>>::dataCast1<TyCon<Tagged, Int>>(payload)), Just(Tagged<Int, Int>(7)));
+  EXPECT_EQ((Data<Tagged<Int, Int>>::dataCast1<TyMaybe>(payload)), (Maybe<Tagged<Int, Int>>()));
+  auto both = []<class S, class D>() { return Tagged<S, D>(D(8)); };
+  EXPECT_EQ((Data<Tagged<Int, Int>>::dataCast2<TyCon2<Tagged>>(both)), Just(Tagged<Int, Int>(8)));
+  EXPECT_EQ((Data<Tagged<Int, Int>>::dataCast2<TyCon2<Either>>(both)), (Maybe<Tagged<Int, Int>>()));
   // gunfold with the one constructor rebuilds from one field.
   auto rebuilt = Data<Tagged<Int, Int>>::gunfold([](auto p) { return p.apply(Int(6)); },
                                                  [](auto p) { return p; }, c);

@@ -15,8 +15,10 @@
 #include "strata/Data/Tree.hpp"
 #include "strata/Control/Arrow.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/StackRoom.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace strata::comonad {
@@ -394,8 +396,9 @@ struct Comonad<TyConFn<M>> : ComonadDefaults<Comonad<TyConFn<M>>, TyConFn<M>> {
   }
   template <class Fn, class A>
   static Function<ResultOf<Fn&, const Function<A(M)>&>(M)> extend(Fn&& h, const Function<A(M)>& f) {
+    // A chain of extends calls one level into the next when read.
     return [h = std::decay_t<Fn>(std::forward<Fn>(h)), f](M m) {
-      return h(Function<A(M)>([f, m](M x) { return f(sappend(m, x)); }));
+      return withStackRoom([&] { return h(Function<A(M)>([f, m](M x) { return f(sappend(m, x)); })); });
     };
   }
 };
@@ -751,7 +754,8 @@ inline constexpr bool onePosition<TyCon<IdentityT, W>> = onePosition<W>;
 // inputs with the feedback of the results; the structure of results is
 // built level by level on demand, so nothing refers to itself. Over a
 // one-position comonad a feedback demanded while it is computed gets the
-// loop error.
+// loop error, and over the others a position that demands its own
+// feedback while it is computed.
 template <class W>
   requires comonad::IsComonad<W> && comonad::detail::HasComonadApply<W>
 struct ArrowLoop<TyCon2<comonad::Cokleisli, W>> {
@@ -766,6 +770,14 @@ struct ArrowLoop<TyCon2<comonad::Cokleisli, W>> {
       comonad::detail::Knot knot = std::make_shared<const comonad::detail::KnotId>();
       auto h = [f, knot](const App<W, B>& here) {
         return Function<R(U)>([f, knot, here](const U& u) {
+          // Over several positions each level of the fixed point is built
+          // anew, so a position that demands its own feedback would compute
+          // itself again without end: this function is the same object at
+          // every level, and its position is marked while it runs.
+          std::optional<comonad::detail::KnotGuard> mark;
+          if constexpr (!comonad::detail::onePosition<W>)
+            mark.emplace(knot, comonad::detail::KnotPart::Element, static_cast<const void*>(&here),
+                         +[](const void* a, const void* b) { return a == b; });
           auto withFeedback = Functor<W>::fmap(
               [](const B& b) { return Function<In(Lazy<X>)>([b](Lazy<X> d) { return In(b, std::move(d)); }); }, here);
           auto feedback = Functor<W>::fmap(

@@ -9,12 +9,19 @@
 //
 // Interfaces: Crosswalk<T> (tag of t; functor, foldable; crosswalk<H>(f, x),
 // sequenceL<H>(x)), Bicrosswalk<P> (TyCon2 tag; bifunctor, bifoldable;
-// bicrosswalk<H>(f, g, x), bisequenceL<H>(x)). Minimal complete definition:
+// bicrosswalk<H>(f, g, x), bisequenceL<H>(x)). Into lists and zip lists the
+// fold is built on demand (the first element's alignment outermost, the
+// rest's crosswalk read when the alignment reads it), so the result exists
+// before any element is looked at and endless rows transpose lazily; into
+// other targets every alignment needs both operands, so the input is
+// finite. Minimal complete definition:
 // crosswalk or sequenceL; bicrosswalk or bisequenceL. H is any Align; the
 // free functions read it from the element function's result.
 #pragma once
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,20 +56,64 @@ concept KeepsBisequenceL = requires {
   { I::bisequenceL(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
 
+// How one step joins an element's image (left) with the crosswalk of the
+// elements after it (right): This starts a container, That passes the rest.
+template <class B, class C, class Cons>
+struct CrossJoin {
+  Cons cons;
+  C operator()(const These<B, C>& t) const {
+    if (t.isThis()) return cons(t.here(), C());
+    if (t.isThat()) return t.there();
+    return cons(t.here(), t.there());
+  }
+};
+
 // The right fold of the images, last element first: each step aligns the
 // element's image (left) with the crosswalk of the elements after it.
+// For targets that need both operands of every alignment at once.
 template <class H, class B, class Cons, class C, class Images>
 App<H, C> crossFold(const Images& images, Cons cons) {
   App<H, C> acc = Align<H>::template nil<C>();
-  for (auto it = images.rbegin(); it != images.rend(); ++it)
-    acc = Overlay<H>::alignWith(
-        [cons](const These<B, C>& t) {
-          if (t.isThis()) return cons(t.here(), C());
-          if (t.isThat()) return t.there();
-          return cons(t.here(), t.there());
-        },
-        *it, acc);
+  for (auto it = images.rbegin(); it != images.rend(); ++it) acc = Overlay<H>::alignWith(CrossJoin<B, C, Cons>{cons}, *it, acc);
   return acc;
+}
+
+// Targets whose values can stand for a value built when first read.
+template <class H>
+struct DeferTarget {
+  static constexpr bool known = false;
+};
+template <>
+struct DeferTarget<TyCon<List>> {
+  static constexpr bool known = true;
+  template <class Fn>
+  static auto make(Fn f) {
+    return std::invoke_result_t<Fn&>::lazy(std::move(f));
+  }
+};
+template <>
+struct DeferTarget<TyZipList> {
+  static constexpr bool known = true;
+  template <class Fn>
+  static auto make(Fn f) {
+    using Z = std::invoke_result_t<Fn&>;
+    using E = ArgOf<Z>;
+    return Z(List<E>::lazy([f = std::move(f)] { return f().getZipList; }));
+  }
+};
+
+// The same fold on demand, first element outermost: next(cursor) gives the
+// image at the cursor and the cursor after it, or nothing at the end. Each
+// alignment's right operand, the crosswalk of the rest, is built when the
+// alignment reads it, and the whole when the result is first read.
+template <class H, class B, class C, class Cons, class Next, class Cur>
+App<H, C> crossOnDemand(std::shared_ptr<const Next> next, Cur cur, Cons cons) {
+  return DeferTarget<H>::make([next, cur, cons]() -> App<H, C> {
+    auto step = (*next)(cur);
+    if (!step) return Align<H>::template nil<C>();
+    return Overlay<H>::alignWith(CrossJoin<B, C, Cons>{cons}, step->first,
+                                 crossOnDemand<H, B, C>(next, std::move(step->second), cons));
+  });
 }
 struct ListCons {
   template <class B>
@@ -185,9 +236,19 @@ struct Crosswalk<TyCon<List>> : CrosswalkDefaults<Crosswalk<TyCon<List>>, TyCon<
   template <class H, class Fn, class A>
   static auto crosswalk(Fn&& f, const List<A>& xs) {
     using HB = ResultOf<Fn&, const A&>;
-    std::vector<HB> images;
-    for (const A& x : xs) images.push_back(std::invoke(f, x));
-    return detail::crossFold<H, ArgOf<HB>, detail::ListCons, List<ArgOf<HB>>>(images, detail::ListCons{});
+    using B = ArgOf<HB>;
+    if constexpr (detail::DeferTarget<H>::known) {
+      auto next = [f = std::decay_t<Fn>(std::forward<Fn>(f))](const List<A>& rest) -> Maybe<std::pair<HB, List<A>>> {
+        auto p = strata::detail::ListCore::pos(rest);
+        if (!p.elem) return Nothing;
+        return std::pair<HB, List<A>>(std::invoke(f, *p.elem), strata::detail::ListCore::rest(p));
+      };
+      return detail::crossOnDemand<H, B, List<B>>(std::make_shared<const decltype(next)>(std::move(next)), xs, detail::ListCons{});
+    } else {
+      std::vector<HB> images;
+      for (const A& x : xs) images.push_back(std::invoke(f, x));
+      return detail::crossFold<H, B, detail::ListCons, List<B>>(images, detail::ListCons{});
+    }
   }
   template <class H, class HA>
   static auto sequenceL(const List<HA>& xs) {
@@ -200,9 +261,19 @@ struct Crosswalk<TyCon<seq::Seq>> : CrosswalkDefaults<Crosswalk<TyCon<seq::Seq>>
   template <class H, class Fn, class A>
   static auto crosswalk(Fn&& f, const seq::Seq<A>& s) {
     using HB = ResultOf<Fn&, const A&>;
-    std::vector<HB> images;
-    for (const A& x : s) images.push_back(std::invoke(f, x));
-    return detail::crossFold<H, ArgOf<HB>, detail::SeqCons, seq::Seq<ArgOf<HB>>>(images, detail::SeqCons{});
+    using B = ArgOf<HB>;
+    if constexpr (detail::DeferTarget<H>::known) {
+      auto next = [f = std::decay_t<Fn>(std::forward<Fn>(f)), s](Int k) -> Maybe<std::pair<HB, Int>> {
+        if (k >= Int(seq::length(s))) return Nothing;
+        return std::pair<HB, Int>(std::invoke(f, seq::index(s, k)), k + 1);
+      };
+      return detail::crossOnDemand<H, B, seq::Seq<B>>(std::make_shared<const decltype(next)>(std::move(next)), Int(0),
+                                                        detail::SeqCons{});
+    } else {
+      std::vector<HB> images;
+      for (const A& x : s) images.push_back(std::invoke(f, x));
+      return detail::crossFold<H, B, detail::SeqCons, seq::Seq<B>>(images, detail::SeqCons{});
+    }
   }
   template <class H, class HA>
   static auto sequenceL(const seq::Seq<HA>& s) {
@@ -217,11 +288,21 @@ struct Crosswalk<TyCon<vector::Vector>> : CrosswalkDefaults<Crosswalk<TyCon<vect
   static auto crosswalk(Fn&& f, const vector::Vector<A>& v) {
     using HB = ResultOf<Fn&, const A&>;
     using B = ArgOf<HB>;
-    std::vector<HB> images;
-    images.reserve(static_cast<std::size_t>(v.size()));
-    for (Int i = 0; i < v.size(); ++i) images.push_back(std::invoke(f, v[i]));
-    auto lists = detail::crossFold<H, B, detail::ListCons, List<B>>(images, detail::ListCons{});
-    return Functor<H>::fmap([](const List<B>& xs) { return vector::fromList(xs); }, lists);
+    auto toVector = [](const List<B>& xs) { return vector::fromList(xs); };
+    if constexpr (detail::DeferTarget<H>::known) {
+      auto next = [f = std::decay_t<Fn>(std::forward<Fn>(f)), v](Int k) -> Maybe<std::pair<HB, Int>> {
+        if (k >= v.size()) return Nothing;
+        return std::pair<HB, Int>(std::invoke(f, v[k]), k + 1);
+      };
+      auto lists = detail::crossOnDemand<H, B, List<B>>(std::make_shared<const decltype(next)>(std::move(next)), Int(0),
+                                                        detail::ListCons{});
+      return Functor<H>::fmap(toVector, lists);
+    } else {
+      std::vector<HB> images;
+      images.reserve(static_cast<std::size_t>(v.size()));
+      for (Int i = 0; i < v.size(); ++i) images.push_back(std::invoke(f, v[i]));
+      return Functor<H>::fmap(toVector, detail::crossFold<H, B, detail::ListCons, List<B>>(images, detail::ListCons{}));
+    }
   }
   template <class H, class HA>
   static auto sequenceL(const vector::Vector<HA>& v) {

@@ -772,6 +772,26 @@ struct Data<Tagged<S, B>> : DataDefaults<Data<Tagged<S, B>>, Tagged<S, B>> {
     if (constrIndex(c) != 1) tagged::taggedGunfoldError();
     return k(z(con()));
   }
+  // T1 is the requested one-argument constructor (a tag); f, called as
+  // f.template operator()<D>(), is given the payload type when T1 is
+  // Tagged<S, ·>. C++ types decide, so no representation is compared at
+  // run time.
+  template <class T1, class F>
+  static auto dataCast1(F&& f) -> Maybe<decltype(f.template operator()<B>())> {
+    if constexpr (std::is_same_v<T1, TyCon<Tagged, S>>)
+      return Just(f.template operator()<B>());
+    else
+      return Nothing;
+  }
+  // T2 is the requested two-argument constructor; f is given the tag and
+  // the payload types when it is Tagged.
+  template <class T2, class F>
+  static auto dataCast2(F&& f) -> Maybe<decltype(f.template operator()<S, B>())> {
+    if constexpr (std::is_same_v<T2, TyCon2<Tagged>>)
+      return Just(f.template operator()<S, B>());
+    else
+      return Nothing;
+  }
 
  private:
   static auto con() {

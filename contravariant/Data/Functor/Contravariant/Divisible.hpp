@@ -1201,11 +1201,12 @@ struct Divisible<TyCon<accessor::SettableAccessor>> {
                                                           const accessor::SettableAccessor<C>& r) {
     using A = InputOf<Fn>;
     return accessor::SettableAccessor<A>(
+        // Built from IO's own sequencing (never a nested runIO), so a chain
+        // of divides runs in the action loop in constant C++ stack.
         [k = std::decay_t<Fn>(std::forward<Fn>(k)), ls = l.setter, rs = r.setter](A v) {
-          return IO<Unit>([k, ls, rs, v] {
+          return deferIO([k, ls, rs, v] {
             auto [b, c] = std::invoke(k, v);
-            runIO(ls(b));
-            return runIO(rs(c));
+            return Monad<TyIO>::then(ls(b), rs(c));
           });
         });
   }
@@ -1229,9 +1230,9 @@ struct Decidable<TyCon<accessor::SettableAccessor>> {
     using A = InputOf<Fn>;
     return accessor::SettableAccessor<A>(
         [k = std::decay_t<Fn>(std::forward<Fn>(k)), ls = l.setter, rs = r.setter](A v) {
-          return IO<Unit>([k, ls, rs, v] {
+          return deferIO([k, ls, rs, v] {
             auto e = std::invoke(k, v);
-            return e.isLeft() ? runIO(ls(e.left())) : runIO(rs(e.right()));
+            return e.isLeft() ? ls(e.left()) : rs(e.right());
           });
         });
   }

@@ -21,6 +21,7 @@
 
 #include "Data/Functor/Contravariant/Divisible.hpp"
 #include "strata/Kiln/Generics/List.hpp"
+#include "strata/StackRoom.hpp"
 
 namespace strata::contravariant {
 
@@ -173,7 +174,9 @@ struct DeferredFunction {
   static auto make(const Build& build) {
     using T = ResultOf<const Build&>;
     Lazy<T> p = lazy(build);
-    return T([p](const auto&... a) { return strata::detail::onlyField(p.force())(a...); });
+    // Applying it recurses once per level of a nested value (a list's
+    // rest), so each application checks for stack room.
+    return T([p](const auto&... a) { return withStackRoom([&] { return strata::detail::onlyField(p.force())(a...); }); });
   }
 };
 template <>

@@ -80,10 +80,19 @@ auto iforM_(const FA& xs, Fn&& f) {
   return imapM_(std::forward<Fn>(f), xs);
 }
 
+// The lists joined in the container's order. The list monoid's append
+// leaves its right operand for later, so this is ifoldr with the rest
+// appended on demand: an endless container gives its first lists.
 template <class Fn, class FA>
   requires IsFoldableWithIndex<TagOf<FA>>
 auto iconcatMap(Fn&& f, const FA& xs) {
-  return FoldableWithIndex<TagOf<FA>>::ifoldMap(std::forward<Fn>(f), xs);
+  using I = typename FoldableWithIndex<TagOf<FA>>::Index;
+  using L = ResultOf<Fn&, const I&, const ArgOf<FA>&>;
+  return FoldableWithIndex<TagOf<FA>>::ifoldr(
+      [f = std::decay_t<Fn>(std::forward<Fn>(f))](const I& i, const ArgOf<FA>& a, const Lazy<L>& rest) {
+        return append(std::invoke(f, i, a), L::lazy([rest] { return rest.force(); }));
+      },
+      L(), xs);
 }
 
 // The first (index, element) in ifoldr's order that p accepts; the rest of
@@ -101,37 +110,6 @@ auto ifind(P&& p, const FA& xs) {
       R(), xs);
 }
 
-// Effects from the last element to the first (ifoldl over continuations).
-template <class Fn, class B, class FA>
-  requires IsFoldableWithIndex<TagOf<FA>>
-auto ifoldrM(Fn&& f, B z, const FA& xs) {
-  using I = typename FoldableWithIndex<TagOf<FA>>::Index;
-  using MB = ResultOf<Fn&, const I&, const ArgOf<FA>&, const B&>;
-  using M = TagOf<MB>;
-  using K = Function<MB(B)>;
-  K k = FoldableWithIndex<TagOf<FA>>::ifoldl(
-      [&f](const I& i, K k, const ArgOf<FA>& x) {
-        return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return Monad<M>::bind(std::invoke(f, i, x, acc), k); });
-      },
-      K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
-  return k(std::move(z));
-}
-// Effects from the first element to the last (ifoldr over continuations).
-template <class Fn, class B, class FA>
-  requires IsFoldableWithIndex<TagOf<FA>>
-auto ifoldlM(Fn&& f, B z, const FA& xs) {
-  using I = typename FoldableWithIndex<TagOf<FA>>::Index;
-  using MB = ResultOf<Fn&, const I&, const B&, const ArgOf<FA>&>;
-  using M = TagOf<MB>;
-  using K = Function<MB(B)>;
-  K k = FoldableWithIndex<TagOf<FA>>::ifoldr(
-      [&f](const I& i, const ArgOf<FA>& x, const Lazy<K>& k) {
-        return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return Monad<M>::bind(std::invoke(f, i, acc, x), k.force()); });
-      },
-      K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
-  return k(std::move(z));
-}
-
 // The (index, element) pairs in ifoldr's order, produced on demand.
 template <class FA>
   requires IsFoldableWithIndex<TagOf<FA>>
@@ -143,6 +121,70 @@ auto itoList(const FA& xs) {
         return cons(P(i, a), List<P>::lazy([rest] { return rest.force(); }));
       },
       List<P>(), xs);
+}
+
+// Effects from the last element to the first (ifoldl over continuations).
+// In a monad whose results are known at once (Maybe, Either, Identity) the
+// continuations are a loop over ifoldl's pairs from the last, stopping at
+// the first step without a value.
+template <class Fn, class B, class FA>
+  requires IsFoldableWithIndex<TagOf<FA>>
+auto ifoldrM(Fn&& f, B z, const FA& xs) {
+  using I = typename FoldableWithIndex<TagOf<FA>>::Index;
+  using A = ArgOf<FA>;
+  using MB = ResultOf<Fn&, const I&, const A&, const B&>;
+  using M = TagOf<MB>;
+  if constexpr (detail::Immediate<M>::known) {
+    using St = detail::Steps<I, A>;
+    strata::detail::RopeArena<std::pair<I, A>> arena;
+    St steps = FoldableWithIndex<TagOf<FA>>::ifoldl(
+        [&arena](const I& i, St acc, const A& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
+    std::optional<MB> stop;
+    steps.template forEach<true>([&](const std::pair<I, A>& p) {
+      if (stop) return;
+      MB r = std::invoke(f, p.first, p.second, std::as_const(z));
+      if (const B* b = detail::Immediate<M>::value(r)) z = *b;
+      else stop.emplace(std::move(r));
+    });
+    if (stop) return std::move(*stop);
+    return Applicative<M>::template pure<B>(std::move(z));
+  } else {
+    using K = Function<MB(B)>;
+    K k = FoldableWithIndex<TagOf<FA>>::ifoldl(
+        [&f](const I& i, K k, const A& x) {
+          return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return Monad<M>::bind(std::invoke(f, i, x, acc), k); });
+        },
+        K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
+    return k(std::move(z));
+  }
+}
+// Effects from the first element to the last (ifoldr over continuations).
+// In a monad whose results are known at once, a loop over ifoldr's pairs,
+// produced on demand, that stops at the first step without a value.
+template <class Fn, class B, class FA>
+  requires IsFoldableWithIndex<TagOf<FA>>
+auto ifoldlM(Fn&& f, B z, const FA& xs) {
+  using I = typename FoldableWithIndex<TagOf<FA>>::Index;
+  using A = ArgOf<FA>;
+  using MB = ResultOf<Fn&, const I&, const B&, const A&>;
+  using M = TagOf<MB>;
+  if constexpr (detail::Immediate<M>::known) {
+    for (auto it = strata::detail::walk(itoList(xs)); it != strata::ListIterator<std::pair<I, A>>(); ++it) {
+      MB r = std::invoke(f, std::as_const(it->first), std::as_const(z), std::as_const(it->second));
+      const B* b = detail::Immediate<M>::value(r);
+      if (!b) return r;
+      z = *b;
+    }
+    return Applicative<M>::template pure<B>(std::move(z));
+  } else {
+    using K = Function<MB(B)>;
+    K k = FoldableWithIndex<TagOf<FA>>::ifoldr(
+        [&f](const I& i, const A& x, const Lazy<K>& k) {
+          return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return Monad<M>::bind(std::invoke(f, i, acc, x), k.force()); });
+        },
+        K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
+    return k(std::move(z));
+  }
 }
 
 }  // namespace strata::keywalk

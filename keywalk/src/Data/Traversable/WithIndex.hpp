@@ -11,47 +11,102 @@
 namespace strata::keywalk {
 
 namespace detail {
-// The state effect of the accumulating traversals: a function from the
-// state to (the new state, the value).
-template <class S, class A>
-struct AccumState {
-  Function<std::pair<S, A>(S)> run;
-  explicit AccumState(Function<std::pair<S, A>(S)> f) : run(std::move(f)) {}
+// The state effects of the accumulating traversals: a function from the
+// state to (the new state, the value). Back runs liftA2's right operand
+// first (what Backwards makes of it), for imapAccumR.
+template <bool Back>
+struct Accum {
+  template <class S, class A>
+  struct State {
+    Function<std::pair<S, A>(S)> run;
+    explicit State(Function<std::pair<S, A>(S)> f) : run(std::move(f)) {}
+  };
 };
+template <class S, class A>
+using AccumState = Accum<false>::State<S, A>;
+template <class S, class A>
+using AccumStateBack = Accum<true>::State<S, A>;
 template <class S>
-using TyAccum = TyCon<AccumState, S>;
+using TyAccum = TyCon<Accum<false>::template State, S>;
+template <class S>
+using TyAccumBack = TyCon<Accum<true>::template State, S>;
 }  // namespace detail
 
 }  // namespace strata::keywalk
 
 namespace strata {
-template <class S>
-struct Functor<keywalk::detail::TyAccum<S>> : FunctorDefaults<Functor<keywalk::detail::TyAccum<S>>, keywalk::detail::TyAccum<S>> {
-  template <class Fn, class A, class B = ResultOf<Fn&, const A&>>
-  static keywalk::detail::AccumState<S, B> fmap(Fn&& f, const keywalk::detail::AccumState<S, A>& m) {
-    return keywalk::detail::AccumState<S, B>([m, f = std::decay_t<Fn>(f)](S s) {
-      auto [s1, a] = m.run(std::move(s));
-      return std::pair<S, B>(std::move(s1), std::invoke(f, a));
-    });
-  }
+namespace keywalk::detail {
+// Functor and Applicative of the two state effects; Back runs liftA2's
+// right operand first. A list traversal threads the state through one loop.
+template <bool Back>
+struct AccumInterfaces {
+  template <class S, class A>
+  using St = typename Accum<Back>::template State<S, A>;
+  template <class S>
+  struct Fun : FunctorDefaults<Fun<S>, TyCon<Accum<Back>::template State, S>> {
+    template <class Fn, class A, class B = ResultOf<Fn&, const A&>>
+    static St<S, B> fmap(Fn&& f, const St<S, A>& m) {
+      return St<S, B>([m, f = std::decay_t<Fn>(f)](S s) {
+        auto [s1, a] = m.run(std::move(s));
+        return std::pair<S, B>(std::move(s1), std::invoke(f, a));
+      });
+    }
+  };
+  template <class S>
+  struct App_ : ApplicativeDefaults<App_<S>, TyCon<Accum<Back>::template State, S>> {
+    template <class A>
+    static St<S, A> pure(A x) {
+      return St<S, A>([x = std::move(x)](S s) { return std::pair<S, A>(std::move(s), x); });
+    }
+    template <class Fn, class A, class B, class C = ResultOf<Fn&, const A&, const B&>>
+    static St<S, C> liftA2(Fn&& f, const St<S, A>& a, const St<S, B>& b) {
+      return St<S, C>([a, b, f = std::decay_t<Fn>(f)](S s) {
+        if constexpr (Back) {
+          auto [s1, y] = b.run(std::move(s));
+          auto [s2, x] = a.run(std::move(s1));
+          return std::pair<S, C>(std::move(s2), std::invoke(f, x, y));
+        } else {
+          auto [s1, x] = a.run(std::move(s));
+          auto [s2, y] = b.run(std::move(s1));
+          return std::pair<S, C>(std::move(s2), std::invoke(f, x, y));
+        }
+      });
+    }
+    template <class Fn, class A, class B = ArgOf<ResultOf<Fn&, const A&>>>
+    static St<S, List<B>> traverseList(Fn&& f, const List<A>& xs) {
+      return St<S, List<B>>([f = std::decay_t<Fn>(f), xs](S s) {
+        std::vector<St<S, B>> es;
+        for (const A& x : xs) es.push_back(std::invoke(f, x));
+        std::vector<std::optional<B>> ys(es.size());
+        auto step = [&](std::size_t k) {
+          auto [s1, y] = es[k].run(std::move(s));
+          s = std::move(s1);
+          ys[k].emplace(std::move(y));
+        };
+        if constexpr (Back)
+          for (std::size_t k = es.size(); k-- > 0;) step(k);
+        else
+          for (std::size_t k = 0; k < es.size(); ++k) step(k);
+        std::vector<B> out;
+        out.reserve(ys.size());
+        for (auto& y : ys) out.push_back(std::move(*y));
+        return std::pair<S, List<B>>(std::move(s), List<B>(std::move(out)));
+      });
+    }
+  };
 };
+}  // namespace keywalk::detail
+
 template <class S>
-struct Applicative<keywalk::detail::TyAccum<S>>
-    : ApplicativeDefaults<Applicative<keywalk::detail::TyAccum<S>>, keywalk::detail::TyAccum<S>> {
-  template <class A>
-  static keywalk::detail::AccumState<S, A> pure(A x) {
-    return keywalk::detail::AccumState<S, A>([x = std::move(x)](S s) { return std::pair<S, A>(std::move(s), x); });
-  }
-  template <class Fn, class A, class B, class C = ResultOf<Fn&, const A&, const B&>>
-  static keywalk::detail::AccumState<S, C> liftA2(Fn&& f, const keywalk::detail::AccumState<S, A>& a,
-                                                  const keywalk::detail::AccumState<S, B>& b) {
-    return keywalk::detail::AccumState<S, C>([a, b, f = std::decay_t<Fn>(f)](S s) {
-      auto [s1, x] = a.run(std::move(s));
-      auto [s2, y] = b.run(std::move(s1));
-      return std::pair<S, C>(std::move(s2), std::invoke(f, x, y));
-    });
-  }
-};
+struct Functor<keywalk::detail::TyAccum<S>> : keywalk::detail::AccumInterfaces<false>::Fun<S> {};
+template <class S>
+struct Applicative<keywalk::detail::TyAccum<S>> : keywalk::detail::AccumInterfaces<false>::App_<S> {};
+template <class S>
+struct Functor<keywalk::detail::TyAccumBack<S>>
+    : keywalk::detail::AccumInterfaces<true>::Fun<S> {};
+template <class S>
+struct Applicative<keywalk::detail::TyAccumBack<S>>
+    : keywalk::detail::AccumInterfaces<true>::App_<S> {};
 }  // namespace strata
 
 namespace strata::keywalk {
@@ -99,14 +154,13 @@ template <class Fn, class S, class FA>
 auto imapAccumR(Fn&& f, S s0, const FA& xs) {
   using I = typename TraversableWithIndex<TagOf<FA>>::Index;
   using B = typename ResultOf<Fn&, const I&, const S&, const ArgOf<FA>&>::second_type;
-  using G = detail::TyAccum<S>;
-  using St = detail::AccumState<S, B>;
-  auto m = TraversableWithIndex<TagOf<FA>>::template itraverse<TyCon<Backwards, G>>(
+  using St = detail::AccumStateBack<S, B>;
+  auto m = TraversableWithIndex<TagOf<FA>>::template itraverse<detail::TyAccumBack<S>>(
       [&f](const I& i, const ArgOf<FA>& a) {
-        return Backwards<G, B>(St([f = std::decay_t<Fn>(f), i, a](S s) { return std::invoke(f, i, s, a); }));
+        return St([f = std::decay_t<Fn>(f), i, a](S s) { return std::invoke(f, i, s, a); });
       },
       xs);
-  return m.forwards.run(std::move(s0));
+  return m.run(std::move(s0));
 }
 
 }  // namespace strata::keywalk

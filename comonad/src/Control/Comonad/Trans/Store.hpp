@@ -10,6 +10,7 @@
 
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
+#include "strata/StackRoom.hpp"
 
 namespace strata::comonad {
 
@@ -100,7 +101,10 @@ struct Comonad<TyCon<StoreT, S, W>> : ComonadDefaults<Comonad<TyCon<StoreT, S, W
     auto hh = std::decay_t<Fn>(std::forward<Fn>(h));
     return {Comonad<W>::extend(
                 [hh](const Acc& wf) {
-                  return Function<B(S)>([hh, wf](S p) { return B(hh(StoreT<S, W, A>(wf, std::move(p)))); });
+                  // A chain of extends calls one level into the next when
+                  // read, so each read checks for stack room.
+                  return Function<B(S)>(
+                      [hh, wf](S p) { return withStackRoom([&] { return B(hh(StoreT<S, W, A>(wf, std::move(p)))); }); });
                 },
                 *x.accessors),
             *x.position};

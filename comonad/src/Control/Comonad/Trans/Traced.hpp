@@ -9,6 +9,7 @@
 
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
+#include "strata/StackRoom.hpp"
 #include "Data/Distributive.hpp"
 #include "WithIndex.hpp"
 
@@ -76,10 +77,14 @@ struct Comonad<TyCon<TracedT, M, W>> : ComonadDefaults<Comonad<TyCon<TracedT, M,
     auto hh = std::decay_t<Fn>(std::forward<Fn>(h));
     return {Comonad<W>::extend(
         [hh](const WF& wf) {
+          // A chain of extends calls one level into the next when read, so
+          // each read checks for stack room.
           return Function<B(M)>([hh, wf](M m) {
-            return B(hh(TracedT<M, W, A>{Functor<W>::fmap(
-                [m](const Function<A(M)>& g) { return Function<A(M)>([g, m](M m2) { return g(sappend(m, m2)); }); },
-                wf)}));
+            return withStackRoom([&] {
+              return B(hh(TracedT<M, W, A>{Functor<W>::fmap(
+                  [m](const Function<A(M)>& g) { return Function<A(M)>([g, m](M m2) { return g(sappend(m, m2)); }); },
+                  wf)}));
+            });
           });
         },
         x.runTracedT)};
@@ -158,7 +163,8 @@ struct Applicative<TyCon<comonad::TracedT, M, W>>
 
 namespace distributive {
 // The inner collect gathers the traced functions; each position then reads
-// the outer structure at one trace. The monadic forms are the interface's.
+// the outer structure at one trace. The monadic forms distribute over the
+// monad's WrappedMonad functor and unwrap each function's result.
 template <class M, class W>
   requires IsDistributive<W>
 struct Distributive<TyCon<comonad::TracedT, M, W>>
@@ -179,6 +185,21 @@ struct Distributive<TyCon<comonad::TracedT, M, W>>
   template <class H, class FX>
   static auto collect(H&& h, const FX& x) {
     return distribute(Functor<TagOf<FX>>::fmap(std::forward<H>(h), x));
+  }
+  template <class MTA>
+  static auto distributeM(const MTA& x) {
+    using Mo = TagOf<MTA>;
+    using A = ArgOf<ArgOf<MTA>>;
+    using WA = WrappedMonad<Mo, A>;
+    using MA = App<Mo, A>;
+    auto r = distribute(WrappedMonad<Mo, ArgOf<MTA>>(x));
+    return comonad::TracedT<M, W, MA>{Functor<W>::fmap(
+        [](const Function<WA(M)>& g) { return Function<MA(M)>([g](M m) { return g(std::move(m)).unwrapMonad; }); },
+        r.runTracedT)};
+  }
+  template <class H, class MX>
+  static auto collectM(H&& h, const MX& x) {
+    return distributeM(distributive::detail::liftM(std::forward<H>(h), x));
   }
 };
 }  // namespace distributive
