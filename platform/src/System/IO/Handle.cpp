@@ -43,6 +43,7 @@ Handle openFile(const String& path, IOMode mode) {
     case IOMode::AppendMode: flags = O_WRONLY | O_CREAT | O_APPEND; break;
     case IOMode::ReadWriteMode: flags = O_RDWR | O_CREAT; break;
   }
+  checkPath("openFile", path);
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) throwErrno("openFile", errno, path);
   auto s = std::make_shared<Handle::State>();
@@ -291,10 +292,11 @@ Word64 nextFileWord() {
 }
 
 std::pair<String, Handle> openNewFile(const char* where, const String& dir, const String& templ, mode_t mode) {
-  // The extension is what follows the last "." of the template's last part.
-  std::size_t slash = templ.rfind('/');
+  checkPath(where, dir);
+  checkNameTemplate(where, templ);
+  // The extension is what follows the last ".".
   std::size_t dot = templ.rfind('.');
-  bool hasExt = dot != String::npos && (slash == String::npos || dot > slash);
+  bool hasExt = dot != String::npos;
   String stem = hasExt ? templ.substr(0, dot) : templ;
   String ext = hasExt ? templ.substr(dot) : String();
   for (int attempt = 1;; ++attempt) {

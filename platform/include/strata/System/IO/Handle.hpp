@@ -122,7 +122,8 @@ Char hGetChar(const Handle& h);
 // open for reading and writing: its path and handle. openTempFile gives it
 // the permissions 0600; the default-permission form 0666 less the umask.
 // A name that exists is drawn again, at most 100 times, then the last error
-// is raised; any other failure is raised at once.
+// is raised; any other failure is raised at once. A template holding a NUL
+// or a "/", or a directory holding a NUL, raises InvalidArgument.
 std::pair<String, Handle> openTempFile(const String& dir, const String& templ);
 std::pair<String, Handle> openBinaryTempFile(const String& dir, const String& templ);
 std::pair<String, Handle> openBinaryTempFileWithDefaultPermissions(const String& dir, const String& templ);
