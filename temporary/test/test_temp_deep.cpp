@@ -126,7 +126,9 @@ TEST_F(TempDeep, DeepTreesGoWithFewDescriptorsAndLinearMemory) {
     EXPECT_FALSE(seen.empty());
     EXPECT_FALSE(exists(seen));
     EXPECT_EQ(contents(outside_ + "/keep"), "mine");  // the links went, not what they name
-    if (strata_test::heapCounted()) EXPECT_LT(peak, std::size_t(depth) * 1024 + (1 << 20)) << peak;
+    if (strata_test::heapCounted()) {
+      EXPECT_LT(peak, std::size_t(depth) * 1024 + (1 << 20)) << peak;
+    }
   }
 }
 
