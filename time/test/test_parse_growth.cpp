@@ -111,6 +111,10 @@ TEST(ParseGrowth, RunsOfAmbiguousLetters) {
   auto first = [&](std::size_t n) {
     readp::Readings<TimeOfDay> rs(readPTime<TimeOfDay>(false, defaultTimeLocale(), format(n)), String(n * 3 / 2, '1'));
     for (int i = 0; i < 16; ++i) ASSERT_TRUE(rs.next());
+    // A letter no type knows, after them: no reading, found at once.
+    readp::Readings<TimeOfDay> none(readPTime<TimeOfDay>(false, defaultTimeLocale(), format(n) + "%^" + format(n)),
+                                    String(n * 3, '1'));
+    ASSERT_FALSE(none.next());
   };
   for (std::size_t n : {16, 64}) {
     EXPECT_LT(growth(count, n), 24.0) << n;

@@ -863,6 +863,9 @@ Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string
     }
     prog.elems.push_back({Elem::Kind::Letter, false, c, prog.parsers.size()});
     prog.parsers.push_back(src.parse(l, pad, c));
+    // An unknown letter matches nothing, so neither does the format: found
+    // now, rather than at the end of every branch that reaches it.
+    if (prog.parsers.back().node() == failParser().node()) return Nothing;
     prog.letters.push_back(dynamic_cast<const LetterNode*>(prog.parsers.back().node()));
     if (const LetterNode* letter = prog.letters.back(); !letter) {
       prog.direct = false;
