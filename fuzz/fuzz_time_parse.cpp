@@ -11,15 +11,14 @@
 #include "Data/Time/Format/Parse.hpp"
 #include "Data/Time/LocalTime.hpp"
 #include "strata/Control/Exception.hpp"
+#include "fuzz_support.hpp"
 
 namespace {
 
 using namespace strata;
 using namespace strata::time;
 
-bool isSuffix(std::string_view rest, std::string_view text) {
-  return rest.size() <= text.size() && text.substr(text.size() - rest.size()) == rest;
-}
+using fuzz_support::isSuffix;
 
 // readSTime may have more readings than its input has characters (each
 // split of an ambiguous run is one); a few are enough to check.

@@ -9,15 +9,14 @@
 #include "System/Console/Windowdims.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
+#include "fuzz_support.hpp"
 
 namespace {
 
 using namespace strata;
 using namespace strata::windowdims;
 
-bool isSuffix(std::string_view rest, std::string_view text) {
-  return rest.size() <= text.size() && text.substr(text.size() - rest.size()) == rest;
-}
+using fuzz_support::isSuffix;
 
 template <class N>
 void check(Int d, std::string_view text) {
