@@ -387,7 +387,7 @@ TEST(ParseMatcher, CountedOutInTheMachinesOrder) {
   // parse, and every day built, in the same order as the machine's branches.
   const char* pieces[] = {"%-d", "%d", "%_d", "%0d", "%-m", "%e", "%-y", "%Y", "%C", "%j", "%b", "%p", "%z",
                           "%Z", "%s", "%Q", "%S", "%-H", "%u", "%D", ".", " ", "-", "%%", "x"};
-  const char pool[] = "0112 3.-+x:aMPEST";
+  const char pool[] = "0112 3.-+x:aMPEST ";
   std::mt19937 rng(20261217);
   for (int trial = 0; trial < 1500; ++trial) {
     String format, input;
@@ -395,9 +395,11 @@ TEST(ParseMatcher, CountedOutInTheMachinesOrder) {
     for (int k = int(rng() % 11); k > 0; --k) input += pool[rng() % (sizeof pool - 1)];
     SCOPED_TRACE("format \"" + format + "\" on \"" + input + "\"");
     ASSERT_EQ(readings<Day>(format, input), readings<Walked>(format, input));
-    std::vector<std::pair<Walked, String>> days;
-    for (auto& [d, rest] : readSTime<Day>(false, defaultTimeLocale(), format, input)) days.push_back({Walked{d}, rest});
-    ASSERT_EQ(days, readSTime<Walked>(false, defaultTimeLocale(), format, input));
+    for (bool ws : {false, true}) {
+      std::vector<std::pair<Walked, String>> days;
+      for (auto& [d, rest] : readSTime<Day>(ws, defaultTimeLocale(), format, input)) days.push_back({Walked{d}, rest});
+      ASSERT_EQ(days, readSTime<Walked>(ws, defaultTimeLocale(), format, input)) << ws;
+    }
     ASSERT_EQ((parseTimeM<TyMaybe, Day>(true, defaultTimeLocale(), format, input).has_value()),
               (parseTimeM<TyMaybe, Walked>(true, defaultTimeLocale(), format, input).has_value()));
   }
