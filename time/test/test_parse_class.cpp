@@ -383,16 +383,21 @@ TEST(ParseMatcher, OrderAcrossAlternatives) {
 }
 
 TEST(ParseMatcher, CountedOutInTheMachinesOrder) {
-  // Random formats of ambiguous and fixed letters over short inputs: every
-  // parse, and every day built, in the same order as the machine's branches.
-  const char* pieces[] = {"%-d", "%d", "%_d", "%0d", "%-m", "%e", "%-y", "%Y", "%C", "%j", "%b", "%p", "%z",
-                          "%Z", "%s", "%Q", "%S", "%-H", "%u", "%D", ".", " ", "-", "%%", "x"};
+  // Random formats with three to nine letters that branch (enough for the
+  // matcher to count their parses out), among fixed letters and literals,
+  // over short inputs: every parse, and every day built, in the same order
+  // as the machine's branches.
+  const char* branching[] = {"%-d", "%_d", "%-m", "%e", "%-y", "%Y", "%C", "%j", "%Q", "%-H", "%-S", "%b"};
+  const char* pieces[] = {"%d", "%0d", "%p", "%z", "%Z", "%s", "%S", "%u", "%D", ".", " ", "-", "%%", "x"};
   const char pool[] = "0112 3.-+x:aMPEST ";
   std::mt19937 rng(20261217);
   for (int trial = 0; trial < 1500; ++trial) {
     String format, input;
-    for (int k = int(rng() % 5); k >= 0; --k) format += pieces[rng() % std::size(pieces)];
-    for (int k = int(rng() % 11); k > 0; --k) input += pool[rng() % (sizeof pool - 1)];
+    for (int k = 3 + int(rng() % 7); k > 0; --k) {
+      format += branching[rng() % std::size(branching)];
+      if (rng() % 3 == 0) format += pieces[rng() % std::size(pieces)];
+    }
+    for (int k = int(rng() % 15); k > 0; --k) input += pool[rng() % (sizeof pool - 1)];
     SCOPED_TRACE("format \"" + format + "\" on \"" + input + "\"");
     ASSERT_EQ(readings<Day>(format, input), readings<Walked>(format, input));
     for (bool ws : {false, true}) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 #include "strata/Data/Char.hpp"
@@ -712,6 +713,10 @@ struct Program {
   std::vector<readp::ReadP<String>> keep;  // the readers behind letters that parsers no longer hold
   bool direct = true;
   bool scanned = true;        // every letter's reader, narrowed or not, is a LetterNode
+  int branching = 0;          // letters that may read in more than one way
+  int unbounded = 0;          // of those, the ones that read every length of a run
+  // Whether the machine's parses come from the lattice: see FormatNode.
+  bool enumerated() const { return scanned && (unbounded >= 3 || branching >= 7); }
   bool borrowsNames = false;  // a text may be a name held by a letter reader
 };
 
@@ -773,8 +778,11 @@ struct FormatNode final : Node<SpecifierPairs> {
   Walker walker;
   explicit FormatNode(Program p) : prog(std::move(p)) { walker.prog = &prog; }
   FormatNode(const FormatNode&) = delete;
-  // The parses of a program of this module's letters come from its lattice
-  // (below); the walker follows each parse on its own.
+  // The walker follows each parse on its own, a number that multiplies with
+  // every letter that branches: quadratic in the input with two letters that
+  // read every length of a run, a factor of 2^k with k bounded ones, beyond
+  // that the lattice (below) gives the parses of a program of this
+  // module's letters.
   Task step(Machine& m, FrameBase* k, Int, Int) const override;
 };
 
@@ -813,6 +821,24 @@ class FormatStream {
   std::deque<String> texts_;
   int len_ = 0;
 };
+
+// Whether a letter's reader reads every length of a run, where no window
+// of its builder bounds it.
+bool readsEveryLength(const LetterNode& l) {
+  switch (l.shape.kind) {
+    case LetterKind::Digits: return l.shape.pad != ParseNumericPadding::ZeroPadding && !l.window;
+    case LetterKind::MinusDigits:
+    case LetterKind::SignedDigits: return l.shape.pad != ParseNumericPadding::ZeroPadding;
+    case LetterKind::DotFraction:
+    case LetterKind::Decimal: return true;
+    default: return false;
+  }
+}
+// Whether it may give more than one reading somewhere.
+bool mayBranch(const LetterNode& l) {
+  if (l.shape.kind == LetterKind::Names) return l.names.size() > 1;
+  return readsEveryLength(l) || (l.window && l.shape.pad != ParseNumericPadding::ZeroPadding);
+}
 
 // Expansions are bounded in depth; this bounds their total size as well
 // (a locale whose formats multiply each other).
@@ -907,6 +933,12 @@ void narrowReaders(Program& prog, DigitWindows windows) {
                                       readp::ReadP<String>(std::make_shared<const LetterNode>(*base, w, f))));
   }
   if (windows) prog.direct = false;
+  for (const readp::ReadP<String>& p : prog.parsers) {
+    const auto* l = dynamic_cast<const LetterNode*>(p.node());
+    if (!l || !mayBranch(*l)) continue;
+    ++prog.branching;
+    if (readsEveryLength(*l)) ++prog.unbounded;
+  }
 }
 
 }  // namespace
@@ -1108,11 +1140,12 @@ class Walk {
 class DirectMatch {
  public:
   // anyEnd: a parse may end anywhere (the probe of the leading-space choice).
-  // memo holds a cell per element and position. It recurses once per
-  // element: for small programs and inputs only, the lattice takes the rest.
+  // memo holds a cell per element and position, or is null: then only the
+  // cells visited are kept. It recurses once per element, so it serves
+  // small programs only; the lattice takes the others.
   DirectMatch(const Program& p, std::string_view in, bool anyEnd, bool acceptWS, std::uint8_t* memo)
       : p_(p), in_(in), anyEnd_(anyEnd), acceptWS_(acceptWS), memo_(memo) {
-    std::fill(memo_, memo_ + (p.elems.size() + 1) * (in.size() + 1), std::uint8_t(0xFF));
+    if (memo_) std::fill(memo_, memo_ + (p.elems.size() + 1) * (in.size() + 1), std::uint8_t(0xFF));
   }
 
   int count(std::size_t i, std::size_t pos) {
@@ -1183,9 +1216,14 @@ class DirectMatch {
   const Program& p_;
   std::string_view in_;
   bool anyEnd_, acceptWS_;
-  std::uint8_t& cell(std::size_t i, std::size_t pos) { return memo_[i * (in_.size() + 1) + pos]; }
+  std::uint8_t& cell(std::size_t i, std::size_t pos) {
+    std::size_t at = i * (in_.size() + 1) + pos;
+    if (memo_) return memo_[at];
+    return visited_.try_emplace(at, std::uint8_t(0xFF)).first->second;  // nodes stay put
+  }
 
   std::uint8_t* memo_;
+  std::unordered_map<std::size_t, std::uint8_t> visited_;
 };
 
 
@@ -1554,7 +1592,7 @@ class ParseEnumerator {
       pre.assign(l.lo <= l.hi ? l.hi - l.lo + 2 : 1, 0);
       for (std::size_t p = l.lo; p <= l.hi; ++p) {
         bool to = false;
-        if (l.at(p)) {
+        if (p <= e && l.at(p)) {  // positions only grow along a parse
           if (i == n) {
             to = p == e;
           } else if (prog_.elems[i].kind != Elem::Kind::Letter) {
@@ -1654,7 +1692,8 @@ const ParsesNode parsesNode{};
 
 namespace {
 Task FormatNode::step(Machine& m, FrameBase* k, Int, Int) const {
-  if (!prog.scanned) return {&walker, m.arena.make<MatchState>(frameOf<SpecifierPairs>(k), nullptr, 0), 0, 0};
+  if (!prog.enumerated())
+    return {&walker, m.arena.make<MatchState>(frameOf<SpecifierPairs>(k), nullptr, 0), 0, 0};
   auto* g = m.arena.make<ParsesFrame>(prog, m.rest(), m.pos, frameOf<SpecifierPairs>(k));
   if (!g->parses.next()) return {};
   return parsesNode.step(m, g, 0, 0);
@@ -1791,7 +1830,10 @@ readp::ReadP<SpecifierPairs> buildableSpecifiersWith(const LetterSource& src, Di
 bool readsFrom(const readp::ReadP<SpecifierPairs>& p, std::string_view input, std::size_t pos) {
   if (const auto* f = dynamic_cast<const FormatNode*>(p.node()); f && f->prog.direct) {
     // Counted once per element and position, so a format without any
-    // reading costs polynomial time rather than every branch.
+    // reading costs polynomial time rather than every branch. Usually few
+    // cells are visited, so they are kept sparse where few letters branch.
+    if (f->prog.elems.size() <= 256 && f->prog.branching < 3)
+      return DirectMatch(f->prog, input.substr(pos), true, false, nullptr).count(0, 0) > 0;
     return Lattice(f->prog, input.substr(pos), 0, Lattice::Readers::Letters).readsThrough();
   }
   readp::detail::Machine m(input, static_cast<Int>(pos));
