@@ -1,6 +1,7 @@
 // How the time readers' work grows with hostile input: deep parentheses
 // around a zoned time and a day, a run of digits that three all-length
-// specifiers may split, and the digit runs of ISO 8601 durations, each at
+// specifiers may split, a run of all-length specifiers over a run of digits,
+// and the digit runs of ISO 8601 durations, each at
 // 100, 1,000 and 10,000 characters. A rate of characters per second that
 // stays level means work linear in the input.
 #include <benchmark/benchmark.h>
@@ -56,6 +57,33 @@ void BM_ReadSTime_ZeroSplits(benchmark::State& st) {
           [](const String& t) { return readSTime<TimeOfDay>(false, defaultTimeLocale(), "%-I%-M%-S", t); });
 }
 BENCHMARK(BM_ReadSTime_ZeroSplits)->Arg(100)->Arg(1000)->Arg(10000);
+
+// A run of all-length hours over a run of digits, one hour for every two
+// characters: the parses are exponentially many, so the whole input is
+// counted (to "two or more") and the first sixteen readings are taken.
+String hourRun(std::size_t n) {
+  String f;
+  for (std::size_t i = 0; i < n / 2; ++i) f += "%-H";
+  return f;
+}
+void BM_ParseTimeM_AmbiguousHours(benchmark::State& st) {
+  const String format = hourRun(static_cast<std::size_t>(st.range(0)));
+  measure(st, [](std::size_t n) { return String(n, '1'); },
+          [&](const String& t) { return parseTimeM<TyMaybe, TimeOfDay>(false, defaultTimeLocale(), format, t); });
+}
+BENCHMARK(BM_ParseTimeM_AmbiguousHours)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadPTime_AmbiguousHoursFirst16(benchmark::State& st) {
+  const auto p = readPTime<TimeOfDay>(false, defaultTimeLocale(), hourRun(static_cast<std::size_t>(st.range(0))));
+  measure(st, [](std::size_t n) { return String(n, '1'); },
+          [&](const String& t) {
+            readp::Readings<TimeOfDay> rs(p, t);
+            int got = 0;
+            while (got < 16 && rs.next()) ++got;
+            return got;
+          });
+}
+BENCHMARK(BM_ReadPTime_AmbiguousHoursFirst16)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_Iso8601_DurationDays(benchmark::State& st) {
   measure(

@@ -9,15 +9,14 @@
 
 #include "System/Console/ANSI.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
+#include "fuzz_support.hpp"
 
 namespace {
 
 using namespace strata;
 using namespace strata::consolecontrol;
 
-bool isSuffix(std::string_view rest, std::string_view text) {
-  return rest.size() <= text.size() && text.substr(text.size() - rest.size()) == rest;
-}
+using fuzz_support::isSuffix;
 
 }  // namespace
 

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "System/Console/ANSI/Types.hpp"
+#include "fuzz_support.hpp"
 
 namespace {
 
 using namespace strata;
 using namespace strata::consolestyle;
 
-bool isSuffix(std::string_view rest, std::string_view text) {
-  return rest.size() <= text.size() && text.substr(text.size() - rest.size()) == rest;
-}
+using fuzz_support::isSuffix;
 
 template <class T>
 void check(Int d, bool list, std::string_view text) {

@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -36,7 +38,7 @@ class PtyConsole : public ::testing::Test {
     ASSERT_EQ(::dup2(slave_, 0), 0);
   }
   void TearDown() override {
-    if (console_.joinable()) console_.join();
+    stopFlood();
     ::dup2(savedStdin_, 0);
     ::close(savedStdin_);
     ::close(slave_);
@@ -82,8 +84,63 @@ class PtyConsole : public ::testing::Test {
   // Types text at the console (arrives on standard input).
   void type(const std::string& s) { (void)!::write(master_, s.data(), s.size()); }
 
+  // Every setting of the terminal, for comparing before and after.
+  termios settings() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+  }
+  static bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) && ::cfgetispeed(&a) == ::cfgetispeed(&b) &&
+           ::cfgetospeed(&a) == ::cfgetospeed(&b);
+  }
+
+  // A console that never stops sending, for `planned` or until
+  // stopFlood(): `junk` over and over from the start, and once `request`
+  // has arrived, `reply` once and then `tail` over and over (empty texts
+  // send nothing). It keeps reading what the terminal writes meanwhile.
+  void flood(std::string request, std::string junk, std::string reply, std::string tail,
+             std::chrono::milliseconds planned) {
+    if (console_.joinable()) console_.join();
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    stop_ = false;
+    console_ = std::thread([=, this] {
+      auto until = std::chrono::steady_clock::now() + planned;
+      std::string recent, out;
+      bool asked = false;
+      while (!stop_ && std::chrono::steady_clock::now() < until) {
+        pollfd p{master_, POLLIN | POLLOUT, 0};
+        if (::poll(&p, 1, 10) <= 0) continue;
+        char buf[4096];
+        ssize_t n = (p.revents & POLLIN) ? ::read(master_, buf, sizeof buf) : 0;
+        if (n > 0 && !asked) {
+          // Only the last few bytes matter for spotting the request.
+          recent.append(buf, std::size_t(n));
+          if (recent.find(request) != std::string::npos) {
+            asked = true;
+            out = reply;
+          } else if (recent.size() > request.size()) {
+            recent.erase(0, recent.size() - request.size());
+          }
+        }
+        const std::string& more = asked ? tail : junk;
+        while (out.size() < 1024 && !more.empty()) out += more;
+        if (!out.empty() && (p.revents & POLLOUT)) {
+          ssize_t w = ::write(master_, out.data(), out.size());
+          if (w > 0) out.erase(0, std::size_t(w));
+        }
+      }
+    });
+  }
+  void stopFlood() {
+    stop_ = true;
+    if (console_.joinable()) console_.join();
+  }
+
   int master_ = -1, slave_ = -1, savedStdin_ = -1;
   std::thread console_;
+  std::atomic<bool> stop_{false};
   std::string seen_;
 };
 

@@ -3,6 +3,7 @@
 // keep of outside text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,9 +151,27 @@ TEST(ConsoleCodes, Hyperlinks) {
   EXPECT_EQ(hyperlinkWithParamsCode({{"a", "1"}, {"b", "2"}}, "u", "t"),
             esc("]8;a=1:b=2;u") + ST + "t" + esc("]8;;") + ST);
   EXPECT_EQ(hyperlinkWithIdCode("n1", "u", "t"), esc("]8;id=n1;u") + ST + "t" + esc("]8;;") + ST);
-  // Separators inside the texts are copied; controls in the framed parts go.
+  // Separators inside the texts are copied; controls go from every part.
   EXPECT_EQ(hyperlinkWithParamsCode({{"k;:", "v\x1b\\"}}, "h://a;b:c\x07\x1b]0;x\x7f\xc2\x9c", "li\x1bnk"),
-            esc("]8;k;:=v\\;h://a;b:c]0;x") + ST + "li\x1bnk" + esc("]8;;") + ST);
+            esc("]8;k;:=v\\;h://a;b:c]0;x") + ST + "link" + esc("]8;;") + ST);
+}
+
+TEST(ConsoleCodes, LinkTextCannotRetargetTheLink) {
+  // Outside text shown as the link: whatever it holds, the code stays the
+  // two commands written here, around the text's harmless characters.
+  struct Case {
+    const char *text, *shown;
+  } cases[] = {
+      {"x\x1b]8;;http://evil\x1b\\y", "x]8;;http://evil\\y"},   // a link of its own, 7-bit
+      {"x\xc2\x9d" "8;;http://evil\xc2\x9cy", "x8;;http://evily"},  // the same with C1 OSC and ST
+      {"a\x07" "b\tc\nd\x7f" "e\x01", "abcde"},                     // BEL, C0 controls, DEL
+      {"caf\xc3\xa9 \xe2\x86\x92 ok", "caf\xc3\xa9 \xe2\x86\x92 ok"},       // printable text stays
+  };
+  for (const auto& c : cases) {
+    String code = hyperlinkCode("http://good", c.text);
+    EXPECT_EQ(code, esc("]8;;http://good") + ST + c.shown + esc("]8;;") + ST) << c.text;
+    EXPECT_EQ(std::count(code.begin(), code.end(), '\x1b'), 4) << c.text;
+  }
 }
 
 }  // namespace test_console_codes

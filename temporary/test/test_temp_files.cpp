@@ -8,11 +8,14 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "System/IO/Temp.hpp"
 #include "strata/System/Directory.hpp"
@@ -288,6 +291,60 @@ TEST_F(TempFs, CloseFailureIsRaisedAndTheFileStays) {
     EXPECT_EQ(e.ioeLocation(), "hClose");
   }
   EXPECT_TRUE(exists(f));
+}
+
+TEST_F(TempFs, TemplatesNameAnEntryOfTheDirectory) {
+  // A NUL would end the name early (the entry made differs from the path
+  // given back) and a "/" reaches outside the directory: both are refused
+  // before anything is made or drawn.
+  using Make = std::function<void(const String&, const String&)>;
+  auto unit = [](const String&, const Handle&) { return strata::io([] {}); };
+  struct Op {
+    const char* name;
+    Make make;
+  } ops[] = {
+      {"createTempDirectory", [](const String& d, const String& t) { runIO(createTempDirectory(d, t)); }},
+      {"withTempDirectory",
+       [](const String& d, const String& t) {
+         runIO(withTempDirectory(d, t, [](const String&) { return strata::io([] {}); }));
+       }},
+      {"emptyTempFile", [](const String& d, const String& t) { runIO(emptyTempFile(d, t)); }},
+      {"writeTempFile", [](const String& d, const String& t) { runIO(writeTempFile(d, t, "x")); }},
+      {"withTempFile", [&](const String& d, const String& t) { runIO(withTempFile(d, t, unit)); }},
+      {"openNewBinaryFile", [](const String& d, const String& t) { strata::hClose(runIO(openNewBinaryFile(d, t)).second); }},
+  };
+  const String sub = root_ + "/sub";
+  strata::createDirectory(sub, 0700);
+  struct Bad {
+    String dir, templ;
+  } bads[] = {
+      {sub, String("ab\0cd", 5)}, {sub, String("f\0../x", 6)}, {sub, String("\0", 1)},
+      {sub, "../x"},               {sub, "a/b"},                 {sub, root_ + "/abs"},
+      {sub + String("\0x", 2), "t"},
+  };
+  auto entries = [](const String& dir) {
+    std::vector<String> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    return names;
+  };
+  for (const Op& op : ops) {
+    for (const Bad& b : bads) {
+      SCOPED_TRACE(String(op.name) + " on " + std::to_string(b.templ.size()) + " bytes: " + b.templ.c_str());
+      strata::StdGen g = strata::getStdGen();
+      try {
+        op.make(b.dir, b.templ);
+        ADD_FAILURE() << "no error";
+      } catch (const strata::IOException& e) {
+        EXPECT_EQ(e.ioeType(), strata::IOErrorType::InvalidArgument);
+      }
+      EXPECT_EQ(strata::getStdGen(), g);
+      EXPECT_EQ(entries(sub).size(), 0u);
+      EXPECT_EQ(entries(root_), std::vector<String>{"sub"});
+    }
+    // and the next call is as good as ever
+    EXPECT_NO_THROW(op.make(sub, "fine"));
+    for (const auto& e : std::filesystem::directory_iterator(sub)) std::filesystem::remove_all(e.path());
+  }
 }
 
 TEST_F(TempFs, ConcurrentCreatorsGetDistinctNames) {

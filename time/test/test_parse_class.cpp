@@ -3,14 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "Data/Time/Format/Parse/Class.hpp"
+#include "Data/Time/Format/Parse.hpp"
 #include "Data/Time/Format/Parse/Instances.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 using namespace strata;
 using namespace strata::time;
+
+namespace test_parse_class {
+// The time letters behind readers of another kind: a format then runs on
+// the parser machine, each parse a branch of its own, the reference for the
+// parses the matcher counts out. Its values are days, as Day builds them.
+struct Walked {
+  Day day;
+  friend bool operator==(const Walked&, const Walked&) = default;
+};
+}  // namespace test_parse_class
+
+template <>
+struct strata::time::ParseTime<test_parse_class::Walked> {
+  static Maybe<String> substituteTimeSpecifier(const TimeLocale& l, Char c) { return timeSubstituteTimeSpecifier(l, c); }
+  static readp::ReadP<String> parseTimeSpecifier(const TimeLocale& l, Maybe<ParseNumericPadding> p, Char c) {
+    return readp::fmap([](String t) { return t; }, timeParseTimeSpecifier(l, p, c));
+  }
+  static Maybe<test_parse_class::Walked> buildTime(const TimeLocale& l, const SpecifierPairs& ps) {
+    Maybe<Day> d = ParseTime<Day>::buildTime(l, ps);
+    if (!d) return Nothing;
+    return test_parse_class::Walked{*d};
+  }
+};
 
 namespace test_parse_class {
 
@@ -355,6 +380,34 @@ TEST(ParseMatcher, OrderAcrossAlternatives) {
   EXPECT_EQ(readings("%px", "xx", l), (V{"p=|x", "p=x|"}));
   EXPECT_EQ(readings("%-d%-d", "123"),
             (V{"d=1 d=2|3", "d=1 d=23|", "d=12 d=3|"}));
+}
+
+TEST(ParseMatcher, CountedOutInTheMachinesOrder) {
+  // Random formats with three to nine letters that branch (enough for the
+  // matcher to count their parses out), among fixed letters and literals,
+  // over short inputs: every parse, and every day built, in the same order
+  // as the machine's branches.
+  const char* branching[] = {"%-d", "%_d", "%-m", "%e", "%-y", "%Y", "%C", "%j", "%Q", "%-H", "%-S", "%b"};
+  const char* pieces[] = {"%d", "%0d", "%p", "%z", "%Z", "%s", "%S", "%u", "%D", ".", " ", "-", "%%", "x"};
+  const char pool[] = "0112 3.-+x:aMPEST ";
+  std::mt19937 rng(20261217);
+  for (int trial = 0; trial < 1500; ++trial) {
+    String format, input;
+    for (int k = 3 + int(rng() % 7); k > 0; --k) {
+      format += branching[rng() % std::size(branching)];
+      if (rng() % 3 == 0) format += pieces[rng() % std::size(pieces)];
+    }
+    for (int k = int(rng() % 15); k > 0; --k) input += pool[rng() % (sizeof pool - 1)];
+    SCOPED_TRACE("format \"" + format + "\" on \"" + input + "\"");
+    ASSERT_EQ(readings<Day>(format, input), readings<Walked>(format, input));
+    for (bool ws : {false, true}) {
+      std::vector<std::pair<Walked, String>> days;
+      for (auto& [d, rest] : readSTime<Day>(ws, defaultTimeLocale(), format, input)) days.push_back({Walked{d}, rest});
+      ASSERT_EQ(days, readSTime<Walked>(ws, defaultTimeLocale(), format, input)) << ws;
+    }
+    ASSERT_EQ((parseTimeM<TyMaybe, Day>(true, defaultTimeLocale(), format, input).has_value()),
+              (parseTimeM<TyMaybe, Walked>(true, defaultTimeLocale(), format, input).has_value()));
+  }
 }
 
 }  // namespace test_parse_class

@@ -92,6 +92,36 @@ TEST(ParseGrowth, DigitSplitsOfReadSTime) {
   EXPECT_LT(growth(zeros, 50), 32.0);
 }
 
+// A run of all-length letters over a run of digits has a number of parses
+// exponential in its length; the matcher counts them per element and
+// position, so counting them, and reading the first few, stays polynomial
+// (1x, 4x, 16x: about 16 times per step, the letters and the digits both
+// four times as many).
+TEST(ParseGrowth, RunsOfAmbiguousLetters) {
+  auto format = [](std::size_t n) {
+    String f;
+    for (std::size_t i = 0; i < n; ++i) f += "%-H";
+    return f;
+  };
+  auto count = [&](std::size_t n) {
+    const String digits(n * 3 / 2, '1');
+    EXPECT_FALSE((parseTimeM<TyMaybe, TimeOfDay>(false, defaultTimeLocale(), format(n), digits + "x")));
+    EXPECT_FALSE((parseTimeM<TyMaybe, TimeOfDay>(false, defaultTimeLocale(), format(n), digits)));  // many parses
+  };
+  auto first = [&](std::size_t n) {
+    readp::Readings<TimeOfDay> rs(readPTime<TimeOfDay>(false, defaultTimeLocale(), format(n)), String(n * 3 / 2, '1'));
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(rs.next());
+    // A letter no type knows, after them: no reading, found at once.
+    readp::Readings<TimeOfDay> none(readPTime<TimeOfDay>(false, defaultTimeLocale(), format(n) + "%^" + format(n)),
+                                    String(n * 3, '1'));
+    ASSERT_FALSE(none.next());
+  };
+  for (std::size_t n : {16, 64}) {
+    EXPECT_LT(growth(count, n), 24.0) << n;
+    EXPECT_LT(growth(first, n), 24.0) << n;
+  }
+}
+
 TEST(ParseGrowth, DigitRunsOfIsoDurations) {
   auto days = [](std::size_t n) {
     EXPECT_TRUE(iso8601ParseM<CalendarDiffDays>("P" + String(n, '1') + "D"));

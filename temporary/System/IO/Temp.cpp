@@ -19,11 +19,13 @@ String directoryName(const String& templ, Word64 x) {
   return templ + suffix;
 }
 
-// Every exception is caught and those of the input/output type dropped;
-// the others are raised again as they were.
-IO<Unit> ignoringIOErrors(const IO<Unit>& act) {
+// What the action was given may be gone already (it may delete or move
+// it): that failure is dropped. Any other is raised, so that nothing is
+// left behind unseen.
+IO<Unit> unlessGone(const IO<Unit>& act) {
   return exceptions::catch_<std::exception_ptr>(act, [](const std::exception_ptr& e) {
-    if (fromException<IOException>(e)) return Applicative<TyIO>::pure(unit);
+    auto io = fromException<IOException>(e);
+    if (io && io->ioeType() == IOErrorType::NoSuchThing) return Applicative<TyIO>::pure(unit);
     return throwIO<Unit>(e);
   });
 }
@@ -57,7 +59,11 @@ IO<String> createTempDirectoryAttempt(const String& dir, const String& templ, in
 }  // namespace
 
 IO<String> createTempDirectory(const String& dir, const String& templ) {
-  return deferIO([dir, templ] { return createTempDirectoryAttempt(dir, templ, 1); });
+  return deferIO([dir, templ] {
+    checkPath("createTempDirectory", dir);
+    checkNameTemplate("createTempDirectory", templ);
+    return createTempDirectoryAttempt(dir, templ, 1);
+  });
 }
 
 IO<String> emptyTempFile(const String& dir, const String& templ) {
@@ -89,12 +95,12 @@ IO<std::pair<String, Handle>> openTemp(const String& dir, const String& templ) {
   return io([dir, templ] { return openTempFile(dir, templ); });
 }
 
-IO<Unit> removeTreeQuietly(const String& path) {
-  return ignoringIOErrors(io([path] { removeDirectoryRecursive(path); }));
+IO<Unit> removeTree(const String& path) {
+  return unlessGone(io([path] { removeDirectoryRecursive(path); }));
 }
 
 IO<Unit> closeAndRemove(const Handle& h, const String& path) {
-  return Monad<TyIO>::then(io([h] { hClose(h); }), ignoringIOErrors(io([path] { removeFile(path); })));
+  return Monad<TyIO>::then(io([h] { hClose(h); }), unlessGone(io([path] { removeFile(path); })));
 }
 
 }  // namespace detail

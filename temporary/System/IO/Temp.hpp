@@ -12,9 +12,11 @@
 //
 // The brackets are generic over the caller's action type M: it must lift
 // plain actions (MonadIO) and mask exceptions (MonadMask). The clean-up
-// ignores input/output errors of the removal, so an action may delete or
-// move what it was given; a failure to close the file's handle is raised,
-// and the file then stays.
+// takes a file or directory that is gone already for removed, so an action
+// may delete or move what it was given; any other failure of the removal
+// is raised, as is a failure to close the file's handle (the file then
+// stays). A directory tree goes however deep it is. A template holding a
+// NUL or a "/", or a directory holding a NUL, raises InvalidArgument at once.
 #pragma once
 
 #include <type_traits>
@@ -45,9 +47,9 @@ IO<std::pair<String, Handle>> openNewBinaryFile(const String& dir, const String&
 
 namespace detail {
 IO<std::pair<String, Handle>> openTemp(const String& dir, const String& templ);
-// Removal with its input/output errors ignored; others pass.
-IO<Unit> removeTreeQuietly(const String& path);
-// The handle closed (raising its failure), then the file removed quietly.
+// The tree removed; its being gone already is no failure.
+IO<Unit> removeTree(const String& path);
+// The handle closed (raising its failure), then the file removed, likewise.
 IO<Unit> closeAndRemove(const Handle& h, const String& path);
 template <class F, class... Args>
 using ActionOf = std::decay_t<std::invoke_result_t<F&, const Args&...>>;
@@ -59,7 +61,7 @@ template <class F, class MA = detail::ActionOf<F, String>, class M = TagOf<MA>>
 MA withTempDirectory(const String& dir, const String& templ, F action) {
   return exceptions::bracket(
       liftIO<M>(createTempDirectory(dir, templ)),
-      [](const String& path) { return liftIO<M>(detail::removeTreeQuietly(path)); }, std::move(action));
+      [](const String& path) { return liftIO<M>(detail::removeTree(path)); }, std::move(action));
 }
 
 template <class F, class MA = detail::ActionOf<F, String>, class M = TagOf<MA>>

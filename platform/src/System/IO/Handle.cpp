@@ -43,6 +43,7 @@ Handle openFile(const String& path, IOMode mode) {
     case IOMode::AppendMode: flags = O_WRONLY | O_CREAT | O_APPEND; break;
     case IOMode::ReadWriteMode: flags = O_RDWR | O_CREAT; break;
   }
+  checkPath("openFile", path);
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) throwErrno("openFile", errno, path);
   auto s = std::make_shared<Handle::State>();
@@ -192,6 +193,20 @@ void hSetEcho(const Handle& h, Bool on) {
   setTerminalModes("hSetEcho", h, fd, t);
 }
 
+struct TerminalState::Settings {
+  termios t;
+};
+
+Maybe<TerminalState> hGetTerminalState(const Handle& h) {
+  auto s = std::make_shared<TerminalState::Settings>();
+  if (!terminalModes(openFd("hGetTerminalState", h), s->t)) return std::nullopt;
+  return TerminalState(std::move(s));
+}
+
+void hSetTerminalState(const Handle& h, const TerminalState& t) {
+  setTerminalModes("hSetTerminalState", h, openFd("hSetTerminalState", h), t.settings().t);
+}
+
 Bool hReady(const Handle& h) {
   std::lock_guard<std::mutex> g(h.state().lock);
   pollfd p{openFd("hReady", h), POLLIN, 0};
@@ -201,6 +216,31 @@ Bool hReady(const Handle& h) {
     if (r >= 0) return r > 0;
     if (errno != EINTR) throwErrno("hReady", errno, h.name());
   }
+}
+
+Int hGetBufNonBlocking(const Handle& h, void* buf, Int count) {
+  if (count <= 0) return 0;
+  auto& s = h.state();
+  std::lock_guard<std::mutex> g(s.lock);
+  int fd = openFd("hGetBufNonBlocking", h);
+  Int got = 0;
+  auto* p = static_cast<char*>(buf);
+  if (s.pending >= 0) p[got++] = static_cast<char>(std::exchange(s.pending, -1));
+  // One read after each readiness test: a ready descriptor's read returns
+  // what is there without waiting for the rest of the count.
+  while (got < count) {
+    pollfd q{fd, POLLIN, 0};
+    int r = ::poll(&q, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throwErrno("hGetBufNonBlocking", errno, s.name);
+    if (r == 0 || !(q.revents & POLLIN)) break;
+    ssize_t n = ::read(fd, p + got, static_cast<size_t>(count - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno("hGetBufNonBlocking", errno, s.name);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
 }
 
 Char hGetChar(const Handle& h) {
@@ -252,10 +292,11 @@ Word64 nextFileWord() {
 }
 
 std::pair<String, Handle> openNewFile(const char* where, const String& dir, const String& templ, mode_t mode) {
-  // The extension is what follows the last "." of the template's last part.
-  std::size_t slash = templ.rfind('/');
+  checkPath(where, dir);
+  checkNameTemplate(where, templ);
+  // The extension is what follows the last ".".
   std::size_t dot = templ.rfind('.');
-  bool hasExt = dot != String::npos && (slash == String::npos || dot > slash);
+  bool hasExt = dot != String::npos;
   String stem = hasExt ? templ.substr(0, dot) : templ;
   String ext = hasExt ? templ.substr(dot) : String();
   for (int attempt = 1;; ++attempt) {

@@ -170,7 +170,7 @@ String hyperlinkWithParamsCode(const std::vector<std::pair<String, String>>& par
   out += ';';
   appendFiltered(out, uri, oscSafe);
   out += ST;
-  out += linkText;
+  appendFiltered(out, linkText, oscSafe);
   out += osc("8", ";");
   return out;
 }

@@ -9,9 +9,9 @@
 //
 // Counts and positions are written as given, negative ones included. Text
 // from outside is made harmless to the sequence that frames it: the title
-// keeps only printable characters, and hyperlink keys, values and URIs lose
-// every C0 and C1 control and DEL (an ESC or BEL there would end the
-// sequence early); the link text is shown, not framed, and is kept.
+// keeps only printable characters, and hyperlink keys, values, URIs and
+// link texts lose every C0 and C1 control and DEL (an ESC or BEL would end
+// the sequence early, or in the link text start a link of its own).
 #pragma once
 
 #include <utility>

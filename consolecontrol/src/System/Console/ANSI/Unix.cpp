@@ -1,5 +1,7 @@
 #include "System/Console/ANSI/Unix.hpp"
 
+#include <chrono>
+
 #include "strata/Data/Char.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 #include "strata/System/Environment.hpp"
@@ -10,6 +12,9 @@ namespace strata::consolecontrol {
 namespace {
 
 constexpr Int kReplyMicros = 500000;
+// A reply is a few dozen bytes; a console that sends more is abandoned as
+// a late one is.
+constexpr std::size_t kReplyBytes = 65536;
 constexpr Int kFarPosition = 10000;
 constexpr Char kEsc = 0x1b, kBel = 0x07;
 
@@ -17,21 +22,52 @@ IO<Unit> writeCode(const Handle& h, String code) {
   return io([h, code = std::move(code)] { hPutStr(h, code); });
 }
 
-// Sends the request to h and reads the reply from standard input with its
-// buffering and echo set for the exchange and restored afterwards.
+// What a query changes on standard input, remembered to be put back: the
+// recorded buffering mode, and every terminal setting, since putting the
+// modes back one by one would not restore what setting them changed (the
+// read counts of a raw mode, say).
+struct SavedInput {
+  BufferMode mode;
+  Maybe<TerminalState> terminal;
+};
+
+// Input typed before the request would be taken for the reply. It is
+// dropped as bytes, never waiting for the rest of a character, and a
+// console that keeps sending cannot hold the query here.
+constexpr Int kDrainBytes = 65536;
+constexpr auto kDrainTime = std::chrono::milliseconds(50);
+
+void dropPendingInput() {
+  char buf[4096];
+  Int dropped = 0;
+  auto until = std::chrono::steady_clock::now() + kDrainTime;
+  while (dropped < kDrainBytes && std::chrono::steady_clock::now() < until) {
+    Int n = hGetBufNonBlocking(stdin_(), buf, Int(sizeof buf));
+    if (n == 0) return;
+    dropped += n;
+  }
+}
+
+// Sends the request to h and reads the reply from standard input, with
+// its buffering and echo off for the exchange and its state put back on
+// every exit.
 IO<String> exchange(const Handle& h, const String& request, const IO<String>& reply) {
-  IO<String> withEcho = Monad<TyIO>::bind(io([] { return hGetEcho(stdin_()); }), [h, request, reply](Bool echo) {
+  IO<SavedInput> save = io([] { return SavedInput{hGetBuffering(stdin_()), hGetTerminalState(stdin_())}; });
+  auto restore = [](const SavedInput& s) {
+    return io([s] {
+      hSetBuffering(stdin_(), s.mode);
+      if (s.terminal) hSetTerminalState(stdin_(), *s.terminal);
+    });
+  };
+  return bracketIO(save, restore, [h, request, reply](const SavedInput&) {
     IO<Unit> talk = io([h, request] {
+      hSetBuffering(stdin_(), NoBuffering);
       hSetEcho(stdin_(), false);
-      while (hReady(stdin_())) hGetChar(stdin_());
+      dropPendingInput();
       hPutStr(h, request);
       hFlush(h);
     });
-    return finallyIO(Monad<TyIO>::then(talk, reply), io([echo] { hSetEcho(stdin_(), echo); }));
-  });
-  return Monad<TyIO>::bind(io([] { return hGetBuffering(stdin_()); }), [withEcho](BufferMode mode) {
-    IO<String> unbuffered = Monad<TyIO>::then(io([] { hSetBuffering(stdin_(), NoBuffering); }), withEcho);
-    return finallyIO(unbuffered, io([mode] { hSetBuffering(stdin_(), mode); }));
+    return Monad<TyIO>::then(talk, reply);
   });
 }
 
@@ -281,8 +317,8 @@ IO<String> getReport(String start, std::vector<String> terminators) {
     ReportScanner first(start, terminators);  // raises for an empty list now, outside the time limit
     IO<String> read = io([first] {
       ReportScanner s = first;
-      while (!s.feed(hGetChar(stdin_()))) {
-      }
+      while (!s.feed(hGetChar(stdin_())))
+        if (s.text().size() > kReplyBytes) return String();
       return s.text();
     });
     return Functor<TyIO>::fmap([](const Maybe<String>& r) { return r.value_or(String()); },

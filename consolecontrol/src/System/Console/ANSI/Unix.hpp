@@ -10,9 +10,10 @@
 //   Maybe<std::pair<Int, Int>> size = runIO(getWindowdims());      // (rows, columns)
 //
 // A query sets standard input to no buffering and switches its echo off,
-// drops the input already waiting, sends the request to the handle and
-// flushes it, reads the reply from standard input for at most half a
-// second, and puts echo and then buffering back on every exit. Queries use
+// drops the input already waiting (what is there at once, up to 64 KiB),
+// sends the request to the handle and flushes it, reads the reply from
+// standard input for at most half a second, and puts every setting of
+// standard input back as it was on every exit. Queries use
 // process-wide state: two must not overlap, nor a query and another reader
 // of standard input. A reply that is late, cut short, for something else or
 // malformed gives no result; handle errors are raised after the restore.
@@ -155,7 +156,8 @@ class ReportScanner {
 };
 
 // Reads a reply from standard input within half a second: the characters
-// collected (start, body, terminator), or the empty text when time ran out.
+// collected (start, body, terminator), or the empty text when time ran out
+// or the reply ran past 64 KiB.
 // The terminator list is checked when the action runs.
 IO<String> getReport(String start, std::vector<String> terminators);
 

@@ -90,9 +90,28 @@ void hSetBuffering(const Handle& h, BufferMode m);
 Bool hGetEcho(const Handle& h);
 void hSetEcho(const Handle& h, Bool on);
 
+// Every setting of a terminal (modes, control characters, speeds), saved to
+// be put back exactly: hSetBuffering and hSetEcho change only what they
+// name, and putting a mode back through them need not restore the rest.
+class TerminalState {
+ public:
+  struct Settings;
+  explicit TerminalState(std::shared_ptr<const Settings> s) : s_(std::move(s)) {}
+  const Settings& settings() const { return *s_; }
+
+ private:
+  std::shared_ptr<const Settings> s_;
+};
+// Nothing for a handle that is no terminal.
+Maybe<TerminalState> hGetTerminalState(const Handle& h);
+void hSetTerminalState(const Handle& h, const TerminalState& t);
+
 // Whether a character can be read without waiting. Never waits; at the end
 // of input it answers true and the next read raises the end-of-file error.
 Bool hReady(const Handle& h);
+// Reads up to count bytes that are already waiting, never waiting for more:
+// the number read, 0 when nothing is waiting or at the end of input.
+Int hGetBufNonBlocking(const Handle& h, void* buf, Int count);
 // Reads one character (UTF-8; a malformed byte reads as U+FFFD), waiting
 // for it, but only until the deadline of an enclosing timeout (System/Timeout.hpp).
 // The end of input raises an IOException of kind EOF_.
@@ -103,7 +122,8 @@ Char hGetChar(const Handle& h);
 // open for reading and writing: its path and handle. openTempFile gives it
 // the permissions 0600; the default-permission form 0666 less the umask.
 // A name that exists is drawn again, at most 100 times, then the last error
-// is raised; any other failure is raised at once.
+// is raised; any other failure is raised at once. A template holding a NUL
+// or a "/", or a directory holding a NUL, raises InvalidArgument.
 std::pair<String, Handle> openTempFile(const String& dir, const String& templ);
 std::pair<String, Handle> openBinaryTempFile(const String& dir, const String& templ);
 std::pair<String, Handle> openBinaryTempFileWithDefaultPermissions(const String& dir, const String& templ);

@@ -712,6 +712,11 @@ struct Program {
   std::vector<const LetterNode*> letters;
   std::vector<readp::ReadP<String>> keep;  // the readers behind letters that parsers no longer hold
   bool direct = true;
+  bool scanned = true;        // every letter's reader, narrowed or not, is a LetterNode
+  int branching = 0;          // letters that may read in more than one way
+  int unbounded = 0;          // of those, the ones that read every length of a run
+  // Whether the machine's parses come from the lattice: see FormatNode.
+  bool enumerated() const { return scanned && (unbounded >= 3 || branching >= 7); }
   bool borrowsNames = false;  // a text may be a name held by a letter reader
 };
 
@@ -773,9 +778,12 @@ struct FormatNode final : Node<SpecifierPairs> {
   Walker walker;
   explicit FormatNode(Program p) : prog(std::move(p)) { walker.prog = &prog; }
   FormatNode(const FormatNode&) = delete;
-  Task step(Machine& m, FrameBase* k, Int, Int) const override {
-    return {&walker, m.arena.make<MatchState>(frameOf<SpecifierPairs>(k), nullptr, 0), 0, 0};
-  }
+  // The walker follows each parse on its own, a number that multiplies with
+  // every letter that branches: quadratic in the input with two letters that
+  // read every length of a run, a factor of 2^k with k bounded ones, beyond
+  // that the lattice (below) gives the parses of a program of this
+  // module's letters.
+  Task step(Machine& m, FrameBase* k, Int, Int) const override;
 };
 
 // The format characters as one stream: an expansion is read in place of its
@@ -813,6 +821,24 @@ class FormatStream {
   std::deque<String> texts_;
   int len_ = 0;
 };
+
+// Whether a letter's reader reads every length of a run, where no window
+// of its builder bounds it.
+bool readsEveryLength(const LetterNode& l) {
+  switch (l.shape.kind) {
+    case LetterKind::Digits: return l.shape.pad != ParseNumericPadding::ZeroPadding && !l.window;
+    case LetterKind::MinusDigits:
+    case LetterKind::SignedDigits: return l.shape.pad != ParseNumericPadding::ZeroPadding;
+    case LetterKind::DotFraction:
+    case LetterKind::Decimal: return true;
+    default: return false;
+  }
+}
+// Whether it may give more than one reading somewhere.
+bool mayBranch(const LetterNode& l) {
+  if (l.shape.kind == LetterKind::Names) return l.names.size() > 1;
+  return readsEveryLength(l) || (l.window && l.shape.pad != ParseNumericPadding::ZeroPadding);
+}
 
 // Expansions are bounded in depth; this bounds their total size as well
 // (a locale whose formats multiply each other).
@@ -863,9 +889,13 @@ Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string
     }
     prog.elems.push_back({Elem::Kind::Letter, false, c, prog.parsers.size()});
     prog.parsers.push_back(src.parse(l, pad, c));
+    // An unknown letter matches nothing, so neither does the format: found
+    // now, rather than at the end of every branch that reaches it.
+    if (prog.parsers.back().node() == failParser().node()) return Nothing;
     prog.letters.push_back(dynamic_cast<const LetterNode*>(prog.parsers.back().node()));
     if (const LetterNode* letter = prog.letters.back(); !letter) {
       prog.direct = false;
+      prog.scanned = false;
     } else {
       prog.elems.back().shape = letter->shape;
       if (letter->shape.kind == LetterKind::Names) prog.borrowsNames = true;
@@ -903,6 +933,12 @@ void narrowReaders(Program& prog, DigitWindows windows) {
                                       readp::ReadP<String>(std::make_shared<const LetterNode>(*base, w, f))));
   }
   if (windows) prog.direct = false;
+  for (const readp::ReadP<String>& p : prog.parsers) {
+    const auto* l = dynamic_cast<const LetterNode*>(p.node());
+    if (!l || !mayBranch(*l)) continue;
+    ++prog.branching;
+    if (readsEveryLength(*l)) ++prog.unbounded;
+  }
 }
 
 }  // namespace
@@ -1105,7 +1141,8 @@ class DirectMatch {
  public:
   // anyEnd: a parse may end anywhere (the probe of the leading-space choice).
   // memo holds a cell per element and position, or is null: then only the
-  // cells visited are kept.
+  // cells visited are kept. It recurses once per element, so it serves
+  // small programs only; the lattice takes the others.
   DirectMatch(const Program& p, std::string_view in, bool anyEnd, bool acceptWS, std::uint8_t* memo)
       : p_(p), in_(in), anyEnd_(anyEnd), acceptWS_(acceptWS), memo_(memo) {
     if (memo_) std::fill(memo_, memo_ + (p.elems.size() + 1) * (in.size() + 1), std::uint8_t(0xFF));
@@ -1189,28 +1226,503 @@ class DirectMatch {
   std::unordered_map<std::size_t, std::uint8_t> visited_;
 };
 
+
+// ---- the lattice of a program over an input -------------------------------------
+//
+// A parse of a program is a path through the cells (element, position): a
+// literal or a format space leads to one next cell, a letter to one per
+// reading. The lattice holds, element by element, the positions that parses
+// from the start reach and how many reach each (0, 1, or 2 for "two or more"),
+// built by a loop over the elements, so any format over any input takes
+// polynomial time and no step recurses. The parser machine follows each
+// parse on its own instead, which an ambiguous format (a run of "%-d" over a
+// run of digits) makes exponential.
+
+// A letter's consecutive readings of lo, lo + 1, ..., hi bytes, in that order.
+struct Span {
+  std::size_t lo, hi;
+  std::size_t size() const { return hi - lo + 1; }
+};
+
+// Where the runs of digits, white space and letters that start at a
+// position end, each run scanned once: the letter readers that read every
+// length of a run are then one step per position. A table covers only the
+// input looked at so far.
+class RunTables {
+ public:
+  explicit RunTables(std::string_view in) : in_(in) {}
+  std::size_t digits(std::size_t p) {
+    return runEnd(digits_, p, [&](std::size_t i) { return asciiDigit(in_[i]) ? i + 1 : 0; });
+  }
+  std::size_t spaces(std::size_t p) {
+    return runEnd(spaces_, p, [&](std::size_t i) { return classAt(i, [](Char c) { return isSpace(c); }); });
+  }
+  std::size_t letters(std::size_t p) {
+    return runEnd(letters_, p, [&](std::size_t i) { return classAt(i, [](Char c) { return isLetter(c); }); });
+  }
+
+ private:
+  // The end of the character at i when it is of the class, else 0.
+  template <class Is>
+  std::size_t classAt(std::size_t i, Is is) const {
+    Char c;
+    int len = readp::detail::decodeUtf8(in_, i, c);
+    return is(c) ? i + static_cast<std::size_t>(len) : 0;
+  }
+  // t[q] is the end of the run from q plus 1, or 0 while not known; after(i)
+  // is the end of a member character at i, or 0.
+  template <class After>
+  std::size_t runEnd(std::vector<std::size_t>& t, std::size_t p, After after) {
+    if (p < t.size() && t[p] != 0) return t[p] - 1;
+    chain_.clear();
+    std::size_t i = p, end;
+    for (;;) {
+      if (i < t.size() && t[i] != 0) {
+        end = t[i] - 1;  // a run known already
+        break;
+      }
+      std::size_t a = i < in_.size() ? after(i) : 0;
+      if (a == 0) {
+        end = i;
+        break;
+      }
+      chain_.push_back(i);
+      i = a;
+    }
+    if (t.size() <= i) t.resize(i + 1, 0);
+    for (std::size_t q : chain_) t[q] = end + 1;
+    t[p] = end + 1;
+    return end;
+  }
+  std::string_view in_;
+  std::vector<std::size_t> digits_, spaces_, letters_, chain_;
+};
+
+// Collects a reader's byte counts as spans, joining consecutive ones.
+struct SpanSink {
+  std::vector<Span>& out;
+  std::size_t first;
+  template <class MakeText>
+  void add(Int bytes, MakeText&&) {
+    auto b = static_cast<std::size_t>(bytes);
+    if (out.size() > first && out.back().hi + 1 == b) {
+      out.back().hi = b;
+    } else {
+      out.push_back({b, b});
+    }
+  }
+  bool empty() const { return out.size() == first; }
+};
+
+// scanDigitRun's readings from p as spans: the same cases, a step each.
+void digitRunSpans(RunTables& t, std::size_t p, std::size_t off, PaddingSide side, ParseNumericPadding pad,
+                   bool allowEmpty, Int n, std::vector<Span>& out) {
+  const std::size_t least = allowEmpty ? 0 : 1;
+  const std::size_t at = p + off;
+  const std::size_t first = out.size();
+  auto push = [&](std::size_t lo, std::size_t hi) {
+    if (lo <= hi) out.push_back({lo - p, hi - p});
+  };
+  switch (pad) {
+    case ParseNumericPadding::ZeroPadding: {
+      auto want = static_cast<std::size_t>(n);
+      if (t.digits(at) - at >= want) push(at + want, at + want);
+      return;
+    }
+    case ParseNumericPadding::SpacePadding:
+      if (side == PaddingSide::PrePadding) {
+        std::size_t from = t.spaces(at);
+        push(from + least, t.digits(from));
+      } else {
+        std::size_t to = t.digits(at);
+        if (to < at + least) return;
+        if (to > at + least) push(at + least, to - 1);
+        std::size_t end = t.spaces(to);
+        if (out.size() > first && out.back().hi + p + 1 == end)
+          out.back().hi = end - p;
+        else
+          push(end, end);
+      }
+      return;
+    case ParseNumericPadding::NoPadding: push(at + least, t.digits(at)); return;
+  }
+}
+
+// The readings of letter at p as spans, in its order: LetterNode::scan's,
+// a step each for the readers of runs, the scan itself for the others.
+void readingSpans(const LetterNode& letter, std::string_view in, std::size_t p, RunTables& t, std::vector<Span>& out) {
+  out.clear();
+  const LetterShape& sh = letter.shape;
+  const bool minus = p < in.size() && in[p] == '-';
+  if (!(letter.window && sh.kind == LetterKind::Digits)) {
+    switch (sh.kind) {
+      case LetterKind::Digits: return digitRunSpans(t, p, 0, sh.side, sh.pad, sh.allowEmpty, sh.n, out);
+      case LetterKind::MinusDigits:
+        if (minus) {
+          digitRunSpans(t, p, 1, PaddingSide::PrePadding, sh.pad, false, sh.n, out);
+          if (!out.empty()) return;
+        }
+        return digitRunSpans(t, p, 0, PaddingSide::PrePadding, sh.pad, false, sh.n, out);
+      case LetterKind::SignedDigits:
+        if (minus) digitRunSpans(t, p, 1, PaddingSide::PrePadding, sh.pad, false, sh.n, out);
+        return digitRunSpans(t, p, 0, PaddingSide::PrePadding, sh.pad, false, sh.n, out);
+      case LetterKind::Epoch: {
+        std::size_t off = minus ? 1 : 0;
+        std::size_t e = t.digits(p + off);
+        if (e == p + off && off == 1) return;  // "-" without digits: the plain form fails too
+        if (e > p + off) out.push_back({e - p, e - p});
+        return;
+      }
+      case LetterKind::Zone:
+        if (std::size_t e = t.letters(p); e > p) {
+          out.push_back({e - p, e - p});
+          return;
+        }
+        break;
+      case LetterKind::DotFraction:
+        if (p < in.size() && in[p] == '.') {
+          digitRunSpans(t, p, 1, PaddingSide::PostPadding, sh.pad, true, sh.n, out);
+          if (!out.empty()) return;
+        }
+        out.push_back({0, 0});
+        return;
+      case LetterKind::Decimal: {
+        std::size_t off = minus ? 1 : 0;
+        std::size_t from = t.spaces(p + off);
+        std::size_t to = t.digits(from);
+        if (to == from) return;
+        if (from + 1 < to) out.push_back({from + 1 - p, to - 1 - p});
+        if (to < in.size() && in[to] == '.') out.push_back({to + 1 - p, t.digits(to + 1) - p});
+        out.push_back({to - p, to - p});
+        return;
+      }
+      default: break;
+    }
+  }
+  SpanSink sink{out, 0};
+  letter.scan(tail(in, p), sink);
+}
+
+struct Layer {
+  std::size_t lo = 1, hi = 0;  // the positions held (none while lo > hi)
+  std::vector<std::uint8_t> n;  // the parses reaching each, up to 2
+  std::uint8_t at(std::size_t p) const { return p < lo || p > hi ? 0 : n[p - lo]; }
+};
+
+class Lattice {
+ public:
+  // The readers are the program's letters (every reading counts) or, for
+  // the machine's parses, its parsers (narrowed to the builder's windows).
+  enum class Readers { Letters, Parsers };
+
+  Lattice(const Program& prog, std::string_view in, std::size_t start, Readers readers)
+      : prog_(prog), in_(in), readers_(readers), runs_(in) {
+    const std::size_t n = prog.elems.size();
+    layers_.resize(n + 1);
+    layers_[0] = {start, start, {1}};
+    std::vector<Span> spans;
+    struct Move {
+      std::uint8_t count;
+      std::size_t lo, hi;  // the positions reached
+    };
+    std::vector<Move> moves;
+    std::vector<Int> diff;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Layer& from = layers_[i];
+      const Elem& e = prog.elems[i];
+      moves.clear();
+      for (std::size_t p = from.lo; p <= from.hi; ++p) {
+        std::uint8_t c = from.at(p);
+        if (c == 0) continue;
+        if (e.kind != Elem::Kind::Letter) {
+          if (std::size_t q = advanceOver(e, in_, p); q != npos) moves.push_back({c, q, q});
+          continue;
+        }
+        readingSpans(letterAt(i), in_, p, runs_, spans);
+        for (const Span& sp : spans) moves.push_back({c, p + sp.lo, p + sp.hi});
+      }
+      if (moves.empty()) break;
+      Layer& to = layers_[i + 1];
+      to.lo = npos, to.hi = 0;
+      for (const Move& mv : moves) to.lo = std::min(to.lo, mv.lo), to.hi = std::max(to.hi, mv.hi);
+      // Counts over ranges by differences: a run of readings is one step.
+      diff.assign(to.hi - to.lo + 2, 0);
+      for (const Move& mv : moves) {
+        diff[mv.lo - to.lo] += mv.count;
+        diff[mv.hi - to.lo + 1] -= mv.count;
+      }
+      to.n.resize(to.hi - to.lo + 1);
+      Int run = 0;
+      for (std::size_t k = 0; k < to.n.size(); ++k) to.n[k] = static_cast<std::uint8_t>(std::min<Int>(run += diff[k], 2));
+    }
+  }
+
+  const Layer& layer(std::size_t i) const { return layers_[i]; }
+  std::size_t size() const { return layers_.size() - 1; }
+  std::string_view input() const { return in_; }
+  RunTables& runs() { return runs_; }
+  const LetterNode& letterAt(std::size_t i) const {
+    const Elem& e = prog_.elems[i];
+    if (readers_ == Readers::Letters) return *prog_.letters[e.parser];
+    return *static_cast<const LetterNode*>(prog_.parsers[e.parser].node());
+  }
+  // The text of letter i's reading number r at p.
+  String textAt(std::size_t i, std::size_t p, std::size_t r) const {
+    PickSink pick{r, 0, String(), 0};
+    letterAt(i).scan(tail(in_, p), pick);
+    return std::move(pick.text);
+  }
+  // Whether any parse gets through the whole program, ending anywhere.
+  bool readsThrough() const {
+    const Layer& last = layers_.back();
+    for (std::size_t p = last.lo; p <= last.hi; ++p)
+      if (last.at(p)) return true;
+    return false;
+  }
+
+  // The parses that end where complete(e) holds, counted up to 2; when there
+  // is one, its pairs appended to out.
+  template <class Complete>
+  Outcome countAndRead(Complete complete, SpecifierPairs& out) {
+    const Layer& last = layers_.back();
+    int total = 0;
+    std::size_t end = 0;
+    for (std::size_t p = last.lo; p <= last.hi && total < 2; ++p)
+      if (std::uint8_t c = last.at(p); c && complete(p)) total += c, end = p;
+    if (total == 0) return Outcome::None;
+    if (total > 1) return Outcome::Multiple;
+    // The one parse, from its end back: at each element the one cell with a
+    // parse that leads to the cell after it.
+    struct Pick {
+      std::size_t i, p, r;
+    };
+    std::vector<Pick> picks;
+    std::vector<Span> spans;
+    std::size_t q = end;
+    for (std::size_t i = size(); i-- > 0;) {
+      const Layer& l = layers_[i];
+      const Elem& e = prog_.elems[i];
+      bool found = false;
+      for (std::size_t p = l.lo; p <= std::min(l.hi, q) && !found; ++p) {
+        if (!l.at(p)) continue;
+        if (e.kind != Elem::Kind::Letter) {
+          found = advanceOver(e, in_, p) == q;
+        } else {
+          readingSpans(letterAt(i), in_, p, runs_, spans);
+          std::size_t r = 0;
+          for (const Span& sp : spans) {
+            if (q - p >= sp.lo && q - p <= sp.hi) {
+              picks.push_back({i, p, r + (q - p - sp.lo)});
+              found = true;
+              break;
+            }
+            r += sp.size();
+          }
+        }
+        if (found) q = p;
+      }
+    }
+    out.reserve(out.size() + picks.size());
+    for (std::size_t k = picks.size(); k-- > 0;)
+      out.emplace_back(prog_.elems[picks[k].i].c, textAt(picks[k].i, picks[k].p, picks[k].r));
+    return Outcome::One;
+  }
+
+ private:
+  const Program& prog_;
+  std::string_view in_;
+  Readers readers_;
+  RunTables runs_;
+  std::vector<Layer> layers_;
+};
+
+// The parses of a program from where the machine stands, for the machine:
+// by their end, fewest bytes first, and at one end in the order of the
+// readings taken (where two parses first differ, the one through the
+// letter's earlier reading first): the order in which the walker's parses,
+// each followed on its own, reach the machine.
+class ParseEnumerator {
+ public:
+  ParseEnumerator(const Program& prog, std::string_view in)
+      : prog_(prog), lat_(prog, in, 0, Lattice::Readers::Parsers), path_(prog.elems.size() + 1),
+        spans_(prog.elems.size()), reach_(prog.elems.size() + 1) {
+    const Layer& last = lat_.layer(lat_.size());
+    for (std::size_t p = last.lo; p <= last.hi; ++p)
+      if (last.at(p)) ends_.push_back(p);
+  }
+
+  // Moves to the next parse; false when there is none.
+  bool next() {
+    if (started_) {
+      for (std::size_t i = lat_.size(); i-- > 0;)
+        if (prog_.elems[i].kind == Elem::Kind::Letter && nextReading(i)) {
+          descend(i + 1);
+          return true;
+        }
+      ++end_;
+    }
+    started_ = true;
+    if (end_ >= ends_.size()) return false;
+    aimAt(ends_[end_]);
+    path_[0].p = 0;
+    descend(0);
+    return true;
+  }
+  std::size_t end() const { return ends_[end_]; }
+  SpecifierPairs pairs() const {
+    SpecifierPairs ps;
+    for (std::size_t i = 0; i < lat_.size(); ++i)
+      if (prog_.elems[i].kind == Elem::Kind::Letter) ps.emplace_back(prog_.elems[i].c, lat_.textAt(i, path_[i].p, path_[i].r));
+    return ps;
+  }
+
+ private:
+  struct Step {
+    std::size_t p = 0;          // the cell's position
+    std::size_t span = 0, r = 0;  // a letter's reading taken: its span and number
+  };
+
+  // reach_[i]: over layer i's positions, how many from lo on lead to the end e.
+  void aimAt(std::size_t e) {
+    const std::size_t n = lat_.size();
+    std::vector<Span> spans;
+    for (std::size_t i = n + 1; i-- > 0;) {
+      const Layer& l = lat_.layer(i);
+      std::vector<std::uint32_t>& pre = reach_[i];
+      pre.assign(l.lo <= l.hi ? l.hi - l.lo + 2 : 1, 0);
+      for (std::size_t p = l.lo; p <= l.hi; ++p) {
+        bool to = false;
+        if (p <= e && l.at(p)) {  // positions only grow along a parse
+          if (i == n) {
+            to = p == e;
+          } else if (prog_.elems[i].kind != Elem::Kind::Letter) {
+            std::size_t q = advanceOver(prog_.elems[i], lat_.input(), p);
+            to = q != npos && reaches(i + 1, q, q);
+          } else {
+            readingSpans(lat_.letterAt(i), lat_.input(), p, lat_.runs(), spans);
+            for (const Span& sp : spans)
+              if ((to = reaches(i + 1, p + sp.lo, p + sp.hi))) break;
+          }
+        }
+        pre[p - l.lo + 1] = pre[p - l.lo] + (to ? 1 : 0);
+      }
+    }
+  }
+  // Whether a cell of layer i between lo and hi leads to the end aimed at.
+  bool reaches(std::size_t i, std::size_t lo, std::size_t hi) const {
+    const Layer& l = lat_.layer(i);
+    lo = std::max(lo, l.lo), hi = std::min(hi, l.hi);
+    if (lo > hi) return false;
+    const std::vector<std::uint32_t>& pre = reach_[i];
+    return pre[hi - l.lo + 1] > pre[lo - l.lo];
+  }
+
+  // From element i on, the first way to the end aimed at.
+  void descend(std::size_t i) {
+    for (; i < lat_.size(); ++i) {
+      Step& s = path_[i];
+      const Elem& e = prog_.elems[i];
+      if (e.kind != Elem::Kind::Letter) {
+        path_[i + 1].p = advanceOver(e, lat_.input(), s.p);
+        continue;
+      }
+      readingSpans(lat_.letterAt(i), lat_.input(), s.p, lat_.runs(), spans_[i]);
+      s.span = 0;
+      s.r = npos;
+      nextReading(i);
+    }
+  }
+  // The next reading of letter i that leads to the end, after the one taken
+  // (from the first when none is).
+  bool nextReading(std::size_t i) {
+    Step& s = path_[i];
+    const std::vector<Span>& spans = spans_[i];
+    std::size_t r = 0;
+    for (std::size_t k = 0; k < s.span; ++k) r += spans[k].size();
+    for (; s.span < spans.size(); r += spans[s.span].size(), ++s.span) {
+      const Span& sp = spans[s.span];
+      std::size_t from = s.r == npos || s.r < r ? 0 : s.r - r + 1;  // within the span
+      for (std::size_t k = from; k < sp.size(); ++k) {
+        std::size_t q = s.p + sp.lo + k;
+        if (!reaches(i + 1, q, s.p + sp.hi)) break;
+        if (reaches(i + 1, q, q)) {
+          s.r = r + k;
+          path_[i + 1].p = q;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  const Program& prog_;
+  Lattice lat_;
+  std::vector<std::size_t> ends_;
+  std::size_t end_ = 0;
+  bool started_ = false;
+  std::vector<Step> path_;
+  std::vector<std::vector<Span>> spans_;
+  std::vector<std::vector<std::uint32_t>> reach_;
+};
+
+// The enumerator's parses handed to the machine, each when the input has
+// reached its end; the next one after everything the last one started there.
+struct ParsesFrame : FrameBase {
+  ParseEnumerator parses;
+  Int start;
+  Frame<SpecifierPairs>* out;
+  ParsesFrame(const Program& prog, std::string_view in, Int s, Frame<SpecifierPairs>* o)
+      : parses(prog, in), start(s), out(o) {}
+};
+struct ParsesNode final : NodeBase {
+  Task step(Machine& m, FrameBase* f, Int, Int) const override {
+    auto* g = static_cast<ParsesFrame*>(f);
+    if (m.pos < g->start + static_cast<Int>(g->parses.end())) {
+      m.suspend(this, f, 0, 0);
+      return {};
+    }
+    SpecifierPairs ps = g->parses.pairs();
+    if (g->parses.next()) m.cur.push_back({this, f, 0, 0});
+    return deliver(m, g->out, std::move(ps));
+  }
+};
+const ParsesNode parsesNode{};
+
+}  // namespace
+
+namespace {
+Task FormatNode::step(Machine& m, FrameBase* k, Int, Int) const {
+  if (!prog.enumerated())
+    return {&walker, m.arena.make<MatchState>(frameOf<SpecifierPairs>(k), nullptr, 0), 0, 0};
+  auto* g = m.arena.make<ParsesFrame>(prog, m.rest(), m.pos, frameOf<SpecifierPairs>(k));
+  if (!g->parses.next()) return {};
+  return parsesNode.step(m, g, 0, 0);
+}
 }  // namespace
 
 namespace {
 Maybe<Outcome> countProgram(const Program& prog, bool acceptWS, std::string_view input, SpecifierPairs& out) {
-  if (prog.elems.size() > 256) return Nothing;
+  // Small matches count on a memo on the stack; the others on the lattice.
   const std::size_t cells = (prog.elems.size() + 1) * (input.size() + 1);
-  if (cells > (std::size_t(1) << 22)) return Nothing;
-  std::array<std::uint8_t, 2048> small;
-  std::vector<std::uint8_t> large;
-  std::uint8_t* memo = small.data();
-  if (cells > small.size()) {
-    large.resize(cells);
-    memo = large.data();
+  std::array<std::uint8_t, 2048> memo;
+  if (prog.elems.size() > 256 || cells > memo.size()) {
+    std::size_t start = 0;
+    if (std::size_t after = acceptWS ? spanSpaces(input, 0) : 0; after > 0) {
+      // The left-biased choice, as below.
+      if (Lattice(prog, input, after, Lattice::Readers::Letters).readsThrough()) start = after;
+    }
+    Lattice l(prog, input, start, Lattice::Readers::Letters);
+    return l.countAndRead(
+        [&](std::size_t e) { return acceptWS ? spanSpaces(input, e) == input.size() : e == input.size(); }, out);
   }
   std::size_t start = 0;
   if (acceptWS) {
     // The left-biased choice: the input after its white space when the
     // format reads there at all, else the input as it is.
     std::size_t after = spanSpaces(input, 0);
-    if (after > 0 && DirectMatch(prog, input, true, acceptWS, memo).count(0, after) > 0) start = after;
+    if (after > 0 && DirectMatch(prog, input, true, acceptWS, memo.data()).count(0, after) > 0) start = after;
   }
-  DirectMatch m(prog, input, false, acceptWS, memo);
+  DirectMatch m(prog, input, false, acceptWS, memo.data());
   switch (m.count(0, start)) {
     case 0: return Outcome::None;
     case 1: break;
@@ -1318,9 +1830,11 @@ readp::ReadP<SpecifierPairs> buildableSpecifiersWith(const LetterSource& src, Di
 bool readsFrom(const readp::ReadP<SpecifierPairs>& p, std::string_view input, std::size_t pos) {
   if (const auto* f = dynamic_cast<const FormatNode*>(p.node()); f && f->prog.direct) {
     // Counted once per element and position, so a format without any
-    // reading costs polynomial time rather than every branch.
-    // Usually few cells are visited, so they are kept sparse.
-    if (f->prog.elems.size() <= 256) return DirectMatch(f->prog, input.substr(pos), true, false, nullptr).count(0, 0) > 0;
+    // reading costs polynomial time rather than every branch. Usually few
+    // cells are visited, so they are kept sparse where few letters branch.
+    if (f->prog.elems.size() <= 256 && f->prog.branching < 3)
+      return DirectMatch(f->prog, input.substr(pos), true, false, nullptr).count(0, 0) > 0;
+    return Lattice(f->prog, input.substr(pos), 0, Lattice::Readers::Letters).readsThrough();
   }
   readp::detail::Machine m(input, static_cast<Int>(pos));
   Maybe<SpecifierPairs> slot;
