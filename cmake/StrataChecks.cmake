@@ -1,10 +1,12 @@
 # Checks of the suite as a user sees it, run by ctest after the build.
 #
-# strata_header_checks(<targets...>): every public header of the targets
-# compiled together in one unit, under g++ and under clang++-16 when each is
-# installed (headers/together/<compiler>). Each header alone costs about three
-# CPU-seconds, some 25 CPU-minutes for the suite, so it is not a ctest entry:
-# `make check-headers` runs it over the same list.
+# strata_header_checks(<targets...>): writes public_headers.txt (the include
+# options, then every public header of the targets) and, with the tests,
+# compiles them together in one unit under g++ and under clang++-16 when each
+# is installed (ctest entries headers/together/<compiler>, some 15 CPU-seconds
+# each). Each header alone costs about three CPU-seconds, some 25 CPU-minutes
+# for the suite, so it is not a ctest entry: `make check-headers` runs it over
+# the same list.
 #
 # strata_consumer_check(): installs this build into a temporary prefix and
 # builds and runs tests/consumer against it alone (tests/consumer/run.sh).
@@ -26,6 +28,9 @@ function(strata_header_checks)
   set(list ${PROJECT_BINARY_DIR}/public_headers.txt)
   file(CONFIGURE OUTPUT ${list} CONTENT "${includes}\n${headers}" @ONLY)
   set(STRATA_PUBLIC_HEADER_LIST ${list} CACHE INTERNAL "")
+  if(NOT STRATA_TESTS)
+    return()
+  endif()
   find_program(STRATA_GXX NAMES g++-12 g++)
   find_program(STRATA_CLANGXX NAMES clang++-16)
   foreach(cxx ${STRATA_GXX} ${STRATA_CLANGXX})
