@@ -5,7 +5,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 DEPS    := tools/install-deps.sh
 
-.PHONY: all test demo bench fuzz deps clean
+.PHONY: all test demo bench fuzz deps clean install check-headers
 
 all: test
 
@@ -66,6 +66,23 @@ fuzz: deps
 	  -DSTRATA_TESTS=OFF -DSTRATA_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=30 || exit 1; done
+
+# The libraries, their headers, the CMake package and the pkg-config files
+# under PREFIX (README, "Using strata in your program"), built as the demo is.
+PREFIX ?= /usr/local
+install: deps
+	$(CMAKE) -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF
+	$(CMAKE) --build build/release -j $(JOBS)
+	$(CMAKE) --install build/release --prefix $(PREFIX)
+
+# Every public header compiled on its own (about 25 CPU-minutes, so not part
+# of make test, which compiles them all together under both compilers).
+check-headers: deps
+	@$(DEPS) clang-16
+	$(CMAKE) -S . -B build/headers $(GEN) -DSTRATA_TESTS=OFF > /dev/null
+	tools/check_headers.sh alone $(TEST_CXX) build/headers/public_headers.txt $(JOBS)
+	tools/check_headers.sh together $(TEST_CXX) build/headers/public_headers.txt
+	tools/check_headers.sh together g++ build/headers/public_headers.txt
 
 clean:
 	rm -rf build

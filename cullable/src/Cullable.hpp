@@ -341,8 +341,6 @@ auto ifilterA(P&& p, const FA& xs) {
 
 }  // namespace strata::cullable
 
+// The implementations; Containers.hpp brings the rest once its own are
+// declared, so each of them can also be included first.
 #include "Cullable/Containers.hpp"
-#include "Cullable/Combinators.hpp"
-#include "Cullable/Wrapped.hpp"
-#include "Cullable/Forms.hpp"
-#include "Cullable/Nub.hpp"

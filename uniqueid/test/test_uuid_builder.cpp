@@ -105,7 +105,7 @@ TEST(RandomUuids, EndlessListsDrawnOnDemand) {
 }
 
 TEST(RandomGenerator, SeedsAndSplitsGiveDistinctStreams) {
-  auto [l, r] = strata::split(strata::mkStdGen(1));
+  auto [l, r] = strata::splitGen(strata::mkStdGen(1));
   EXPECT_NE(strata::genWord64(l).first, strata::genWord64(r).first);
   EXPECT_NE(strata::genWord64(strata::mkStdGen(1)).first, strata::genWord64(strata::mkStdGen(2)).first);
   EXPECT_EQ(strata::genWord64(strata::mkStdGen(1)), strata::genWord64(strata::mkStdGen(1)));

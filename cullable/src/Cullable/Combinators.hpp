@@ -7,6 +7,8 @@
 //   cullable::wither(f, functor::Product<F, G, A>{l, r});          // l's actions, then r's
 #pragma once
 
+#include "../Cullable.hpp"  // the interfaces this file implements
+
 #include "strata/Control/Applicative/Backwards.hpp"
 #include "strata/Control/Applicative/ZipList.hpp"
 #include "strata/Control/Monad/Trans/Identity.hpp"

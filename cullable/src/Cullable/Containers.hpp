@@ -6,6 +6,8 @@
 //   auto e = cullable::filter(p, Either<String, Int>(Right(Int(3))));  // Left "" when p fails
 #pragma once
 
+#include "../Cullable.hpp"  // the interfaces this file implements
+
 #include <memory>
 #include <vector>
 
@@ -457,3 +459,9 @@ struct CullableWithIndex<TyCon<hashmap::HashMap, K>>
     : CullableWithIndexDefaults<CullableWithIndex<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>> {};
 
 }  // namespace strata::cullable
+
+// The implementations built on the ones above (Combinators uses KeptAOf).
+#include "Combinators.hpp"
+#include "Wrapped.hpp"
+#include "Forms.hpp"
+#include "Nub.hpp"

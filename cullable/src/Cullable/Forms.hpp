@@ -4,6 +4,8 @@
 //   auto r = cullable::Filterable<generics::TyRep1<TyCon<Pair1>>>::filter(p, generics::from1(x));
 #pragma once
 
+#include "../Cullable.hpp"  // the interfaces this file implements
+
 #include "strata/Kiln/Generics/Forms.hpp"
 
 namespace strata::cullable {

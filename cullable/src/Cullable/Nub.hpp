@@ -8,6 +8,8 @@
 //   cullable::hashNubOn([](const P& p) { return p.first; }, ps);
 #pragma once
 
+#include "../Cullable.hpp"  // the interfaces this file implements
+
 #include <bit>
 #include <cstdint>
 #include <set>

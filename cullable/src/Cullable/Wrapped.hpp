@@ -6,6 +6,8 @@
 //   auto k = cullable::filter(p, w).unwrapFoldable;
 #pragma once
 
+#include "../Cullable.hpp"  // the interfaces this file implements
+
 namespace strata::cullable {
 
 template <class F, class A>

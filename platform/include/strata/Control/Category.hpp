@@ -16,6 +16,7 @@
 #include <functional>
 #include <utility>
 
+#include "strata/Basic.hpp"
 #include "strata/Function.hpp"
 #include "strata/TyCon.hpp"
 

@@ -12,7 +12,8 @@
 // draw advances under a lock, so no two draws, from any threads, see the
 // same state; it is seeded once per process from the system's entropy.
 //
-// Interface RandomGen<G>: genWord64(g) -> (Word64, G), split(g) -> (G, G).
+// Interface RandomGen<G>: genWord64(g) -> (Word64, G), split(g) -> (G, G);
+// the free form is splitGen(g), apart from the split deliverable's namespace.
 // Interface Random<T> (keyed by the value type), with G any RandomGen:
 //   randomR((lo, hi), g) -> (T, G), random(g) -> (T, G)    required
 //   randomRs((lo, hi), g), randoms(g) -> List<T>          default: the endless
@@ -87,7 +88,7 @@ constexpr std::pair<Word64, G> genWord64(const G& g) {
   return RandomGen<G>::genWord64(g);
 }
 template <IsRandomGen G>
-constexpr std::pair<G, G> split(const G& g) {
+constexpr std::pair<G, G> splitGen(const G& g) {
   return RandomGen<G>::split(g);
 }
 

@@ -1,0 +1,52 @@
+# Checks of the suite as a user sees it, run by ctest after the build.
+#
+# strata_header_checks(<targets...>): writes public_headers.txt (the include
+# options, then every public header of the targets) and, with the tests,
+# compiles them together in one unit under g++ and under clang++-16 when each
+# is installed (ctest entries headers/together/<compiler>, some 15 CPU-seconds
+# each). Each header alone costs about three CPU-seconds, some 25 CPU-minutes
+# for the suite, so it is not a ctest entry: `make check-headers` runs it over
+# the same list.
+#
+# strata_consumer_check(): installs this build into a temporary prefix and
+# builds and runs tests/consumer against it alone (tests/consumer/run.sh).
+function(strata_header_checks)
+  set(includes "")
+  set(headers "")
+  foreach(t ${ARGN})
+    strata_header_roots(roots ${t})
+    foreach(r ${roots})
+      string(APPEND includes " -I${r}")
+    endforeach()
+    strata_public_headers(hs ${t})
+    foreach(entry ${hs})
+      string(REGEX REPLACE "^[^|]*\\|" "" rel "${entry}")
+      string(APPEND headers "${rel}\n")
+    endforeach()
+  endforeach()
+  string(STRIP "${includes}" includes)
+  set(list ${PROJECT_BINARY_DIR}/public_headers.txt)
+  file(CONFIGURE OUTPUT ${list} CONTENT "${includes}\n${headers}" @ONLY)
+  set(STRATA_PUBLIC_HEADER_LIST ${list} CACHE INTERNAL "")
+  if(NOT STRATA_TESTS)
+    return()
+  endif()
+  find_program(STRATA_GXX NAMES g++-12 g++)
+  find_program(STRATA_CLANGXX NAMES clang++-16)
+  foreach(cxx ${STRATA_GXX} ${STRATA_CLANGXX})
+    get_filename_component(name ${cxx} NAME)
+    add_test(NAME headers/together/${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/check_headers.sh together ${cxx} ${list})
+  endforeach()
+endfunction()
+
+function(strata_consumer_check)
+  set(cxxflags "")
+  if(STRATA_SANITIZE)
+    # The installed libraries call the sanitizers' run time: the program links it.
+    set(cxxflags "-fsanitize=address,undefined -fno-sanitize-recover=undefined")
+  endif()
+  add_test(NAME consumer
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/consumer/run.sh ${PROJECT_BINARY_DIR}
+                   ${CMAKE_CXX_COMPILER} "${cxxflags}" "${CMAKE_EXE_LINKER_FLAGS}")
+endfunction()

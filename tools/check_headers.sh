@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Compiles the suite's public headers without building anything, so that a
+# header that leans on what another included before it, or a name two
+# libraries both claim, fails here rather than in a user's program.
+#
+#   check_headers.sh together <c++> <list>            every header in one unit
+#   check_headers.sh alone <c++> <list> [jobs] [i n]  each header in a unit of
+#                                                     its own (slice i of n)
+#
+# <list> is written by the configure step (strata_header_checks): its first
+# line holds the include options, each further line one header path.
+set -uo pipefail
+mode=$1 cxx=$2 list=$3
+jobs=${4:-1} slice=${5:-0} slices=${6:-1}
+flags=(-std=c++20 -fsyntax-only -Wall -Wextra)
+"$cxx" --version 2>/dev/null | grep -q clang && flags+=(-fbracket-depth=1024)
+read -r -a includes < <(head -n 1 "$list")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case $mode in
+  together)
+    tail -n +2 "$list" | sed 's/.*/#include "&"/' > "$work/all.cpp"
+    "$cxx" "${flags[@]}" "${includes[@]}" "$work/all.cpp" || exit 1
+    echo "$(($(wc -l < "$list") - 1)) headers compile together under $cxx"
+    ;;
+  alone)
+    export cxx work
+    export flagline="${flags[*]} ${includes[*]}"
+    tail -n +2 "$list" | awk -v i="$slice" -v n="$slices" '(NR - 1) % n == i' |
+      xargs -P "$jobs" -I{} bash -c '
+        f=$work/$(echo "$1" | tr / _).cpp
+        echo "#include \"$1\"" > "$f"
+        out=$($cxx $flagline "$f" 2>&1) || { echo "== $1 does not compile alone"; echo "$out" | grep -m 5 "error"; exit 1; }' _ {}
+    ;;
+  *) echo "usage: $0 together|alone <c++> <list> [jobs] [slice slices]" >&2; exit 2 ;;
+esac
