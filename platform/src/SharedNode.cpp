@@ -1,5 +1,7 @@
 #include "strata/SharedNode.hpp"
 
+#include "strata/NodePool.hpp"
+
 namespace strata::detail {
 
 namespace {
@@ -33,7 +35,46 @@ struct Place {
     return block == o.block;
   }
 };
+// The same for a block of the node pool of `size` bytes (the count's room
+// and the object), or of the heap when that is larger than a pool block.
+template <class U>
+struct PoolPlace {
+  using value_type = U;
+  void* block;
+  std::size_t size;
+  PoolPlace(void* b, std::size_t n) noexcept : block(b), size(n) {}
+  template <class V>
+  PoolPlace(const PoolPlace<V>& o) noexcept : block(o.block), size(o.size) {}
+  U* allocate(std::size_t n) noexcept {
+    static_assert(sizeof(U) <= header, "the control block does not fit its room");
+    (void)n;
+    return static_cast<U*>(block);
+  }
+  void deallocate(U*, std::size_t) noexcept { freeBlock(block, size); }
+  template <class V>
+  bool operator==(const PoolPlace<V>& o) const noexcept {
+    return block == o.block;
+  }
+  static void freeBlock(void* b, std::size_t n) noexcept {
+    if (n <= poolMaxSize) poolFree(b, n);
+    else ::operator delete(b);
+  }
+};
 }  // namespace
+
+void* sharedAllocatePooled(std::size_t size) {
+  const std::size_t n = header + size;
+  return static_cast<char*>(n <= poolMaxSize ? poolAllocate(n) : ::operator new(n)) + header;
+}
+
+void sharedFreePooled(void* obj, std::size_t size) noexcept {
+  PoolPlace<char>::freeBlock(static_cast<char*>(obj) - header, header + size);
+}
+
+std::shared_ptr<const void> sharedAdoptPooled(void* obj, std::size_t size, void (*destroy)(void*) noexcept) noexcept {
+  return std::shared_ptr<const void>(obj, Destroy{destroy},
+                                     PoolPlace<char>(static_cast<char*>(obj) - header, header + size));
+}
 
 void* sharedAllocate(std::size_t size) { return static_cast<char*>(::operator new(header + size)) + header; }
 

@@ -193,5 +193,43 @@ TEST(IfaceIORef, ReadsBesideWritersSeeEachCountOnceInOrder) {
   EXPECT_EQ(runIO(look), 10000);
 }
 
+// compareAndSet installs only over the content readCounted saw, for word
+// cells (one atomic) and others (a mutex) alike; a change in between makes
+// it refuse and leaves the cell as the change left it.
+struct Padded {
+  char c;
+  int n;
+  bool operator==(const Padded&) const = default;
+};
+template <class A>
+void checkCompareAndSet(A first, A second, A third) {
+  IORef<A> r(first);
+  auto [seen, stamp] = r.readCounted();
+  EXPECT_TRUE(seen == first);
+  EXPECT_TRUE(r.compareAndSet(stamp, second));
+  EXPECT_TRUE(r.read() == second);
+  EXPECT_FALSE(r.compareAndSet(stamp, third)) << "the stamp went stale";
+  auto [now, fresh] = r.readCounted();
+  r.write(third);
+  EXPECT_FALSE(r.compareAndSet(fresh, first));
+  EXPECT_TRUE(r.read() == third);
+  (void)now;
+}
+TEST(IfaceIORef, CompareAndSetForEveryKindOfCell) {
+  checkCompareAndSet<Int>(1, 2, 3);
+  checkCompareAndSet<double>(0.5, -0.0, 2.5);
+  checkCompareAndSet<Padded>({'a', 1}, {'b', 2}, {'c', 3});
+  checkCompareAndSet<String>("x", "y", "z");
+  // An update of a word cell under contention retries its pure function.
+  IORef<double> d(0);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t)
+    ts.emplace_back([&] {
+      for (int i = 0; i < 5000; ++i) d.modify([](double x) { return std::pair<double, Unit>(x + 1, unit); });
+    });
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(d.read(), 20000.0);
+}
+
 }  // namespace test_iface_io
 }  // namespace strata

@@ -9,9 +9,12 @@
 #include <memory>
 
 #include "strata/Control/Monad/ST.hpp"
+#include "strata/Control/Monad/Trans/Reader.hpp"
+#include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata/System/IO.hpp"
+#include "strata_test/HeapPeak.hpp"
 #include "strata_test/SmallStack.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -91,6 +94,50 @@ TEST(IOStack, TraversalsOfAMillion) {
     runIO(replicateM_(kDeep, fmap([&runs](Unit) { return ++runs; }, pure<TyIO>(unit))));
     runIO(replicateM_(0, io([&runs] { ++runs; })));
     EXPECT_EQ(runs, 2 * kDeep);
+  });
+}
+
+// replicateM_ without a loop of the applicative's own: the same effects as
+// n steps in a row, for every count's bits, in strict and choice-making
+// applicatives.
+TEST(IOStack, ReplicateByDoublingKeepsTheCount) {
+  using S = strict::State<Int, Unit>;
+  for (Int n : {0, 1, 2, 3, 5, 8, 13, 64, 1000, 1023, 1024}) {
+    S inc = strict::modifyStrict<Int, TyIdentity>([](Int s) { return s + 1; });
+    EXPECT_EQ(strict::execState(replicateM_(n, inc), Int(7)), 7 + n) << n;
+    // Steps that do not commute with a shift of the state: s -> 2s + 1, n
+    // times from 0, is 2^n - 1.
+    S twice = strict::modifyStrict<Int, TyIdentity>([](Int s) { return 2 * s + 1; });
+    if (n < 62) EXPECT_EQ(strict::execState(replicateM_(n, twice), Int(0)), (Int(1) << n) - 1) << n;
+    EXPECT_EQ(replicateM_(n, Just(Int(1))), Just(unit)) << n;
+    EXPECT_EQ(replicateM_(n, Maybe<Int>()), n > 0 ? Maybe<Unit>() : Just(unit)) << n;
+  }
+  for (Int n : {0, 1, 2, 3, 5, 6}) {
+    List<Int> two{1, 2};
+    EXPECT_EQ(length(replicateM_(n, two)), Int(1) << n) << "every combination, " << n;
+  }
+}
+
+// A million modify' steps through a reader over the strict state over IO:
+// the repetition is held in O(log n) values, not a node per step.
+TEST(IOStack, ReplicateThroughCarriersInConstantMemory) {
+  onSmallStack([] {
+    using St = TyCon<strict::StateT, Int, TyIO>;
+    ReaderT<Int, St, Unit> step = lift<TyTrans<ReaderT, Int>>(
+        strict::modifyStrict<Int, TyIO>([](Int s) { return s + 1; }));
+    std::size_t peak = strata_test::heapPeakDuring([&] {
+      auto loop = replicateM_(kDeep, step);
+      EXPECT_EQ(runIO(strict::execStateT(runReaderT(loop, Int(0)), Int(5))), kDeep + 5);
+    });
+    if (strata_test::heapCounted()) EXPECT_LT(peak, std::size_t(1) << 20);
+    // The same over Identity, where the runs are C++ calls.
+    using Si = TyCon<strict::StateT, Int, TyIdentity>;
+    ReaderT<Int, Si, Unit> pure = lift<TyTrans<ReaderT, Int>>(
+        strict::modifyStrict<Int, TyIdentity>([](Int s) { return s + 1; }));
+    peak = strata_test::heapPeakDuring([&] {
+      EXPECT_EQ(strict::execState(runReaderT(replicateM_(kDeep, pure), Int(0)), Int(5)), kDeep + 5);
+    });
+    if (strata_test::heapCounted()) EXPECT_LT(peak, std::size_t(1) << 20);
   });
 }
 

@@ -121,3 +121,55 @@ TEST(Stm, LongChainsRunInConstantStack) {
   EXPECT_EQ(runIO(atomically(replicateM_(Int(1000), addTo(v, 1)))), unit);
   EXPECT_EQ(value(v), 201000);
 }
+
+// Reads outside transactions, beside writers: a transaction's writes show
+// only once it committed, and never those of one that raised. Committed
+// values here are even; the uncommitted ones odd or negative.
+TEST(Stm, OutsideReadsSeeOnlyCommittedValues) {
+  TVar<Int> v = runIO(newTVarIO(Int(0)));
+  IO<Unit> byTwo = atomically(then(addTo(v, 1), addTo(v, 1)));
+  IO<Unit> failing = catchAll(atomically(then(writeTVar(v, Int(-1)), throwSTM<Unit>(ErrorCall("undo")))),
+                              [](const std::exception_ptr&) { return pure<TyIO>(unit); });
+  IO<Int> look = readTVarIO(v);
+  constexpr int each = 20000;
+  std::atomic<bool> done{false}, bad{false};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 2; ++t)
+    readers.emplace_back([&] {
+      Int last = 0;
+      while (!done) {
+        Int x = runIO(look);
+        if (x < last || x % 2 != 0) bad = true;
+        last = x;
+      }
+    });
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 2; ++t)
+    writers.emplace_back([&] {
+      for (int i = 0; i < each; ++i) runIO(i % 4 == 3 ? failing : byTwo);
+    });
+  for (auto& t : writers) t.join();
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(value(v), 2 * 2 * (each - each / 4));
+  // Contents that are no word take the lock, with the same result.
+  TVar<String> s = runIO(newTVarIO(String("a")));
+  runIO(atomically(strata::bind(readTVar(s), [s](const String& x) { return writeTVar(s, x + "b"); })));
+  EXPECT_EQ(runIO(readTVarIO(s)), "ab");
+}
+
+// A transaction runs as steps of the action that contains it: inside a
+// catch, after other steps, and again for each run.
+TEST(Stm, TransactionsAreStepsOfTheEnclosingAction) {
+  TVar<Int> v = runIO(newTVarIO(Int(0)));
+  IO<Int> twice = then(atomically(addTo(v, 1)), then(atomically(addTo(v, 1)), readTVarIO(v)));
+  EXPECT_EQ(runIO(twice), 2);
+  EXPECT_EQ(runIO(twice), 4);
+  IO<Int> nested = atomically(fmap([](Unit) { return Int(0); }, addTo(v, 1)));
+  // A transaction started from inside another (only unsafe code can) raises.
+  IO<Int> inner = atomically(fmap(
+      [nested](Unit) { return runIO(nested); }, addTo(v, 100)));
+  EXPECT_THROW(runIO(inner), ErrorCall);
+  EXPECT_EQ(value(v), 4) << "the outer transaction undone";
+}

@@ -26,6 +26,12 @@ void sharedFree(void* obj) noexcept;
 // The owner of obj (placed by sharedAllocate): destroy(obj) runs when the
 // last owner goes, the memory goes with the last weak reference.
 std::shared_ptr<const void> sharedAdopt(void* obj, void (*destroy)(void*) noexcept) noexcept;
+// The same from the thread's node pool (NodePool.hpp) while the count and
+// the object fit a pool block, for nodes made and dropped at every step of
+// a loop; size is the object's, given to both.
+void* sharedAllocatePooled(std::size_t size);
+void sharedFreePooled(void* obj, std::size_t size) noexcept;
+std::shared_ptr<const void> sharedAdoptPooled(void* obj, std::size_t size, void (*destroy)(void*) noexcept) noexcept;
 template <class T>
 void sharedDestroy(void* p) noexcept {
   static_cast<T*>(p)->~T();
@@ -82,6 +88,28 @@ std::shared_ptr<B> makeSharedAs(Args&&... args) {
     std::shared_ptr<const void> owner = detail::sharedAdopt(place, &detail::sharedDestroy<U>);
     if constexpr (std::is_base_of_v<SharedSelf, U>) static_cast<const SharedSelf*>(p)->weakSelf_ = owner;
     return std::shared_ptr<B>(std::move(owner), static_cast<B*>(p));
+  }
+}
+
+// makeSharedAs with the count and the object in a block of the thread's
+// node pool: for nodes that loops make and drop by the million (IO's steps).
+template <class B, class T, class... Args>
+  requires std::is_convertible_v<T*, B*>
+std::shared_ptr<B> makeSharedPooledAs(Args&&... args) {
+  using U = std::remove_const_t<T>;
+  if constexpr (alignof(U) > 16 || std::is_base_of_v<SharedSelf, U>) {
+    return strata::makeSharedAs<B, T>(std::forward<Args>(args)...);
+  } else {
+    void* place = detail::sharedAllocatePooled(sizeof(U));
+    U* p;
+    try {
+      p = ::new (place) U(std::forward<Args>(args)...);
+    } catch (...) {
+      detail::sharedFreePooled(place, sizeof(U));
+      throw;
+    }
+    return std::shared_ptr<B>(detail::sharedAdoptPooled(place, sizeof(U), &detail::sharedDestroy<U>),
+                              static_cast<B*>(p));
   }
 }
 

@@ -23,6 +23,8 @@
 // makes, built only when run.
 #pragma once
 
+#include <type_traits>
+
 #include "strata/Control/Applicative.hpp"
 
 namespace strata {
@@ -97,6 +99,12 @@ auto deferM(Fn&& f) {
 }
 
 // m performed n times (none when n <= 0), its results dropped.
+// Without a loop of the applicative's own, the repetition is built by
+// doubling: p, p >> p, (p >> p) >> (p >> p), ... shared, and the powers that
+// n's bits name sequenced, so building it and holding it take O(log n)
+// values, and running it nests log n deep. Associativity of >> (*> for an
+// applicative that is no monad) makes this the same action as n steps in a
+// row.
 template <class FA>
   requires IsApplicative<TagOf<FA>>
 App<TagOf<FA>, Unit> replicateM_(Int n, const FA& m) {
@@ -106,8 +114,29 @@ App<TagOf<FA>, Unit> replicateM_(Int n, const FA& m) {
                 }) {
     return Applicative<F>::replicate_(n, m);
   } else {
-    App<F, Unit> acc = Applicative<F>::template pure<Unit>(unit);
-    for (Int i = 0; i < n; ++i) acc = Applicative<F>::seqLeft(acc, m);
+    if (n <= 0) return Applicative<F>::template pure<Unit>(unit);
+    App<F, Unit> power = [&] {
+      if constexpr (std::is_same_v<FA, App<F, Unit>>)
+        return m;
+      else
+        return Functor<F>::fmap([](const auto&) { return unit; }, m);
+    }();
+    // A monad's `>>` makes its second operand's run only when the first has
+    // run (a carrier's *> may make both at once, which would unfold every
+    // power of the chain into n runs before the first step).
+    auto seq = [](const App<F, Unit>& a, const App<F, Unit>& b) {
+      if constexpr (IsMonad<F>)
+        return Monad<F>::then(a, b);
+      else
+        return Applicative<F>::seqRight(a, b);
+    };
+    Int k = n;
+    for (; !(k & 1); k >>= 1) power = seq(power, power);
+    App<F, Unit> acc = power;
+    while (k >>= 1) {
+      power = seq(power, power);
+      if (k & 1) acc = seq(acc, power);
+    }
     return acc;
   }
 }

@@ -1,7 +1,8 @@
 // Mutable references for actions. An IORef<A> is a shared cell; every
 // operation is an IO action, and each read, write and modification is
-// atomic (a mutex per cell), so threads may share a reference. A content
-// that fits a lock-free machine word is read without the mutex.
+// atomic, so threads may share a reference: a content that fits a lock-free
+// machine word is one atomic (loads, stores, compare-and-swap), any other
+// has a mutex per cell.
 //
 //   IORef<Int> r = runIO(newIORef(Int(0)));
 //   runIO(modifyIORef(r, [](Int x) { return x + 1; }));
@@ -9,7 +10,10 @@
 //   Int old = runIO(atomicModifyIORef(r, [](Int x) { return std::pair(x * 2, x); }));
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,12 +26,13 @@
 namespace strata {
 
 namespace detail {
-// Whether a cell of A keeps its content in one lock-free atomic: changes
-// still take the mutex (so they stay ordered with compareAndSet), a plain
-// read is one load.
+// Whether a cell of A is one lock-free atomic word: reads are a load,
+// writes a store, changes a compare-and-swap loop, and no mutex exists. The
+// content must compare by its bits (no padding), since the swap does.
 template <class A>
 constexpr bool wordCell() {
-  if constexpr (std::is_trivially_copyable_v<A> && std::is_copy_constructible_v<A> && sizeof(A) <= 8)
+  if constexpr (std::is_trivially_copyable_v<A> && std::is_copy_constructible_v<A> && sizeof(A) <= 8 &&
+                (std::has_unique_object_representations_v<A> || std::is_floating_point_v<A>))
     return std::atomic<A>::is_always_lock_free;
   else
     return false;
@@ -37,62 +42,98 @@ constexpr bool wordCell() {
 template <class A>
 class IORef {
   static constexpr bool word = detail::wordCell<A>();
-  struct Cell {
+  struct MutexCell {
     std::mutex m;
-    std::conditional_t<word, std::atomic<A>, A> value;
+    A value;
     std::uint64_t writes = 0;  // bumped by every change, for compareAndSet
-    explicit Cell(A x) : value(std::move(x)) {}
-    // The content, with the mutex held (or, for a word, from anywhere).
-    A get() const {
-      if constexpr (word) return value.load(std::memory_order_acquire);
-      else return value;
-    }
+    explicit MutexCell(A x) : value(std::move(x)) {}
     void put(A x) {
-      if constexpr (word) value.store(x, std::memory_order_release);
-      else value = std::move(x);
+      value = std::move(x);
       ++writes;
     }
   };
+  struct WordCell {
+    std::atomic<A> value;
+    explicit WordCell(A x) : value(x) {}
+  };
+  using Cell = std::conditional_t<word, WordCell, MutexCell>;
+  // A word's bits stand for its change count: compareAndSet then installs
+  // only over the content readCounted saw.
+  static std::uint64_t bitsOf(const A& x) noexcept {
+    auto b = std::bit_cast<std::array<unsigned char, sizeof(A)>>(x);
+    std::uint64_t w = 0;
+    std::memcpy(&w, b.data(), sizeof(A));
+    return w;
+  }
+  static A fromBits(std::uint64_t w) noexcept {
+    std::array<unsigned char, sizeof(A)> b;
+    std::memcpy(b.data(), &w, sizeof(A));
+    return std::bit_cast<A>(b);
+  }
 
  public:
   explicit IORef(A x) : c_(std::make_shared<Cell>(std::move(x))) {}
   A read() const {
     if constexpr (word) {
-      return c_->get();
+      return c_->value.load(std::memory_order_acquire);
     } else {
       std::lock_guard g(c_->m);
-      return c_->get();
+      return c_->value;
     }
   }
   void write(A x) const {
-    std::lock_guard g(c_->m);
-    c_->put(std::move(x));
+    if constexpr (word) {
+      c_->value.store(x, std::memory_order_release);
+    } else {
+      std::lock_guard g(c_->m);
+      c_->put(std::move(x));
+    }
   }
-  // The content with the number of changes so far, for compareAndSet.
+  // The content with a stamp of its version, for compareAndSet (for a word
+  // content the stamp is its bits: a change back to the same bits is no
+  // change).
   std::pair<A, std::uint64_t> readCounted() const {
-    std::lock_guard g(c_->m);
-    return {c_->get(), c_->writes};
+    if constexpr (word) {
+      A x = c_->value.load(std::memory_order_acquire);
+      return {x, bitsOf(x)};
+    } else {
+      std::lock_guard g(c_->m);
+      return {c_->value, c_->writes};
+    }
   }
   // Stores x only if nothing changed the cell since readCounted gave `seen`;
   // says whether it stored. Lets a caller compute the new content (which may
   // raise) outside the lock.
   bool compareAndSet(std::uint64_t seen, A x) const {
-    std::lock_guard g(c_->m);
-    if (c_->writes != seen) return false;
-    c_->put(std::move(x));
-    return true;
+    if constexpr (word) {
+      A expected = fromBits(seen);
+      return c_->value.compare_exchange_strong(expected, x, std::memory_order_acq_rel, std::memory_order_acquire);
+    } else {
+      std::lock_guard g(c_->m);
+      if (c_->writes != seen) return false;
+      c_->put(std::move(x));
+      return true;
+    }
   }
-  // f runs under the cell's lock: it must not touch the same reference.
+  // f(old) -> (new, result). For a word content f runs outside any lock and
+  // again when another thread changed the cell meanwhile (f is pure); for
+  // others it runs once under the cell's lock and must not touch the same
+  // reference.
   template <class F>
   auto modify(const F& f) const {
-    std::lock_guard g(c_->m);
-    auto step = [&](const A& old) {
-      auto [next, result] = std::invoke(f, old);
+    if constexpr (word) {
+      A old = c_->value.load(std::memory_order_acquire);
+      for (;;) {
+        auto [next, result] = std::invoke(f, old);
+        if (c_->value.compare_exchange_weak(old, A(next), std::memory_order_acq_rel, std::memory_order_acquire))
+          return result;
+      }
+    } else {
+      std::lock_guard g(c_->m);
+      auto [next, result] = std::invoke(f, std::as_const(c_->value));
       c_->put(std::move(next));
       return result;
-    };
-    if constexpr (word) return step(c_->get());
-    else return step(c_->value);
+    }
   }
   // Two references are equal when they are the same cell.
   friend bool operator==(const IORef& a, const IORef& b) { return a.c_ == b.c_; }

@@ -354,7 +354,7 @@ struct AtLevel final : Node<A> {
 
 template <class A, class Sub, class... Args>
 IO<A> make(Args&&... args) {
-  return IO<A>(typename IO<A>::NodePtr(strata::makeSharedAs<const detail::io::Node<A>, const Sub>(std::forward<Args>(args)...)));
+  return IO<A>(typename IO<A>::NodePtr(strata::makeSharedPooledAs<const detail::io::Node<A>, const Sub>(std::forward<Args>(args)...)));
 }
 
 }  // namespace detail::io

@@ -56,14 +56,22 @@ void Machine::leaveChunk() noexcept {
   }
 }
 
+// The node and its owner are kept apart: moving a whole Next back into one
+// variable had each step load the owner across two earlier stores, which
+// stalls the load until both stores are done.
 void Machine::drive(Next t) {
+  const NodeBase* n = t.node;
+  Owner own = std::move(t.owner);
   for (;;) {
-    while (t.node) {
-      const NodeBase* n = t.node;
-      t = n->run(*this, std::move(t.owner));
+    while (n) {
+      Next r = n->run(*this, std::move(own));
+      n = r.node;
+      own = std::move(r.owner);
     }
     if (!frames_) return;
-    t = frames_->resume(*this);
+    Next r = frames_->resume(*this);
+    n = r.node;
+    own = std::move(r.owner);
   }
 }
 

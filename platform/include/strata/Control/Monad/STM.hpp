@@ -13,8 +13,14 @@
 // thread. Running takes constant C++ stack, as for IO.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <utility>
 
@@ -43,13 +49,43 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
   void commit() noexcept;
 };
-// The undo log of the running transaction.
+// The undo log of the running transaction. A write logs the old content
+// before it changes the variable: a word-sized one as its bits and the
+// function that puts them back, any other as a closure.
 void logUndo(std::function<void()> undo);
+void logUndoWord(std::shared_ptr<void> keep, void* cell, void (*restore)(void* cell, std::uint64_t bits) noexcept,
+                 std::uint64_t bits);
 std::size_t logMark();
 void rollbackTo(std::size_t mark);
 // Held by a transaction; taken alone by reads outside one.
 void lockOutside();
 void unlockOutside() noexcept;
+// Odd from a transaction's first write until it has committed or undone
+// them, bumped twice by each writing transaction: a read outside one that
+// sees the same even count before and after it saw no transaction's writes.
+extern std::atomic<std::uint64_t> writeCount;
+
+// Whether a variable of A is read outside transactions without the lock:
+// a word that moves in one atomic access.
+template <class A>
+constexpr bool wordVar() {
+  if constexpr (std::is_trivially_copyable_v<A> && sizeof(A) <= 8 && (sizeof(A) & (sizeof(A) - 1)) == 0)
+    return std::atomic_ref<A>::is_always_lock_free;
+  else
+    return false;
+}
+template <class A>
+std::uint64_t wordBits(const A& x) noexcept {
+  std::uint64_t w = 0;
+  std::memcpy(&w, &x, sizeof(A));
+  return w;
+}
+template <class A>
+void restoreWord(void* cell, std::uint64_t bits) noexcept {
+  std::array<unsigned char, sizeof(A)> b;
+  std::memcpy(b.data(), &bits, sizeof(A));
+  std::atomic_ref<A>(*static_cast<A*>(cell)).store(std::bit_cast<A>(b), std::memory_order_relaxed);
+}
 }  // namespace detail::stm
 
 // A transactional variable; copies name the same variable, and equality is
@@ -63,7 +99,9 @@ class TVar {
  private:
   friend struct detail::STMAccess;
   struct Cell {
-    A value;
+    // A word is aligned for atomic access: reads outside transactions load
+    // it while a transaction may store it.
+    alignas(detail::stm::wordVar<A>() ? sizeof(A) : alignof(A)) A value;
   };
   std::shared_ptr<Cell> cell_;
 };
@@ -96,19 +134,40 @@ struct STMAccess {
   static A& value(const TVar<A>& v) noexcept {
     return v.cell_->value;
   }
+  template <class A>
+  static const std::shared_ptr<typename TVar<A>::Cell>& cell(const TVar<A>& v) noexcept {
+    return v.cell_;
+  }
 };
 }  // namespace detail
 
 // Runs the transaction as one indivisible step. Should it raise, none of its
 // writes remain and the exception passes on.
+namespace detail::stm {
+// The running transaction as a frame of the action loop: its value commits
+// it; an exception passing, or the machine's end, pops it undone.
+struct TxFrame final : io::Frame {
+  Transaction tx;
+  io::Next resume(io::Machine& mc) override {
+    tx.commit();
+    mc.pop();  // the value passes through
+    return {};
+  }
+};
+template <class A>
+struct Atomically final : io::Node<A> {
+  IO<A> act;
+  explicit Atomically(IO<A> a) : act(std::move(a)) {}
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    mc.push<TxFrame>();
+    return io::Next{act.node().get(), std::move(self)};
+  }
+};
+}  // namespace detail::stm
+
 template <class A>
 IO<A> atomically(const STM<A>& t) {
-  return IO<A>([act = detail::STMAccess::io(t)] {
-    detail::stm::Transaction tx;
-    A r = runIO(act);
-    tx.commit();
-    return r;
-  });
+  return detail::io::make<A, detail::stm::Atomically<A>>(detail::STMAccess::io(t));
 }
 
 template <class A>
@@ -127,6 +186,17 @@ STM<A> readTVar(const TVar<A>& v) {
 template <class A>
 IO<A> readTVarIO(const TVar<A>& v) {
   return IO<A>([v] {
+    if constexpr (detail::stm::wordVar<A>()) {
+      // A word is read between two looks at the write count that agree.
+      A& cell = detail::STMAccess::value(v);
+      for (int tries = 0; tries < 64; ++tries) {
+        std::uint64_t before = detail::stm::writeCount.load(std::memory_order_acquire);
+        if (before & 1) continue;
+        A x = std::atomic_ref<A>(cell).load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (detail::stm::writeCount.load(std::memory_order_relaxed) == before) return x;
+      }
+    }
     detail::stm::lockOutside();
     struct Unlock {
       ~Unlock() { detail::stm::unlockOutside(); }
@@ -138,8 +208,14 @@ template <class A>
 STM<Unit> writeTVar(const TVar<A>& v, A x) {
   return detail::STMAccess::wrap(IO<Unit>([v, x = std::move(x)] {
     A& cell = detail::STMAccess::value(v);
-    detail::stm::logUndo([v, old = cell] { detail::STMAccess::value(v) = old; });
-    cell = x;
+    if constexpr (detail::stm::wordVar<A>()) {
+      detail::stm::logUndoWord(detail::STMAccess::cell(v), &cell, &detail::stm::restoreWord<A>,
+                               detail::stm::wordBits(cell));
+      std::atomic_ref<A>(cell).store(x, std::memory_order_relaxed);
+    } else {
+      detail::stm::logUndo([v, old = cell] { detail::STMAccess::value(v) = old; });
+      cell = x;
+    }
     return unit;
   }));
 }

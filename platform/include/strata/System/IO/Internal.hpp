@@ -254,7 +254,7 @@ class IO {
     requires(!std::same_as<std::decay_t<F>, IO> && std::invocable<const std::decay_t<F>&> &&
              std::convertible_to<std::invoke_result_t<const std::decay_t<F>&>, A>)
   explicit IO(F&& f)
-      : node_(strata::makeSharedAs<const detail::io::Node<A>, const detail::io::Lift<A, std::decay_t<F>>>(std::forward<F>(f))) {}
+      : node_(strata::makeSharedPooledAs<const detail::io::Node<A>, const detail::io::Lift<A, std::decay_t<F>>>(std::forward<F>(f))) {}
   explicit IO(NodePtr n) noexcept : node_(std::move(n)) {}
   IO(const IO&) = default;
   IO(IO&&) noexcept = default;
