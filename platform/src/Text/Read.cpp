@@ -69,6 +69,17 @@ ReadP<String> stringLiteral() {
 
 }  // namespace
 
+namespace detail {
+const ReadP<Unit>& openParenP() {
+  static const ReadP<Unit> p = lex::expect(Lexeme::Punc("("));
+  return p;
+}
+const ReadP<Unit>& closeParenP() {
+  static const ReadP<Unit> p = lex::expect(Lexeme::Punc(")"));
+  return p;
+}
+}  // namespace detail
+
 ReadPrec<Bool> Read<Bool>::readPrec() {
   static const ReadPrec<Bool> p = parens(choose<Bool>(
       {{"False", readprec::pure(false)}, {"True", readprec::pure(true)}}));

@@ -18,6 +18,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -64,15 +65,64 @@ ReadPrec<A> paren(ReadPrec<A> p) {
   });
 }
 
+namespace detail {
+// The "(" and ")" tokens, built once.
+const ReadP<Unit>& openParenP();
+const ReadP<Unit>& closeParenP();
+
+// parens(p) at precedence n as one node: the readings of p at n, then those
+// of the same node at precedence 0 inside a pair of parentheses. The node
+// re-enters itself, so each level of parentheses costs a few frames of the
+// run, not a new copy of p's parser; the node at 0 is built on first use
+// (a type whose fields hold the type itself builds its readers on demand).
+template <class A>
+struct ParensNode final : readp::detail::Node<A> {
+  using Machine = readp::detail::Machine;
+  using Task = readp::detail::Task;
+  ReadPrec<A> src;
+  ReadP<A> here;
+  Int prec;
+  mutable std::once_flag once;
+  mutable ReadP<A> zero;
+  ParensNode(ReadPrec<A> p, Int n) : src(std::move(p)), here(src.at(n)), prec(n) {}
+
+  const readp::detail::NodeBase* zeroNode() const {
+    if (prec == readprec::minPrec) return this;
+    std::call_once(once, [this] { zero = readp::detail::makeReadP<const ParensNode>(src, readprec::minPrec); });
+    return zero.node();
+  }
+  // After ")": the value read inside (")" has one reading, so it moves).
+  struct Closed final : readp::detail::Frame<Unit> {
+    A x;
+    readp::detail::Frame<A>* k;
+    Closed(A&& v, readp::detail::Frame<A>* kk) : x(std::move(v)), k(kk) {}
+    Task apply(Machine& m, Unit&&) override { return readp::detail::deliver(m, k, std::move(x)); }
+  };
+  struct Inside final : readp::detail::Frame<A> {
+    readp::detail::Frame<A>* k;
+    explicit Inside(readp::detail::Frame<A>* kk) : k(kk) {}
+    Task apply(Machine& m, A&& x) override {
+      return {closeParenP().node(), m.arena.make<Closed>(std::move(x), k), 0, 0};
+    }
+  };
+  struct Opened final : readp::detail::Frame<Unit> {
+    const ParensNode* n;
+    readp::detail::Frame<A>* k;
+    Opened(const ParensNode* nn, readp::detail::Frame<A>* kk) : n(nn), k(kk) {}
+    Task apply(Machine& m, Unit&&) override { return {n->zeroNode(), m.arena.make<Inside>(k), 0, 0}; }
+  };
+  Task step(Machine& m, readp::detail::FrameBase* k, Int, Int) const override {
+    auto* ka = readp::detail::frameOf<A>(k);
+    m.fork(openParenP().node(), m.arena.make<Opened>(this, ka));
+    return {here.node(), k, 0, 0};
+  }
+};
+}  // namespace detail
+
 // The readings of p, then those of p inside one or more pairs of parentheses.
 template <class A>
 ReadPrec<A> parens(ReadPrec<A> p) {
-  return ReadPrec<A>([p = std::move(p)](Int n) {
-    auto inner = readp::bind(lex::expect(lex::Lexeme::Punc("(")), [p](Unit&&) {
-      return readp::thenLeft(parens(p).at(readprec::minPrec), lex::expect(lex::Lexeme::Punc(")")));
-    });
-    return readp::plus(p.at(n), inner);
-  });
+  return ReadPrec<A>([p = std::move(p)](Int n) { return readp::detail::makeReadP<const detail::ParensNode<A>>(p, n); });
 }
 
 // The standard list form "[x1,x2,...]" of elements read by p at precedence

@@ -112,6 +112,7 @@ void Machine::reset(std::string_view in, Int start) {
   if (next.capacity() > 4096) std::vector<Task>().swap(next);
   arena.reset();
   keep.clear();
+  memo.clear();
   depth = 0;
   yielded = false;
   decode();

@@ -20,6 +20,7 @@
 // `fmap`, `then`, `liftA2` and the repetition combinators do not.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,9 +69,20 @@ struct Node : NodeBase {
   using value_type = A;
 };
 
+// A value built only when a continuation needs it: a repetition offers a
+// reading at every count, and most continuations drop it at once, so the
+// value of count n is not built unless one keeps it. make() builds a fresh
+// copy at each call.
+template <class A>
+struct Pending {
+  virtual A make() const = 0;
+};
+
 template <class A>
 struct Frame : FrameBase {
   virtual Task apply(Machine& m, A&& x) = 0;
+  // Frames that only pass a value on or drop it take it unbuilt.
+  virtual Task applyPending(Machine& m, const Pending<A>* p);
 };
 
 // Bump allocator with destructors, freed when the run ends.
@@ -118,6 +131,22 @@ class Arena {
 int decodeUtf8(std::string_view s, std::size_t i, Char& c);
 void encodeUtf8(Char c, String& out);
 
+// A shared parser's readings at one position (pos), or (pos < 0) its body.
+struct MemoKey {
+  const void* id;
+  Int pos;
+  Int prec;
+  bool operator==(const MemoKey&) const = default;
+};
+struct MemoKeyHash {
+  std::size_t operator()(const MemoKey& k) const noexcept {
+    std::size_t h = std::hash<const void*>()(k.id);
+    h ^= std::hash<Int>()(k.pos) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<Int>()(k.prec) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
 struct Machine {
   std::string_view input;
   Int pos = 0;
@@ -127,6 +156,7 @@ struct Machine {
   std::vector<Task> next;  // tasks waiting for the character at pos, in order
   Arena arena;
   std::vector<std::shared_ptr<const NodeBase>> keep;  // parsers built by bind
+  std::unordered_map<MemoKey, const void*, MemoKeyHash> memo;  // shared readings (memo)
   int depth = 0;
   bool yielded = false;
 
@@ -193,6 +223,37 @@ template <class A>
 Task deliverCopy(Machine& m, Frame<A>* k, const A& x) {
   A y(x);
   return deliver(m, k, std::move(y));
+}
+
+template <class A>
+Task Frame<A>::applyPending(Machine& m, const Pending<A>* p) {
+  return apply(m, p->make());
+}
+template <class A>
+struct PendingFrame : FrameBase {
+  const Pending<A>* p;
+  Frame<A>* k;
+  PendingFrame(const Pending<A>* pp, Frame<A>* kk) : p(pp), k(kk) {}
+};
+template <class A>
+struct PendingNode final : NodeBase {
+  static const PendingNode instance;
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    auto* v = static_cast<PendingFrame<A>*>(k);
+    return v->k->applyPending(m, v->p);
+  }
+};
+template <class A>
+inline const PendingNode<A> PendingNode<A>::instance{};
+template <class A>
+Task deliverPending(Machine& m, Frame<A>* k, const Pending<A>* p) {
+  if (m.depth < 256) {
+    ++m.depth;
+    Task t = k->applyPending(m, p);
+    --m.depth;
+    return t;
+  }
+  return Task{&PendingNode<A>::instance, m.arena.make<PendingFrame<A>>(p, k), 0, 0};
 }
 
 template <class A>
@@ -334,6 +395,57 @@ bool probe(const Machine& m, const Node<A>* p) {
   return sub.run();
 }
 
+// The readings of a shared parser at one position, handed to every
+// continuation that asks there. Only a continuation arriving while the run
+// is still at that position can join, so a later reading reaches all of
+// them; readings of no input are kept for those that join after them.
+template <class A>
+struct MemoEntry final : Frame<A> {
+  Int pos;
+  std::vector<Frame<A>*> waiting;
+  std::vector<A> empty;
+  explicit MemoEntry(Int p) : pos(p) {}
+  Task apply(Machine& m, A&& x) override {
+    if (m.pos == pos) empty.push_back(x);
+    for (std::size_t i = waiting.size(); i-- > 1;)
+      m.cur.push_back({&ValueNode<A>::instance, m.arena.make<ValueFrame<A>>(A(x), waiting[i]), 0, 0});
+    return deliver(m, waiting[0], std::move(x));
+  }
+};
+
+template <class A, class Build>
+struct MemoNode final : Node<A> {
+  const void* id;
+  Int prec;
+  Build build;
+  MemoNode(const void* i, Int n, Build b) : id(i), prec(n), build(std::move(b)) {}
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    const NodeBase* body;
+    {
+      auto [it, fresh] = m.memo.try_emplace(MemoKey{id, -1, prec}, nullptr);
+      if (fresh) {
+        ReadP<A> b = build();
+        it->second = nodeOf(b);
+        m.keep.push_back(std::move(b).release());
+      }
+      body = static_cast<const NodeBase*>(it->second);
+    }
+    auto [it, fresh] = m.memo.try_emplace(MemoKey{id, m.pos, prec}, nullptr);
+    if (fresh) {
+      auto* e = m.arena.make<MemoEntry<A>>(m.pos);
+      e->waiting.push_back(frameOf<A>(k));
+      it->second = e;
+      return {body, e, 0, 0};
+    }
+    auto* e = static_cast<MemoEntry<A>*>(const_cast<void*>(it->second));
+    e->waiting.push_back(frameOf<A>(k));
+    if (e->empty.empty()) return {};
+    for (std::size_t i = e->empty.size(); i-- > 1;)
+      m.cur.push_back({&ValueNode<A>::instance, m.arena.make<ValueFrame<A>>(A(e->empty[i]), frameOf<A>(k)), 0, 0});
+    return deliverCopy(m, frameOf<A>(k), e->empty[0]);
+  }
+};
+
 template <class A>
 struct LeftBiasedNode final : Node<A> {
   ReadP<A> p, q;
@@ -377,6 +489,15 @@ struct FmapNode final : Node<B> {
     Task apply(Machine& m, A&& x) override {
       return deliver(m, k, B(std::invoke(n->f, std::move(x))));
     }
+    Task applyPending(Machine& m, const Pending<A>* p) override {
+      return deliverPending(m, k, static_cast<const Pending<B>*>(m.arena.make<Mapped>(n, p)));
+    }
+  };
+  struct Mapped final : Pending<B> {
+    const FmapNode* n;
+    const Pending<A>* p;
+    Mapped(const FmapNode* nn, const Pending<A>* pp) : n(nn), p(pp) {}
+    B make() const override { return B(std::invoke(n->f, p->make())); }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
@@ -393,6 +514,7 @@ struct ThenNode final : Node<B> {
     FrameBase* k;
     K(const ThenNode* nn, FrameBase* kk) : n(nn), k(kk) {}
     Task apply(Machine&, A&&) override { return {nodeOf(n->q), k, 0, 0}; }
+    Task applyPending(Machine&, const Pending<A>*) override { return {nodeOf(n->q), k, 0, 0}; }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(this, k), 0, 0};
@@ -411,12 +533,21 @@ struct ThenLeftNode final : Node<A> {
     K2(A&& x, Frame<A>* kk) : a(std::move(x)), k(kk) {}
     Task apply(Machine& m, B&&) override { return deliverCopy(m, k, a); }
   };
+  struct K2P final : Frame<B> {
+    const Pending<A>* a;
+    Frame<A>* k;
+    K2P(const Pending<A>* x, Frame<A>* kk) : a(x), k(kk) {}
+    Task apply(Machine& m, B&&) override { return deliverPending(m, k, a); }
+  };
   struct K1 final : Frame<A> {
     const ThenLeftNode* n;
     Frame<A>* k;
     K1(const ThenLeftNode* nn, Frame<A>* kk) : n(nn), k(kk) {}
     Task apply(Machine& m, A&& x) override {
       return {nodeOf(n->q), m.arena.make<K2>(std::move(x), k), 0, 0};
+    }
+    Task applyPending(Machine& m, const Pending<A>* p) override {
+      return {nodeOf(n->q), m.arena.make<K2P>(p, k), 0, 0};
     }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
@@ -438,6 +569,35 @@ struct LiftA2Node final : Node<C> {
     Task apply(Machine& m, B&& b) override {
       return deliver(m, k, C(std::invoke(n->f, std::as_const(a), std::move(b))));
     }
+    Task applyPending(Machine& m, const Pending<B>* b) override {
+      return deliverPending(m, k, static_cast<const Pending<C>*>(m.arena.make<WithA>(n, &a, b)));
+    }
+  };
+  struct WithA final : Pending<C> {
+    const LiftA2Node* n;
+    const A* a;
+    const Pending<B>* b;
+    WithA(const LiftA2Node* nn, const A* x, const Pending<B>* y) : n(nn), a(x), b(y) {}
+    C make() const override { return C(std::invoke(n->f, *a, b->make())); }
+  };
+  struct WithB final : Pending<C> {
+    const LiftA2Node* n;
+    const Pending<A>* a;
+    B b;
+    WithB(const LiftA2Node* nn, const Pending<A>* x, B&& y) : n(nn), a(x), b(std::move(y)) {}
+    C make() const override {
+      const A x = a->make();
+      return C(std::invoke(n->f, x, B(b)));
+    }
+  };
+  struct K2P final : Frame<B> {
+    const LiftA2Node* n;
+    const Pending<A>* a;
+    Frame<C>* k;
+    K2P(const LiftA2Node* nn, const Pending<A>* x, Frame<C>* kk) : n(nn), a(x), k(kk) {}
+    Task apply(Machine& m, B&& b) override {
+      return deliverPending(m, k, static_cast<const Pending<C>*>(m.arena.make<WithB>(n, a, std::move(b))));
+    }
   };
   struct K1 final : Frame<A> {
     const LiftA2Node* n;
@@ -446,6 +606,9 @@ struct LiftA2Node final : Node<C> {
     Task apply(Machine& m, A&& x) override {
       return {nodeOf(n->q), m.arena.make<K2>(n, std::move(x), k), 0, 0};
     }
+    Task applyPending(Machine& m, const Pending<A>* p) override {
+      return {nodeOf(n->q), m.arena.make<K2P>(n, p, k), 0, 0};
+    }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K1>(this, frameOf<C>(k)), 0, 0};
@@ -453,7 +616,9 @@ struct LiftA2Node final : Node<C> {
 };
 
 // Repetitions of p between lo and hi times (hi < 0: no limit); one reading per
-// count, fewer repetitions first. Values kept as a shared reversed list.
+// count, fewer repetitions first. Values kept as a shared reversed list; the
+// vector of a count is built only for a continuation that keeps it, so a run
+// of n costs O(n) when the continuations of the shorter counts fail.
 template <class A, bool Discard>
 struct RepeatNode final : Node<std::conditional_t<Discard, Unit, std::vector<A>>> {
   using R = std::conditional_t<Discard, Unit, std::vector<A>>;
@@ -488,14 +653,24 @@ struct RepeatNode final : Node<std::conditional_t<Discard, Unit, std::vector<A>>
       std::vector<A> v;
       v.reserve(static_cast<std::size_t>(s->count));
       for (const Cell* c = s->acc; c; c = c->next) v.push_back(c->x);
-      return std::vector<A>(v.rbegin(), v.rend());
+      std::reverse(v.begin(), v.end());
+      return v;
     }
   }
+  struct Collected final : Pending<R> {
+    const State* s;
+    explicit Collected(const State* ss) : s(ss) {}
+    R make() const override { return collect(s); }
+  };
   Task loop(Machine& m, State* s) const {
     bool go = hi < 0 || s->count < hi;
     if (s->count >= lo) {
       if (go) m.cur.push_back({this, s, 0, 1});
-      return deliver(m, s->k, collect(s));
+      if constexpr (Discard) {
+        return deliver(m, s->k, Unit{});
+      } else {
+        return deliverPending(m, s->k, static_cast<const Pending<R>*>(m.arena.make<Collected>(s)));
+      }
     }
     return {nodeOf(p), m.arena.make<K>(this, s), 0, 0};
   }
@@ -622,12 +797,19 @@ template <class A>
 class ReadP {
  public:
   using value_type = A;
-  ReadP() : node_(strata::makeSharedAs<const detail::Node<A>, const detail::FailNode<A>>()) {}
+  ReadP() : node_(failNode()) {}
   explicit ReadP(std::shared_ptr<const detail::Node<A>> n) : node_(std::move(n)) {}
   const detail::Node<A>* node() const { return node_.get(); }
   std::shared_ptr<const detail::NodeBase> release() && { return std::move(node_); }
 
  private:
+  // One failing node per value type: a reader that fails per input
+  // position (a bind that rejects a token) allocates nothing for it.
+  static const std::shared_ptr<const detail::Node<A>>& failNode() {
+    static const std::shared_ptr<const detail::Node<A>> f =
+        strata::makeSharedAs<const detail::Node<A>, const detail::FailNode<A>>();
+    return f;
+  }
   std::shared_ptr<const detail::Node<A>> node_;
 };
 
@@ -830,6 +1012,17 @@ ReadP<A> leftBiased(const ReadP<A>& p, const ReadP<A>& q) {
   return detail::makeReadP<const detail::LeftBiasedNode<A>>(p, q);
 }
 
+// The parser build() gives, its readings computed once per position of a
+// run and shared by every place that asks for them there: a grammar whose
+// rules re-enter each other at one position (a type's operand that starts
+// with the type's own parentheses) reads in time linear in the nesting.
+// Parsers of one id and prec are taken to be the same parser; build() runs
+// once per run, when first needed, so a rule may name itself through it.
+template <class A, class Build>
+ReadP<A> memo(const void* id, Int prec, Build build) {
+  return detail::makeReadP<const detail::MemoNode<A, Build>>(id, prec, std::move(build));
+}
+
 template <class A>
 ReadP<A> choice(std::vector<ReadP<A>> ps) {
   if (ps.size() == 1) return ps[0];
@@ -847,9 +1040,8 @@ template <class A>
 ReadP<std::vector<A>> count(Int n, const ReadP<A>& p) {
   return detail::makeReadP<const detail::RepeatNode<A, false>>(p, n, n < 0 ? 0 : n);
 }
-// Each reading of many/many1/count holds its own vector, so a run of n that
-// is offered at every count copies O(n^2) values; where an end follows, as
-// in lists, manyThen collects only where the end matches.
+// A reading per count; the vector of a count is built only where a
+// continuation keeps it (a following parser that fails drops it unbuilt).
 template <class A>
 ReadP<std::vector<A>> many(const ReadP<A>& p) {
   return detail::makeReadP<const detail::RepeatNode<A, false>>(p, 0, -1);

@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -783,62 +782,26 @@ ReadPrec<Unit> expectParenSymbol(std::string_view op);
 ReadPrec<Unit> expectPunc(const char* p);
 
 // The readings of the whole type at each input position and precedence are
-// computed once per outermost parse: an operand that re-enters the type's
-// parser (parentheses included) then costs a table look-up, not a new parse.
-template <class R>
-struct ShareTable {
-  struct Entry {
-    Bool done = false;
-    std::vector<std::pair<R, std::size_t>> readings;  // value, length of the rest
-  };
-  std::map<std::tuple<const void*, std::size_t, Int>, Entry> entries;
-};
-template <class R>
-inline thread_local ShareTable<R>* activeShareTable = nullptr;
+// computed once per run of the parser: an operand that re-enters the type's
+// parser (parentheses included) joins the readings already under way there,
+// so nesting costs linear time and no C++ stack. One id per representation
+// and per plain or lifted reading.
+template <class R, bool Lifted>
+inline const char shareId = 0;
 
-// The readings of p, or of the same inside a pair of parentheses, at n; the
-// parenthesised case re-enters the shared table one position on.
-template <class R>
-ReadP<R> sharedParensAt(const ReadPrec<R>& p, const void* key, Int n) {
-  return readp::readS_to_P([p, key, n](String s) {
-    ShareTable<R>* t = activeShareTable<R>;
-    std::unique_ptr<ShareTable<R>> own;
-    if (t == nullptr) {
-      own = std::make_unique<ShareTable<R>>();
-      t = own.get();
-      activeShareTable<R> = t;
-    }
-    struct Restore {
-      bool outer;
-      ~Restore() {
-        if (outer) activeShareTable<R> = nullptr;
-      }
-    } restore{own != nullptr};
-    auto k = std::tuple(key, s.size(), n);
-    auto it = t->entries.find(k);
-    if (it == t->entries.end()) {
-      // Marked first: a reading that re-enters itself at the same place
-      // without consuming input has no finite derivation.
-      t->entries.emplace(k, typename ShareTable<R>::Entry{});
-      auto body = readp::plus(p.at(n), readp::then(lex::expect(lex::Lexeme::Punc("(")),
-                                                   readp::thenLeft(sharedParensAt(p, key, readprec::minPrec),
-                                                                   lex::expect(lex::Lexeme::Punc(")")))));
-      auto rs = readp::readP_to_S(body, s);
-      auto& e = t->entries[k];
-      for (auto& [v, rest] : rs) e.readings.emplace_back(std::move(v), rest.size());
-      e.done = true;
-      it = t->entries.find(k);
-    }
-    std::vector<std::pair<R, String>> out;
-    out.reserve(it->second.readings.size());
-    for (const auto& [v, len] : it->second.readings) out.emplace_back(v, s.substr(s.size() - len));
-    return out;
+// The readings of p, or of the same inside a pair of parentheses, at n.
+template <class R, bool Lifted>
+ReadP<R> sharedParensAt(const ReadPrec<R>& p, Int n) {
+  return readp::memo<R>(&shareId<R, Lifted>, n, [p, n] {
+    return readp::plus(p.at(n), readp::then(strata::detail::openParenP(),
+                                            readp::thenLeft(sharedParensAt<R, Lifted>(p, readprec::minPrec),
+                                                            strata::detail::closeParenP())));
   });
 }
 // parens(p), with its readings shared per position and precedence.
-template <class R>
-ReadPrec<R> sharedParens(ReadPrec<R> p, const void* key) {
-  return ReadPrec<R>([p = std::move(p), key](Int n) { return sharedParensAt(p, key, n); });
+template <class R, bool Lifted>
+ReadPrec<R> sharedParens(ReadPrec<R> p) {
+  return ReadPrec<R>([p = std::move(p)](Int n) { return sharedParensAt<R, Lifted>(p, n); });
 }
 }  // namespace detail
 
@@ -915,7 +878,7 @@ struct GRead<M1<D, Meta, F>> {
     using M = M1<D, Meta, F>;
     auto inner = readprec::fmap([](F&& f) { return M{std::move(f)}; }, GRead<F>::greadPrec());
     if (IsNullaryDataType<F>::isNullaryDataType()) return inner;
-    return detail::sharedParens(std::move(inner), nullptr);
+    return detail::sharedParens<M, false>(std::move(inner));
   }
 };
 template <class F, class G>
@@ -1001,8 +964,7 @@ struct GRead1<V, M1<D, Meta, F>> {
     using M = M1<D, Meta, F>;
     auto inner = readprec::fmap([](F&& f) { return M{std::move(f)}; }, GRead1<V, F>::gliftReadPrec(r));
     if (IsNullaryDataType<F>::isNullaryDataType()) return inner;
-    static const char liftedKey = 0;
-    return detail::sharedParens(std::move(inner), &liftedKey);
+    return detail::sharedParens<M, true>(std::move(inner));
   }
 };
 template <class V, class F, class G>
