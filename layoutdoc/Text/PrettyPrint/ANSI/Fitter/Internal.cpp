@@ -4,13 +4,17 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "System/Console/ANSI/Codes.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
+#include "strata/StackRoom.hpp"
 
 namespace strata::layoutdoc {
 
 namespace {
+using doc::Transform;
+
 std::shared_ptr<const DocNode> emptyNode() {
   static const std::shared_ptr<const DocNode> n = makeShared<const DocNode>(DocKind::Empty);
   return n;
@@ -42,15 +46,120 @@ Doc restyled(const DocNode& n, Doc d) {
       return Doc(makeShared<const doc::Underline>(static_cast<const doc::Underline&>(n).underlining, std::move(d)));
   }
 }
-// The Column, Columns or Nesting node n with g applied to its function's results.
-template <class G>
-Doc mapResults(const DocNode& n, G g) {
+// The Column, Columns or Nesting node n with t applied to its function's
+// results after the transforms it already applies.
+Doc transformed(Transform t, Doc x);
+Doc withTransform(const DocNode& n, Transform t) {
   if (n.kind == DocKind::Columns) {
-    auto f = static_cast<const doc::Columns&>(n).fn;
-    return Doc(makeShared<const doc::Columns>(Function<Doc(Maybe<Int>)>([f, g](Maybe<Int> w) { return g(f(w)); })));
+    auto& c = static_cast<const doc::Columns&>(n);
+    const Transform all = t.after(c.transform);
+    auto b = c.base;
+    return Doc(makeShared<const doc::Columns>(
+        Function<Doc(Maybe<Int>)>([b, all](Maybe<Int> w) { return transformed(all, b(w)); }), b, all));
   }
-  auto f = static_cast<const doc::IntFn&>(n).fn;
-  return Doc(makeShared<const doc::IntFn>(n.kind, Function<Doc(Int)>([f, g](Int a) { return g(f(a)); })));
+  auto& c = static_cast<const doc::IntFn&>(n);
+  const Transform all = t.after(c.transform);
+  auto b = c.base;
+  return Doc(makeShared<const doc::IntFn>(n.kind, Function<Doc(Int)>([b, all](Int a) { return transformed(all, b(a)); }),
+                                          b, all));
+}
+
+// One step of t on x's node: the node's parts get t in turn, as they are
+// looked at.
+Doc transformNode(Transform t, const Doc& x) {
+  const DocNode& n = x.node();
+  switch (n.kind) {
+    case DocKind::Cat:
+    case DocKind::Union:
+    case DocKind::FlatAlt: {
+      auto& p = static_cast<const doc::Pair&>(n);
+      if (t.flat > 0) {
+        if (n.kind == DocKind::Union) return transformed(t, p.first);
+        // The flat form is not flattened by this flatten.
+        if (n.kind == DocKind::FlatAlt) return transformed(Transform{t.flat - 1, t.plain}, p.second);
+      }
+      return pairDoc(n.kind, transformed(t, p.first), transformed(t, p.second));
+    }
+    case DocKind::Nest: {
+      auto& p = static_cast<const doc::Nest&>(n);
+      return Nest(p.indent, transformed(t, p.doc));
+    }
+    case DocKind::Line:
+      return t.flat > 0 ? Fail_ : x;
+    case DocKind::Column:
+    case DocKind::Columns:
+    case DocKind::Nesting:
+      return withTransform(n, t);
+    case DocKind::Color:
+    case DocKind::Intensify:
+    case DocKind::Italicize:
+    case DocKind::Underline:
+      if (t.plain) return transformed(t, *styledDoc(n));
+      return restyled(n, transformed(t, *styledDoc(n)));
+    case DocKind::RestoreFormat:
+      return t.plain ? Empty_ : x;
+    default:
+      return x;
+  }
+}
+
+// x under t, computed when the layout first looks; x is resolved before
+// the step runs.
+Doc transformed(Transform t, Doc x) {
+  if (t.identity()) return x;
+  Doc src = x;
+  return Doc(makeShared<const doc::Deferred>(Lazy<Doc>::delay([t, x = std::move(x)] { return transformNode(t, x); }),
+                                             std::move(src)));
+}
+
+const doc::Deferred* unresolved(const DocNode* n) {
+  if (n->kind != DocKind::Deferred) return nullptr;
+  auto* d = static_cast<const doc::Deferred*>(n);
+  return d->resolved.load(std::memory_order_acquire) ? nullptr : d;
+}
+
+// The node of a deferred document, by a loop over a stack of the deferred
+// documents still to resolve: the sources their computations look at, and
+// the deferred results they give. Each gets its node recorded.
+const DocNode& resolve(const doc::Deferred* d) {
+  // The common case first: nothing to resolve before, a plain node after.
+  if (d->doc.isEvaluated() || !d->source.ptr() || !unresolved(d->source.ptr().get())) {
+    const DocNode* r = d->doc.force().ptr().get();
+    if (r->kind != DocKind::Deferred) {
+      d->resolved.store(r, std::memory_order_release);
+      return *r;
+    }
+  }
+  std::vector<const doc::Deferred*> stack{d};
+  while (!stack.empty()) {
+    const doc::Deferred* t = stack.back();
+    if (t->resolved.load(std::memory_order_acquire)) {
+      stack.pop_back();
+      continue;
+    }
+    if (!t->doc.isEvaluated()) {
+      if (t->source.ptr()) {
+        if (const doc::Deferred* s = unresolved(t->source.ptr().get())) {
+          stack.push_back(s);
+          continue;
+        }
+      }
+      t->doc.force();
+    }
+    const DocNode* r = t->doc.force().ptr().get();
+    if (r->kind == DocKind::Deferred) {
+      auto* rd = static_cast<const doc::Deferred*>(r);
+      const DocNode* f = rd->resolved.load(std::memory_order_acquire);
+      if (!f) {
+        stack.push_back(rd);
+        continue;
+      }
+      r = f;
+    }
+    t->resolved.store(r, std::memory_order_release);
+    stack.pop_back();
+  }
+  return *d->resolved.load(std::memory_order_acquire);
 }
 }  // namespace
 
@@ -58,9 +167,10 @@ Doc::Doc() : p_(emptyNode()) {}
 
 const DocNode& Doc::node() const {
   const DocNode* n = p_.get();
-  // A deferred document may compute another deferred one: follow in a loop.
-  while (n->kind == DocKind::Deferred) n = static_cast<const doc::Deferred*>(n)->doc.force().p_.get();
-  return *n;
+  if (n->kind != DocKind::Deferred) return *n;
+  auto* d = static_cast<const doc::Deferred*>(n);
+  if (const DocNode* r = d->resolved.load(std::memory_order_acquire)) return *r;
+  return resolve(d);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,38 +246,7 @@ Doc columns(Function<Doc(Maybe<Int>)> f) { return Columns(std::move(f)); }
 Doc nesting(Function<Doc(Int)> f) { return Nesting(std::move(f)); }
 Doc flatAlt(Doc x, Doc y) { return FlatAlt(std::move(x), std::move(y)); }
 
-Doc flatten(Doc x) {
-  return Doc::defer([x = std::move(x)]() -> Doc {
-    const DocNode& n = x.node();
-    switch (n.kind) {
-      case DocKind::Cat: {
-        auto& p = static_cast<const doc::Pair&>(n);
-        return Cat(flatten(p.first), flatten(p.second));
-      }
-      case DocKind::Nest: {
-        auto& p = static_cast<const doc::Nest&>(n);
-        return Nest(p.indent, flatten(p.doc));
-      }
-      case DocKind::Line:
-        return Fail_;
-      case DocKind::Union:
-        return flatten(static_cast<const doc::Pair&>(n).first);
-      case DocKind::FlatAlt:
-        return static_cast<const doc::Pair&>(n).second;
-      case DocKind::Column:
-      case DocKind::Columns:
-      case DocKind::Nesting:
-        return mapResults(n, [](const Doc& r) { return flatten(r); });
-      case DocKind::Color:
-      case DocKind::Intensify:
-      case DocKind::Italicize:
-      case DocKind::Underline:
-        return restyled(n, flatten(*styledDoc(n)));
-      default:
-        return x;
-    }
-  });
-}
+Doc flatten(Doc x) { return transformed(Transform{1, false}, std::move(x)); }
 
 Doc group(Doc x) { return Union(flatten(x), x); }
 
@@ -272,6 +351,8 @@ struct Producer {
   virtual void produce(SCell& out) = 0;
   // Lets go of what the production needed, once the item is made.
   virtual void drop() noexcept = 0;
+  // The layout engine's, whose fit tests the machine below runs.
+  bool engine = false;
 
  protected:
   ~Producer() = default;
@@ -289,6 +370,13 @@ struct SCell {
   SimpleDoc rest;
   Producer* producer = nullptr;  // a pending cell's, living in the same allocation
   std::exception_ptr failure;
+  // What a fit test learnt walking on from this item within its line: the
+  // item `skip` further on, the columns the items up to it take, and the
+  // most they take at any point on the way. Later tests that reach this item
+  // jump, so tests of nested groups walk each item about once. Only the
+  // machine that made a stream's cells reads or writes these.
+  const SCell* skip = nullptr;
+  Int skipWidth = 0, skipPeak = 0;
 
   SCell() = default;
   SCell(SimpleDocKind k) : state(Done), kind(k) {}  // NOLINT
@@ -301,6 +389,9 @@ struct SCell {
     keep = o.keep;
     sgr = o.sgr;
     rest = o.rest;
+    skip = o.skip;
+    skipWidth = o.skipWidth;
+    skipPeak = o.skipPeak;
   }
 };
 
@@ -310,40 +401,56 @@ const SCell& emptyCell() {
   return c;
 }
 
-void force(SCell& c) {
+// The ends of a claimed production: its item made, its error kept, or (the
+// thread cancelled) left for the next asker.
+void finish(SCell& c) {
+  Producer* p = c.producer;
+  c.producer = nullptr;
+  p->drop();
+  c.state.store(SCell::Done, std::memory_order_release);
+  c.state.notify_all();
+}
+void failWith(SCell& c, std::exception_ptr e) {
+  Producer* p = c.producer;
+  c.producer = nullptr;
+  p->drop();
+  c.failure = std::move(e);
+  c.state.store(SCell::Failed, std::memory_order_release);
+  c.state.notify_all();
+}
+void unclaim(SCell& c) {
+  c.state.store(SCell::Pending, std::memory_order_release);
+  c.state.notify_all();
+}
+
+// Brings c to Done or Failed; true when this thread claimed it, which then
+// runs its production. Another thread's run is waited for.
+bool claim(SCell& c) {
   std::uint8_t st = c.state.load(std::memory_order_acquire);
   for (;;) {
-    if (st == SCell::Done) return;
+    if (st == SCell::Done) return false;
     if (st == SCell::Failed) std::rethrow_exception(c.failure);
-    if (st == SCell::Pending &&
-        c.state.compare_exchange_strong(st, SCell::Running, std::memory_order_acq_rel)) {
-      Producer* p = c.producer;
-      try {
-        p->produce(c);
-      } catch (abi::__forced_unwind&) {
-        c.state.store(SCell::Pending, std::memory_order_release);
-        c.state.notify_all();
-        throw;
-      } catch (...) {
-        c.producer = nullptr;
-        p->drop();
-        c.failure = std::current_exception();
-        c.state.store(SCell::Failed, std::memory_order_release);
-        c.state.notify_all();
-        throw;
-      }
-      c.producer = nullptr;
-      p->drop();
-      c.state.store(SCell::Done, std::memory_order_release);
-      c.state.notify_all();
-      return;
-    }
-    // Another thread is computing this item.
+    if (st == SCell::Pending && c.state.compare_exchange_strong(st, SCell::Running, std::memory_order_acq_rel))
+      return true;
     if (st == SCell::Running) {
       c.state.wait(SCell::Running, std::memory_order_acquire);
       st = c.state.load(std::memory_order_acquire);
     }
   }
+}
+
+void force(SCell& c) {
+  if (!claim(c)) return;
+  try {
+    c.producer->produce(c);
+  } catch (abi::__forced_unwind&) {
+    unclaim(c);
+    throw;
+  } catch (...) {
+    failWith(c, std::current_exception());
+    throw;
+  }
+  finish(c);
 }
 
 // A pending cell and its producer in one allocation.
@@ -479,6 +586,8 @@ namespace {
 struct Run {
   Int w, r;
   FitsTest test;
+  // fits1 and fitsR run as steps of the machine; another test is called.
+  enum class Test : std::uint8_t { Other, Line, Smart } kind;
 };
 
 using Style = doc::Style;
@@ -514,12 +623,21 @@ struct Engine final : Producer {
   Docs work;
   Int n, k;
   Style st;
+  // A union whose fit test the machine runs: the first alternative's stream,
+  // the test's minimum indentation and room, and the second alternative.
+  SimpleDoc alt;
+  Int testLeast = 0, testRoom = 0, secondIndent = 0;
+  Doc second;
   Engine(std::shared_ptr<const Run> r, bool h, Int i, Doc d, Docs ds, Int n0, Int k0, Style s)
-      : run(std::move(r)), has(h), ci(i), cur(std::move(d)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {}
+      : run(std::move(r)), has(h), ci(i), cur(std::move(d)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {
+    engine = true;
+  }
 
   void drop() noexcept override {
     cur = Doc();
     work = Docs();
+    alt = SimpleDoc();
+    second = Doc();
     run.reset();
   }
   SimpleDoc next(Docs ds, Int n1, Int k1, Style s) const {
@@ -537,12 +655,26 @@ struct Engine final : Producer {
     cur = std::move(d);
   }
 
-  void produce(SCell& out) override {
+  void produce(SCell& out) override;
+
+  // After the machine's test of the union step stopped at: the first
+  // alternative's item (true), or on with the second.
+  bool decide(bool fits, SCell& out) {
+    if (fits) out.copyItem(*alt.cell());
+    else then(secondIndent, std::move(second));
+    alt = SimpleDoc();
+    second = Doc();
+    return fits;
+  }
+
+  // Lays out until an item is made (true) or a union waits for the
+  // machine's test (false).
+  bool step(SCell& out) {
     for (;;) {
       if (!has) {
         if (work.isNil()) {
           out.kind = SimpleDocKind::SEmpty;
-          return;
+          return true;
         }
         const DocsCell& c = work.cons();
         ci = c.indent;
@@ -557,14 +689,14 @@ struct Engine final : Producer {
       switch (d.kind) {
         case DocKind::Fail:
           out.kind = SimpleDocKind::SFail;
-          return;
+          return true;
         case DocKind::Empty:
           continue;
         case DocKind::Char:
           out.kind = SimpleDocKind::SChar;
           out.ch = static_cast<const doc::Char&>(d).ch;
           out.rest = next(std::move(work), n, k + 1, st);
-          return;
+          return true;
         case DocKind::Text: {
           auto& t = static_cast<const doc::Text&>(d);
           out.kind = SimpleDocKind::SText;
@@ -572,13 +704,13 @@ struct Engine final : Producer {
           out.s = t.string;
           out.keep = dd.ptr();
           out.rest = next(std::move(work), n, k + t.length, st);
-          return;
+          return true;
         }
         case DocKind::Line:
           out.kind = SimpleDocKind::SLine;
           out.n = i;
           out.rest = next(std::move(work), i, i, st);
-          return;
+          return true;
         case DocKind::FlatAlt:
           then(i, static_cast<const doc::Pair&>(d).first);
           continue;
@@ -595,13 +727,24 @@ struct Engine final : Producer {
         }
         case DocKind::Union: {
           auto& p = static_cast<const doc::Pair&>(d);
-          SimpleDoc a = pending<Engine>(run, true, i, p.first, work, n, k, st);
           const Run& rr = *run;
-          if (rr.test(rr.w, std::min(n, k), std::min(rr.w - k, rr.r - k + n), a)) {
+          SimpleDoc a = pending<Engine>(run, true, i, p.first, work, n, k, st);
+          const Int least = std::min(n, k), room = std::min(rr.w - k, rr.r - k + n);
+          if (rr.kind != Run::Test::Other) {
+            alt = std::move(a);
+            testLeast = least;
+            testRoom = room;
+            secondIndent = i;
+            second = p.second;
+            return false;
+          }
+          // A caller's test walks the stream itself, each item it looks at a
+          // machine of its own.
+          if (withStackRoom([&] { return rr.test(rr.w, least, room, a); })) {
             // The stream the test looked at is the one returned.
-            if (a.cell()->state.load(std::memory_order_acquire) != SCell::Done) force(*a.cell());
+            force(*a.cell());
             out.copyItem(*a.cell());
-            return;
+            return true;
           }
           then(i, p.second);
           continue;
@@ -622,7 +765,7 @@ struct Engine final : Producer {
           Style s2 = st;
           SGR setting = styleStep(d, s2);
           styled(out, setting, i, *styledDoc(d), std::move(s2));
-          return;
+          return true;
         }
         case DocKind::RestoreFormat: {
           const Style& s = static_cast<const doc::RestoreFormat&>(d).style;
@@ -638,7 +781,7 @@ struct Engine final : Producer {
           if (s.italics) out.sgr.push_back(consolestyle::SetItalicized(*s.italics));
           if (s.underlining) out.sgr.push_back(consolestyle::SetUnderlining(*s.underlining));
           out.rest = next(std::move(work), n, k, s);
-          return;
+          return true;
         }
         case DocKind::Deferred:
           break;  // node() never gives one
@@ -646,6 +789,182 @@ struct Engine final : Producer {
     }
   }
 };
+
+Int satAdd(Int a, Int b) {
+  Int r;
+  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<Int>::max() : std::numeric_limits<Int>::min();
+  return r;
+}
+Int satSub(Int a, Int b) {
+  Int r;
+  if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? std::numeric_limits<Int>::max() : std::numeric_limits<Int>::min();
+  return r;
+}
+
+// The fit tests of one production, as a loop over a stack of frames on the
+// heap. A frame is a cell being produced; while its union waits, the frame
+// also walks the union's first alternative as fits1 or fitsR would. When the
+// walk reaches an item not made yet, that item's production becomes the next
+// frame, so a test never calls another: groups nested in a line a million
+// deep cost a million frames of memory, not of C++ stack.
+class Machine {
+ public:
+  // Finishes root's production (root claimed, e stopped at a union); the
+  // caller marks root done. The items of the frames above it are finished
+  // here, or failed with root's error.
+  void run(SCell& root, Engine& e) {
+    frames_.clear();
+    segs_.clear();
+    frames_.push_back(Frame{&root, &e, nullptr, 0, 0, 0});
+    startTest(frames_.back());
+    try {
+      while (!frames_.empty()) {
+        Frame& f = frames_.back();
+        if (!f.pos) {
+          if (f.eng->step(*f.cell)) complete();
+          else startTest(f);
+          continue;
+        }
+        const SCell* need = nullptr;
+        const Outcome o = walk(f, need);
+        if (o == Outcome::Need) {
+          enter(const_cast<SCell&>(*need));
+          continue;
+        }
+        f.pos = nullptr;
+        if (f.eng->decide(o == Outcome::Fits, *f.cell)) complete();
+      }
+    } catch (abi::__forced_unwind&) {
+      for (std::size_t j = frames_.size(); j-- > 1;) unclaim(*frames_[j].cell);
+      frames_.clear();
+      throw;
+    } catch (...) {
+      const std::exception_ptr e = std::current_exception();
+      for (std::size_t j = frames_.size(); j-- > 1;) failWith(*frames_[j].cell, e);
+      frames_.clear();
+      throw;
+    }
+  }
+
+ private:
+  struct Frame {
+    SCell* cell;
+    Engine* eng;
+    const SCell* pos;  // the test's next item; null while laying out
+    Int room, least;
+    std::size_t segBase;  // this test's first entry in segs_
+  };
+  // An item a test walked over, or a skip it took: the columns and the peak.
+  struct Seg {
+    SCell* c;
+    Int width, peak;
+  };
+  enum class Outcome : std::uint8_t { Fits, Fails, Need };
+
+  void startTest(Frame& f) {
+    f.pos = f.eng->alt.cell().get();
+    f.room = f.eng->testRoom;
+    f.least = f.eng->testLeast;
+    f.segBase = segs_.size();
+  }
+  void complete() {
+    if (frames_.size() > 1) finish(*frames_.back().cell);
+    frames_.pop_back();
+  }
+  void enter(SCell& c) {
+    if (!claim(c)) return;
+    if (!c.producer->engine) {  // not made by a layout: produced on its own
+      unclaim(c);
+      force(c);
+      return;
+    }
+    frames_.push_back(Frame{&c, static_cast<Engine*>(c.producer), nullptr, 0, 0, 0});
+  }
+  static const SCell* after(const SCell* c) { return c->rest.cell() ? c->rest.cell().get() : &emptyCell(); }
+
+  // Records, for every item walked since the test began or last crossed a
+  // line, the skip to end; gives o.
+  Outcome stop(Frame& f, const SCell* end, Outcome o) {
+    Int width = 0, peak = 0;
+    for (std::size_t j = segs_.size(); j-- > f.segBase;) {
+      Seg& g = segs_[j];
+      peak = std::max(g.peak, satAdd(g.width, peak));
+      width = satAdd(g.width, width);
+      g.c->skip = end;
+      g.c->skipWidth = width;
+      g.c->skipPeak = peak;
+    }
+    segs_.resize(f.segBase);
+    return o;
+  }
+
+  // fits1 or fitsR on from f.pos: the room left is checked before every item,
+  // a failure or the end decides, a line break ends fits1 and, deeper than
+  // the least indentation, gives fitsR the page again.
+  Outcome walk(Frame& f, const SCell*& need) {
+    const Run& r = *f.eng->run;
+    for (;;) {
+      const SCell* c = f.pos;
+      if (f.room < 0) return stop(f, c, Outcome::Fails);
+      if (c->state.load(std::memory_order_acquire) != SCell::Done) {
+        need = c;
+        return Outcome::Need;
+      }
+      if (c->skip) {
+        segs_.push_back(Seg{const_cast<SCell*>(c), c->skipWidth, c->skipPeak});
+        if (f.room < c->skipPeak) return stop(f, c->skip, Outcome::Fails);
+        f.room = satSub(f.room, c->skipWidth);
+        f.pos = c->skip;
+        continue;
+      }
+      Int w = 0;
+      switch (c->kind) {
+        case SimpleDocKind::SFail:
+          return stop(f, c, Outcome::Fails);
+        case SimpleDocKind::SEmpty:
+          return stop(f, c, Outcome::Fits);
+        case SimpleDocKind::SLine:
+          stop(f, c, Outcome::Fits);
+          if (r.kind != Run::Test::Smart || !(f.least < c->n)) return Outcome::Fits;
+          f.room = satSub(r.w, c->n);
+          f.pos = after(c);
+          continue;
+        case SimpleDocKind::SChar:
+          w = 1;
+          break;
+        case SimpleDocKind::SText:
+          w = c->n;
+          break;
+        case SimpleDocKind::SSGR:
+          break;
+      }
+      segs_.push_back(Seg{const_cast<SCell*>(c), w, std::max<Int>(w, 0)});
+      f.room = satSub(f.room, w);
+      f.pos = after(c);
+    }
+  }
+
+  std::vector<Frame> frames_;
+  std::vector<Seg> segs_;
+};
+
+void Engine::produce(SCell& out) {
+  if (step(out)) return;
+  // One machine per thread is kept for reuse; a layout started from inside
+  // another (a caller's function laying out a document) gets its own.
+  thread_local Machine spare;
+  thread_local bool busy = false;
+  if (busy) {
+    Machine m;
+    m.run(out, *this);
+    return;
+  }
+  busy = true;
+  struct Release {
+    ~Release() { busy = false; }
+  } release;
+  spare.run(out, *this);
+}
 
 // The compact layout: no choices, no nesting, no styles.
 struct Compact final : Producer {
@@ -745,7 +1064,10 @@ struct Compact final : Producer {
 }  // namespace
 
 SimpleDoc renderFits(FitsTest test, Float fraction, Int width, Doc d) {
-  auto run = std::make_shared<const Run>(Run{width, ribbonWidth(fraction, width), std::move(test)});
+  const Run::Test kind = test.sameAs(fits1Test)   ? Run::Test::Line
+                         : test.sameAs(fitsRTest) ? Run::Test::Smart
+                                                  : Run::Test::Other;
+  auto run = std::make_shared<const Run>(Run{width, ribbonWidth(fraction, width), std::move(test), kind});
   return pending<Engine>(std::move(run), true, 0, std::move(d), Nil, 0, 0, Style{});
 }
 SimpleDoc renderPretty(Float fraction, Int width, Doc d) { return renderFits(fits1Test, fraction, width, std::move(d)); }
@@ -786,32 +1108,7 @@ Doc debold(Doc d) { return Intensify(consolestyle::NormalIntensity, std::move(d)
 Doc underline(Doc d) { return Underline(consolestyle::SingleUnderline, std::move(d)); }
 Doc deunderline(Doc d) { return Underline(consolestyle::NoUnderline, std::move(d)); }
 
-Doc plain(Doc x) {
-  return Doc::defer([x = std::move(x)]() -> Doc {
-    const DocNode& n = x.node();
-    if (const Doc* inner = styledDoc(n)) return plain(*inner);
-    switch (n.kind) {
-      case DocKind::RestoreFormat:
-        return Empty_;
-      case DocKind::Cat:
-      case DocKind::Union:
-      case DocKind::FlatAlt: {
-        auto& p = static_cast<const doc::Pair&>(n);
-        return pairDoc(n.kind, plain(p.first), plain(p.second));
-      }
-      case DocKind::Nest: {
-        auto& p = static_cast<const doc::Nest&>(n);
-        return Nest(p.indent, plain(p.doc));
-      }
-      case DocKind::Column:
-      case DocKind::Columns:
-      case DocKind::Nesting:
-        return mapResults(n, [](const Doc& r) { return plain(r); });
-      default:
-        return x;
-    }
-  });
-}
+Doc plain(Doc x) { return transformed(Transform{0, true}, std::move(x)); }
 
 // ---------------------------------------------------------------------------
 // Display.

@@ -11,8 +11,9 @@
 //
 // Nothing here recurses once per part of a document: building, laying out,
 // displaying and destroying a document of millions of parts run in loops.
-// Deciding a group looks ahead through the groups inside the tested line,
-// which nest as deep as one line holds groups.
+// Deciding a group while another group's test looks ahead is a step of one
+// machine with its stack on the heap, and chains of flatten and plain
+// resolve in a loop, so depth costs memory, never C++ stack.
 #pragma once
 
 #include <atomic>
@@ -62,6 +63,7 @@ class Doc {
  public:
   Doc();  // Empty
   explicit Doc(std::shared_ptr<const DocNode> p) noexcept : p_(std::move(p)) {}
+  explicit Doc(std::nullptr_t) noexcept {}  // no document: a placeholder only
   Doc(const Doc&) = default;
   Doc(Doc&&) noexcept = default;
   Doc& operator=(const Doc&) = default;
@@ -119,14 +121,32 @@ struct Nest : DocNode {
   Doc doc;
   Nest(Int i, Doc d) : DocNode(DocKind::Nest), indent(i), doc(std::move(d)) {}
 };
-// Column and Nesting.
+// What flatten and plain, applied to a function's results, do to them:
+// flatten `flat` times, then drop the styles if `plain`. The two commute and
+// plain is idempotent, so any chain of them is one such pair, and a chain
+// of flattens over a Column costs one call per result however long it is.
+struct Transform {
+  Int flat = 0;
+  bool plain = false;
+  bool identity() const { return flat == 0 && !plain; }
+  // This transform after o.
+  Transform after(Transform o) const { return {flat + o.flat, plain || o.plain}; }
+};
+// Column and Nesting. fn gives the document; it is base with transform
+// applied to its results.
 struct IntFn : DocNode {
-  Function<Doc(Int)> fn;
-  IntFn(DocKind k, Function<Doc(Int)> f) : DocNode(k), fn(std::move(f)) {}
+  Function<Doc(Int)> fn, base;
+  Transform transform;
+  IntFn(DocKind k, Function<Doc(Int)> f) : DocNode(k), fn(f), base(std::move(f)) {}
+  IntFn(DocKind k, Function<Doc(Int)> f, Function<Doc(Int)> b, Transform t)
+      : DocNode(k), fn(std::move(f)), base(std::move(b)), transform(t) {}
 };
 struct Columns : DocNode {
-  Function<Doc(Maybe<Int>)> fn;
-  explicit Columns(Function<Doc(Maybe<Int>)> f) : DocNode(DocKind::Columns), fn(std::move(f)) {}
+  Function<Doc(Maybe<Int>)> fn, base;
+  Transform transform;
+  explicit Columns(Function<Doc(Maybe<Int>)> f) : DocNode(DocKind::Columns), fn(f), base(std::move(f)) {}
+  Columns(Function<Doc(Maybe<Int>)> f, Function<Doc(Maybe<Int>)> b, Transform t)
+      : DocNode(DocKind::Columns), fn(std::move(f)), base(std::move(b)), transform(t) {}
 };
 struct Color : DocNode {
   ConsoleLayer layer;
@@ -165,7 +185,14 @@ struct RestoreFormat : DocNode {
 };
 struct Deferred : DocNode {
   Lazy<Doc> doc;
-  explicit Deferred(Lazy<Doc> d) : DocNode(DocKind::Deferred), doc(std::move(d)) {}
+  // The document doc's computation looks at (what a flatten or plain
+  // transforms), resolved first so that resolving a chain of them is a loop.
+  Doc source;
+  // The constructor's node once found, kept along a chain of deferred
+  // results so that a later look takes one step.
+  mutable std::atomic<const DocNode*> resolved{nullptr};
+  explicit Deferred(Lazy<Doc> d, Doc src = Doc(nullptr))
+      : DocNode(DocKind::Deferred), doc(std::move(d)), source(std::move(src)) {}
 };
 }  // namespace doc
 
