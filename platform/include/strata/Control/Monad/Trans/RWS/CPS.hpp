@@ -240,6 +240,13 @@ struct Functor<TyCon<cps::RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<cps
 template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<cps::RWST, R, W, S, M>> : MonadDefaults<Monad<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s, W w) {
+      return ::strata::detail::deferRun<M>([f, r, s, w] { return std::invoke(f).unRWST(r, s, w); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const cps::RWST<R, W, S, M, A>& m, Fn&& f) {
     return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s, W w) {

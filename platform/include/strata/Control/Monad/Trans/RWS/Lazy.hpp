@@ -253,6 +253,13 @@ struct Functor<TyCon<RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<RWST, R,
 template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<RWST, R, W, S, M>> : MonadDefaults<Monad<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, Lazy<S> s) {
+      return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
+    }};
+  }
   // The continuation needs the value, so bind forces it; then does not.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const RWST<R, W, S, M, A>& m, Fn&& f) {

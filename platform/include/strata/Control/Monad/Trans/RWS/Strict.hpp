@@ -244,6 +244,13 @@ template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<strict::RWST, R, W, S, M>>
     : MonadDefaults<Monad<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s) {
+      return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::RWST<R, W, S, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;

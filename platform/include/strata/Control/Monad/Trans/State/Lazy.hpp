@@ -161,6 +161,13 @@ struct Functor<TyCon<StateT, S, M>> : FunctorDefaults<Functor<TyCon<StateT, S, M
 template <class S, class M>
   requires IsMonad<M>
 struct Monad<TyCon<StateT, S, M>> : MonadDefaults<Monad<TyCon<StateT, S, M>>, TyCon<StateT, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](Lazy<S> s) {
+      return ::strata::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
+    }};
+  }
   // The continuation needs the value, so bind forces it; then does not.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const StateT<S, M, A>& m, Fn&& f) {
