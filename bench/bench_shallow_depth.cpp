@@ -83,7 +83,7 @@ BENCHMARK(BM_IOBindLoop);
 // Chains built once and run many times: the strict state carrier over
 // Identity (its binds run in IO's machine loop), the lazy one and the strict
 // one over Maybe (each bind runs its inner action and continuation nested).
-template <class Tag, class M>
+template <class M>
 M chainOf(const M& step, Int n) {
   M m = step;
   for (Int i = 1; i < n; ++i) m = strata::then(m, step);
@@ -91,7 +91,7 @@ M chainOf(const M& step, Int n) {
 }
 void BM_StrictStateChain(benchmark::State& state) {
   auto step = strata::strict::modify<Int>([](Int s) { return s + 1; });
-  auto m = chainOf<void>(step, kFold);
+  auto m = chainOf(step, kFold);
   for (auto _ : state) benchmark::DoNotOptimize(strata::strict::execState(m, Int(0)));
   state.SetItemsProcessed(state.iterations() * kFold);
 }
@@ -99,7 +99,7 @@ BENCHMARK(BM_StrictStateChain);
 
 void BM_LazyStateChain(benchmark::State& state) {
   auto step = strata::modify<Int>([](Int s) { return s + 1; });
-  auto m = chainOf<void>(step, kFold);
+  auto m = chainOf(step, kFold);
   for (auto _ : state) benchmark::DoNotOptimize(strata::execState(m, Int(0)));
   state.SetItemsProcessed(state.iterations() * kFold);
 }
@@ -107,7 +107,7 @@ BENCHMARK(BM_LazyStateChain);
 
 void BM_StrictStateMaybeChain(benchmark::State& state) {
   auto step = strata::strict::modify<Int, strata::TyMaybe>([](Int s) { return s + 1; });
-  auto m = chainOf<void>(step, kFold);
+  auto m = chainOf(step, kFold);
   for (auto _ : state) benchmark::DoNotOptimize(strata::strict::execStateT(m, Int(0)));
   state.SetItemsProcessed(state.iterations() * kFold);
 }

@@ -235,7 +235,7 @@ struct MonadTrans<TyTrans<RWST, R, W, S>> {
 };
 
 template <class R, class W, class S, class M>
-  requires IsMonad<M>
+  requires IsFunctor<M>
 struct Functor<TyCon<RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>> {
   template <class Fn, class A>
   static RWST<R, W, S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const RWST<R, W, S, M, A>& m) {
@@ -246,7 +246,7 @@ struct Functor<TyCon<RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<RWST, R,
             Lazy<A> a = std::get<0>(t);
             return LazyTriple<B, S, W>(lazy([f, a] { return B(std::invoke(f, a.force())); }), std::get<1>(t), std::get<2>(t));
           },
-          deferM<M>([m, r, s] { return m.runRWST(r, s); }));
+          ::strata::detail::deferRun<M>([m, r, s] { return m.runRWST(r, s); }));
     }};
   }
 };

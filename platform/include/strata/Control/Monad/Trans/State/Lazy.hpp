@@ -143,7 +143,7 @@ struct MonadTrans<TyTrans<StateT, S>> {
 };
 
 template <class S, class M>
-  requires IsMonad<M>
+  requires IsFunctor<M>
 struct Functor<TyCon<StateT, S, M>> : FunctorDefaults<Functor<TyCon<StateT, S, M>>, TyCon<StateT, S, M>> {
   template <class Fn, class A>
   static StateT<S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const StateT<S, M, A>& m) {
@@ -154,7 +154,7 @@ struct Functor<TyCon<StateT, S, M>> : FunctorDefaults<Functor<TyCon<StateT, S, M
             Lazy<A> a = p.first;
             return LazyPair<B, S>(lazy([f, a] { return B(std::invoke(f, a.force())); }), p.second);
           },
-          deferM<M>([m, s] { return m.runStateT(s); }));
+          ::strata::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
     }};
   }
 };
