@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "strata/Control/Applicative.hpp"
+#include "strata/StackRoom.hpp"
 
 namespace strata {
 
@@ -85,18 +86,29 @@ App<F, A> fail_(const String& message) {
 }
 
 // The action f() makes. Where M's actions run later (Monad<M>::defer: IO)
-// it is built when the action runs; elsewhere f() is called now. An action
-// built by recursion, or a carrier's run that calls an inner carrier's run,
-// wraps the call in it so that deep nesting becomes steps of M's own loop
-// rather than C++ frames.
+// it is built when the action runs; elsewhere f() is called now, with room
+// on the stack made sure of. An action built by recursion, or a carrier's
+// run that calls an inner carrier's run, wraps the call in it so that deep
+// nesting becomes steps of M's own loop, or frames on fresh stack, rather
+// than an overflow.
 template <class M, class Fn>
   requires IsMonad<M>
 auto deferM(Fn&& f) {
   if constexpr (requires { Monad<M>::defer(std::forward<Fn>(f)); })
     return Monad<M>::defer(std::forward<Fn>(f));
   else
-    return std::invoke(f);
+    return withStackRoom(f);
 }
+
+namespace detail {
+// A strict monad's bind calls its continuation from inside itself, so a
+// chain nested to the right (a carrier's run over Maybe, recursion through
+// bind) nests a frame per step: each call makes sure of stack room.
+template <class Fn, class A>
+auto continueWith(Fn& f, const A& a) {
+  return withStackRoom([&] { return std::invoke(f, a); });
+}
+}  // namespace detail
 
 // m performed n times (none when n <= 0), its results dropped.
 // Without a loop of the applicative's own, the repetition is built by
@@ -180,7 +192,7 @@ struct Monad<TyMaybe> : MonadDefaults<Monad<TyMaybe>, TyMaybe> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const Maybe<A>& m, Fn&& f) {
     if (!m) return Nothing;
-    return std::invoke(f, *m);
+    return detail::continueWith(f, *m);
   }
 };
 template <>
@@ -228,7 +240,7 @@ struct Monad<TyCon<Either, E>> : MonadDefaults<Monad<TyCon<Either, E>>, TyCon<Ei
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const Either<E, A>& m, Fn&& f) {
     if (m.isLeft()) return Left(m.left());
-    return std::invoke(f, m.right());
+    return detail::continueWith(f, m.right());
   }
 };
 
@@ -237,7 +249,7 @@ template <class X>
 struct Monad<TyCon<std::pair, X>> : MonadDefaults<Monad<TyCon<std::pair, X>>, TyCon<std::pair, X>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const std::pair<X, A>& m, Fn&& f) {
-    auto r = std::invoke(f, m.second);
+    auto r = detail::continueWith(f, m.second);
     return {Monoid<X>::mappend(m.first, r.first), std::move(r.second)};
   }
 };
@@ -246,7 +258,9 @@ template <class R>
 struct Monad<TyConFn<R>> : MonadDefaults<Monad<TyConFn<R>>, TyConFn<R>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const Function<A(R)>& m, Fn&& f) {
-    return [m, f = std::decay_t<Fn>(std::forward<Fn>(f))](R r) { return std::invoke(f, m(r))(std::move(r)); };
+    return [m, f = std::decay_t<Fn>(std::forward<Fn>(f))](R r) {
+      return withStackRoom([&] { return std::invoke(f, m(r))(std::move(r)); });
+    };
   }
 };
 
@@ -257,7 +271,7 @@ template <template <class...> class W>
 struct Monad<TyCon<W>> : MonadDefaults<Monad<TyCon<W>>, TyCon<W>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const W<A>& m, Fn&& f) {
-    return std::invoke(f, detail::onlyField(m));
+    return detail::continueWith(f, detail::onlyField(m));
   }
 };
 

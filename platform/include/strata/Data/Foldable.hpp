@@ -13,6 +13,11 @@
 //                         a Lazy, forced only if f needs it
 //   foldrStrict(f, z, xs) `foldr'`: f(x, acc) with a plain accumulator
 //   foldl(f, z, xs), foldlStrict (`foldl'`): f(acc, x), left to right
+//   foldMapStrict(f, xs)  `foldMap'`: from the left, mempty first, each
+//                         combination computed before the next element
+//   foldr1(f, xs)         f(x, rest) as foldr, the last element starting it;
+//   foldl1(f, xs)         f(acc, x), the first element starting it; both
+//                         raise "foldr1: empty structure" / "foldl1: ..."
 //   fold(xs), toList, null, length, elem(x, xs), maximum, minimum (raise
 //   "maximum: empty structure" / "minimum: empty structure"), sum, product
 // Every operation has a default; foldMap and foldr are defined through each
@@ -46,6 +51,16 @@ concept KeepsFoldr = requires {
   { I::foldr(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
 [[noreturn]] void emptyStructure(const char* what);  // "<what>: empty structure"
+
+// foldr1 over a non-empty list: the rest is folded only when f forces it,
+// each level through a Lazy (so on fresh stack where the stack runs out).
+template <class Fn, class A>
+A foldr1Lazy(Fn f, const List<A>& l) {
+  List<A> t = l.tail();
+  if (t.null()) return l.head();
+  Lazy<A> rest = Lazy<A>::delay([f, t]() -> A { return foldr1Lazy(f, t); });
+  return std::invoke(f, l.head(), std::as_const(rest));
+}
 }  // namespace detail
 
 template <class F>
@@ -88,6 +103,26 @@ struct FoldableDefaults {
   template <class FA>
   static ArgOf<FA> fold(const FA& xs) {
     return Self::foldMap([](const ArgOf<FA>& x) { return x; }, xs);
+  }
+  template <class Fn, class FA>
+  static auto foldMapStrict(Fn&& f, const FA& xs) {
+    using M = ResultOf<Fn&, const ArgOf<FA>&>;
+    return Self::foldlStrict([&f](M acc, const ArgOf<FA>& x) { return Monoid<M>::mappend(acc, std::invoke(f, x)); },
+                             Monoid<M>::mempty(), xs);
+  }
+  template <class Fn, class FA>
+  static ArgOf<FA> foldr1(Fn&& f, const FA& xs) {
+    List<ArgOf<FA>> l = Self::toList(xs);
+    if (l.null()) detail::emptyStructure("foldr1");
+    return detail::foldr1Lazy(std::decay_t<Fn>(std::forward<Fn>(f)), l);
+  }
+  template <class Fn, class FA>
+  static ArgOf<FA> foldl1(Fn&& f, const FA& xs) {
+    List<ArgOf<FA>> l = Self::toList(xs);
+    if (l.null()) detail::emptyStructure("foldl1");
+    ArgOf<FA> acc = l.head();
+    for (const auto& x : l.tail()) acc = std::invoke(f, std::move(acc), x);
+    return acc;
   }
   template <class Fn, class B, class FA>
   static B foldrStrict(Fn&& f, B z, const FA& xs) {
@@ -173,6 +208,23 @@ template <class Fn, class B, class FA>
   requires IsFoldable<TagOf<FA>>
 B foldlStrict(Fn&& f, B z, const FA& xs) {
   return Foldable<TagOf<FA>>::foldlStrict(std::forward<Fn>(f), std::move(z), xs);
+}
+template <class Fn, class FA>
+  requires IsFoldable<TagOf<FA>>
+auto foldMapStrict(Fn&& f, const FA& xs) {
+  return Foldable<TagOf<FA>>::foldMapStrict(std::forward<Fn>(f), xs);
+}
+// A List's own foldr1 and foldl1 (Data/List.hpp) take a plain accumulator
+// and raise the list's texts; these serve every other structure.
+template <class Fn, class FA>
+  requires IsFoldable<TagOf<FA>> && (!std::same_as<TagOf<FA>, TyCon<List>>)
+ArgOf<FA> foldr1(Fn&& f, const FA& xs) {
+  return Foldable<TagOf<FA>>::foldr1(std::forward<Fn>(f), xs);
+}
+template <class Fn, class FA>
+  requires IsFoldable<TagOf<FA>> && (!std::same_as<TagOf<FA>, TyCon<List>>)
+ArgOf<FA> foldl1(Fn&& f, const FA& xs) {
+  return Foldable<TagOf<FA>>::foldl1(std::forward<Fn>(f), xs);
 }
 template <class FA>
   requires IsFoldable<TagOf<FA>>

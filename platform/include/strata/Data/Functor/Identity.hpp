@@ -45,14 +45,7 @@ template <>
 struct Monad<TyIdentity> : MonadDefaults<Monad<TyIdentity>, TyIdentity> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const Identity<A>& m, Fn&& f) {
-    return std::invoke(f, m.runIdentity);
-  }
-  // A carrier's run that calls an inner carrier's run (deferM) nests one
-  // C++ frame per level over Identity, so each level makes sure of stack
-  // room: a left-nested chain a million binds deep moves to fresh stacks.
-  template <class Fn>
-  static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return withStackRoom(f);
+    return detail::continueWith(f, m.runIdentity);
   }
 };
 template <>

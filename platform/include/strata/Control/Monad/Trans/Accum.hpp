@@ -126,6 +126,13 @@ struct Functor<TyCon<AccumT, W, M>> : FunctorDefaults<Functor<TyCon<AccumT, W, M
 template <class W, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<AccumT, W, M>> : MonadDefaults<Monad<TyCon<AccumT, W, M>>, TyCon<AccumT, W, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](W w) {
+      return ::strata::detail::deferRun<M>([f, w] { return std::invoke(f).runAccumT(w); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const AccumT<W, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;

@@ -82,13 +82,14 @@ auto liftA2ByBind(Fn&& f, const FA& a, const FB& b) {
 
 // A carrier's run calling the run of the carrier it was built from: over a
 // monad that runs later (IO) the call happens inside its loop, so deep
-// nesting costs no C++ stack.
+// nesting costs no C++ stack; elsewhere it continues on fresh stack when
+// the stack runs out.
 template <class M, class Fn>
 auto deferRun(Fn&& f) {
   if constexpr (IsMonad<M>)
     return deferM<M>(std::forward<Fn>(f));
   else
-    return std::invoke(f);
+    return withStackRoom(f);
 }
 }  // namespace detail
 

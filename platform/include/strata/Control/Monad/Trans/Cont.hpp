@@ -124,12 +124,22 @@ struct Functor<TyCon<ContT, R, M>> : FunctorDefaults<Functor<TyCon<ContT, R, M>>
   static ContT<R, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const ContT<R, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](Function<App<M, R>(B)> k) {
-      return detail::deferRun<M>([f, m, k] { return m.runContT([f, k](A a) { return k(std::invoke(f, a)); }); });
+      return detail::deferRun<M>([f, m, k] {
+        return m.runContT([f, k](A a) { return detail::deferRun<M>([f, k, a] { return k(std::invoke(f, a)); }); });
+      });
     }};
   }
 };
 template <class R, class M>
 struct Monad<TyCon<ContT, R, M>> : MonadDefaults<Monad<TyCon<ContT, R, M>>, TyCon<ContT, R, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    using A = typename std::invoke_result_t<Fn&>::value_type;
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](Function<App<M, R>(A)> k) {
+      return ::strata::detail::deferRun<M>([f, k] { return std::invoke(f).runContT(k); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ContT<R, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;

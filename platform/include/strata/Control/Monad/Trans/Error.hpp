@@ -87,6 +87,11 @@ struct Functor<TyCon<ErrorT, E, M>> : FunctorDefaults<Functor<TyCon<ErrorT, E, M
 template <class E, class M>
   requires IsMonad<M> && IsError<E>
 struct Monad<TyCon<ErrorT, E, M>> : MonadDefaults<Monad<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>> {
+  // The carrier f() makes, made when the inner action runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runErrorT; })};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ErrorT<E, M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;

@@ -96,6 +96,11 @@ struct Functor<TyCon<ExceptT, E, M>> : FunctorDefaults<Functor<TyCon<ExceptT, E,
 template <class E, class M>
   requires IsMonad<M>
 struct Monad<TyCon<ExceptT, E, M>> : MonadDefaults<Monad<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+  // The carrier f() makes, made when the inner action runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runExceptT; })};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ExceptT<E, M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;

@@ -61,6 +61,11 @@ struct Applicative<TyCon<IdentityT, M>>
 template <class M>
   requires IsMonad<M>
 struct Monad<TyCon<IdentityT, M>> : MonadDefaults<Monad<TyCon<IdentityT, M>>, TyCon<IdentityT, M>> {
+  // The carrier f() makes, made when the inner action runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runIdentityT; })};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const IdentityT<M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;

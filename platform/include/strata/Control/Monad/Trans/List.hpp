@@ -51,6 +51,11 @@ struct Functor<TyCon<ListT, M>> : FunctorDefaults<Functor<TyCon<ListT, M>>, TyCo
 template <class M>
   requires IsMonad<M>
 struct Monad<TyCon<ListT, M>> : MonadDefaults<Monad<TyCon<ListT, M>>, TyCon<ListT, M>> {
+  // The carrier f() makes, made when the inner action runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runListT; })};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ListT<M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;

@@ -84,6 +84,11 @@ struct Functor<TyCon<MaybeT, M>> : FunctorDefaults<Functor<TyCon<MaybeT, M>>, Ty
 template <class M>
   requires IsMonad<M>
 struct Monad<TyCon<MaybeT, M>> : MonadDefaults<Monad<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
+  // The carrier f() makes, made when the inner action runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runMaybeT; })};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const MaybeT<M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;

@@ -128,6 +128,14 @@ struct Applicative<TyCon<ReaderT, R, M>>
 template <class R, class M>
   requires IsMonad<M>
 struct Monad<TyCon<ReaderT, R, M>> : MonadDefaults<Monad<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
+  // The carrier f() makes, made when it runs (deferM of a carrier over this
+  // one): nested carriers defer down to the inner monad.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r) {
+      return ::strata::detail::deferRun<M>([f, r] { return std::invoke(f).runReaderT(r); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ReaderT<R, M, A>& m, Fn&& f) {
     if constexpr (std::same_as<M, TyIdentity>) {

@@ -69,6 +69,14 @@ struct Functor<TyCon<SelectT, R, M>> : FunctorDefaults<Functor<TyCon<SelectT, R,
 template <class R, class M>
   requires IsMonad<M>
 struct Monad<TyCon<SelectT, R, M>> : MonadDefaults<Monad<TyCon<SelectT, R, M>>, TyCon<SelectT, R, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    using A = typename std::invoke_result_t<Fn&>::value_type;
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](Function<App<M, R>(A)> k) {
+      return ::strata::detail::deferRun<M>([f, k] { return std::invoke(f).runSelectT(k); });
+    }};
+  }
   // The first value is judged by the verdict on what the continuation then
   // selects; the selection is then made again from the value chosen.
   template <class A, class Fn>

@@ -225,7 +225,7 @@ struct MonadTrans<TyTrans<cps::RWST, R, W, S>> {
 };
 
 template <class R, class W, class S, class M>
-  requires IsMonad<M>
+  requires IsFunctor<M>
 struct Functor<TyCon<cps::RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>> {
   template <class Fn, class A>
   static cps::RWST<R, W, S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const cps::RWST<R, W, S, M, A>& m) {
@@ -233,13 +233,20 @@ struct Functor<TyCon<cps::RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<cps
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s, W w) {
       return Functor<M>::fmap(
           [f](const std::tuple<A, S, W>& t) { return std::tuple<B, S, W>(std::invoke(f, std::get<0>(t)), std::get<1>(t), std::get<2>(t)); },
-          deferM<M>([m, r, s, w] { return m.unRWST(r, s, w); }));
+          ::strata::detail::deferRun<M>([m, r, s, w] { return m.unRWST(r, s, w); }));
     }};
   }
 };
 template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<cps::RWST, R, W, S, M>> : MonadDefaults<Monad<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s, W w) {
+      return ::strata::detail::deferRun<M>([f, r, s, w] { return std::invoke(f).unRWST(r, s, w); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const cps::RWST<R, W, S, M, A>& m, Fn&& f) {
     return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s, W w) {

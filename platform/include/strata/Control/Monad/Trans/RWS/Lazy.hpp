@@ -235,7 +235,7 @@ struct MonadTrans<TyTrans<RWST, R, W, S>> {
 };
 
 template <class R, class W, class S, class M>
-  requires IsMonad<M>
+  requires IsFunctor<M>
 struct Functor<TyCon<RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>> {
   template <class Fn, class A>
   static RWST<R, W, S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const RWST<R, W, S, M, A>& m) {
@@ -246,13 +246,20 @@ struct Functor<TyCon<RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<RWST, R,
             Lazy<A> a = std::get<0>(t);
             return LazyTriple<B, S, W>(lazy([f, a] { return B(std::invoke(f, a.force())); }), std::get<1>(t), std::get<2>(t));
           },
-          deferM<M>([m, r, s] { return m.runRWST(r, s); }));
+          ::strata::detail::deferRun<M>([m, r, s] { return m.runRWST(r, s); }));
     }};
   }
 };
 template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<RWST, R, W, S, M>> : MonadDefaults<Monad<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, Lazy<S> s) {
+      return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
+    }};
+  }
   // The continuation needs the value, so bind forces it; then does not.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const RWST<R, W, S, M, A>& m, Fn&& f) {

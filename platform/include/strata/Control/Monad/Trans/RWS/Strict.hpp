@@ -227,7 +227,7 @@ struct MonadTrans<TyTrans<strict::RWST, R, W, S>> {
 };
 
 template <class R, class W, class S, class M>
-  requires IsMonad<M>
+  requires IsFunctor<M>
 struct Functor<TyCon<strict::RWST, R, W, S, M>>
     : FunctorDefaults<Functor<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>> {
   template <class Fn, class A>
@@ -236,7 +236,7 @@ struct Functor<TyCon<strict::RWST, R, W, S, M>>
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s) {
       return Functor<M>::fmap(
           [f](const std::tuple<A, S, W>& t) { return std::tuple<B, S, W>(std::invoke(f, std::get<0>(t)), std::get<1>(t), std::get<2>(t)); },
-          deferM<M>([m, r, s] { return m.runRWST(r, s); }));
+          ::strata::detail::deferRun<M>([m, r, s] { return m.runRWST(r, s); }));
     }};
   }
 };
@@ -244,6 +244,13 @@ template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<strict::RWST, R, W, S, M>>
     : MonadDefaults<Monad<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s) {
+      return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::RWST<R, W, S, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;

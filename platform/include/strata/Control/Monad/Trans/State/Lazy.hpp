@@ -143,7 +143,7 @@ struct MonadTrans<TyTrans<StateT, S>> {
 };
 
 template <class S, class M>
-  requires IsMonad<M>
+  requires IsFunctor<M>
 struct Functor<TyCon<StateT, S, M>> : FunctorDefaults<Functor<TyCon<StateT, S, M>>, TyCon<StateT, S, M>> {
   template <class Fn, class A>
   static StateT<S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const StateT<S, M, A>& m) {
@@ -154,13 +154,20 @@ struct Functor<TyCon<StateT, S, M>> : FunctorDefaults<Functor<TyCon<StateT, S, M
             Lazy<A> a = p.first;
             return LazyPair<B, S>(lazy([f, a] { return B(std::invoke(f, a.force())); }), p.second);
           },
-          deferM<M>([m, s] { return m.runStateT(s); }));
+          ::strata::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
     }};
   }
 };
 template <class S, class M>
   requires IsMonad<M>
 struct Monad<TyCon<StateT, S, M>> : MonadDefaults<Monad<TyCon<StateT, S, M>>, TyCon<StateT, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](Lazy<S> s) {
+      return ::strata::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
+    }};
+  }
   // The continuation needs the value, so bind forces it; then does not.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const StateT<S, M, A>& m, Fn&& f) {

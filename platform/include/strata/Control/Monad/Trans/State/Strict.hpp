@@ -144,7 +144,7 @@ struct MonadTrans<TyTrans<strict::StateT, S>> {
 };
 
 template <class S, class M>
-  requires IsMonad<M>
+  requires IsFunctor<M>
 struct Functor<TyCon<strict::StateT, S, M>>
     : FunctorDefaults<Functor<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
   template <class Fn, class A>
@@ -152,7 +152,7 @@ struct Functor<TyCon<strict::StateT, S, M>>
     using B = ResultOf<Fn&, const A&>;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
       return Functor<M>::fmap([f](const std::pair<A, S>& p) { return std::pair<B, S>(std::invoke(f, p.first), p.second); },
-                              deferM<M>([m, s] { return m.runStateT(s); }));
+                              ::strata::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
     }};
   }
 };
@@ -160,6 +160,13 @@ template <class S, class M>
   requires IsMonad<M>
 struct Monad<TyCon<strict::StateT, S, M>>
     : MonadDefaults<Monad<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](S s) {
+      return ::strata::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::StateT<S, M, A>& m, Fn&& f) {
     if constexpr (std::same_as<M, TyIdentity>) {

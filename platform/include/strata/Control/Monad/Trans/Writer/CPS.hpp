@@ -132,6 +132,13 @@ struct Functor<TyCon<cps::WriterT, W, M>> : FunctorDefaults<Functor<TyCon<cps::W
 template <class W, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<cps::WriterT, W, M>> : MonadDefaults<Monad<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>> {
+  // The carrier f() makes, made when it runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](W w) {
+      return ::strata::detail::deferRun<M>([f, w] { return std::invoke(f).unWriterT(w); });
+    }};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const cps::WriterT<W, M, A>& m, Fn&& f) {
     return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](W w) {

@@ -129,6 +129,11 @@ struct Functor<TyCon<WriterT, W, M>> : FunctorDefaults<Functor<TyCon<WriterT, W,
 template <class W, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<WriterT, W, M>> : MonadDefaults<Monad<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>> {
+  // The carrier f() makes, made when the inner action runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const WriterT<W, M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;

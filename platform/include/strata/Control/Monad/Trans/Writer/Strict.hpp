@@ -114,6 +114,11 @@ template <class W, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Monad<TyCon<strict::WriterT, W, M>>
     : MonadDefaults<Monad<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>> {
+  // The carrier f() makes, made when the inner action runs.
+  template <class Fn>
+  static std::invoke_result_t<Fn&> defer(Fn&& f) {
+    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::WriterT<W, M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;
