@@ -8,11 +8,14 @@
 //   cullable::hashNubOn([](const P& p) { return p.first; }, ps);
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <set>
 #include <vector>
 
+#include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/Set.hpp"
 
 namespace strata::cullable {
@@ -27,12 +30,25 @@ struct BoolPair {
 };
 
 namespace detail {
+// A random salt drawn once per process: the slots of the hash-based walk
+// depend on it, so input chosen against the table cannot aim at one slot.
+inline std::uint64_t nubSalt(int which) {
+  static const std::array<std::uint64_t, 2> salt = [] {
+    std::random_device rd;
+    std::uint64_t a = (std::uint64_t(rd()) << 32) ^ rd(), b = (std::uint64_t(rd()) << 32) ^ rd();
+    return std::array<std::uint64_t, 2>{a, b | 1};
+  }();
+  return salt[which];
+}
+
 // The keys seen so far by a hash-based walk: open addressing with linear
-// probing in a power-of-two table at most half full, the slot taken from
-// the high bits of the hash times an odd constant, so that hashes which
-// differ in any bits spread (the platform's integer hash is the identity).
-// add is one probe sequence that finds the key or the free slot it takes;
-// a key costs no allocation of its own.
+// probing in a power-of-two table at most half full. The slot is the high
+// bits of the key's hash put through a salted mixer (two rounds of
+// multiply and fold, each keyed by the process salt): the platform's
+// integer hash is the identity, and a fixed multiplier alone let chosen
+// keys share one slot (65,536 of them took quadratic time). add is one
+// probe sequence that finds the key or the free slot it takes; a key costs
+// no allocation of its own.
 template <class K>
 class FlatSeen {
  public:
@@ -48,11 +64,24 @@ class FlatSeen {
     ++used_;
     return true;
   }
+  // The sum over the keys held of their distance from their own slot: the
+  // extra probes a lookup of every key makes.
+  std::size_t displacement() const {
+    std::size_t d = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i]) d += (i - slotOf(*slots_[i])) & (slots_.size() - 1);
+    return d;
+  }
 
  private:
   std::size_t slotOf(const K& k) const {
-    const auto h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k));
-    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_);
+    std::uint64_t h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    h *= salt1_;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(h >> shift_);
   }
   void grow() {
     std::vector<Maybe<K>> old(slots_.empty() ? 16 : 2 * slots_.size());
@@ -65,6 +94,7 @@ class FlatSeen {
   std::vector<Maybe<K>> slots_;
   std::size_t used_ = 0;
   unsigned shift_ = 64;
+  std::uint64_t salt0_ = nubSalt(0), salt1_ = nubSalt(1);
 };
 template <class K>
 bool addNew(FlatSeen<K>& s, const K& k) {
@@ -106,19 +136,24 @@ List<T> nubList(KeyFn key, List<T> xs) {
 
 // Each element's action tests and inserts its key in the set the earlier
 // actions left, in one pass; the traversal orders the actions, so the
-// element kept for a key is the first in that order. Run in the lazy state
-// action type from the empty set; the final set is never examined.
-template <class Set, class Trav, class KeyFn, class S, class InsertMember>
+// element kept for a key is the first in that order. Run from the empty set
+// in the lazy state action type (a traversal may visit an endless list), or
+// in the strict one, whose chains run as loops, for a container's own
+// witherM; the final set is never examined.
+template <class Set, bool Strict = false, class Trav, class KeyFn, class S, class InsertMember>
 S nubOf(const Trav& w, KeyFn key, const S& s, InsertMember insertMember) {
-  using St = TyCon<StateT, Set, TyIdentity>;
+  using St = std::conditional_t<Strict, TyCon<strict::StateT, Set, TyIdentity>, TyCon<StateT, Set, TyIdentity>>;
   auto step = [key = std::move(key), insertMember](const auto& a) {
     using A = std::decay_t<decltype(a)>;
-    return state<Set>([key, insertMember, a](const Set& seen) {
+    auto test = [key, insertMember, a](const Set& seen) {
       auto [was, next] = insertMember(std::invoke(key, a), seen);
       return std::pair<Maybe<A>, Set>(was ? Maybe<A>() : Maybe<A>(a), was ? seen : std::move(next));
-    });
+    };
+    if constexpr (Strict) return strict::state<Set>(std::move(test));
+    else return state<Set>(std::move(test));
   };
-  return evalState(w.template apply<St>(step, s), Set());
+  if constexpr (Strict) return strict::evalState(w.template apply<St>(step, s), Set());
+  else return evalState(w.template apply<St>(step, s), Set());
 }
 struct OrdInsert {
   template <class K>
@@ -159,9 +194,9 @@ FA nubBy(KeyFn key, const FA& xs) {
       return Nothing;
     }, xs);
   } else if constexpr (Hashed) {
-    return nubOf<hashset::HashSet<K>>(WitheringM{}, std::move(key), xs, HashInsert{});
+    return nubOf<hashset::HashSet<K>, true>(WitheringM{}, std::move(key), xs, HashInsert{});
   } else {
-    return nubOf<set::Set<K>>(WitheringM{}, std::move(key), xs, OrdInsert{});
+    return nubOf<set::Set<K>, true>(WitheringM{}, std::move(key), xs, OrdInsert{});
   }
 }
 }  // namespace detail

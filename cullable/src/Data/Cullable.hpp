@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "strata/SharedNode.hpp"
+#include "strata/SharedRelease.hpp"
+
 #include "../Cullable.hpp"
 #include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Data/HashSet.hpp"
@@ -84,64 +87,183 @@ S hashNubOf(const W& w, const S& s) {
 // ---- Peat: a traversal's run recorded, to be replayed at any action type --
 
 namespace detail {
-// The visited elements in the order their actions were combined: a shared
-// rope, so combining two Peats copies no element.
-template <class A>
-struct PeatRope {
-  struct Node {
-    std::size_t n;
-    Maybe<A> leaf;
-    std::shared_ptr<const Node> l, r;
-  };
-  std::shared_ptr<const Node> root;  // null when nothing was visited
-  std::size_t size() const { return root ? root->n : 0; }
-  static PeatRope one(A a) { return {std::make_shared<const Node>(Node{1, Maybe<A>(std::move(a)), nullptr, nullptr})}; }
-  static PeatRope cat(const PeatRope& x, const PeatRope& y) {
-    if (!x.root) return y;
-    if (!y.root) return x;
-    return {std::make_shared<const Node>(Node{x.size() + y.size(), Maybe<A>(), x.root, y.root})};
+// A value of a step of the replay, held behind one base so that the loop
+// that runs the steps is one function whatever the value types.
+struct PeatValue {
+  virtual ~PeatValue() = default;
+};
+template <class T>
+struct PeatBox final : PeatValue {
+  T v;
+  explicit PeatBox(T x) : v(std::move(x)) {}
+};
+using PeatBoxed = std::unique_ptr<PeatValue>;
+template <class T>
+PeatBoxed peatBox(T x) {
+  return std::make_unique<PeatBox<T>>(std::move(x));
+}
+template <class T>
+T& peatUnbox(PeatBoxed& b) {
+  return static_cast<PeatBox<T>*>(b.get())->v;
+}
+
+// The record of a run as a tree: leaves are the visited elements (each
+// taking the next Maybe result), inner nodes the pure values, mappings and
+// combinations between them. Visit order and result order are the leaves'
+// left-to-right order. Built and replayed by loops with stacks of their own,
+// and released through the release queue, so a run over a million elements
+// (a combination nested once per element) costs no C++ frame per element.
+template <class A, class B>
+struct PeatNode {
+  enum class Kind : unsigned char { Pure, Leaf, Map, Both };
+  Kind kind;
+  std::size_t leaves;  // visited elements below
+  std::shared_ptr<const PeatNode> l, r;
+  PeatNode(Kind k, std::size_t n, std::shared_ptr<const PeatNode> a, std::shared_ptr<const PeatNode> b)
+      : kind(k), leaves(n), l(std::move(a)), r(std::move(b)) {}
+  PeatNode(const PeatNode&) = delete;
+  virtual ~PeatNode() {
+    releaseShared(std::move(l));
+    releaseShared(std::move(r));
   }
-  // Left to right, with a stack of its own rather than a C++ frame per level.
-  List<A> toList() const {
-    std::vector<A> out;
-    out.reserve(size());
-    std::vector<const Node*> todo;
-    if (root) todo.push_back(root.get());
-    while (!todo.empty()) {
-      const Node* n = todo.back();
-      todo.pop_back();
-      if (n->leaf) {
-        out.push_back(*n->leaf);
-        continue;
-      }
-      todo.push_back(n->r.get());
-      todo.push_back(n->l.get());
-    }
-    return List<A>(out);
+  virtual const A* element() const { return nullptr; }
+  virtual PeatBoxed pure() const { return nullptr; }
+  virtual PeatBoxed map(PeatBoxed&) const { return nullptr; }
+  virtual PeatBoxed both(PeatBoxed&, PeatBoxed&) const { return nullptr; }
+};
+template <class A, class B>
+using PeatTree = std::shared_ptr<const PeatNode<A, B>>;
+
+template <class A, class B>
+struct PeatLeaf final : PeatNode<A, B> {
+  A a;
+  explicit PeatLeaf(A x) : PeatNode<A, B>(PeatNode<A, B>::Kind::Leaf, 1, nullptr, nullptr), a(std::move(x)) {}
+  const A* element() const override { return &a; }
+};
+template <class A, class B, class T>
+struct PeatPure final : PeatNode<A, B> {
+  T x;
+  explicit PeatPure(T v) : PeatNode<A, B>(PeatNode<A, B>::Kind::Pure, 0, nullptr, nullptr), x(std::move(v)) {}
+  PeatBoxed pure() const override { return peatBox<T>(x); }
+};
+template <class A, class B, class T, class U, class G>
+struct PeatMap final : PeatNode<A, B> {
+  G g;
+  PeatMap(G f, PeatTree<A, B> from)
+      : PeatNode<A, B>(PeatNode<A, B>::Kind::Map, from->leaves, std::move(from), nullptr), g(std::move(f)) {}
+  PeatBoxed map(PeatBoxed& x) const override { return peatBox<U>(U(std::invoke(g, peatUnbox<T>(x)))); }
+};
+template <class A, class B, class T, class U, class V, class G>
+struct PeatBoth final : PeatNode<A, B> {
+  G g;
+  PeatBoth(G f, PeatTree<A, B> p, PeatTree<A, B> q)
+      : PeatNode<A, B>(PeatNode<A, B>::Kind::Both, p->leaves + q->leaves, std::move(p), std::move(q)), g(std::move(f)) {}
+  PeatBoxed both(PeatBoxed& x, PeatBoxed& y) const override {
+    return peatBox<V>(V(std::invoke(g, peatUnbox<T>(x), peatUnbox<U>(y))));
   }
 };
+
+// The visited elements, left to right.
+template <class A, class B>
+List<A> peatElements(const PeatNode<A, B>* root) {
+  std::vector<A> out;
+  out.reserve(root->leaves);
+  std::vector<const PeatNode<A, B>*> todo{root};
+  while (!todo.empty()) {
+    const PeatNode<A, B>* n = todo.back();
+    todo.pop_back();
+    if (n->leaves == 0) continue;
+    if (const A* a = n->element()) {
+      out.push_back(*a);
+      continue;
+    }
+    if (n->r) todo.push_back(n->r.get());
+    todo.push_back(n->l.get());
+  }
+  return List<A>(std::move(out));
+}
+// The result built from the elements' results, in the leaves' order.
+template <class A, class B>
+PeatBoxed peatReplay(const PeatNode<A, B>* root, const Maybe<B>* results) {
+  using K = typename PeatNode<A, B>::Kind;
+  struct Frame {
+    const PeatNode<A, B>* n;
+    std::size_t at;  // results of this node's first leaf
+    int stage;
+    PeatBoxed left;
+  };
+  std::vector<Frame> stack;
+  stack.push_back(Frame{root, 0, 0, nullptr});
+  PeatBoxed ret;
+  while (!stack.empty()) {
+    const std::size_t top = stack.size() - 1;
+    const PeatNode<A, B>* n = stack[top].n;
+    const std::size_t at = stack[top].at;
+    switch (n->kind) {
+      case K::Pure:
+        ret = n->pure();
+        stack.pop_back();
+        break;
+      case K::Leaf:
+        ret = peatBox<Maybe<B>>(results[at]);
+        stack.pop_back();
+        break;
+      case K::Map:
+        if (stack[top].stage++ == 0) {
+          stack.push_back(Frame{n->l.get(), at, 0, nullptr});
+        } else {
+          ret = n->map(ret);
+          stack.pop_back();
+        }
+        break;
+      case K::Both:
+        if (stack[top].stage == 0) {
+          stack[top].stage = 1;
+          stack.push_back(Frame{n->l.get(), at, 0, nullptr});
+        } else if (stack[top].stage == 1) {
+          stack[top].stage = 2;
+          stack[top].left = std::move(ret);
+          stack.push_back(Frame{n->r.get(), at + n->l->leaves, 0, nullptr});
+        } else {
+          ret = n->both(stack[top].left, ret);
+          stack.pop_back();
+        }
+        break;
+    }
+  }
+  return ret;
+}
 }  // namespace detail
 
 // A filter-like traversal applied to one structure at the Peat action type,
 // waiting for the action type and the element function: the elements it
-// visited, in the order it combined their actions, and the function that
-// builds its result from their Maybe results in that order. Running it at F
-// with h combines h's actions in that order, so its effects are the ones
-// the traversal would have run at F (the applicative laws make the
-// grouping of the combination unobservable).
+// visited, in the order it combined their actions, and how its result is
+// built from their Maybe results in that order. Running it at F with h
+// combines h's actions in that order, so its effects are the ones the
+// traversal would have run at F (the applicative laws make the grouping of
+// the combination unobservable).
 template <class A, class B, class T>
 struct Peat {
   using value_type = T;
-  detail::PeatRope<A> visited;
-  Function<T(const Maybe<B>*)> build;
+  detail::PeatTree<A, B> run;  // whose value is a T
+
+  // The run that visits a and gives its result.
+  static Peat visit(A a)
+    requires std::same_as<T, Maybe<B>>
+  {
+    return {makeSharedAs<const detail::PeatNode<A, B>, detail::PeatLeaf<A, B>>(std::move(a))};
+  }
+  std::size_t size() const { return run->leaves; }
+  List<A> visited() const { return detail::peatElements(run.get()); }
 
   template <class F, class H>
   auto runPeat(H&& h) const {
-    auto results = Traversable<TyCon<List>>::template traverse<F>(std::forward<H>(h), visited.toList());
+    auto results = Traversable<TyCon<List>>::template traverse<F>(std::forward<H>(h), visited());
     return Functor<F>::fmap(
-        [build = build](const List<Maybe<B>>& ms) {
+        [run = run](const List<Maybe<B>>& ms) {
           std::vector<Maybe<B>> rs(ms.begin(), ms.end());
-          return build(rs.data());
+          detail::PeatBoxed v = detail::peatReplay(run.get(), rs.data());
+          return T(std::move(detail::peatUnbox<T>(v)));
         },
         results);
   }
@@ -159,9 +281,7 @@ struct Cloned {
   auto apply(H&& h, const S& s) const {
     using A = std::conditional_t<std::is_void_v<A0>, ArgOf<S>, A0>;
     using B = ArgOf<ArgOf<ResultOf<H&, const A&>>>;
-    auto visit = [](const A& a) {
-      return Peat<A, B, Maybe<B>>{PeatRope<A>::one(a), [](const Maybe<B>* r) { return r[0]; }};
-    };
+    auto visit = [](const A& a) { return Peat<A, B, Maybe<B>>::visit(a); };
     return l.template apply<TyCon<Peat, A, B>>(visit, s).template runPeat<G>(std::forward<H>(h));
   }
 };
@@ -183,9 +303,9 @@ struct Functor<TyCon<cullable::Peat, A, B>> : FunctorDefaults<Functor<TyCon<cull
   template <class Fn, class T>
   static auto fmap(Fn&& g, const cullable::Peat<A, B, T>& p) {
     using U = ResultOf<Fn&, const T&>;
-    return cullable::Peat<A, B, U>{p.visited, [g = std::decay_t<Fn>(std::forward<Fn>(g)), build = p.build](const Maybe<B>* r) {
-                                     return U(std::invoke(g, build(r)));
-                                   }};
+    using G = std::decay_t<Fn>;
+    return cullable::Peat<A, B, U>{
+        makeSharedAs<const cullable::detail::PeatNode<A, B>, cullable::detail::PeatMap<A, B, T, U, G>>(G(std::forward<Fn>(g)), p.run)};
   }
 };
 // pure visits nothing; liftA2 visits the left operand's elements first.
@@ -194,16 +314,14 @@ struct Applicative<TyCon<cullable::Peat, A, B>>
     : ApplicativeDefaults<Applicative<TyCon<cullable::Peat, A, B>>, TyCon<cullable::Peat, A, B>> {
   template <class T>
   static cullable::Peat<A, B, T> pure(T x) {
-    return {{}, [x = std::move(x)](const Maybe<B>*) { return x; }};
+    return {makeSharedAs<const cullable::detail::PeatNode<A, B>, cullable::detail::PeatPure<A, B, T>>(std::move(x))};
   }
   template <class Fn, class T, class U>
   static auto liftA2(Fn&& g, const cullable::Peat<A, B, T>& p, const cullable::Peat<A, B, U>& q) {
     using V = ResultOf<Fn&, const T&, const U&>;
+    using G = std::decay_t<Fn>;
     return cullable::Peat<A, B, V>{
-        cullable::detail::PeatRope<A>::cat(p.visited, q.visited),
-        [g = std::decay_t<Fn>(std::forward<Fn>(g)), bp = p.build, bq = q.build, n = p.visited.size()](const Maybe<B>* r) {
-          return V(std::invoke(g, bp(r), bq(r + n)));
-        }};
+        makeSharedAs<const cullable::detail::PeatNode<A, B>, cullable::detail::PeatBoth<A, B, T, U, V, G>>(G(std::forward<Fn>(g)), p.run, q.run)};
   }
 };
 }  // namespace strata
