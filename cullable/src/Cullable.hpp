@@ -346,4 +346,5 @@ auto ifilterA(P&& p, const FA& xs) {
 #include "Cullable/Combinators.hpp"
 #include "Cullable/Wrapped.hpp"
 #include "Cullable/Forms.hpp"
+#include "Cullable/Peat.hpp"
 #include "Cullable/Nub.hpp"

@@ -15,7 +15,6 @@
 #include <set>
 #include <vector>
 
-#include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/Set.hpp"
 
 namespace strata::cullable {
@@ -136,24 +135,34 @@ List<T> nubList(KeyFn key, List<T> xs) {
 
 // Each element's action tests and inserts its key in the set the earlier
 // actions left, in one pass; the traversal orders the actions, so the
-// element kept for a key is the first in that order. Run from the empty set
-// in the lazy state action type (a traversal may visit an endless list), or
-// in the strict one, whose chains run as loops, for a container's own
-// witherM; the final set is never examined.
-template <class Set, bool Strict = false, class Trav, class KeyFn, class S, class InsertMember>
+// element kept for a key is the first in that order. Run in the lazy state
+// action type from the empty set; the final set is never examined.
+template <class Set, class Trav, class KeyFn, class S, class InsertMember>
 S nubOf(const Trav& w, KeyFn key, const S& s, InsertMember insertMember) {
-  using St = std::conditional_t<Strict, TyCon<strict::StateT, Set, TyIdentity>, TyCon<StateT, Set, TyIdentity>>;
+  using St = TyCon<StateT, Set, TyIdentity>;
   auto step = [key = std::move(key), insertMember](const auto& a) {
     using A = std::decay_t<decltype(a)>;
-    auto test = [key, insertMember, a](const Set& seen) {
+    return state<Set>([key, insertMember, a](const Set& seen) {
       auto [was, next] = insertMember(std::invoke(key, a), seen);
       return std::pair<Maybe<A>, Set>(was ? Maybe<A>() : Maybe<A>(a), was ? seen : std::move(next));
-    };
-    if constexpr (Strict) return strict::state<Set>(std::move(test));
-    else return state<Set>(std::move(test));
+    });
   };
-  if constexpr (Strict) return strict::evalState(w.template apply<St>(step, s), Set());
-  else return evalState(w.template apply<St>(step, s), Set());
+  return evalState(w.template apply<St>(step, s), Set());
+}
+// A container's own wither run once at Peat records its elements in the
+// order of its actions; a loop then tests each key in a set of its own and
+// the record builds the container from the kept ones. The same elements
+// stay as through its witherM in a state action type (for a monad the two
+// agree), in two passes with no frame per element.
+template <class Seen, class KeyFn, class FA>
+FA nubByRecord(KeyFn& key, const FA& xs) {
+  using A = ArgOf<FA>;
+  auto run = Cullable<TagOf<FA>>::template wither<TyCon<Peat, A, A>>([](const A& a) { return Peat<A, A, Maybe<A>>::visit(a); }, xs);
+  Seen seen;
+  std::vector<Maybe<A>> kept;
+  kept.reserve(run.size());
+  for (const A& a : run.visited()) kept.push_back(addNew(seen, std::invoke(key, a)) ? Maybe<A>(a) : Maybe<A>());
+  return run.replay(kept.data());
 }
 struct OrdInsert {
   template <class K>
@@ -167,19 +176,12 @@ struct HashInsert {
     return hashset::insertMember(k, t);
   }
 };
-// The container's own witherM, as a traversal.
-struct WitheringM {
-  template <class M, class Fn, class S>
-  auto apply(Fn&& f, const S& s) const {
-    return Cullable<TagOf<S>>::template witherM<M>(std::forward<Fn>(f), s);
-  }
-};
-
 // Lists keep their set in the producer of the result list and vectors in a
 // strict pass: the same elements kept, in the same order, and as lazily, as
 // witherM in the lazy state action type gives, without a C++ frame per
-// element. Every other container runs its witherM, whose order (reversed
-// under Reverse, the left part of a product first) decides what stays.
+// element. Every other container is recorded through its wither, whose
+// order (reversed under Reverse, the left part of a product first) decides
+// what stays.
 template <bool Hashed, class KeyFn, class FA>
 FA nubBy(KeyFn key, const FA& xs) {
   using K = std::decay_t<ResultOf<KeyFn&, const ArgOf<FA>&>>;
@@ -193,10 +195,8 @@ FA nubBy(KeyFn key, const FA& xs) {
       if (addNew(seen, std::invoke(key, x))) return x;
       return Nothing;
     }, xs);
-  } else if constexpr (Hashed) {
-    return nubOf<hashset::HashSet<K>, true>(WitheringM{}, std::move(key), xs, HashInsert{});
   } else {
-    return nubOf<set::Set<K>, true>(WitheringM{}, std::move(key), xs, OrdInsert{});
+    return nubByRecord<Seen>(key, xs);
   }
 }
 }  // namespace detail
