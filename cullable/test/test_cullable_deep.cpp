@@ -1,114 +1,117 @@
-// Long repetitions, choices and joins on a host thread's 8 MiB stack: each
-// is a loop, with no C++ frame per element or run.
+// Long inputs on a host thread's stack: effectful filters in strict monads,
+// the wrappers' loops, replayed traversals and duplicate removal over
+// containers run as loops, without a C++ frame per element. Apart from the
+// laws so that this file alone is compiled optimised.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
-#include <vector>
-
-#include "Data/Functor/Plus.hpp"
-#include "Data/Semigroup/Foldable.hpp"
+#include "Data/Cullable.hpp"
 #include "strata_test/DeepCases.hpp"
 
-namespace strata {
-namespace sg = semigroupoids;
-namespace test_semigroupoids_deep {
+namespace strata::cullable {
+namespace test_cullable_deep {
 
-constexpr Int kLoop = 1000000;
+using TL = TyCon<List>;
+constexpr Int kLoop = 1000000;   // loops: a million elements
+// Structures nested once per element, and containers whose record of a
+// million elements would take gigabytes under the sanitizers.
+constexpr Int kNested = 100000;
 
-List<Int> upTo(Int n) {
-  auto v = std::vector<Int>(std::size_t(n));
-  for (Int i = 0; i < n; ++i) v[std::size_t(i)] = i;
-  return List<Int>(std::move(v));
+Maybe<Maybe<Int>> keepEvenM(Int x) { return Just(x % 2 == 0 ? Just(x) : Maybe<Int>()); }
+Int sumOf(const List<Int>& xs) {
+  Int s = 0;
+  for (Int x : xs) s += x;
+  return s;
 }
+// 0 + 2 + ... for the even numbers below n.
+constexpr Int evenSum(Int n) { return (n / 2) * (n / 2 - 1 + (n % 2)); }
 
-using SS = strict::StateT<List<Int>, TyMaybe, Int>;
-using LS = StateT<List<Int>, TyMaybe, Int>;
-SS strictPop() {
-  return SS{[](List<Int> xs) -> Maybe<std::pair<Int, List<Int>>> {
-    if (xs.null()) return Nothing;
-    return std::pair<Int, List<Int>>(xs.head(), xs.tail());
-  }};
-}
-LS lazyPop() {
-  return LS{[](Lazy<List<Int>> s) -> Maybe<LazyPair<Int, List<Int>>> {
-    const List<Int>& xs = s.force();
-    if (xs.null()) return Nothing;
-    return LazyPair<Int, List<Int>>(Lazy<Int>::ready(xs.head()), Lazy<List<Int>>::ready(xs.tail()));
-  }};
-}
-
-TEST(SemigroupoidsDeep, EachFinishesOnAHostStackWithItsResult) {
+TEST(CullableDeep, LongInputsOnAHostStack) {
+  const List<Int> xs = rangeFromTo(Int(0), kLoop - 1);
+  const List<Int> ys = rangeFromTo(Int(0), kNested - 1);
   strata_test::onHostStackEach({
-      {"many over strict StateT on Maybe",
-       [] {
-         auto r = strict::runStateT(sg::many(strictPop()), upTo(kLoop));
+      {"list witherM in Maybe",
+       [&] {
+         auto r = cullable::witherM(keepEvenM, xs);
          ASSERT_TRUE(r.has_value());
-         EXPECT_EQ(length(r->first), kLoop);
-         EXPECT_EQ(r->first.head(), 0);
-         EXPECT_TRUE(r->second.null());
+         EXPECT_EQ(sumOf(*r), evenSum(kLoop));
        }},
-      {"some over strict StateT on Maybe",
-       [] {
-         auto r = strict::runStateT(sg::some(strictPop()), upTo(kLoop));
+      {"list witherM in Maybe stops at the failure",
+       [&] {
+         Int calls = 0;
+         auto r = cullable::witherM([&calls](Int x) -> Maybe<Maybe<Int>> {
+           ++calls;
+           if (x == kLoop - 2) return Nothing;
+           return Just(Just(x));
+         }, xs);
+         EXPECT_FALSE(r.has_value());
+         EXPECT_EQ(calls, kLoop - 1);
+       }},
+      {"list witherM in Either",
+       [&] {
+         using E = Either<String, Maybe<Int>>;
+         auto r = cullable::witherM([](Int x) { return E(Right(x % 3 == 0 ? Just(x) : Maybe<Int>())); }, xs);
+         ASSERT_TRUE(r.isRight());
+         EXPECT_EQ(strata::length(r.right()), (kLoop + 2) / 3);
+       }},
+      {"vector witherM in Maybe",
+       [&] {
+         auto r = cullable::witherM(keepEvenM, vector::fromList(xs));
          ASSERT_TRUE(r.has_value());
-         EXPECT_EQ(foldlStrict([](Int a, Int x) { return a + x; }, Int(0), r->first), kLoop * (kLoop - 1) / 2);
+         EXPECT_EQ(r->size(), kLoop / 2);
+         EXPECT_EQ((*r)[1], 2);
        }},
-      {"many over lazy StateT on Maybe",
-       [] {
-         auto r = runStateT(sg::many(lazyPop()), upTo(kLoop));
+      {"list wither and filterA in Maybe",
+       [&] {
+         auto r = cullable::filterA([](Int x) { return Just(x % 2 == 0); }, xs);
          ASSERT_TRUE(r.has_value());
-         EXPECT_EQ(length(r->first.force()), kLoop);
-         EXPECT_TRUE(r->second.force().null());
+         EXPECT_EQ(sumOf(*r), evenSum(kLoop));
        }},
-      {"many over strict RWST on Maybe, outputs joined",
-       [] {
-         using RW = strict::RWST<Int, String, Int, TyMaybe, Int>;
-         RW tick{[](Int limit, Int s) -> Maybe<std::tuple<Int, Int, String>> {
-           if (s >= limit) return Nothing;
-           return std::tuple<Int, Int, String>(s, s + 1, String("x"));
-         }};
-         auto r = sg::many(tick).runRWST(kLoop, 0);
+      {"IdentityT witherM",
+       [&] {
+         auto r = cullable::witherM(keepEvenM, IdentityT<TL, Int>{xs});
          ASSERT_TRUE(r.has_value());
-         EXPECT_EQ(std::get<1>(*r), kLoop);
-         EXPECT_EQ(Int(std::get<2>(*r).size()), kLoop);
+         EXPECT_EQ(sumOf(r->runIdentityT), evenSum(kLoop));
        }},
-      {"psum of Maybe values, the one Just last",
-       [] {
-         auto v = std::vector<Maybe<Int>>(std::size_t(kLoop));
-         v.back() = Maybe<Int>(7);
-         EXPECT_EQ(sg::psum(List<Maybe<Int>>(std::move(v))), Maybe<Int>(7));
+      {"cloneFilter replayed in Maybe and in Identity",
+       [&] {
+         auto w = cloneFilter(withered);
+         auto r = w.apply<TyMaybe>(keepEvenM, ys);
+         ASSERT_TRUE(r.has_value());
+         EXPECT_EQ(sumOf(*r), evenSum(kNested));
+         EXPECT_EQ(sumOf(mapMaybeOf(w, [](Int x) { return x % 2 == 0 ? Just(x) : Maybe<Int>(); }, ys)), evenSum(kNested));
        }},
-      {"psum of IO actions, all but the last raising",
-       [] {
-         IO<Int> bad = io([]() -> Int { throw std::runtime_error("bad"); });
-         std::vector<IO<Int>> v(std::size_t(kLoop), bad);
-         v.back() = Applicative<TyIO>::pure(Int(9));
-         EXPECT_EQ(runIO(sg::psum(List<IO<Int>>(std::move(v)))), 9);
+      {"WrappedFoldable mapMaybe",
+       [&] {
+         auto r = cullable::mapMaybe([](Int x) { return x % 2 == 0 ? Just(x) : Maybe<Int>(); }, wrapFilterable(xs));
+         EXPECT_EQ(sumOf(r.unwrapFoldable), evenSum(kLoop));
        }},
-      {"psum of IO actions that all raise ends in zero",
-       [] {
-         IO<Int> bad = io([]() -> Int { throw 1; });
-         EXPECT_THROW(runIO(sg::psum(List<IO<Int>>(std::vector<IO<Int>>(std::size_t(kLoop), bad)))), ErrorCall);
+      {"ordNub and hashNub over maps",
+       [&] {
+         std::vector<std::pair<Int, Int>> kv;
+         for (Int i = 0; i < kNested; ++i) kv.emplace_back(i, i % 1000);
+         auto m = map::fromList(kv);
+         auto om = ordNub(m);
+         EXPECT_EQ(om.size(), 1000);
+         EXPECT_EQ(map::lookup(Int(999), om), Just(Int(999)));
+         auto hm = hashmap::fromList(kv);
+         EXPECT_EQ(hashmap::size(hashNub(hm)), 1000);
        }},
-      {"intercalateMap1 over texts",
-       [] {
-         NonEmpty<Int> xs(0, upTo(kLoop - 1));
-         String s = sg::intercalateMap1(String(","), [](Int) { return String("ab"); }, xs);
-         EXPECT_EQ(Int(s.size()), 3 * kLoop - 1);
-         EXPECT_EQ(s.substr(0, 6), "ab,ab,");
-       }},
-      {"many of an IO action",
-       [] {
-         auto runs = std::make_shared<Int>(0);
-         IO<Int> next = io([runs]() -> Int {
-           if (*runs == kLoop) throw 0;
-           return ++*runs;
-         });
-         EXPECT_EQ(length(runIO(sg::many(next))), kLoop);
+      {"ordNub and hashNub over Compose, MaybeT and Reverse",
+       [&] {
+         List<List<Int>> rows = fmap([](Int i) { return List<Int>{i % 7, i % 5}; }, rangeFromTo(Int(0), kNested / 2 - 1));
+         auto c = ordNub(Compose<TL, TL, Int>{rows});
+         EXPECT_EQ(sumOf(concat(c.getCompose)), 21);
+         auto hc = hashNub(Compose<TL, TL, Int>{rows});
+         EXPECT_EQ(sumOf(concat(hc.getCompose)), 21);
+         auto mt = MaybeT<TL, Int>{fmap([](Int x) { return x % 3 == 0 ? Maybe<Int>() : Just(x % 10); }, ys)};
+         EXPECT_EQ(sumOf(catMaybes(hashNub(mt).runMaybeT)), 45);
+         EXPECT_EQ(sumOf(catMaybes(ordNub(mt).runMaybeT)), 45);
+         auto rv = ordNub(Reverse<TL, Int>{fmap([](Int x) { return x % 4; }, ys)});
+         EXPECT_EQ(rv.getReverse, (List<Int>{0, 1, 2, 3}));
+         EXPECT_EQ(hashNub(Reverse<TL, Int>{fmap([](Int x) { return x % 4; }, ys)}).getReverse, (List<Int>{0, 1, 2, 3}));
        }},
   });
 }
 
-}  // namespace test_semigroupoids_deep
-}  // namespace strata
+}  // namespace test_cullable_deep
+}  // namespace strata::cullable
