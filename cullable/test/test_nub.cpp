@@ -82,6 +82,29 @@ TEST(Nub, KeepsFirstOccurrencesLazily) {
   EXPECT_EQ(ordNub(big), (List<Int>{5, 4, 3}));
 }
 
+TEST(Nub, ChosenIntKeysSpreadAsOrdinaryOnes) {
+  // Keys whose product with the golden-ratio multiplier is 0, 1, 2, ...: under
+  // that multiplier alone they all took the table's first slot.
+  constexpr std::uint64_t c = 0x9E3779B97F4A7C15ull;
+  std::uint64_t inv = c;
+  for (int i = 0; i < 6; ++i) inv *= 2 - c * inv;  // c's inverse modulo 2^64
+  ASSERT_EQ(c * inv, 1u);
+  for (std::uint64_t n : {4096u, 16384u, 65536u}) {
+    SCOPED_TRACE(n);
+    detail::FlatSeen<Int> chosen, ordinary;
+    std::vector<Int> keys;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      keys.push_back(static_cast<Int>(i * inv));
+      EXPECT_TRUE(chosen.add(keys.back()));
+      EXPECT_TRUE(ordinary.add(static_cast<Int>(i)));
+    }
+    // Extra probes per key within twice those of ordinary keys.
+    EXPECT_LE(chosen.displacement(), 2 * ordinary.displacement() + n / 16);
+    EXPECT_LE(chosen.displacement(), n);
+    EXPECT_EQ(hashNub(List<Int>(keys)), List<Int>(keys));
+  }
+}
+
 TEST(Nub, FirstInTheOrderOfTheActions) {
   // Duplicate removal keeps the first key in the order of the actions: the
   // last occurrence under Reverse, the left part's under a Product.

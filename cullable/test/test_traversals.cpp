@@ -64,7 +64,7 @@ TEST(TraversalsOf, PeatReplaysAtAnyActionType) {
   auto none = Applicative<Pt>::pure(String("p"));
   EXPECT_EQ((runPeat<TyCon<std::pair, String>>(none, counting)), W<String>("", "p"));
   EXPECT_EQ(calls, 0);
-  auto one = [](Int a) { return Peat<Int, Int, Maybe<Int>>{detail::PeatRope<Int>::one(a), [](const Maybe<Int>* r) { return r[0]; }}; };
+  auto one = [](Int a) { return Peat<Int, Int, Maybe<Int>>::visit(a); };
   auto both = Applicative<Pt>::liftA2([](const Maybe<Int>& a, const Maybe<Int>& b) { return *a - *b; }, one(5), one(2));
   EXPECT_EQ((runPeat<TyCon<std::pair, String>>(both, counting)), W<Int>("52", 3));
   EXPECT_EQ(calls, 2);
@@ -85,6 +85,25 @@ TEST(WrappedFoldableFilters, ThroughFoldAndAlternative) {
   // Indices are the list's own, dropped elements counted.
   EXPECT_EQ(cullable::ifilter([](Int i, Int) { return i % 2 == 1; }, wrapFilterable(List<Int>{10, 20, 30, 40})).unwrapFoldable,
             (List<Int>{20, 40}));
+  // The rest is filtered only when read: an endless list gives its first results.
+  EXPECT_EQ(take(3, cullable::mapMaybe(halfEven, wrapFilterable(rangeFrom(Int(1)))).unwrapFoldable), (List<Int>{1, 2, 3}));
+  EXPECT_EQ(take(2, cullable::ifilter([](Int i, Int) { return i % 3 == 0; }, wrapFilterable(rangeFrom(Int(0)))).unwrapFoldable),
+            (List<Int>{0, 3}));
+}
+
+TEST(WrappedFoldableFilters, PassesTheWrappedInterfacesThrough) {
+  using WL = TyCon<WrappedFoldable, TyCon<List>>;
+  using WM = TyCon<WrappedFoldable, TyMaybe>;
+  EXPECT_EQ(Applicative<WL>::pure(Int(5)).unwrapFoldable, (List<Int>{5}));
+  auto sums = Applicative<WL>::liftA2([](Int a, Int b) { return a + b; }, wrapFilterable(List<Int>{1, 2}), wrapFilterable(List<Int>{10, 20}));
+  EXPECT_EQ(sums.unwrapFoldable, (List<Int>{11, 21, 12, 22}));
+  EXPECT_EQ(Alternative<WL>::alt(wrapFilterable(List<Int>{1}), wrapFilterable(List<Int>{2})).unwrapFoldable, (List<Int>{1, 2}));
+  EXPECT_EQ(Alternative<WM>::alt(wrapFilterable(Maybe<Int>()), wrapFilterable(Just(Int(2)))).unwrapFoldable, Just(Int(2)));
+  EXPECT_TRUE(Alternative<WL>::empty<Int>().unwrapFoldable.null());
+  auto w = wrapFilterable(List<Int>{7, 8, 9});
+  EXPECT_EQ(keywalk::ifoldr([](Int i, Int x, const Lazy<Int>& r) { return i * x + *r; }, Int(0), w), 8 + 18);
+  auto t = keywalk::itraverse([](Int i, Int x) { return i < 3 ? Just(i + x) : Maybe<Int>(); }, w);
+  EXPECT_EQ(t.value().unwrapFoldable, (List<Int>{7, 9, 11}));
 }
 
 }  // namespace test_traversals

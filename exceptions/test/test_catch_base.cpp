@@ -245,6 +245,41 @@ TEST(CatchBase, ThrowInMaybeListSTMAndST) {
   EXPECT_THROW(runST(throwM<TyST, Int>(ErrorCall("st"))), ErrorCall);
 }
 
+// Over STM the handlers of every exception: the writes of the failed part
+// are undone, the handler's own transaction commits.
+TEST(CatchBase, EveryExceptionOverSTM) {
+  TVar<Int> v = runIO(newTVarIO(Int(0)));
+  auto writeThenRaise = [v](Int x) { return then(writeTVar(v, x), throwM<TySTM, Int>(ArithException(ArithError::Overflow))); };
+  auto all = catchAll(writeThenRaise(1), [v](const std::exception_ptr&) { return then(writeTVar(v, Int(7)), pure<TySTM>(Int(2))); });
+  EXPECT_EQ(runIO(atomically(all)), 2);
+  EXPECT_EQ(runIO(readTVarIO(v)), 7);
+  // A raised value of no class type is caught as well.
+  auto foreign = catchAll(then(writeTVar(v, Int(8)), ::strata::detail::STMAccess::wrap(IO<Int>([]() -> Int { throw 42; }))),
+                          [](const std::exception_ptr&) { return pure<TySTM>(Int(3)); });
+  EXPECT_EQ(runIO(atomically(foreign)), 3);
+  EXPECT_EQ(runIO(readTVarIO(v)), 7);
+  // onException runs its action and raises again: nothing of either commits.
+  auto noted = onException(writeThenRaise(4), writeTVar(v, Int(5)));
+  EXPECT_THROW(runIO(atomically(noted)), ArithException);
+  EXPECT_EQ(runIO(readTVarIO(v)), 7);
+  using Hs = std::vector<Handler<TySTM, Int>>;
+  Hs hs{Handler<TySTM, Int>([](const ErrorCall&) { return pure<TySTM>(Int(1)); }),
+        Handler<TySTM, Int>([v](const ArithException&) { return then(writeTVar(v, Int(9)), pure<TySTM>(Int(6))); })};
+  EXPECT_EQ(runIO(atomically(catches(writeThenRaise(10), hs))), 6);
+  EXPECT_EQ(runIO(readTVarIO(v)), 9);
+  EXPECT_THROW(runIO(atomically(catches(throwM<TySTM, Int>(userError("u")), hs))), IOException);
+}
+
+// A quotation fails with the exception's text when it is spliced.
+TEST(CatchBase, ThrowInQ) {
+  auto q = throwM<syntax::TyQ, Int>(ErrorCall("no such name"));
+  auto r = runIO(tryIO<IOException>(syntax::runQ<TyIO>(q)));
+  ASSERT_TRUE(r.isLeft());
+  EXPECT_EQ(r.left().what(), String(userError("no such name").what()));
+  auto held = throwM<syntax::TyQ, Int>(toException(ArithException(ArithError::DivideByZero)));
+  EXPECT_THROW(held.unQ(), IOException);
+}
+
 TEST(CatchBase, ExitCaseText) {
   EXPECT_EQ(show(ExitCase<Int>(ExitCaseSuccess(Int(5)))), "ExitCaseSuccess 5");
   String at11;

@@ -141,6 +141,29 @@ TEST(CatchPure, FoldsOverCarriedExceptions) {
   EXPECT_EQ(sum(some_), 4);
 }
 
+// A carried exception is put back unchanged, the function never called for it.
+TEST(CatchPure, Traversal) {
+  int calls = 0;
+  auto half = [&calls](Int x) {
+    ++calls;
+    return x % 2 == 0 ? Just(x / 2) : Maybe<Int>();
+  };
+  auto r = traverse(half, pure<C>(Int(8)));
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(outcome(runCatch(*r)), "Right 4");
+  EXPECT_FALSE(traverse(half, pure<C>(Int(3))).has_value());
+  calls = 0;
+  auto carried = traverse(half, throwM<C, Int>(ErrorCall("kept")));
+  ASSERT_TRUE(carried.has_value());
+  EXPECT_EQ(outcome(runCatch(*carried)), "Left kept");
+  EXPECT_EQ(calls, 0);
+  CatchT<TyCon<List>, Int> mixed{List<Either<std::exception_ptr, Int>>{Right(Int(2)), Left(toException(ErrorCall("x"))), Right(Int(6))}};
+  auto all = traverse(half, mixed);
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(toList(*all), (List<Int>{1, 3}));
+  EXPECT_EQ(calls, 2);
+}
+
 // mfix: a function that never looks at its argument gives its result, an
 // exception included; one that looks at it then raises the error.
 TEST(CatchPure, FixedPoints) {

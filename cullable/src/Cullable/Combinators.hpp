@@ -157,6 +157,17 @@ struct Cullable<TyCon<MaybeT, F>> : CullableDefaults<Cullable<TyCon<MaybeT, F>>,
         x.runMaybeT);
     return Functor<G>::fmap([](const App<F, Maybe<B>>& y) { return MaybeT<F, B>{y}; }, t);
   }
+  // The base's mapM, which may stop at a failed action.
+  template <class M, class Fn, class A>
+  static auto witherM(Fn&& f, const MaybeT<F, A>& x) {
+    using B = detail::KeptAOf<Fn, A>;
+    auto t = Traversable<F>::template mapM<M>(
+        [f = std::decay_t<Fn>(f)](const Maybe<A>& m) {
+          return m ? App<M, Maybe<B>>(std::invoke(f, *m)) : Applicative<M>::pure(Maybe<B>());
+        },
+        x.runMaybeT);
+    return Functor<M>::fmap([](const App<F, Maybe<B>>& y) { return MaybeT<F, B>{y}; }, t);
+  }
 };
 
 // ---- Compose, Product, Sum ----------------------------------------------
@@ -170,6 +181,15 @@ struct Filterable<TyCon<Compose, F, G>> : FilterableDefaults<Filterable<TyCon<Co
     return Compose<F, G, B>{Functor<F>::fmap(
         [f = std::decay_t<Fn>(std::forward<Fn>(f))](const App<G, A>& g) { return Filterable<G>::mapMaybe(f, g); },
         x.getCompose)};
+  }
+  template <class A>
+  static Compose<F, G, A> catMaybes(const Compose<F, G, Maybe<A>>& x) {
+    return Compose<F, G, A>{Functor<F>::fmap([](const App<G, Maybe<A>>& g) { return Filterable<G>::catMaybes(g); }, x.getCompose)};
+  }
+  template <class P, class A>
+  static Compose<F, G, A> filter(P&& p, const Compose<F, G, A>& x) {
+    return Compose<F, G, A>{Functor<F>::fmap(
+        [p = std::decay_t<P>(std::forward<P>(p))](const App<G, A>& g) { return Filterable<G>::filter(p, g); }, x.getCompose)};
   }
 };
 // The outer container traversed (by mapM for witherM), each inner one
@@ -199,6 +219,16 @@ struct FilterableWithIndex<TyCon<Compose, F, G>>
         },
         x.getCompose)};
   }
+  template <class P, class A>
+  static Compose<F, G, A> ifilter(P&& p, const Compose<F, G, A>& x) {
+    using I = keywalk::IndexOf<F>;
+    using J = keywalk::IndexOf<G>;
+    return Compose<F, G, A>{keywalk::FunctorWithIndex<F>::imap(
+        [p = std::decay_t<P>(std::forward<P>(p))](const I& i, const App<G, A>& g) {
+          return FilterableWithIndex<G>::ifilter([p, i](const J& j, const A& a) { return std::invoke(p, std::pair<I, J>(i, j), a); }, g);
+        },
+        x.getCompose)};
+  }
 };
 template <class F, class G>
   requires keywalk::IsTraversableWithIndex<F> && IsCullableWithIndex<G>
@@ -217,6 +247,33 @@ struct CullableWithIndex<TyCon<Compose, F, G>>
         x.getCompose);
     return Functor<H>::fmap([](const App<F, App<G, B>>& y) { return Compose<F, G, B>{y}; }, t);
   }
+  // The outer container's indexed traversal, each inner one given to G's
+  // own iwitherM (which may stop at a failed action) or ifilterA.
+  template <class M, class Fn, class A>
+  static auto iwitherM(Fn&& f, const Compose<F, G, A>& x) {
+    using I = keywalk::IndexOf<F>;
+    using J = keywalk::IndexOf<G>;
+    using B = ArgOf<ArgOf<ResultOf<Fn&, const std::pair<I, J>&, const A&>>>;
+    auto t = keywalk::TraversableWithIndex<F>::template itraverse<M>(
+        [f = std::decay_t<Fn>(f)](const I& i, const App<G, A>& g) {
+          return CullableWithIndex<G>::template iwitherM<M>(
+              [f, i](const J& j, const A& a) { return std::invoke(f, std::pair<I, J>(i, j), a); }, g);
+        },
+        x.getCompose);
+    return Functor<M>::fmap([](const App<F, App<G, B>>& y) { return Compose<F, G, B>{y}; }, t);
+  }
+  template <class H, class P, class A>
+  static auto ifilterA(P&& p, const Compose<F, G, A>& x) {
+    using I = keywalk::IndexOf<F>;
+    using J = keywalk::IndexOf<G>;
+    auto t = keywalk::TraversableWithIndex<F>::template itraverse<H>(
+        [p = std::decay_t<P>(p)](const I& i, const App<G, A>& g) {
+          return CullableWithIndex<G>::template ifilterA<H>(
+              [p, i](const J& j, const A& a) { return std::invoke(p, std::pair<I, J>(i, j), a); }, g);
+        },
+        x.getCompose);
+    return Functor<H>::fmap([](const App<F, App<G, A>>& y) { return Compose<F, G, A>{y}; }, t);
+  }
 };
 
 template <class F, class G>
@@ -227,6 +284,14 @@ struct Filterable<TyCon<functor::Product, F, G>>
   static auto mapMaybe(Fn&& f, const functor::Product<F, G, A>& x) {
     using B = detail::KeptOf<Fn, A>;
     return functor::Product<F, G, B>{Filterable<F>::mapMaybe(f, x.fst), Filterable<G>::mapMaybe(f, x.snd)};
+  }
+  template <class A>
+  static functor::Product<F, G, A> catMaybes(const functor::Product<F, G, Maybe<A>>& x) {
+    return functor::Product<F, G, A>{Filterable<F>::catMaybes(x.fst), Filterable<G>::catMaybes(x.snd)};
+  }
+  template <class P, class A>
+  static functor::Product<F, G, A> filter(P&& p, const functor::Product<F, G, A>& x) {
+    return functor::Product<F, G, A>{Filterable<F>::filter(p, x.fst), Filterable<G>::filter(p, x.snd)};
   }
 };
 // Both components' own operation, combined by liftA2: the first one's
@@ -252,6 +317,18 @@ struct Filterable<TyCon<functor::Sum, F, G>>
     using S = functor::Sum<F, G, B>;
     if (x.index() == 0) return S(functor::InL<App<F, B>>{Filterable<F>::mapMaybe(f, x.inL())});
     return S(functor::InR<App<G, B>>{Filterable<G>::mapMaybe(f, x.inR())});
+  }
+  template <class A>
+  static functor::Sum<F, G, A> catMaybes(const functor::Sum<F, G, Maybe<A>>& x) {
+    using S = functor::Sum<F, G, A>;
+    if (x.index() == 0) return S(functor::InL<App<F, A>>{Filterable<F>::catMaybes(x.inL())});
+    return S(functor::InR<App<G, A>>{Filterable<G>::catMaybes(x.inR())});
+  }
+  template <class P, class A>
+  static functor::Sum<F, G, A> filter(P&& p, const functor::Sum<F, G, A>& x) {
+    using S = functor::Sum<F, G, A>;
+    if (x.index() == 0) return S(functor::InL<App<F, A>>{Filterable<F>::filter(p, x.inL())});
+    return S(functor::InR<App<G, A>>{Filterable<G>::filter(p, x.inR())});
   }
 };
 template <class F, class G>

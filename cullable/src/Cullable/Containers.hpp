@@ -19,6 +19,7 @@
 #include "strata/Data/Proxy.hpp"
 #include "strata/Data/Sequence.hpp"
 #include "strata/Data/Vector.hpp"
+#include "strata/Immediate.hpp"
 
 namespace strata::cullable {
 
@@ -100,22 +101,49 @@ App<G, List<B>> witherList(Fn& f, const List<A>& xs) {
 }
 
 // Bound element by element: a monad that stops at a failed action never
-// runs the actions of later elements.
+// runs the actions of later elements. A monad whose actions show their value
+// at once (Maybe, Either, Identity) is a loop that stops at the first action
+// without one; any other binds each step to the next as a tail step of its
+// own (deferM: in IO's loop, a step of the carriers' machines), the kept
+// elements a shared list in reverse, so no C++ frame is left per element
+// and a monad that runs a continuation twice (lists) shares what is kept.
+template <class M, class B, class Range, class Fn>
+App<M, std::vector<B>> witherMImmediate(const Fn& f, const Range& xs) {
+  using Imm = strata::detail::Immediate<M>;
+  std::vector<B> kept;
+  for (const auto& x : xs) {
+    auto r = std::invoke(f, x);
+    const Maybe<B>* m = Imm::value(r);
+    // No value: the failure itself, at the result's type.
+    if (!m) return Functor<M>::fmap([](const Maybe<B>&) { return std::vector<B>(); }, r);
+    if (*m) kept.push_back(**m);
+  }
+  return Applicative<M>::template pure<std::vector<B>>(std::move(kept));
+}
 template <class M, class B, class Fn, class A>
-App<M, List<B>> witherMBind(const Fn& f, const List<A>& xs) {
+App<M, List<B>> witherMSteps(std::shared_ptr<const Fn> f, List<A> xs, List<B> keptBackwards) {
   auto p = strata::detail::ListCore::pos(xs);
-  if (!p.elem) return Applicative<M>::template pure<List<B>>(List<B>());
+  if (!p.elem) return Applicative<M>::template pure<List<B>>(strata::reverse(keptBackwards));
   List<A> rest = strata::detail::ListCore::rest(p);
-  return Monad<M>::bind(std::invoke(f, *p.elem), [f, rest](const Maybe<B>& m) -> App<M, List<B>> {
-    App<M, List<B>> r = witherMBind<M, B>(f, rest);
-    if (!m) return r;
-    return Functor<M>::fmap([y = *m](const List<B>& ys) { return cons(y, ys); }, r);
+  return Monad<M>::bind(std::invoke(*f, *p.elem), [f, rest = std::move(rest), keptBackwards](const Maybe<B>& m) {
+    List<B> kept = m ? cons(*m, keptBackwards) : keptBackwards;
+    return deferM<M>([f, rest, kept] { return witherMSteps<M, B>(f, rest, kept); });
   });
 }
 template <class M, class B, class Fn, class A>
+App<M, List<B>> witherMBind(const Fn& f, const List<A>& xs) {
+  if constexpr (strata::detail::Immediate<M>::known) {
+    return Functor<M>::fmap([](const std::vector<B>& v) { return List<B>(v); }, witherMImmediate<M, B>(f, xs));
+  } else {
+    return witherMSteps<M, B>(std::make_shared<const Fn>(f), xs, List<B>());
+  }
+}
+template <class M, class B, class Fn, class A>
 App<M, List<B>> witherMList(const Fn& f, const List<A>& xs) {
-  // A monad that never stops early and runs on demand: the same loop.
-  if constexpr (HasLazyListLoop<M, Fn, A>) {
+  // A monad that never stops early and runs on demand, or one with a list
+  // loop of its own (the strict state, IO): that loop, since for a monad
+  // the traversal and the bound walk agree.
+  if constexpr (HasLazyListLoop<M, Fn, A> || requires { Applicative<M>::traverseList(f, xs); }) {
     Fn g = f;
     return witherList<M, B>(g, xs);
   } else {
@@ -355,9 +383,17 @@ struct Cullable<TyCon<vector::Vector>> : CullableDefaults<Cullable<TyCon<vector:
     return Functor<G>::fmap([n = v.size()](const List<B>& ys) { return vector::fromListN(n, ys); },
                             detail::witherList<G, B>(f, vector::toList(v)));
   }
+  // The list's loops, so a strict monad needs no C++ frame per element.
   template <class M, class Fn, class A>
   static auto witherM(Fn&& f, const vector::Vector<A>& v) {
-    return vector::mapMaybeM(std::forward<Fn>(f), v);
+    using B = detail::KeptAOf<Fn, A>;
+    if constexpr (strata::detail::Immediate<M>::known) {
+      return Functor<M>::fmap([](const std::vector<B>& ys) { return vector::Vector<B>(ys); },
+                              detail::witherMImmediate<M, B>(f, v));
+    } else {
+      return Functor<M>::fmap([n = v.size()](const List<B>& ys) { return vector::fromListN(n, ys); },
+                              detail::witherMList<M, B>(std::decay_t<Fn>(std::forward<Fn>(f)), vector::toList(v)));
+    }
   }
 };
 template <>
@@ -464,4 +500,5 @@ struct CullableWithIndex<TyCon<hashmap::HashMap, K>>
 #include "Combinators.hpp"
 #include "Wrapped.hpp"
 #include "Forms.hpp"
+#include "Peat.hpp"
 #include "Nub.hpp"

@@ -33,8 +33,19 @@ struct FilterOp {
     }
   };
 };
+struct CatMaybesOp {
+  template <class Part, class X>
+  auto run(const X& x) const {
+    return Filterable<Part>::catMaybes(x);
+  }
+};
 template <class Self, class Tag>
 struct FormFilterable : FilterableDefaults<Self, Tag> {
+  template <class X>
+    requires(!std::same_as<X, DefaultProbe>)
+  static auto catMaybes(const X& x) {
+    return Self::go(CatMaybesOp{}, x);
+  }
   template <class Fn, class X>
   static auto mapMaybe(const Fn& f, const X& x) {
     return Self::go(MapMaybeOp::With<std::decay_t<Fn>>{f}, x);

@@ -10,8 +10,10 @@
 
 #include "../Cullable.hpp"  // the interfaces this file implements
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -29,12 +31,25 @@ struct BoolPair {
 };
 
 namespace detail {
+// A random salt drawn once per process: the slots of the hash-based walk
+// depend on it, so input chosen against the table cannot aim at one slot.
+inline std::uint64_t nubSalt(int which) {
+  static const std::array<std::uint64_t, 2> salt = [] {
+    std::random_device rd;
+    std::uint64_t a = (std::uint64_t(rd()) << 32) ^ rd(), b = (std::uint64_t(rd()) << 32) ^ rd();
+    return std::array<std::uint64_t, 2>{a, b | 1};
+  }();
+  return salt[which];
+}
+
 // The keys seen so far by a hash-based walk: open addressing with linear
-// probing in a power-of-two table at most half full, the slot taken from
-// the high bits of the hash times an odd constant, so that hashes which
-// differ in any bits spread (the platform's integer hash is the identity).
-// add is one probe sequence that finds the key or the free slot it takes;
-// a key costs no allocation of its own.
+// probing in a power-of-two table at most half full. The slot is the high
+// bits of the key's hash put through a salted mixer (two rounds of
+// multiply and fold, each keyed by the process salt): the platform's
+// integer hash is the identity, and a fixed multiplier alone let chosen
+// keys share one slot (65,536 of them took quadratic time). add is one
+// probe sequence that finds the key or the free slot it takes; a key costs
+// no allocation of its own.
 template <class K>
 class FlatSeen {
  public:
@@ -50,11 +65,24 @@ class FlatSeen {
     ++used_;
     return true;
   }
+  // The sum over the keys held of their distance from their own slot: the
+  // extra probes a lookup of every key makes.
+  std::size_t displacement() const {
+    std::size_t d = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i]) d += (i - slotOf(*slots_[i])) & (slots_.size() - 1);
+    return d;
+  }
 
  private:
   std::size_t slotOf(const K& k) const {
-    const auto h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k));
-    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_);
+    std::uint64_t h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    h *= salt1_;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(h >> shift_);
   }
   void grow() {
     std::vector<Maybe<K>> old(slots_.empty() ? 16 : 2 * slots_.size());
@@ -67,6 +95,7 @@ class FlatSeen {
   std::vector<Maybe<K>> slots_;
   std::size_t used_ = 0;
   unsigned shift_ = 64;
+  std::uint64_t salt0_ = nubSalt(0), salt1_ = nubSalt(1);
 };
 template <class K>
 bool addNew(FlatSeen<K>& s, const K& k) {
@@ -122,6 +151,21 @@ S nubOf(const Trav& w, KeyFn key, const S& s, InsertMember insertMember) {
   };
   return evalState(w.template apply<St>(step, s), Set());
 }
+// A container's own wither run once at Peat records its elements in the
+// order of its actions; a loop then tests each key in a set of its own and
+// the record builds the container from the kept ones. The same elements
+// stay as through its witherM in a state action type (for a monad the two
+// agree), in two passes with no frame per element.
+template <class Seen, class KeyFn, class FA>
+FA nubByRecord(KeyFn& key, const FA& xs) {
+  using A = ArgOf<FA>;
+  auto run = Cullable<TagOf<FA>>::template wither<TyCon<Peat, A, A>>([](const A& a) { return Peat<A, A, Maybe<A>>::visit(a); }, xs);
+  Seen seen;
+  std::vector<Maybe<A>> kept;
+  kept.reserve(run.size());
+  for (const A& a : run.visited()) kept.push_back(addNew(seen, std::invoke(key, a)) ? Maybe<A>(a) : Maybe<A>());
+  return run.replay(kept.data());
+}
 struct OrdInsert {
   template <class K>
   auto operator()(const K& k, const set::Set<K>& t) const {
@@ -134,19 +178,12 @@ struct HashInsert {
     return hashset::insertMember(k, t);
   }
 };
-// The container's own witherM, as a traversal.
-struct WitheringM {
-  template <class M, class Fn, class S>
-  auto apply(Fn&& f, const S& s) const {
-    return Cullable<TagOf<S>>::template witherM<M>(std::forward<Fn>(f), s);
-  }
-};
-
 // Lists keep their set in the producer of the result list and vectors in a
 // strict pass: the same elements kept, in the same order, and as lazily, as
 // witherM in the lazy state action type gives, without a C++ frame per
-// element. Every other container runs its witherM, whose order (reversed
-// under Reverse, the left part of a product first) decides what stays.
+// element. Every other container is recorded through its wither, whose
+// order (reversed under Reverse, the left part of a product first) decides
+// what stays.
 template <bool Hashed, class KeyFn, class FA>
 FA nubBy(KeyFn key, const FA& xs) {
   using K = std::decay_t<ResultOf<KeyFn&, const ArgOf<FA>&>>;
@@ -160,10 +197,8 @@ FA nubBy(KeyFn key, const FA& xs) {
       if (addNew(seen, std::invoke(key, x))) return x;
       return Nothing;
     }, xs);
-  } else if constexpr (Hashed) {
-    return nubOf<hashset::HashSet<K>>(WitheringM{}, std::move(key), xs, HashInsert{});
   } else {
-    return nubOf<set::Set<K>>(WitheringM{}, std::move(key), xs, OrdInsert{});
+    return nubByRecord<Seen>(key, xs);
   }
 }
 }  // namespace detail

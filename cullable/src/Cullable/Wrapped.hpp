@@ -46,30 +46,50 @@ struct Traversable<TyCon<cullable::WrappedFoldable, F>>
 };
 }  // namespace strata
 
+namespace strata {
+template <class F>
+  requires IsApplicative<F>
+struct Applicative<TyCon<cullable::WrappedFoldable, F>>
+    : detail::DelegateApplicative<Applicative<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
+template <class F>
+  requires IsAlternative<F>
+struct Alternative<TyCon<cullable::WrappedFoldable, F>>
+    : detail::DelegateAlternative<Alternative<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
+}  // namespace strata
+
 namespace strata::keywalk {
 template <class F>
   requires IsFunctorWithIndex<F>
-struct FunctorWithIndex<TyCon<cullable::WrappedFoldable, F>>
-    : FunctorWithIndexDefaults<FunctorWithIndex<TyCon<cullable::WrappedFoldable, F>>, TyCon<cullable::WrappedFoldable, F>> {
-  using Index = IndexOf<F>;
-  template <class Fn, class A>
-  static auto imap(Fn&& f, const cullable::WrappedFoldable<F, A>& w) {
-    auto r = FunctorWithIndex<F>::imap(std::forward<Fn>(f), w.unwrapFoldable);
-    return cullable::WrappedFoldable<F, ArgOf<decltype(r)>>(std::move(r));
-  }
-};
+struct FunctorWithIndex<TyCon<cullable::WrappedFoldable, F>> : detail::WrapperIndexed<cullable::WrappedFoldable, F>::Functor_ {};
+template <class F>
+  requires IsFoldableWithIndex<F>
+struct FoldableWithIndex<TyCon<cullable::WrappedFoldable, F>> : detail::WrapperIndexed<cullable::WrappedFoldable, F>::Foldable_ {};
+template <class F>
+  requires IsTraversableWithIndex<F>
+struct TraversableWithIndex<TyCon<cullable::WrappedFoldable, F>>
+    : detail::WrapperIndexed<cullable::WrappedFoldable, F>::Traversable_ {};
 }  // namespace strata::keywalk
 
 namespace strata::cullable {
 
 namespace detail {
-// pure b <|> rest, the rest forced only by alt.
+// pure b <|> rest. A list's alternative is its append, which leaves its
+// right operand for later: the rest is folded only when the result is read
+// that far, so an endless list gives its first results. Elsewhere the rest
+// is folded before alt.
 template <class F, class B>
 App<F, B> consAlt(const B& b, const Lazy<App<F, B>>& rest) {
-  return Alternative<F>::alt(Applicative<F>::pure(b), *rest);
+  if constexpr (std::same_as<F, TyCon<List>>)
+    return consLazy(b, [rest] { return *rest; });
+  else
+    return Alternative<F>::alt(Applicative<F>::pure(b), *rest);
 }
 }  // namespace detail
 
+// A list is filtered by its own producer: the same elements as the right
+// fold through pure and alt, one cell found per demand, and a run of
+// dropped elements skipped by a loop rather than by one fold step nested in
+// the next.
 template <class F>
   requires IsFoldable<F> && IsAlternative<F>
 struct Filterable<TyCon<WrappedFoldable, F>>
@@ -77,11 +97,15 @@ struct Filterable<TyCon<WrappedFoldable, F>>
   template <class Fn, class A>
   static auto mapMaybe(Fn&& f, const WrappedFoldable<F, A>& w) {
     using B = detail::KeptOf<Fn, A>;
-    auto step = [f = std::decay_t<Fn>(f)](const A& x, const Lazy<App<F, B>>& rest) -> App<F, B> {
-      Maybe<B> m = std::invoke(f, x);
-      return m ? detail::consAlt<F>(*m, rest) : *rest;
-    };
-    return WrappedFoldable<F, B>(Foldable<F>::foldr(step, Alternative<F>::template empty<B>(), w.unwrapFoldable));
+    if constexpr (std::same_as<F, TyCon<List>>) {
+      return WrappedFoldable<F, B>(strata::mapMaybe(std::decay_t<Fn>(std::forward<Fn>(f)), w.unwrapFoldable));
+    } else {
+      auto step = [f = std::decay_t<Fn>(f)](const A& x, const Lazy<App<F, B>>& rest) -> App<F, B> {
+        Maybe<B> m = std::invoke(f, x);
+        return m ? detail::consAlt<F>(*m, rest) : *rest;
+      };
+      return WrappedFoldable<F, B>(Foldable<F>::foldr(step, Alternative<F>::template empty<B>(), w.unwrapFoldable));
+    }
   }
 };
 template <class F>

@@ -31,6 +31,7 @@
 #include "strata/Control/Monad/STM.hpp"
 #include "strata/Data/Foldable.hpp"
 #include "strata/Data/Functor/Contravariant.hpp"
+#include "strata/Kiln/Syntax.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::exceptions {
@@ -123,6 +124,17 @@ Maybe<E> fromSome(const std::exception_ptr& p) {
     return p;
   else
     return fromException<E>(p);
+}
+// The text form of a held exception: what() of a standard one.
+inline String heldText(const std::exception_ptr& p) {
+  try {
+    std::rethrow_exception(p);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    rethrowIfForcedUnwind();
+    return "unknown exception";
+  }
 }
 // The exception type a handler takes: its parameter's.
 template <class H>
@@ -251,14 +263,40 @@ struct MonadThrow<TySTM> {
     return ::strata::detail::STMAccess::wrap(throwIO<A>(std::move(e)));
   }
 };
-// A class exception type only: the transaction's catch tests by type.
+// A class exception type is tested by type; a handler of a held exception
+// takes every one. Either way act's writes are undone before the handler's
+// transaction runs.
 template <>
 struct MonadCatch<TySTM> {
   using isMonadCatch = void;
   template <class E, class A, class H>
-    requires IsException<E>
+    requires IsException<E> || std::same_as<E, std::exception_ptr>
   static STM<A> catch_(const STM<A>& act, H h) {
-    return catchSTM<E>(act, [h](const E& e) { return STM<A>(std::invoke(h, e)); });
+    if constexpr (std::same_as<E, std::exception_ptr>) {
+      using S = ::strata::detail::STMAccess;
+      auto body = [act = S::io(act), h](std::size_t mark) {
+        return ::strata::catchAll(act, [mark, h](const std::exception_ptr& p) {
+          return Applicative<TyIO>::seqRight(io([mark] { ::strata::detail::stm::rollbackTo(mark); }),
+                                             S::io(STM<A>(std::invoke(h, p))));
+        });
+      };
+      return S::wrap(Monad<TyIO>::bind(IO<std::size_t>([] { return ::strata::detail::stm::logMark(); }), std::move(body)));
+    } else {
+      return catchSTM<E>(act, [h](const E& e) { return STM<A>(std::invoke(h, e)); });
+    }
+  }
+};
+// A quotation fails as Q fails: with the exception's text form, raised as a
+// user error when the quotation is spliced.
+template <>
+struct MonadThrow<syntax::TyQ> {
+  template <class A, class E>
+  static syntax::Q<A> throwM(E e) {
+    String text;
+    if constexpr (std::derived_from<E, std::exception>) text = e.what();
+    else if constexpr (std::same_as<E, std::exception_ptr>) text = detail::heldText(e);
+    else text = show(e);
+    return syntax::Q<A>([text]() -> A { throw userError(text); });
   }
 };
 template <>

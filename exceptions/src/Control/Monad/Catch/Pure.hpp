@@ -164,22 +164,23 @@ struct Alternative<TyCon<exceptions::CatchT, M>>
   }
   template <class A>
   static exceptions::CatchT<M, List<A>> many(const exceptions::CatchT<M, A>& v) {
-    return {manyFrom(v, std::vector<A>())};
+    return {manyFrom(v, List<A>())};
   }
   template <class A>
   static exceptions::CatchT<M, List<A>> some(const exceptions::CatchT<M, A>& v) {
     return Monad<TyCon<exceptions::CatchT, M>>::bind(v, [v](const A& x) {
-      return Functor<TyCon<exceptions::CatchT, M>>::fmap([x](const List<A>& xs) { return cons(x, xs); }, many(v));
+      return exceptions::CatchT<M, List<A>>{manyFrom(v, List<A>{x})};
     });
   }
 
  private:
+  // The values so far, last first: each step adds one cell and copies
+  // nothing, and a continuation run twice shares what is behind it.
   template <class A>
-  static App<M, exceptions::detail::Carried<List<A>>> manyFrom(exceptions::CatchT<M, A> v, std::vector<A> acc) {
-    return Monad<M>::bind(v.runCatchT, [v, acc](const exceptions::detail::Carried<A>& x) {
-      if (x.isLeft()) return exceptions::detail::carried<M, List<A>>(Right(List<A>(acc)));
-      std::vector<A> more = acc;
-      more.push_back(x.right());
+  static App<M, exceptions::detail::Carried<List<A>>> manyFrom(exceptions::CatchT<M, A> v, List<A> backwards) {
+    return Monad<M>::bind(v.runCatchT, [v, backwards](const exceptions::detail::Carried<A>& x) {
+      if (x.isLeft()) return exceptions::detail::carried<M, List<A>>(Right(strata::reverse(backwards)));
+      List<A> more = cons(x.right(), backwards);
       return deferM<M>([v, more] { return manyFrom(v, more); });
     });
   }
@@ -223,6 +224,25 @@ struct Foldable<TyCon<exceptions::CatchT, M>> : FoldableDefaults<Foldable<TyCon<
     return Foldable<M>::foldMap(
         [&f](const exceptions::detail::Carried<A>& x) { return x.isLeft() ? Monoid<R>::mempty() : R(std::invoke(f, x.right())); },
         m.runCatchT);
+  }
+};
+
+// A carried exception becomes pure of itself, the function not called for
+// it; the values go through f in the inner container's order.
+template <class M>
+  requires IsTraversable<M>
+struct Traversable<TyCon<exceptions::CatchT, M>>
+    : TraversableDefaults<Traversable<TyCon<exceptions::CatchT, M>>, TyCon<exceptions::CatchT, M>> {
+  template <class G, class Fn, class A>
+  static auto traverse(Fn&& f, const exceptions::CatchT<M, A>& m) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    using CB = exceptions::detail::Carried<B>;
+    auto each = [f = std::decay_t<Fn>(std::forward<Fn>(f))](const exceptions::detail::Carried<A>& x) -> App<G, CB> {
+      if (x.isLeft()) return Applicative<G>::template pure<CB>(CB(Left(x.left())));
+      return Functor<G>::fmap([](const B& b) { return CB(Right(b)); }, std::invoke(f, x.right()));
+    };
+    return Functor<G>::fmap([](const App<M, CB>& y) { return exceptions::CatchT<M, B>{y}; },
+                            Traversable<M>::template traverse<G>(each, m.runCatchT));
   }
 };
 
