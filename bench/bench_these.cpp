@@ -1,12 +1,14 @@
 // Encoding and decoding a list of 10^6 These<Int64, Int64> against a hand
 // loop writing and reading the same big-endian bytes (an 8-byte tag, then
-// the fields) in a std::vector<uint8_t>; the hand decoder reads into a
+// the fields) through a pointer into storage allocated once, uninitialised
+// (new[] of the worst-case size); the hand decoder reads into a
 // std::vector<T> reserved once. Then reading a value inside growing nests
 // of parentheses.
 #include <benchmark/benchmark.h>
 #include <endian.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Data/Binary.hpp"
@@ -36,11 +38,12 @@ const List<T>& values() {
   return v;
 }
 
-void put64(std::vector<uint8_t>& out, uint64_t w) {
+// What a competent hand encoder writes: a pointer into storage sized once
+// for the worst case (24 bytes a value), trimmed at the end.
+uint8_t* put64(uint8_t* p, uint64_t w) {
   w = htobe64(w);
-  const size_t n = out.size();
-  out.resize(n + 8);
-  std::memcpy(out.data() + n, &w, 8);
+  std::memcpy(p, &w, 8);
+  return p + 8;
 }
 uint64_t get64(const uint8_t*& p) {
   uint64_t w;
@@ -49,15 +52,19 @@ uint64_t get64(const uint8_t*& p) {
   return be64toh(w);
 }
 
-std::vector<uint8_t> handEncode(const List<T>& xs) {
-  std::vector<uint8_t> out;
-  out.reserve(8 + kCount * 24);
-  put64(out, kCount);
+struct Bytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size;
+};
+Bytes handEncode(const List<T>& xs) {
+  Bytes out{std::unique_ptr<uint8_t[]>(new uint8_t[8 + kCount * 24]), 0};
+  uint8_t* p = put64(out.data.get(), kCount);
   for (const T& t : xs) {
-    put64(out, t.index());
-    if (!t.isThat()) put64(out, Word64(t.here()));
-    if (!t.isThis()) put64(out, Word64(t.there()));
+    p = put64(p, t.index());
+    if (!t.isThat()) p = put64(p, Word64(t.here()));
+    if (!t.isThis()) p = put64(p, Word64(t.there()));
   }
+  out.size = size_t(p - out.data.get());
   return out;
 }
 
@@ -72,7 +79,7 @@ void EncodeThese_Binary(benchmark::State& state) {
 }
 void EncodeThese_HandLoop(benchmark::State& state) {
   const List<T>& xs = values();
-  for (auto _ : state) benchmark::DoNotOptimize(handEncode(xs).size());
+  for (auto _ : state) benchmark::DoNotOptimize(handEncode(xs).size);
 }
 
 void DecodeThese_Binary(benchmark::State& state) {
@@ -80,9 +87,9 @@ void DecodeThese_Binary(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(binary::decode<List<T>>(in).null());
 }
 void DecodeThese_HandLoop(benchmark::State& state) {
-  std::vector<uint8_t> in = handEncode(values());
+  Bytes in = handEncode(values());
   for (auto _ : state) {
-    const uint8_t* p = in.data();
+    const uint8_t* p = in.data.get();
     uint64_t n = get64(p);
     std::vector<T> out;
     out.reserve(n);

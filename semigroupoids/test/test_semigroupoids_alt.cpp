@@ -7,6 +7,7 @@
 // hides the monoid wrapper Alt: the wrapper's implementations below must
 // still be for the wrapper.
 #include "Data/Functor/Contravariant/Conclude.hpp"
+#include "Data/Functor/Alt/Transformers.hpp"
 #include "Data/Semigroup/Traversable.hpp"
 
 namespace strata {
@@ -95,9 +96,19 @@ TEST(AltIO, ChoiceAndRepetition) {
   EXPECT_EQ(runIO(sg::some(counter(std::make_shared<Int>(0), 2))), (List<Int>{1, 2}));
   // a loop, not a handler per run
   EXPECT_EQ(length(runIO(sg::many(counter(std::make_shared<Int>(0), 1000000)))), 1000000);
-  // the platform's deadline is not an ordinary failure
+  // the platform's deadline is not a failure of the first action
   IO<Int> late = io([]() -> Int { throw Timeout(7); });
   EXPECT_THROW(runIO(sg::alt(late, Applicative<TyIO>::pure(Int(5)))), Timeout);
+  // an exception of any type is absorbed, a thrown Int too; the second's passes
+  IO<Int> int42 = io([]() -> Int { throw 42; });
+  EXPECT_EQ(runIO(sg::alt(int42, Applicative<TyIO>::pure(Int(5)))), 5);
+  EXPECT_THROW(runIO(sg::alt(bad, int42)), int);
+  auto runs = std::make_shared<Int>(0);
+  IO<Int> twiceThen42 = io([runs]() -> Int {
+    if (++*runs > 2) throw 42;
+    return *runs;
+  });
+  EXPECT_EQ(runIO(sg::many(twiceThen42)), (List<Int>{1, 2}));
 }
 
 TEST(AltContainers, UnionsAndConcatenation) {
@@ -126,6 +137,40 @@ TEST(AltCombinators, ChooseAsTheInnerType) {
   using B = Backwards<TyMaybe, Int>;
   EXPECT_EQ(sg::alt(B(Maybe<Int>()), B(Maybe<Int>(2))).forwards, Maybe<Int>(2));
   EXPECT_EQ(sg::alt(B(Maybe<Int>(1)), B(Maybe<Int>(2))).forwards, Maybe<Int>(1));
+}
+
+// A type with no deferred form still gives the defaults' value where v holds
+// no result (cons <$> v never reads the rest); a lasting success raises.
+TEST(AltRepetition, ValuesWhereTheRepetitionStops) {
+  using LI = List<Int>;
+  using LLI = List<LI>;
+  using CM = Compose<TyMaybe, TyCon<List>, Int>;
+  EXPECT_EQ(sg::many(CM(Maybe<LI>())).getCompose, Maybe<LLI>(LLI{LI()}));
+  EXPECT_EQ(sg::some(CM(Maybe<LI>())).getCompose, Maybe<LLI>());
+  EXPECT_THROW(sg::many(CM(Maybe<LI>(LI{1}))), std::exception);
+  // over the empty list the outer layer defers: [[]] as well
+  using CL = Compose<TyCon<List>, TyMaybe, Int>;
+  EXPECT_EQ(sg::many(CL(List<Maybe<Int>>())).getCompose, (List<Maybe<LI>>{Maybe<LI>(LI())}));
+  EXPECT_EQ(sg::some(CL(List<Maybe<Int>>())).getCompose, (List<Maybe<LI>>()));
+  using P = functor::Product<TyMaybe, TyCon<Either, Str>, Int>;
+  auto pm = sg::many(P(Maybe<Int>(), Either<Str, Int>(Left(Str("e")))));
+  EXPECT_EQ(pm.fst, Maybe<LI>(LI()));
+  EXPECT_EQ(pm.snd, (Either<Str, LI>(Right(LI()))));
+  auto ps = sg::some(P(Maybe<Int>(), Either<Str, Int>(Left(Str("e")))));
+  EXPECT_EQ(ps.snd, (Either<Str, LI>(Left(Str("e")))));
+  // one part that holds a value repeats for ever
+  EXPECT_THROW(sg::many(P(Maybe<Int>(), Either<Str, Int>(Right(Int(1))))), std::exception);
+  using B = Backwards<TyMaybe, Int>;
+  EXPECT_EQ(sg::many(B(Maybe<Int>())).forwards, Maybe<LI>(LI()));
+  using L = Lift<TyMaybe, Int>;
+  auto lm = sg::many(L(Other(Maybe<Int>())));
+  ASSERT_TRUE(lm.isPure());
+  EXPECT_EQ(lm.pure(), LI());
+  EXPECT_FALSE(sg::some(L(Other(Maybe<Int>()))).isPure());
+  EXPECT_THROW(sg::many(L(Pure(Int(1)))), std::exception);
+  using W = strict::WriterT<Str, TyMaybe, Int>;
+  EXPECT_EQ(sg::many(W{Maybe<std::pair<Int, Str>>()}).runWriterT, (Maybe<std::pair<LI, Str>>(std::pair<LI, Str>(LI(), Str()))));
+  EXPECT_EQ(sg::some(W{Maybe<std::pair<Int, Str>>()}).runWriterT, (Maybe<std::pair<LI, Str>>()));
 }
 
 }  // namespace test_semigroupoids_alt

@@ -38,6 +38,63 @@ TEST(AltTransformers, StateRepetition) {
   EXPECT_EQ(q, (Maybe<std::pair<List<Int>, List<Int>>>(std::pair<List<Int>, List<Int>>(List<Int>{4, 5}, List<Int>()))));
 }
 
+// The function carriers over Maybe and Either repeat in a loop: the results,
+// state and output of the defaults, the failure of a first run for some.
+TEST(AltTransformers, RepetitionOfFunctionCarriers) {
+  using LI = List<Int>;
+  using E = Either<Str, std::pair<Int, LI>>;
+  using SE = strict::StateT<LI, TyCon<Either, Str>, Int>;
+  SE popE{[](LI xs) -> E {
+    if (xs.null()) return Left(Str("empty"));
+    return Right(std::pair<Int, LI>(xs.head(), xs.tail()));
+  }};
+  EXPECT_EQ(strict::runStateT(sg::many(popE), LI{1, 2}), (Either<Str, std::pair<LI, LI>>(Right(std::pair<LI, LI>(LI{1, 2}, LI())))));
+  EXPECT_EQ(strict::runStateT(sg::some(popE), LI()), (Either<Str, std::pair<LI, LI>>(Left(Str("empty")))));
+  // the lazy carrier: the final state is the one the last success left
+  using LS = StateT<LI, TyMaybe, Int>;
+  auto r = runStateT(sg::some(pop<LS>()), LI{7, 8});
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->first.force(), (LI{7, 8}));
+  EXPECT_TRUE(r->second.force().null());
+  // outputs of the successful runs in order; the failed run's is dropped
+  using RW = strict::RWST<Int, Str, Int, TyMaybe, Int>;
+  RW tick{[](Int limit, Int s) -> Maybe<std::tuple<Int, Int, Str>> {
+    if (s >= limit) return Nothing;
+    return std::tuple<Int, Int, Str>(s, s + 1, show(s));
+  }};
+  EXPECT_EQ(tick.runRWST(3, 0).has_value(), true);
+  EXPECT_EQ(sg::many(tick).runRWST(3, 0), (Maybe<std::tuple<LI, Int, Str>>(std::tuple<LI, Int, Str>(LI{0, 1, 2}, 3, "012"))));
+  EXPECT_EQ(sg::some(tick).runRWST(3, 3), (Maybe<std::tuple<LI, Int, Str>>()));
+  using CR = cps::RWST<Int, Str, Int, TyMaybe, Int>;
+  CR ctick{[](Int limit, Int s, Str w) -> Maybe<std::tuple<Int, Int, Str>> {
+    if (s >= limit) return Nothing;
+    return std::tuple<Int, Int, Str>(s, s + 1, w + show(s));
+  }};
+  EXPECT_EQ(sg::many(ctick).unRWST(2, 0, "w"), (Maybe<std::tuple<LI, Int, Str>>(std::tuple<LI, Int, Str>(LI{0, 1}, 2, "w01"))));
+  using LR = RWST<Int, Str, Int, TyMaybe, Int>;
+  LR ltick{[](Int limit, Lazy<Int> s) -> Maybe<LazyTriple<Int, Int, Str>> {
+    Int t = s.force();
+    if (t >= limit) return Nothing;
+    return LazyTriple<Int, Int, Str>(Lazy<Int>::ready(t), Lazy<Int>::ready(t + 1), Lazy<Str>::ready(show(t)));
+  }};
+  auto lr = sg::many(ltick).runRWST(2, Lazy<Int>::ready(0));
+  ASSERT_TRUE(lr.has_value());
+  EXPECT_EQ(std::get<0>(*lr).force(), (LI{0, 1}));
+  EXPECT_EQ(std::get<2>(*lr).force(), "01");
+  using CW = cps::WriterT<Str, TyMaybe, Int>;
+  CW upTo3{[](Str w) -> Maybe<std::pair<Int, Str>> {
+    if (w.size() >= 3) return Nothing;
+    return std::pair<Int, Str>(Int(w.size()), w + "x");
+  }};
+  EXPECT_EQ(sg::many(upTo3).unWriterT(""), (Maybe<std::pair<LI, Str>>(std::pair<LI, Str>(LI{0, 1, 2}, "xxx"))));
+  // a reader sees one environment: a failure stops at once, a success never ends
+  using RD = ReaderT<Int, TyMaybe, Int>;
+  RD positive{[](Int e) { return e > 0 ? Maybe<Int>(e) : Maybe<Int>(); }};
+  EXPECT_EQ(sg::many(positive).runReaderT(0), Maybe<LI>(LI()));
+  EXPECT_EQ(sg::some(positive).runReaderT(0), Maybe<LI>());
+  EXPECT_THROW(sg::many(positive).runReaderT(1), std::exception);
+}
+
 TEST(AltTransformers, FailureCarriers) {
   using EL = Except<List<Int>, Int>;
   auto ex = [](Either<List<Int>, Int> e) { return EL{Identity<Either<List<Int>, Int>>(e)}; };

@@ -54,6 +54,42 @@ TEST(Traversable1Order, ReverseRecordsFromTheRight) {
   EXPECT_EQ(r.second.getReverse, (NE{10, 20, 30}));
 }
 
+// Effects that are themselves combinators over Log: each combines through its
+// parts' fmap and <.>, so Log's liftF2, which throws, is never reached.
+TEST(Traversable1Order, CombinatorEffectsCombineThroughApply) {
+  const NE xs{1, 2, 3};
+  using LogT = TyCon<Log>;
+  auto backwards = sg::traverse1At<TyCon<Backwards, LogT>>([](Int x) { return Backwards<LogT, Int>(mark(x)); }, xs);
+  EXPECT_EQ(marksOf(backwards.forwards.marks), (Ints{3, 2, 1}));
+  EXPECT_EQ(backwards.forwards.value, (NE{10, 20, 30}));
+  auto reverse = sg::traverse1At<TyCon<Reverse, LogT>>([](Int x) { return Reverse<LogT, Int>(mark(x)); }, xs);
+  EXPECT_EQ(marksOf(reverse.getReverse.marks), (Ints{1, 2, 3}));
+  // a Reverse structure traversed in Log: Backwards over Log inside
+  auto reversed = sg::traverse1At<LogT>(mark, Reverse<TyCon<NonEmpty>, Int>(xs));
+  EXPECT_EQ(marksOf(reversed.marks), (Ints{3, 2, 1}));
+  EXPECT_EQ(reversed.value.getReverse, (NE{10, 20, 30}));
+  auto compose = sg::traverse1At<TyCon<Compose, LogT, LogT>>(
+      [](Int x) { return Compose<LogT, LogT, Int>(Log<Log<Int>>{List<Int>{x}, mark100(x)}); }, xs);
+  EXPECT_EQ(marksOf(compose.getCompose.marks), (Ints{1, 2, 3}));
+  EXPECT_EQ(marksOf(compose.getCompose.value.marks), (Ints{101, 102, 103}));
+  EXPECT_EQ(compose.getCompose.value.value, xs);
+  auto product = sg::traverse1At<TyCon<functor::Product, LogT, LogT>>(
+      [](Int x) { return functor::Product<LogT, LogT, Int>(mark(x), mark100(x)); }, xs);
+  EXPECT_EQ(marksOf(product.fst.marks), (Ints{1, 2, 3}));
+  EXPECT_EQ(marksOf(product.snd.marks), (Ints{101, 102, 103}));
+  EXPECT_EQ(product.snd.value, xs);
+  // Lift: a pure element takes part without a mark
+  auto lift = sg::traverse1At<TyCon<Lift, LogT>>(
+      [](Int x) { return x == 2 ? Lift<LogT, Int>(Pure(Int(20))) : Lift<LogT, Int>(Other(mark(x))); }, xs);
+  ASSERT_FALSE(lift.isPure());
+  EXPECT_EQ(marksOf(lift.other().marks), (Ints{1, 3}));
+  EXPECT_EQ(lift.other().value, (NE{10, 20, 30}));
+  // and the free liftF2 of each combinator goes through map and <.> too
+  auto two = sg::liftF2([](Int a, Int b) { return a - b; }, Backwards<LogT, Int>(mark(1)), Backwards<LogT, Int>(mark(2)));
+  EXPECT_EQ(marksOf(two.forwards.marks), (Ints{2, 1}));
+  EXPECT_EQ(two.forwards.value, -10);
+}
+
 TEST(Bitraversable1Order, SidesAndWrappers) {
   auto pair = sg::bitraverse1(mark, mark100, std::pair<Int, Int>(1, 2));
   EXPECT_EQ(marksOf(pair.marks), (Ints{1, 102}));

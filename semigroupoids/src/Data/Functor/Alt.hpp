@@ -47,6 +47,19 @@ template <class A>
 struct ConsFn {
   List<A> operator()(const A& x, const List<A>& xs) const { return cons(x, xs); }
 };
+// An optional member of a record: stops(v) says that v holds no result, so
+// combining it with anything gives a value without reading the other
+// operand (Nothing, a Left, an empty list, and combinators made of such).
+template <class Rec, class FA>
+concept HasStops = requires(const FA& v) {
+  { Rec::stops(v) } -> std::convertible_to<bool>;
+};
+// cons <$> v <*> m for a v that stops: m is never read, so any value serves.
+template <class Ap, class FA>
+auto stoppedSome(const FA& v) {
+  using A = ArgOf<FA>;
+  return Ap::liftA2(ConsFn<A>{}, v, Ap::template pure<List<A>>(List<A>()));
+}
 }  // namespace detail
 
 template <class Self, class F>
@@ -62,6 +75,8 @@ struct AltDefaults {
   // s = (cons <$> v) <*> m and m = s <!> pure []; each step re-enters
   // through a deferred value, so the repetition runs as far as the carrier's
   // own sequencing takes it.
+  // A type that cannot defer still has the defaults' value where v stops
+  // (stops, above); any other v would repeat for ever.
   template <class Ap, class FA>
   static App<F, List<ArgOf<FA>>> some(const FA& v) {
     using A = ArgOf<FA>;
@@ -69,6 +84,8 @@ struct AltDefaults {
       auto rest = Defer<F>::make([v] { return Self::template many<Ap>(v); });
       return Ap::liftA2(detail::ConsFn<A>{}, v, rest);
     } else {
+      if constexpr (detail::HasStops<Self, FA>)
+        if (Self::stops(v)) return detail::stoppedSome<Ap>(v);
       alternativeDiverges("some");
     }
   }
@@ -79,6 +96,8 @@ struct AltDefaults {
       auto rest = Defer<F>::make([v] { return Self::template many<Ap>(v); });
       return Self::alt(Ap::liftA2(detail::ConsFn<A>{}, v, rest), Ap::template pure<List<A>>(List<A>()));
     } else {
+      if constexpr (detail::HasStops<Self, FA>)
+        if (Self::stops(v)) return Self::alt(detail::stoppedSome<Ap>(v), Ap::template pure<List<A>>(List<A>()));
       alternativeDiverges("many");
     }
   }
@@ -87,6 +106,14 @@ struct AltDefaults {
 template <class F>
 concept IsAlt = IsFunctor<F> && requires(const App<F, Int>& x) {
   { Alt<F>::alt(x, x) } -> std::convertible_to<App<F, Int>>;
+};
+
+// An optional member of a record whose alt either keeps its left operand,
+// never reading the right one, or gives the right operand unchanged:
+// leftWins(a) says which. Choices over many values (psum) then run as a loop.
+template <class F, class FA>
+concept DecidesByLeft = requires(const FA& a) {
+  { Alt<F>::leftWins(a) } -> std::convertible_to<bool>;
 };
 
 // --- Free operations -------------------------------------------------------------
@@ -143,6 +170,10 @@ struct Defer<TyCon<List>> {
 template <>
 struct Alt<TyCon<List>> : AltDefaults<Alt<TyCon<List>>, TyCon<List>> {
   template <class A>
+  static bool stops(const List<A>& v) {
+    return v.null();
+  }
+  template <class A>
   static List<A> alt(const List<A>& a, const List<A>& b) {
     return append(a, b);
   }
@@ -164,6 +195,14 @@ struct Alt<TyCon<List>> : AltDefaults<Alt<TyCon<List>>, TyCon<List>> {
 
 template <>
 struct Alt<TyMaybe> : AltDefaults<Alt<TyMaybe>, TyMaybe> {
+  template <class A>
+  static bool stops(const Maybe<A>& v) {
+    return !v.has_value();
+  }
+  template <class A>
+  static bool leftWins(const Maybe<A>& a) {
+    return a.has_value();
+  }
   template <class A>
   static Maybe<A> alt(const Maybe<A>& a, const Maybe<A>& b) {
     return a.has_value() ? a : b;
@@ -187,6 +226,14 @@ struct Alt<TyMaybe> : AltDefaults<Alt<TyMaybe>, TyMaybe> {
 // A Left is dropped, error and all.
 template <class E>
 struct Alt<TyCon<Either, E>> : AltDefaults<Alt<TyCon<Either, E>>, TyCon<Either, E>> {
+  template <class A>
+  static bool stops(const Either<E, A>& v) {
+    return v.isLeft();
+  }
+  template <class A>
+  static bool leftWins(const Either<E, A>& a) {
+    return !a.isLeft();
+  }
   template <class A>
   static Either<E, A> alt(const Either<E, A>& a, const Either<E, A>& b) {
     return a.isLeft() ? b : a;
@@ -220,29 +267,28 @@ struct Alt<TyCon<NonEmpty>> : AltDefaults<Alt<TyCon<NonEmpty>>, TyCon<NonEmpty>>
   }
 };
 
-// Only ordinary exceptions of the first action are absorbed: thread
-// cancellation and the platform's deadline (Timeout, raised by a read on
-// another action's behalf) go on, or a cancelled computation would carry on
-// as if the first action had merely failed.
+// Every synchronous exception of the first action is absorbed, whatever its
+// type (a thrown Int too); thread cancellation and the platform's deadline
+// (Timeout, raised by a read on another action's behalf) go on, or a
+// cancelled computation would carry on as if the first action had merely
+// failed.
 namespace detail {
-template <class A, class OnOrdinary>
-IO<A> catchOrdinary(const IO<A>& act, OnOrdinary h) {
+template <class A, class OnFailure>
+IO<A> catchSynchronous(const IO<A>& act, OnFailure h) {
   return catchAll(act, [h](const std::exception_ptr& e) -> IO<A> {
     try {
       std::rethrow_exception(e);
     } catch (const Timeout&) {
       return throwIO<A>(e);
-    } catch (const std::exception&) {
-      return h();
     } catch (...) {
       rethrowIfForcedUnwind();
-      return throwIO<A>(e);
+      return h();
     }
   });
 }
 template <class A>
 IO<List<A>> manyLoop(const IO<A>& v, List<A> acc) {
-  IO<Maybe<A>> attempt = catchOrdinary(Functor<TyIO>::fmap([](const A& x) { return Maybe<A>(x); }, v),
+  IO<Maybe<A>> attempt = catchSynchronous(Functor<TyIO>::fmap([](const A& x) { return Maybe<A>(x); }, v),
                                        [] { return Applicative<TyIO>::pure(Maybe<A>()); });
   return Monad<TyIO>::bind(attempt, [v, acc](const Maybe<A>& r) -> IO<List<A>> {
     if (!r.has_value()) return Applicative<TyIO>::pure(strata::reverse(acc));
@@ -265,7 +311,13 @@ template <>
 struct Alt<TyIO> : AltDefaults<Alt<TyIO>, TyIO> {
   template <class A>
   static IO<A> alt(const IO<A>& a, const IO<A>& b) {
-    return detail::catchOrdinary(a, [b] { return b; });
+    return detail::catchSynchronous(a, [b] { return b; });
+  }
+  // The second action is built only once the first has failed, so a chain
+  // of choices (psum) is made one link at a time as it runs.
+  template <class A>
+  static IO<A> altLazy(const IO<A>& a, const Lazy<IO<A>>& b) {
+    return detail::catchSynchronous(a, [b] { return b.force(); });
   }
   // A loop rather than one handler per run, with the same results: the runs
   // up to the first that raises, in order; some's first run is unguarded.
@@ -284,6 +336,10 @@ struct Alt<TyIO> : AltDefaults<Alt<TyIO>, TyIO> {
 // The first operand wins; repetition is the endless list of its value.
 template <>
 struct Alt<TyIdentity> : AltDefaults<Alt<TyIdentity>, TyIdentity> {
+  template <class A>
+  static bool leftWins(const Identity<A>&) {
+    return true;
+  }
   template <class A>
   static Identity<A> alt(const Identity<A>& a, const Identity<A>&) {
     return a;
@@ -305,6 +361,10 @@ struct Alt<TyIdentity> : AltDefaults<Alt<TyIdentity>, TyIdentity> {
 template <>
 struct Alt<TyProxy> : AltDefaults<Alt<TyProxy>, TyProxy> {
   template <class A>
+  static bool leftWins(const Proxy<A>&) {
+    return true;
+  }
+  template <class A>
   static Proxy<A> alt(const Proxy<A>&, const Proxy<A>&) {
     return {};
   }
@@ -325,6 +385,10 @@ struct Alt<TyProxy> : AltDefaults<Alt<TyProxy>, TyProxy> {
 // Semigroup First keeps the first operand, Last the second.
 template <>
 struct Alt<TyCon<First>> : AltDefaults<Alt<TyCon<First>>, TyCon<First>> {
+  template <class A>
+  static bool leftWins(const First<A>&) {
+    return true;
+  }
   template <class A>
   static First<A> alt(const First<A>& a, const First<A>&) {
     return a;
@@ -360,6 +424,14 @@ struct Alt<TyCon<Last>> : AltDefaults<Alt<TyCon<Last>>, TyCon<Last>> {
 
 template <>
 struct Alt<TyCon<monoid::First>> : AltDefaults<Alt<TyCon<monoid::First>>, TyCon<monoid::First>> {
+  template <class A>
+  static bool stops(const monoid::First<A>& v) {
+    return !v.getFirst.has_value();
+  }
+  template <class A>
+  static bool leftWins(const monoid::First<A>& a) {
+    return a.getFirst.has_value();
+  }
   template <class A>
   static monoid::First<A> alt(const monoid::First<A>& a, const monoid::First<A>& b) {
     return a.getFirst.has_value() ? a : b;
@@ -478,7 +550,13 @@ struct Defer<TyCon<Compose, F, G>> {
 };
 template <class F, class G>
   requires IsAlt<F> && IsFunctor<G>
-struct Alt<TyCon<Compose, F, G>> : detail::AltInner<Alt<TyCon<Compose, F, G>>, TyCon<Compose, F, G>, Compose, F, G> {};
+struct Alt<TyCon<Compose, F, G>> : detail::AltInner<Alt<TyCon<Compose, F, G>>, TyCon<Compose, F, G>, Compose, F, G> {
+  template <class A>
+    requires detail::HasStops<Alt<F>, App<F, App<G, A>>>
+  static bool stops(const Compose<F, G, A>& v) {
+    return Alt<F>::stops(v.getCompose);
+  }
+};
 template <class F, class G>
   requires IsAlt<F> && IsAlt<G>
 struct Alt<TyCon<functor::Product, F, G>>
@@ -486,6 +564,11 @@ struct Alt<TyCon<functor::Product, F, G>>
   template <class A>
   static functor::Product<F, G, A> alt(const functor::Product<F, G, A>& a, const functor::Product<F, G, A>& b) {
     return {Alt<F>::alt(a.fst, b.fst), Alt<G>::alt(a.snd, b.snd)};
+  }
+  template <class A>
+    requires detail::HasStops<Alt<F>, App<F, A>> && detail::HasStops<Alt<G>, App<G, A>>
+  static bool stops(const functor::Product<F, G, A>& v) {
+    return Alt<F>::stops(v.fst) && Alt<G>::stops(v.snd);
   }
 };
 // Same representation as F: F's own repetition serves.
@@ -515,7 +598,13 @@ struct Defer<TyCon<Backwards, F>> {
 // applicative operations.
 template <class F>
   requires IsAlt<F>
-struct Alt<TyCon<Backwards, F>> : detail::AltInner<Alt<TyCon<Backwards, F>>, TyCon<Backwards, F>, Backwards, F> {};
+struct Alt<TyCon<Backwards, F>> : detail::AltInner<Alt<TyCon<Backwards, F>>, TyCon<Backwards, F>, Backwards, F> {
+  template <class A>
+    requires detail::HasStops<Alt<F>, App<F, A>>
+  static bool stops(const Backwards<F, A>& v) {
+    return Alt<F>::stops(v.forwards);
+  }
+};
 template <class F>
   requires IsAlt<F>
 struct Alt<TyCon<Lift, F>> : AltDefaults<Alt<TyCon<Lift, F>>, TyCon<Lift, F>> {
@@ -529,6 +618,12 @@ struct Alt<TyCon<Lift, F>> : AltDefaults<Alt<TyCon<Lift, F>>, TyCon<Lift, F>> {
   static Lift<F, A> altLazy(const Lift<F, A>& a, const Lazy<Lift<F, A>>& b) {
     if (a.isPure()) return a;
     return alt(a, b.force());
+  }
+  // A pure value always holds one.
+  template <class A>
+    requires detail::HasStops<Alt<F>, App<F, A>>
+  static bool stops(const Lift<F, A>& v) {
+    return !v.isPure() && Alt<F>::stops(v.other());
   }
 };
 

@@ -32,13 +32,21 @@ App<F, A> zero() {
   return Plus<F>::template zero<A>();
 }
 // x1 <!> (x2 <!> (... (xn <!> zero))): each right operand, zero included, is
-// computed only if the alt before it needs it.
+// computed only if the alt before it needs it. Where alt keeps its left
+// operand or gives the right one (DecidesByLeft), that is a loop to the first
+// element kept.
 template <class TFA>
 auto psum(const TFA& xs) {
   using FA = ArgOf<TFA>;
   using F = TagOf<FA>;
-  return Foldable<TagOf<TFA>>::foldr([](const FA& x, const Lazy<FA>& rest) { return Alt<F>::altLazy(x, rest); },
-                                     Plus<F>::template zero<ArgOf<FA>>(), xs);
+  if constexpr (DecidesByLeft<F, FA>) {
+    for (const FA& x : Foldable<TagOf<TFA>>::toList(xs))
+      if (Alt<F>::leftWins(x)) return x;
+    return FA(Plus<F>::template zero<ArgOf<FA>>());
+  } else {
+    return Foldable<TagOf<TFA>>::foldr([](const FA& x, const Lazy<FA>& rest) { return Alt<F>::altLazy(x, rest); },
+                                       Plus<F>::template zero<ArgOf<FA>>(), xs);
+  }
 }
 // to1 of the representation's zero, over the platform's Generic1 of Tag.
 template <class Tag, class A>

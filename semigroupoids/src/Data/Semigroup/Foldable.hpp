@@ -18,6 +18,8 @@
 #include "Data/Functor/Alt.hpp"
 #include "Data/Functor/Bind/Class.hpp"
 
+#include <vector>
+
 namespace strata::semigroupoids {
 
 using reducible::JoinWith;
@@ -71,19 +73,27 @@ struct Functor<TyCon<semigroupoids::Act, F>> : FunctorDefaults<Functor<TyCon<sem
 
 namespace strata::semigroupoids {
 
-// j between every two neighbours, nested as the structure's foldMap1 nests.
+// f x1, j, f x2, j, ..., f xn joined in element order. Every grouping of
+// the terms gives the same value (associativity), so they are joined in one
+// pass: a monoid's mconcat (linear for texts), else sconcat; a fold of
+// JoinWith functions nests one closure per element and, over texts, copied
+// the growing right part at every append.
 template <class M, class Fn, class TA>
   requires reducible::IsFoldable1<TagOf<TA>> && IsSemigroup<M>
 M intercalateMap1(const M& j, Fn&& f, const TA& xs) {
-  using A = ArgOf<TA>;
-  auto& fr = f;
-  JoinWith<M> r = reducible::Foldable1<TagOf<TA>>::foldMap1(
-      [&fr](const A& x) {
-        M y = std::invoke(fr, x);
-        return JoinWith<M>([y](const M&) { return y; });
-      },
-      xs);
-  return r.joinee(j);
+  std::vector<M> terms;
+  for (const auto& x : reducible::Foldable1<TagOf<TA>>::toNonEmpty(xs).toList()) {
+    if (!terms.empty()) terms.push_back(j);
+    terms.push_back(std::invoke(f, x));
+  }
+  if (terms.size() == 1) return std::move(terms.front());
+  if constexpr (IsMonoid<M>) {
+    return Monoid<M>::mconcat(List<M>(std::move(terms)));
+  } else {
+    M first = std::move(terms.front());
+    terms.erase(terms.begin());
+    return Semigroup<M>::sconcat(NonEmpty<M>(std::move(first), List<M>(std::move(terms))));
+  }
 }
 
 // Every element's effect combined with .> in the structure's order; the

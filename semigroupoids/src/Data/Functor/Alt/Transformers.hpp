@@ -25,6 +25,9 @@
 #include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
 
+#include <stdexcept>
+#include <vector>
+
 namespace strata::semigroupoids {
 
 // --- Deferral ----------------------------------------------------------------------
@@ -88,6 +91,66 @@ struct Defer<TyCon<strict::RWST, R, W, S, M>> : detail::DeferCall {};
 template <class R, class W, class S, class M>
 struct Defer<TyCon<cps::RWST, R, W, S, M>> : detail::DeferCall {};
 
+// --- Repetition as a loop -----------------------------------------------------------
+
+namespace detail {
+// Inner types whose run has failed or succeeded once it is computed, and
+// whose alt keeps a success or gives the right operand after a failure.
+template <class A>
+const A* successOf(const Maybe<A>& r) {
+  return r.has_value() ? &*r : nullptr;
+}
+template <class E, class A>
+const A* successOf(const Either<E, A>& r) {
+  return r.isLeft() ? nullptr : &r.right();
+}
+template <class M>
+concept FailsAtOnce = requires(const App<M, Int>& r) {
+  { detail::successOf(r) } -> std::same_as<const Int*>;
+};
+// The loop stands for the default only under the carrier's own sequencing.
+template <class M, class Ap, class F>
+concept RepeatsInPlace = FailsAtOnce<M> && std::is_same_v<Ap, Applicative<F>>;
+
+// some (atLeastOne) or many of a carrier that is a function, over an inner
+// type that fails at once: the defaults' s = cons <$> v <*> m and
+// m = s <!> pure [] unrolled. run(st) runs v from the loop state st;
+// take(out, st) keeps a run's result and moves st on; finish(xs, st) is the
+// pure [] reached from st, with the results xs. A failed run ends the loop
+// (with its failure for a first run of some); each success is one pass, so a
+// million runs need neither a C++ frame nor a carrier value per run.
+template <class M, class Elem, class St, class Run, class Take, class Finish>
+auto repeatRuns(bool atLeastOne, St st, const Run& run, const Take& take, const Finish& finish) {
+  std::vector<Elem> acc;
+  using Res = decltype(finish(std::move(acc), st));
+  for (;;) {
+    auto r = run(st);
+    const auto* out = successOf(r);
+    if (out == nullptr) {
+      if (atLeastOne && acc.empty())
+        return Functor<M>::fmap([](const auto&) -> Res { throw std::logic_error("repeatRuns: a failure has no value"); }, r);
+      return Applicative<M>::template pure<Res>(finish(std::move(acc), st));
+    }
+    acc.push_back(take(*out, st));
+  }
+}
+template <class A>
+std::vector<A> forcedAll(const std::vector<Lazy<A>>& xs) {
+  std::vector<A> ys;
+  ys.reserve(xs.size());
+  for (const auto& x : xs) ys.push_back(x.force());
+  return ys;
+}
+template <class A>
+List<A> forcedList(const std::vector<Lazy<A>>& xs) {
+  return List<A>(forcedAll(xs));
+}
+template <class W>
+W concatOutputs(std::vector<W>&& ws) {
+  return Monoid<W>::mconcat(List<W>(std::move(ws)));
+}
+}  // namespace detail
+
 // --- Choice passed to the inner type -----------------------------------------------
 
 namespace detail {
@@ -121,37 +184,248 @@ struct Alt<TyCon<IdentityT, M>> : detail::AltInner<Alt<TyCon<IdentityT, M>>, TyC
 };
 template <class W, class M>
   requires IsAlt<M>
-struct Alt<TyCon<WriterT, W, M>> : detail::AltInner<Alt<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>, WriterT, W, M> {};
+struct Alt<TyCon<WriterT, W, M>> : detail::AltInner<Alt<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>, WriterT, W, M> {
+  template <class A>
+    requires detail::HasStops<Alt<M>, App<M, LazyPair<A, W>>>
+  static bool stops(const WriterT<W, M, A>& v) {
+    return Alt<M>::stops(v.runWriterT);
+  }
+};
 template <class W, class M>
   requires IsAlt<M>
 struct Alt<TyCon<strict::WriterT, W, M>>
-    : detail::AltInner<Alt<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>, strict::WriterT, W, M> {};
+    : detail::AltInner<Alt<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>, strict::WriterT, W, M> {
+  template <class A>
+    requires detail::HasStops<Alt<M>, App<M, std::pair<A, W>>>
+  static bool stops(const strict::WriterT<W, M, A>& v) {
+    return Alt<M>::stops(v.runWriterT);
+  }
+};
+// Every run sees the same environment, so the first decides: a failure
+// gives pure [], a success would repeat for ever.
 template <class R, class M>
   requires IsAlt<M>
-struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>, ReaderT, R, M> {};
+struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>, ReaderT, R, M> {
+  using Base = detail::AltCall<Alt<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>, ReaderT, R, M>;
+  template <class Ap, class A>
+  static ReaderT<R, M, List<A>> some(const ReaderT<R, M, A>& v) {
+    return repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static ReaderT<R, M, List<A>> many(const ReaderT<R, M, A>& v) {
+    return repeat<Ap>(false, v);
+  }
+  template <class Ap, class A>
+  static ReaderT<R, M, List<A>> repeat(bool one, const ReaderT<R, M, A>& v) {
+    if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<ReaderT, R, M>>) {
+      return {[v, one](R r) {
+        return detail::repeatRuns<M, A>(
+            one, std::move(r), [&v](const R& e) { return v.runReaderT(e); },
+            [one](const A&, const R&) -> A { alternativeDiverges(one ? "some" : "many"); },
+            [](std::vector<A>&&, const R&) { return List<A>(); });
+      }};
+    } else {
+      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+    }
+  }
+};
 template <class S, class M>
   requires IsAlt<M>
-struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCon<StateT, S, M>, StateT, S, M> {};
+struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCon<StateT, S, M>, StateT, S, M> {
+  using Base = detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCon<StateT, S, M>, StateT, S, M>;
+  template <class Ap, class A>
+  static StateT<S, M, List<A>> some(const StateT<S, M, A>& v) {
+    return repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static StateT<S, M, List<A>> many(const StateT<S, M, A>& v) {
+    return repeat<Ap>(false, v);
+  }
+  // The states pass from run to run unforced; the results are forced when
+  // the list is.
+  template <class Ap, class A>
+  static StateT<S, M, List<A>> repeat(bool one, const StateT<S, M, A>& v) {
+    if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<StateT, S, M>>) {
+      return {[v, one](Lazy<S> s) {
+        return detail::repeatRuns<M, Lazy<A>>(
+            one, std::move(s), [&v](const Lazy<S>& t) { return v.runStateT(t); },
+            [](const LazyPair<A, S>& o, Lazy<S>& t) {
+              t = o.second;
+              return o.first;
+            },
+            [](std::vector<Lazy<A>>&& xs, const Lazy<S>& t) {
+              return LazyPair<List<A>, S>(lazy([xs = std::move(xs)] { return detail::forcedList(xs); }), t);
+            });
+      }};
+    } else {
+      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+    }
+  }
+};
 template <class S, class M>
   requires IsAlt<M>
 struct Alt<TyCon<strict::StateT, S, M>>
-    : detail::AltCall<Alt<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>, strict::StateT, S, M> {};
+    : detail::AltCall<Alt<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>, strict::StateT, S, M> {
+  using Base = detail::AltCall<Alt<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>, strict::StateT, S, M>;
+  template <class Ap, class A>
+  static strict::StateT<S, M, List<A>> some(const strict::StateT<S, M, A>& v) {
+    return repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static strict::StateT<S, M, List<A>> many(const strict::StateT<S, M, A>& v) {
+    return repeat<Ap>(false, v);
+  }
+  template <class Ap, class A>
+  static strict::StateT<S, M, List<A>> repeat(bool one, const strict::StateT<S, M, A>& v) {
+    if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<strict::StateT, S, M>>) {
+      return {[v, one](S s) {
+        return detail::repeatRuns<M, A>(
+            one, std::move(s), [&v](const S& t) { return v.runStateT(t); },
+            [](const std::pair<A, S>& o, S& t) {
+              t = o.second;
+              return o.first;
+            },
+            [](std::vector<A>&& xs, const S& t) { return std::pair<List<A>, S>(List<A>(std::move(xs)), t); });
+      }};
+    } else {
+      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+    }
+  }
+};
 template <class W, class M>
   requires IsAlt<M>
 struct Alt<TyCon<cps::WriterT, W, M>>
-    : detail::AltCall<Alt<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>, cps::WriterT, W, M> {};
+    : detail::AltCall<Alt<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>, cps::WriterT, W, M> {
+  using Base = detail::AltCall<Alt<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>, cps::WriterT, W, M>;
+  template <class Ap, class A>
+  static cps::WriterT<W, M, List<A>> some(const cps::WriterT<W, M, A>& v) {
+    return repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static cps::WriterT<W, M, List<A>> many(const cps::WriterT<W, M, A>& v) {
+    return repeat<Ap>(false, v);
+  }
+  template <class Ap, class A>
+  static cps::WriterT<W, M, List<A>> repeat(bool one, const cps::WriterT<W, M, A>& v) {
+    if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<cps::WriterT, W, M>>) {
+      return {[v, one](W w) {
+        return detail::repeatRuns<M, A>(
+            one, std::move(w), [&v](const W& u) { return v.unWriterT(u); },
+            [](const std::pair<A, W>& o, W& u) {
+              u = o.second;
+              return o.first;
+            },
+            [](std::vector<A>&& xs, const W& u) { return std::pair<List<A>, W>(List<A>(std::move(xs)), u); });
+      }};
+    } else {
+      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+    }
+  }
+};
+// The outputs of the runs are joined once, in order, when the loop ends
+// (lazily for the lazy carrier).
 template <class R, class W, class S, class M>
   requires IsAlt<M>
 struct Alt<TyCon<RWST, R, W, S, M>>
-    : detail::AltCall<Alt<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>, RWST, R, W, S, M> {};
+    : detail::AltCall<Alt<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>, RWST, R, W, S, M> {
+  using Base = detail::AltCall<Alt<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>, RWST, R, W, S, M>;
+  template <class Ap, class A>
+  static RWST<R, W, S, M, List<A>> some(const RWST<R, W, S, M, A>& v) {
+    return repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static RWST<R, W, S, M, List<A>> many(const RWST<R, W, S, M, A>& v) {
+    return repeat<Ap>(false, v);
+  }
+  template <class Ap, class A>
+  static RWST<R, W, S, M, List<A>> repeat(bool one, const RWST<R, W, S, M, A>& v) {
+    if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<RWST, R, W, S, M>>) {
+      using St = std::pair<Lazy<S>, std::vector<Lazy<W>>>;
+      return {[v, one](R r, Lazy<S> s) {
+        return detail::repeatRuns<M, Lazy<A>>(
+            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },
+            [](const LazyTriple<A, S, W>& o, St& t) {
+              t.first = std::get<1>(o);
+              t.second.push_back(std::get<2>(o));
+              return std::get<0>(o);
+            },
+            [](std::vector<Lazy<A>>&& xs, const St& t) {
+              auto ws = t.second;
+              return LazyTriple<List<A>, S, W>(lazy([xs = std::move(xs)] { return detail::forcedList(xs); }), t.first,
+                                               lazy([ws = std::move(ws)] { return detail::concatOutputs(detail::forcedAll(ws)); }));
+            });
+      }};
+    } else {
+      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+    }
+  }
+};
 template <class R, class W, class S, class M>
   requires IsAlt<M>
 struct Alt<TyCon<strict::RWST, R, W, S, M>>
-    : detail::AltCall<Alt<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>, strict::RWST, R, W, S, M> {};
+    : detail::AltCall<Alt<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>, strict::RWST, R, W, S, M> {
+  using Base = detail::AltCall<Alt<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>, strict::RWST, R, W, S, M>;
+  template <class Ap, class A>
+  static strict::RWST<R, W, S, M, List<A>> some(const strict::RWST<R, W, S, M, A>& v) {
+    return repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static strict::RWST<R, W, S, M, List<A>> many(const strict::RWST<R, W, S, M, A>& v) {
+    return repeat<Ap>(false, v);
+  }
+  template <class Ap, class A>
+  static strict::RWST<R, W, S, M, List<A>> repeat(bool one, const strict::RWST<R, W, S, M, A>& v) {
+    if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<strict::RWST, R, W, S, M>>) {
+      using St = std::pair<S, std::vector<W>>;
+      return {[v, one](R r, S s) {
+        return detail::repeatRuns<M, A>(
+            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },
+            [](const std::tuple<A, S, W>& o, St& t) {
+              t.first = std::get<1>(o);
+              t.second.push_back(std::get<2>(o));
+              return std::get<0>(o);
+            },
+            [](std::vector<A>&& xs, const St& t) {
+              auto ws = t.second;
+              return std::tuple<List<A>, S, W>(List<A>(std::move(xs)), t.first, detail::concatOutputs(std::move(ws)));
+            });
+      }};
+    } else {
+      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+    }
+  }
+};
 template <class R, class W, class S, class M>
   requires IsAlt<M>
 struct Alt<TyCon<cps::RWST, R, W, S, M>>
-    : detail::AltCall<Alt<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>, cps::RWST, R, W, S, M> {};
+    : detail::AltCall<Alt<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>, cps::RWST, R, W, S, M> {
+  using Base = detail::AltCall<Alt<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>, cps::RWST, R, W, S, M>;
+  template <class Ap, class A>
+  static cps::RWST<R, W, S, M, List<A>> some(const cps::RWST<R, W, S, M, A>& v) {
+    return repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static cps::RWST<R, W, S, M, List<A>> many(const cps::RWST<R, W, S, M, A>& v) {
+    return repeat<Ap>(false, v);
+  }
+  template <class Ap, class A>
+  static cps::RWST<R, W, S, M, List<A>> repeat(bool one, const cps::RWST<R, W, S, M, A>& v) {
+    if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<cps::RWST, R, W, S, M>>) {
+      using St = std::pair<S, W>;
+      return {[v, one](R r, S s, W w) {
+        return detail::repeatRuns<M, A>(
+            one, St(std::move(s), std::move(w)), [&v, &r](const St& t) { return v.unRWST(r, t.first, t.second); },
+            [](const std::tuple<A, S, W>& o, St& t) {
+              t = St(std::get<1>(o), std::get<2>(o));
+              return std::get<0>(o);
+            },
+            [](std::vector<A>&& xs, const St& t) { return std::tuple<List<A>, S, W>(List<A>(std::move(xs)), t.first, t.second); });
+      }};
+    } else {
+      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+    }
+  }
+};
 
 // Both lists' effects run; m's results come first.
 template <class M>

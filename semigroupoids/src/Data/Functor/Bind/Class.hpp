@@ -654,27 +654,35 @@ struct Bind<TyCon<hashmap::HashMap, K>>
 
 // --- Functor combinators -----------------------------------------------------------
 
-// The second operand's structure goes on the left of F's combination, so F
-// runs its effects first; the values meet in the usual order.
+// Each combinator gives <.> alone, built from its components' maps and <.>;
+// liftF2, .> and <. are the defaults (the combinator's map, then its <.>),
+// so no component's liftF2, .> or <. is ever used.
+namespace detail {
+// x |-> the function that applies its argument to x.
+template <class H, class X>
+auto flipApplyTo() {
+  return [](const X& x) {
+    using R = ResultOf<const H&, const X&>;
+    return Function<R(H)>([x](const H& h) { return std::invoke(h, x); });
+  };
+}
+}  // namespace detail
+
+// The second operand's structure goes on the left of F's <.>, so F runs its
+// effects first; the values meet in the usual order.
 template <class F>
   requires IsApply<F>
 struct Apply<TyCon<Backwards, F>> : ApplyDefaults<Apply<TyCon<Backwards, F>>, TyCon<Backwards, F>> {
-  template <class Fn, class A, class B>
-  static Backwards<F, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Backwards<F, A>& a,
-                                                                const Backwards<F, B>& b) {
-    return Backwards<F, ResultOf<Fn&, const A&, const B&>>(Apply<F>::liftF2(
-        [g = std::decay_t<Fn>(std::forward<Fn>(g))](const B& y, const A& x) { return std::invoke(g, x, y); },
-        b.forwards, a.forwards));
+  template <class G, class A>
+  static Backwards<F, ResultOf<const G&, const A&>> apply(const Backwards<F, G>& fs, const Backwards<F, A>& xs) {
+    return Backwards<F, ResultOf<const G&, const A&>>(
+        Apply<F>::apply(Functor<F>::fmap(detail::flipApplyTo<G, A>(), xs.forwards), fs.forwards));
   }
 };
-// Reverse changes the order of folding only: F's combination as it is.
+// Reverse changes the order of folding only: F's <.> as it is.
 template <class F>
   requires IsApply<F>
 struct Apply<TyCon<Reverse, F>> : ApplyDefaults<Apply<TyCon<Reverse, F>>, TyCon<Reverse, F>> {
-  template <class Fn, class A, class B>
-  static Reverse<F, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Reverse<F, A>& a, const Reverse<F, B>& b) {
-    return Reverse<F, ResultOf<Fn&, const A&, const B&>>(Apply<F>::liftF2(std::forward<Fn>(g), a.getReverse, b.getReverse));
-  }
   template <class G, class A>
   static Reverse<F, ResultOf<const G&, const A&>> apply(const Reverse<F, G>& fs, const Reverse<F, A>& xs) {
     return Reverse<F, ResultOf<const G&, const A&>>(Apply<F>::apply(fs.getReverse, xs.getReverse));
@@ -684,25 +692,23 @@ struct Apply<TyCon<Reverse, F>> : ApplyDefaults<Apply<TyCon<Reverse, F>>, TyCon<
 template <class F>
   requires IsApply<F>
 struct Apply<TyCon<Lift, F>> : ApplyDefaults<Apply<TyCon<Lift, F>>, TyCon<Lift, F>> {
-  template <class Fn, class A, class B>
-  static Lift<F, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Lift<F, A>& a, const Lift<F, B>& b) {
-    using R = ResultOf<Fn&, const A&, const B&>;
-    if (a.isPure() && b.isPure()) return Pure<R>(std::invoke(g, a.pure(), b.pure()));
-    if (a.isPure())
-      return Other<App<F, R>>(Functor<F>::fmap([g, x = a.pure()](const B& y) { return std::invoke(g, x, y); }, b.other()));
-    if (b.isPure())
-      return Other<App<F, R>>(Functor<F>::fmap([g, y = b.pure()](const A& x) { return std::invoke(g, x, y); }, a.other()));
-    return Other<App<F, R>>(Apply<F>::liftF2(std::forward<Fn>(g), a.other(), b.other()));
+  template <class G, class A>
+  static Lift<F, ResultOf<const G&, const A&>> apply(const Lift<F, G>& fs, const Lift<F, A>& xs) {
+    using R = ResultOf<const G&, const A&>;
+    if (fs.isPure() && xs.isPure()) return Pure<R>(std::invoke(fs.pure(), xs.pure()));
+    if (fs.isPure()) return Other<App<F, R>>(Functor<F>::fmap([h = fs.pure()](const A& x) { return std::invoke(h, x); }, xs.other()));
+    if (xs.isPure()) return Other<App<F, R>>(Functor<F>::fmap([x = xs.pure()](const G& h) { return std::invoke(h, x); }, fs.other()));
+    return Other<App<F, R>>(Apply<F>::apply(fs.other(), xs.other()));
   }
 };
 template <class F, class G>
   requires IsApply<F> && IsApply<G>
 struct Apply<TyCon<functor::Product, F, G>>
     : ApplyDefaults<Apply<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
-  template <class Fn, class A, class B>
-  static functor::Product<F, G, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const functor::Product<F, G, A>& a,
-                                                                          const functor::Product<F, G, B>& b) {
-    return {Apply<F>::liftF2(g, a.fst, b.fst), Apply<G>::liftF2(g, a.snd, b.snd)};
+  template <class H, class A>
+  static functor::Product<F, G, ResultOf<const H&, const A&>> apply(const functor::Product<F, G, H>& fs,
+                                                                    const functor::Product<F, G, A>& xs) {
+    return {Apply<F>::apply(fs.fst, xs.fst), Apply<G>::apply(fs.snd, xs.snd)};
   }
 };
 template <class F, class G>
@@ -715,18 +721,18 @@ struct Bind<TyCon<functor::Product, F, G>>
             Bind<G>::bind(m.snd, [&k](const A& x) { return std::invoke(k, x).snd; })};
   }
 };
-// Outer positions combine through F, the inner structures through G.
+// Outer positions combine through F's <.>, the inner structures through G's:
+// each inner structure of functions becomes G's <.> waiting for its values.
 template <class F, class G>
   requires IsApply<F> && IsApply<G>
 struct Apply<TyCon<Compose, F, G>> : ApplyDefaults<Apply<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
-  template <class Fn, class A, class B>
-  static Compose<F, G, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const Compose<F, G, A>& a,
-                                                                 const Compose<F, G, B>& b) {
-    return Compose<F, G, ResultOf<Fn&, const A&, const B&>>(Apply<F>::liftF2(
-        [g = std::decay_t<Fn>(std::forward<Fn>(g))](const App<G, A>& x, const App<G, B>& y) {
-          return Apply<G>::liftF2(g, x, y);
-        },
-        a.getCompose, b.getCompose));
+  template <class H, class A>
+  static Compose<F, G, ResultOf<const H&, const A&>> apply(const Compose<F, G, H>& fs, const Compose<F, G, A>& xs) {
+    using R = ResultOf<const H&, const A&>;
+    auto partial = [](const App<G, H>& gh) {
+      return Function<App<G, R>(App<G, A>)>([gh](const App<G, A>& ga) { return Apply<G>::apply(gh, ga); });
+    };
+    return Compose<F, G, R>(Apply<F>::apply(Functor<F>::fmap(partial, fs.getCompose), xs.getCompose));
   }
 };
 
