@@ -3,9 +3,13 @@
 // test, taking half the characters, appending, the validating copy from a
 // byte string, and counting code points. The readers of outside bytes
 // (fromByteString, the binary decoder, the text-form reader) also run at
-// growing sizes to show their linear cost.
+// growing sizes to show their linear cost. The validating copy's peer
+// validates too (a scalar state machine with an ASCII fast path).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -164,6 +168,61 @@ void BM_ShortTextFromByteString(benchmark::State& st) {
   st.SetBytesProcessed(st.iterations() * st.range(0));
 }
 BENCHMARK(BM_ShortTextFromByteString) GROW;
+// The peer's validator: the scalar state machine a careful engineer writes,
+// one sequence at a time by its lead byte, with ASCII eight bytes at a time.
+bool peerValidUtf8(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    if (n - i >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!(w & 0x8080808080808080ULL)) {
+        i += 8;
+        continue;
+      }
+    }
+    unsigned b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) len = 2;
+    else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < len || p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (std::size_t k = 2; k < len; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+// The peer: a validating copy into a std::string (validate, then copy).
+void BM_StdStringValidatingCopy(benchmark::State& st) {
+  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(b);
+    std::optional<std::string> r;
+    if (peerValidUtf8(b.data(), std::size_t(b.length())))
+      r.emplace(reinterpret_cast<const char*>(b.data()), std::size_t(b.length()));
+    benchmark::DoNotOptimize(r);
+  }
+  st.SetBytesProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(BM_StdStringValidatingCopy) GROW;
+// A plain copy, for context: what validation adds.
 void BM_StdStringConstruct(benchmark::State& st) {
   std::string s = makeText(std::size_t(st.range(0)), st.range(1));
   bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));

@@ -160,6 +160,14 @@ void BM_TextMemberWalkAscii(benchmark::State& state) {
   countMembers(state, [&set](Char c) { return set.walk(c); });
 }
 
+// The competent peer: a bitmap of the plane's 65,536 characters.
+void BM_BitsetTest(benchmark::State& state) {
+  static std::bitset<0x10000> set;  // the same members (none above U+FFFF)
+  sbt::FastSet same = sbt::charClass(identClass);
+  for (Char c = 0; c < 0x10000; ++c) set[c] = sbt::member(c, same);
+  countMembers(state, [](Char c) { return c < 0x10000 && set[c]; });
+}
+
 void BM_UnorderedSetCount(benchmark::State& state) {
   std::unordered_set<char32_t> set;  // the same members
   sbt::FastSet same = sbt::charClass(identClass);
@@ -207,6 +215,7 @@ BENCHMARK(BM_Bitset256<true>);
 BENCHMARK(BM_TextMember);
 BENCHMARK(BM_TextMemberWalk);
 BENCHMARK(BM_TextMemberWalkAscii);
+BENCHMARK(BM_BitsetTest);
 BENCHMARK(BM_UnorderedSetCount);
 BENCHMARK(BM_TextCharClass)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_ByteCharClass)->Arg(64)->Arg(512)->Arg(4096);

@@ -1,6 +1,7 @@
 // UUID text side by side with the system's UUID library, in one run, on the
 // same random UUIDs and texts: toASCIIBytes against uuid_unparse_lower (into
-// a caller's buffer), fromASCIIBytes against uuid_parse. Each benchmark
+// a caller's buffer), fromASCIIBytes against a 256-entry hex-table parser
+// (and, for context, uuid_parse). Each benchmark
 // reports the heap allocations per UUID ("allocs"): toASCIIBytes makes its
 // result and nothing else (bufferOnly: the same bytes into a caller's
 // buffer, the peer's contract); the parser makes none. The readers of outside
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <uuid/uuid.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +129,46 @@ void BM_fromASCIIBytes(benchmark::State& st) {
 }
 BENCHMARK(BM_fromASCIIBytes);
 
+// The competent hand parser: the four dashes, then 32 digits through a
+// 256-entry table of nibble values (0xFF for any other byte) into 16 bytes.
+constexpr std::array<unsigned char, 256> kHexTable = [] {
+  std::array<unsigned char, 256> t{};
+  for (auto& x : t) x = 0xFF;
+  for (int i = 0; i < 10; ++i) t[std::size_t('0' + i)] = static_cast<unsigned char>(i);
+  for (int i = 0; i < 6; ++i) {
+    t[std::size_t('a' + i)] = static_cast<unsigned char>(10 + i);
+    t[std::size_t('A' + i)] = static_cast<unsigned char>(10 + i);
+  }
+  return t;
+}();
+bool tableParse(const char* s, std::size_t n, unsigned char out[16]) {
+  if (n != 36 || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') return false;
+  static constexpr int at[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+  unsigned bad = 0;
+  for (int k = 0; k < 16; ++k) {
+    const unsigned hi = kHexTable[static_cast<unsigned char>(s[at[k]])];
+    const unsigned lo = kHexTable[static_cast<unsigned char>(s[at[k] + 1])];
+    bad |= hi | lo;
+    out[k] = static_cast<unsigned char>((hi << 4) | lo);
+  }
+  return !(bad & 0xF0);
+}
+
+void BM_peer_tableParse(benchmark::State& st) {
+  const auto& ts = randomTexts();
+  unsigned char out[16];
+  const std::size_t a0 = allocations;
+  for (auto _ : st)
+    for (const auto& s : ts) {
+      benchmark::DoNotOptimize(tableParse(s.data(), s.size(), out));
+      benchmark::DoNotOptimize(out);
+    }
+  perUuid(st, a0);
+}
+BENCHMARK(BM_peer_tableParse);
+
+// The system library's parser, for context (it checks the text with a
+// character-class call per byte).
 void BM_peer_uuid_parse(benchmark::State& st) {
   const auto& ts = randomTexts();
   uuid_t out;

@@ -105,5 +105,11 @@ TEST(Searches, FilterAndDropAroundKeepWholeCharacters) {
   auto fickle = [&seen](Char) { return seen++ != 0; };
   expectError([&] { cs::dropAround(fickle, txt(U"x")); }, "dropAround: the impossible happened",
               "Data.Compactstring.Internal");
+  // Unchecked bytes on which stepping back crosses the forward walk: C3 41
+  // reads forward as one character U+00C1, backward as 41 then C3's low
+  // bits. The result follows the forward steps.
+  auto ascii = [](Char c) { return c < 0x80; };
+  EXPECT_EQ(bytesOf(cs::dropAround(ascii, raw({0xC3, 0x41}))), (std::vector<Word8>{0xC3, 0x41}));
+  EXPECT_EQ(bytesOf(cs::dropAround(ascii, raw({0x41, 0xC3, 0x41, 0x42}))), (std::vector<Word8>{0xC3, 0x41}));
 }
 

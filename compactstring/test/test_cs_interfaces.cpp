@@ -26,7 +26,9 @@ TEST(Encodings, EncodeAndDecodeThroughThePlatformFacility) {
 }
 
 TEST(Sharing, ByteStringsAndText) {
-  bytestring::ShortByteString sbs{0x61, 0xC3, 0xA9};
+  // 19 bytes: past the inline size, so the array is on the heap and shared.
+  bytestring::ShortByteString sbs = bytestring::ShortByteString::copy("abcdefghijklmnop\xC3\xA9", 18);
+  ASSERT_FALSE(sbs.isInline());
   ShortText t = *cs::fromShortByteString(sbs);
   EXPECT_EQ(t.data(), sbs.data());
   EXPECT_EQ(cs::toShortByteString(t).data(), sbs.data());
@@ -41,7 +43,7 @@ TEST(Sharing, ByteStringsAndText) {
   EXPECT_EQ(cs::toByteString(t).unpack(), bytesOf(t));
   text::Text tx = cs::toText(t);
   EXPECT_EQ(tx.units(), t.data());
-  EXPECT_EQ(tx.length(), 2);
+  EXPECT_EQ(tx.length(), 17);
   EXPECT_EQ(cs::fromText(tx).data(), t.data());
   // A Text at an offset of its array is copied, exactly its bytes.
   text::Text dropped = text::Text::pack("xyz\xC3\xA9").drop(1);
@@ -49,6 +51,33 @@ TEST(Sharing, ByteStringsAndText) {
   EXPECT_NE(d.data(), dropped.units());
   EXPECT_EQ(charsOf(d), U"yz\u00e9");
   EXPECT_EQ(d.size(), 4);
+}
+
+TEST(Sharing, InlineTextsAndSmallParts) {
+  // A short text lives in the value: its Text form gets an array of its own
+  // that outlives the text.
+  text::Text tx;
+  {
+    ShortText t = txt(U"h\u00e9");
+    ASSERT_TRUE(t.bytes().isInline());
+    tx = cs::toText(t);
+  }
+  EXPECT_EQ(tx.unpack(), "h\xC3\xA9");
+  // A small prefix, or a small part at the front, of a large Text is
+  // copied rather than keeping the large array alive.
+  text::Text big = text::Text::pack(std::string(1 << 20, 'q'));
+  std::weak_ptr<const void> array = big.storage();
+  ShortText two = cs::fromText(big.take(2));
+  ShortText third = cs::fromText(big.take((1 << 20) / 3));
+  ShortText most = cs::fromText(big.take((1 << 20) - 1));
+  EXPECT_EQ(cs::length(two), 2);
+  EXPECT_FALSE(third.sharesStorageWith(most));
+  EXPECT_EQ(most.data(), big.units());  // most of the array: shared
+  EXPECT_NE(third.data(), big.units());
+  most = two;
+  big = text::Text();
+  EXPECT_TRUE(array.expired());
+  EXPECT_EQ(third.size(), (1 << 20) / 3);
 }
 
 TEST(Builder, CopiesAcrossBuffers) {

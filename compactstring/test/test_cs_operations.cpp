@@ -56,8 +56,13 @@ TEST(Positional, ResultsShareOrCopyAsStated) {
   EXPECT_TRUE(cs::reverse(one).sharesStorageWith(one));
   EXPECT_TRUE(cs::intersperse(U',', one).sharesStorageWith(one));
   EXPECT_TRUE(cs::intercalate(txt(U","), List<ShortText>{t}).sharesStorageWith(t));
-  // A slice never shares, even of the whole text.
-  EXPECT_FALSE(cs::slice(t, 0, 7).sharesStorageWith(t));
+  // A slice never shares an array, even of the whole text (a short text has
+  // none: it is its bytes).
+  ShortText heap = txt(U"a\u00e9\U00010000 and more than 16 bytes");
+  EXPECT_FALSE(cs::slice(heap, 0, heap.size()).sharesStorageWith(heap));
+  EXPECT_TRUE(cs::take(100, heap).sharesStorageWith(heap));
+  EXPECT_FALSE(cs::take(20, heap).sharesStorageWith(heap));
+  EXPECT_EQ(charsOf(cs::take(3, heap)), kT);
   // The halves of a split are copied only when forced.
   cs::Halves h = cs::splitAt(1, t);
   EXPECT_FALSE(h.first.isEvaluated());

@@ -81,3 +81,36 @@ TEST(ShortByteStringArrays, FilledOnceAndShared) {
   EXPECT_TRUE(bytestring::ShortByteString::create(0, out).null());
   EXPECT_EQ(out, nullptr);
 }
+
+// Up to 16 bytes live in the value, longer arrays on the heap: every copy,
+// move, assignment and swap between the two kinds keeps the bytes.
+TEST(ShortByteStringArrays, InlineAndHeapValuesMixed) {
+  using bytestring::ShortByteString;
+  const std::string text = "0123456789abcdefghij";
+  std::vector<ShortByteString> vs;
+  for (size_t n : {0, 1, 15, 16, 17, 20}) vs.push_back(ShortByteString::copy(text.data(), Int(n)));
+  auto str = [](const ShortByteString& s) { return std::string(reinterpret_cast<const char*>(s.data()), size_t(s.length())); };
+  EXPECT_TRUE(vs[2].isInline());
+  EXPECT_TRUE(vs[3].isInline());
+  EXPECT_FALSE(vs[4].isInline());
+  EXPECT_TRUE(vs[3].storage() == nullptr);
+  for (size_t i = 0; i < vs.size(); ++i) {
+    for (size_t j = 0; j < vs.size(); ++j) {
+      ShortByteString a = vs[i], b = vs[j];
+      a.swap(b);
+      EXPECT_EQ(str(a), str(vs[j]));
+      EXPECT_EQ(str(b), str(vs[i]));
+      ShortByteString c = std::move(a);
+      a = vs[i];
+      EXPECT_EQ(str(a), str(vs[i]));
+      a = std::move(c);
+      EXPECT_EQ(a, vs[j]);
+      EXPECT_EQ(a <=> vs[i], str(vs[j]) <=> str(vs[i]));
+    }
+  }
+  // An inline value has no array to share; a heap array prefix stays shared.
+  ShortByteString big = vs[5];
+  EXPECT_EQ(big.data(), vs[5].data());
+  ShortByteString small = vs[1];
+  EXPECT_NE(small.data(), vs[1].data());
+}

@@ -8,7 +8,7 @@ ShortText secondOf(Int o, const ShortText& t) { return o == -1 ? t : o == -2 ? e
 }  // namespace
 
 // Each keeps one half of its split and never copies the other.
-ShortText take(Int n, const ShortText& t) { return firstOf(detail::cutFront(n, t), t); }
+ShortText detail::takeSlow(Int n, const ShortText& t) { return firstOf(detail::cutFront(n, t), t); }
 ShortText drop(Int n, const ShortText& t) { return secondOf(detail::cutFront(n, t), t); }
 ShortText takeEnd(Int n, const ShortText& t) { return secondOf(detail::cutBack(n, t), t); }
 ShortText dropEnd(Int n, const ShortText& t) { return firstOf(detail::cutBack(n, t), t); }

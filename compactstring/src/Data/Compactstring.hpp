@@ -1,6 +1,6 @@
 // Compact immutable UTF-8 texts for programs that hold many small ones
 // (keys, identifiers, names): a ShortText costs one byte array and nothing
-// else. This header offers every public operation; the unchecked
+// else, and a text of up to 16 bytes holds its bytes in the value itself. This header offers every public operation; the unchecked
 // constructors are in Data/Compactstring/Unsafe.hpp, the partial accessors
 // (head, tail, ...) in Data/Compactstring/Partial.hpp.
 //
@@ -14,8 +14,32 @@
 
 namespace strata::compactstring {
 
+namespace detail {
+ShortText takeSlow(Int n, const ShortText& t);
+// Where code point n > 0 of an inline text starts (its size when it has at
+// most n): the code point starts as a 16-bit mask, its n lowest bits cleared.
+inline Int inlineCut(Int n, const ShortText& t) {
+  const Int size = t.size();
+  if (n >= size) return size;
+  const Word8* p = t.data();  // the whole inline array, zeros past the text
+  auto startsOf = [](std::uint64_t w) {
+    return (((~w | (w << 1)) & 0x8080808080808080ULL) >> 7) * 0x0102040810204080ULL >> 56;
+  };
+  std::uint64_t m = startsOf(load64(p)) | startsOf(load64(p + 8)) << 8;
+  m &= (std::uint64_t(1) << size) - 1;
+  for (Int i = 0; i < n && m; ++i) m &= m - 1;
+  return m ? Int(__builtin_ctzll(m)) : size;
+}
+}  // namespace detail
+
 // The first n code points (t itself when it has at most n).
-ShortText take(Int n, const ShortText& t);
+inline ShortText take(Int n, const ShortText& t) {
+  if (!t.bytes().isInline()) return detail::takeSlow(n, t);
+  if (n <= 0) return empty;
+  Int o = detail::inlineCut(n, t);
+  if (o >= t.size()) return t;
+  return fromShortByteStringUnsafe(t.bytes().inlinePrefix(o));
+}
 // All but the first n code points (t itself for n <= 0).
 ShortText drop(Int n, const ShortText& t);
 // The last n code points, and all but them.

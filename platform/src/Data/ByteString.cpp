@@ -70,22 +70,17 @@ ByteString concat(const std::vector<ByteString>& chunks) {
 }
 
 ShortByteString ShortByteString::create(Int n, Word8*& out) {
-  ShortByteString s;
   out = nullptr;
-  if (n <= 0) return s;
-  s.data_ = std::make_shared_for_overwrite<Word8[]>(size_t(n));
-  s.len_ = n;
-  out = s.data_.get();
-  return s;
+  if (n <= 0) return ShortByteString();
+  auto a = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  out = a.get();
+  return ShortByteString(std::move(a), n);
 }
 
-ShortByteString ShortByteString::copy(const void* p, Int n) {
-  ShortByteString s;
-  if (n <= 0) return s;
-  s.data_ = std::make_shared_for_overwrite<Word8[]>(size_t(n));
-  std::memcpy(s.data_.get(), p, size_t(n));
-  s.len_ = n;
-  return s;
+ShortByteString ShortByteString::copyToHeap(const void* p, Int n) {
+  auto a = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  std::memcpy(a.get(), p, size_t(n));
+  return ShortByteString(std::move(a), n);
 }
 
 namespace lazy {

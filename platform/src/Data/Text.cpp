@@ -1,5 +1,6 @@
 #include "strata/Data/Text.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "strata/Data/Text/Lazy.hpp"
@@ -28,14 +29,33 @@ Int wellFormedAt(const Word8* p, Int avail) {
   return 0;
 }
 
+constexpr Word64 kHigh = 0x8080808080808080ULL;
+inline Word64 load64(const Word8* p) {
+  Word64 w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// ASCII runs go 16 bytes at a time.
 bool wellFormed(const Word8* p, Int n) {
   for (Int i = 0; i < n;) {
+    if (n - i >= 16 && !((load64(p + i) | load64(p + i + 8)) & kHigh)) {
+      i += 16;
+      continue;
+    }
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
     Int k = wellFormedAt(p + i, n - i);
     if (k == 0) return false;
     i += k;
   }
   return true;
 }
+
+// One bit per byte (bit 0) for the continuation bytes (top bits 10) of w.
+inline Word64 contBits(Word64 w) { return (w & ~(w << 1) & kHigh) >> 7; }
 
 Text fromFreshBytes(const void* p, Int n) {
   bytestring::ByteString b = bytestring::ByteString::copy(p, n);
@@ -69,7 +89,7 @@ Int skipChars(const Word8* p, Int len, Int n) {
 
 Text Text::unsafeFromUtf8(std::shared_ptr<const void> storage, const Word8* data, Int length) {
   if (length <= 0) return Text();
-  return Text(std::move(storage), data, 0, length);
+  return Text(std::move(storage), data, 0, length, length);
 }
 
 Text Text::pack(std::string_view utf8) {
@@ -80,18 +100,71 @@ Text Text::pack(std::string_view utf8) {
   return fromFreshBytes(r.data(), Int(r.size()));
 }
 
+// Measured first, then written once into the text's own array.
 Text Text::fromChars(std::u32string_view cs) {
-  String out;
-  out.reserve(cs.size());
-  for (Char c : cs) encodeChar(c >= 0xD800 && c <= 0xDFFF ? replacementChar : c, out);
-  return fromFreshBytes(out.data(), Int(out.size()));
+  Int total = 0;
+  for (Char c : cs) total += c < 0x80 ? 1 : encodedLength(c);
+  if (total == 0) return Text();
+  Word8* start;
+  bytestring::ByteString b = bytestring::ByteString::create(total, start);
+  Word8* out = start;  // a local the writes need not reload
+  for (Char c : cs) {
+    if (c < 0x80) {
+      *out++ = Word8(c);
+    } else if (c < 0x800) {
+      *out++ = Word8(0xC0 | (c >> 6));
+      *out++ = Word8(0x80 | (c & 0x3F));
+    } else {
+      if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacementChar;
+      if (c < 0x10000) {
+        *out++ = Word8(0xE0 | (c >> 12));
+      } else {
+        *out++ = Word8(0xF0 | (c >> 18));
+        *out++ = Word8(0x80 | ((c >> 12) & 0x3F));
+      }
+      *out++ = Word8(0x80 | ((c >> 6) & 0x3F));
+      *out++ = Word8(0x80 | (c & 0x3F));
+    }
+  }
+  return Text::unsafeFromUtf8(b.storage(), b.data(), b.length());
 }
 
-Int Text::length() const {
-  Int n = 0;
+// A Text is well-formed, so each lead byte tells its sequence's length.
+std::u32string Text::toChars() const {
+  std::u32string out(size_t(len_), U'\0');
   const Word8* p = units();
-  for (Int i = 0; i < len_; ++i) n += (p[i] & 0xC0) != 0x80;
-  return n;
+  char32_t* w = out.data();
+  for (Int i = 0; i < len_;) {
+    Word8 b = p[i];
+    if (b < 0x80) {
+      *w++ = b;
+      ++i;
+    } else if (b < 0xE0) {
+      *w++ = char32_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+      i += 2;
+    } else if (b < 0xF0) {
+      *w++ = char32_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      *w++ = char32_t(((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F));
+      i += 4;
+    }
+  }
+  out.resize(size_t(w - out.data()));
+  return out;
+}
+
+// The bytes that are not continuation bytes, eight at a time.
+Int Text::length() const {
+  const Word8* p = units();
+  Word64 conts = 0;
+  Int i = 0;
+  for (; len_ - i >= 32; i += 32)
+    conts += ((contBits(load64(p + i)) + contBits(load64(p + i + 8)) + contBits(load64(p + i + 16)) +
+               contBits(load64(p + i + 24))) * 0x0101010101010101ULL) >> 56;
+  for (; len_ - i >= 8; i += 8) conts += (contBits(load64(p + i)) * 0x0101010101010101ULL) >> 56;
+  for (; i < len_; ++i) conts += (p[i] & 0xC0) == 0x80;
+  return len_ - Int(conts);
 }
 
 Text Text::take(Int n) const {
@@ -103,6 +176,13 @@ Text Text::drop(Int n) const {
   if (n <= 0) return *this;
   Int k = skipChars(units(), len_, n);
   return slice(k, len_ - k);
+}
+
+// One walk to the cut for both halves.
+std::pair<Text, Text> Text::splitAt(Int n) const {
+  if (n <= 0) return {Text(), *this};
+  Int k = skipChars(units(), len_, n);
+  return {slice(0, k), slice(k, len_ - k)};
 }
 
 bytestring::ByteString encodeUtf8(const Text& t) {
@@ -131,24 +211,41 @@ Text Text::fromChunks(const std::vector<Strict>& chunks) {
   std::vector<Strict> kept;
   for (const Strict& c : chunks)
     if (!c.null()) kept.push_back(c);
-  return Text(List<Strict>(std::move(kept)));
+  return Text(NonEmptyChunks{}, std::move(kept));
 }
 
 Text Text::pack(std::string_view utf8, Int chunkChars) {
   Strict all = Strict::pack(utf8);
   if (chunkChars <= 0) return fromStrict(all);
+  // Each cut found by one walk from the previous one, every chunk a slice of
+  // the one array.
   std::vector<Strict> chunks;
+  chunks.reserve(size_t(all.lengthWord8() / chunkChars + 1));
   while (!all.null()) {
     auto [a, b] = all.splitAt(chunkChars);
-    chunks.push_back(a);
-    all = b;
+    chunks.push_back(std::move(a));
+    all = std::move(b);
   }
-  return Text(List<Strict>(std::move(chunks)));
+  return Text(NonEmptyChunks{}, std::move(chunks));
 }
 
 Text::Strict Text::toStrict() const {
-  String all = unpack();
-  return fromFreshBytes(all.data(), Int(all.size()));
+  Int total = 0, count = 0;
+  const Strict* only = nullptr;
+  for (const Strict& c : chunks_) {
+    total += c.lengthWord8();
+    ++count;
+    only = &c;
+  }
+  if (count == 0) return Strict();
+  if (count == 1) return *only;
+  Word8* out;
+  bytestring::ByteString b = bytestring::ByteString::create(total, out);
+  for (const Strict& c : chunks_) {
+    std::memcpy(out, c.units(), size_t(c.lengthWord8()));
+    out += c.lengthWord8();
+  }
+  return Strict::unsafeFromUtf8(b.storage(), b.data(), b.length());
 }
 
 String Text::unpack() const {
@@ -163,8 +260,38 @@ Int Text::length() const {
   return n;
 }
 
-bool operator==(const Text& a, const Text& b) { return a.unpack() == b.unpack(); }
-std::strong_ordering operator<=>(const Text& a, const Text& b) { return a.unpack() <=> b.unpack(); }
+namespace {
+// The byte order of the two texts, chunk boundaries wherever they fall,
+// without joining them; stops at the first difference.
+std::strong_ordering compareChunks(const Text& a, const Text& b) {
+  auto ia = a.chunks().begin(), ib = b.chunks().begin();
+  const auto end = ListIterator<Text::Strict>();
+  std::string_view x, y;
+  for (;;) {
+    if (x.empty() && ia != end) {
+      x = ia->view();
+      ++ia;
+    }
+    if (y.empty() && ib != end) {
+      y = ib->view();
+      ++ib;
+    }
+    if (x.empty() || y.empty()) {
+      if (!x.empty()) return std::strong_ordering::greater;
+      if (!y.empty()) return std::strong_ordering::less;
+      return std::strong_ordering::equal;
+    }
+    std::size_t k = std::min(x.size(), y.size());
+    if (int c = std::memcmp(x.data(), y.data(), k); c != 0)
+      return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    x.remove_prefix(k);
+    y.remove_prefix(k);
+  }
+}
+}  // namespace
+
+bool operator==(const Text& a, const Text& b) { return compareChunks(a, b) == 0; }
+std::strong_ordering operator<=>(const Text& a, const Text& b) { return compareChunks(a, b); }
 
 namespace {
 // Chunk by chunk, as the bytes are consumed: the text may be produced on demand.

@@ -19,7 +19,7 @@ ShortText join2(const Word8* a, Int na, const Word8* b, Int nb) {
   MBA m = newMBA(na + nb);
   if (na > 0) std::memcpy(m.unMBA, a, size_t(na));
   if (nb > 0) std::memcpy(m.unMBA + na, b, size_t(nb));
-  return freeze(std::move(m), na + nb);
+  return freeze(m, na + nb);
 }
 
 Int checkedTotal(Int acc, Int more) {
@@ -49,7 +49,7 @@ ShortText joinAll(const List<ShortText>& ts, const ShortText* sep) {
     if (t.size() > 0) std::memcpy(w, t.data(), size_t(t.size()));
     w += t.size();
   }
-  return freeze(std::move(m), total);
+  return freeze(m, total);
 }
 
 // The empty text or one code point: the walk's first step reaches the end.
@@ -109,10 +109,10 @@ Maybe<ShortText> fromShortByteString(const ShortByteString& b) {
   return fromShortByteStringUnsafe(b);
 }
 
+// Validated in place first: bad input costs no allocation.
 Maybe<ShortText> fromByteString(const ByteString& b) {
-  ShortByteString copy = ShortByteString::toShort(b);
-  if (compactstring_is_valid_utf8(copy.data(), Word64(copy.length())) != 0) return Nothing;
-  return fromShortByteStringUnsafe(std::move(copy));
+  if (compactstring_is_valid_utf8(b.data(), Word64(b.length())) != 0) return Nothing;
+  return fromShortByteStringUnsafe(ShortByteString::toShort(b));
 }
 
 ShortText fromLitAsciiAddr(const char* s) {
@@ -128,7 +128,7 @@ ShortText fromLitMUtf8Addr(const char* s) {
   if (r > 0) return fromShortByteStringUnsafe(ShortByteString::copy(s, r));
   MBA m = newMBA(-r);
   compactstring_mutf8_trans(u, m.unMBA);
-  return freeze(std::move(m), -r);
+  return freeze(m, -r);
 }
 
 ShortText slice(const ShortText& t, Int ofs, Int len) {
@@ -143,17 +143,25 @@ ShortText slice(const ShortText& t, Int ofs, Int len) {
 
 Text toText(const ShortText& t) {
   if (t.size() == 0) return Text();
+  // An inline text lives in the value: the Text gets an array of its own.
+  if (t.bytes().isInline()) {
+    ByteString b = ByteString::copy(t.data(), t.size());
+    return Text::unsafeFromUtf8(b.storage(), b.data(), b.length());
+  }
   return Text::unsafeFromUtf8(std::shared_ptr<const void>(t.bytes().storage(), t.data()), t.data(), t.size());
 }
 
 ShortText fromText(const Text& t) {
   if (t.null()) return empty;
-  if (t.offset() == 0 && t.storage()) {
-    // The Text's own storage, kept alive through the aliasing pointer.
+  const Int n = t.lengthWord8();
+  // The Text's own storage when the text starts it and is most of it, kept
+  // alive through the aliasing pointer; a small part of a large array is
+  // copied, so the result does not keep the rest alive.
+  if (t.offset() == 0 && t.storage() && n > ShortByteString::kInline && 2 * n >= t.arrayLength()) {
     std::shared_ptr<Word8[]> st(t.storage(), const_cast<Word8*>(t.units()));
-    return fromShortByteStringUnsafe(ShortByteString(std::move(st), t.lengthWord8()));
+    return fromShortByteStringUnsafe(ShortByteString(std::move(st), n));
   }
-  return fromShortByteStringUnsafe(ShortByteString::copy(t.units(), t.lengthWord8()));
+  return fromShortByteStringUnsafe(ShortByteString::copy(t.units(), n));
 }
 
 namespace {
@@ -227,7 +235,7 @@ ShortText reverse(const ShortText& t) {
   // Bytes that are not UTF-8 may re-encode shorter: keep what was written.
   Int written = Int(m.unMBA + n - end);
   if (written < n) std::memmove(m.unMBA, end, size_t(written));
-  return freeze(std::move(m), written);
+  return freeze(m, written);
 }
 
 ShortText replicate(Int n, const ShortText& t) {
@@ -236,7 +244,7 @@ ShortText replicate(Int n, const ShortText& t) {
   if (__builtin_mul_overflow(n, t.size(), &total)) error("replicate: size overflow");
   MBA m = newMBA(total);
   for (Int i = 0; i < n; ++i) std::memcpy(m.unMBA + i * t.size(), t.data(), size_t(t.size()));
-  return freeze(std::move(m), total);
+  return freeze(m, total);
 }
 
 ShortText intersperse(Char c, const ShortText& t) {
@@ -257,7 +265,7 @@ ShortText intersperse(Char c, const ShortText& t) {
     w = detail::encodeAt(w, d);
   }
   Int len = Int(w - m.unMBA);
-  return freeze(std::move(m), len);
+  return freeze(m, len);
 }
 
 ShortText intercalate(const ShortText& sep, const List<ShortText>& ts) {
@@ -305,7 +313,7 @@ ShortText singletonRaw(Char c) {
   Int k = Int(detail::encodeAt(tmp, c) - tmp);
   MBA m = newMBA(k);
   std::memcpy(m.unMBA, tmp, size_t(k));
-  return freeze(std::move(m), k);
+  return freeze(m, k);
 }
 
 ShortText singleton(Char c) { return singletonRaw(detail::replaceSurrogate(c)); }

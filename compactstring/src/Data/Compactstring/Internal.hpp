@@ -1,8 +1,9 @@
 // Short texts: an immutable Unicode text held as the UTF-8 bytes of one
-// ShortByteString, with no offset, capacity or cached count. Lengths and
-// positions count code points; every cut falls between code points. A result
-// is an argument itself (same storage), the shared empty text, or fresh
-// storage of exactly its byte length.
+// ShortByteString, with no offset, capacity or cached count; up to 16 bytes
+// live inside the value (no allocation), longer texts in a shared heap
+// array. Lengths and positions count code points; every cut falls between
+// code points. A result is an argument itself (same storage), the shared
+// empty text, or fresh storage of exactly its byte length.
 //
 //   ShortText t = fromString(U"h\u00e9llo");
 //   Int n = length(t);                        // 5 (6 bytes)
@@ -106,8 +107,13 @@ class ShortText {
   const Word8* data() const { return b_.data(); }
   // The byte length (length() counts code points).
   Int size() const { return b_.length(); }
-  // Whether both are on one storage (the empty text has none).
-  bool sharesStorageWith(const ShortText& o) const { return data() != nullptr && data() == o.data(); }
+  // Whether both are on one heap array (the empty text has none). A text of
+  // at most ShortByteString::kInline bytes is its own storage: two such
+  // texts share it when their bytes are equal.
+  bool sharesStorageWith(const ShortText& o) const {
+    if (b_.isInline()) return o.b_.isInline() && b_ == o.b_;
+    return data() != nullptr && data() == o.data();
+  }
 
   friend bool operator==(const ShortText& x, const ShortText& y) {
     Int n = x.size();
@@ -131,18 +137,27 @@ class ShortText {
   ShortByteString b_;
 };
 
-// The array a constructing operation fills, frozen into the result.
+// The array a constructing operation fills, frozen into the result. Results
+// that fit inline are written into the value's own scratch bytes, so a short
+// result costs no allocation; it stays where it is made (no copy, no move).
 struct MBA {
+  explicit MBA(Int n) {
+    if (n <= ShortByteString::kInline) unMBA = local;
+    else array = ShortByteString::create(n, unMBA);
+  }
+  MBA(const MBA&) = delete;
+  MBA& operator=(const MBA&) = delete;
   ShortByteString array;
   Word8* unMBA = nullptr;
+  Word8 local[ShortByteString::kInline] = {};
 };
-inline MBA newMBA(Int n) {
-  MBA m;
-  m.array = ShortByteString::create(n, m.unMBA);
-  return m;
+inline MBA newMBA(Int n) { return MBA(n); }
+// The first n bytes written become the text; shrinking keeps a heap array
+// unless what is left fits inline.
+inline ShortText freeze(const MBA& m, Int n) {
+  if (n <= ShortByteString::kInline) return fromShortByteStringUnsafe(ShortByteString::copy(m.unMBA, n));
+  return fromShortByteStringUnsafe(ShortByteString(m.array.storage(), n));
 }
-// The first n bytes written become the text; shrinking keeps the array.
-inline ShortText freeze(MBA m, Int n) { return fromShortByteStringUnsafe(ShortByteString(m.array.storage(), n)); }
 
 // The two results of a split, each copied when first forced.
 using Halves = std::pair<Lazy<ShortText>, Lazy<ShortText>>;
@@ -603,10 +618,12 @@ ShortText filter(P&& pred, const ShortText& t) {
     if (pred(Char(d))) w = detail::encodeAt(w, d);
   }
   Int len = Int(w - m.unMBA);
-  return freeze(std::move(m), len);
+  return freeze(m, len);
 }
 
-// t without its longest prefix and longest suffix of characters satisfying pred.
+// t without its longest prefix and longest suffix of characters satisfying
+// pred. Raises "dropAround: the impossible happened" when the predicate
+// changes its answer so that the two walks cross.
 template <class P>
 ShortText dropAround(P&& pred, const ShortText& t) {
   const Int n = t.size();
@@ -616,7 +633,17 @@ ShortText dropAround(P&& pred, const ShortText& t) {
   Int e = n;
   for (Int step; e > 0; e -= step)
     if (!pred(Char(detail::decodeBefore(p, e, step)))) break;
-  if (e <= 0 || e <= b) detail::dropAroundImpossible();
+  if (e <= b) {
+    // The walks crossed. With a predicate that answers alike each time this
+    // happens only on bytes that are not UTF-8, where stepping back can cut
+    // sequences differently from stepping forward: there e is taken from the
+    // forward steps, past the last character from b on that fails.
+    if (compactstring_is_valid_utf8(p, Word64(n)) == 0) detail::dropAroundImpossible();
+    e = b;
+    for (Int o = b, step; o < n; o += step)
+      if (!pred(Char(detail::decodeAt(p, n, o, step)))) e = o + step;
+    if (e <= b) detail::dropAroundImpossible();
+  }
   if (b == 0 && e == n) return t;
   return slice(t, b, e - b);
 }

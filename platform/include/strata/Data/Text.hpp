@@ -36,7 +36,7 @@ class Text {
 
   // The text as a String (UTF-8), and as characters.
   String unpack() const { return String(view()); }
-  std::u32string toChars() const { return strata::toChars(view()); }
+  std::u32string toChars() const;
 
   // The code units: the array's first byte, the offset of the text in it and
   // its length in bytes. units() is arrayData() + offset().
@@ -46,6 +46,9 @@ class Text {
   const Word8* units() const { return base_ + off_; }
   std::string_view view() const { return {reinterpret_cast<const char*>(base_) + off_, size_t(len_)}; }
   const std::shared_ptr<const void>& storage() const { return storage_; }
+  // The bytes of the array known from arrayData(): the whole text this one
+  // was cut from (at least offset() + lengthWord8()).
+  Int arrayLength() const { return arr_; }
 
   bool null() const { return len_ == 0; }
   // The number of characters (one pass over the bytes).
@@ -55,7 +58,7 @@ class Text {
   // behave as for lists. Both share the array.
   Text take(Int n) const;
   Text drop(Int n) const;
-  std::pair<Text, Text> splitAt(Int n) const { return {take(n), drop(n)}; }
+  std::pair<Text, Text> splitAt(Int n) const;
 
   // Code-point order, which is the byte order of UTF-8.
   friend bool operator==(const Text& a, const Text& b) {
@@ -67,13 +70,14 @@ class Text {
   }
 
  private:
-  Text(std::shared_ptr<const void> storage, const Word8* base, Int off, Int len)
-      : storage_(std::move(storage)), base_(base), off_(off), len_(len) {}
-  Text slice(Int off, Int len) const { return len <= 0 ? Text() : Text(storage_, base_, off_ + off, len); }
+  Text(std::shared_ptr<const void> storage, const Word8* base, Int off, Int len, Int arr)
+      : storage_(std::move(storage)), base_(base), off_(off), len_(len), arr_(arr) {}
+  Text slice(Int off, Int len) const { return len <= 0 ? Text() : Text(storage_, base_, off_ + off, len, arr_); }
   std::shared_ptr<const void> storage_;
   const Word8* base_ = nullptr;
   Int off_ = 0;
   Int len_ = 0;
+  Int arr_ = 0;
 };
 
 // The text's bytes as a strict byte string sharing its array.

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "Control/Monad/State/Class.hpp"
@@ -167,6 +168,27 @@ template <class C>
 constexpr Maybe<UUID> parseText(const C* p, std::size_t n) noexcept {
   if (n != 36 || p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-') return Nothing;
   constexpr std::size_t at[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+  if (!std::is_constant_evaluated()) {
+    // The bytes side by side, then two loads: no chain of shifts through
+    // the words, no test per digit (a non-digit's table value has its top bit set).
+    unsigned char bytes[16];
+    unsigned bad = 0;
+    for (std::size_t k = 0; k < 16; ++k) {
+      const unsigned hi = static_cast<unsigned char>(hexValue[static_cast<unsigned char>(p[at[k]])]);
+      const unsigned lo = static_cast<unsigned char>(hexValue[static_cast<unsigned char>(p[at[k] + 1])]);
+      bad |= hi | lo;
+      bytes[k] = static_cast<unsigned char>((hi << 4) | lo);
+    }
+    if (bad & 0x80) return Nothing;
+    Word64 w0, w1;
+    std::memcpy(&w0, bytes, 8);
+    std::memcpy(&w1, bytes + 8, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      w0 = __builtin_bswap64(w0);
+      w1 = __builtin_bswap64(w1);
+    }
+    return UUID(w0, w1);
+  }
   Word64 w[2] = {0, 0};
   int bad = 0;
   for (std::size_t k = 0; k < 16; ++k) {

@@ -43,6 +43,9 @@ class Text {
   friend std::strong_ordering operator<=>(const Text& a, const Text& b);
 
  private:
+  // Chunks known to be non-empty, kept as given (one packed segment).
+  struct NonEmptyChunks {};
+  Text(NonEmptyChunks, std::vector<Strict>&& chunks) : chunks_(std::move(chunks)) {}
   List<Strict> chunks_;
 };
 

@@ -15,9 +15,11 @@ void invalidStoredCode(Int code) {
 }
 }  // namespace detail
 
-FastSet withBitmap(FastSet s, std::shared_ptr<const std::vector<Word64>> bits, Int limit) {
+FastSet withBitmap(FastSet s, std::shared_ptr<const std::vector<Word64>> bits, Int limit, bool onlyBelow) {
   s.quick_ = std::move(bits);
-  s.quickLimit_ = limit;
+  s.bits_ = s.quick_ ? s.quick_->data() : nullptr;
+  s.quickLimit_ = s.quick_ ? limit : 0;
+  s.quickCover_ = !s.quick_ ? 0 : onlyBelow ? ~Word(0) : Word(0x10000);
   return s;
 }
 
@@ -69,7 +71,7 @@ FastSet fromDistinctAscending(const std::vector<Char>& cs) {
   Int limit = end == cs.begin() ? 0 : Int(*(end - 1)) + 1;
   auto bits = std::make_shared<std::vector<Word64>>(std::size_t((limit + 63) / 64), Word64(0));
   for (auto i = cs.begin(); i != end; ++i) (*bits)[*i >> 6] |= Word64(1) << (*i & 63);
-  return withBitmap(std::move(set), std::move(bits), limit);
+  return withBitmap(std::move(set), std::move(bits), limit, end == cs.end());
 }
 
 FastSet fromChars(std::vector<Char> cs) {

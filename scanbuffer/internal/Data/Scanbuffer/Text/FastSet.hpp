@@ -44,18 +44,23 @@ class FastSet {
   // The membership of a character below U+10000 from the bitmap, when the
   // set has one: 1 or 0; -1 when it has none or x is above.
   int quick(Char x) const noexcept {
-    if (x >= 0x10000 || !quick_) return -1;
     Word k = Word(x);
-    if (k >= Word(quickLimit_)) return 0;
-    return int(((*quick_)[k >> 6] >> (k & 63)) & 1);
+    if (k < Word(quickLimit_)) return int((bits_[k >> 6] >> (k & 63)) & 1);
+    return k < quickCover_ ? 0 : -1;
   }
 
  private:
-  friend FastSet withBitmap(FastSet s, std::shared_ptr<const std::vector<Word64>> bits, Int limit);
+  friend FastSet withBitmap(FastSet s, std::shared_ptr<const std::vector<Word64>> bits, Int limit, bool onlyBelow);
   Table table_;
   Int mask_;
-  std::shared_ptr<const std::vector<Word64>> quick_;
+  // The bitmap's words are reached directly (one load, as a plain bitmap's
+  // are); quick_ owns them.
+  const Word64* bits_ = nullptr;
   Int quickLimit_ = 0;  // codes below it are in the bitmap
+  // Codes below it are answered without a walk: 0 without a bitmap, else
+  // 0x10000, or every code when no member lies above U+FFFF.
+  Word quickCover_ = 0;
+  std::shared_ptr<const std::vector<Word64>> quick_;
 };
 
 // The record that places one character while a set is built.
