@@ -28,7 +28,8 @@ export CCACHE_NOHASHDIR ?= 1
 # libraries marked OPTIMIZED_LIBRARY and the test files marked OPTIMIZED_TESTS
 # (cmake/Strata.cmake). Every program's and library's files are compiled eight
 # to a unit. The build and the test run are timed; both figures are printed at
-# the end, pass or fail.
+# the end, pass or fail, with the times of the checks of the suite as a user
+# sees it (the header units, the program built against the install).
 TEST_CXX ?= clang++-16
 TEST_CC  ?= clang-16
 TIMING := build/test/timing.log
@@ -47,7 +48,9 @@ test: deps
 	@GLIBC_TUNABLES=$(COMPILER_MALLOC) tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ../../tools/timed.sh timing.log tests ctest --output-on-failure -j $(JOBS) --timeout 600; \
-	  rc=$$?; echo "== timing of make test ($(JOBS) jobs)"; cat $(CURDIR)/$(TIMING); exit $$rc
+	  rc=$$?; echo "== timing of make test ($(JOBS) jobs)"; cat $(CURDIR)/$(TIMING); \
+	  awk '/^[0-9]+\/[0-9]+ Test: (consumer|headers\/)/ { n = $$3 } /^Test time =/ && n { print "  " n ": " $$4 " s wall"; n = "" }' \
+	    Testing/Temporary/LastTest.log 2> /dev/null; exit $$rc
 
 demo: deps
 	$(CMAKE) -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF
