@@ -1,8 +1,9 @@
 // The generic defaults against hand-written code, and the generic reader's
 // growth. eqDefault and compareDefault on a five-field record run beside
 // the record's own defaulted == and <=>, in one program run; the reader of
-// an infix value inside 25, 50, 100 and 200 pairs of parentheses shows how
-// its work grows (each level re-enters the type's parser).
+// an infix value inside 10^3, 10^4 and 10^5 pairs of parentheses (matched
+// or not) and of a right-nested infix chain shows how its work grows (each
+// level re-enters the type's parser); so does a list of wrapped values.
 #include <benchmark/benchmark.h>
 
 #include "../liftshim/test/samples.hpp"
@@ -84,15 +85,57 @@ void BM_Compare_Default(benchmark::State& st) {
 }
 BENCHMARK(BM_Compare_Default);
 
-void BM_Read_NestedInfix(benchmark::State& st) {
-  const auto levels = static_cast<std::size_t>(st.range(0));
-  const String text = String(levels, '(') + "N :+ C 1 2" + String(levels, ')');
+template <class Make>
+void readGrowth(benchmark::State& st, Make make) {
+  const String text = make(static_cast<std::size_t>(st.range(0)));
   for (auto _ : st) {
     auto r = liftshim::readsPrecDefault<TyCon<Expr>, Int>(0, text);
+    benchmark::DoNotOptimize(r);
+    // A chain's value is freed a node at a time, outside the reader's figure.
+    st.PauseTiming();
+    for (auto& [e, rest] : r) {
+      std::shared_ptr<const Expr<Int>> cur = std::move(e.r);
+      while (cur && cur.use_count() == 1) {
+        auto next = cur->r;
+        cur.reset();
+        cur = std::move(next);
+      }
+    }
+    r.clear();
+    st.ResumeTiming();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text.size()));
+}
+void BM_Read_NestedInfix(benchmark::State& st) {
+  readGrowth(st, [](std::size_t n) { return String(n, '(') + "N :+ C 1 2" + String(n, ')'); });
+}
+void BM_Read_UnmatchedParens(benchmark::State& st) {
+  readGrowth(st, [](std::size_t n) { return String(n, '('); });
+}
+void BM_Read_RightNestedChain(benchmark::State& st) {
+  readGrowth(st, [](std::size_t n) {
+    String s;
+    for (std::size_t i = 0; i < n; ++i) s += "N :+ (";
+    return s + "N" + String(n, ')');
+  });
+}
+BENCHMARK(BM_Read_NestedInfix)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_UnmatchedParens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_RightNestedChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// "[Foo#,Foo#,...]" of values whose reader is the generic one.
+void BM_Read_DefaultWrappedList(benchmark::State& st) {
+  using W = liftshim::FunctorClassesDefault<TyCon<Sample, MiscRT>, Int>;
+  const auto n = static_cast<std::size_t>(st.range(0));
+  String text = "[";
+  for (std::size_t i = 0; i < n; ++i) text += i ? ",Foo#" : "Foo#";
+  text += "]";
+  for (auto _ : st) {
+    auto r = readMaybe<std::vector<W>>(text);
     benchmark::DoNotOptimize(r);
   }
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text.size()));
 }
-BENCHMARK(BM_Read_NestedInfix)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_DefaultWrappedList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,16 @@
-// The backtracking parser on a fixed date-time text, beside sscanf.
+// The backtracking parser on a fixed date-time text, beside sscanf; and how
+// the readers' work grows with hostile text at 10^3, 10^4 and 10^5 levels or
+// items: parentheses around a number, a sum and a derived enumeration,
+// unmatched ones, the repetitions, and the proxy quoter's list of names. A
+// rate of characters per second that stays level means linear work.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
+#include "Data/Proxy/Synth.hpp"
+#include "System/Console/ANSI/Types.hpp"
 #include "strata/Text/ParserCombinators/ReadP.hpp"
+#include "strata/Text/Read.hpp"
 
 using namespace strata;
 using namespace strata::readp;
@@ -78,5 +85,80 @@ void BM_Sscanf_DateTime(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Sscanf_DateTime);
+
+template <class Make, class Run>
+void growth(benchmark::State& st, Make make, Run run) {
+  const String text = make(static_cast<std::size_t>(st.range(0)));
+  for (auto _ : st) {
+    auto r = run(text);
+    benchmark::DoNotOptimize(r);
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text.size()));
+}
+String nested(std::size_t levels, std::string_view inner, bool close) {
+  return String(levels, '(') + String(inner) + (close ? String(levels, ')') : String());
+}
+
+void BM_Read_Int_Nested(benchmark::State& st) {
+  growth(st, [](std::size_t n) { return nested(n, "-5", true); }, [](const String& t) { return readMaybe<Int>(t); });
+}
+void BM_Read_Either_Nested(benchmark::State& st) {
+  growth(st, [](std::size_t n) { return nested(n, "Right (Just 5)", true); },
+         [](const String& t) { return readMaybe<Either<Int, Maybe<Int>>>(t); });
+}
+void BM_Read_SGR_Nested(benchmark::State& st) {
+  growth(st, [](std::size_t n) { return nested(n, "SetColor Foreground Vivid Red", true); },
+         [](const String& t) { return readMaybe<consolestyle::SGR>(t); });
+}
+void BM_Read_Pair_Unmatched(benchmark::State& st) {
+  growth(st, [](std::size_t n) { return nested(n, "[1,2],", false); },
+         [](const String& t) { return readMaybe<std::pair<std::vector<Int>, Int>>(t); });
+}
+BENCHMARK(BM_Read_Int_Nested)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Either_Nested)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_SGR_Nested)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Pair_Unmatched)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+bool isDigitC2(Char c) { return c >= '0' && c <= '9'; }
+void BM_ReadP_Many(benchmark::State& st) {
+  static const auto p = thenLeft(many(satisfy(isDigitC2)), eof());
+  growth(st, [](std::size_t n) { return String(n, '7'); }, [](const String& t) { return readP_to_S(p, t).size(); });
+}
+void BM_ReadP_SepBy(benchmark::State& st) {
+  static const auto p = thenLeft(sepBy(satisfy(isDigitC2), char_(',')), eof());
+  growth(
+      st,
+      [](std::size_t n) {
+        String s = "7";
+        while (s.size() < n) s += ",7";
+        return s;
+      },
+      [](const String& t) { return readP_to_S(p, t).size(); });
+}
+void BM_Read_IntList(benchmark::State& st) {
+  growth(
+      st,
+      [](std::size_t n) {
+        String s = "[1";
+        while (s.size() < n) s += ",1";
+        return s + "]";
+      },
+      [](const String& t) { return readMaybe<std::vector<Int>>(t); });
+}
+BENCHMARK(BM_ReadP_Many)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadP_SepBy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_IntList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ProxyQuoter_Names(benchmark::State& st) {
+  growth(
+      st,
+      [](std::size_t n) {
+        String s = "A";
+        while (s.size() < n) s += ",A";
+        return s;
+      },
+      [](const String& t) { return tagged::pr.quoteType(t).unQ().index(); });
+}
+BENCHMARK(BM_ProxyQuoter_Names)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

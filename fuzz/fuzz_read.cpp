@@ -1,6 +1,8 @@
-// The text readers on arbitrary bytes (fixed points of Maybe among them). Whatever reads must show back to text
-// that reads to the same value, and the lexer must only ever leave a suffix of
-// its input. The first byte picks the reader so that each gets whole inputs.
+// The text readers on arbitrary bytes (fixed points of Maybe among them).
+// Whatever reads must show back to text that reads to the same value, a
+// repetition's readings hold what they consumed, and the lexer must only
+// ever leave a suffix of its input. The first byte picks the reader so that
+// each gets whole inputs.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,12 +54,25 @@ void readSamples(std::string_view text) {
   }
 }
 
+bool isDigitC(Char c) { return c >= '0' && c <= '9'; }
+
+// Every reading of a repetition holds exactly what it consumed: the numbers
+// of a sepBy, joined by commas again, are the text before the rest.
+void repetitions(std::string_view text) {
+  auto p = readp::sepBy(readp::munch1(isDigitC), readp::char_(','));
+  for (const auto& [items, rest] : readp::readP_to_S(p, text)) {
+    String joined;
+    for (std::size_t i = 0; i < items.size(); ++i) joined += (i ? "," : "") + items[i];
+    if (joined.size() + rest.size() != text.size() || text.substr(0, joined.size()) != joined) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 9) {
+  switch (data[0] % 11) {
     case 0: roundTrip<Integer>(text); break;
     case 1: roundTripDouble(text); break;
     case 2: roundTrip<String>(text); break;
@@ -73,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5: roundTrip<recursion::Fix<TyMaybe>>(text); break;
     case 6: roundTrip<tagged::Tagged<Bool, Maybe<Int>>>(text); break;
     case 7: readSamples(text); break;
+    // Parentheses around a tuple whose first field has its own.
+    case 8: roundTrip<std::pair<std::vector<Int>, Either<Int, Maybe<Bool>>>>(text); break;
+    case 9: repetitions(text); break;
     default: lexAll(text); break;
   }
   return 0;

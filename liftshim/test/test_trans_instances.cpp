@@ -88,6 +88,15 @@ TEST(TransGeneric, ConstantData) {
   EXPECT_EQ(gmapQi<String>(0, [](const auto& f) { return show(f); }, c), "5");
   EXPECT_ANY_THROW(gmapQi<String>(1, [](const auto& f) { return show(f); }, c));
   EXPECT_ANY_THROW(gmapQi<String>(-1, [](const auto& f) { return show(f); }, c));
+  // Its type: Constant at the ordinary kind, applied to both arguments.
+  TypeRep t = typeOf(c);
+  EXPECT_EQ(t, (typeRep<Constant<Int, Bool>>()));
+  EXPECT_NE(t, (typeRep<Constant<Bool, Int>>()));
+  EXPECT_EQ(showTypeable(t), "Constant Int Bool");
+  EXPECT_EQ(tyConName(typeRepTyCon(t)), "Constant");
+  EXPECT_EQ(tyConModule(typeRepTyCon(t)), "Data.Functor.Constant");
+  EXPECT_EQ(typeRepKind(t), TypeRep());
+  EXPECT_EQ(showTypeable(typeRep<Constant<Maybe<Int>, List<Bool>>>()), "Constant (Maybe Int) [Bool]");
 }
 
 }  // namespace test_trans_instances

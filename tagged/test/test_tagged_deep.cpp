@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "Data/Proxy/Synth.hpp"
 #include "Data/Tagged.hpp"
 #include "strata_test/DeepCases.hpp"
 
@@ -37,6 +38,20 @@ TEST(TaggedDeep, EachFinishesOnAHostStackWithItsResult) {
          rnf(x);
          EXPECT_TRUE(x == y);
        }},
+  });
+}
+
+// A type-level list of many names: one quotation action over all of them,
+// compared and released without a frame per element.
+TEST(TaggedDeep, ProxyOfALongListOfNames) {
+  strata_test::onHostStack([] {
+    using namespace syntax;
+    const Int n = kRead;
+    String text;
+    for (Int i = 0; i < n; ++i) text += i ? ",T" + std::to_string(i % 7) : String("T0");
+    Type want = promotedNilT();
+    for (Int i = n; i-- > 0;) want = appT(appT(promotedConsT(), conT(mkName("T" + std::to_string(i % 7)))), want);
+    EXPECT_EQ(pr.quoteType(text).unQ(), appT(conT(proxyTypeName), want));
   });
 }
 

@@ -27,6 +27,7 @@
 #include "strata/Data/Data.hpp"
 #include "strata/Data/Functor/Constant.hpp"
 #include "strata/Data/Functor/Reverse.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Kiln/Generics.hpp"
 
 namespace strata::liftshim::transrep {
@@ -282,6 +283,21 @@ struct Generic1<TyCon<Lift, F>> {
 }  // namespace strata::generics
 
 namespace strata {
+
+namespace liftshim {
+// "Constant" of module "Data.Functor.Constant": forall k. Type -> k -> Type.
+const typeable::TyCon& constantTyCon();
+}  // namespace liftshim
+
+// Constant at the ordinary-type kind, applied to its two arguments.
+template <IsTypeable C, IsTypeable A>
+struct Typeable<Constant<C, A>> {
+  static TypeRep typeRep() {
+    static const TypeRep r =
+        mkTrApp(mkTrApp(mkTrCon(liftshim::constantTyCon(), {TypeRep()}), strata::typeRep<C>()), strata::typeRep<A>());
+    return r;
+  }
+};
 
 // The reflective interface of Constant: one constructor with one field,
 // getConstant; the gmap family comes from the interface's defaults.

@@ -23,6 +23,8 @@
 #include "strata/Control/Monad.hpp"
 #include "strata/Function.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
+#include "strata/SharedRelease.hpp"
+#include "strata/StackRoom.hpp"
 #include "strata/System/IO.hpp"
 
 namespace strata::syntax {
@@ -76,8 +78,14 @@ struct VarT {
   Name name;
   friend bool operator==(const VarT&, const VarT&) = default;
 };
+// A long type-level list nests one application per element: its parts are
+// released by a loop and compared with stack room.
 struct AppT {
   std::shared_ptr<const Type> fun, arg;
+  ~AppT() {
+    releaseShared(std::move(fun));
+    releaseShared(std::move(arg));
+  }
   friend bool operator==(const AppT& a, const AppT& b);
 };
 // The cons and empty constructors of type-level lists.
@@ -98,7 +106,9 @@ class Type {
  private:
   Rep rep_;
 };
-inline bool operator==(const AppT& a, const AppT& b) { return *a.fun == *b.fun && *a.arg == *b.arg; }
+inline bool operator==(const AppT& a, const AppT& b) {
+  return withStackRoom([&] { return *a.fun == *b.fun && *a.arg == *b.arg; });
+}
 inline Type conT(Name n) { return Type(ConT{std::move(n)}); }
 inline Type varT(Name n) { return Type(VarT{std::move(n)}); }
 inline Type appT(Type f, Type x) {

@@ -75,6 +75,7 @@ const ReadP<Unit>& closeParenP();
 // re-enters itself, so each level of parentheses costs a few frames of the
 // run, not a new copy of p's parser; the node at 0 is built on first use
 // (a type whose fields hold the type itself builds its readers on demand).
+// Inside a "(" its readings are shared per position.
 template <class A>
 struct ParensNode final : readp::detail::Node<A> {
   using Machine = readp::detail::Machine;
@@ -109,7 +110,13 @@ struct ParensNode final : readp::detail::Node<A> {
     const ParensNode* n;
     readp::detail::Frame<A>* k;
     Opened(const ParensNode* nn, readp::detail::Frame<A>* kk) : n(nn), k(kk) {}
-    Task apply(Machine& m, Unit&&) override { return {n->zeroNode(), m.arena.make<Inside>(k), 0, 0}; }
+    // Inside a "(", the readings at each position are shared: a tuple's
+    // first field that has parentheses of its own otherwise reads the rest
+    // of the nesting again for every level.
+    Task apply(Machine& m, Unit&&) override {
+      const readp::detail::NodeBase* z = n->zeroNode();
+      return readp::detail::enterShared<A>(m, z, readprec::minPrec, z, m.arena.make<Inside>(k));
+    }
   };
   Task step(Machine& m, readp::detail::FrameBase* k, Int, Int) const override {
     auto* ka = readp::detail::frameOf<A>(k);

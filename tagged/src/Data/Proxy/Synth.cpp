@@ -48,23 +48,17 @@ std::vector<String> pieces(std::string_view text) {
 
 Q<Type> named(const String& n) { return Applicative<TyQ>::pure(startsUpper(n) ? conT(mkName(n)) : varT(mkName(n))); }
 
-// '[t1, ..., tn] from the element actions, run in order.
+// '[t1, ..., tn] from the element actions, run in order: one action over
+// all of them, so n names cost O(n) and no nesting of actions.
 Q<Type> typeList(std::vector<Q<Type>> elems) {
-  Q<std::vector<Type>> all = Applicative<TyQ>::pure(std::vector<Type>{});
-  for (auto& e : elems)
-    all = Applicative<TyQ>::liftA2(
-        [](std::vector<Type> ts, const Type& t) {
-          ts.push_back(t);
-          return ts;
-        },
-        all, e);
-  return Functor<TyQ>::fmap(
-      [](const std::vector<Type>& ts) {
-        Type t = promotedNilT();
-        for (auto i = ts.rbegin(); i != ts.rend(); ++i) t = appT(appT(promotedConsT(), *i), t);
-        return t;
-      },
-      all);
+  return Q<Type>([elems = std::move(elems)] {
+    std::vector<Type> ts;
+    ts.reserve(elems.size());
+    for (const auto& e : elems) ts.push_back(e.unQ());
+    Type t = promotedNilT();
+    for (auto i = ts.rbegin(); i != ts.rend(); ++i) t = appT(appT(promotedConsT(), std::move(*i)), std::move(t));
+    return t;
+  });
 }
 
 Q<Type> prType(String text) {

@@ -413,6 +413,25 @@ struct MemoEntry final : Frame<A> {
   }
 };
 
+// Runs body at the current position for k, or joins the run of it already
+// started here under (id, prec): k gets the same readings.
+template <class A>
+Task enterShared(Machine& m, const void* id, Int prec, const NodeBase* body, Frame<A>* k) {
+  auto [it, fresh] = m.memo.try_emplace(MemoKey{id, m.pos, prec}, nullptr);
+  if (fresh) {
+    auto* e = m.arena.make<MemoEntry<A>>(m.pos);
+    e->waiting.push_back(k);
+    it->second = e;
+    return {body, e, 0, 0};
+  }
+  auto* e = static_cast<MemoEntry<A>*>(const_cast<void*>(it->second));
+  e->waiting.push_back(k);
+  if (e->empty.empty()) return {};
+  for (std::size_t i = e->empty.size(); i-- > 1;)
+    m.cur.push_back({&ValueNode<A>::instance, m.arena.make<ValueFrame<A>>(A(e->empty[i]), k), 0, 0});
+  return deliverCopy<A>(m, k, e->empty[0]);
+}
+
 template <class A, class Build>
 struct MemoNode final : Node<A> {
   const void* id;
@@ -430,19 +449,7 @@ struct MemoNode final : Node<A> {
       }
       body = static_cast<const NodeBase*>(it->second);
     }
-    auto [it, fresh] = m.memo.try_emplace(MemoKey{id, m.pos, prec}, nullptr);
-    if (fresh) {
-      auto* e = m.arena.make<MemoEntry<A>>(m.pos);
-      e->waiting.push_back(frameOf<A>(k));
-      it->second = e;
-      return {body, e, 0, 0};
-    }
-    auto* e = static_cast<MemoEntry<A>*>(const_cast<void*>(it->second));
-    e->waiting.push_back(frameOf<A>(k));
-    if (e->empty.empty()) return {};
-    for (std::size_t i = e->empty.size(); i-- > 1;)
-      m.cur.push_back({&ValueNode<A>::instance, m.arena.make<ValueFrame<A>>(A(e->empty[i]), frameOf<A>(k)), 0, 0});
-    return deliverCopy(m, frameOf<A>(k), e->empty[0]);
+    return enterShared<A>(m, id, prec, body, frameOf<A>(k));
   }
 };
 

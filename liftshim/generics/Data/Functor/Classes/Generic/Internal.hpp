@@ -23,6 +23,7 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Functor/Classes.hpp"
 #include "strata/Kiln/Generics.hpp"
+#include "strata/StackRoom.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -83,6 +84,18 @@ struct Read1Args<NonV4, A> {
 template <class F, class A>
 struct FunctorClassesDefault;
 
+namespace detail {
+// A field's walk, with stack room unless the field is a scalar (which
+// cannot nest): a value as deep as memory allows walks on a host stack.
+template <class K, class Fn>
+decltype(auto) withRoomFor(Fn&& f) {
+  if constexpr (std::is_scalar_v<K>)
+    return f();
+  else
+    return withStackRoom(f);
+}
+}  // namespace detail
+
 // ---- equality -----------------------------------------------------------------
 
 template <class R>
@@ -104,7 +117,9 @@ struct GEq<U1> {
 };
 template <class K>
 struct GEq<K1<K>> {
-  static Bool geq(const K1<K>& a, const K1<K>& b) { return a.unK1 == b.unK1; }
+  static Bool geq(const K1<K>& a, const K1<K>& b) {
+    return detail::withRoomFor<K>([&] { return Bool(a.unK1 == b.unK1); });
+  }
 };
 template <class Kind, class Meta, class F>
 struct GEq<M1<Kind, Meta, F>> {
@@ -131,15 +146,18 @@ template <class FP>
 struct GEq<Rec1<FP>> {
   static Bool geq(const Rec1<FP>& a, const Rec1<FP>& b) {
     using P = ArgOf<FP>;
-    return Eq1<TagOf<FP>>::liftEq([](const P& x, const P& y) { return x == y; }, a.unRec1, b.unRec1);
+    return withStackRoom(
+        [&] { return Eq1<TagOf<FP>>::liftEq([](const P& x, const P& y) { return x == y; }, a.unRec1, b.unRec1); });
   }
 };
 template <class FGP>
 struct GEq<Comp1<FGP>> {
   static Bool geq(const Comp1<FGP>& a, const Comp1<FGP>& b) {
     using GP = ArgOf<FGP>;
-    return Eq1<TagOf<FGP>>::liftEq([](const GP& x, const GP& y) { return GEq<GP>::geq(x, y); }, a.unComp1,
-                                   b.unComp1);
+    return withStackRoom([&] {
+      return Eq1<TagOf<FGP>>::liftEq([](const GP& x, const GP& y) { return GEq<GP>::geq(x, y); }, a.unComp1,
+                                     b.unComp1);
+    });
   }
 };
 
@@ -208,7 +226,9 @@ struct GEq1<V, U1> {
 template <class V, class K>
 struct GEq1<V, K1<K>> {
   template <class Args>
-  static Bool gliftEq(const Args&, const K1<K>& a, const K1<K>& b) { return a.unK1 == b.unK1; }
+  static Bool gliftEq(const Args&, const K1<K>& a, const K1<K>& b) {
+    return detail::withRoomFor<K>([&] { return Bool(a.unK1 == b.unK1); });
+  }
 };
 template <class V, class Kind, class Meta, class F>
 struct GEq1<V, M1<Kind, Meta, F>> {
@@ -245,7 +265,7 @@ struct GEq1<NonV4, Rec1<FP>> {
   template <class Args, class RB>
   static Bool gliftEq(const Args& r, const Rec1<FP>& a, const RB& b) {
     const auto& eq = r.eq;
-    return Eq1<TagOf<FP>>::liftEq(eq, a.unRec1, b.unRec1);
+    return withStackRoom([&] { return Eq1<TagOf<FP>>::liftEq(eq, a.unRec1, b.unRec1); });
   }
 };
 template <class FGP>
@@ -254,8 +274,10 @@ struct GEq1<NonV4, Comp1<FGP>> {
   static Bool gliftEq(const Args& r, const Comp1<FGP>& a, const RB& b) {
     using GA = ArgOf<FGP>;
     using GB = ArgOf<std::remove_cvref_t<decltype(b.unComp1)>>;
-    return Eq1<TagOf<FGP>>::liftEq(
-        [&r](const GA& x, const GB& y) { return GEq1<NonV4, GA>::gliftEq(r, x, y); }, a.unComp1, b.unComp1);
+    return withStackRoom([&] {
+      return Eq1<TagOf<FGP>>::liftEq(
+          [&r](const GA& x, const GB& y) { return GEq1<NonV4, GA>::gliftEq(r, x, y); }, a.unComp1, b.unComp1);
+    });
   }
 };
 
@@ -271,7 +293,9 @@ struct GOrd<U1> {
 };
 template <class K>
 struct GOrd<K1<K>> {
-  static Ordering gcompare(const K1<K>& a, const K1<K>& b) { return strata::compare(a.unK1, b.unK1); }
+  static Ordering gcompare(const K1<K>& a, const K1<K>& b) {
+    return detail::withRoomFor<K>([&] { return strata::compare(a.unK1, b.unK1); });
+  }
 };
 template <class Kind, class Meta, class F>
 struct GOrd<M1<Kind, Meta, F>> {
@@ -301,16 +325,20 @@ template <class FP>
 struct GOrd<Rec1<FP>> {
   static Ordering gcompare(const Rec1<FP>& a, const Rec1<FP>& b) {
     using P = ArgOf<FP>;
-    return Ord1<TagOf<FP>>::liftCompare([](const P& x, const P& y) { return strata::compare(x, y); }, a.unRec1,
-                                        b.unRec1);
+    return withStackRoom([&] {
+      return Ord1<TagOf<FP>>::liftCompare([](const P& x, const P& y) { return strata::compare(x, y); }, a.unRec1,
+                                          b.unRec1);
+    });
   }
 };
 template <class FGP>
 struct GOrd<Comp1<FGP>> {
   static Ordering gcompare(const Comp1<FGP>& a, const Comp1<FGP>& b) {
     using GP = ArgOf<FGP>;
-    return Ord1<TagOf<FGP>>::liftCompare([](const GP& x, const GP& y) { return GOrd<GP>::gcompare(x, y); },
-                                         a.unComp1, b.unComp1);
+    return withStackRoom([&] {
+      return Ord1<TagOf<FGP>>::liftCompare([](const GP& x, const GP& y) { return GOrd<GP>::gcompare(x, y); },
+                                           a.unComp1, b.unComp1);
+    });
   }
 };
 
@@ -327,7 +355,9 @@ struct GOrd1<V, U1> {
 template <class V, class K>
 struct GOrd1<V, K1<K>> {
   template <class Args>
-  static Ordering gliftCompare(const Args&, const K1<K>& a, const K1<K>& b) { return strata::compare(a.unK1, b.unK1); }
+  static Ordering gliftCompare(const Args&, const K1<K>& a, const K1<K>& b) {
+    return detail::withRoomFor<K>([&] { return strata::compare(a.unK1, b.unK1); });
+  }
 };
 template <class V, class Kind, class Meta, class F>
 struct GOrd1<V, M1<Kind, Meta, F>> {
@@ -365,7 +395,7 @@ struct GOrd1<NonV4, Rec1<FP>> {
   template <class Args, class RB>
   static Ordering gliftCompare(const Args& r, const Rec1<FP>& a, const RB& b) {
     const auto& cmp = r.cmp;
-    return Ord1<TagOf<FP>>::liftCompare(cmp, a.unRec1, b.unRec1);
+    return withStackRoom([&] { return Ord1<TagOf<FP>>::liftCompare(cmp, a.unRec1, b.unRec1); });
   }
 };
 template <class FGP>
@@ -374,8 +404,10 @@ struct GOrd1<NonV4, Comp1<FGP>> {
   static Ordering gliftCompare(const Args& r, const Comp1<FGP>& a, const RB& b) {
     using GA = ArgOf<FGP>;
     using GB = ArgOf<std::remove_cvref_t<decltype(b.unComp1)>>;
-    return Ord1<TagOf<FGP>>::liftCompare(
-        [&r](const GA& x, const GB& y) { return GOrd1<NonV4, GA>::gliftCompare(r, x, y); }, a.unComp1, b.unComp1);
+    return withStackRoom([&] {
+      return Ord1<TagOf<FGP>>::liftCompare(
+          [&r](const GA& x, const GB& y) { return GOrd1<NonV4, GA>::gliftCompare(r, x, y); }, a.unComp1, b.unComp1);
+    });
   }
 };
 
@@ -627,7 +659,7 @@ struct GShowCon<Product<F, G>> {
 template <class K>
 struct GShowCon<K1<K>> {
   static void gshowsPrecCon(const Options&, const ConType&, Int p, const K1<K>& x, String& out) {
-    Show<K>::showsPrec(p, x.unK1, out);
+    detail::withRoomFor<K>([&] { Show<K>::showsPrec(p, x.unK1, out); });
   }
 };
 template <class P>
@@ -640,9 +672,11 @@ template <class FP>
 struct GShowCon<Rec1<FP>> {
   static void gshowsPrecCon(const Options&, const ConType&, Int p, const Rec1<FP>& x, String& out) {
     using P = ArgOf<FP>;
-    Show1<TagOf<FP>>::liftShowsPrec([](Int d, const P& e, String& s) { Show<P>::showsPrec(d, e, s); },
-                                    [](const List<P>& es, String& s) { strata::showList(es, s); }, p, x.unRec1,
-                                    out);
+    withStackRoom([&] {
+      Show1<TagOf<FP>>::liftShowsPrec([](Int d, const P& e, String& s) { Show<P>::showsPrec(d, e, s); },
+                                      [](const List<P>& es, String& s) { strata::showList(es, s); }, p, x.unRec1,
+                                      out);
+    });
   }
 };
 template <class FGP>
@@ -650,9 +684,11 @@ struct GShowCon<Comp1<FGP>> {
   static void gshowsPrecCon(const Options& o, const ConType& k, Int p, const Comp1<FGP>& x, String& out) {
     using GP = ArgOf<FGP>;
     auto sp = [&](Int d, const GP& g, String& s) { GShowCon<GP>::gshowsPrecCon(o, k, d, g, s); };
-    Show1<TagOf<FGP>>::liftShowsPrec(
-        sp, [&](const List<GP>& gs, String& s) { showListWith([&](const GP& g, String& t) { sp(0, g, t); }, gs, s); },
-        p, x.unComp1, out);
+    withStackRoom([&] {
+      Show1<TagOf<FGP>>::liftShowsPrec(
+          sp, [&](const List<GP>& gs, String& s) { showListWith([&](const GP& g, String& t) { sp(0, g, t); }, gs, s); },
+          p, x.unComp1, out);
+    });
   }
 };
 
@@ -718,7 +754,7 @@ template <class V, class K>
 struct GShow1Con<V, K1<K>> {
   template <class Args>
   static void gliftShowsPrecCon(const Options&, const ConType&, const Args&, Int p, const K1<K>& x, String& out) {
-    Show<K>::showsPrec(p, x.unK1, out);
+    detail::withRoomFor<K>([&] { Show<K>::showsPrec(p, x.unK1, out); });
   }
 };
 template <class P>
@@ -736,7 +772,7 @@ struct GShow1Con<NonV4, Rec1<FP>> {
                                 String& out) {
     const auto& sp = r.sp;
     const auto& sl = r.sl;
-    Show1<TagOf<FP>>::liftShowsPrec(sp, sl, p, x.unRec1, out);
+    withStackRoom([&] { Show1<TagOf<FP>>::liftShowsPrec(sp, sl, p, x.unRec1, out); });
   }
 };
 template <class FGP>
@@ -746,9 +782,11 @@ struct GShow1Con<NonV4, Comp1<FGP>> {
                                 String& out) {
     using GP = ArgOf<FGP>;
     auto sp = [&](Int d, const GP& g, String& s) { GShow1Con<NonV4, GP>::gliftShowsPrecCon(o, k, r, d, g, s); };
-    Show1<TagOf<FGP>>::liftShowsPrec(
-        sp, [&](const List<GP>& gs, String& s) { showListWith([&](const GP& g, String& t) { sp(0, g, t); }, gs, s); },
-        p, x.unComp1, out);
+    withStackRoom([&] {
+      Show1<TagOf<FGP>>::liftShowsPrec(
+          sp, [&](const List<GP>& gs, String& s) { showListWith([&](const GP& g, String& t) { sp(0, g, t); }, gs, s); },
+          p, x.unComp1, out);
+    });
   }
 };
 
