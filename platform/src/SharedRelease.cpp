@@ -17,7 +17,9 @@ struct QueuedRelease {
   }
 };
 // The queue of the release running on this thread; null when none runs.
-thread_local std::vector<QueuedRelease>* pending = nullptr;
+// Initial-exec: every last release of a node reads it, without a call into
+// the loader.
+__attribute__((tls_model("initial-exec"))) constinit thread_local std::vector<QueuedRelease>* pending = nullptr;
 
 void drain(QueuedRelease first) noexcept {
   std::vector<QueuedRelease> queue;

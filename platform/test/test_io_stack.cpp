@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "strata/Control/Monad/ST.hpp"
+#include "strata/Control/Monad/Trans/Except.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/Foldable.hpp"
@@ -138,6 +139,31 @@ TEST(IOStack, ReplicateThroughCarriersInConstantMemory) {
       EXPECT_EQ(strict::execState(runReaderT(replicateM_(kDeep, pure), Int(0)), Int(5)), kDeep + 5);
     });
     if (strata_test::heapCounted()) EXPECT_LT(peak, std::size_t(1) << 20);
+  });
+}
+
+// forM_ through carriers over IO makes each step when the one before it
+// has run: a million steps in the loop, and an error that stops an endless
+// traversal.
+TEST(IOStack, TraversalThroughCarriersRunsStepByStep) {
+  onSmallStack([] {
+    auto add = [](Int x) {
+      return lift<TyTrans<ReaderT, Int>>(strict::modifyStrict<Int, TyIO>([x](Int s) { return s + x; }));
+    };
+    auto loop = forM_(rangeFromTo(Int(1), kDeep), add);
+    EXPECT_EQ(runIO(strict::execStateT(runReaderT(loop, Int(0)), Int(0))), kDeep * (kDeep + 1) / 2);
+
+    using Ex = TyCon<ExceptT, String, TyIO>;
+    Int ran = 0;
+    auto upTo = [&ran](Int x) -> ExceptT<String, TyIO, Unit> {
+      if (x > 10) return throwE<TyIO, Unit>(String("stop at ") + std::to_string(x));
+      return lift<TyTrans<ExceptT, String>>(io([&ran] { ++ran; }));
+    };
+    auto endless = forM_(rangeFrom(Int(1)), upTo);
+    static_assert(std::is_same_v<TagOf<decltype(endless)>, Ex>);
+    Either<String, Unit> r = runIO(runExceptT(endless));
+    EXPECT_EQ(r, (Either<String, Unit>(Left(String("stop at 11")))));
+    EXPECT_EQ(ran, 10);
   });
 }
 

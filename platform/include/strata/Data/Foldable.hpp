@@ -30,11 +30,16 @@
 // traverse_, for_, sequenceA_, mapM_, forM_, sequence_.
 #pragma once
 
+#include <memory>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "strata/Control/Applicative.hpp"
+#include "strata/Control/Monad.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/Data/Monoid.hpp"
+#include "strata/SharedNode.hpp"
 
 namespace strata {
 
@@ -318,6 +323,37 @@ App<G, Unit> sequenceEffects_(std::vector<E>& es) {
 }
 }  // namespace detail
 
+template <class A>
+class IO;
+
+namespace detail {
+// Whether G's actions run in IO's loop: IO, or a carrier (tag TyCon<T, ...,
+// M>) over an inner monad M whose actions do.
+template <class G>
+struct RunsInIO : std::false_type {};
+template <>
+struct RunsInIO<TyCon<IO>> : std::true_type {};
+template <template <class...> class T, class... X>
+  requires(sizeof...(X) > 0)
+struct RunsInIO<TyCon<T, X...>> : RunsInIO<std::tuple_element_t<sizeof...(X) - 1, std::tuple<X...>>> {};
+// Monad<G> is asked for only where G runs in IO's loop.
+template <class G, bool = RunsInIO<G>::value>
+inline constexpr bool stepsOnDemand = false;
+template <class G>
+inline constexpr bool stepsOnDemand<G, true> = IsMonad<G>;
+
+// f over the list's elements in order, each step made when the one before
+// it has run: its bind's continuation makes the rest. Over a carrier that
+// runs in IO's loop the continuations run there, so the traversal holds one
+// step at a time and no C++ frame per element.
+template <class G, class F, class A>
+App<G, Unit> traverseOnDemand(const std::shared_ptr<const F>& f, const List<A>& xs) {
+  if (xs.null()) return Applicative<G>::template pure<Unit>(unit);
+  return Monad<G>::bind(std::invoke(*f, xs.head()),
+                        [f, rest = xs.tail()](const auto&) { return traverseOnDemand<G>(f, rest); });
+}
+}  // namespace detail
+
 // Effects in the structure's order, results dropped. The applicative is f's
 // result's (traverse_At<G> names it).
 template <class G, class Fn, class FA>
@@ -325,6 +361,9 @@ template <class G, class Fn, class FA>
 App<G, Unit> traverse_At(Fn&& f, const FA& xs) {
   if constexpr (requires { Applicative<G>::traverseList_(f, Foldable<TagOf<FA>>::toList(xs)); }) {
     return Applicative<G>::traverseList_(std::forward<Fn>(f), Foldable<TagOf<FA>>::toList(xs));
+  } else if constexpr (detail::stepsOnDemand<G>) {
+    auto shared = strata::makeShared<const std::decay_t<Fn>>(std::forward<Fn>(f));
+    return detail::traverseOnDemand<G>(shared, Foldable<TagOf<FA>>::toList(xs));
   } else {
     std::vector<ResultOf<Fn&, const ArgOf<FA>&>> es;
     for (const auto& x : Foldable<TagOf<FA>>::toList(xs)) es.push_back(std::invoke(f, x));

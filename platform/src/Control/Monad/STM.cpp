@@ -28,13 +28,15 @@ struct Undo {
   }
 };
 
-// A thread's log, reused by each of its transactions.
+// A thread's log, reused by each of its transactions. The initial-exec
+// model reads the thread's slot without a call into the loader: a
+// transaction looks at it four times.
 struct Log {
   std::vector<Undo> undo;
   bool wrote = false;
 };
-thread_local Log threadLog;
-thread_local Log* current = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local Log threadLog;
+__attribute__((tls_model("initial-exec"))) constinit thread_local Log* current = nullptr;
 
 Log& running() {
   if (!current) error("Control.Monad.STM: a transactional action ran outside atomically");
