@@ -1,0 +1,85 @@
+// Growth of the document layout on the shapes that were quadratic or deep:
+// groups nested inside one line (each group's fit test looks through the
+// ones after it), chains of flatten and plain, and flatten over column. Each
+// runs at 10^3, 10^4 and 10^5 parts; linear time grows about 10x per step.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+
+namespace {
+
+using namespace strata;
+using namespace strata::layoutdoc;
+
+List<Doc> copies(Int n, const Doc& d) { return list::map([d](Int) { return d; }, rangeFromTo(Int(1), n)); }
+
+std::size_t shown(Float fraction, Int width, Doc d) {
+  std::string out;
+  displayS(renderPretty(fraction, width, std::move(d)), out);
+  return out.size();
+}
+
+template <class Make>
+void run(benchmark::State& state, Float fraction, Int width, Make make) {
+  const Int n = state.range(0);
+  for (auto _ : state) {
+    Doc d = make(n);
+    benchmark::DoNotOptimize(shown(fraction, width, std::move(d)));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Growth_StyledEmptyGroups(benchmark::State& state) {
+  run(state, 0.4f, 80, [](Int n) { return hcat(copies(n, red(group(layoutdoc::empty)))); });
+}
+void BM_Growth_EmptyGroups(benchmark::State& state) {
+  run(state, 0.4f, 80, [](Int n) { return hcat(copies(n, group(layoutdoc::empty))); });
+}
+void BM_Growth_FillCatEmpty(benchmark::State& state) {
+  run(state, 0.4f, 80, [](Int n) { return fillCat(copies(n, layoutdoc::empty)); });
+}
+void BM_Growth_FillSepWidePage(benchmark::State& state) {
+  run(state, 1.0f, 10000000, [](Int n) { return fillSep(copies(n, text("word"))); });
+}
+void BM_Growth_NestedGroupBreaks(benchmark::State& state) {
+  // Every level's flat form is too wide, so every level is tested.
+  run(state, 0.4f, 4, [](Int n) {
+    Doc d = besideLine(text("abcdef"), text("b"));
+    for (Int i = 0; i < n; ++i) d = group(std::move(d));
+    return d;
+  });
+}
+void BM_Growth_NestedFlatten(benchmark::State& state) {
+  run(state, 0.4f, 80, [](Int n) {
+    Doc d = besideLine(text("a"), text("b"));
+    for (Int i = 0; i < n; ++i) d = flatten(std::move(d));
+    return d;
+  });
+}
+void BM_Growth_NestedPlain(benchmark::State& state) {
+  run(state, 0.4f, 80, [](Int n) {
+    Doc d = red(text("x"));
+    for (Int i = 0; i < n; ++i) d = plain(std::move(d));
+    return d;
+  });
+}
+void BM_Growth_FlattenOverColumn(benchmark::State& state) {
+  run(state, 0.4f, 1, [](Int n) {
+    Doc d = besideLine(text("a"), text("b"));
+    for (Int i = 0; i < n; ++i) d = flatten(column([d](Int) { return d; }));
+    return d;
+  });
+}
+#define STRATA_GROWTH(b) BENCHMARK(b)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)
+STRATA_GROWTH(BM_Growth_StyledEmptyGroups);
+STRATA_GROWTH(BM_Growth_EmptyGroups);
+STRATA_GROWTH(BM_Growth_FillCatEmpty);
+STRATA_GROWTH(BM_Growth_FillSepWidePage);
+STRATA_GROWTH(BM_Growth_NestedGroupBreaks);
+STRATA_GROWTH(BM_Growth_NestedFlatten);
+STRATA_GROWTH(BM_Growth_NestedPlain);
+STRATA_GROWTH(BM_Growth_FlattenOverColumn);
+
+}  // namespace

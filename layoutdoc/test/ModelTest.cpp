@@ -1,0 +1,34 @@
+// The layouts against a plain model of the same rules, on random documents:
+// the same streams item for item, and for documents built from the
+// combinators alone, the text kept and flat groups within the page.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "LayoutModel.hpp"
+
+namespace ModelTest {
+
+using namespace layout_model;
+
+void checkMany(bool raw, unsigned seed, int count) {
+  std::mt19937 rng(seed);
+  for (int j = 0; j < count; ++j) {
+    std::vector<std::uint8_t> bytes(256);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    Generator g(bytes.data(), bytes.size(), raw);
+    const Both x = g.doc();
+    for (int t = 0; t < 3; ++t) {
+      const Int w = g.width();
+      const Float f = g.fraction();
+      const String err = checkLayout(x, w, f, !raw);
+      ASSERT_EQ(err, "") << "document " << j << ", width " << w << ", ribbon fraction " << f;
+    }
+  }
+}
+
+TEST(Model, CombinatorDocumentsLayOutAsTheModel) { checkMany(false, 17, 1000); }
+
+TEST(Model, RawConstructorsLayOutAsTheModel) { checkMany(true, 29, 1000); }
+
+}  // namespace ModelTest
