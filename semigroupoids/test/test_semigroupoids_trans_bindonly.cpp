@@ -74,10 +74,10 @@ TEST(BindOnlyInner, ReaderWriterStateSequencing) {
 
   using LT3 = LazyTriple<Int, Int, Str>;
   using RL = RWST<Int, Str, Int, MI, Int>;
-  RL la{[](Int, Lazy<Int> s) { return keyed<LT3>({{1, LT3(undefined<Int>(), lazy([s] { return s.force() + 1; }), Lazy<Str>::ready("a"))}}); }};
+  RL la{[](Int, Lazy<Int> s) { return keyed<LT3>({{1, LT3(Lazy<Int>::ready(0), lazy([s] { return s.force() + 1; }), Lazy<Str>::ready("a"))}}); }};
   RL lb{[](Int r, Lazy<Int> s) { return keyed<LT3>({{1, LT3(lazy([r, s] { return r + s.force(); }), s, Lazy<Str>::ready("b"))}}); }};
   Map<Int, LT3> lr = sg::applyRight(la, lb).runRWST(2, Lazy<Int>::ready(1));
-  const LT3& t = *map::lookup(Int(1), lr);
+  const LT3 t = *map::lookup(Int(1), lr);
   EXPECT_EQ(std::get<0>(t).force(), 4);
   EXPECT_EQ(std::get<1>(t).force(), 2);
   EXPECT_EQ(std::get<2>(t).force(), Str("ab"));

@@ -33,7 +33,16 @@ namespace strata {
 namespace detail {
 
 inline bool stackNearlyFull() noexcept {
-  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < strata_stack_floor;
+#if defined(__x86_64__)
+  std::uintptr_t sp;
+  asm("movq %%rsp, %0" : "=r"(sp));
+#elif defined(__aarch64__)
+  std::uintptr_t sp;
+  asm("mov %0, sp" : "=r"(sp));
+#else
+  auto sp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
+  return sp < strata_stack_floor;
 }
 
 // Runs body(ctx) on a fresh stack segment of this thread, or right here when
@@ -44,13 +53,14 @@ void runWithStackRoom(void (*body)(void*), void* ctx);
 
 }  // namespace detail
 
+namespace detail {
+// The move to a fresh segment, apart from the check so that the check
+// inlines into every caller.
 template <class F>
-std::invoke_result_t<F&> withStackRoom(F&& f) {
+[[gnu::noinline]] std::invoke_result_t<F&> withStackRoomMoved(F& f) {
   using R = std::invoke_result_t<F&>;
-  if (!detail::stackNearlyFull()) [[likely]]
-    return f();
   struct Ctx {
-    std::remove_reference_t<F>* f;
+    F* f;
     std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
     std::exception_ptr error;
   } ctx{&f, {}, {}};
@@ -70,6 +80,14 @@ std::invoke_result_t<F&> withStackRoom(F&& f) {
       &ctx);
   if (ctx.error) std::rethrow_exception(ctx.error);
   if constexpr (!std::is_void_v<R>) return std::move(*ctx.result);
+}
+}  // namespace detail
+
+template <class F>
+inline std::invoke_result_t<F&> withStackRoom(F&& f) {
+  if (!detail::stackNearlyFull()) [[likely]]
+    return f();
+  return detail::withStackRoomMoved<std::remove_reference_t<F>>(f);
 }
 
 }  // namespace strata

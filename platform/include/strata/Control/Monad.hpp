@@ -228,7 +228,7 @@ struct Monad<TyCon<NonEmpty>> : MonadDefaults<Monad<TyCon<NonEmpty>>, TyCon<NonE
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const NonEmpty<A>& m, Fn&& f) {
     using NB = ResultOf<Fn&, const A&>;
-    NB first = std::invoke(f, m.head());
+    NB first = detail::continueWith(f, m.head());
     auto g = std::decay_t<Fn>(std::forward<Fn>(f));
     auto rest = concatMap([g](const A& a) { return std::invoke(g, a).toList(); }, m.tail());
     return NB(first.head(), append(first.tail(), rest));

@@ -62,7 +62,7 @@ struct Functor<TyCon<SelectT, R, M>> : FunctorDefaults<Functor<TyCon<SelectT, R,
   static SelectT<R, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const SelectT<R, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](Function<App<M, R>(B)> k) {
-      return Functor<M>::fmap(f, m.runSelectT([f, k](A a) { return k(std::invoke(f, a)); }));
+      return Functor<M>::fmap(f, m.runSelectT([f, k](A a) { return ::strata::detail::deferRun<M>([f, k, a] { return k(std::invoke(f, a)); }); }));
     }};
   }
 };
