@@ -41,11 +41,12 @@ inline std::uint64_t nubSalt(int which) {
 }
 
 // The keys seen so far by a hash-based walk: open addressing with linear
-// probing in a power-of-two table at most half full. The slot is the high
-// bits of the key's hash put through a salted mixer (two rounds of
-// multiply and fold, each keyed by the process salt): the platform's
-// integer hash is the identity, and a fixed multiplier alone let chosen
-// keys share one slot (65,536 of them took quadratic time). add is one
+// probing in a power-of-two table at most a quarter full (a probe that goes
+// on past the first slot is a mispredicted branch). The slot is the high
+// bits of the key's hash put through a salted mixer (the full product of
+// the salted hash and an odd salt, folded, then a fixed multiply): the
+// platform's integer hash is the identity, and a fixed multiplier alone let
+// chosen keys share one slot (65,536 of them took quadratic time). add is one
 // probe sequence that finds the key or the free slot it takes; a key costs
 // no allocation of its own.
 template <class K>
@@ -53,7 +54,7 @@ class FlatSeen {
  public:
   // Whether k was new (it is held from now on).
   bool add(const K& k) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
+    if (4 * (used_ + 1) > slots_.size()) grow();
     std::size_t i = slotOf(k);
     while (slots_[i]) {
       if (*slots_[i] == k) return false;
@@ -74,12 +75,9 @@ class FlatSeen {
 
  private:
   std::size_t slotOf(const K& k) const {
-    std::uint64_t h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_;
-    h *= 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    h *= salt1_;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
+    const unsigned __int128 p =
+        static_cast<unsigned __int128>(static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_) * salt1_;
+    const std::uint64_t h = (static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h >> shift_);
   }
   void grow() {
