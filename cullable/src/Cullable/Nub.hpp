@@ -177,9 +177,16 @@ struct HashInsert {
 // Lists keep their set in the producer of the result list and vectors in a
 // strict pass: the same elements kept, in the same order, and as lazily, as
 // witherM in the lazy state action type gives, without a C++ frame per
-// element. Every other container is recorded through its wither, whose
-// order (reversed under Reverse, the left part of a product first) decides
-// what stays.
+// element; ordered maps keep theirs in a walk in key order. Every other
+// container is recorded through its wither, whose order (reversed under
+// Reverse, the left part of a product first) decides what stays.
+template <class FA>
+struct IsOrderedMap : std::false_type {};
+template <class K, class V>
+struct IsOrderedMap<map::Map<K, V>> : std::true_type {
+  using key = K;
+};
+
 template <bool Hashed, class KeyFn, class FA>
 FA nubBy(KeyFn key, const FA& xs) {
   using K = std::decay_t<ResultOf<KeyFn&, const ArgOf<FA>&>>;
@@ -193,6 +200,13 @@ FA nubBy(KeyFn key, const FA& xs) {
       if (addNew(seen, std::invoke(key, x))) return x;
       return Nothing;
     }, xs);
+  } else if constexpr (IsOrderedMap<FA>::value) {
+    // Its actions run in ascending key order, which its iteration follows.
+    Seen seen;
+    std::vector<std::pair<typename IsOrderedMap<FA>::key, A>> kept;
+    for (const auto& kv : xs)
+      if (addNew(seen, std::invoke(key, kv.second))) kept.push_back(kv);
+    return map::fromDistinctAscList(std::move(kept));
   } else {
     return nubByRecord<Seen>(key, xs);
   }
