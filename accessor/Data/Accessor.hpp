@@ -152,12 +152,15 @@ const IO<A>& makeGettableAccessor(const IO<A>& getter) {
   return getter;
 }
 // An accessor over B from one over A: toOld (new to old) on writes, toNew
-// (old to new) on reads.
+// (old to new) on reads. The inner setter is called when the write runs,
+// as a step of the action loop, so a chain of mapped accessors nests no
+// C++ call per level.
 template <class A, class ToOld, class ToNew>
 auto mapAccessor(ToOld toOld, ToNew toNew, const Accessor<A>& v) {
   using B = ResultOf<ToNew&, const A&>;
-  return Accessor<B>(Functor<TyIO>::fmap(toNew, v.getter),
-                     Function<IO<Unit>(B)>([toOld, s = v.setter](B x) { return s(std::invoke(toOld, x)); }));
+  return Accessor<B>(Functor<TyIO>::fmap(toNew, v.getter), Function<IO<Unit>(B)>([toOld, s = v.setter](B x) {
+                       return deferIO([toOld, s, x] { return s(std::invoke(toOld, x)); });
+                     }));
 }
 
 // -- implementations -------------------------------------------------------------------------
@@ -358,14 +361,17 @@ struct HasSetter<SettableAccessor<A>> {
 
 namespace strata {
 
-// A setter fed through f first.
+// A setter fed through f first; the inner setter is called when the write
+// runs, so a chain of them nests no C++ call per level.
 template <>
 struct Contravariant<TyCon<accessor::SettableAccessor>> {
   template <class Fn, class A>
   static accessor::SettableAccessor<detail::ParamOf_t<Fn>> contramap(Fn&& f, const accessor::SettableAccessor<A>& s) {
     using B = detail::ParamOf_t<Fn>;
-    return accessor::SettableAccessor<B>(Function<IO<Unit>(B)>(
-        [f = std::decay_t<Fn>(std::forward<Fn>(f)), set = s.setter](B b) { return set(std::invoke(f, b)); }));
+    return accessor::SettableAccessor<B>(
+        Function<IO<Unit>(B)>([f = std::decay_t<Fn>(std::forward<Fn>(f)), set = s.setter](B b) {
+          return deferIO([f, set, b] { return set(std::invoke(f, b)); });
+        }));
   }
 };
 

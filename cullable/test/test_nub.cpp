@@ -113,6 +113,13 @@ TEST(Nub, FirstInTheOrderOfTheActions) {
   auto pr = ordNub(functor::Product<TL, TL, Int>{List<Int>{1, 2}, List<Int>{2, 3, 1}});
   EXPECT_EQ(pr.fst, (List<Int>{1, 2}));
   EXPECT_EQ(pr.snd, (List<Int>{3}));
+  // Maps: the first in ascending key order, whatever the insertion order.
+  auto m = map::fromList(std::vector<std::pair<Int, String>>{{3, "a"}, {1, "b"}, {2, "a"}, {0, "c"}});
+  auto expected = map::fromList(std::vector<std::pair<Int, String>>{{0, "c"}, {1, "b"}, {2, "a"}});
+  EXPECT_EQ(ordNub(m), expected);
+  EXPECT_EQ(hashNub(m), expected);
+  auto im = intmap::fromList(List<std::pair<Int, String>>{{3, "a"}, {-1, "b"}, {2, "a"}});
+  EXPECT_EQ(intmap::toList(ordNub(im)), (List<std::pair<Int, String>>{{-1, "b"}, {2, "a"}}));
   // Reading the inner lists in another order does not change what stays.
   auto c = hashNub(Compose<TL, TL, Int>{List<List<Int>>{{1, 2}, {2, 1, 4}}});
   EXPECT_EQ(index(c.getCompose, 1), (List<Int>{4}));

@@ -43,11 +43,12 @@ inline std::uint64_t nubSalt(int which) {
 }
 
 // The keys seen so far by a hash-based walk: open addressing with linear
-// probing in a power-of-two table at most half full. The slot is the high
-// bits of the key's hash put through a salted mixer (two rounds of
-// multiply and fold, each keyed by the process salt): the platform's
-// integer hash is the identity, and a fixed multiplier alone let chosen
-// keys share one slot (65,536 of them took quadratic time). add is one
+// probing in a power-of-two table at most a quarter full (a probe that goes
+// on past the first slot is a mispredicted branch). The slot is the high
+// bits of the key's hash put through a salted mixer (the full product of
+// the salted hash and an odd salt, folded, then a fixed multiply): the
+// platform's integer hash is the identity, and a fixed multiplier alone let
+// chosen keys share one slot (65,536 of them took quadratic time). add is one
 // probe sequence that finds the key or the free slot it takes; a key costs
 // no allocation of its own.
 template <class K>
@@ -55,7 +56,7 @@ class FlatSeen {
  public:
   // Whether k was new (it is held from now on).
   bool add(const K& k) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
+    if (4 * (used_ + 1) > slots_.size()) grow();
     std::size_t i = slotOf(k);
     while (slots_[i]) {
       if (*slots_[i] == k) return false;
@@ -76,12 +77,9 @@ class FlatSeen {
 
  private:
   std::size_t slotOf(const K& k) const {
-    std::uint64_t h = static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_;
-    h *= 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    h *= salt1_;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
+    const unsigned __int128 p =
+        static_cast<unsigned __int128>(static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_) * salt1_;
+    const std::uint64_t h = (static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h >> shift_);
   }
   void grow() {
@@ -181,9 +179,16 @@ struct HashInsert {
 // Lists keep their set in the producer of the result list and vectors in a
 // strict pass: the same elements kept, in the same order, and as lazily, as
 // witherM in the lazy state action type gives, without a C++ frame per
-// element. Every other container is recorded through its wither, whose
-// order (reversed under Reverse, the left part of a product first) decides
-// what stays.
+// element; ordered maps keep theirs in a walk in key order. Every other
+// container is recorded through its wither, whose order (reversed under
+// Reverse, the left part of a product first) decides what stays.
+template <class FA>
+struct IsOrderedMap : std::false_type {};
+template <class K, class V>
+struct IsOrderedMap<map::Map<K, V>> : std::true_type {
+  using key = K;
+};
+
 template <bool Hashed, class KeyFn, class FA>
 FA nubBy(KeyFn key, const FA& xs) {
   using K = std::decay_t<ResultOf<KeyFn&, const ArgOf<FA>&>>;
@@ -197,6 +202,13 @@ FA nubBy(KeyFn key, const FA& xs) {
       if (addNew(seen, std::invoke(key, x))) return x;
       return Nothing;
     }, xs);
+  } else if constexpr (IsOrderedMap<FA>::value) {
+    // Its actions run in ascending key order, which its iteration follows.
+    Seen seen;
+    std::vector<std::pair<typename IsOrderedMap<FA>::key, A>> kept;
+    for (const auto& kv : xs)
+      if (addNew(seen, std::invoke(key, kv.second))) kept.push_back(kv);
+    return map::fromDistinctAscList(std::move(kept));
   } else {
     return nubByRecord<Seen>(key, xs);
   }

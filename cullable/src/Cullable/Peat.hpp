@@ -7,9 +7,15 @@
 //   auto r = p.runPeat<TyMaybe>(h);               // h's actions in the recorded order
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "strata/Control/Applicative.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/Traversable.hpp"
 #include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 
@@ -80,15 +86,17 @@ struct PeatPure final : PeatNode<A, B> {
 template <class A, class B, class T, class U, class G>
 struct PeatMap final : PeatNode<A, B> {
   G g;
-  PeatMap(G f, PeatTree<A, B> from)
-      : PeatNode<A, B>(PeatNode<A, B>::Kind::Map, from->leaves, std::move(from), nullptr), g(std::move(f)) {}
+  // The operands are copied, not moved: the leaf count is read from them in
+  // the same argument list, in an order C++ leaves open.
+  PeatMap(G f, const PeatTree<A, B>& from)
+      : PeatNode<A, B>(PeatNode<A, B>::Kind::Map, from->leaves, from, nullptr), g(std::move(f)) {}
   PeatBoxed map(PeatBoxed& x) const override { return peatBox<U>(U(std::invoke(g, peatUnbox<T>(x)))); }
 };
 template <class A, class B, class T, class U, class V, class G>
 struct PeatBoth final : PeatNode<A, B> {
   G g;
-  PeatBoth(G f, PeatTree<A, B> p, PeatTree<A, B> q)
-      : PeatNode<A, B>(PeatNode<A, B>::Kind::Both, p->leaves + q->leaves, std::move(p), std::move(q)), g(std::move(f)) {}
+  PeatBoth(G f, const PeatTree<A, B>& p, const PeatTree<A, B>& q)
+      : PeatNode<A, B>(PeatNode<A, B>::Kind::Both, p->leaves + q->leaves, p, q), g(std::move(f)) {}
   PeatBoxed both(PeatBoxed& x, PeatBoxed& y) const override {
     return peatBox<V>(V(std::invoke(g, peatUnbox<T>(x), peatUnbox<U>(y))));
   }
