@@ -63,6 +63,17 @@ TEST(SemigroupoidsDeep, EachFinishesOnAHostStackWithItsResult) {
          EXPECT_EQ(length(r->first.force()), kLoop);
          EXPECT_TRUE(r->second.force().null());
        }},
+      {"the endless repetition over lazy StateT on Identity, a million cells",
+       [] {
+         using LI = StateT<Int, TyIdentity, Int>;
+         LI count{[](Lazy<Int> s) {
+           return Identity<LazyPair<Int, Int>>(LazyPair<Int, Int>(s, lazy([s] { return s.force() + 1; })));
+         }};
+         List<Int> xs = runStateT(sg::many(count), Int(0)).runIdentity.first.force();
+         Int n = 0;
+         for (Int x : take(kLoop, xs)) EXPECT_EQ(x, n++);
+         EXPECT_EQ(n, kLoop);
+       }},
       {"many over strict RWST on Maybe, outputs joined",
        [] {
          using RW = strict::RWST<Int, String, Int, TyMaybe, Int>;
