@@ -104,6 +104,20 @@ TEST(SemigroupoidsDeep, EachFinishesOnAHostStackWithItsResult) {
          IO<Int> bad = io([]() -> Int { throw 1; });
          EXPECT_THROW(runIO(sg::psum(List<IO<Int>>(std::vector<IO<Int>>(std::size_t(kRaising), bad)))), ErrorCall);
        }},
+      {"psum of a million lists, appended on demand",
+       [] {
+         List<List<Int>> xss(std::vector<List<Int>>(std::size_t(kLoop), List<Int>{1}));
+         EXPECT_EQ(length(sg::psum(xss)), kLoop);
+       }},
+      {"asum1 and traverse1_ over a million elements",
+       [] {
+         auto v = std::vector<Maybe<Int>>(std::size_t(kLoop - 1));
+         v.back() = Maybe<Int>(3);
+         NonEmpty<Maybe<Int>> xs(Maybe<Int>(), List<Maybe<Int>>(std::move(v)));
+         EXPECT_EQ(sg::asum1(xs), Maybe<Int>(3));
+         NonEmpty<Int> ys(0, upTo(kLoop - 1));
+         EXPECT_EQ(sg::traverse1_([](Int x) { return Maybe<Int>(x); }, ys), Maybe<Unit>(unit));
+       }},
       {"intercalateMap1 over texts",
        [] {
          NonEmpty<Int> xs(0, upTo(kLoop - 1));
