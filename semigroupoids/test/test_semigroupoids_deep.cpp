@@ -2,6 +2,7 @@
 // is a loop, with no C++ frame per element or run.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -103,6 +104,24 @@ TEST(SemigroupoidsDeep, EachFinishesOnAHostStackWithItsResult) {
        [] {
          IO<Int> bad = io([]() -> Int { throw 1; });
          EXPECT_THROW(runIO(sg::psum(List<IO<Int>>(std::vector<IO<Int>>(std::size_t(kRaising), bad)))), ErrorCall);
+       }},
+      {"many over StateT and MaybeT on IO, a million runs",
+       [] {
+         using SI = strict::StateT<Int, TyIO, Int>;
+         SI tick{[](Int s) -> IO<std::pair<Int, Int>> {
+           return io([s]() -> std::pair<Int, Int> {
+             if (s == kLoop) throw 0;
+             return {s, s + 1};
+           });
+         }};
+         auto r = runIO(strict::runStateT(sg::many(tick), Int(0)));
+         EXPECT_EQ(length(r.first), kLoop);
+         EXPECT_EQ(r.second, kLoop);
+         auto runs = std::make_shared<Int>(0);
+         MaybeT<TyIO, Int> next{io([runs]() { return *runs == kLoop ? Maybe<Int>() : Maybe<Int>(++*runs); })};
+         auto got = runIO(sg::many(next).runMaybeT);
+         ASSERT_TRUE(got.has_value());
+         EXPECT_EQ(length(*got), kLoop);
        }},
       {"psum of a million lists, appended on demand",
        [] {
