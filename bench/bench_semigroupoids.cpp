@@ -60,7 +60,7 @@ std::string word(Int i) { return std::to_string(i % 1000); }
 
 void BM_IntercalateMap1String(benchmark::State& st) {
   const Int n = st.range(0);
-  std::vector<Int> v(std::size_t(n - 1));
+  auto v = std::vector<Int>(std::size_t(n - 1));
   for (Int i = 0; i < n - 1; ++i) v[std::size_t(i)] = i + 1;
   strata::NonEmpty<Int> xs(0, strata::List<Int>(std::move(v)));
   for (auto _ : st) benchmark::DoNotOptimize(strata::semigroupoids::intercalateMap1(std::string(","), word, xs).size());
@@ -68,7 +68,7 @@ void BM_IntercalateMap1String(benchmark::State& st) {
 }
 void BM_PeerJoinStrings(benchmark::State& st) {
   const Int n = st.range(0);
-  std::vector<Int> xs(std::size_t(n));
+  auto xs = std::vector<Int>(std::size_t(n));
   for (Int i = 0; i < n; ++i) xs[std::size_t(i)] = i;
   for (auto _ : st) {
     std::vector<std::string> parts;

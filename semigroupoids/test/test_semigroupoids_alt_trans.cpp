@@ -93,6 +93,25 @@ TEST(AltTransformers, RepetitionOfFunctionCarriers) {
   EXPECT_EQ(sg::many(positive).runReaderT(0), Maybe<LI>(LI()));
   EXPECT_EQ(sg::some(positive).runReaderT(0), Maybe<LI>());
   EXPECT_THROW(sg::many(positive).runReaderT(1), std::exception);
+  // over Identity, which never fails, the lazy carrier's repetition stays
+  // the endless list the defaults give
+  using LI1 = StateT<Int, TyIdentity, Int>;
+  LI1 count{[](Lazy<Int> s) {
+    return Identity<LazyPair<Int, Int>>(LazyPair<Int, Int>(s, lazy([s] { return s.force() + 1; })));
+  }};
+  auto endless = runStateT(sg::many(count), Int(4)).runIdentity;
+  EXPECT_EQ(take(3, endless.first.force()), (LI{4, 5, 6}));
+  EXPECT_THROW(endless.second.force(), std::exception);  // no run is the last
+  using LR1 = RWST<Int, Str, Int, TyIdentity, Int>;
+  LR1 step{[](Int d, Lazy<Int> s) {
+    return Identity<LazyTriple<Int, Int, Str>>(LazyTriple<Int, Int, Str>(s, lazy([s, d] { return s.force() + d; }), Lazy<Str>::ready("x")));
+  }};
+  EXPECT_EQ(take(3, std::get<0>(sg::some(step).runRWST(10, Lazy<Int>::ready(1)).runIdentity).force()), (LI{1, 11, 21}));
+  // the strict carriers can give no value at all, and say so
+  using SI = strict::StateT<Int, TyIdentity, Int>;
+  SI inc{[](Int s) { return Identity<std::pair<Int, Int>>(std::pair<Int, Int>(s, s + 1)); }};
+  EXPECT_THROW(strict::runStateT(sg::many(inc), Int(0)), std::exception);
+  EXPECT_THROW(sg::some(inc).runStateT(0), std::exception);
 }
 
 TEST(AltTransformers, FailureCarriers) {

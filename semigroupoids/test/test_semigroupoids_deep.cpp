@@ -2,6 +2,7 @@
 // is a loop, with no C++ frame per element or run.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -63,6 +64,17 @@ TEST(SemigroupoidsDeep, EachFinishesOnAHostStackWithItsResult) {
          EXPECT_EQ(length(r->first.force()), kLoop);
          EXPECT_TRUE(r->second.force().null());
        }},
+      {"the endless repetition over lazy StateT on Identity, a million cells",
+       [] {
+         using LI = StateT<Int, TyIdentity, Int>;
+         LI count{[](Lazy<Int> s) {
+           return Identity<LazyPair<Int, Int>>(LazyPair<Int, Int>(s, lazy([s] { return s.force() + 1; })));
+         }};
+         List<Int> xs = runStateT(sg::many(count), Int(0)).runIdentity.first.force();
+         Int n = 0;
+         for (Int x : take(kLoop, xs)) EXPECT_EQ(x, n++);
+         EXPECT_EQ(n, kLoop);
+       }},
       {"many over strict RWST on Maybe, outputs joined",
        [] {
          using RW = strict::RWST<Int, String, Int, TyMaybe, Int>;
@@ -92,6 +104,38 @@ TEST(SemigroupoidsDeep, EachFinishesOnAHostStackWithItsResult) {
        [] {
          IO<Int> bad = io([]() -> Int { throw 1; });
          EXPECT_THROW(runIO(sg::psum(List<IO<Int>>(std::vector<IO<Int>>(std::size_t(kRaising), bad)))), ErrorCall);
+       }},
+      {"many over StateT and MaybeT on IO, a million runs",
+       [] {
+         using SI = strict::StateT<Int, TyIO, Int>;
+         SI tick{[](Int s) -> IO<std::pair<Int, Int>> {
+           return io([s]() -> std::pair<Int, Int> {
+             if (s == kLoop) throw 0;
+             return {s, s + 1};
+           });
+         }};
+         auto r = runIO(strict::runStateT(sg::many(tick), Int(0)));
+         EXPECT_EQ(length(r.first), kLoop);
+         EXPECT_EQ(r.second, kLoop);
+         auto runs = std::make_shared<Int>(0);
+         MaybeT<TyIO, Int> next{io([runs]() { return *runs == kLoop ? Maybe<Int>() : Maybe<Int>(++*runs); })};
+         auto got = runIO(sg::many(next).runMaybeT);
+         ASSERT_TRUE(got.has_value());
+         EXPECT_EQ(length(*got), kLoop);
+       }},
+      {"psum of a million lists, appended on demand",
+       [] {
+         List<List<Int>> xss(std::vector<List<Int>>(std::size_t(kLoop), List<Int>{1}));
+         EXPECT_EQ(length(sg::psum(xss)), kLoop);
+       }},
+      {"asum1 and traverse1_ over a million elements",
+       [] {
+         auto v = std::vector<Maybe<Int>>(std::size_t(kLoop - 1));
+         v.back() = Maybe<Int>(3);
+         NonEmpty<Maybe<Int>> xs(Maybe<Int>(), List<Maybe<Int>>(std::move(v)));
+         EXPECT_EQ(sg::asum1(xs), Maybe<Int>(3));
+         NonEmpty<Int> ys(0, upTo(kLoop - 1));
+         EXPECT_EQ(sg::traverse1_([](Int x) { return Maybe<Int>(x); }, ys), Maybe<Unit>(unit));
        }},
       {"intercalateMap1 over texts",
        [] {

@@ -105,6 +105,12 @@ TEST(NonEmptyFolds, IntercalateAndTheWrappers) {
   EXPECT_EQ(sg::intercalateMap1(String(","), text, NE{1, 2, 3}), "1,2,3");
   EXPECT_EQ(sg::intercalateMap1(String(","), text, NE{1}), "1");
   EXPECT_EQ(sg::intercalateMap1(String("-"), text, sampleTree()), "1-2-4-3");
+  // a monoid other than text, and a semigroup with no unit
+  auto one = [](Int a) { return List<Int>{a}; };
+  EXPECT_EQ(sg::intercalateMap1(List<Int>{0}, one, NE{1, 2, 3}), (List<Int>{1, 0, 2, 0, 3}));
+  auto neOf = [](Int a) { return NE{a, a}; };
+  EXPECT_EQ(sg::intercalateMap1(NE{0}, neOf, NE{1, 2}), (NE{1, 1, 0, 2, 2}));
+  EXPECT_EQ(sg::intercalateMap1(Max<Int>(5), [](Int a) { return Max<Int>(a); }, NE{1, 9}).getMax, 9);
   sg::JoinWith<String> a([](const String&) { return String("a"); }), b([](const String&) { return String("b"); });
   EXPECT_EQ(Semigroup<sg::JoinWith<String>>::sappend(a, b).joinee("-"), "a-b");
 

@@ -54,6 +54,10 @@ TEST(Psum, ChoosesFromTheLeft) {
   auto endless = cons(Maybe<Int>(), cons(Maybe<Int>(4), strata::repeat(Maybe<Int>())));
   EXPECT_EQ(sg::psum(endless), Maybe<Int>(4));
   EXPECT_EQ(sg::psum(List<List<Int>>{List<Int>{1}, List<Int>{2, 3}}), (List<Int>{1, 2, 3}));
+  // the loop of the types whose choice keeps a side, endless inputs included
+  using MF = monoid::First<Int>;
+  EXPECT_EQ(sg::psum(cons(MF(Nothing), cons(MF(Maybe<Int>(5)), strata::repeat(MF(Nothing))))).getFirst, Maybe<Int>(5));
+  EXPECT_EQ(sg::psum(List<MF>{MF(Nothing)}).getFirst, Maybe<Int>());
 }
 
 TEST(Psum, IOZeroIsAnActionThatRaises) {
@@ -72,6 +76,10 @@ TEST(Psum, IOZeroIsAnActionThatRaises) {
   EXPECT_THROW(runIO(sg::psum(List<IO<Int>>{bad, bad})), ErrorCall);
   EXPECT_THROW(runIO(sg::psum(List<IO<Int>>())), ErrorCall);
   EXPECT_EQ(runIO(sg::psum(List<IO<Int>>{bad, Applicative<TyIO>::pure(Int(6)), bad})), 6);
+  // actions after the first success are never built, nor run
+  IO<Int> int42 = io([]() -> Int { throw 42; });
+  auto rest = cons(Applicative<TyIO>::pure(Int(7)), List<IO<Int>>::lazy([]() -> List<IO<Int>> { throw std::logic_error("built"); }));
+  EXPECT_EQ(runIO(sg::psum(cons(int42, rest))), 7);
   // identity where the other action succeeds
   IO<Int> five = Applicative<TyIO>::pure(Int(5));
   EXPECT_EQ(runIO(sg::alt(z, five)), 5);

@@ -75,12 +75,23 @@ namespace strata::semigroupoids {
 
 // f x1, j, f x2, j, ..., f xn joined in element order. Every grouping of
 // the terms gives the same value (associativity), so they are joined in one
-// pass: a monoid's mconcat (linear for texts), else sconcat; a fold of
+// pass: texts appended in place, a monoid's mconcat, else sconcat; a fold of
 // JoinWith functions nests one closure per element and, over texts, copied
 // the growing right part at every append.
 template <class M, class Fn, class TA>
   requires reducible::IsFoldable1<TagOf<TA>> && IsSemigroup<M>
 M intercalateMap1(const M& j, Fn&& f, const TA& xs) {
+  if constexpr (std::is_same_v<M, String>) {
+    // Appended in place: no copy of j per gap.
+    String out;
+    bool first = true;
+    for (const auto& x : reducible::Foldable1<TagOf<TA>>::toNonEmpty(xs).toList()) {
+      if (!first) out += j;
+      first = false;
+      out += std::invoke(f, x);
+    }
+    return out;
+  }
   std::vector<M> terms;
   for (const auto& x : reducible::Foldable1<TagOf<TA>>::toNonEmpty(xs).toList()) {
     if (!terms.empty()) terms.push_back(j);

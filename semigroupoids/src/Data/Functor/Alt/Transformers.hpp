@@ -111,6 +111,15 @@ concept FailsAtOnce = requires(const App<M, Int>& r) {
 // The loop stands for the default only under the carrier's own sequencing.
 template <class M, class Ap, class F>
 concept RepeatsInPlace = FailsAtOnce<M> && std::is_same_v<Ap, Applicative<F>>;
+// Over Identity no run fails: the strict carriers' repetition never ends
+// (it raises the divergence error at once rather than recurse until the
+// stack is gone), the lazy ones' is an endless list made cell by cell.
+template <class M, class Ap, class F>
+concept NeverFails = std::is_same_v<M, TyIdentity> && std::is_same_v<Ap, Applicative<F>>;
+template <class R>
+R diverges(bool some) {
+  alternativeDiverges(some ? "some" : "many");
+}
 
 // some (atLeastOne) or many of a carrier that is a function, over an inner
 // type that fails at once: the defaults' s = cons <$> v <*> m and
@@ -224,6 +233,8 @@ struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, Ty
             [one](const A&, const R&) -> A { alternativeDiverges(one ? "some" : "many"); },
             [](std::vector<A>&&, const R&) { return List<A>(); });
       }};
+    } else if constexpr (detail::NeverFails<M, Ap, TyCon<ReaderT, R, M>>) {
+      return {[one](const R&) { return detail::diverges<Identity<List<A>>>(one); }};
     } else {
       return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
     }
@@ -257,6 +268,15 @@ struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCo
               return LazyPair<List<A>, S>(lazy([xs = std::move(xs)] { return detail::forcedList(xs); }), t);
             });
       }};
+    } else if constexpr (detail::NeverFails<M, Ap, TyCon<StateT, S, M>>) {
+      return {[v, one](Lazy<S> s) {
+        auto step = [v](const Lazy<S>& t) {
+          LazyPair<A, S> p = v.runStateT(t).runIdentity;
+          return Maybe<std::pair<A, Lazy<S>>>(std::pair<A, Lazy<S>>(p.first.force(), p.second));
+        };
+        return Identity<LazyPair<List<A>, S>>(LazyPair<List<A>, S>(
+            Lazy<List<A>>::ready(unfoldr(step, std::move(s))), lazy([one] { return detail::diverges<S>(one); })));
+      }};
     } else {
       return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
     }
@@ -287,6 +307,8 @@ struct Alt<TyCon<strict::StateT, S, M>>
             },
             [](std::vector<A>&& xs, const S& t) { return std::pair<List<A>, S>(List<A>(std::move(xs)), t); });
       }};
+    } else if constexpr (detail::NeverFails<M, Ap, TyCon<strict::StateT, S, M>>) {
+      return {[one](const S&) { return detail::diverges<Identity<std::pair<List<A>, S>>>(one); }};
     } else {
       return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
     }
@@ -317,6 +339,8 @@ struct Alt<TyCon<cps::WriterT, W, M>>
             },
             [](std::vector<A>&& xs, const W& u) { return std::pair<List<A>, W>(List<A>(std::move(xs)), u); });
       }};
+    } else if constexpr (detail::NeverFails<M, Ap, TyCon<cps::WriterT, W, M>>) {
+      return {[one](const W&) { return detail::diverges<Identity<std::pair<List<A>, W>>>(one); }};
     } else {
       return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
     }
@@ -355,6 +379,16 @@ struct Alt<TyCon<RWST, R, W, S, M>>
                                                lazy([ws = std::move(ws)] { return detail::concatOutputs(detail::forcedAll(ws)); }));
             });
       }};
+    } else if constexpr (detail::NeverFails<M, Ap, TyCon<RWST, R, W, S, M>>) {
+      return {[v, one](R r, Lazy<S> s) {
+        auto step = [v, r](const Lazy<S>& t) {
+          LazyTriple<A, S, W> o = v.runRWST(r, t).runIdentity;
+          return Maybe<std::pair<A, Lazy<S>>>(std::pair<A, Lazy<S>>(std::get<0>(o).force(), std::get<1>(o)));
+        };
+        return Identity<LazyTriple<List<A>, S, W>>(LazyTriple<List<A>, S, W>(
+            Lazy<List<A>>::ready(unfoldr(step, std::move(s))), lazy([one] { return detail::diverges<S>(one); }),
+            lazy([one] { return detail::diverges<W>(one); })));
+      }};
     } else {
       return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
     }
@@ -390,6 +424,8 @@ struct Alt<TyCon<strict::RWST, R, W, S, M>>
               return std::tuple<List<A>, S, W>(List<A>(std::move(xs)), t.first, detail::concatOutputs(std::move(ws)));
             });
       }};
+    } else if constexpr (detail::NeverFails<M, Ap, TyCon<strict::RWST, R, W, S, M>>) {
+      return {[one](const R&, const S&) { return detail::diverges<Identity<std::tuple<List<A>, S, W>>>(one); }};
     } else {
       return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
     }
@@ -421,6 +457,8 @@ struct Alt<TyCon<cps::RWST, R, W, S, M>>
             },
             [](std::vector<A>&& xs, const St& t) { return std::tuple<List<A>, S, W>(List<A>(std::move(xs)), t.first, t.second); });
       }};
+    } else if constexpr (detail::NeverFails<M, Ap, TyCon<cps::RWST, R, W, S, M>>) {
+      return {[one](const R&, const S&, const W&) { return detail::diverges<Identity<std::tuple<List<A>, S, W>>>(one); }};
     } else {
       return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
     }
