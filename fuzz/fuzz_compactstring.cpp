@@ -2,13 +2,16 @@
 // the rest (fromByteString) and runs every operation on the text, checking
 // them against one another; 1 decodes the binary form; 2 reads the text
 // form; 3 calls the support functions and the walks on the raw bytes in an
-// exact-size buffer, where nothing may read outside it.
+// exact-size buffer, where nothing may read outside it, and the platform's
+// Text readers on the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "Data/Compactstring.hpp"
+#include "strata/Data/Text/Lazy.hpp"
 
 namespace {
 
@@ -65,7 +68,17 @@ void rawBytes(const std::uint8_t* data, size_t size) {
   if (size) std::memcpy(buf.get(), data, size);
   const std::uint8_t* b = buf.get();
   compactstring_length(b, size);
-  compactstring_is_valid_utf8(b, size);
+  // The automaton and the sequence walk agree on every input.
+  check(compactstring_is_valid_utf8(b, size) == cs::detail::validateUtf8(b, size));
+  // The platform's Text over the same bytes: its repairs, decoding,
+  // encoding and chunking agree with one another.
+  const std::string_view view(reinterpret_cast<const char*>(b), size);
+  const text::Text tx = text::Text::pack(view), lenient = text::decodeUtf8Lenient(bytestring::ByteString::copy(b, Int(size)));
+  check(tx == lenient);
+  check(text::Text::fromChars(tx.toChars()) == tx);
+  check(Int(tx.toChars().size()) == tx.length());
+  check(text::lazy::Text::pack(view, 3).toStrict() == tx);
+  check(text::lazy::Text::pack(view, 3) == text::lazy::Text::fromStrict(tx));
   compactstring_ascii_length(b, size);
   compactstring_is_ascii(b, size);
   for (std::uint64_t i = 0; i <= 3 && i <= size; ++i) {

@@ -16,8 +16,25 @@ namespace strata::compactstring {
 
 namespace detail {
 ShortText takeSlow(Int n, const ShortText& t);
+// For each byte value: its set bits, and the position of its k-th set bit.
+struct SelectTable {
+  unsigned char count[256];
+  unsigned char at[256][8];
+};
+inline constexpr SelectTable selectTable = [] {
+  SelectTable t{};
+  for (unsigned v = 0; v < 256; ++v) {
+    unsigned k = 0;
+    for (unsigned b = 0; b < 8; ++b)
+      if (v >> b & 1) t.at[v][k++] = static_cast<unsigned char>(b);
+    t.count[v] = static_cast<unsigned char>(k);
+  }
+  return t;
+}();
+
 // Where code point n > 0 of an inline text starts (its size when it has at
-// most n): the code point starts as a 16-bit mask, its n lowest bits cleared.
+// most n): the code point starts as a 16-bit mask, then the position of its
+// n-th set bit, a byte at a time from a table.
 inline Int inlineCut(Int n, const ShortText& t) {
   const Int size = t.size();
   if (n >= size) return size;
@@ -27,8 +44,12 @@ inline Int inlineCut(Int n, const ShortText& t) {
   };
   std::uint64_t m = startsOf(load64(p)) | startsOf(load64(p + 8)) << 8;
   m &= (std::uint64_t(1) << size) - 1;
-  for (Int i = 0; i < n && m; ++i) m &= m - 1;
-  return m ? Int(__builtin_ctzll(m)) : size;
+  const unsigned lo = unsigned(m & 0xFF), hi = unsigned(m >> 8);
+  unsigned k = unsigned(n);  // below 16 here
+  if (k < selectTable.count[lo]) return selectTable.at[lo][k];
+  k -= selectTable.count[lo];
+  if (k < selectTable.count[hi]) return 8 + selectTable.at[hi][k];
+  return size;
 }
 }  // namespace detail
 

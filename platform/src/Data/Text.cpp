@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "strata/Data/Text/Lazy.hpp"
 
@@ -103,7 +104,9 @@ Text Text::pack(std::string_view utf8) {
 // Measured first, then written once into the text's own array.
 Text Text::fromChars(std::u32string_view cs) {
   Int total = 0;
-  for (Char c : cs) total += c < 0x80 ? 1 : encodedLength(c);
+  // Branch-free, so the count runs several characters a step (a surrogate
+  // and a code above U+10FFFF become U+FFFD: three bytes, as they count).
+  for (Char c : cs) total += 1 + Int(c >= 0x80) + Int(c >= 0x800) + Int(c >= 0x10000 && c <= 0x10FFFF);
   if (total == 0) return Text();
   Word8* start;
   bytestring::ByteString b = bytestring::ByteString::create(total, start);
@@ -229,21 +232,53 @@ Text Text::pack(std::string_view utf8, Int chunkChars) {
   return Text(NonEmptyChunks{}, std::move(chunks));
 }
 
+namespace {
+// The chunks one after another, a packed run of them at a time: a step
+// inside a run is an index, not a list step.
+class ChunkCursor {
+ public:
+  explicit ChunkCursor(const List<Text::Strict>& cs) : it_(cs.begin()) { load(); }
+  const Text::Strict* next() {
+    if (i_ == run_.size()) {
+      if (it_ == ListIterator<Text::Strict>()) return nullptr;
+      it_.skip(run_.size());
+      load();
+      if (run_.empty()) return nullptr;
+    }
+    return &run_[i_++];
+  }
+
+ private:
+  void load() {
+    run_ = it_ == ListIterator<Text::Strict>() ? std::span<const Text::Strict>() : it_.run();
+    i_ = 0;
+  }
+  ListIterator<Text::Strict> it_;
+  std::span<const Text::Strict> run_;
+  std::size_t i_ = 0;
+};
+}  // namespace
+
 Text::Strict Text::toStrict() const {
   Int total = 0, count = 0;
   const Strict* only = nullptr;
-  for (const Strict& c : chunks_) {
-    total += c.lengthWord8();
-    ++count;
-    only = &c;
+  {
+    ChunkCursor cur(chunks_);
+    while (const Strict* c = cur.next()) {
+      total += c->lengthWord8();
+      ++count;
+      only = c;
+    }
   }
   if (count == 0) return Strict();
   if (count == 1) return *only;
-  Word8* out;
-  bytestring::ByteString b = bytestring::ByteString::create(total, out);
-  for (const Strict& c : chunks_) {
-    std::memcpy(out, c.units(), size_t(c.lengthWord8()));
-    out += c.lengthWord8();
+  Word8* start;
+  bytestring::ByteString b = bytestring::ByteString::create(total, start);
+  Word8* out = start;
+  ChunkCursor cur(chunks_);
+  while (const Strict* c = cur.next()) {
+    std::memcpy(out, c->units(), size_t(c->lengthWord8()));
+    out += c->lengthWord8();
   }
   return Strict::unsafeFromUtf8(b.storage(), b.data(), b.length());
 }
@@ -256,7 +291,8 @@ String Text::unpack() const {
 
 Int Text::length() const {
   Int n = 0;
-  for (const Strict& c : chunks_) n += c.length();
+  ChunkCursor cur(chunks_);
+  while (const Strict* c = cur.next()) n += c->length();
   return n;
 }
 
@@ -264,18 +300,13 @@ namespace {
 // The byte order of the two texts, chunk boundaries wherever they fall,
 // without joining them; stops at the first difference.
 std::strong_ordering compareChunks(const Text& a, const Text& b) {
-  auto ia = a.chunks().begin(), ib = b.chunks().begin();
-  const auto end = ListIterator<Text::Strict>();
+  ChunkCursor ia(a.chunks()), ib(b.chunks());
   std::string_view x, y;
   for (;;) {
-    if (x.empty() && ia != end) {
-      x = ia->view();
-      ++ia;
-    }
-    if (y.empty() && ib != end) {
-      y = ib->view();
-      ++ib;
-    }
+    if (x.empty())
+      if (const Text::Strict* c = ia.next()) x = c->view();
+    if (y.empty())
+      if (const Text::Strict* c = ib.next()) y = c->view();
     if (x.empty() || y.empty()) {
       if (!x.empty()) return std::strong_ordering::greater;
       if (!y.empty()) return std::strong_ordering::less;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "strata/NodePool.hpp"
 #include "strata/Text/ParserCombinators/ReadP.hpp"
 
 namespace strata::uniqueid {
@@ -54,11 +55,33 @@ String toString(const UUID& u) {
   return s;
 }
 
+namespace {
+// The 36 bytes and their owner's count in one block of the platform's node
+// pool: a pointer pop and push where the general heap costs more than
+// writing the text.
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}  // NOLINT: rebinding
+  T* allocate(std::size_t n) { return static_cast<T*>(strata::detail::poolAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { strata::detail::poolFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+struct TextBytes {
+  Word8 b[36];
+};
+}  // namespace
+
 ByteString toASCIIBytes(const UUID& u) {
-  Word8* out;
-  ByteString b = ByteString::create(36, out);
+  auto block = std::allocate_shared<TextBytes>(PoolAllocator<TextBytes>());
+  Word8* out = block->b;
   detail::writeText(u, reinterpret_cast<char*>(out));
-  return b;
+  return ByteString(std::shared_ptr<const void>(std::move(block), out), out, 36);
 }
 
 lazy::ByteString toLazyASCIIBytes(const UUID& u) { return lazy::ByteString::fromStrict(toASCIIBytes(u)); }

@@ -77,11 +77,11 @@ class ShortByteString {
   }
 
   ShortByteString(const ShortByteString& o) noexcept : tag_(o.tag_) {
-    if (o.isInline()) std::memcpy(inl_, o.inl_, sizeof(inl_));
+    if (o.isInline()) copyInline(o);
     else new (&heap_) std::shared_ptr<Word8[]>(o.heap_);
   }
   ShortByteString(ShortByteString&& o) noexcept : tag_(o.tag_) {
-    if (o.isInline()) std::memcpy(inl_, o.inl_, sizeof(inl_));
+    if (o.isInline()) copyInline(o);
     else new (&heap_) std::shared_ptr<Word8[]>(std::move(o.heap_));
   }
   ShortByteString& operator=(const ShortByteString& o) noexcept {
@@ -144,6 +144,15 @@ class ShortByteString {
     std::memcpy(inl_, p, size_t(n));
   }
   static ShortByteString copyToHeap(const void* p, Int n);
+  // As two words: a value just written as two words is read back without
+  // waiting for the stores to drain (a single 16-byte read would).
+  void copyInline(const ShortByteString& o) noexcept {
+    std::uint64_t w[2];
+    std::memcpy(&w[0], o.inl_, 8);
+    std::memcpy(&w[1], o.inl_ + 8, 8);
+    std::memcpy(inl_, &w[0], 8);
+    std::memcpy(inl_ + 8, &w[1], 8);
+  }
   void heap_init() noexcept { new (&heap_) std::shared_ptr<Word8[]>(); }
   // The bytes inline (tag_ < 0, length ~tag_) or the shared heap array
   // (tag_ >= 0, the length; 0 the empty value with no array).
