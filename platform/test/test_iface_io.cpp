@@ -209,11 +209,10 @@ void checkCompareAndSet(A first, A second, A third) {
   EXPECT_TRUE(r.compareAndSet(stamp, second));
   EXPECT_TRUE(r.read() == second);
   EXPECT_FALSE(r.compareAndSet(stamp, third)) << "the stamp went stale";
-  auto [now, fresh] = r.readCounted();
+  std::uint64_t fresh = r.readCounted().second;
   r.write(third);
   EXPECT_FALSE(r.compareAndSet(fresh, first));
   EXPECT_TRUE(r.read() == third);
-  (void)now;
 }
 TEST(IfaceIORef, CompareAndSetForEveryKindOfCell) {
   checkCompareAndSet<Int>(1, 2, 3);

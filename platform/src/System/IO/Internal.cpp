@@ -9,6 +9,60 @@ namespace strata::detail::io {
 namespace {
 constexpr std::size_t kFirstHeapChunk = std::size_t(16) << 10;
 constexpr std::size_t kLargestChunk = std::size_t(1) << 20;
+
+// Chunks a machine gave back, kept for the thread's next deep run: a run
+// that needs the same stack again reuses them instead of asking the heap,
+// which hands chunks this large out as fresh pages each time (a fault per
+// page). At most kCachedBytes stay; trivial, so usable while the thread ends,
+// after which (closed) chunks go straight back.
+constexpr std::size_t kCachedBytes = std::size_t(16) << 20;
+constexpr int kCachedChunks = 32;
+struct ChunkCache {
+  char* begin[kCachedChunks];
+  std::size_t size[kCachedChunks];
+  int n;
+  std::size_t bytes;
+  bool closed;
+};
+constinit thread_local ChunkCache chunkCache{};
+struct ChunkCacheCloser {
+  bool armed = false;
+  ~ChunkCacheCloser() {
+    for (int i = 0; i < chunkCache.n; ++i) ::operator delete(chunkCache.begin[i]);
+    chunkCache.n = 0;
+    chunkCache.bytes = 0;
+    chunkCache.closed = true;
+  }
+};
+thread_local ChunkCacheCloser chunkCacheCloser;
+
+// A cached chunk of at least `need` bytes, taken out of the cache; null if none.
+char* takeCached(std::size_t need, std::size_t& size) noexcept {
+  ChunkCache& c = chunkCache;
+  for (int i = c.n - 1; i >= 0; --i) {
+    if (c.size[i] < need) continue;
+    char* b = c.begin[i];
+    size = c.size[i];
+    c.bytes -= size;
+    --c.n;
+    c.begin[i] = c.begin[c.n];
+    c.size[i] = c.size[c.n];
+    return b;
+  }
+  return nullptr;
+}
+void giveBack(char* b, std::size_t size) noexcept {
+  ChunkCache& c = chunkCache;
+  if (!c.closed && c.n < kCachedChunks && c.bytes + size <= kCachedBytes) {
+    chunkCacheCloser.armed = true;
+    c.begin[c.n] = b;
+    c.size[c.n] = size;
+    ++c.n;
+    c.bytes += size;
+  } else {
+    ::operator delete(b);
+  }
+}
 }  // namespace
 
 Machine::Machine() noexcept : top_(inline_), end_(inline_ + sizeof(inline_)) {}
@@ -16,7 +70,7 @@ Machine::Machine() noexcept : top_(inline_), end_(inline_ + sizeof(inline_)) {}
 Machine::~Machine() {
   while (frames_) pop();
   drop();
-  for (const Chunk& c : more_) ::operator delete(c.begin);
+  for (const Chunk& c : more_) giveBack(c.begin, std::size_t(c.end - c.begin));
 }
 
 char* Machine::grow(std::size_t size, std::size_t align) {
@@ -28,8 +82,13 @@ char* Machine::grow(std::size_t size, std::size_t align) {
                                      : std::min(kLargestChunk, 2 * std::size_t(more_.back().end - more_.back().begin));
     want = std::max(want, need);
     more_.reserve(more_.size() + 1);
-    char* b = static_cast<char*>(::operator new(want));
-    more_.push_back(Chunk{b, b + want, nullptr, nullptr});
+    std::size_t got = 0;
+    char* b = takeCached(want, got);
+    if (!b) {
+      b = static_cast<char*>(::operator new(want));
+      got = want;
+    }
+    more_.push_back(Chunk{b, b + got, nullptr, nullptr});
   } else if (std::size_t(more_[chunk_].end - more_[chunk_].begin) < need) {
     char* b = static_cast<char*>(::operator new(need));
     ::operator delete(more_[chunk_].begin);

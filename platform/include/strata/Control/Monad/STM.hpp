@@ -10,7 +10,9 @@
 //
 // Transactions run one at a time under one process-wide lock, their writes
 // made in place with an undo log, so a transaction must not wait on another
-// thread. Running takes constant C++ stack, as for IO.
+// thread. Running takes constant C++ stack, as for IO: a transaction is a
+// step of the action that runs it. readTVarIO of a word-sized variable takes
+// no lock (it retries while a transaction is writing).
 #pragma once
 
 #include <array>
@@ -20,8 +22,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "strata/Basic.hpp"
@@ -141,8 +143,6 @@ struct STMAccess {
 };
 }  // namespace detail
 
-// Runs the transaction as one indivisible step. Should it raise, none of its
-// writes remain and the exception passes on.
 namespace detail::stm {
 // The running transaction as a frame of the action loop: its value commits
 // it; an exception passing, or the machine's end, pops it undone.
@@ -165,6 +165,8 @@ struct Atomically final : io::Node<A> {
 };
 }  // namespace detail::stm
 
+// Runs the transaction as one indivisible step. Should it raise, none of its
+// writes remain and the exception passes on.
 template <class A>
 IO<A> atomically(const STM<A>& t) {
   return detail::io::make<A, detail::stm::Atomically<A>>(detail::STMAccess::io(t));
