@@ -3,6 +3,7 @@
 // ones after it), chains of flatten and plain, and flatten over column. Each
 // runs at 10^3, 10^4 and 10^5 parts; linear time grows about 10x per step.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -12,6 +13,16 @@ namespace {
 
 using namespace strata;
 using namespace strata::layoutdoc;
+
+// Freed memory stays with the process from one iteration to the next: on
+// this machine a fresh page costs more than the layout's work on it (10^5
+// styled groups: 1.6 s in a first iteration, 0.2 s once the pages are
+// there), and the growth to measure is the layout's.
+const int kHeapKept = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  return 0;
+}();
 
 List<Doc> copies(Int n, const Doc& d) { return list::map([d](Int) { return d; }, rangeFromTo(Int(1), n)); }
 
@@ -72,7 +83,8 @@ void BM_Growth_FlattenOverColumn(benchmark::State& state) {
     return d;
   });
 }
-#define STRATA_GROWTH(b) BENCHMARK(b)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)
+#define STRATA_GROWTH(b) \
+  BENCHMARK(b)->RangeMultiplier(10)->Range(1000, 100000)->MinTime(1.0)->Unit(benchmark::kMillisecond)
 STRATA_GROWTH(BM_Growth_StyledEmptyGroups);
 STRATA_GROWTH(BM_Growth_EmptyGroups);
 STRATA_GROWTH(BM_Growth_FillCatEmpty);
