@@ -130,8 +130,17 @@ const DocNode& resolve(const doc::Deferred* d) {
       return *r;
     }
   }
-  std::vector<const doc::Deferred*> stack{d};
-  while (!stack.empty()) {
+  // One stack per thread: a computation that resolves another document
+  // works above this one's entries and leaves them as it found them, and the
+  // stack's storage is kept from one resolution to the next.
+  thread_local std::vector<const doc::Deferred*> stack;
+  const std::size_t base = stack.size();
+  struct Trim {
+    std::size_t to;
+    ~Trim() { stack.resize(to); }
+  } trim{base};
+  stack.push_back(d);
+  while (stack.size() > base) {
     const doc::Deferred* t = stack.back();
     if (t->resolved.load(std::memory_order_acquire)) {
       stack.pop_back();
