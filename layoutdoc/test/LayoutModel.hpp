@@ -647,6 +647,10 @@ inline String checkLayout(const Both& x, Int w, Float fraction, bool kept) {
     return String(what) + ":\n got  " + showItems(got) + "\n want " + showItems(want);
   };
   if (pretty != mPretty) return differs("renderPretty", pretty, mPretty);
+  // A caller's test is called as it is, each stream it walks a layout of its own.
+  const FitsTest own([](Int p, Int m, Int v, SimpleDoc s) { return fits1(p, m, v, std::move(s)); });
+  if (const Items mine = itemsOf(renderFits(own, fraction, w, x.d)); mine != mPretty)
+    return differs("renderFits with a caller's fits1", mine, mPretty);
   if (smart != mSmart) return differs("renderSmart", smart, mSmart);
   if (compact != mCompactItems) return differs("renderCompact", compact, mCompactItems);
   if (!kept) return "";
