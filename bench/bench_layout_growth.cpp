@@ -2,7 +2,12 @@
 // groups nested inside one line (each group's fit test looks through the
 // ones after it), chains of flatten and plain, and flatten over column. Each
 // runs at 10^3, 10^4 and 10^5 parts; linear time grows about 10x per step.
+// The heap allocations per part are counted too: on a shared machine the
+// times move with the caches, the count does not.
+#include "count_allocations.hpp"
+
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -12,6 +17,17 @@ namespace {
 
 using namespace strata;
 using namespace strata::layoutdoc;
+
+// Freed memory stays with the process from one iteration to the next: on
+// this machine a fresh page costs more than the layout's work on it (10^5
+// styled groups: 1.6 s in a first iteration, 0.2 s once the pages are
+// there), and the growth to measure is the layout's. Each size is laid out
+// once before its timing for the same reason.
+const int kHeapKept = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  return 0;
+}();
 
 List<Doc> copies(Int n, const Doc& d) { return list::map([d](Int) { return d; }, rangeFromTo(Int(1), n)); }
 
@@ -24,11 +40,15 @@ std::size_t shown(Float fraction, Int width, Doc d) {
 template <class Make>
 void run(benchmark::State& state, Float fraction, Int width, Make make) {
   const Int n = state.range(0);
+  // One layout before the timing, so that the heap holds its pages.
+  benchmark::DoNotOptimize(shown(fraction, width, make(n)));
+  const std::size_t before = allocations;
   for (auto _ : state) {
     Doc d = make(n);
     benchmark::DoNotOptimize(shown(fraction, width, std::move(d)));
   }
   state.SetItemsProcessed(state.iterations() * n);
+  state.counters["allocs/part"] = double(allocations - before) / double(state.iterations() * n);
 }
 
 void BM_Growth_StyledEmptyGroups(benchmark::State& state) {
@@ -72,7 +92,8 @@ void BM_Growth_FlattenOverColumn(benchmark::State& state) {
     return d;
   });
 }
-#define STRATA_GROWTH(b) BENCHMARK(b)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)
+#define STRATA_GROWTH(b) \
+  BENCHMARK(b)->RangeMultiplier(10)->Range(1000, 100000)->MinTime(1.0)->Unit(benchmark::kMillisecond)
 STRATA_GROWTH(BM_Growth_StyledEmptyGroups);
 STRATA_GROWTH(BM_Growth_EmptyGroups);
 STRATA_GROWTH(BM_Growth_FillCatEmpty);

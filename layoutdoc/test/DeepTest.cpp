@@ -33,6 +33,12 @@ TEST(Deep, LongAndDeepDocuments) {
   strata_test::onHostStackEach({
       {"hcat of empty groups",
        [] { EXPECT_EQ(pretty(0.4f, 80, hcat(copies(kNested, group(layoutdoc::empty)))), ""); }},
+      {"hcat of empty groups under a caller's test, which nests on fresh stacks",
+       [] {
+         const FitsTest own([](Int p, Int m, Int v, SimpleDoc s) { return fits1(p, m, v, std::move(s)); });
+         const SimpleDoc s = renderFits(own, 0.4f, 80, hcat(copies(kNested / 10, group(layoutdoc::empty))));
+         EXPECT_EQ(s.kind(), SimpleDocKind::SEmpty);
+       }},
       {"fillCat of empty documents", [] { EXPECT_EQ(pretty(0.4f, 80, fillCat(copies(kNested, layoutdoc::empty))), ""); }},
       {"fillSep of words on a page ten million wide",
        [] {

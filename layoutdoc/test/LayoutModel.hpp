@@ -558,35 +558,40 @@ class Generator {
     if (byte() % 8 == 0) return {char_(U'\u00e9'), mChar(U'\u00e9')};
     return {text(w), mText(w)};
   }
+  static MDoc styleOf(DocKind k) {
+    MDoc s;
+    s.kind = k;
+    return s;
+  }
   Both style(const Both& a) {
     switch (byte() % 6) {
       case 0: {
-        MDoc s{DocKind::Color};
+        MDoc s = styleOf(DocKind::Color);
         return {red(a.d), mWith(s, a.m)};
       }
       case 1: {
-        MDoc s{DocKind::Color};
+        MDoc s = styleOf(DocKind::Color);
         s.layer = cs::Background;
         s.intensity = cs::Dull;
         s.color = cs::Blue;
         return {ondullblue(a.d), mWith(s, a.m)};
       }
       case 2: {
-        MDoc s{DocKind::Intensify};
+        MDoc s = styleOf(DocKind::Intensify);
         return {bold(a.d), mWith(s, a.m)};
       }
       case 3: {
-        MDoc s{DocKind::Underline};
+        MDoc s = styleOf(DocKind::Underline);
         s.underlining = cs::NoUnderline;
         return {deunderline(a.d), mWith(s, a.m)};
       }
       case 4: {
-        MDoc s{DocKind::Italicize};
+        MDoc s = styleOf(DocKind::Italicize);
         s.italics = true;
         return {Italicize(true, a.d), mWith(s, a.m)};
       }
       default: {
-        MDoc s{DocKind::Color};
+        MDoc s = styleOf(DocKind::Color);
         s.color = cs::Green;
         return {green(a.d), mWith(s, a.m)};
       }
@@ -642,6 +647,10 @@ inline String checkLayout(const Both& x, Int w, Float fraction, bool kept) {
     return String(what) + ":\n got  " + showItems(got) + "\n want " + showItems(want);
   };
   if (pretty != mPretty) return differs("renderPretty", pretty, mPretty);
+  // A caller's test is called as it is, each stream it walks a layout of its own.
+  const FitsTest own([](Int p, Int m, Int v, SimpleDoc s) { return fits1(p, m, v, std::move(s)); });
+  if (const Items mine = itemsOf(renderFits(own, fraction, w, x.d)); mine != mPretty)
+    return differs("renderFits with a caller's fits1", mine, mPretty);
   if (smart != mSmart) return differs("renderSmart", smart, mSmart);
   if (compact != mCompactItems) return differs("renderCompact", compact, mCompactItems);
   if (!kept) return "";

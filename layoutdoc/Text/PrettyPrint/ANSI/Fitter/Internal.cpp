@@ -130,8 +130,17 @@ const DocNode& resolve(const doc::Deferred* d) {
       return *r;
     }
   }
-  std::vector<const doc::Deferred*> stack{d};
-  while (!stack.empty()) {
+  // One stack per thread: a computation that resolves another document
+  // works above this one's entries and leaves them as it found them, and the
+  // stack's storage is kept from one resolution to the next.
+  thread_local std::vector<const doc::Deferred*> stack;
+  const std::size_t base = stack.size();
+  struct Trim {
+    std::size_t to;
+    ~Trim() { stack.resize(to); }
+  } trim{base};
+  stack.push_back(d);
+  while (stack.size() > base) {
     const doc::Deferred* t = stack.back();
     if (t->resolved.load(std::memory_order_acquire)) {
       stack.pop_back();
@@ -612,6 +621,14 @@ SGR styleStep(const DocNode& d, Style& s) {
   }
 }
 
+// A union whose fit test the machine runs: the first alternative's stream,
+// the test's minimum indentation and room, and the second alternative.
+struct Waiting {
+  SimpleDoc alt;
+  Int least = 0, room = 0, secondIndent = 0;
+  Doc second;
+};
+
 // The engine's state: the work list, with its first cell held apart (cur,
 // at nesting ci) so that steps that only replace the first document need no
 // new cell; n, the indentation of the current line; k, the column; the style.
@@ -623,11 +640,6 @@ struct Engine final : Producer {
   Docs work;
   Int n, k;
   Style st;
-  // A union whose fit test the machine runs: the first alternative's stream,
-  // the test's minimum indentation and room, and the second alternative.
-  SimpleDoc alt;
-  Int testLeast = 0, testRoom = 0, secondIndent = 0;
-  Doc second;
   Engine(std::shared_ptr<const Run> r, bool h, Int i, Doc d, Docs ds, Int n0, Int k0, Style s)
       : run(std::move(r)), has(h), ci(i), cur(std::move(d)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {
     engine = true;
@@ -636,8 +648,6 @@ struct Engine final : Producer {
   void drop() noexcept override {
     cur = Doc();
     work = Docs();
-    alt = SimpleDoc();
-    second = Doc();
     run.reset();
   }
   SimpleDoc next(Docs ds, Int n1, Int k1, Style s) const {
@@ -659,17 +669,17 @@ struct Engine final : Producer {
 
   // After the machine's test of the union step stopped at: the first
   // alternative's item (true), or on with the second.
-  bool decide(bool fits, SCell& out) {
-    if (fits) out.copyItem(*alt.cell());
-    else then(secondIndent, std::move(second));
-    alt = SimpleDoc();
-    second = Doc();
+  bool decide(bool fits, SCell& out, Waiting& u) {
+    if (fits) out.copyItem(*u.alt.cell());
+    else then(u.secondIndent, std::move(u.second));
+    u.alt = SimpleDoc();
+    u.second = Doc();
     return fits;
   }
 
   // Lays out until an item is made (true) or a union waits for the
-  // machine's test (false).
-  bool step(SCell& out) {
+  // machine's test, described in u (false).
+  bool step(SCell& out, Waiting& u) {
     for (;;) {
       if (!has) {
         if (work.isNil()) {
@@ -731,11 +741,11 @@ struct Engine final : Producer {
           SimpleDoc a = pending<Engine>(run, true, i, p.first, work, n, k, st);
           const Int least = std::min(n, k), room = std::min(rr.w - k, rr.r - k + n);
           if (rr.kind != Run::Test::Other) {
-            alt = std::move(a);
-            testLeast = least;
-            testRoom = room;
-            secondIndent = i;
-            second = p.second;
+            u.alt = std::move(a);
+            u.least = least;
+            u.room = room;
+            u.secondIndent = i;
+            u.second = p.second;
             return false;
           }
           // A caller's test walks the stream itself, each item it looks at a
@@ -812,16 +822,16 @@ class Machine {
   // Finishes root's production (root claimed, e stopped at a union); the
   // caller marks root done. The items of the frames above it are finished
   // here, or failed with root's error.
-  void run(SCell& root, Engine& e) {
+  void run(SCell& root, Engine& e, Waiting&& u) {
     frames_.clear();
     segs_.clear();
-    frames_.push_back(Frame{&root, &e, nullptr, 0, 0, 0});
+    frames_.push_back(Frame{&root, &e, nullptr, 0, 0, 0, std::move(u)});
     startTest(frames_.back());
     try {
       while (!frames_.empty()) {
         Frame& f = frames_.back();
         if (!f.pos) {
-          if (f.eng->step(*f.cell)) complete();
+          if (f.eng->step(*f.cell, f.union_)) complete();
           else startTest(f);
           continue;
         }
@@ -832,7 +842,7 @@ class Machine {
           continue;
         }
         f.pos = nullptr;
-        if (f.eng->decide(o == Outcome::Fits, *f.cell)) complete();
+        if (f.eng->decide(o == Outcome::Fits, *f.cell, f.union_)) complete();
       }
     } catch (abi::__forced_unwind&) {
       for (std::size_t j = frames_.size(); j-- > 1;) unclaim(*frames_[j].cell);
@@ -853,6 +863,7 @@ class Machine {
     const SCell* pos;  // the test's next item; null while laying out
     Int room, least;
     std::size_t segBase;  // this test's first entry in segs_
+    Waiting union_;       // the union being decided
   };
   // An item a test walked over, or a skip it took: the columns and the peak.
   struct Seg {
@@ -862,9 +873,9 @@ class Machine {
   enum class Outcome : std::uint8_t { Fits, Fails, Need };
 
   void startTest(Frame& f) {
-    f.pos = f.eng->alt.cell().get();
-    f.room = f.eng->testRoom;
-    f.least = f.eng->testLeast;
+    f.pos = f.union_.alt.cell().get();
+    f.room = f.union_.room;
+    f.least = f.union_.least;
     f.segBase = segs_.size();
   }
   void complete() {
@@ -878,7 +889,7 @@ class Machine {
       force(c);
       return;
     }
-    frames_.push_back(Frame{&c, static_cast<Engine*>(c.producer), nullptr, 0, 0, 0});
+    frames_.push_back(Frame{&c, static_cast<Engine*>(c.producer), nullptr, 0, 0, 0, {}});
   }
   static const SCell* after(const SCell* c) { return c->rest.cell() ? c->rest.cell().get() : &emptyCell(); }
 
@@ -949,21 +960,22 @@ class Machine {
 };
 
 void Engine::produce(SCell& out) {
-  if (step(out)) return;
+  Waiting u;
+  if (step(out, u)) return;
   // One machine per thread is kept for reuse; a layout started from inside
   // another (a caller's function laying out a document) gets its own.
   thread_local Machine spare;
   thread_local bool busy = false;
   if (busy) {
     Machine m;
-    m.run(out, *this);
+    m.run(out, *this, std::move(u));
     return;
   }
   busy = true;
   struct Release {
     ~Release() { busy = false; }
   } release;
-  spare.run(out, *this);
+  spare.run(out, *this, std::move(u));
 }
 
 // The compact layout: no choices, no nesting, no styles.
