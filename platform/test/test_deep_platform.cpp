@@ -50,6 +50,12 @@ TEST(DeepPlatform, FoldsOnAHostStack) {
          EXPECT_EQ(foldrStrict([](Int x, Int a) { return a * 3 % 1000003 + x; }, Int(0), loop),
                    foldlStrict([](Int a, Int x) { return a * 3 % 1000003 + x; }, Int(0), reverse(loop)));
        }},
+      {"foldr1 and foldl1 of a long non-empty list",
+       [&] {
+         NonEmpty<Int> ne(Int(0), nest);
+         EXPECT_EQ(foldr1([](Int x, const Lazy<Int>& r) { return x + *r; }, ne), kNest * (kNest + 1) / 2);
+         EXPECT_EQ(foldl1([](Int a, Int x) { return a - x; }, NonEmpty<Int>(Int(0), loop)), -kLoop * (kLoop + 1) / 2);
+       }},
       {"mapM over Maybe", [&] { EXPECT_EQ(length(*mapM([](Int x) { return Just(x); }, loop)), kLoop); }},
   });
 }
