@@ -461,6 +461,14 @@ struct Alt<TyCon<MaybeT, M>> : AltDefaults<Alt<TyCon<MaybeT, M>>, TyCon<MaybeT, 
       return b.runMaybeT;
     })};
   }
+  // n is built only once m has failed (over IO: as the chain runs).
+  template <class A>
+  static MaybeT<M, A> altLazy(const MaybeT<M, A>& a, const Lazy<MaybeT<M, A>>& b) {
+    return {Monad<M>::bind(a.runMaybeT, [b](const Maybe<A>& r) {
+      if (r.has_value()) return Applicative<M>::template pure<Maybe<A>>(r);
+      return b.force().runMaybeT;
+    })};
+  }
   template <class Ap, class A>
   static MaybeT<M, List<A>> some(const MaybeT<M, A>& v) {
     if constexpr (IsDeferrable<M>) {
@@ -493,6 +501,13 @@ struct AltEither : AltDefaults<Self, F> {
     return {Monad<M>::bind(strata::detail::onlyField(a), [b](const Either<E, A>& r) {
       if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
       return Self::second(r.left(), strata::detail::onlyField(b));
+    })};
+  }
+  template <class A>
+  static C<E, M, A> altLazy(const C<E, M, A>& a, const Lazy<C<E, M, A>>& b) {
+    return {Monad<M>::bind(strata::detail::onlyField(a), [b](const Either<E, A>& r) {
+      if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
+      return Self::second(r.left(), strata::detail::onlyField(b.force()));
     })};
   }
   template <class Ap, class A>
