@@ -18,6 +18,9 @@ constexpr Int kLoop = 1000000;
 // Each failed IO action is a raised exception, some 70 us under the
 // sanitizers: the chains of failing actions are 10^5 long.
 constexpr Int kRaising = 100000;
+// A carrier over IO repeats through the IO machine, building the carrier's
+// closures and a bind's nodes per run (some 20 us under the sanitizers).
+constexpr Int kCarrierRuns = 100000;
 
 List<Int> upTo(Int n) {
   auto v = std::vector<Int>(std::size_t(n));
@@ -105,23 +108,30 @@ TEST(SemigroupoidsDeep, EachFinishesOnAHostStackWithItsResult) {
          IO<Int> bad = io([]() -> Int { throw 1; });
          EXPECT_THROW(runIO(sg::psum(List<IO<Int>>(std::vector<IO<Int>>(std::size_t(kRaising), bad)))), ErrorCall);
        }},
-      {"many over StateT and MaybeT on IO, a million runs",
+      {"many over StateT and MaybeT on IO, a hundred thousand runs",
        [] {
          using SI = strict::StateT<Int, TyIO, Int>;
          SI tick{[](Int s) -> IO<std::pair<Int, Int>> {
            return io([s]() -> std::pair<Int, Int> {
-             if (s == kLoop) throw 0;
+             if (s == kCarrierRuns) throw 0;
              return {s, s + 1};
            });
          }};
          auto r = runIO(strict::runStateT(sg::many(tick), Int(0)));
-         EXPECT_EQ(length(r.first), kLoop);
-         EXPECT_EQ(r.second, kLoop);
+         EXPECT_EQ(length(r.first), kCarrierRuns);
+         EXPECT_EQ(r.second, kCarrierRuns);
          auto runs = std::make_shared<Int>(0);
-         MaybeT<TyIO, Int> next{io([runs]() { return *runs == kLoop ? Maybe<Int>() : Maybe<Int>(++*runs); })};
+         MaybeT<TyIO, Int> next{io([runs]() { return *runs == kCarrierRuns ? Maybe<Int>() : Maybe<Int>(++*runs); })};
          auto got = runIO(sg::many(next).runMaybeT);
          ASSERT_TRUE(got.has_value());
-         EXPECT_EQ(length(*got), kLoop);
+         EXPECT_EQ(length(*got), kCarrierRuns);
+       }},
+      {"psum of MaybeT actions on IO, the rest built as it runs",
+       [] {
+         using MT = MaybeT<TyIO, Int>;
+         std::vector<MT> v(std::size_t(kLoop), MT{Applicative<TyIO>::pure(Maybe<Int>())});
+         v.back() = MT{Applicative<TyIO>::pure(Maybe<Int>(4))};
+         EXPECT_EQ(runIO(sg::psum(List<MT>(std::move(v))).runMaybeT), Maybe<Int>(4));
        }},
       {"psum of a million lists, appended on demand",
        [] {

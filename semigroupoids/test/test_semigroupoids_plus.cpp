@@ -80,6 +80,9 @@ TEST(Psum, IOZeroIsAnActionThatRaises) {
   IO<Int> int42 = io([]() -> Int { throw 42; });
   auto rest = cons(Applicative<TyIO>::pure(Int(7)), List<IO<Int>>::lazy([]() -> List<IO<Int>> { throw std::logic_error("built"); }));
   EXPECT_EQ(runIO(sg::psum(cons(int42, rest))), 7);
+  using MT = MaybeT<TyIO, Int>;
+  auto mrest = cons(MT{Applicative<TyIO>::pure(Maybe<Int>(8))}, List<MT>::lazy([]() -> List<MT> { throw std::logic_error("built"); }));
+  EXPECT_EQ(runIO(sg::psum(cons(MT{Applicative<TyIO>::pure(Maybe<Int>())}, mrest)).runMaybeT), Maybe<Int>(8));
   // identity where the other action succeeds
   IO<Int> five = Applicative<TyIO>::pure(Int(5));
   EXPECT_EQ(runIO(sg::alt(z, five)), 5);

@@ -165,6 +165,8 @@ W concatOutputs(std::vector<W>&& ws) {
 namespace detail {
 // alt of carriers that are functions: both run with the same arguments,
 // the inner alt decides.
+// some and many go through Self::repeat(atLeastOne, v), which runs a loop
+// where it can and the defaults otherwise.
 template <class Self, class F, template <class...> class C, class... Fixed>
 struct AltCall : AltDefaults<Self, F> {
   template <class A>
@@ -174,6 +176,19 @@ struct AltCall : AltDefaults<Self, F> {
       using M = TagOf<decltype(x)>;
       return Alt<M>::alt(x, strata::detail::onlyField(b)(xs...));
     }};
+  }
+  template <class Ap, class A>
+  static C<Fixed..., List<A>> some(const C<Fixed..., A>& v) {
+    return Self::template repeat<Ap>(true, v);
+  }
+  template <class Ap, class A>
+  static C<Fixed..., List<A>> many(const C<Fixed..., A>& v) {
+    return Self::template repeat<Ap>(false, v);
+  }
+  template <class Ap, class A>
+  static C<Fixed..., List<A>> defaults(bool one, const C<Fixed..., A>& v) {
+    using D = AltDefaults<Self, F>;
+    return one ? D::template some<Ap>(v) : D::template many<Ap>(v);
   }
 };
 }  // namespace detail
@@ -217,14 +232,6 @@ template <class R, class M>
 struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>, ReaderT, R, M> {
   using Base = detail::AltCall<Alt<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>, ReaderT, R, M>;
   template <class Ap, class A>
-  static ReaderT<R, M, List<A>> some(const ReaderT<R, M, A>& v) {
-    return repeat<Ap>(true, v);
-  }
-  template <class Ap, class A>
-  static ReaderT<R, M, List<A>> many(const ReaderT<R, M, A>& v) {
-    return repeat<Ap>(false, v);
-  }
-  template <class Ap, class A>
   static ReaderT<R, M, List<A>> repeat(bool one, const ReaderT<R, M, A>& v) {
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<ReaderT, R, M>>) {
       return {[v, one](R r) {
@@ -236,7 +243,7 @@ struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, Ty
     } else if constexpr (detail::NeverFails<M, Ap, TyCon<ReaderT, R, M>>) {
       return {[one](const R&) { return detail::diverges<Identity<List<A>>>(one); }};
     } else {
-      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+      return Base::template defaults<Ap>(one, v);
     }
   }
 };
@@ -244,14 +251,6 @@ template <class S, class M>
   requires IsAlt<M>
 struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCon<StateT, S, M>, StateT, S, M> {
   using Base = detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCon<StateT, S, M>, StateT, S, M>;
-  template <class Ap, class A>
-  static StateT<S, M, List<A>> some(const StateT<S, M, A>& v) {
-    return repeat<Ap>(true, v);
-  }
-  template <class Ap, class A>
-  static StateT<S, M, List<A>> many(const StateT<S, M, A>& v) {
-    return repeat<Ap>(false, v);
-  }
   // The states pass from run to run unforced; the results are forced when
   // the list is.
   template <class Ap, class A>
@@ -278,7 +277,7 @@ struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCo
             Lazy<List<A>>::ready(unfoldr(step, std::move(s))), lazy([one] { return detail::diverges<S>(one); })));
       }};
     } else {
-      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+      return Base::template defaults<Ap>(one, v);
     }
   }
 };
@@ -287,14 +286,6 @@ template <class S, class M>
 struct Alt<TyCon<strict::StateT, S, M>>
     : detail::AltCall<Alt<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>, strict::StateT, S, M> {
   using Base = detail::AltCall<Alt<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>, strict::StateT, S, M>;
-  template <class Ap, class A>
-  static strict::StateT<S, M, List<A>> some(const strict::StateT<S, M, A>& v) {
-    return repeat<Ap>(true, v);
-  }
-  template <class Ap, class A>
-  static strict::StateT<S, M, List<A>> many(const strict::StateT<S, M, A>& v) {
-    return repeat<Ap>(false, v);
-  }
   template <class Ap, class A>
   static strict::StateT<S, M, List<A>> repeat(bool one, const strict::StateT<S, M, A>& v) {
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<strict::StateT, S, M>>) {
@@ -310,7 +301,7 @@ struct Alt<TyCon<strict::StateT, S, M>>
     } else if constexpr (detail::NeverFails<M, Ap, TyCon<strict::StateT, S, M>>) {
       return {[one](const S&) { return detail::diverges<Identity<std::pair<List<A>, S>>>(one); }};
     } else {
-      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+      return Base::template defaults<Ap>(one, v);
     }
   }
 };
@@ -319,14 +310,6 @@ template <class W, class M>
 struct Alt<TyCon<cps::WriterT, W, M>>
     : detail::AltCall<Alt<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>, cps::WriterT, W, M> {
   using Base = detail::AltCall<Alt<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>, cps::WriterT, W, M>;
-  template <class Ap, class A>
-  static cps::WriterT<W, M, List<A>> some(const cps::WriterT<W, M, A>& v) {
-    return repeat<Ap>(true, v);
-  }
-  template <class Ap, class A>
-  static cps::WriterT<W, M, List<A>> many(const cps::WriterT<W, M, A>& v) {
-    return repeat<Ap>(false, v);
-  }
   template <class Ap, class A>
   static cps::WriterT<W, M, List<A>> repeat(bool one, const cps::WriterT<W, M, A>& v) {
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<cps::WriterT, W, M>>) {
@@ -342,7 +325,7 @@ struct Alt<TyCon<cps::WriterT, W, M>>
     } else if constexpr (detail::NeverFails<M, Ap, TyCon<cps::WriterT, W, M>>) {
       return {[one](const W&) { return detail::diverges<Identity<std::pair<List<A>, W>>>(one); }};
     } else {
-      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+      return Base::template defaults<Ap>(one, v);
     }
   }
 };
@@ -353,14 +336,6 @@ template <class R, class W, class S, class M>
 struct Alt<TyCon<RWST, R, W, S, M>>
     : detail::AltCall<Alt<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>, RWST, R, W, S, M> {
   using Base = detail::AltCall<Alt<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>, RWST, R, W, S, M>;
-  template <class Ap, class A>
-  static RWST<R, W, S, M, List<A>> some(const RWST<R, W, S, M, A>& v) {
-    return repeat<Ap>(true, v);
-  }
-  template <class Ap, class A>
-  static RWST<R, W, S, M, List<A>> many(const RWST<R, W, S, M, A>& v) {
-    return repeat<Ap>(false, v);
-  }
   template <class Ap, class A>
   static RWST<R, W, S, M, List<A>> repeat(bool one, const RWST<R, W, S, M, A>& v) {
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<RWST, R, W, S, M>>) {
@@ -390,7 +365,7 @@ struct Alt<TyCon<RWST, R, W, S, M>>
             lazy([one] { return detail::diverges<W>(one); })));
       }};
     } else {
-      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+      return Base::template defaults<Ap>(one, v);
     }
   }
 };
@@ -399,14 +374,6 @@ template <class R, class W, class S, class M>
 struct Alt<TyCon<strict::RWST, R, W, S, M>>
     : detail::AltCall<Alt<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>, strict::RWST, R, W, S, M> {
   using Base = detail::AltCall<Alt<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>, strict::RWST, R, W, S, M>;
-  template <class Ap, class A>
-  static strict::RWST<R, W, S, M, List<A>> some(const strict::RWST<R, W, S, M, A>& v) {
-    return repeat<Ap>(true, v);
-  }
-  template <class Ap, class A>
-  static strict::RWST<R, W, S, M, List<A>> many(const strict::RWST<R, W, S, M, A>& v) {
-    return repeat<Ap>(false, v);
-  }
   template <class Ap, class A>
   static strict::RWST<R, W, S, M, List<A>> repeat(bool one, const strict::RWST<R, W, S, M, A>& v) {
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<strict::RWST, R, W, S, M>>) {
@@ -427,7 +394,7 @@ struct Alt<TyCon<strict::RWST, R, W, S, M>>
     } else if constexpr (detail::NeverFails<M, Ap, TyCon<strict::RWST, R, W, S, M>>) {
       return {[one](const R&, const S&) { return detail::diverges<Identity<std::tuple<List<A>, S, W>>>(one); }};
     } else {
-      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+      return Base::template defaults<Ap>(one, v);
     }
   }
 };
@@ -436,14 +403,6 @@ template <class R, class W, class S, class M>
 struct Alt<TyCon<cps::RWST, R, W, S, M>>
     : detail::AltCall<Alt<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>, cps::RWST, R, W, S, M> {
   using Base = detail::AltCall<Alt<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>, cps::RWST, R, W, S, M>;
-  template <class Ap, class A>
-  static cps::RWST<R, W, S, M, List<A>> some(const cps::RWST<R, W, S, M, A>& v) {
-    return repeat<Ap>(true, v);
-  }
-  template <class Ap, class A>
-  static cps::RWST<R, W, S, M, List<A>> many(const cps::RWST<R, W, S, M, A>& v) {
-    return repeat<Ap>(false, v);
-  }
   template <class Ap, class A>
   static cps::RWST<R, W, S, M, List<A>> repeat(bool one, const cps::RWST<R, W, S, M, A>& v) {
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<cps::RWST, R, W, S, M>>) {
@@ -460,7 +419,7 @@ struct Alt<TyCon<cps::RWST, R, W, S, M>>
     } else if constexpr (detail::NeverFails<M, Ap, TyCon<cps::RWST, R, W, S, M>>) {
       return {[one](const R&, const S&, const W&) { return detail::diverges<Identity<std::tuple<List<A>, S, W>>>(one); }};
     } else {
-      return one ? Base::template some<Ap>(v) : Base::template many<Ap>(v);
+      return Base::template defaults<Ap>(one, v);
     }
   }
 };
@@ -502,6 +461,14 @@ struct Alt<TyCon<MaybeT, M>> : AltDefaults<Alt<TyCon<MaybeT, M>>, TyCon<MaybeT, 
       return b.runMaybeT;
     })};
   }
+  // n is built only once m has failed (over IO: as the chain runs).
+  template <class A>
+  static MaybeT<M, A> altLazy(const MaybeT<M, A>& a, const Lazy<MaybeT<M, A>>& b) {
+    return {Monad<M>::bind(a.runMaybeT, [b](const Maybe<A>& r) {
+      if (r.has_value()) return Applicative<M>::template pure<Maybe<A>>(r);
+      return b.force().runMaybeT;
+    })};
+  }
   template <class Ap, class A>
   static MaybeT<M, List<A>> some(const MaybeT<M, A>& v) {
     if constexpr (IsDeferrable<M>) {
@@ -534,6 +501,13 @@ struct AltEither : AltDefaults<Self, F> {
     return {Monad<M>::bind(strata::detail::onlyField(a), [b](const Either<E, A>& r) {
       if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
       return Self::second(r.left(), strata::detail::onlyField(b));
+    })};
+  }
+  template <class A>
+  static C<E, M, A> altLazy(const C<E, M, A>& a, const Lazy<C<E, M, A>>& b) {
+    return {Monad<M>::bind(strata::detail::onlyField(a), [b](const Either<E, A>& r) {
+      if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
+      return Self::second(r.left(), strata::detail::onlyField(b.force()));
     })};
   }
   template <class Ap, class A>
