@@ -68,7 +68,7 @@ fuzz: deps
 	CXX=clang++-16 CC=clang-16 $(CMAKE) -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSTRATA_TESTS=OFF -DSTRATA_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 	$(CMAKE) --build build/fuzz -j $(JOBS)
-	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=30 || exit 1; done
+	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=60 || exit 1; done
 
 # The libraries, their headers, the CMake package and the pkg-config files
 # under PREFIX (README, "Using strata in your program"), built as the demo is.

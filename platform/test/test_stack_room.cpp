@@ -6,6 +6,7 @@
 
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/List.hpp"
+#include "strata/Data/Monoid.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/StackRoom.hpp"
 #include "strata_test/SmallStack.hpp"
@@ -34,6 +35,9 @@ TEST(StackRoom, AMillionLevelsOnAHostStack) {
     Lazy<Int> v = Lazy<Int>::ready(0);
     for (Int i = 0; i < kMillion; ++i) v = Lazy<Int>::delay([v] { return *v + 1; });
     EXPECT_EQ(*v, kMillion);
+    // A chain of compositions calls each function inside the next.
+    List<Endo<Int>> bumps = replicate(kMillion / 10, Endo<Int>(Function<Int(Int)>([](Int x) { return x + 1; })));
+    EXPECT_EQ(mconcat(bumps).appEndo(0), kMillion / 10);
   });
 }
 

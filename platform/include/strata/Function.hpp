@@ -17,6 +17,7 @@
 
 #include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
+#include "strata/StackRoom.hpp"
 #include "strata/TyCon.hpp"
 
 namespace strata {
@@ -98,10 +99,13 @@ class Function<R(Args...)> {
   std::shared_ptr<const Base> p_;
 };
 
-// f after g.
+// f after g. A chain of compositions (an mconcat of Endo) calls each
+// function inside the next, so each call checks for stack room.
 template <class C, class B, class A>
 Function<C(A)> compose(Function<C(B)> f, Function<B(A)> g) {
-  return Function<C(A)>([f = std::move(f), g = std::move(g)](A a) { return f(g(std::move(a))); });
+  return Function<C(A)>([f = std::move(f), g = std::move(g)](A a) {
+    return withStackRoom([&]() -> C { return f(g(std::move(a))); });
+  });
 }
 
 template <class A>

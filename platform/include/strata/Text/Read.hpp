@@ -315,12 +315,38 @@ std::vector<std::pair<std::vector<T>, String>> readList(std::string_view s) {
   return readp::readP_to_S(Read<T>::readListPrec().at(readprec::minPrec), s);
 }
 
+// The integral types read as numbers (the character types read as characters).
+template <class T>
+concept ReadableIntegral =
+    MachineIntegral<T> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+
 namespace detail {
 enum class Outcome { One, None, Ambiguous };
+// Plain decimal text, ASCII white space around it: an optional "-" and up to
+// nineteen digits (the magnitude as a word), or for a double also a fraction
+// and an exponent. False leaves the text to the general reader, which gives
+// the same value wherever these succeed.
+bool readPlainWord(std::string_view s, Word& magnitude, bool& negative);
+bool readPlainDouble(std::string_view s, Double& out);
 // The reading of the whole input (trailing white space allowed); stops at
 // the second complete reading.
 template <class T>
 Outcome readWhole(std::string_view s, Maybe<T>& out) {
+  if constexpr (std::same_as<T, Double>) {
+    Double d;
+    if (readPlainDouble(s, d)) {
+      out = d;
+      return Outcome::One;
+    }
+  } else if constexpr (ReadableIntegral<T>) {
+    Word w;
+    bool negative;
+    if (readPlainWord(s, w, negative)) {
+      out = static_cast<T>(negative ? Word(0) - w : w);
+      return Outcome::One;
+    }
+  }
   auto p = readp::thenLeft(Read<T>::readPrec().at(readprec::minPrec), readp::skipSpaces());
   readp::Readings<T> r(p, s);
   int found = 0;
@@ -398,11 +424,6 @@ template <>
 struct Read<String> : ReadDefaults<Read<String>, String> {
   static ReadPrec<String> readPrec();
 };
-
-template <class T>
-concept ReadableIntegral =
-    MachineIntegral<T> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
-    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
 
 // Integers in decimal, 0x hexadecimal or 0o octal, wrapping to the width of
 // T as the platform's conversions from Integer do.
