@@ -10,26 +10,15 @@
 
 #include "strata/Text/Read.hpp"
 #include "strata_test/HeapPeak.hpp"
+#include "strata_test/ReadLevels.hpp"
 #include "strata_test/SmallStack.hpp"
 
 using namespace strata;
 
 namespace test_read_bounds {
 
-String nested(std::size_t levels, std::string_view inner, bool close) {
-  return String(levels, '(') + String(inner) + (close ? String(levels, ')') : String());
-}
-
-// The peak heap of read(levels) at 1x, 4x and 16x the levels, each within
-// perLevel bytes a level above a constant.
-void expectPerLevel(const char* name, std::size_t base, std::size_t perLevel,
-                    const std::function<void(std::size_t)>& read) {
-  for (std::size_t levels : {base, 4 * base, 16 * base}) {
-    std::size_t peak = strata_test::heapPeakDuring([&] { read(levels); });
-    if (strata_test::heapCounted())
-      EXPECT_LE(peak, perLevel * levels + (std::size_t(512) << 10)) << name << " at " << levels << " levels";
-  }
-}
+using strata_test::expectPerLevel;
+using strata_test::nested;
 
 TEST(ReadBounds, ParenthesesCostLittleMemoryPerLevel) {
   struct Case {

@@ -113,6 +113,7 @@ void Machine::reset(std::string_view in, Int start) {
   arena.reset();
   keep.clear();
   memo.clear();
+  memoHere.clear();
   depth = 0;
   yielded = false;
   decode();
@@ -129,6 +130,7 @@ bool Machine::run() {
       if (next.empty()) return false;
       pos += chLen;
       decode();
+      memoHere.clear();
       std::reverse(next.begin(), next.end());
       std::swap(cur, next);
     }

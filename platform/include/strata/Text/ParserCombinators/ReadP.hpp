@@ -156,7 +156,10 @@ struct Machine {
   std::vector<Task> next;  // tasks waiting for the character at pos, in order
   Arena arena;
   std::vector<std::shared_ptr<const NodeBase>> keep;  // parsers built by bind
-  std::unordered_map<MemoKey, const void*, MemoKeyHash> memo;  // shared readings (memo)
+  std::unordered_map<MemoKey, const void*, MemoKeyHash> memo;  // bodies of shared parsers
+  // Shared readings under way at pos: only the current position can be
+  // joined, so the table is emptied whenever the run moves on.
+  std::vector<std::pair<MemoKey, void*>> memoHere;
   int depth = 0;
   bool yielded = false;
 
@@ -417,14 +420,16 @@ struct MemoEntry final : Frame<A> {
 // started here under (id, prec): k gets the same readings.
 template <class A>
 Task enterShared(Machine& m, const void* id, Int prec, const NodeBase* body, Frame<A>* k) {
-  auto [it, fresh] = m.memo.try_emplace(MemoKey{id, m.pos, prec}, nullptr);
-  if (fresh) {
-    auto* e = m.arena.make<MemoEntry<A>>(m.pos);
+  const MemoKey key{id, m.pos, prec};
+  MemoEntry<A>* e = nullptr;
+  for (const auto& [kk, entry] : m.memoHere)
+    if (kk == key) e = static_cast<MemoEntry<A>*>(entry);
+  if (e == nullptr) {
+    e = m.arena.make<MemoEntry<A>>(m.pos);
     e->waiting.push_back(k);
-    it->second = e;
+    m.memoHere.emplace_back(key, e);
     return {body, e, 0, 0};
   }
-  auto* e = static_cast<MemoEntry<A>*>(const_cast<void*>(it->second));
   e->waiting.push_back(k);
   if (e->empty.empty()) return {};
   for (std::size_t i = e->empty.size(); i-- > 1;)
