@@ -116,6 +116,7 @@ class ShortText {
   }
 
   friend bool operator==(const ShortText& x, const ShortText& y) {
+    if (x.b_.isInline() && y.b_.isInline()) return x.b_ == y.b_;
     Int n = x.size();
     if (n != y.size()) return false;
     if (n == 0 || x.data() == y.data()) return true;
@@ -123,6 +124,7 @@ class ShortText {
   }
   // Unsigned byte order, a proper prefix first: the code point order.
   friend std::strong_ordering operator<=>(const ShortText& x, const ShortText& y) {
+    if (x.b_.isInline() && y.b_.isInline()) return x.b_ <=> y.b_;
     Int k = x.size() < y.size() ? x.size() : y.size();
     if (k > 0 && x.data() != y.data()) {
       int c = std::memcmp(x.data(), y.data(), size_t(k));

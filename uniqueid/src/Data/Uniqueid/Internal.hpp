@@ -164,8 +164,15 @@ constexpr int hexByte(const C* p, std::size_t i) noexcept {
 // The one parser behind every text form: exactly 36 bytes, "-" at 8, 13, 18
 // and 23, a hexadecimal digit everywhere else. A byte outside ASCII is
 // neither, so a character string with such a character fails as its bytes do.
+// g++ vectorises the digit loop into stores and byte-wise reloads that
+// cost more than the loop; the plain loop is what the peer's compiles to.
+#if defined(__GNUC__) && !defined(__clang__)
+#define STRATA_UUID_PLAIN_LOOP __attribute__((optimize("no-tree-slp-vectorize", "no-tree-loop-vectorize")))
+#else
+#define STRATA_UUID_PLAIN_LOOP
+#endif
 template <class C>
-constexpr Maybe<UUID> parseText(const C* p, std::size_t n) noexcept {
+STRATA_UUID_PLAIN_LOOP constexpr Maybe<UUID> parseText(const C* p, std::size_t n) noexcept {
   if (n != 36 || p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-') return Nothing;
   constexpr std::size_t at[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
   if (!std::is_constant_evaluated()) {

@@ -128,11 +128,30 @@ class ShortByteString {
   ByteString fromShort() const { return ByteString::copy(data(), length()); }
   std::vector<Word8> unpack() const { return std::vector<Word8>(data(), data() + length()); }
 
+  // Two inline values compare as words: the bytes past the length are zero.
   friend bool operator==(const ShortByteString& a, const ShortByteString& b) {
+    if (a.isInline() && b.isInline()) {
+      std::uint64_t x[2], y[2];
+      std::memcpy(x, a.inl_, 16);
+      std::memcpy(y, b.inl_, 16);
+      return a.tag_ == b.tag_ && ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
     Int n = a.length();
     return n == b.length() && (n == 0 || std::memcmp(a.data(), b.data(), size_t(n)) == 0);
   }
   friend std::strong_ordering operator<=>(const ShortByteString& a, const ShortByteString& b) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (a.isInline() && b.isInline()) {
+        // Most significant byte first, zero padding: a proper prefix ties
+        // on the words and is then the shorter.
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, a.inl_, 16);
+        std::memcpy(y, b.inl_, 16);
+        for (int k = 0; k < 2; ++k)
+          if (x[k] != y[k]) return __builtin_bswap64(x[k]) <=> __builtin_bswap64(y[k]);
+        return a.length() <=> b.length();
+      }
+    }
     return ByteString(nullptr, a.data(), a.length()) <=> ByteString(nullptr, b.data(), b.length());
   }
 
