@@ -15,24 +15,14 @@
 
 #include "Data/Compactstring.hpp"
 
+#include "text_peers.hpp"
+
 namespace {
 
 using namespace strata;
 namespace cs = strata::compactstring;
 using cs::ShortText;
 
-// n bytes of text, whole characters only: ASCII letters, or a mix of 1- to 4-byte characters.
-std::string makeText(std::size_t n, bool mixed) {
-  static const char* pieces[] = {"a", "b", "e", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "z", "\xD0\x96"};
-  std::mt19937 rng(5);
-  std::string s;
-  while (s.size() < n) {
-    std::string p = mixed ? pieces[rng() % 8] : std::string(1, char('a' + rng() % 26));
-    if (s.size() + p.size() > n) p = std::string(n - s.size(), 'x');
-    s += p;
-  }
-  return s;
-}
 
 ShortText fromStd(const std::string& s) {
   return *cs::fromByteString(bytestring::ByteString::copy(s.data(), Int(s.size())));
@@ -55,7 +45,7 @@ std::size_t halfOffset(const std::string& s) {
 #define ARGS ->Args({16, 0})->Args({16, 1})->Args({1024, 0})->Args({1024, 1})
 
 void BM_ShortTextEq(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   ShortText a = fromStd(s), b = fromStd(s);
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
@@ -64,7 +54,7 @@ void BM_ShortTextEq(benchmark::State& st) {
 }
 BENCHMARK(BM_ShortTextEq) ARGS;
 void BM_StdStringEq(benchmark::State& st) {
-  std::string a = makeText(std::size_t(st.range(0)), st.range(1)), b = a;
+  std::string a = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), b = a;
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(a == b);
@@ -73,7 +63,7 @@ void BM_StdStringEq(benchmark::State& st) {
 BENCHMARK(BM_StdStringEq) ARGS;
 
 void BM_ShortTextCompare(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1)), t = s;
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), t = s;
   t.back() = 'y';
   ShortText a = fromStd(s), b = fromStd(t);
   for (auto _ : st) {
@@ -83,7 +73,7 @@ void BM_ShortTextCompare(benchmark::State& st) {
 }
 BENCHMARK(BM_ShortTextCompare) ARGS;
 void BM_StdStringCompare(benchmark::State& st) {
-  std::string a = makeText(std::size_t(st.range(0)), st.range(1)), b = a;
+  std::string a = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), b = a;
   b.back() = 'y';
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
@@ -93,7 +83,7 @@ void BM_StdStringCompare(benchmark::State& st) {
 BENCHMARK(BM_StdStringCompare) ARGS;
 
 void BM_ShortTextIsPrefixOf(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   ShortText t = fromStd(s), p = fromStd(s.substr(0, halfOffset(s)));
   for (auto _ : st) {
     benchmark::DoNotOptimize(t);
@@ -102,7 +92,7 @@ void BM_ShortTextIsPrefixOf(benchmark::State& st) {
 }
 BENCHMARK(BM_ShortTextIsPrefixOf) ARGS;
 void BM_StdStringStartsWith(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1)), p = s.substr(0, halfOffset(s));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), p = s.substr(0, halfOffset(s));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     benchmark::DoNotOptimize(s.starts_with(p));
@@ -113,7 +103,7 @@ BENCHMARK(BM_StdStringStartsWith) ARGS;
 // take of half the characters (a walk to the cut, then a copy) beside
 // substr at the same byte offset, known beforehand.
 void BM_ShortTextTake(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   ShortText t = fromStd(s);
   Int half = cs::length(t) / 2;
   for (auto _ : st) {
@@ -124,7 +114,7 @@ void BM_ShortTextTake(benchmark::State& st) {
 }
 BENCHMARK(BM_ShortTextTake) ARGS;
 void BM_StdStringSubstr(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   std::size_t half = halfOffset(s);
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
@@ -135,7 +125,7 @@ void BM_StdStringSubstr(benchmark::State& st) {
 BENCHMARK(BM_StdStringSubstr) ARGS;
 
 void BM_ShortTextAppend(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   ShortText a = fromStd(s), b = fromStd(s);
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
@@ -145,7 +135,7 @@ void BM_ShortTextAppend(benchmark::State& st) {
 }
 BENCHMARK(BM_ShortTextAppend) ARGS;
 void BM_StdStringAppend(benchmark::State& st) {
-  std::string a = makeText(std::size_t(st.range(0)), st.range(1)), b = a;
+  std::string a = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), b = a;
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
     std::string r = a + b;
@@ -158,7 +148,7 @@ BENCHMARK(BM_StdStringAppend) ARGS;
 
 // The validating copy from a strict byte string.
 void BM_ShortTextFromByteString(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));
   for (auto _ : st) {
     benchmark::DoNotOptimize(b);
@@ -168,54 +158,15 @@ void BM_ShortTextFromByteString(benchmark::State& st) {
   st.SetBytesProcessed(st.iterations() * st.range(0));
 }
 BENCHMARK(BM_ShortTextFromByteString) GROW;
-// The peer's validator: the scalar state machine a careful engineer writes,
-// one sequence at a time by its lead byte, with ASCII eight bytes at a time.
-bool peerValidUtf8(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    if (n - i >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (!(w & 0x8080808080808080ULL)) {
-        i += 8;
-        continue;
-      }
-    }
-    unsigned b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) len = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < len || p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (std::size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
 
 // The peer: a validating copy into a std::string (validate, then copy).
 void BM_StdStringValidatingCopy(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));
   for (auto _ : st) {
     benchmark::DoNotOptimize(b);
     std::optional<std::string> r;
-    if (peerValidUtf8(b.data(), std::size_t(b.length())))
+    if (bench_text_peers::validUtf8(b.data(), std::size_t(b.length())))
       r.emplace(reinterpret_cast<const char*>(b.data()), std::size_t(b.length()));
     benchmark::DoNotOptimize(r);
   }
@@ -224,7 +175,7 @@ void BM_StdStringValidatingCopy(benchmark::State& st) {
 BENCHMARK(BM_StdStringValidatingCopy) GROW;
 // A plain copy, for context: what validation adds.
 void BM_StdStringConstruct(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));
   for (auto _ : st) {
     benchmark::DoNotOptimize(b);
@@ -236,7 +187,7 @@ void BM_StdStringConstruct(benchmark::State& st) {
 BENCHMARK(BM_StdStringConstruct) GROW;
 
 void BM_ShortTextLength(benchmark::State& st) {
-  ShortText t = fromStd(makeText(std::size_t(st.range(0)), st.range(1)));
+  ShortText t = fromStd(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)));
   for (auto _ : st) {
     benchmark::DoNotOptimize(t);
     benchmark::DoNotOptimize(cs::length(t));
@@ -246,7 +197,7 @@ void BM_ShortTextLength(benchmark::State& st) {
 BENCHMARK(BM_ShortTextLength) GROW;
 // The counting loop over std::string: bytes that are not continuation bytes.
 void BM_StdStringCountLoop(benchmark::State& st) {
-  std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     std::size_t n = 0;
@@ -259,7 +210,7 @@ BENCHMARK(BM_StdStringCountLoop) GROW;
 
 // Readers of outside bytes at growing sizes.
 void BM_ShortTextBinaryGet(benchmark::State& st) {
-  ShortText t = fromStd(makeText(std::size_t(st.range(0)), true));
+  ShortText t = fromStd(bench_text_peers::makeText(std::size_t(st.range(0)), true));
   auto bytes = binary::runPut(binary::put(t));
   for (auto _ : st) {
     auto r = binary::runGetOrFail(binary::get<ShortText>(), bytes);
@@ -270,7 +221,7 @@ void BM_ShortTextBinaryGet(benchmark::State& st) {
 BENCHMARK(BM_ShortTextBinaryGet)->Arg(16)->Arg(1024)->Arg(65536)->Arg(1 << 20);
 
 void BM_ShortTextRead(benchmark::State& st) {
-  std::string shown = show(fromStd(makeText(std::size_t(st.range(0)), true)));
+  std::string shown = show(fromStd(bench_text_peers::makeText(std::size_t(st.range(0)), true)));
   for (auto _ : st) {
     auto r = readsPrec<ShortText>(0, shown);
     benchmark::DoNotOptimize(r);

@@ -16,63 +16,14 @@
 #include "strata/Data/Text.hpp"
 #include "strata/Data/Text/Lazy.hpp"
 
+#include "text_peers.hpp"
+
 namespace {
 
 using namespace strata;
 using text::Text;
 
-// n bytes of text, whole characters only: ASCII letters, or a mix of 1- to 4-byte characters.
-std::string makeText(std::size_t n, bool mixed) {
-  static const char* pieces[] = {"a", "b", "e", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "z", "\xD0\x96"};
-  std::mt19937 rng(5);
-  std::string s;
-  while (s.size() < n) {
-    std::string p = mixed ? pieces[rng() % 8] : std::string(1, char('a' + rng() % 26));
-    if (s.size() + p.size() > n) p = std::string(n - s.size(), 'x');
-    s += p;
-  }
-  return s;
-}
 
-// The peers' UTF-8 check: one sequence at a time by its lead byte, ASCII
-// eight bytes at a time (surrogates rejected, as Text rejects them).
-bool handValidUtf8(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    if (n - i >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (!(w & 0x8080808080808080ULL)) {
-        i += 8;
-        continue;
-      }
-    }
-    unsigned b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) len = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < len || p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (std::size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
 
 // At most 16 KiB, so that no result crosses the allocator's threshold for
 // mapping fresh pages (the std::string peers would pay page faults).
@@ -83,7 +34,7 @@ void bytes(benchmark::State& st) { st.SetBytesProcessed(st.iterations() * st.ran
 // ---- strict Text --------------------------------------------------------------
 
 void BM_TextPack(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     Text t = Text::pack(s);
@@ -94,11 +45,11 @@ void BM_TextPack(benchmark::State& st) {
 BENCHMARK(BM_TextPack) SIZES;
 // The peer: the hand check, then a copy into a std::string.
 void BM_StdValidatingCopy(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     std::optional<std::string> r;
-    if (handValidUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size())) r.emplace(s);
+    if (bench_text_peers::validUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size())) r.emplace(s);
     benchmark::DoNotOptimize(r);
   }
   bytes(st);
@@ -106,7 +57,7 @@ void BM_StdValidatingCopy(benchmark::State& st) {
 BENCHMARK(BM_StdValidatingCopy) SIZES;
 
 void BM_TextAppend(benchmark::State& st) {
-  const Text a = Text::pack(makeText(std::size_t(st.range(0)), st.range(1))), b = a;
+  const Text a = Text::pack(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1))), b = a;
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
     Text r = text::append(a, b);
@@ -116,7 +67,7 @@ void BM_TextAppend(benchmark::State& st) {
 }
 BENCHMARK(BM_TextAppend) SIZES;
 void BM_StdAppend(benchmark::State& st) {
-  const std::string a = makeText(std::size_t(st.range(0)), st.range(1)), b = a;
+  const std::string a = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), b = a;
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
     std::string r = a + b;
@@ -127,7 +78,7 @@ void BM_StdAppend(benchmark::State& st) {
 BENCHMARK(BM_StdAppend) SIZES;
 
 void BM_TextLength(benchmark::State& st) {
-  const Text t = Text::pack(makeText(std::size_t(st.range(0)), st.range(1)));
+  const Text t = Text::pack(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)));
   for (auto _ : st) {
     benchmark::DoNotOptimize(t);
     benchmark::DoNotOptimize(t.length());
@@ -137,7 +88,7 @@ void BM_TextLength(benchmark::State& st) {
 BENCHMARK(BM_TextLength) SIZES;
 // The hand loop: bytes that are not continuation bytes.
 void BM_HandCount(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     std::size_t n = 0;
@@ -150,7 +101,7 @@ BENCHMARK(BM_HandCount) SIZES;
 
 // Decoding to code points.
 void BM_TextToChars(benchmark::State& st) {
-  const Text t = Text::pack(makeText(std::size_t(st.range(0)), st.range(1)));
+  const Text t = Text::pack(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)));
   for (auto _ : st) {
     benchmark::DoNotOptimize(t);
     std::u32string cs = t.toChars();
@@ -161,7 +112,7 @@ void BM_TextToChars(benchmark::State& st) {
 BENCHMARK(BM_TextToChars) SIZES;
 // The hand decoder of valid UTF-8, by the lead byte.
 void BM_HandDecode(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     std::u32string cs;
@@ -192,7 +143,7 @@ BENCHMARK(BM_HandDecode) SIZES;
 
 // Encoding from code points (the bytes processed are the text's).
 void BM_TextFromChars(benchmark::State& st) {
-  const std::u32string cs = Text::pack(makeText(std::size_t(st.range(0)), st.range(1))).toChars();
+  const std::u32string cs = Text::pack(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1))).toChars();
   for (auto _ : st) {
     benchmark::DoNotOptimize(cs);
     Text t = Text::fromChars(cs);
@@ -203,7 +154,7 @@ void BM_TextFromChars(benchmark::State& st) {
 BENCHMARK(BM_TextFromChars) SIZES;
 // The hand encoder into a std::string sized for the worst case.
 void BM_HandEncode(benchmark::State& st) {
-  const std::u32string cs = Text::pack(makeText(std::size_t(st.range(0)), st.range(1))).toChars();
+  const std::u32string cs = Text::pack(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1))).toChars();
   for (auto _ : st) {
     benchmark::DoNotOptimize(cs);
     std::string out;
@@ -235,7 +186,7 @@ BENCHMARK(BM_HandEncode) SIZES;
 
 // The lenient decoding of well-formed bytes: a check, then the bytes shared.
 void BM_TextDecodeUtf8Lenient(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   const bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));
   for (auto _ : st) {
     benchmark::DoNotOptimize(b);
@@ -247,10 +198,10 @@ void BM_TextDecodeUtf8Lenient(benchmark::State& st) {
 BENCHMARK(BM_TextDecodeUtf8Lenient) SIZES;
 // The peer: the hand check alone (the result shares the bytes, no copy).
 void BM_HandCheck(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
-    benchmark::DoNotOptimize(handValidUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size()));
+    benchmark::DoNotOptimize(bench_text_peers::validUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size()));
   }
   bytes(st);
 }
@@ -278,7 +229,7 @@ std::vector<std::string> stdChunks(const std::string& s) {
 }
 
 void BM_LazyPack(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     text::lazy::Text t = text::lazy::Text::pack(s, kChunk);
@@ -288,11 +239,11 @@ void BM_LazyPack(benchmark::State& st) {
 }
 BENCHMARK(BM_LazyPack) SIZES;
 void BM_StdChunks(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   for (auto _ : st) {
     benchmark::DoNotOptimize(s);
     std::optional<std::vector<std::string>> r;
-    if (handValidUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size())) r.emplace(stdChunks(s));
+    if (bench_text_peers::validUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size())) r.emplace(stdChunks(s));
     benchmark::DoNotOptimize(r);
   }
   bytes(st);
@@ -300,7 +251,7 @@ void BM_StdChunks(benchmark::State& st) {
 BENCHMARK(BM_StdChunks) SIZES;
 
 void BM_LazyLength(benchmark::State& st) {
-  const text::lazy::Text t = text::lazy::Text::pack(makeText(std::size_t(st.range(0)), st.range(1)), kChunk);
+  const text::lazy::Text t = text::lazy::Text::pack(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), kChunk);
   for (auto _ : st) {
     benchmark::DoNotOptimize(t);
     benchmark::DoNotOptimize(t.length());
@@ -309,7 +260,7 @@ void BM_LazyLength(benchmark::State& st) {
 }
 BENCHMARK(BM_LazyLength) SIZES;
 void BM_StdChunksCount(benchmark::State& st) {
-  const std::vector<std::string> cs = stdChunks(makeText(std::size_t(st.range(0)), st.range(1)));
+  const std::vector<std::string> cs = stdChunks(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)));
   for (auto _ : st) {
     benchmark::DoNotOptimize(cs);
     std::size_t n = 0;
@@ -322,7 +273,7 @@ void BM_StdChunksCount(benchmark::State& st) {
 BENCHMARK(BM_StdChunksCount) SIZES;
 
 void BM_LazyToStrict(benchmark::State& st) {
-  const text::lazy::Text t = text::lazy::Text::pack(makeText(std::size_t(st.range(0)), st.range(1)), kChunk);
+  const text::lazy::Text t = text::lazy::Text::pack(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)), kChunk);
   for (auto _ : st) {
     benchmark::DoNotOptimize(t);
     Text r = t.toStrict();
@@ -333,7 +284,7 @@ void BM_LazyToStrict(benchmark::State& st) {
 BENCHMARK(BM_LazyToStrict) SIZES;
 // The peer: the chunks joined into one std::string, sized first.
 void BM_StdChunksJoin(benchmark::State& st) {
-  const std::vector<std::string> cs = stdChunks(makeText(std::size_t(st.range(0)), st.range(1)));
+  const std::vector<std::string> cs = stdChunks(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)));
   for (auto _ : st) {
     benchmark::DoNotOptimize(cs);
     std::size_t total = 0;
@@ -348,7 +299,7 @@ void BM_StdChunksJoin(benchmark::State& st) {
 BENCHMARK(BM_StdChunksJoin) SIZES;
 
 void BM_LazyEq(benchmark::State& st) {
-  const std::string s = makeText(std::size_t(st.range(0)), st.range(1));
+  const std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   const text::lazy::Text a = text::lazy::Text::pack(s, kChunk), b = text::lazy::Text::pack(s, kChunk);
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
@@ -358,7 +309,7 @@ void BM_LazyEq(benchmark::State& st) {
 }
 BENCHMARK(BM_LazyEq) SIZES;
 void BM_StdChunksEq(benchmark::State& st) {
-  const std::vector<std::string> a = stdChunks(makeText(std::size_t(st.range(0)), st.range(1))), b = a;
+  const std::vector<std::string> a = stdChunks(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1))), b = a;
   for (auto _ : st) {
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(a == b);
