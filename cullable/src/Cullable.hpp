@@ -218,17 +218,18 @@ struct FilterAPart {
 // The three operations of a composite type through its go(op, x).
 template <class Self, class Tag>
 struct PartwiseCullable : CullableDefaults<Self, Tag> {
+  // The callable is held decayed, so a plain function serves.
   template <class H, class Fn, class X>
   static auto wither(const Fn& f, const X& x) {
-    return Self::go(WitherPart<H, Fn>{f}, x);
+    return Self::go(WitherPart<H, std::decay_t<Fn>>{f}, x);
   }
   template <class M, class Fn, class X>
   static auto witherM(const Fn& f, const X& x) {
-    return Self::go(WitherMPart<M, Fn>{f}, x);
+    return Self::go(WitherMPart<M, std::decay_t<Fn>>{f}, x);
   }
   template <class H, class P, class X>
   static auto filterA(const P& p, const X& x) {
-    return Self::go(FilterAPart<H, P>{p}, x);
+    return Self::go(FilterAPart<H, std::decay_t<P>>{p}, x);
   }
 };
 }  // namespace detail

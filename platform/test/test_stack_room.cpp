@@ -41,6 +41,25 @@ TEST(StackRoom, AMillionLevelsOnAHostStack) {
   });
 }
 
+// A tree whose children are a list of trees: dropping a chain of them frees
+// each level's list inside the element destructor of the level above.
+struct Rose {
+  Int label;
+  List<Rose> kids;
+};
+
+TEST(StackRoom, DroppingListsNestedAMillionDeep) {
+  strata_test::onHostStack([] {
+    Rose root{0, {}};
+    for (Int i = 1; i <= kMillion; ++i) root = Rose{i, List<Rose>{std::move(root)}};
+    Int depth = 0;
+    for (const Rose* r = &root; !null(r->kids); r = &head(r->kids)) ++depth;
+    EXPECT_EQ(depth, kMillion);
+    root = Rose{-1, {}};
+    EXPECT_EQ(root.label, -1);
+  });
+}
+
 TEST(StackRoom, TheStepKeepsItsThread) {
   strata_test::onHostStack([] {
     pthread_t self = pthread_self();

@@ -509,9 +509,10 @@ struct Id {
 };
 }  // namespace detail
 
-// step(a, const Lazy<A>& rest).
+// step(a, const Lazy<A>& rest). More constrained than the platform's
+// foldr1 over any foldable structure, so it is the one a non-empty structure takes.
 template <class Fn, class FA>
-  requires IsFoldable1<TagOf<FA>>
+  requires FoldableBeyondList<TagOf<FA>> && IsFoldable1<TagOf<FA>>
 ArgOf<FA> foldr1(Fn&& step, const FA& xs) {
   return Foldable1<TagOf<FA>>::foldrMap1(detail::Id{}, std::forward<Fn>(step), xs);
 }
@@ -521,9 +522,10 @@ template <class Fn, class FA>
 ArgOf<FA> foldr1Strict(Fn&& step, const FA& xs) {
   return Foldable1<TagOf<FA>>::foldrMap1Strict(detail::Id{}, std::forward<Fn>(step), xs);
 }
-// step(const Lazy<A>& acc, a).
+// step(const Lazy<A>& acc, a). More constrained than the platform's
+// foldl1 over any foldable structure, so it is the one a non-empty structure takes.
 template <class Fn, class FA>
-  requires IsFoldable1<TagOf<FA>>
+  requires FoldableBeyondList<TagOf<FA>> && IsFoldable1<TagOf<FA>>
 ArgOf<FA> foldl1(Fn&& step, const FA& xs) {
   return Foldable1<TagOf<FA>>::foldlMap1(detail::Id{}, std::forward<Fn>(step), xs);
 }

@@ -220,14 +220,18 @@ auto foldMapStrict(Fn&& f, const FA& xs) {
   return Foldable<TagOf<FA>>::foldMapStrict(std::forward<Fn>(f), xs);
 }
 // A List's own foldr1 and foldl1 (Data/List.hpp) take a plain accumulator
-// and raise the list's texts; these serve every other structure.
+// and raise the list's texts; these serve every other structure. An
+// interface with folds of its own over some of them (non-empty folds)
+// constrains its overloads by this concept and more, so that they win.
+template <class F>
+concept FoldableBeyondList = IsFoldable<F> && (!std::same_as<F, TyCon<List>>);
 template <class Fn, class FA>
-  requires IsFoldable<TagOf<FA>> && (!std::same_as<TagOf<FA>, TyCon<List>>)
+  requires FoldableBeyondList<TagOf<FA>>
 ArgOf<FA> foldr1(Fn&& f, const FA& xs) {
   return Foldable<TagOf<FA>>::foldr1(std::forward<Fn>(f), xs);
 }
 template <class Fn, class FA>
-  requires IsFoldable<TagOf<FA>> && (!std::same_as<TagOf<FA>, TyCon<List>>)
+  requires FoldableBeyondList<TagOf<FA>>
 ArgOf<FA> foldl1(Fn&& f, const FA& xs) {
   return Foldable<TagOf<FA>>::foldl1(std::forward<Fn>(f), xs);
 }

@@ -257,10 +257,29 @@ void listDestroyPending(void* p) noexcept {
   listDeallocate<T>(n);
 }
 
+// Frees n, whose last owner let go, and after it every node it held alone.
+template <class T>
+void listFreeUnowned(ListNode* n) noexcept;
+template <class T>
+void listFreeErased(void* n) noexcept {
+  listFreeUnowned<T>(static_cast<ListNode*>(n));
+}
+
 template <class T>
 void listReleaseSlow(ListNode* n) noexcept {
+  if (!listUnref(n)) return;
+  // An element's destructor may release a list of its own, nested as deep as
+  // the value (a tree of lists): such releases queue behind this one.
+  if constexpr (std::is_trivially_destructible_v<T>)
+    listFreeUnowned<T>(n);
+  else
+    releaseLater(n, &listFreeErased<T>);
+}
+
+template <class T>
+void listFreeUnowned(ListNode* n) noexcept {
   // Unlinks uniquely held nodes one by one: no recursion along the spine.
-  while (n && listUnref(n)) {
+  for (bool last = true; last; last = n && listUnref(n)) {
     switch (listKind(n)) {
       case ListKind::Cons:
       case ListKind::Packed:
