@@ -44,6 +44,7 @@ STRATA_OMIT(DayOfWeek, strata::Ix)
 STRATA_OMIT(DayOfWeek, strata::Bounded)
 
 namespace civil {
+inline constexpr Int64 fastWeekDays = Int64(7) << 40;
 // The number 1..7 of a day of the week, and the day of n mod 7 (0 = Sunday).
 constexpr Int weekdayNumber(DayOfWeek w) { return static_cast<Int>(w) + 1; }
 constexpr DayOfWeek weekdayOf(Int64 residue) {  // residue in 0..6
@@ -56,12 +57,10 @@ DayOfWeek dayOfWeekSlow(const Integer& count);
 inline DayOfWeek dayOfWeek(const Day& d) {
   const Integer& c = d.toModifiedJulianDay;
   if (c.isSmall()) {
-    // Position 0 is Monday. Flipping the sign bit adds 2^63 (1 mod 7) with
-    // no overflow, so every inline count takes one unsigned remainder and
-    // no range test: (m + 2) mod 7 = (u mod 7 + 1) mod 7.
-    Word64 u = static_cast<Word64>(c.smallValue()) ^ (Word64(1) << 63);
-    Word64 r = u % 7 + 1;
-    return static_cast<DayOfWeek>(r == 7 ? 0 : r);
+    Int64 m = c.smallValue();
+    // Position 0 is Monday; a shift by whole weeks keeps the remainder unsigned.
+    if (civil::within(m, civil::fastWeekDays))
+      return static_cast<DayOfWeek>(static_cast<Word64>(m + 2 + civil::fastWeekDays) % 7);
   }
   return civil::dayOfWeekSlow(c);
 }
