@@ -11,14 +11,57 @@ namespace strata {
 static_assert(GMP_LIMB_BITS == 64 && sizeof(unsigned long) == 8 && sizeof(long) == 8,
               "Integer assumes 64-bit limbs and longs");
 
-namespace detail {
-void release(Big* b) noexcept {
+using detail::Big;
+
+namespace {
+
+// Freed values of this thread wait here, limbs and all, for the thread's next
+// big result: a loop of big results (powers, sums, products) then reuses a
+// block whose limbs already fit instead of making two allocations per result
+// and freeing them again. Bounded to a few small values so that little memory
+// stays held.
+constexpr int kCacheSlots = 4;
+constexpr int kCachedLimbs = 256;
+
+struct BigCache {
+  Big* slot[kCacheSlots];
+  int n;
+  bool closed;  // the thread's exit has emptied the cache: free directly
+};
+// Trivially destructible, so a value released while the thread's or the
+// program's objects are destroyed still finds it.
+thread_local BigCache tCache;
+
+void destroy(Big* b) noexcept {
   mpz_clear(b->z);
   delete b;
 }
-}  // namespace detail
 
-using detail::Big;
+struct CacheCloser {
+  CacheCloser() = default;
+  CacheCloser(const CacheCloser&) = delete;
+  CacheCloser& operator=(const CacheCloser&) = delete;
+  ~CacheCloser() {
+    tCache.closed = true;
+    while (tCache.n > 0) destroy(tCache.slot[--tCache.n]);
+  }
+};
+thread_local CacheCloser tCloser;
+
+}  // namespace
+
+namespace detail {
+void release(Big* b) noexcept {
+  BigCache& c = tCache;
+  if (c.n < kCacheSlots && !c.closed && b->z->_mp_alloc <= kCachedLimbs) {
+    // Touching the closer registers its destructor for this thread.
+    [[maybe_unused]] CacheCloser& closer = tCloser;
+    c.slot[c.n++] = b;
+    return;
+  }
+  destroy(b);
+}
+}  // namespace detail
 
 // Access to the representation for the helpers of this file.
 struct IntegerAccess {
@@ -26,7 +69,9 @@ struct IntegerAccess {
   static Integer fromInt64(Int64 v) { return Integer::small(v); }
   // Takes ownership of a freshly computed b (refcount not yet set).
   static Integer adopt(Big* b) {
-    if (mpz_fits_slong_p(b->z)) {
+    // Only a value of at most one limb can fit; the size test spares the call.
+    const int size = b->z->_mp_size;
+    if (size >= -1 && size <= 1 && mpz_fits_slong_p(b->z)) {
       Int64 v = mpz_get_si(b->z);
       detail::release(b);
       return Integer::small(v);
@@ -38,6 +83,12 @@ struct IntegerAccess {
   }
   static void view(const Integer& x, mpz_ptr v, mp_limb_t* limb) { x.makeView(v, limb); }
   static Big* fresh() {
+    BigCache& c = tCache;
+    if (c.n > 0) {
+      Big* b = c.slot[--c.n];
+      mpz_set_ui(b->z, 0);  // as mpz_init leaves it, the limbs kept
+      return b;
+    }
     Big* b = new Big;
     mpz_init(b->z);
     return b;
@@ -211,8 +262,18 @@ Integer lcm(const Integer& a, const Integer& b) {
   return compute([&](mpz_ptr r) { mpz_lcm(r, x.p, y.p); });
 }
 
+namespace {
+// Whether the power of an inline base certainly reaches 2^64: |b| is at least
+// 2^low, so low * e >= 64 bits decide it without squaring in machine words.
+bool powerLeavesWords(Int64 b, Word e) {
+  const Word64 mag = b < 0 ? Word64(0) - static_cast<Word64>(b) : static_cast<Word64>(b);
+  const Word low = mag > 1 ? Word(63 - __builtin_clzll(mag)) : 0;
+  return low > 0 && e >= (64 + low - 1) / low;
+}
+}  // namespace
+
 Integer power(const Integer& base, Word e) {
-  if (base.isSmall()) {
+  if (base.isSmall() && !powerLeavesWords(base.smallValue(), e)) {
     Int64 b = base.smallValue(), r = 1;
     Word k = e;
     bool ok = true;
