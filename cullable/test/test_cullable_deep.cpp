@@ -53,6 +53,13 @@ TEST(CullableDeep, LongInputsOnAHostStack) {
          ASSERT_TRUE(r.isRight());
          EXPECT_EQ(strata::length(r.right()), (kLoop + 2) / 3);
        }},
+      {"list witherM in the strict writer, which binds at once",
+       [&] {
+         auto r = cullable::witherM(
+             [](Int x) { return std::pair<Sum<Int>, Maybe<Int>>(Sum<Int>(1), x % 2 == 0 ? Just(x) : Maybe<Int>()); }, ys);
+         EXPECT_EQ(r.first.getSum, kNested);
+         EXPECT_EQ(sumOf(r.second), evenSum(kNested));
+       }},
       {"vector witherM in Maybe",
        [&] {
          auto r = cullable::witherM(keepEvenM, vector::fromList(xs));

@@ -20,6 +20,7 @@
 #include "strata/Data/Sequence.hpp"
 #include "strata/Data/Vector.hpp"
 #include "strata/Immediate.hpp"
+#include "strata/StackRoom.hpp"
 
 namespace strata::cullable {
 
@@ -127,7 +128,10 @@ App<M, List<B>> witherMSteps(std::shared_ptr<const Fn> f, List<A> xs, List<B> ke
   List<A> rest = strata::detail::ListCore::rest(p);
   return Monad<M>::bind(std::invoke(*f, *p.elem), [f, rest = std::move(rest), keptBackwards](const Maybe<B>& m) {
     List<B> kept = m ? cons(*m, keptBackwards) : keptBackwards;
-    return deferM<M>([f, rest, kept] { return witherMSteps<M, B>(f, rest, kept); });
+    // A monad whose bind calls its continuation at once (a strict writer)
+    // nests here once per element: past the stack's room the rest runs on
+    // fresh stack, so depth costs memory, not the thread's stack.
+    return deferM<M>([f, rest, kept] { return withStackRoom([&] { return witherMSteps<M, B>(f, rest, kept); }); });
   });
 }
 template <class M, class B, class Fn, class A>
