@@ -36,6 +36,19 @@ TEST(ClassesDeep, LongChainsOnAHostStack) {
          EXPECT_TRUE(r.isRight());
          EXPECT_EQ(s, kSteps);
        }},
+      {"modify' reading the environment, strict state over a reader over IO",
+       [] {
+         using M = TyCon<strict::StateT, Int, TyCon<ReaderT, Int, TyIO>>;
+         auto step = strata::bind(ask<M>(), [](Int r) { return modifyStrict<M>([r](Int s) { return s + r; }); });
+         EXPECT_EQ(runIO(runReaderT(strict::execStateT(replicateM_(kSteps, step), Int(1)), Int(3))), 1 + 3 * kSteps);
+       }},
+      {"modify' through a continuation carrier over strict state over IO",
+       [] {
+         using S = TyCon<strict::StateT, Int, TyIO>;
+         using M = TyCon<ContT, Unit, S>;
+         auto act = then(replicateM_(kSteps, modifyStrict<M>(inc)), modifyStrict<M>([](Int s) { return 2 * s; }));
+         EXPECT_EQ(runIO(strict::execStateT(evalContT(act), Int(0))), 2 * kSteps);
+       }},
       {"local nested",
        [] {
          using M = TyCon<ReaderT, Int, TyIdentity>;

@@ -141,6 +141,31 @@ TEST(CatchPure, FoldsOverCarriedExceptions) {
   EXPECT_EQ(sum(some_), 4);
 }
 
+// The one-sided folds start from the first (last) value, skipping carried
+// exceptions at either end, and raise when only exceptions are carried.
+TEST(CatchPure, FoldsWithoutStartingValue) {
+  auto bad = toException(ErrorCall("x"));
+  using Cell = Either<std::exception_ptr, Int>;
+  CatchT<TyCon<List>, Int> none{List<Cell>{Left(bad)}};
+  CatchT<TyCon<List>, Int> mixed{List<Cell>{Left(bad), Right(Int(10)), Left(bad), Right(Int(3)), Right(Int(2)), Left(bad)}};
+  CatchT<TyCon<List>, Int> one{List<Cell>{Left(bad), Right(Int(7)), Left(bad)}};
+  int steps = 0;
+  auto minusR = [&steps](Int x, const Lazy<Int>& r) { ++steps; return x - *r; };
+  auto minusL = [](Int acc, Int x) { return acc - x; };
+  EXPECT_EQ(foldr1(minusR, mixed), 10 - (3 - 2));
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(foldl1(minusL, mixed), (10 - 3) - 2);
+  EXPECT_EQ(foldr1(minusR, one), 7);
+  EXPECT_EQ(foldl1(minusL, one), 7);
+  // The rest is folded only when the step asks for it.
+  steps = 0;
+  EXPECT_EQ(foldr1([&steps](Int x, const Lazy<Int>&) { ++steps; return x; }, mixed), 10);
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(foldMapStrict([](Int x) { return List<Int>{x}; }, mixed), (List<Int>{10, 3, 2}));
+  strata_test::expectError("foldr1: empty structure", [&] { (void)foldr1(minusR, none); });
+  strata_test::expectError("foldl1: empty structure", [&] { (void)foldl1(minusL, none); });
+}
+
 // A carried exception is put back unchanged, the function never called for it.
 TEST(CatchPure, Traversal) {
   int calls = 0;
