@@ -24,6 +24,17 @@ constexpr Int kChain = 100000;
 using UI = A::UArray<Int, Int>;
 using BA = A::Array<Int, Int>;
 
+// A value nested through the one cell of a boxed array, immutable or mutable.
+template <template <class> class Arr>
+struct Nest {
+  Int depth;
+  std::optional<Arr<Nest>> inner;
+};
+template <class E>
+using Boxed = A::Array<Int, E>;
+template <class E>
+using Mutable = A::IOArray<Int, E>;
+
 List<Int> upTo(Int n) {
   std::vector<Int> v(static_cast<std::size_t>(n));
   for (Int i = 0; i < n; ++i) v[std::size_t(i)] = i;
@@ -59,6 +70,31 @@ TEST(ArrDeep, EachFinishesOnAHostStackWithItsResult) {
          self.emplace(A::listArray<BA>({0, kChain - 1}, List<Lazy<Int>>(std::move(cells))));
          EXPECT_EQ(A::force(*self, kChain - 1), kChain - 1);
          EXPECT_EQ(sumForced(A::elems(*self)), kChain * (kChain - 1) / 2);
+       }},
+      {"a value nested a million deep through boxed arrays, walked and dropped",
+       [] {
+         using N = Nest<Boxed>;
+         N x{0, std::nullopt};
+         for (Int i = 1; i < kN; ++i) {
+           N y{i, A::listArray<Boxed<N>>({0, 0}, List<Lazy<N>>{Lazy<N>::ready(std::move(x))})};
+           x = std::move(y);
+         }
+         Int d = 0;
+         for (const N* p = &x; p->inner; p = &A::force(*p->inner, Int(0))) ASSERT_EQ(p->depth, kN - 1 - d++);
+         EXPECT_EQ(d, kN - 1);
+       }},
+      {"a value nested deep through mutable boxed arrays, dropped",
+       [] {
+         using N = Nest<Mutable>;
+         N x{0, std::nullopt};
+         for (Int i = 1; i < kChain; ++i) {
+           auto m = A::newArray_<Mutable<N>>({0, 0});
+           A::writeArray(m, Int(0), std::move(x));
+           x = N{i, std::move(m)};
+         }
+         Int d = 0;
+         for (N p = x; p.inner; p = A::readArray(*p.inner, Int(0))) ++d;
+         EXPECT_EQ(d, kChain - 1);
        }},
       {"accumArray of a million pairs into ten cells",
        [] {
