@@ -8,7 +8,25 @@
 #include <vector>
 
 #include "Data/Hashable.hpp"
+#include "Data/Hashable/Generic.hpp"
+#include "strata/Describe.hpp"
 #include "strata_test/DeepCases.hpp"
+
+namespace deepsample {
+using namespace strata;
+// A described type nested through a list of itself: its generic hash
+// recurses once per level.
+struct Rose {
+  Int label;
+  List<Rose> kids;
+  friend bool operator==(const Rose&, const Rose&) = default;
+};
+STRATA_DATA_RECORD(Rose, "hashable", "DeepSample.Rose", "Rose", (label, kids))
+}  // namespace deepsample
+
+namespace strata::hashable {
+template <> struct Hashable<deepsample::Rose> : HashableDefaults<Hashable<deepsample::Rose>, deepsample::Rose> {};
+}  // namespace strata::hashable
 
 using namespace strata;
 using namespace strata::hashable;
@@ -16,6 +34,18 @@ using namespace strata::hashable;
 namespace test_hash_deep {
 constexpr Int kN = 1000000;
 constexpr Int kSalt = 7;
+// A nested walk, some 2 KB a level under the sanitizers.
+constexpr Int kNested = 100000;
+
+// The labels from the root down, then the child counts from the deepest up:
+// a chain's hash as a tree or as a described type of its own.
+Int chainHash(Int n) {
+  Int r = kSalt;
+  for (Int i = 0; i < n; ++i) r = hashWithSalt(r, i);
+  r = hashWithSalt(r, Int(0));
+  for (Int i = 1; i < n; ++i) r = hashWithSalt(r, Int(1));
+  return r;
+}
 
 List<Int> upTo(Int n) {
   std::vector<Int> v(static_cast<std::size_t>(n));
@@ -77,11 +107,21 @@ TEST(HashDeep, EachFinishesOnAHostStackWithItsResult) {
        [] {
          tree::Tree<Int> t = tree::Node(kN - 1);
          for (Int i = kN - 2; i >= 0; --i) t = tree::Node(i, List<tree::Tree<Int>>{t});
-         Int r = kSalt;
-         for (Int i = 0; i < kN; ++i) r = hashWithSalt(r, i);
-         r = hashWithSalt(r, Int(0));
-         for (Int i = 1; i < kN; ++i) r = hashWithSalt(r, Int(1));
-         EXPECT_EQ(hashWithSalt(kSalt, t), r);
+         EXPECT_EQ(hashWithSalt(kSalt, t), chainHash(kN));
+       }},
+      {"the generic hash of a described type nested through lists of itself",
+       [] {
+         using deepsample::Rose;
+         Rose r{kNested - 1, {}};
+         for (Int i = kNested - 2; i >= 0; --i) r = Rose{i, List<Rose>{r}};
+         EXPECT_EQ(hashWithSalt(kSalt, r), chainHash(kNested));
+         // Unlinked level by level: dropping lists nested in their elements
+         // recurses in the list itself.
+         while (!r.kids.null()) {
+           Rose next = r.kids.head();
+           r.kids = {};
+           r = std::move(next);
+         }
        }},
       {"a million-element sequence and set: size first, then the elements",
        [] {
