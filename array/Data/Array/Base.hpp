@@ -32,6 +32,7 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Ix.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/SharedRelease.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Foreign/Ptr.hpp"
 #include "strata/Text/Read.hpp"
@@ -311,12 +312,24 @@ class STUArray {
   Int capacity_;
 };
 
-// The boxed immutable array: slots hold lazy elements.
+// The boxed immutable array: slots hold lazy elements. Arrays nested in each
+// other's cells a million deep are dropped by one loop, not one frame per
+// level: the slots go through releaseShared.
 template <class I, class E>
 class Array {
  public:
   Array(I l, I u, Int n, std::shared_ptr<const std::vector<Lazy<E>>> slots)
       : lower(std::move(l)), upper(std::move(u)), count(n), slots(std::move(slots)) {}
+  Array(const Array&) = default;
+  Array(Array&&) noexcept = default;
+  Array& operator=(Array o) {
+    std::swap(lower, o.lower);
+    std::swap(upper, o.upper);
+    std::swap(count, o.count);
+    std::swap(slots, o.slots);
+    return *this;
+  }
+  ~Array() { releaseShared(std::move(slots)); }
   I lower;
   I upper;
   Int count;
@@ -329,6 +342,16 @@ class STArray {
  public:
   STArray(I l, I u, Int n, std::shared_ptr<std::vector<Lazy<E>>> slots)
       : lower(std::move(l)), upper(std::move(u)), count(n), slots(std::move(slots)) {}
+  STArray(const STArray&) = default;
+  STArray(STArray&&) noexcept = default;
+  STArray& operator=(STArray o) {
+    std::swap(lower, o.lower);
+    std::swap(upper, o.upper);
+    std::swap(count, o.count);
+    std::swap(slots, o.slots);
+    return *this;
+  }
+  ~STArray() { releaseShared(std::move(slots)); }
   I lower;
   I upper;
   Int count;

@@ -11,6 +11,7 @@
 
 #include "Data/Hashable/Class.hpp"
 #include "strata/Kiln/Generics.hpp"
+#include "strata/StackRoom.hpp"
 
 namespace strata::hashable {
 
@@ -114,17 +115,21 @@ struct GHashable<One, generics::Comp1<FGP>> {
 // A described type: the constructor's position (with two or more), then
 // the fields from left to right, 0 for a constructor without fields; the
 // walk descends into a recursive type's own boxes with a stack of its own.
+// A type nested through other containers (a field of lists of itself)
+// recurses here once per level, so each level checks for stack room.
 template <generics::DerivesGeneric T>
 Int hashDescribed(Int s, const T& x) {
-  constexpr bool several = describe::conCount<T> >= 2;
-  describe::walk(
-      x,
-      [&](size_t i, size_t fields) {
-        if constexpr (several) s = hashInt(s, Int(i));
-        if (fields == 0) s = hashInt(s, 0);
-      },
-      [&](const auto& f) { s = Hashable<std::decay_t<decltype(f)>>::hashWithSalt(s, f); });
-  return s;
+  return withStackRoom([&] {
+    constexpr bool several = describe::conCount<T> >= 2;
+    describe::walk(
+        x,
+        [&](size_t i, size_t fields) {
+          if constexpr (several) s = hashInt(s, Int(i));
+          if (fields == 0) s = hashInt(s, 0);
+        },
+        [&](const auto& f) { s = Hashable<std::decay_t<decltype(f)>>::hashWithSalt(s, f); });
+    return s;
+  });
 }
 
 // A box hashes as its value.
