@@ -24,6 +24,7 @@
 #include "strata/Data/Enum.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
+#include "strata/StackRoom.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Text/ParserCombinators/ReadP.hpp"
@@ -51,7 +52,10 @@ template <class T, class F>
 struct FnPrinter final : Printer<T> {
   F f;
   explicit FnPrinter(F g) : f(std::move(g)) {}
-  bool print(const T& x, String& out) const override { return f(x, out); }
+  // Printers nest as deep as the format's combinators do.
+  bool print(const T& x, String& out) const override {
+    return withStackRoom([&] { return f(x, out); });
+  }
 };
 template <class T, class F>
 std::shared_ptr<const Printer<T>> makePrinter(F f) {
