@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Data/Format.hpp"
 #include "Data/Time/Calendar/Gregorian.hpp"
 #include "Data/Time/Format.hpp"
 #include "Data/Time/Format/ISO8601.hpp"
 #include "Data/Time/Format/Parse.hpp"
+#include "strata/Text/Read.hpp"
 #include "strata_test/DeepCases.hpp"
 
 using namespace strata;
@@ -21,6 +23,8 @@ constexpr Int kLong = 1000000;
 // A nested format is one printer and one reader per level, each level a
 // frame or two of its walk: 10^5 levels under the sanitizers.
 constexpr Int kNested = 100000;
+// The general reader takes some 25 us a day under the sanitizers.
+constexpr Int kReadDays = 100000;
 
 const TimeLocale& dl() { return defaultTimeLocale(); }
 std::string times(const std::string& s, Int n) {
@@ -51,6 +55,18 @@ TEST(TimeDeep, EachFinishesOnAHostStackWithItsResult) {
        [&] { EXPECT_EQ((parseTimeM<TyMaybe, Day>(false, dl(), "%F", "2024-02-29" + times("z", kLong))), Nothing); }},
       {"an ISO date followed by a million characters is no date",
        [&] { EXPECT_EQ((iso8601ParseM<Day>("2024-02-29" + times("0", kLong))), Nothing); }},
+      {"a long list of days shown and read back",
+       [&] {
+         std::vector<Day> v;
+         for (Int i = 0; i < kReadDays; ++i) v.push_back(addDays(Integer(i), d));
+         const List<Day> days(v);
+         const String text = show(days);
+         EXPECT_EQ(text.substr(0, 24), "[2024-02-29,2024-03-01,2");
+         EXPECT_EQ(text.size(), 11 * std::size_t(kReadDays) + 1);
+         const List<Day> back = read<List<Day>>(text);
+         EXPECT_EQ(length(back), kReadDays);
+         EXPECT_EQ(back, days);
+       }},
       {"a million days forward one at a time, through the calendar",
        [&] {
          Day x = d;
