@@ -24,6 +24,7 @@
 #include "strata/Data/Enum.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
+#include "strata/StackRoom.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Text/ParserCombinators/ReadP.hpp"
@@ -53,9 +54,23 @@ struct FnPrinter final : Printer<T> {
   explicit FnPrinter(F g) : f(std::move(g)) {}
   bool print(const T& x, String& out) const override { return f(x, out); }
 };
+// A printer that calls other printers: these nest as deep as the format's
+// combinators do, so each one checks for stack room (leaves need not).
+template <class T, class F>
+struct NestingPrinter final : Printer<T> {
+  F f;
+  explicit NestingPrinter(F g) : f(std::move(g)) {}
+  bool print(const T& x, String& out) const override {
+    return withStackRoom([&] { return f(x, out); });
+  }
+};
 template <class T, class F>
 std::shared_ptr<const Printer<T>> makePrinter(F f) {
   return std::make_shared<const FnPrinter<T, F>>(std::move(f));
+}
+template <class T, class F>
+std::shared_ptr<const Printer<T>> makeNestingPrinter(F f) {
+  return std::make_shared<const NestingPrinter<T, F>>(std::move(f));
 }
 
 // A whole-text reader that gives the value of the only complete parse on the
@@ -117,7 +132,7 @@ class Format {
   template <class F>
   Format withDirectPrinter(F direct) const {
     auto general = formatShowM.printer();
-    auto p = format_detail::makePrinter<T>([direct = std::move(direct), general](const T& x, String& out) {
+    auto p = format_detail::makeNestingPrinter<T>([direct = std::move(direct), general](const T& x, String& out) {
       std::size_t at = out.size();
       if (direct(x, out)) return true;
       out.resize(at);
@@ -248,7 +263,7 @@ struct IsoVariant<TyFormat> {
   template <class Fn, class Gn, class A, class B = std::decay_t<std::invoke_result_t<Fn&, A&&>>>
   static Format<B> isoMap(Fn f, Gn g, const Format<A>& fa) {
     auto p = fa.formatShowM.printer();
-    return Format<B>(format_detail::makePrinter<B>([g = std::move(g), p](const B& b, String& out) {
+    return Format<B>(format_detail::makeNestingPrinter<B>([g = std::move(g), p](const B& b, String& out) {
                        return p->print(g(b), out);
                      }),
                      readp::fmap(std::move(f), fa.formatReadP));
@@ -263,7 +278,7 @@ struct Productish<TyFormat> : ProductishDefaults<Productish<TyFormat>, TyFormat>
     auto pa = fa.formatShowM.printer();
     auto pb = fb.formatShowM.printer();
     return Format<std::pair<A, B>>(
-        format_detail::makePrinter<std::pair<A, B>>([pa, pb](const std::pair<A, B>& x, String& out) {
+        format_detail::makeNestingPrinter<std::pair<A, B>>([pa, pb](const std::pair<A, B>& x, String& out) {
           return pa->print(x.first, out) && pb->print(x.second, out);
         }),
         readp::liftA2([](const A& a, B&& b) { return std::pair<A, B>(a, std::move(b)); }, fa.formatReadP,
@@ -273,7 +288,7 @@ struct Productish<TyFormat> : ProductishDefaults<Productish<TyFormat>, TyFormat>
   static Format<A> pSeqRight(const Format<Unit>& u, const Format<A>& fa) {
     auto pu = u.formatShowM.printer();
     auto pa = fa.formatShowM.printer();
-    return Format<A>(format_detail::makePrinter<A>([pu, pa](const A& x, String& out) {
+    return Format<A>(format_detail::makeNestingPrinter<A>([pu, pa](const A& x, String& out) {
                        return pu->print(Unit{}, out) && pa->print(x, out);
                      }),
                      readp::then(u.formatReadP, fa.formatReadP));
@@ -282,7 +297,7 @@ struct Productish<TyFormat> : ProductishDefaults<Productish<TyFormat>, TyFormat>
   static Format<A> pSeqLeft(const Format<A>& fa, const Format<Unit>& u) {
     auto pu = u.formatShowM.printer();
     auto pa = fa.formatShowM.printer();
-    return Format<A>(format_detail::makePrinter<A>([pu, pa](const A& x, String& out) {
+    return Format<A>(format_detail::makeNestingPrinter<A>([pu, pa](const A& x, String& out) {
                        return pa->print(x, out) && pu->print(Unit{}, out);
                      }),
                      readp::thenLeft(fa.formatReadP, u.formatReadP));
@@ -297,7 +312,7 @@ struct Summish<TyFormat> {
     auto pa = fa.formatShowM.printer();
     auto pb = fb.formatShowM.printer();
     return Format<Either<A, B>>(
-        format_detail::makePrinter<Either<A, B>>([pa, pb](const Either<A, B>& x, String& out) {
+        format_detail::makeNestingPrinter<Either<A, B>>([pa, pb](const Either<A, B>& x, String& out) {
           return x.isLeft() ? pa->print(x.left(), out) : pb->print(x.right(), out);
         }),
         readp::plus(readp::fmap([](A&& a) { return Either<A, B>(Left(std::move(a))); }, fa.formatReadP),
@@ -357,7 +372,7 @@ template <class Fn, class Gn, class A,
           class B = typename std::decay_t<std::invoke_result_t<Fn&, A&&>>::value_type>
 Format<B> mapMFormat(Fn f, Gn g, const Format<A>& fa) {
   auto p = fa.formatShowM.printer();
-  return Format<B>(format_detail::makePrinter<B>([g = std::move(g), p](const B& b, String& out) {
+  return Format<B>(format_detail::makeNestingPrinter<B>([g = std::move(g), p](const B& b, String& out) {
                      Maybe<A> a = g(b);
                      return a && p->print(*a, out);
                    }),
@@ -391,7 +406,7 @@ Format<Unit> literalFormat(String text);
 template <class A>
 Format<A> specialCaseShowFormat(std::pair<A, String> special, const Format<A>& fa) {
   auto p = fa.formatShowM.printer();
-  return Format<A>(format_detail::makePrinter<A>(
+  return Format<A>(format_detail::makeNestingPrinter<A>(
                        [v = std::move(special.first), t = std::move(special.second), p](const A& x, String& out) {
                          if (x == v) {
                            out += t;

@@ -841,8 +841,9 @@ bool mayBranch(const LetterNode& l) {
 }
 
 // Expansions are bounded in depth; this bounds their total size as well
-// (a locale whose formats multiply each other).
-constexpr std::size_t maxProgramSize = std::size_t(1) << 16;
+// (a locale whose formats multiply each other). The bound is on what the
+// expansions add: the format's own text, however long, is always compiled.
+constexpr std::size_t maxExpansionSize = std::size_t(1) << 16;
 
 // The program of a format, or Nothing when no input can match it.
 Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string_view format) {
@@ -851,8 +852,9 @@ Maybe<Program> compile(const LetterSource& src, const TimeLocale& l, std::string
   Char c;
   int depth = 0;
   std::size_t expansions = 0;
+  const std::size_t maxProgramSize = format.size() + maxExpansionSize;
   while (in.next(c, depth)) {
-    if (prog.elems.size() > maxProgramSize || expansions > maxProgramSize) return Nothing;
+    if (prog.elems.size() > maxProgramSize || expansions > maxExpansionSize) return Nothing;
     if (c != U'%') {
       if (isSpace(c)) {
         Char d;
