@@ -115,13 +115,6 @@ TEST(HashDeep, EachFinishesOnAHostStackWithItsResult) {
          Rose r{kNested - 1, {}};
          for (Int i = kNested - 2; i >= 0; --i) r = Rose{i, List<Rose>{r}};
          EXPECT_EQ(hashWithSalt(kSalt, r), chainHash(kNested));
-         // Unlinked level by level: dropping lists nested in their elements
-         // recurses in the list itself.
-         while (!r.kids.null()) {
-           Rose next = r.kids.head();
-           r.kids = {};
-           r = std::move(next);
-         }
        }},
       {"a million-element sequence and set: size first, then the elements",
        [] {

@@ -84,11 +84,8 @@ TEST(TimeDeep, EachFinishesOnAHostStackWithItsResult) {
   });
 }
 
-// Formats nested from their combinators, printed and read. Disabled: the
-// readers' nodes are released one nested destructor per level, which
-// overflows the host stack at this depth; enable once their release is a
-// loop.
-TEST(TimeDeep, DISABLED_NestedFormatsOnAHostStack) {
+// Formats nested from their combinators, printed, read and dropped.
+TEST(TimeDeep, NestedFormatsOnAHostStack) {
   strata_test::onHostStackEach({
       {"a format nested by pSeqRight many levels deep, printed and read",
        [] {

@@ -19,6 +19,7 @@
 
 #include "strata/Control/Applicative.hpp"
 #include "strata/Basic.hpp"
+#include "strata/SharedRelease.hpp"
 #include "strata/Describe.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Enum.hpp"
@@ -56,10 +57,16 @@ struct FnPrinter final : Printer<T> {
 };
 // A printer that calls other printers: these nest as deep as the format's
 // combinators do, so each one checks for stack room (leaves need not).
+// Its release is as deep too: the function (holding the printers within)
+// is handed to the thread's release queue, so a chain drops in one loop.
 template <class T, class F>
 struct NestingPrinter final : Printer<T> {
   F f;
   explicit NestingPrinter(F g) : f(std::move(g)) {}
+  NestingPrinter(const NestingPrinter&) = delete;
+  NestingPrinter& operator=(const NestingPrinter&) = delete;
+  ~NestingPrinter() override { strata::detail::releaseLater(new F(std::move(f)), &deleteFunction); }
+  static void deleteFunction(void* g) noexcept { delete static_cast<F*>(g); }
   bool print(const T& x, String& out) const override {
     return withStackRoom([&] { return f(x, out); });
   }

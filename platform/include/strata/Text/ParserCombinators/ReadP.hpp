@@ -38,6 +38,7 @@
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/SharedNode.hpp"
+#include "strata/SharedRelease.hpp"
 
 namespace strata::readp {
 
@@ -811,6 +812,15 @@ class ReadP {
   using value_type = A;
   ReadP() : node_(failNode()) {}
   explicit ReadP(std::shared_ptr<const detail::Node<A>> n) : node_(std::move(n)) {}
+  // A parser nested a million deep (a format of formats) is a chain of
+  // nodes each holding the next: the last owner's release runs as one loop.
+  ReadP(const ReadP&) = default;
+  ReadP(ReadP&&) noexcept = default;
+  ReadP& operator=(ReadP o) noexcept {
+    node_.swap(o.node_);
+    return *this;
+  }
+  ~ReadP() { releaseShared(std::move(node_)); }
   const detail::Node<A>* node() const { return node_.get(); }
   std::shared_ptr<const detail::NodeBase> release() && { return std::move(node_); }
 
