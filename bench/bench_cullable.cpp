@@ -72,30 +72,23 @@ void BM_OrdNub(benchmark::State& st) {
   List<Int> xs(ints(kNub, kDistinct));
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(cullable::ordNub(xs)));
 }
+// The peers' duplicate removal: a set of the values seen, the first of each kept.
+template <class SeenSet>
+void peerNub(benchmark::State& st, const std::vector<Int>& v) {
+  for (auto _ : st) {
+    SeenSet seen;
+    std::vector<Int> out;
+    for (Int x : v)
+      if (seen.insert(x).second) out.push_back(x);
+    benchmark::DoNotOptimize(out);
+  }
+}
 void BM_HashNub(benchmark::State& st) {
   List<Int> xs(ints(kNub, kDistinct));
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(cullable::hashNub(xs)));
 }
-void BM_StdSetNub(benchmark::State& st) {
-  auto v = ints(kNub, kDistinct);
-  for (auto _ : st) {
-    std::set<Int> seen;
-    std::vector<Int> out;
-    for (Int x : v)
-      if (seen.insert(x).second) out.push_back(x);
-    benchmark::DoNotOptimize(out);
-  }
-}
-void BM_StdUnorderedSetNub(benchmark::State& st) {
-  auto v = ints(kNub, kDistinct);
-  for (auto _ : st) {
-    std::unordered_set<Int> seen;
-    std::vector<Int> out;
-    for (Int x : v)
-      if (seen.insert(x).second) out.push_back(x);
-    benchmark::DoNotOptimize(out);
-  }
-}
+void BM_StdSetNub(benchmark::State& st) { peerNub<std::set<Int>>(st, ints(kNub, kDistinct)); }
+void BM_StdUnorderedSetNub(benchmark::State& st) { peerNub<std::unordered_set<Int>>(st, ints(kNub, kDistinct)); }
 
 // Keys whose product with the golden-ratio multiplier is 0, 1, 2, ...
 std::vector<Int> chosenKeys(Int n) {
@@ -114,26 +107,8 @@ void BM_HashNubChosenKeys(benchmark::State& st) {
   List<Int> xs(chosenKeys(st.range(0)));
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(cullable::hashNub(xs)));
 }
-void BM_AbslFlatHashSetNub(benchmark::State& st) {
-  auto v = ints(st.range(0), Int(1) << 40);
-  for (auto _ : st) {
-    absl::flat_hash_set<Int> seen;
-    std::vector<Int> out;
-    for (Int x : v)
-      if (seen.insert(x).second) out.push_back(x);
-    benchmark::DoNotOptimize(out);
-  }
-}
-void BM_AbslFlatHashSetNubDistinct1000(benchmark::State& st) {
-  auto v = ints(kNub, kDistinct);
-  for (auto _ : st) {
-    absl::flat_hash_set<Int> seen;
-    std::vector<Int> out;
-    for (Int x : v)
-      if (seen.insert(x).second) out.push_back(x);
-    benchmark::DoNotOptimize(out);
-  }
-}
+void BM_AbslFlatHashSetNub(benchmark::State& st) { peerNub<absl::flat_hash_set<Int>>(st, ints(st.range(0), Int(1) << 40)); }
+void BM_AbslFlatHashSetNubDistinct1000(benchmark::State& st) { peerNub<absl::flat_hash_set<Int>>(st, ints(kNub, kDistinct)); }
 map::Map<Int, Int> nubMap() {
   std::vector<std::pair<Int, Int>> kv;
   auto vals = ints(kMap, kDistinct);
