@@ -37,7 +37,9 @@ namespace detail::io {
 template <class A>
 struct Pure final : Direct<A> {
   A x;
-  explicit Pure(A v) : Direct<A>(std::is_trivially_destructible_v<A>), x(std::move(v)) {}
+  explicit Pure(A v)
+      : Direct<A>(std::is_trivially_destructible_v<A>, std::is_trivially_destructible_v<A> ? kPlain : 0),
+        x(std::move(v)) {}
   A call() const override { return x; }
 };
 

@@ -109,8 +109,9 @@ enum : std::uint8_t {
   kDirect = 1,     // a Direct<A>: call() gives the value without the machine
   kLeaf = 2,       // its destruction releases no other node
   kWordRead = 4,   // a WordRead<A>: the value is an atomic load of its cell
-  kWordWrite = 8,  // a WordWrite: an atomic store of its bits to its cell
+  kWordWrite = 8,  // a WordWrite of 8 bytes: an atomic store of its bits to its cell
   kShallow = 16,   // its destruction releases leaves only
+  kPlain = 32,     // its destructor has nothing to do: the block is freed alone
 };
 
 // A node carries its own count (one word moved, no control block beside
@@ -137,9 +138,10 @@ struct NodeBase {
 inline void destroyNode(const NodeBase* n) noexcept {
   const std::size_t size = n->size_;
   const std::size_t align = n->align_;
-  void* p = const_cast<void*>(dynamic_cast<const void*>(n));
-  n->~NodeBase();
-  if (size) strata::detail::poolFree(p, size);
+  // Every node type derives from NodeBase alone, which is thus at its start.
+  void* p = const_cast<NodeBase*>(n);
+  if (!(n->traits & kPlain)) n->~NodeBase();
+  if (size) strata::detail::poolRelease(p, size);
   else ::operator delete(p, std::align_val_t(align));
 }
 inline void destroyQueued(void* n) noexcept { destroyNode(static_cast<const NodeBase*>(n)); }
@@ -180,6 +182,8 @@ Sub* newNode(Args&&... args) {
     strata::detail::nodeFree<Sub>(place);
     throw;
   }
+  // destroyNode frees the block at the NodeBase (folded away: offset 0).
+  if (static_cast<void*>(static_cast<NodeBase*>(p)) != place) __builtin_trap();
   p->size_ = pooled ? std::uint16_t(sizeof(Sub)) : std::uint16_t(0);
   p->align_ = std::uint8_t(alignof(Sub));
   return p;
@@ -217,14 +221,15 @@ struct WordRead : Direct<A> {
   A call() const final { return cell->load(std::memory_order_acquire); }
 };
 
-// A store of fixed bits into an atomic cell of `width` bytes, likewise.
+// A store of fixed bits into an atomic cell of `width` bytes, likewise for
+// a whole word (narrower ones are called).
 struct WordWrite : Direct<Unit> {
   void* cell;
   std::uint64_t bits;
   std::uint8_t width;
   template <class A>
   WordWrite(std::atomic<A>* c, const A& x) noexcept
-      : Direct<Unit>(true, kWordWrite), cell(static_cast<void*>(c)), bits(0), width(sizeof(A)) {
+      : Direct<Unit>(true, sizeof(A) == 8 ? kWordWrite : 0), cell(static_cast<void*>(c)), bits(0), width(sizeof(A)) {
     static_assert(atomicWord<A>() && sizeof(std::atomic<A>) == sizeof(A));
     std::memcpy(&bits, &x, sizeof(A));
   }
@@ -244,14 +249,14 @@ struct WordWrite : Direct<Unit> {
 
 template <class A>
 A callDirect(const Node<A>* n) {
-  if constexpr (atomicWord<A>()) {
-    if (n->traits & kWordRead) return static_cast<const WordRead<A>*>(n)->cell->load(std::memory_order_acquire);
-  }
   if constexpr (std::is_same_v<A, Unit>) {
     if (n->traits & kWordWrite) {
-      static_cast<const WordWrite*>(static_cast<const NodeBase*>(n))->store();
+      const auto* w = static_cast<const WordWrite*>(n);
+      __atomic_store_n(static_cast<std::uint64_t*>(w->cell), w->bits, __ATOMIC_RELEASE);
       return unit;
     }
+  } else if constexpr (atomicWord<A>()) {
+    if (n->traits & kWordRead) return static_cast<const WordRead<A>*>(n)->cell->load(std::memory_order_acquire);
   }
   return static_cast<const Direct<A>*>(n)->call();
 }
@@ -285,13 +290,18 @@ struct NodeFrame : Frame {
 
 class Machine {
  public:
-  Machine() noexcept;
+  Machine() noexcept : top_(inline_), end_(inline_ + sizeof(inline_)) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
-  ~Machine();
+  ~Machine() {
+    if (frames_ || held_ || !more_.empty()) clear();
+  }
 
   // Runs from t until no frame is left; the result is then in the register.
-  void run(Next t);
+  // (The node and its owner go on apart: a Next written as two words and
+  // read back as one 16-byte load stalls that load.)
+  void run(Next t) { runFrom(t.node, std::move(t.owner)); }
+  void runFrom(const NodeBase* n, Owner own);
 
   template <class T, class... Args>
   T* push(Args&&... args) {
@@ -378,7 +388,8 @@ class Machine {
     chunkFirst_ = f;
   }
   void leaveChunk() noexcept;
-  void drive(Next t);
+  void clear() noexcept;
+  void drive(const NodeBase* n, Owner own);
   Next recover();
 
   Frame* frames_ = nullptr;
@@ -412,7 +423,9 @@ Next enter(IO<A>&& act) noexcept {
 template <class A, class F>
 struct Lift final : Direct<A> {
   F f;
-  explicit Lift(F g) : Direct<A>(std::is_trivially_destructible_v<F>), f(std::move(g)) {}
+  explicit Lift(F g)
+      : Direct<A>(std::is_trivially_destructible_v<F>, std::is_trivially_destructible_v<F> ? kPlain : 0),
+        f(std::move(g)) {}
   A call() const override { return A(std::invoke(f)); }
 };
 
@@ -421,7 +434,7 @@ struct Lift final : Direct<A> {
 template <class T>
 struct Keep final : NodeBase {
   T held;
-  explicit Keep(T x) : NodeBase(std::is_trivially_destructible_v<T> ? kLeaf : 0), held(std::move(x)) {}
+  explicit Keep(T x) : NodeBase(std::is_trivially_destructible_v<T> ? kLeaf | kPlain : 0), held(std::move(x)) {}
   Next run(Machine&, Owner) const override { return {}; }
 };
 template <class T>
@@ -465,13 +478,22 @@ class IO {
   NodePtr node_;
 };
 
+namespace detail::io {
+template <class A>
+[[gnu::noinline]] A runOnMachine(const Node<A>* n) {
+  Machine m;
+  m.runFrom(n, Owner());
+  return m.take<A>();
+}
+}  // namespace detail::io
+
+// An action that needs no machine is called in place.
 template <class A>
 A runIO(const IO<A>& act) {
   const detail::io::Node<A>* n = act.node().get();
-  if (n->direct()) return detail::io::callDirect(n);
-  detail::io::Machine m;
-  m.run(detail::io::Next{n, {}});
-  return m.take<A>();
+  if (n->direct()) [[likely]]
+    return detail::io::callDirect(n);
+  return detail::io::runOnMachine(n);
 }
 
 template <class A>
