@@ -89,8 +89,6 @@ class Function<R(Args...)> {
   }
   // The node of a function made by ofNode; null for any other.
   const detail::io::NodeBase* node() const noexcept { return p_->node(); }
-  // Shared ownership of n, the node() this function gave.
-  std::shared_ptr<const detail::io::NodeBase> nodeOwner(const detail::io::NodeBase* n) const noexcept { return {p_, n}; }
 
   // Two Functions are the same function only when they share one closure.
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }
