@@ -624,48 +624,93 @@ class Work {
  private:
   std::shared_ptr<const WorkCell> c_;
 };
+// The first part of a splice cell's parts and the parts after it.
+struct Front {
+  Part part;
+  Work tail;
+};
 // A part, or (splice not empty) the parts of splice with their flattenings
 // raised by shift; then rest. Splices let the rest a remembered descent left
-// be shared by every layout that takes it.
+// be shared by every layout that takes it; a splice nested in splices is
+// opened once, its front kept for every layout that takes it again.
 struct WorkCell {
   Part part;
   Work splice;
   Int shift = 0;
   Work rest;
+  mutable std::atomic<const Front*> front{nullptr};
+  WorkCell(Part p, Work s, Int sh, Work r) : part(std::move(p)), splice(std::move(s)), shift(sh), rest(std::move(r)) {}
+  WorkCell(const WorkCell&) = delete;
+  WorkCell& operator=(const WorkCell&) = delete;
+  ~WorkCell() { delete front.load(std::memory_order_acquire); }
 };
 
 Work consWork(Part p, Work rest) {
-  return Work(makeShared<const WorkCell>(WorkCell{std::move(p), Work(), 0, std::move(rest)}));
+  return Work(makeShared<const WorkCell>(std::move(p), Work(), 0, std::move(rest)));
 }
 Work spliceWork(Work s, Int shift, Work rest) {
   if (s.isNil()) return rest;
   if (rest.isNil() && shift == 0) return s;
-  return Work(makeShared<const WorkCell>(WorkCell{Part{}, std::move(s), shift, std::move(rest)}));
+  return Work(makeShared<const WorkCell>(Part{}, std::move(s), shift, std::move(rest)));
 }
 
-// Takes the first part of w into out; false when w is empty. A splice inside
-// a splice is opened out one level a turn.
-bool popWork(Work& w, Part& out) {
+// The front of the splice cell c, computed with a loop down the splices
+// first in it that have none yet, the innermost first.
+const Front& frontOf(const WorkCell& c) {
+  if (const Front* f = c.front.load(std::memory_order_acquire)) return *f;
+  std::vector<const WorkCell*> chain{&c};
   for (;;) {
-    if (w.isNil()) return false;
-    const WorkCell& c = w.cell();
-    if (c.splice.isNil()) {
-      out = c.part;
-      Work r = c.rest;
-      w = std::move(r);
-      return true;
-    }
-    const WorkCell& s = c.splice.cell();
-    if (s.splice.isNil()) {
-      out = s.part;
-      out.flat += c.shift;
-      Work r = spliceWork(s.rest, c.shift, c.rest);
-      w = std::move(r);
-      return true;
-    }
-    Work r = spliceWork(s.splice, c.shift + s.shift, spliceWork(s.rest, c.shift, c.rest));
-    w = std::move(r);
+    const WorkCell& s = chain.back()->splice.cell();
+    if (s.splice.isNil() || s.front.load(std::memory_order_acquire)) break;
+    chain.push_back(&s);
   }
+  while (!chain.empty()) {
+    const WorkCell& y = *chain.back();
+    chain.pop_back();
+    const WorkCell& s = y.splice.cell();
+    Front f;
+    if (s.splice.isNil()) {
+      f.part = s.part;
+      f.tail = s.rest;
+    } else {
+      const Front& g = *s.front.load(std::memory_order_acquire);
+      f.part = g.part;
+      f.tail = g.tail;
+    }
+    f.part.flat += y.shift;
+    f.tail = spliceWork(std::move(f.tail), y.shift, y.rest);
+    auto* made = new Front(std::move(f));
+    const Front* none = nullptr;
+    if (!y.front.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;  // another thread's
+  }
+  return *c.front.load(std::memory_order_acquire);
+}
+
+// Takes the first part of w into out; false when w is empty.
+bool popWork(Work& w, Part& out) {
+  if (w.isNil()) return false;
+  const WorkCell& c = w.cell();
+  if (c.splice.isNil()) {
+    out = c.part;
+    Work r = c.rest;
+    w = std::move(r);
+    return true;
+  }
+  // The splice's own front is kept on it (shared); this cell is most often
+  // made for one layout and taken once.
+  const WorkCell& s = c.splice.cell();
+  Work r;
+  if (s.splice.isNil()) {
+    out = s.part;
+    r = spliceWork(s.rest, c.shift, c.rest);
+  } else {
+    const Front& f = frontOf(s);
+    out = f.part;
+    r = spliceWork(f.tail, c.shift, c.rest);
+  }
+  out.flat += c.shift;
+  w = std::move(r);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
