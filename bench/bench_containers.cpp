@@ -404,7 +404,9 @@ void BM_StdUnorderedSetMember(benchmark::State& st) {
   done(st);
 }
 
-// Lists against a vector copy and the standard algorithms
+// Lists against a vector copy and the standard algorithms, over a list of
+// cons cells (as cons builds it) and over one packed segment (as a list made
+// from a vector is)
 
 List<Int> listOf(const std::vector<Int>& v) {
   List<Int> xs;
@@ -413,6 +415,11 @@ List<Int> listOf(const std::vector<Int>& v) {
 }
 const List<Int>& heldList() {
   static const List<Int> xs = listOf(keys());
+  return xs;
+}
+// The same keys as one packed segment, as a list made from a vector is.
+const List<Int>& heldPacked() {
+  static const List<Int> xs(keys());
   return xs;
 }
 void BM_ListSort(benchmark::State& st) {
@@ -431,6 +438,10 @@ void BM_ListReverse(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::reverse(heldList())));
   done(st);
 }
+void BM_ListReversePacked(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::reverse(heldPacked())));
+  done(st);
+}
 void BM_VectorReverseCopy(benchmark::State& st) {
   for (auto _ : st) {
     std::vector<Int> v(keys().rbegin(), keys().rend());
@@ -440,6 +451,10 @@ void BM_VectorReverseCopy(benchmark::State& st) {
 }
 void BM_ListZip(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::zip(heldList(), heldList())));
+  done(st);
+}
+void BM_ListZipPacked(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::zip(heldPacked(), heldPacked())));
   done(st);
 }
 void BM_VectorZip(benchmark::State& st) {
@@ -454,6 +469,10 @@ void BM_VectorZip(benchmark::State& st) {
 }
 void BM_ListAppend(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::append(heldList(), heldList())));
+  done(st, 2 * kKeys);
+}
+void BM_ListAppendPacked(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::append(heldPacked(), heldPacked())));
   done(st, 2 * kKeys);
 }
 void BM_VectorAppend(benchmark::State& st) {
@@ -505,8 +524,11 @@ BENCHMARK(BM_StdUnorderedSetMember);
 BENCHMARK(BM_ListSort);
 BENCHMARK(BM_VectorCopySort);
 BENCHMARK(BM_ListReverse);
+BENCHMARK(BM_ListReversePacked);
 BENCHMARK(BM_VectorReverseCopy);
 BENCHMARK(BM_ListZip);
+BENCHMARK(BM_ListZipPacked);
 BENCHMARK(BM_VectorZip);
 BENCHMARK(BM_ListAppend);
+BENCHMARK(BM_ListAppendPacked);
 BENCHMARK(BM_VectorAppend);
