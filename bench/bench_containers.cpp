@@ -264,6 +264,16 @@ void BM_SeqConsSnoc(benchmark::State& st) {
   }
   done(st, kSeq);
 }
+// The same steps with the sequence handed over at each step, as a caller
+// that drops the old value writes it: the end chunks are written in place.
+void BM_SeqConsSnocMoved(benchmark::State& st) {
+  for (auto _ : st) {
+    Seq<Int> q;
+    for (Int i = 0; i < kSeq; i += 2) q = seq::snoc(seq::cons(i, std::move(q)), i + 1);
+    benchmark::DoNotOptimize(seq::length(q));
+  }
+  done(st, kSeq);
+}
 void BM_DequeConsSnoc(benchmark::State& st) {
   for (auto _ : st) {
     std::deque<Int> q;
@@ -508,6 +518,7 @@ BENCHMARK(BM_IntMapInsert);
 BENCHMARK(BM_SeqIndex);
 BENCHMARK(BM_DequeIndex);
 BENCHMARK(BM_SeqConsSnoc);
+BENCHMARK(BM_SeqConsSnocMoved);
 BENCHMARK(BM_DequeConsSnoc);
 BENCHMARK(BM_SeqSplitAt);
 BENCHMARK(BM_DequeSplitAt);
