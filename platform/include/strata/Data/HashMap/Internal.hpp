@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
+#include "strata/CpuFeatures.hpp"
 
 namespace strata::detail::hamt {
 
@@ -408,25 +409,45 @@ const P* findInCollision(const Node<P>* n, Hash h, const K& k) {
 
 // Each level reads one slot of its node, at an address computed from the
 // bitmaps its parent keeps (the root's from its header; the root is never a
-// collision node).
-template <class KeyOf, class P, class K>
-const P* find(const Node<P>* n, Hash h, const K& k) {
+// collision node). With Native the bit counts are left to the compiler,
+// for a caller compiled for the population-count instruction.
+template <bool Native, class KeyOf, class P, class K>
+[[gnu::always_inline]] inline const P* findIn(const Node<P>* n, Hash h, const K& k) {
+  auto count = [](Bitmap m) { return Native ? static_cast<unsigned>(__builtin_popcount(m)) : bitCount(m); };
   if (!n) return nullptr;
   Bitmap dm = n->datamap, nm = n->nodemap;
   for (unsigned shift = 0;; shift += levelBits) {
     const Bitmap bit = bitAt(h, shift);
     if (dm & bit) {
-      const Entry<P>& e = n->entriesAfter(bitCount(nm))[slotIndex(dm, bit)];
+      const Entry<P>& e = n->entriesAfter(count(nm))[count(dm & (bit - 1))];
       return e.hash == h && KeyOf::key(e.payload) == k ? &e.payload : nullptr;
     }
     if (!(nm & bit)) return nullptr;
-    const Child<P>& c = n->children()[slotIndex(nm, bit)];
+    const Child<P>& c = n->children()[count(nm & (bit - 1))];
     n = c.get();
     dm = c.datamap;
     nm = c.nodemap;
     if (!(dm | nm)) [[unlikely]]
       return findInCollision<KeyOf>(n, h, k);
   }
+}
+
+#if defined(STRATA_AVX2_DISPATCH)
+// Every machine with AVX2 has the population-count instruction; a search
+// is a chain of dependent loads, and the portable bit count's dozen
+// instructions per level keep fewer searches in flight.
+template <class KeyOf, class P, class K>
+__attribute__((target("popcnt"))) const P* findNative(const Node<P>* n, Hash h, const K& k) {
+  return findIn<true, KeyOf>(n, h, k);
+}
+#endif
+
+template <class KeyOf, class P, class K>
+const P* find(const Node<P>* n, Hash h, const K& k) {
+#if defined(STRATA_AVX2_DISPATCH)
+  if (cpuHasAvx2()) return findNative<KeyOf>(n, h, k);
+#endif
+  return findIn<false, KeyOf>(n, h, k);
 }
 
 // The group of hash h in the subtree n (a bitmap node at `shift`); empty
