@@ -603,12 +603,13 @@ bool insertRoot(Ref<P>& root, Entry<P>& e, C& combine, Int& added) {
 // Deletion
 
 // The subtree n (a bitmap node at `shift`) without the key k of hash h, in
-// out; false (and out untouched) when the key is absent.
+// out; false (and out untouched) when the key is absent. With steal the
+// caller holds n alone and gives it up: a copy of n moves its entries.
 template <class KeyOf, class P, class K>
-bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out) {
+bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out, bool steal = false) {
   const bool root = shift == 0;
   const Bitmap bit = bitAt(h, shift);
-  Node<P>* mut = const_cast<Node<P>*>(n);  // replaceSlot copies: nothing is stolen
+  Node<P>* mut = const_cast<Node<P>*>(n);  // replaceSlot copies unless stealing
   if (n->datamap & bit) {
     const Entry<P>& x = n->entries()[slotIndex(n->datamap, bit)];
     if (!(x.hash == h && KeyOf::key(x.payload) == k)) return false;
@@ -624,7 +625,7 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
         return true;
       }
     }
-    out = Out<P>::of(replaceSlot(mut, bit, Out<P>(), false));
+    out = Out<P>::of(replaceSlot(mut, bit, Out<P>(), steal));
     return true;
   }
   if (!(n->nodemap & bit)) return false;
@@ -650,7 +651,46 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
     out = std::move(sub);  // n held only this subtree: it gives way too
     return true;
   }
-  out = Out<P>::of(replaceSlot(mut, bit, std::move(sub), false));
+  out = Out<P>::of(replaceSlot(mut, bit, std::move(sub), steal));
+  return true;
+}
+
+// eraseFrom for a subtree the caller gives up (self is left empty or
+// holding a node to be released). The nodes self alone holds, from the top
+// down, change in place where their shape stays (a child replaced) and are
+// rebuilt by moves where it changes; below the first shared node the path
+// is copied.
+template <class KeyOf, class P, class K>
+bool eraseOwned(Ref<P>& self, unsigned shift, Hash h, const K& k, Out<P>& out) {
+  Node<P>* n = self.get();
+  if (!self.unique()) return eraseFrom<KeyOf>(n, shift, h, k, out);
+  const Bitmap bit = bitAt(h, shift);
+  if (!(n->nodemap & bit)) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  Child<P>& c = n->children()[slotIndex(n->nodemap, bit)];
+  if (c->collision) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  Out<P> sub;
+  if (!eraseOwned<KeyOf>(c.ref, shift + levelBits, h, k, sub)) return false;  // self as it was
+  if (shift != 0 && sub.group() && (n->datamap | n->nodemap) == bit) {
+    out = std::move(sub);
+    return true;
+  }
+  if (sub.node) {
+    c.ref = std::move(sub.node);
+    c.sync();
+    out = Out<P>::of(std::move(self));
+    return true;
+  }
+  out = Out<P>::of(replaceSlot(n, bit, std::move(sub), true));
+  return true;
+}
+
+// Removes the key k of hash h from the trie root, which may be empty;
+// whether it was there.
+template <class KeyOf, class P, class K>
+bool eraseRoot(Ref<P>& root, Hash h, const K& k) {
+  Out<P> out;
+  if (!root || !eraseOwned<KeyOf>(root, 0, h, k, out)) return false;
+  root = std::move(out.node);
   return true;
 }
 
