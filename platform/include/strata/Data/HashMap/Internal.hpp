@@ -225,6 +225,16 @@ class Builder {
     new (n_->children() + nc_) Child<P>(std::move(c));
     ++nc_;
   }
+  // A child slot of another node, its copy of the maps taken as it is (the
+  // child's header is not read).
+  void child(const Child<P>& c) noexcept {
+    new (n_->children() + nc_) Child<P>(c);
+    ++nc_;
+  }
+  void child(Child<P>&& c) noexcept {
+    new (n_->children() + nc_) Child<P>(std::move(c));
+    ++nc_;
+  }
   void entry(const Entry<P>& e) {
     new (n_->entries() + ne_) Entry<P>(e);
     ++ne_;
@@ -316,8 +326,12 @@ Ref<P> replaceSlot(Node<P>* n, Bitmap bit, Out<P> s, bool steal) {
     if (c == bit) {
       b.child(std::move(s.node));
     } else {
-      Ref<P>& old = n->children()[slotIndex(n->nodemap, c)].ref;
-      b.child(steal ? std::move(old) : old);
+      Child<P>& old = n->children()[slotIndex(n->nodemap, c)];
+      if (steal) {
+        b.child(std::move(old));
+      } else {
+        b.child(std::as_const(old));
+      }
     }
   }
   for (Bitmap rest = dm; rest; rest &= rest - 1) {
