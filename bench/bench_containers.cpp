@@ -344,11 +344,34 @@ void BM_StdUnorderedMapDelete(benchmark::State& st) {
   }
   done(st);
 }
+// The same with the map given up at each step (std::move), from a map that
+// nothing else holds (built while the clock is stopped, as the peer's copy).
+void BM_HashMapDeleteMove(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    HashMap<Int, Int> m = hashmap::fromList(heldHashMap());
+    st.ResumeTiming();
+    for (Int k : probes()) m = hashmap::delete_(k, std::move(m));
+    benchmark::DoNotOptimize(hashmap::size(m));
+  }
+  done(st);
+}
 void BM_HashMapAlter(benchmark::State& st) {
   for (auto _ : st) {
     HashMap<Int, Int> m = heldHashMap();
     for (Int k : probes())
       m = hashmap::alter([](Maybe<Int> v) -> Maybe<Int> { return *v + 1; }, k, m);
+    benchmark::DoNotOptimize(hashmap::size(m));
+  }
+  done(st);
+}
+void BM_HashMapAlterMove(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    HashMap<Int, Int> m = hashmap::fromList(heldHashMap());
+    st.ResumeTiming();
+    for (Int k : probes())
+      m = hashmap::alter([](Maybe<Int> v) -> Maybe<Int> { return *v + 1; }, k, std::move(m));
     benchmark::DoNotOptimize(hashmap::size(m));
   }
   done(st);
@@ -523,8 +546,10 @@ BENCHMARK(BM_DequeConsSnoc);
 BENCHMARK(BM_SeqSplitAt);
 BENCHMARK(BM_DequeSplitAt);
 BENCHMARK(BM_HashMapDelete);
+BENCHMARK(BM_HashMapDeleteMove);
 BENCHMARK(BM_StdUnorderedMapDelete);
 BENCHMARK(BM_HashMapAlter);
+BENCHMARK(BM_HashMapAlterMove);
 BENCHMARK(BM_StdUnorderedMapAlter);
 BENCHMARK(BM_HashMapUnion);
 BENCHMARK(BM_StdUnorderedMapUnion);
