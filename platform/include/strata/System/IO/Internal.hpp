@@ -110,7 +110,7 @@ enum : std::uint8_t {
   kLeaf = 2,       // its destruction releases no other node
   kWordRead = 4,   // a WordRead<A>: the value is an atomic load of its cell
   kWordWrite = 8,  // a WordWrite of 8 bytes: an atomic store of its bits to its cell
-  kShallow = 16,   // its destruction releases leaves only
+  kShallow = 16,   // destroyed at once: it releases leaves only, or parts that defer their own release
   kPlain = 32,     // its destructor has nothing to do: the block is freed alone
 };
 
@@ -431,10 +431,13 @@ struct Lift final : Direct<A> {
 
 // Holds x for an owner and is never run: the owner of a node that lives
 // inside x (a stored function's closure) and must outlast the x at hand.
+// Destroyed at once: x's own release (a Function's, an IO's) defers what
+// it holds, so no chain of these recurses.
 template <class T>
 struct Keep final : NodeBase {
   T held;
-  explicit Keep(T x) : NodeBase(std::is_trivially_destructible_v<T> ? kLeaf | kPlain : 0), held(std::move(x)) {}
+  explicit Keep(T x)
+      : NodeBase(std::is_trivially_destructible_v<T> ? kLeaf | kPlain : kShallow), held(std::move(x)) {}
   Next run(Machine&, Owner) const override { return {}; }
 };
 template <class T>
