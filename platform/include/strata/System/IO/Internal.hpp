@@ -112,6 +112,7 @@ enum : std::uint8_t {
   kWordWrite = 8,  // a WordWrite of 8 bytes: an atomic store of its bits to its cell
   kShallow = 16,   // destroyed at once: it releases leaves only, or parts that defer their own release
   kPlain = 32,     // its destructor has nothing to do: the block is freed alone
+  kAtTop = 64,     // a TopRun<A>: runIO calls runTop() instead of starting a machine
 };
 
 // A node carries its own count (one word moved, no control block beside
@@ -201,6 +202,14 @@ struct Direct : Node<A> {
       : Node<A>(std::uint8_t(kDirect | kind | (leaf ? kLeaf : 0))) {}
   virtual A call() const = 0;
   Next run(Machine& m, Owner self) const final;
+};
+
+// A node that runIO may run without a machine of its own (a catch of a
+// direct action); inside a running machine it is an ordinary node.
+template <class A>
+struct TopRun : Node<A> {
+  using Node<A>::Node;
+  virtual A runTop() const = 0;
 };
 
 // Whether a value of A may sit in a lock-free atomic word.
@@ -496,6 +505,7 @@ A runIO(const IO<A>& act) {
   const detail::io::Node<A>* n = act.node().get();
   if (n->direct()) [[likely]]
     return detail::io::callDirect(n);
+  if (n->traits & detail::io::kAtTop) return static_cast<const detail::io::TopRun<A>*>(n)->runTop();
   return detail::io::runOnMachine(n);
 }
 
