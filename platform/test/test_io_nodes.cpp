@@ -64,7 +64,8 @@ TEST(IONodes, NarrowWriteLeavesTheRestOfTheWord) {
   EXPECT_EQ(n.read(), 1000);
 }
 
-// catch_ of an action that needs no machine, at the top and inside a run:
+// catch_ of an action that needs no machine, alone (runIO runs it without
+// a machine), under another catch and inside a run:
 // its value passes; an exception of the type reaches the handler, which
 // runs masked; other types and the handler's own exception pass on.
 TEST(IONodes, CatchOfAnActionCalledInPlace) {
@@ -85,6 +86,11 @@ TEST(IONodes, CatchOfAnActionCalledInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     IO<Int> caught = catch_<std::runtime_error>(c.act, level);
+    if (c.want == 100)
+      EXPECT_THROW(runIO(caught), std::logic_error);
+    else
+      EXPECT_EQ(runIO(caught), c.want);
+    EXPECT_EQ(detail::maskingLevel(), MaskingState::Unmasked);
     IO<Int> outer = catch_<std::logic_error>(caught, [](const std::logic_error&) { return pure<TyIO>(Int(100)); });
     EXPECT_EQ(runIO(outer), c.want);
     IO<Int> inRun = strata::bind(io([] { return Int(0); }), [outer](Int) { return outer; });

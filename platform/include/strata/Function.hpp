@@ -89,6 +89,9 @@ class Function<R(Args...)> {
   }
   // The node of a function made by ofNode; null for any other.
   const detail::io::NodeBase* node() const noexcept { return p_->node(); }
+  // The closure's owner, taken out of this function (left empty): what
+  // keeps its node() alive while the loop runs it.
+  std::shared_ptr<const void> takeClosure() && noexcept { return std::move(p_); }
 
   // Two Functions are the same function only when they share one closure.
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }

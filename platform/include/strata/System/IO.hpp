@@ -312,10 +312,10 @@ inline bool raisedAs<AnyException>(const std::exception_ptr&) {
 // act, or h(e) when act raises an E (AnyException: anything, and h gets the
 // exception_ptr). The handler runs masked; its own exceptions pass.
 template <class A, class E, class H>
-struct Catch final : Node<A> {
+struct Catch final : TopRun<A> {
   IO<A> act;
   H h;
-  Catch(IO<A> a, H hh) : act(std::move(a)), h(std::move(hh)) {}
+  Catch(IO<A> a, H hh) : TopRun<A>(a.node() && a.node()->direct() ? kAtTop : 0), act(std::move(a)), h(std::move(hh)) {}
   struct K final : NodeFrame<Catch> {
     std::exception_ptr caught;
     using NodeFrame<Catch>::NodeFrame;
@@ -344,31 +344,50 @@ struct Catch final : Node<A> {
       return true;
     }
   };
-  // An act that needs no machine runs here inside a C++ try: no frame.
+  // act's value, or null after h made the action to run instead: for an
+  // act that needs no machine, caught here in a C++ try.
+  Maybe<IO<A>> tryDirect(const Node<A>* a, Maybe<A>& value) const {
+    if constexpr (std::is_same_v<E, AnyException>) {
+      try {
+        value.emplace(callDirect(a));
+        return Nothing;
+      } catch (...) {
+        rethrowIfForcedUnwind();
+        return Just(IO<A>(std::invoke(h, std::current_exception())));
+      }
+    } else {
+      try {
+        value.emplace(callDirect(a));
+        return Nothing;
+      } catch (const E& e) {
+        return Just(IO<A>(std::invoke(h, e)));
+      }
+    }
+  }
   Next run(Machine& mc, Owner self) const override {
     const Node<A>* a = act.node().get();
     if (a->direct()) {
-      std::optional<IO<A>> next;
-      if constexpr (std::is_same_v<E, AnyException>) {
-        try {
-          mc.put<A>(callDirect(a));
-          return {};
-        } catch (...) {
-          rethrowIfForcedUnwind();
-          next.emplace(std::invoke(h, std::current_exception()));
-        }
-      } else {
-        try {
-          mc.put<A>(callDirect(a));
-          return {};
-        } catch (const E& e) {
-          next.emplace(std::invoke(h, e));
-        }
+      Maybe<A> value;
+      Maybe<IO<A>> next = tryDirect(a, value);
+      if (!next) {
+        mc.put<A>(std::move(*value));
+        return {};
       }
       return enterAt(mc, handlerLevel(), std::move(*next));
     }
     mc.push<K>(this, std::move(self));
     return Next{a, {}};
+  }
+  // From runIO: the handler's action, if any, runs on a machine of its own
+  // (inside which catches take the frame path, so nothing nests further).
+  A runTop() const override {
+    Maybe<A> value;
+    Maybe<IO<A>> next = tryDirect(act.node().get(), value);
+    if (!next) return std::move(*value);
+    Machine mc;
+    Next t = enterAt(mc, handlerLevel(), std::move(*next));
+    mc.runFrom(t.node, std::move(t.owner));
+    return mc.take<A>();
   }
 };
 

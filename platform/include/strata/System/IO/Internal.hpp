@@ -110,8 +110,9 @@ enum : std::uint8_t {
   kLeaf = 2,       // its destruction releases no other node
   kWordRead = 4,   // a WordRead<A>: the value is an atomic load of its cell
   kWordWrite = 8,  // a WordWrite of 8 bytes: an atomic store of its bits to its cell
-  kShallow = 16,   // its destruction releases leaves only
+  kShallow = 16,   // destroyed at once: it releases leaves only, or parts that defer their own release
   kPlain = 32,     // its destructor has nothing to do: the block is freed alone
+  kAtTop = 64,     // a TopRun<A>: runIO calls runTop() instead of starting a machine
 };
 
 // A node carries its own count (one word moved, no control block beside
@@ -201,6 +202,14 @@ struct Direct : Node<A> {
       : Node<A>(std::uint8_t(kDirect | kind | (leaf ? kLeaf : 0))) {}
   virtual A call() const = 0;
   Next run(Machine& m, Owner self) const final;
+};
+
+// A node that runIO may run without a machine of its own (a catch of a
+// direct action); inside a running machine it is an ordinary node.
+template <class A>
+struct TopRun : Node<A> {
+  using Node<A>::Node;
+  virtual A runTop() const = 0;
 };
 
 // Whether a value of A may sit in a lock-free atomic word.
@@ -431,10 +440,13 @@ struct Lift final : Direct<A> {
 
 // Holds x for an owner and is never run: the owner of a node that lives
 // inside x (a stored function's closure) and must outlast the x at hand.
+// Destroyed at once: x's own release (a Function's, an IO's) defers what
+// it holds, so no chain of these recurses.
 template <class T>
 struct Keep final : NodeBase {
   T held;
-  explicit Keep(T x) : NodeBase(std::is_trivially_destructible_v<T> ? kLeaf | kPlain : 0), held(std::move(x)) {}
+  explicit Keep(T x)
+      : NodeBase(std::is_trivially_destructible_v<T> ? kLeaf | kPlain : kShallow), held(std::move(x)) {}
   Next run(Machine&, Owner) const override { return {}; }
 };
 template <class T>
@@ -493,6 +505,7 @@ A runIO(const IO<A>& act) {
   const detail::io::Node<A>* n = act.node().get();
   if (n->direct()) [[likely]]
     return detail::io::callDirect(n);
+  if (n->traits & detail::io::kAtTop) return static_cast<const detail::io::TopRun<A>*>(n)->runTop();
   return detail::io::runOnMachine(n);
 }
 

@@ -36,13 +36,13 @@ struct Sig<Function<::strata::Identity<Out>(Args...)>> {
 };
 
 // g run on `in` from inside the loop: a node goes on in the loop (owned by
-// the step when g is a temporary), any other function is called here and its
-// value handed to the frame above.
+// the step when g is a temporary, which it takes over), any other function
+// is called here and its value handed to the frame above.
 template <class Out, class... Args>
-io::Next enter(io::Machine& mc, const Function<::strata::Identity<Out>(Args...)>& g, std::tuple<Args...>&& in, bool temporary) {
+io::Next enter(io::Machine& mc, Function<::strata::Identity<Out>(Args...)>& g, std::tuple<Args...>&& in, bool temporary) {
   if (const io::NodeBase* n = g.node()) {
     mc.put<std::tuple<Args...>>(std::move(in));
-    return temporary ? io::Next{n, io::keepAlive(g)} : io::Next{n, {}};
+    return temporary ? io::Next{n, io::keepAlive(std::move(g).takeClosure())} : io::Next{n, {}};
   }
   mc.put<Out>(std::apply(g, std::move(in)).runIdentity);
   return {};
