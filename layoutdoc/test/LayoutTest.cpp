@@ -117,19 +117,21 @@ TEST(Layout, StyleStreams) {
             "G[SetColor Foreground Vivid Red] T1\"a\" G[Reset] C' ' T1\"b\" E");
 }
 
-// A layout remembers where its steps from a document lead and jumps there
-// when it meets the document again at the same column and nesting. Each case
+// A layout remembers where its steps from a flatten or plain document lead
+// and jumps there when it meets the document again at the same column and
+// nesting. Each case
 // lays out a document holding one part twice, shared, against the same
 // document with the part built twice, where nothing can be shared; the
 // expected stream is given too. The part's steps reach a line break, whose
 // flat form is a space: met flattened after unflattened, or the other way
 // round, the jump must not be taken.
 TEST(Layout, StepsMetAgainAtTheSamePlace) {
-  // Thirty alignments over " b" starting with a break: a long run of steps.
+  // Thirty alignments over " b" starting with a break, a long run of steps,
+  // under plain, which a layout remembers like flatten.
   auto part = [] {
     Doc d = besideLine(layoutdoc::empty, text("b"));
     for (int j = 0; j < 30; ++j) d = align(std::move(d));
-    return d;
+    return plain(d);
   };
   struct Case {
     const char* what;
