@@ -1031,11 +1031,15 @@ struct Engine final : Producer {
       const DocNode* raw = x.doc.ptr().get();
       if (raw->kind == DocKind::Deferred) {
         auto* df = static_cast<const doc::Deferred*>(raw);
-        if (!df->transform.identity()) {
-          if (!ds.visit(*this, x, raw))
-            then(Part{i, df->source, x.flat + df->transform.flat, x.plain || df->transform.plain});
+        if (df->transform.identity()) {
+          // Its value is looked at in turn, so that a flatten or plain it
+          // gives (a fold's last element) is carried too.
+          then(Part{i, df->doc.force(), x.flat, x.plain});
           continue;
         }
+        if (!ds.visit(*this, x, raw))
+          then(Part{i, df->source, x.flat + df->transform.flat, x.plain || df->transform.plain});
+        continue;
       }
       const DocNode& d = x.doc.node();
       switch (d.kind) {
