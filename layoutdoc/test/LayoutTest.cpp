@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Text/PrettyPrint/ANSI/Fitter.hpp"
 
@@ -159,6 +160,24 @@ TEST(Layout, StepsMetAgainAtTheSamePlace) {
   const Doc alt = FlatAlt(text("no"), x);
   EXPECT_EQ(items(renderPretty(0.4f, 80, vsep(List<Doc>{flatten(alt), flatten(flatten(alt))}))),
             "L0 T1\"b\" L0 C' ' T1\"b\" E");
+}
+
+// One stream taken apart by two threads at once: the run's remembered jumps
+// and the leftovers' fronts are shared between them.
+TEST(Layout, StreamOfNestedGroupsTakenByTwoThreads) {
+  Doc d = besideLine(text("ab"), text("cdef"));
+  for (int j = 0; j < 2000; ++j) d = group(align(beside(std::move(d), text("x"))));
+  const String want = displayS(renderPretty(0.4f, 4, d)).text();
+  ASSERT_EQ(want, "ab\ncdef" + String(2000, 'x'));
+  for (int round = 0; round < 4; ++round) {
+    const SimpleDoc s = renderPretty(0.4f, 4, d);
+    String a, b;
+    std::thread t([&] { a = displayS(s).text(); });
+    b = displayS(s).text();
+    t.join();
+    EXPECT_EQ(a, want);
+    EXPECT_EQ(b, want);
+  }
 }
 
 TEST(Layout, Compact) {
