@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Text/PrettyPrint/ANSI/Fitter.hpp"
 
@@ -117,19 +118,21 @@ TEST(Layout, StyleStreams) {
             "G[SetColor Foreground Vivid Red] T1\"a\" G[Reset] C' ' T1\"b\" E");
 }
 
-// A layout remembers where its steps from a document lead and jumps there
-// when it meets the document again at the same column and nesting. Each case
+// A layout remembers where its steps from a flatten or plain document lead
+// and jumps there when it meets the document again at the same column and
+// nesting. Each case
 // lays out a document holding one part twice, shared, against the same
 // document with the part built twice, where nothing can be shared; the
 // expected stream is given too. The part's steps reach a line break, whose
 // flat form is a space: met flattened after unflattened, or the other way
 // round, the jump must not be taken.
 TEST(Layout, StepsMetAgainAtTheSamePlace) {
-  // Thirty alignments over " b" starting with a break: a long run of steps.
+  // Thirty alignments over " b" starting with a break, a long run of steps,
+  // under plain, which a layout remembers like flatten.
   auto part = [] {
     Doc d = besideLine(layoutdoc::empty, text("b"));
     for (int j = 0; j < 30; ++j) d = align(std::move(d));
-    return d;
+    return plain(d);
   };
   struct Case {
     const char* what;
@@ -157,6 +160,24 @@ TEST(Layout, StepsMetAgainAtTheSamePlace) {
   const Doc alt = FlatAlt(text("no"), x);
   EXPECT_EQ(items(renderPretty(0.4f, 80, vsep(List<Doc>{flatten(alt), flatten(flatten(alt))}))),
             "L0 T1\"b\" L0 C' ' T1\"b\" E");
+}
+
+// One stream taken apart by two threads at once: the run's remembered jumps
+// and the leftovers' fronts are shared between them.
+TEST(Layout, StreamOfNestedGroupsTakenByTwoThreads) {
+  Doc d = besideLine(text("ab"), text("cdef"));
+  for (int j = 0; j < 2000; ++j) d = group(align(beside(std::move(d), text("x"))));
+  const String want = displayS(renderPretty(0.4f, 4, d)).text();
+  ASSERT_EQ(want, "ab\ncdef" + String(2000, 'x'));
+  for (int round = 0; round < 4; ++round) {
+    const SimpleDoc s = renderPretty(0.4f, 4, d);
+    String a, b;
+    std::thread t([&] { a = displayS(s).text(); });
+    b = displayS(s).text();
+    t.join();
+    EXPECT_EQ(a, want);
+    EXPECT_EQ(b, want);
+  }
 }
 
 TEST(Layout, Compact) {

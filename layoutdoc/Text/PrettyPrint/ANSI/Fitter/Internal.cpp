@@ -716,15 +716,17 @@ bool popWork(Work& w, Part& out) {
 // ---------------------------------------------------------------------------
 // Remembered descents.
 
-// Where the engine's steps from a document lead, at one column, nesting and
-// plainness: to a part the steps do not pass through (an item, a union to
+// Where the engine's steps from a flatten or plain document lead, at one
+// column, nesting and plainness: to a part the steps do not pass through (an item, a union to
 // test, a style), or to nothing, leaving parts before the work list. Between
 // one item and the next the column does not move, so a document reached again
 // at the same place takes the same steps, whatever came before or follows;
 // the flattening counts only at unions, alternatives of FlatAlt, and it moves
 // every count by the same amount. Groups nested over alignment test each
 // level's flat form from the same nodes with one flattening less than the
-// level above: the record lets each test jump to its first item.
+// level above: the record lets each test jump to its first item. Each
+// level's flat form starts at a flatten, so only those are remembered (the
+// nodes within a level, made anew by its functions, would not be met again).
 struct Remembered {
   Doc from;               // keeps the node of the key alive, so its address is not reused
   Int flat = 0;           // the flattenings the steps were taken under
@@ -1029,11 +1031,15 @@ struct Engine final : Producer {
       const DocNode* raw = x.doc.ptr().get();
       if (raw->kind == DocKind::Deferred) {
         auto* df = static_cast<const doc::Deferred*>(raw);
-        if (!df->transform.identity()) {
-          if (!ds.visit(*this, x, raw))
-            then(Part{i, df->source, x.flat + df->transform.flat, x.plain || df->transform.plain});
+        if (df->transform.identity()) {
+          // Its value is looked at in turn, so that a flatten or plain it
+          // gives (a fold's last element) is carried too.
+          then(Part{i, df->doc.force(), x.flat, x.plain});
           continue;
         }
+        if (!ds.visit(*this, x, raw))
+          then(Part{i, df->source, x.flat + df->transform.flat, x.plain || df->transform.plain});
+        continue;
       }
       const DocNode& d = x.doc.node();
       switch (d.kind) {
@@ -1118,21 +1124,18 @@ struct Engine final : Producer {
           continue;
         }
         case DocKind::Column: {
-          if (ds.visit(*this, x, &d)) continue;
           auto& c = static_cast<const doc::IntFn&>(d);
           if (c.transform.identity()) then(Part{i, c.fn(k), x.flat, x.plain});
           else then(Part{i, c.base(k), x.flat + c.transform.flat, x.plain || c.transform.plain});
           continue;
         }
         case DocKind::Columns: {
-          if (ds.visit(*this, x, &d)) continue;
           auto& c = static_cast<const doc::Columns&>(d);
           if (c.transform.identity()) then(Part{i, c.fn(Just(run->w)), x.flat, x.plain});
           else then(Part{i, c.base(Just(run->w)), x.flat + c.transform.flat, x.plain || c.transform.plain});
           continue;
         }
         case DocKind::Nesting: {
-          if (ds.visit(*this, x, &d)) continue;
           auto& c = static_cast<const doc::IntFn&>(d);
           if (c.transform.identity()) then(Part{i, c.fn(i), x.flat, x.plain});
           else then(Part{i, c.base(i), x.flat + c.transform.flat, x.plain || c.transform.plain});
