@@ -65,8 +65,11 @@ TEST(NumInteger, BinaryOperationsMatchTable) {
       EXPECT_EQ(rem(a, b).toString(), c.rem);
     } else {
       EXPECT_THROW(divMod(a, b), ArithException);
+      EXPECT_THROW(quotRem(a, b), ArithException);
+      EXPECT_THROW(div(a, b), ArithException);
       EXPECT_THROW(quot(a, b), ArithException);
       EXPECT_THROW(mod(a, b), ArithException);
+      EXPECT_THROW(rem(a, b), ArithException);
     }
   }
 }

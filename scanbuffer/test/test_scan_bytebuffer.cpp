@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "scan_buffer_support.hpp"
 #include "strata/Control/Exception.hpp"
@@ -134,6 +136,45 @@ TEST(ScanByteBuffer, NegativeOffsetsAndLengthsRaise) {
   EXPECT_EQ(str(unbuffer(b)), "abcd");
   // The buffer is still the latest: the failed appends claimed nothing.
   EXPECT_EQ(at(pappend(b, bytes("e"))), at(b));
+}
+
+// Runs of appends past 64 KiB, whose blocks are recycled once freed: a block
+// still held by a buffer or a slice is never handed out again, a recycled one
+// starts with a fresh counter, and the capacity stays twice the new length.
+TEST(ScanByteBuffer, LargeBlocksAreReusedOnlyOnceFree) {
+  auto run = [](char fill, std::vector<Buffer>* copies) {
+    ByteString piece = bytes(std::string(4096, fill));
+    Buffer b;
+    for (int i = 0; i < 256; ++i) {
+      Int before = b._cap;
+      Buffer next = pappend(b, piece);
+      if (before != 0 && next._cap != before) {  // a copying append
+        EXPECT_EQ(next._cap, 2 * next._len);
+        EXPECT_EQ(next._gen, 1);
+        strata::Int64 counter;
+        std::memcpy(&counter, at(next), 8);
+        EXPECT_EQ(counter, 1);
+        if (copies) copies->push_back(next);
+      }
+      b = next;
+    }
+    return b;
+  };
+  std::vector<Buffer> held;
+  Buffer first = run('a', &held);
+  ByteString slice = substring(500000, 100, first);
+  for (char fill : {'b', 'c', 'd'}) {
+    Buffer other = run(fill, nullptr);
+    EXPECT_EQ(str(unbuffer(other)), std::string(1 << 20, fill));
+  }
+  EXPECT_EQ(str(unbuffer(first)), std::string(1 << 20, 'a'));
+  EXPECT_EQ(str(slice), std::string(100, 'a'));
+  for (const Buffer& h : held) EXPECT_EQ(str(unbuffer(h)), std::string(std::size_t(h._len), 'a'));
+  // Once nothing holds them, the same sizes come back for another run.
+  held.clear();
+  first = Buffer();
+  slice = ByteString();
+  EXPECT_EQ(str(unbuffer(run('e', nullptr))), std::string(1 << 20, 'e'));
 }
 
 TEST(ScanByteBuffer, OverflowingCopyRaisesTheNegativeSizeError) {

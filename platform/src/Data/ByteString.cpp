@@ -5,6 +5,7 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/ByteString/Lazy.hpp"
 #include "strata/Data/ByteString/Short.hpp"
+#include "strata/PageBlocks.hpp"
 
 namespace strata::bytestring {
 
@@ -12,6 +13,15 @@ ByteString ByteString::create(Int n, Word8*& out) {
   if (n <= 0) {
     out = nullptr;
     return ByteString();
+  }
+  if (size_t(n) >= detail::pageBlockMin) {
+    // Large strings are page mappings that serve the next one of their size
+    // once freed, so a run that makes and drops them faults no pages in again.
+    size_t mapped;
+    void* m = detail::pageBlockAllocate(size_t(n), mapped);
+    out = static_cast<Word8*>(m);
+    std::shared_ptr<const void> owner(m, [mapped](const void* q) { detail::pageBlockFree(const_cast<void*>(q), mapped); });
+    return ByteString(std::move(owner), out, n);
   }
   std::shared_ptr<Word8[]> st = std::make_shared_for_overwrite<Word8[]>(size_t(n));
   out = st.get();

@@ -78,7 +78,12 @@ struct TextBytes {
 }  // namespace
 
 ByteString toASCIIBytes(const UUID& u) {
+  // Every byte is written next, so the block is left uninitialised.
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  auto block = std::allocate_shared_for_overwrite<TextBytes>(PoolAllocator<TextBytes>());
+#else
   auto block = std::allocate_shared<TextBytes>(PoolAllocator<TextBytes>());
+#endif
   Word8* out = block->b;
   detail::writeText(u, reinterpret_cast<char*>(out));
   return ByteString(std::shared_ptr<const void>(std::move(block), out), out, 36);
