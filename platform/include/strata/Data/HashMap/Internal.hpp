@@ -683,7 +683,26 @@ bool eraseOwned(Ref<P>& self, unsigned shift, Hash h, const K& k, Out<P>& out) {
   Node<P>* n = self.get();
   if (!self.unique()) return eraseFrom<KeyOf>(n, shift, h, k, out);
   const Bitmap bit = bitAt(h, shift);
-  if (!(n->nodemap & bit)) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  if (!(n->nodemap & bit)) {
+    // An entry that goes while the node keeps its shape otherwise: the
+    // entries behind it move up in the same block (the maps say how much
+    // of it is used).
+    const Bitmap rest = (n->datamap | n->nodemap) & ~bit;
+    const bool collapses = !rest || (shift != 0 && std::has_single_bit(rest) && slotOf(n, rest).group());
+    if constexpr (std::is_nothrow_move_assignable_v<Entry<P>>) {
+      if ((n->datamap & bit) && !collapses) {
+        Entry<P>* es = n->entries();
+        const unsigned i = slotIndex(n->datamap, bit), ne = n->entryCount();
+        if (!(es[i].hash == h && KeyOf::key(es[i].payload) == k)) return false;
+        for (unsigned j = i; j + 1 < ne; ++j) es[j] = std::move(es[j + 1]);
+        es[ne - 1].~Entry<P>();
+        n->datamap &= ~bit;
+        out = Out<P>::of(std::move(self));
+        return true;
+      }
+    }
+    return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  }
   Child<P>& c = n->children()[slotIndex(n->nodemap, bit)];
   if (c->collision) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
   Out<P> sub;
