@@ -3,7 +3,9 @@
 // lowest bits first, so a trie has at most 13 levels of bitmap nodes and
 // every walk here recurses at most that deep (destruction included). A
 // bitmap node holds its entries inline and its subtrees by reference, one
-// bitmap for each; keys whose whole hashes are equal share a collision node.
+// bitmap for each, and each reference beside a copy of its child's bitmaps
+// (a search reads no header below the root); keys whose whole hashes are
+// equal share a collision node.
 //
 // The layout is canonical: an entry or a collision node sits at the
 // shallowest level at which no other hash shares its prefix, so equal key
