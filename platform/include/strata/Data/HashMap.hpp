@@ -94,7 +94,9 @@ class HashMap {
   iterator begin() const { return iterator(root_.get()); }
   iterator end() const { return iterator(); }
   // The trie itself, for walks that need its shape.
-  const Root& root() const noexcept { return root_; }
+  const Root& root() const& noexcept { return root_; }
+  // The trie taken out of a map that is given up (no count changes).
+  Root root() && noexcept { return std::move(root_); }
 
   friend bool operator==(const HashMap& a, const HashMap& b)
     requires std::equality_comparable<K> && std::equality_comparable<V>
@@ -126,9 +128,8 @@ struct Later {
 // m with the pair (k, v) of hash h; combine as for hamt::insertInto.
 template <class K, class V, class C>
 HashMap<K, V> insertHashed(hamt::Hash h, K k, V v, HashMap<K, V> m, C& combine) {
-  typename HashMap<K, V>::Root root = m.root();
   const Int n = m.size();
-  m = HashMap<K, V>();  // the caller's nodes, if it gave them up, are now held by root alone
+  typename HashMap<K, V>::Root root = std::move(m).root();
   Entry<K, V> e{h, std::pair<K, V>(std::move(k), std::move(v))};
   Int added = 0;
   hamt::insertRoot<KeyFirst>(root, e, combine, added);
@@ -137,9 +138,8 @@ HashMap<K, V> insertHashed(hamt::Hash h, K k, V v, HashMap<K, V> m, C& combine) 
 
 template <class K, class V>
 HashMap<K, V> eraseHashed(hamt::Hash h, const K& k, HashMap<K, V> m) {
-  typename HashMap<K, V>::Root root = m.root();
   const Int n = m.size();
-  m = HashMap<K, V>();
+  typename HashMap<K, V>::Root root = std::move(m).root();
   const bool gone = hamt::eraseRoot<KeyFirst>(root, h, k);
   return HashMap<K, V>(std::move(root), gone ? n - 1 : n);
 }

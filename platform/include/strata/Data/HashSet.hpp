@@ -60,7 +60,9 @@ class HashSet {
   bool null() const noexcept { return size_ == 0; }
   iterator begin() const { return iterator(root_.get()); }
   iterator end() const { return iterator(); }
-  const Root& root() const noexcept { return root_; }
+  const Root& root() const& noexcept { return root_; }
+  // The trie taken out of a map that is given up (no count changes).
+  Root root() && noexcept { return std::move(root_); }
 
   friend bool operator==(const HashSet& a, const HashSet& b)
     requires std::equality_comparable<A>
@@ -81,9 +83,8 @@ using SetOf = HashSet<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
 // set is returned as it is.
 template <class A>
 std::pair<Bool, HashSet<A>> insertHashed(hamt::Hash h, A x, HashSet<A> s) {
-  typename HashSet<A>::Root root = s.root();
   const Int n = s.size();
-  s = HashSet<A>();
+  typename HashSet<A>::Root root = std::move(s).root();
   hamt::Entry<A> e{h, std::move(x)};
   hamt::KeepExisting keep;
   Int added = 0;
@@ -93,9 +94,8 @@ std::pair<Bool, HashSet<A>> insertHashed(hamt::Hash h, A x, HashSet<A> s) {
 
 template <class A>
 HashSet<A> eraseHashed(hamt::Hash h, const A& x, HashSet<A> s) {
-  typename HashSet<A>::Root root = s.root();
   const Int n = s.size();
-  s = HashSet<A>();
+  typename HashSet<A>::Root root = std::move(s).root();
   const bool gone = hamt::eraseRoot<KeySelf>(root, h, x);
   return HashSet<A>(std::move(root), gone ? n - 1 : n);
 }

@@ -3,7 +3,9 @@
 // lowest bits first, so a trie has at most 13 levels of bitmap nodes and
 // every walk here recurses at most that deep (destruction included). A
 // bitmap node holds its entries inline and its subtrees by reference, one
-// bitmap for each; keys whose whole hashes are equal share a collision node.
+// bitmap for each, and each reference beside a copy of its child's bitmaps
+// (a search reads no header below the root); keys whose whole hashes are
+// equal share a collision node.
 //
 // The layout is canonical: an entry or a collision node sits at the
 // shallowest level at which no other hash shares its prefix, so equal key
@@ -153,6 +155,9 @@ struct Node {
     return reinterpret_cast<const Child<P>*>(reinterpret_cast<const char*>(this) + childOffset);
   }
   // The entries of a bitmap node of nc children, without reading the header.
+  Entry<P>* entriesAfter(unsigned nc) noexcept {
+    return reinterpret_cast<Entry<P>*>(reinterpret_cast<char*>(this) + entryOffset(nc));
+  }
   const Entry<P>* entriesAfter(unsigned nc) const noexcept {
     return reinterpret_cast<const Entry<P>*>(reinterpret_cast<const char*>(this) + entryOffset(nc));
   }
@@ -512,14 +517,15 @@ Ref<P> collisionWith(const Group<P>& g, int i, Entry<P>&& e) {
 // nodes in place where self holds them alone and copying the path where they
 // are shared. Where e's key is present, combine(incoming, existing) gives the
 // payload (KeepExisting: nothing changes). Returns whether the trie changed;
-// added counts a new key.
+// added counts a new key. dm and nm are self's maps, from its parent's copy,
+// so that the slot is read while the header (its count) is still coming.
 template <class KeyOf, class P, class C>
-bool insertInto(Ref<P>& self, unsigned shift, Entry<P>& e, C& combine, Int& added) {
+bool insertInto(Ref<P>& self, Bitmap dm, Bitmap nm, unsigned shift, Entry<P>& e, C& combine, Int& added) {
   Node<P>* n = self.get();
   const bool mine = self.unique();
   const Bitmap bit = bitAt(e.hash, shift);
-  if (n->datamap & bit) {
-    Entry<P>& x = n->entries()[slotIndex(n->datamap, bit)];
+  if (dm & bit) {
+    Entry<P>& x = n->entriesAfter(bitCount(nm))[slotIndex(dm, bit)];
     if (x.hash == e.hash && KeyOf::key(x.payload) == KeyOf::key(e.payload)) {
       if constexpr (std::is_same_v<C, KeepExisting>) {
         return false;
@@ -555,16 +561,16 @@ bool insertInto(Ref<P>& self, unsigned shift, Entry<P>& e, C& combine, Int& adde
     self = replaceSlot(n, bit, Out<P>::of(std::move(child)), mine);
     return true;
   }
-  if (n->nodemap & bit) {
-    Child<P>& c = n->children()[slotIndex(n->nodemap, bit)];
-    if (!c->collision) {
+  if (nm & bit) {
+    Child<P>& c = n->children()[slotIndex(nm, bit)];
+    if (c.datamap | c.nodemap) {  // not a collision node
       if (mine) {
-        const bool changed = insertInto<KeyOf>(c.ref, shift + levelBits, e, combine, added);
+        const bool changed = insertInto<KeyOf>(c.ref, c.datamap, c.nodemap, shift + levelBits, e, combine, added);
         c.sync();
         return changed;
       }
       Ref<P> copy = c.ref;
-      if (!insertInto<KeyOf>(copy, shift + levelBits, e, combine, added)) return false;
+      if (!insertInto<KeyOf>(copy, c.datamap, c.nodemap, shift + levelBits, e, combine, added)) return false;
       self = replaceSlot(n, bit, Out<P>::of(std::move(copy)), false);
       return true;
     }
@@ -610,7 +616,7 @@ bool insertRoot(Ref<P>& root, Entry<P>& e, C& combine, Int& added) {
     ++added;
     return true;
   }
-  return insertInto<KeyOf>(root, 0, e, combine, added);
+  return insertInto<KeyOf>(root, root->datamap, root->nodemap, 0, e, combine, added);
 }
 
 // ---------------------------------------------------------------------------
@@ -679,7 +685,26 @@ bool eraseOwned(Ref<P>& self, unsigned shift, Hash h, const K& k, Out<P>& out) {
   Node<P>* n = self.get();
   if (!self.unique()) return eraseFrom<KeyOf>(n, shift, h, k, out);
   const Bitmap bit = bitAt(h, shift);
-  if (!(n->nodemap & bit)) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  if (!(n->nodemap & bit)) {
+    // An entry that goes while the node keeps its shape otherwise: the
+    // entries behind it move up in the same block (the maps say how much
+    // of it is used).
+    const Bitmap rest = (n->datamap | n->nodemap) & ~bit;
+    const bool collapses = !rest || (shift != 0 && std::has_single_bit(rest) && slotOf(n, rest).group());
+    if constexpr (std::is_nothrow_move_assignable_v<Entry<P>>) {
+      if ((n->datamap & bit) && !collapses) {
+        Entry<P>* es = n->entries();
+        const unsigned i = slotIndex(n->datamap, bit), ne = n->entryCount();
+        if (!(es[i].hash == h && KeyOf::key(es[i].payload) == k)) return false;
+        for (unsigned j = i; j + 1 < ne; ++j) es[j] = std::move(es[j + 1]);
+        es[ne - 1].~Entry<P>();
+        n->datamap &= ~bit;
+        out = Out<P>::of(std::move(self));
+        return true;
+      }
+    }
+    return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  }
   Child<P>& c = n->children()[slotIndex(n->nodemap, bit)];
   if (c->collision) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
   Out<P> sub;
