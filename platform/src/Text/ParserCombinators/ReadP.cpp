@@ -9,9 +9,29 @@
 namespace strata::readp {
 namespace detail {
 
+namespace {
+void poison(char* p, std::size_t n) {
+#ifdef STRATA_READP_POISON
+  __asan_poison_memory_region(p, n);
+#else
+  (void)p, (void)n;
+#endif
+}
+void unpoison(char* p, std::size_t n) {
+#ifdef STRATA_READP_POISON
+  __asan_unpoison_memory_region(p, n);
+#else
+  (void)p, (void)n;
+#endif
+}
+}  // namespace
+
 Arena::~Arena() {
   destroyTo(nullptr);
-  for (const Chunk& c : chunks_) ::operator delete(c.base);
+  for (const Chunk& c : chunks_) {
+    unpoison(c.base, c.size);
+    ::operator delete(c.base);
+  }
 }
 
 void Arena::destroyTo(Dtor* d) {
@@ -25,7 +45,10 @@ void Arena::destroyTo(Dtor* d) {
 void Arena::reset() {
   destroyTo(nullptr);
   if (chunks_.empty()) return;
-  for (std::size_t i = 1; i < chunks_.size(); ++i) ::operator delete(chunks_[i].base);
+  for (std::size_t i = 1; i < chunks_.size(); ++i) {
+    unpoison(chunks_[i].base, chunks_[i].size);
+    ::operator delete(chunks_[i].base);
+  }
   chunks_.resize(1);
   chunk_ = 0;
   cur_ = chunks_[0].base;
@@ -34,6 +57,11 @@ void Arena::reset() {
 
 void Arena::release(const Mark& m) {
   destroyTo(m.dtors);
+  // Marked before the first chunk: every chunk made since goes back.
+  std::size_t first = m.cur == nullptr ? 0 : m.chunk + 1;
+  if (m.cur != nullptr) poison(m.cur, m.left);
+  if (cur_ != nullptr)
+    for (std::size_t i = first; i <= chunk_ && i < chunks_.size(); ++i) poison(chunks_[i].base, chunks_[i].size);
   chunk_ = m.chunk;
   cur_ = m.cur;
   left_ = m.left;
@@ -44,7 +72,7 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   if (cur_ == nullptr || pad + size > left_) {
     // Chunks left over by a release are taken again in order; a chunk too
     // small for this object is skipped, and the new one goes after it.
-    std::size_t next = chunks_.empty() ? 0 : chunk_ + 1;
+    std::size_t next = cur_ == nullptr ? 0 : chunk_ + 1;
     while (next < chunks_.size() && chunks_[next].size < size + align) ++next;
     if (next == chunks_.size()) {
       std::size_t n = std::max<std::size_t>(size + align, chunks_.empty() ? 1024 : 8192);
@@ -58,6 +86,7 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   char* p = cur_ + pad;
   cur_ = p + size;
   left_ -= pad + size;
+  unpoison(p, size);
   return p;
 }
 

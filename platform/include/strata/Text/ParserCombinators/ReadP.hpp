@@ -40,6 +40,21 @@
 #include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 
+// Under the address sanitizer, what a run gives back to its arena is
+// poisoned until made again, so a frame used after its branch was given up
+// is reported.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STRATA_READP_POISON 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(STRATA_READP_POISON)
+#define STRATA_READP_POISON 1
+#endif
+#ifdef STRATA_READP_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace strata::readp {
 
 template <class A>
@@ -140,6 +155,9 @@ class Arena {
     char* p = cur_ + pad;
     cur_ = p + size;
     left_ -= pad + size;
+#ifdef STRATA_READP_POISON
+    __asan_unpoison_memory_region(p, size);
+#endif
     return p;
   }
   void* allocateSlow(std::size_t size, std::size_t align);
