@@ -64,8 +64,30 @@ ReadP<DateTime> dateTimeParser() {
   return thenLeft(p, eof());
 }
 
-void BM_ReadP_DateTime(benchmark::State& state) {
-  static const ReadP<DateTime> p = dateTimeParser();
+// The same, its two-digit fields read as the time parser's digit reader
+// reads them: one scanner that takes both digits and gives the number.
+ReadP<DateTime> dateTimeParserScanned() {
+  auto two = scanner([](std::string_view s) -> Maybe<std::pair<Int, Int>> {
+    if (s.size() < 2 || !isDigitC(Char(s[0])) || !isDigitC(Char(s[1]))) return Nothing;
+    return std::pair<Int, Int>(Int((s[0] - '0') * 10 + (s[1] - '0')), 2);
+  });
+  auto year = liftA2([](const String& sign, String&& ds) { return sign.empty() ? toInt(ds) : -toInt(ds); },
+                     leftBiased(string("-"), pure(String())), munch1(isDigitC));
+  auto sep = [&](char c) { return then(char_(c), two); };
+  ReadP<DateTime> p = fmap([](Int y) {
+    DateTime d;
+    d.f[0] = y;
+    return d;
+  }, year);
+  p = field(p, 1, sep('-'));
+  p = field(p, 2, sep('-'));
+  p = field(p, 3, then(munch1([](Char c) { return c == ' ' || c == '\t'; }), two));
+  p = field(p, 4, sep(':'));
+  p = field(p, 5, sep(':'));
+  return thenLeft(p, eof());
+}
+
+void readDateTime(benchmark::State& state, const ReadP<DateTime>& p) {
   for (auto _ : state) {
     Readings<DateTime> r(p, kText);
     auto v = r.nextValue();
@@ -74,7 +96,16 @@ void BM_ReadP_DateTime(benchmark::State& state) {
     benchmark::DoNotOptimize(w);
   }
 }
+void BM_ReadP_DateTime(benchmark::State& state) {
+  static const ReadP<DateTime> p = dateTimeParser();
+  readDateTime(state, p);
+}
 BENCHMARK(BM_ReadP_DateTime);
+void BM_ReadP_DateTimeScanned(benchmark::State& state) {
+  static const ReadP<DateTime> p = dateTimeParserScanned();
+  readDateTime(state, p);
+}
+BENCHMARK(BM_ReadP_DateTimeScanned);
 
 void BM_Sscanf_DateTime(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // The text readers on arbitrary bytes (fixed points of Maybe among them).
 // Whatever reads must show back to text that reads to the same value, a
-// repetition's readings hold what they consumed, and the lexer must only
+// repetition's readings hold what they consumed (counted and greedy runs
+// the same as the repetition's), and the lexer must only
 // ever leave a suffix of its input. The first byte picks the reader so that
 // each gets whole inputs.
 #include <cmath>
@@ -67,12 +68,34 @@ void repetitions(std::string_view text) {
   }
 }
 
+// A count of a one-character parser and a greedy run take their characters
+// at once and wait for their end; their readings must be those of the
+// general repetition, which steps a character at a time (an fmap hides the
+// character test from it).
+void countsAndRuns(std::string_view text) {
+  if (text.empty()) return;
+  auto n = static_cast<Int>(static_cast<unsigned char>(text[0]) % 5);
+  auto pred = [](Char c) { return c != ','; };
+  auto one = readp::satisfy(pred);
+  auto hidden = readp::fmap([](Char c) { return c; }, one);
+  if (readp::readP_to_S(readp::count(n, one), text) != readp::readP_to_S(readp::count(n, hidden), text))
+    __builtin_trap();
+  auto run = readp::readP_to_S(readp::munch(pred), text);
+  auto steps = readp::readP_to_S(readp::many(hidden), text);
+  if (run.size() != 1 || steps.empty() || run[0].second != steps.back().second) __builtin_trap();
+  std::vector<Char> chars;
+  Char c;
+  for (std::size_t i = 0; int len = readp::detail::decodeUtf8(run[0].first, i, c); i += std::size_t(len))
+    chars.push_back(c);
+  if (chars != steps.back().first) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 11) {
+  switch (data[0] % 12) {
     case 0: roundTrip<Integer>(text); break;
     case 1: roundTripDouble(text); break;
     case 2: roundTrip<String>(text); break;
@@ -91,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Parentheses around a tuple whose first field has its own.
     case 8: roundTrip<std::pair<std::vector<Int>, Either<Int, Maybe<Bool>>>>(text); break;
     case 9: repetitions(text); break;
+    case 10: countsAndRuns(text); break;
     default: lexAll(text); break;
   }
   return 0;

@@ -75,7 +75,8 @@ TEST(GenericDeep, DeepValuesOnAHostStack) {
 }
 
 // Each level of nesting re-enters the type's parser at a new position: a
-// few entries of the run's shared table, not a copy of the rest of the text.
+// few entries of the run's shared table, not a copy of the rest of the text,
+// and what the branches that fail there made is given back at once.
 TEST(GenericDeep, ReaderMemoryPerLevel) {
   struct Case {
     const char* name;
@@ -85,7 +86,8 @@ TEST(GenericDeep, ReaderMemoryPerLevel) {
   const std::vector<Case> cases{
       {"parentheses", [](std::size_t n) { return String(n, '(') + "N :+ C 1 2" + String(n, ')'); }, 1},
       {"unmatched parentheses", [](std::size_t n) { return String(n, '(') + "N :+"; }, 0},
-      {"right-nested chain", [](std::size_t n) { return chainText(n / 4, "N"); }, 1},
+      // A link "N :+ (" nests twice: an operand and a parenthesis.
+      {"right-nested chain", [](std::size_t n) { return chainText(n / 2, "N"); }, 1},
   };
   for (const auto& c : cases)
     for (std::size_t n : {std::size_t(1000), std::size_t(4000), std::size_t(16000)}) {
@@ -99,7 +101,8 @@ TEST(GenericDeep, ReaderMemoryPerLevel) {
         }
         EXPECT_EQ(whole, c.readings) << c.name;
       });
-      if (strata_test::heapCounted()) EXPECT_LE(peak, 6144 * n + (std::size_t(1) << 20)) << c.name << " at " << n;
+      if (strata_test::heapCounted())
+        EXPECT_LE(peak, 1024 * n + (std::size_t(512) << 10)) << c.name << " at " << n << ": " << peak / n << " B a level";
     }
 }
 

@@ -105,6 +105,20 @@ TEST(ReadPOrder, TableOfReadings) {
       c("count exact", readings(count(2, digit()), "123"), {"[1,2]|3"}),
       c("count zero", readings(count(0, digit()), "1"), {"[]|1"}),
       c("count too few", readings(count(3, digit()), "12"), {}),
+      c("count stops at a mismatch", readings(count(2, digit()), "1x2"), {}),
+      c("count below zero", readings(count(-1, digit()), "1"), {"[]|1"}),
+      c("count decodes UTF-8", readings(count(2, get()), "\xC3\xA9\xE2\x82\xAC!"), {"[\xC3\xA9,\xE2\x82\xAC]|!"}),
+      c("munch over UTF-8", readings(munch([](Char x) { return x != '!'; }), "\xC3\xA9\xE2\x82\xAC!x"),
+        {"\xC3\xA9\xE2\x82\xAC|!x"}),
+      // A greedy run's reading waits for the run's end in its turn: at one
+      // end, the order of the alternatives still holds.
+      c("munch beside a repetition",
+        readings(plus(then(munch1(isDigitC), pure(Int(1))), then(many1(digit()), pure(Int(2)))), "12x"),
+        {"2|2x", "1|x", "2|x"}),
+      c("repetition beside munch",
+        readings(plus(then(many1(digit()), pure(Int(2))), then(munch1(isDigitC), pure(Int(1)))), "12x"),
+        {"2|2x", "2|x", "1|x"}),
+      c("leftBiased on a character test", readings(leftBiased(digit(), char_('x')), "x1"), {"x|1"}),
       c("option", readings(option(Char('z'), char_('a')), "ab"), {"z|ab", "a|b"}),
       c("optional", readings(optional(char_('a')), "ab"), {"()|ab", "()|b"}),
       c("skipSpaces", readings(skipSpaces(), " \t\n\xC2\xA0\xE2\x80\x83x "), {"()|x "}),
@@ -139,6 +153,16 @@ TEST(ReadPOrder, TableOfReadings) {
         {"0|abc", "1|bc", "2|c"}),
   };
   for (auto& k : cases) EXPECT_EQ(k.got, k.want) << k.name;
+}
+
+// A count of a one-character parser runs as one node; it must read what the
+// general repetition reads (here behind an fmap, which hides the test).
+TEST(ReadPOrder, CountOfACharacterAgreesWithTheRepetition) {
+  auto same = [](Char x) { return x; };
+  for (const ReadP<Char>& one : {digit(), get(), char_(U'\u00E9')})
+    for (const char* in : {"", "1", "12", "123", "1x", "\xC3\xA9\xC3\xA9", "\xFF" "1", "12\xC3\xA9"})
+      for (Int n : {-1, 0, 1, 2, 3})
+        EXPECT_EQ(readings(count(n, one), in), readings(count(n, fmap(same, one)), in)) << in << " n=" << n;
 }
 
 TEST(ReadPOrder, AllReadingsOfAnAmbiguousGrammar) {

@@ -12,14 +12,14 @@ using lex::LexemeKind;
 // The reading of one lexeme through f(lexeme) -> Maybe<T>, after white space.
 template <class T, class F>
 ReadP<T> lexemeP(F f) {
-  return readp::then(readp::skipSpaces(),
-                     readp::scanner([f](std::string_view s) -> Maybe<std::pair<T, Int>> {
-                       auto r = lex::scanLexeme(s);
-                       if (!r) return Nothing;
-                       Maybe<T> v = f(r->first);
-                       if (!v) return Nothing;
-                       return std::pair(std::move(*v), r->second);
-                     }));
+  return readp::scanner([f](std::string_view s) -> Maybe<std::pair<T, Int>> {
+    std::size_t i = lex::spaceBytes(s);
+    auto r = lex::scanLexeme(s.substr(i));
+    if (!r) return Nothing;
+    Maybe<T> v = f(r->first);
+    if (!v) return Nothing;
+    return std::pair(std::move(*v), static_cast<Int>(i) + r->second);
+  });
 }
 
 template <class F>

@@ -179,13 +179,7 @@ ReadPrec<A> choose(std::vector<std::pair<String, ReadPrec<A>>> alts) {
       auto q = p.at(n);
       return readp::then(
           readp::scanner([name](std::string_view s) -> Maybe<std::pair<Unit, Int>> {
-            std::size_t i = 0;
-            while (i < s.size()) {
-              Char c;
-              int k = readp::detail::decodeUtf8(s, i, c);
-              if (!isSpace(c)) break;
-              i += static_cast<std::size_t>(k);
-            }
+            std::size_t i = lex::spaceBytes(s);
             auto r = lex::scanLexeme(s.substr(i));
             if (!r) return Nothing;
             auto kind = r->first.kind();

@@ -9,21 +9,46 @@
 namespace strata::readp {
 namespace detail {
 
+namespace {
+void poison(char* p, std::size_t n) {
+#ifdef STRATA_READP_POISON
+  __asan_poison_memory_region(p, n);
+#else
+  (void)p, (void)n;
+#endif
+}
+void unpoison(char* p, std::size_t n) {
+#ifdef STRATA_READP_POISON
+  __asan_unpoison_memory_region(p, n);
+#else
+  (void)p, (void)n;
+#endif
+}
+}  // namespace
+
 Arena::~Arena() {
-  destroyFrom(0);
-  for (const Chunk& c : chunks_) ::operator delete(c.base);
+  destroyTo(nullptr);
+  for (const Chunk& c : chunks_) {
+    unpoison(c.base, c.size);
+    ::operator delete(c.base);
+  }
 }
 
-void Arena::destroyFrom(std::size_t n) {
-  for (std::size_t i = dtors_.size(); i-- > n;) dtors_[i].fn(dtors_[i].obj);
-  dtors_.resize(n);
+void Arena::destroyTo(Dtor* d) {
+  while (dtors_ != d) {
+    Dtor* x = dtors_;
+    dtors_ = x->prev;
+    x->fn(x->obj);
+  }
 }
 
 void Arena::reset() {
-  destroyFrom(0);
-  if (dtors_.capacity() > 4096) std::vector<Dtor>().swap(dtors_);
+  destroyTo(nullptr);
   if (chunks_.empty()) return;
-  for (std::size_t i = 1; i < chunks_.size(); ++i) ::operator delete(chunks_[i].base);
+  for (std::size_t i = 1; i < chunks_.size(); ++i) {
+    unpoison(chunks_[i].base, chunks_[i].size);
+    ::operator delete(chunks_[i].base);
+  }
   chunks_.resize(1);
   chunk_ = 0;
   cur_ = chunks_[0].base;
@@ -31,7 +56,12 @@ void Arena::reset() {
 }
 
 void Arena::release(const Mark& m) {
-  destroyFrom(m.dtors);
+  destroyTo(m.dtors);
+  // Marked before the first chunk: every chunk made since goes back.
+  std::size_t first = m.cur == nullptr ? 0 : m.chunk + 1;
+  if (m.cur != nullptr) poison(m.cur, m.left);
+  if (cur_ != nullptr)
+    for (std::size_t i = first; i <= chunk_ && i < chunks_.size(); ++i) poison(chunks_[i].base, chunks_[i].size);
   chunk_ = m.chunk;
   cur_ = m.cur;
   left_ = m.left;
@@ -42,7 +72,7 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   if (cur_ == nullptr || pad + size > left_) {
     // Chunks left over by a release are taken again in order; a chunk too
     // small for this object is skipped, and the new one goes after it.
-    std::size_t next = chunks_.empty() ? 0 : chunk_ + 1;
+    std::size_t next = cur_ == nullptr ? 0 : chunk_ + 1;
     while (next < chunks_.size() && chunks_[next].size < size + align) ++next;
     if (next == chunks_.size()) {
       std::size_t n = std::max<std::size_t>(size + align, chunks_.empty() ? 1024 : 8192);
@@ -56,6 +86,7 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   char* p = cur_ + pad;
   cur_ = p + size;
   left_ -= pad + size;
+  unpoison(p, size);
   return p;
 }
 
@@ -145,10 +176,26 @@ void Machine::decodeSlow() {
 
 void Machine::closeMarks() {
   while (!marks.empty() && marks.back().cur >= cur.size()) {
-    const Mark& k = marks.back();
-    if (k.next == next.size() && k.memo == memoHere.size() && k.joins == joins) arena.release(k.arena);
+    if (marks.back().left == leftBehind()) arena.release(marks.back().arena);
     marks.pop_back();
   }
+}
+
+// The next position, or further on where everything queued waits for a
+// position there and only ASCII stands between, so that stepping would have
+// reached it with nothing done on the way.
+Int Machine::nextPosition() const {
+  Int to = pos + chLen;
+  if (chLen == 0) return to;
+  Int wake = static_cast<Int>(input.size());
+  for (const Task& t : next) {
+    if (!t.node->waits) return to;
+    wake = std::min(wake, t.a);
+  }
+  if (wake <= to) return to;
+  for (Int i = to; i < wake; ++i)
+    if (static_cast<unsigned char>(input[static_cast<std::size_t>(i)]) >= 0x80) return to;
+  return wake;
 }
 
 bool Machine::run() {
@@ -156,7 +203,7 @@ bool Machine::run() {
     closeMarks();
     if (cur.empty()) {
       if (next.empty()) return false;
-      pos += chLen;
+      pos = nextPosition();
       decode();
       memoHere.clear();
       std::reverse(next.begin(), next.end());
@@ -164,16 +211,21 @@ bool Machine::run() {
     }
     Task t = cur.back();
     cur.pop_back();
-    marks.push_back({cur.size(), next.size(), memoHere.size(), joins, arena.mark()});
-    // What the chain made after its last step that left work or a shared
-    // reading behind is reachable from nothing once the chain ends.
-    Mark kept = marks.back();
+    Arena::Mark kept = arena.mark();
+    std::size_t left = leftBehind(), queued = cur.size();
+    marks.push_back({queued, left, kept});
+    // What the chain made after its last step that queued work or left a
+    // shared reading behind is reachable from nothing once the chain ends.
     while (t.node) {
       t = t.node->step(*this, t.k, t.a, t.b);
-      if (cur.size() != kept.cur || next.size() != kept.next || memoHere.size() != kept.memo || joins != kept.joins)
-        kept = {cur.size(), next.size(), memoHere.size(), joins, arena.mark()};
+      std::size_t l = leftBehind();
+      if (l != left || cur.size() != queued) {
+        left = l;
+        queued = cur.size();
+        kept = arena.mark();
+      }
     }
-    arena.release(kept.arena);
+    arena.release(kept);
     if (yielded) {
       yielded = false;
       return true;
@@ -181,10 +233,75 @@ bool Machine::run() {
   }
 }
 
+namespace {
+// Machines kept per thread between runs. A lease that ends after the
+// thread's pool is gone frees its machine.
+struct MachinePool {
+  std::vector<std::unique_ptr<Machine>> free;
+  static inline thread_local bool alive = false;
+  MachinePool() { alive = true; }
+  ~MachinePool() { alive = false; }
+};
+thread_local MachinePool pool;
+}  // namespace
+
+MachineLease::MachineLease(std::string_view in, Int start) {
+  if (!pool.free.empty()) {
+    m_ = pool.free.back().release();
+    pool.free.pop_back();
+    // Reset when it went back to the pool: only the input is new.
+    m_->input = in;
+    m_->pos = start;
+    m_->decode();
+  } else {
+    m_ = new Machine(in, start);
+  }
+}
+
+MachineLease::~MachineLease() {
+  if (m_ == nullptr) return;
+  std::unique_ptr<Machine> m(m_);
+  if (MachinePool::alive && pool.free.size() < 8) {
+    m->reset({}, 0);
+    pool.free.push_back(std::move(m));
+  }
+}
+
+std::vector<Char> CountCharsNode::Chars::make() const {
+  std::vector<Char> out;
+  out.reserve(s.size());
+  Char c;
+  for (std::size_t i = 0; int len = decodeUtf8(s, i, c); i += static_cast<std::size_t>(len)) out.push_back(c);
+  return out;
+}
+
 const GotCharNode GotCharNode::instance{};
 
-Task GotCharNode::step(Machine& m, FrameBase* k, Int a, Int) const {
-  return frameOf<Char>(k)->apply(m, static_cast<Char>(a));
+Task GotCharNode::step(Machine& m, FrameBase* k, Int, Int b) const {
+  return frameOf<Char>(k)->apply(m, static_cast<Char>(b));
+}
+
+Task CountCharsNode::step(Machine& m, FrameBase* k, Int a, Int b) const {
+  if (b != 0) {
+    if (m.pos != a) {
+      m.suspend(this, k, a, b);
+      return {};
+    }
+    return deliverPending(m, frameOf<std::vector<Char>>(k),
+                          static_cast<const Pending<std::vector<Char>>*>(m.arena.make<Chars>(m.slice(b - 1, m.pos))));
+  }
+  if (n <= 0)
+    return deliverPending(m, frameOf<std::vector<Char>>(k),
+                          static_cast<const Pending<std::vector<Char>>*>(m.arena.make<Chars>(std::string_view())));
+  auto end = static_cast<std::size_t>(m.pos);
+  Char c;
+  for (Int i = 0; i < n; ++i) {
+    int len = decodeUtf8(m.input, end, c);
+    if (len == 0 || !t->test(c)) return {};
+    end += static_cast<std::size_t>(len);
+  }
+  m.suspend(this, k, static_cast<Int>(end), m.pos + 1);
+  return {};
 }
 
 Task StringNode::step(Machine& m, FrameBase* k, Int a, Int) const {
@@ -195,6 +312,12 @@ Task StringNode::step(Machine& m, FrameBase* k, Int a, Int) const {
     return {};
   m.suspend(this, k, a + m.chLen, 0);
   return {};
+}
+
+bool StringNode::mayRead(const Machine& m) const {
+  if (s.empty()) return true;
+  auto n = static_cast<std::size_t>(m.chLen);
+  return n != 0 && n <= s.size() && m.input.compare(static_cast<std::size_t>(m.pos), n, s, 0, n) == 0;
 }
 
 Task LookNode::step(Machine& m, FrameBase* k, Int, Int) const {

@@ -485,13 +485,26 @@ ReadP<String> hsLex() {
   return p;
 }
 
+std::size_t spaceBytes(std::string_view s) {
+  std::size_t i = 0;
+  Char c;
+  while (int k = readp::detail::decodeUtf8(s, i, c)) {
+    if (!isSpace(c)) break;
+    i += static_cast<std::size_t>(k);
+  }
+  return i;
+}
+
+// White space and the token in one scan: where the token does not follow,
+// the parser fails at once and queues nothing (a reader nested n deep tries
+// a ")" at each level for every reading inside).
 ReadP<Unit> expect(const Lexeme& l) {
-  return readp::then(readp::skipSpaces(),
-                     readp::scanner([l](std::string_view s) -> Maybe<std::pair<Unit, Int>> {
-                       auto r = scanLexeme(s);
-                       if (!r || !(r->first == l)) return Nothing;
-                       return std::pair(Unit{}, r->second);
-                     }));
+  return readp::scanner([l](std::string_view s) -> Maybe<std::pair<Unit, Int>> {
+    std::size_t i = spaceBytes(s);
+    auto r = scanLexeme(s.substr(i));
+    if (!r || !(r->first == l)) return Nothing;
+    return std::pair(Unit{}, static_cast<Int>(i) + r->second);
+  });
 }
 
 ReadP<Char> lexChar() {

@@ -40,6 +40,21 @@
 #include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 
+// Under the address sanitizer, what a run gives back to its arena is
+// poisoned until made again, so a frame used after its branch was given up
+// is reported.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STRATA_READP_POISON 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(STRATA_READP_POISON)
+#define STRATA_READP_POISON 1
+#endif
+#ifdef STRATA_READP_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace strata::readp {
 
 template <class A>
@@ -61,13 +76,23 @@ struct Task {
 };
 
 struct NodeBase {
+  NodeBase() = default;
+  // waits: every task the node queues for a later position acts only once
+  // the run reaches its a, and until then only queues itself again, so the
+  // run may go straight there when nothing else is queued.
+  explicit NodeBase(bool w) : waits(w) {}
   virtual ~NodeBase() = default;
   virtual Task step(Machine& m, FrameBase* k, Int a, Int b) const = 0;
+  // False when the parser surely has no reading at m's position (a cheap
+  // look at the next character); true when it may have one.
+  virtual bool mayRead(const Machine&) const { return true; }
+  const bool waits = false;
 };
 
 template <class A>
 struct Node : NodeBase {
   using value_type = A;
+  using NodeBase::NodeBase;
 };
 
 // A value built only when a continuation needs it: a repetition offers a
@@ -98,13 +123,18 @@ class Arena {
   // Destroys everything made so far and keeps the first chunk for reuse.
   void reset();
 
+  struct Dtor {
+    void* obj;
+    void (*fn)(void*);
+    Dtor* prev;
+  };
   struct Mark {
     std::size_t chunk;
     char* cur;
     std::size_t left;
-    std::size_t dtors;
+    Dtor* dtors;
   };
-  Mark mark() const { return {chunk_, cur_, left_, dtors_.size()}; }
+  Mark mark() const { return {chunk_, cur_, left_, dtors_}; }
   // Destroys what was made since m; its chunks stay for the next objects.
   void release(const Mark& m);
 
@@ -113,7 +143,7 @@ class Arena {
     void* p = allocate(sizeof(T), alignof(T));
     T* t = ::new (p) T(std::forward<Args>(args)...);
     if constexpr (!std::is_trivially_destructible_v<T>)
-      dtors_.push_back({t, [](void* q) { static_cast<T*>(q)->~T(); }});
+      dtors_ = ::new (allocate(sizeof(Dtor), alignof(Dtor))) Dtor{t, [](void* q) { static_cast<T*>(q)->~T(); }, dtors_};
     return t;
   }
 
@@ -125,14 +155,13 @@ class Arena {
     char* p = cur_ + pad;
     cur_ = p + size;
     left_ -= pad + size;
+#ifdef STRATA_READP_POISON
+    __asan_unpoison_memory_region(p, size);
+#endif
     return p;
   }
   void* allocateSlow(std::size_t size, std::size_t align);
-  void destroyFrom(std::size_t n);
-  struct Dtor {
-    void* obj;
-    void (*fn)(void*);
-  };
+  void destroyTo(Dtor* d);
   struct Chunk {
     char* base;
     std::size_t size;
@@ -141,7 +170,7 @@ class Arena {
   std::size_t chunk_ = 0;  // the chunk cur_ points into
   char* cur_ = nullptr;
   std::size_t left_ = 0;
-  std::vector<Dtor> dtors_;
+  Dtor* dtors_ = nullptr;  // the objects to destroy, newest first
 };
 
 // Decodes one code point of (generalised) UTF-8 at s[i]; an invalid byte
@@ -204,6 +233,7 @@ struct Machine {
   bool run();
 
  private:
+  friend class MachineLease;
   void decode() {
     auto i = static_cast<std::size_t>(pos);
     if (i < input.size() && static_cast<unsigned char>(input[i]) < 0x80) {
@@ -214,14 +244,18 @@ struct Machine {
     decodeSlow();
   }
   void decodeSlow();
+  Int nextPosition() const;
   // The state when a task was taken from cur: once cur is back below it, the
   // task and everything it forked are done, and if they left no task in
   // next, no shared reading and no join, what they made is garbage.
   struct Mark {
-    std::size_t cur, next, memo, joins;
+    std::size_t cur, left;
     Arena::Mark arena;
   };
   std::vector<Mark> marks;
+  // Grows whenever a task is queued for the next position, a shared reading
+  // starts or one is joined (each only grows while the run is at one position).
+  std::size_t leftBehind() const { return next.size() + memoHere.size() + joins; }
   void closeMarks();
 };
 
@@ -305,6 +339,7 @@ struct HeldFrame : FrameBase {
 template <class A>
 struct SkipNode final : NodeBase {
   static const SkipNode instance;
+  SkipNode() : NodeBase(true) {}
   Task step(Machine& m, FrameBase* k, Int target, Int) const override {
     auto* h = static_cast<HeldFrame<A>*>(k);
     if (m.pos == target) return h->k->apply(m, std::move(h->x));
@@ -315,10 +350,11 @@ struct SkipNode final : NodeBase {
 template <class A>
 inline const SkipNode<A> SkipNode<A>::instance{};
 
-// The character consumed by satisfy, passed on at the next position.
+// The character consumed by satisfy (b), passed on at the next position (a).
 struct GotCharNode final : NodeBase {
   static const GotCharNode instance;
-  Task step(Machine& m, FrameBase* k, Int a, Int) const override;
+  GotCharNode() : NodeBase(true) {}
+  Task step(Machine& m, FrameBase* k, Int a, Int b) const override;
 };
 
 template <class A>
@@ -351,13 +387,21 @@ struct FailNode final : Node<A> {
   Task step(Machine&, FrameBase*, Int, Int) const override { return {}; }
 };
 
+// A parser of exactly one character that passes a test: a count of it runs
+// as one node.
+struct CharTest : Node<Char> {
+  virtual bool test(Char c) const = 0;
+};
+
 template <class P>
-struct SatisfyNode final : Node<Char> {
+struct SatisfyNode final : CharTest {
   P pred;
   explicit SatisfyNode(P p) : pred(std::move(p)) {}
+  bool test(Char c) const override { return std::invoke(pred, c); }
+  bool mayRead(const Machine& m) const override { return m.chLen != 0 && std::invoke(pred, m.ch); }
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     if (m.chLen != 0 && std::invoke(pred, m.ch))
-      m.suspend(&GotCharNode::instance, k, static_cast<Int>(m.ch), 0);
+      m.suspend(&GotCharNode::instance, k, m.pos + m.chLen, static_cast<Int>(m.ch));
     return {};
   }
 };
@@ -366,25 +410,43 @@ struct StringNode final : Node<String> {
   String s;
   explicit StringNode(String v) : s(std::move(v)) {}
   Task step(Machine& m, FrameBase* k, Int a, Int) const override;
+  bool mayRead(const Machine& m) const override;
 };
 
 // Greedy run: exactly one reading, the longest run (Discard: Unit result).
+// The run is found at once; the reading waits for the run's end (a), and b
+// is 1 + where the run began.
 template <class P, bool AtLeastOne, bool Discard>
 struct MunchNode final : Node<std::conditional_t<Discard, Unit, String>> {
   using R = std::conditional_t<Discard, Unit, String>;
   P pred;
-  explicit MunchNode(P p) : pred(std::move(p)) {}
+  explicit MunchNode(P p) : Node<R>(true), pred(std::move(p)) {}
   Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
-    if (b == 0) a = m.pos;
-    if (m.chLen != 0 && std::invoke(pred, m.ch)) {
-      m.suspend(this, k, a, 1);
-      return {};
+    if (b != 0) {
+      if (m.pos != a) {
+        m.suspend(this, k, a, b);
+        return {};
+      }
+      return finish(m, k, b - 1);
     }
-    if (AtLeastOne && m.pos == a) return {};
+    if (m.chLen == 0 || !std::invoke(pred, m.ch)) {
+      if (AtLeastOne) return {};
+      return finish(m, k, m.pos);
+    }
+    auto end = static_cast<std::size_t>(m.pos + m.chLen);
+    Char c;
+    while (int n = decodeUtf8(m.input, end, c)) {
+      if (!std::invoke(pred, c)) break;
+      end += static_cast<std::size_t>(n);
+    }
+    m.suspend(this, k, static_cast<Int>(end), m.pos + 1);
+    return {};
+  }
+  Task finish(Machine& m, FrameBase* k, Int from) const {
     if constexpr (Discard) {
       return deliver(m, frameOf<R>(k), Unit{});
     } else {
-      return deliver(m, frameOf<R>(k), String(m.slice(a, m.pos)));
+      return deliver(m, frameOf<R>(k), String(m.slice(from, m.pos)));
     }
   }
 };
@@ -420,13 +482,30 @@ struct ChoiceNode final : Node<A> {
   }
 };
 
+// A machine of the thread's pool for a run over in from start, its storage
+// kept from the runs before; back to the pool when the lease ends.
+class MachineLease {
+ public:
+  MachineLease(std::string_view in, Int start);
+  MachineLease(const MachineLease&) = delete;
+  MachineLease& operator=(const MachineLease&) = delete;
+  MachineLease(MachineLease&& o) noexcept : m_(o.m_) { o.m_ = nullptr; }
+  ~MachineLease();
+  Machine& operator*() const { return *m_; }
+  Machine* operator->() const { return m_; }
+
+ private:
+  Machine* m_;
+};
+
 // Whether p has at least one reading on the rest of the input from pos.
 template <class A>
 bool probe(const Machine& m, const Node<A>* p) {
-  Machine sub(m.input, m.pos);
+  if (!p->mayRead(m)) return false;
+  MachineLease sub(m.input, m.pos);
   Maybe<A> slot;
-  sub.start(p, sub.arena.make<FinalFrame<A>>(&slot));
-  return sub.run();
+  sub->start(p, sub->arena.make<FinalFrame<A>>(&slot));
+  return sub->run();
 }
 
 // The readings of a shared parser at one position, handed to every
@@ -436,14 +515,36 @@ bool probe(const Machine& m, const Node<A>* p) {
 template <class A>
 struct MemoEntry final : Frame<A> {
   Int pos;
-  std::vector<Frame<A>*> waiting;
+  Frame<A>* first = nullptr;         // the continuation that started it
+  std::vector<Frame<A>*> joined;     // those that joined, in order
   std::vector<A> empty;
   explicit MemoEntry(Int p) : pos(p) {}
+  Frame<A>* waiter(std::size_t i) const { return i == 0 ? first : joined[i - 1]; }
+  // One copy of a reading for the joiners, handed to each in turn: joiner
+  // i's task queues joiner i + 1's before it runs, so each one's work comes
+  // before the next one's, as separate tasks would have it.
+  struct Fan final : FrameBase {
+    const MemoEntry* e;
+    A x;
+    std::size_t n;
+    Fan(const MemoEntry* ee, const A& v, std::size_t nn) : e(ee), x(v), n(nn) {}
+  };
+  struct FanNode final : NodeBase {
+    Task step(Machine& m, FrameBase* k, Int i, Int) const override {
+      auto* f = static_cast<Fan*>(k);
+      auto j = static_cast<std::size_t>(i);
+      if (j + 1 < f->n) {
+        m.cur.push_back({this, f, i + 1, 0});
+        return deliverCopy(m, f->e->waiter(j), f->x);
+      }
+      return deliver(m, f->e->waiter(j), std::move(f->x));
+    }
+  };
+  static inline const FanNode fan{};
   Task apply(Machine& m, A&& x) override {
     if (m.pos == pos) empty.push_back(x);
-    for (std::size_t i = waiting.size(); i-- > 1;)
-      m.cur.push_back({&ValueNode<A>::instance, m.arena.make<ValueFrame<A>>(A(x), waiting[i]), 0, 0});
-    return deliver(m, waiting[0], std::move(x));
+    if (!joined.empty()) m.cur.push_back({&fan, m.arena.make<Fan>(this, x, joined.size() + 1), 1, 0});
+    return deliver(m, first, std::move(x));
   }
 };
 
@@ -457,11 +558,11 @@ Task enterShared(Machine& m, const void* id, Int prec, const NodeBase* body, Fra
     if (kk == key) e = static_cast<MemoEntry<A>*>(entry);
   if (e == nullptr) {
     e = m.arena.make<MemoEntry<A>>(m.pos);
-    e->waiting.push_back(k);
+    e->first = k;
     m.memoHere.emplace_back(key, e);
     return {body, e, 0, 0};
   }
-  e->waiting.push_back(k);
+  e->joined.push_back(k);
   ++m.joins;
   if (e->empty.empty()) return {};
   for (std::size_t i = e->empty.size(); i-- > 1;)
@@ -917,9 +1018,10 @@ class Readings {
   struct State {
     ReadP<A> p;
     String input;
-    detail::Machine m;
+    detail::MachineLease lease;
+    detail::Machine& m;
     Maybe<A> slot;
-    State(const ReadP<A>& pp, String in) : p(pp), input(std::move(in)), m(input, 0) {
+    State(const ReadP<A>& pp, String in) : p(pp), input(std::move(in)), lease(input, 0), m(*lease) {
       m.start(p.node(), m.arena.make<detail::FinalFrame<A>>(&slot));
     }
   };
@@ -1089,8 +1191,30 @@ ReadP<std::pair<String, A>> gather(const ReadP<A>& p) {
 
 // ---- derived combinators ------------------------------------------------
 
+namespace detail {
+// n characters that pass t: exactly one reading, at the end of the n (a),
+// with b = 1 + where they began; the characters are decoded from the input
+// only for a continuation that keeps them.
+struct CountCharsNode final : Node<std::vector<Char>> {
+  ReadP<Char> p;
+  const CharTest* t;
+  Int n;
+  CountCharsNode(ReadP<Char> q, const CharTest* tt, Int k) : Node(true), p(std::move(q)), t(tt), n(k) {}
+  struct Chars final : Pending<std::vector<Char>> {
+    std::string_view s;
+    explicit Chars(std::string_view v) : s(v) {}
+    std::vector<Char> make() const override;
+  };
+  Task step(Machine& m, FrameBase* k, Int a, Int b) const override;
+};
+}  // namespace detail
+
 template <class A>
 ReadP<std::vector<A>> count(Int n, const ReadP<A>& p) {
+  if constexpr (std::is_same_v<A, Char>) {
+    if (const auto* t = dynamic_cast<const detail::CharTest*>(p.node()))
+      return detail::makeReadP<const detail::CountCharsNode>(p, t, n);
+  }
   return detail::makeReadP<const detail::RepeatNode<A, false>>(p, n, n < 0 ? 0 : n);
 }
 // A reading per count; the vector of a count is built only where a

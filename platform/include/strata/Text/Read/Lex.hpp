@@ -109,6 +109,8 @@ ReadP<Char> lexChar();
 // The lexeme starting exactly at the front of s (no white space skipped)
 // and its length in bytes.
 Maybe<std::pair<Lexeme, Int>> scanLexeme(std::string_view s);
+// The bytes of white space (strata::isSpace) at the front of s.
+std::size_t spaceBytes(std::string_view s);
 
 bool isSymbolChar(Char c);
 bool isPuncChar(Char c);

@@ -997,12 +997,18 @@ struct GRead1<V, V1> {
 };
 template <class V, class Meta, class F>
 struct GRead1<V, M1<D, Meta, F>> {
+  // Without the type's parentheses: the caller puts them around the value it
+  // makes of the representation (the smaller of the two to carry).
+  template <class Args>
+  static ReadPrec<M1<D, Meta, F>> gliftReadPrecBare(const Args& r) {
+    using M = M1<D, Meta, F>;
+    return readprec::fmap([](F&& f) { return M{std::move(f)}; }, GRead1<V, F>::gliftReadPrec(r));
+  }
+  static constexpr bool nullary() { return IsNullaryDataType<F>::isNullaryDataType(); }
   template <class Args>
   static ReadPrec<M1<D, Meta, F>> gliftReadPrec(const Args& r) {
-    using M = M1<D, Meta, F>;
-    auto inner = readprec::fmap([](F&& f) { return M{std::move(f)}; }, GRead1<V, F>::gliftReadPrec(r));
-    if (IsNullaryDataType<F>::isNullaryDataType()) return inner;
-    return detail::sharedParens<M, true>(std::move(inner));
+    if (nullary()) return gliftReadPrecBare(r);
+    return detail::sharedParens<M1<D, Meta, F>, true>(gliftReadPrecBare(r));
   }
 };
 template <class V, class F, class G>
@@ -1079,29 +1085,37 @@ struct GRead1Con<NonV4, Comp1<FGP>> {
   }
 };
 
-// The plain reader is the lifted one at A's own readers: the same readings,
-// and an operand of the type's own kind (a Rec1 field) shares the run's
-// table with the value around it instead of a second one per position.
+// The parser of a value through its representation, the type's parentheses
+// around the value made of it: the run's table of readings per position
+// holds values, not their (larger) representations. The plain reader is the
+// lifted one at A's own readers, so an operand of the type's own kind (a
+// Rec1 field) shares the table with the value around it.
+template <class F, class A, class W>
+ReadPrec<W> readThroughRep(Read1Args<NonV4, A> r, W (*make)(Rep1<F, A>&&)) {
+  using D = GRead1<NonV4, Rep1<F, A>>;
+  auto inner = readprec::fmap(make, D::gliftReadPrecBare(r));
+  if (D::nullary()) return inner;
+  return detail::sharedParens<W, true>(std::move(inner));
+}
 template <class F, class A>
-ReadPrec<Rep1<F, A>> readRepPrec() {
+Read1Args<NonV4, A> ownReaders() {
   Read1Args<NonV4, A> r;
   if constexpr (IsRead<A>) r = {Read<A>::readPrec(), Read<A>::readListPrec()};
-  return GRead1<NonV4, Rep1<F, A>>::gliftReadPrec(r);
+  return r;
+}
+
+// The lifted parser as a precedence parser (what Read1 asks for).
+template <class F, class A>
+ReadPrec<App<F, A>> liftReadPrecDefault(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+  return readThroughRep<F, A>(Read1Args<NonV4, A>{std::move(rp), std::move(rl)},
+                              +[](Rep1<F, A>&& x) { return Generic1<F>::template to1<A>(x); });
 }
 
 template <class F, class A>
 std::vector<std::pair<App<F, A>, String>> readsPrecDefault(Int d, std::string_view s) {
-  std::vector<std::pair<App<F, A>, String>> out;
-  for (auto& [r, rest] : readprec::readPrec_to_S(readRepPrec<F, A>(), d)(s))
-    out.emplace_back(Generic1<F>::template to1<A>(r), std::move(rest));
-  return out;
-}
-// The lifted parser as a precedence parser (what Read1 asks for).
-template <class F, class A>
-ReadPrec<App<F, A>> liftReadPrecDefault(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
-  Read1Args<NonV4, A> r{std::move(rp), std::move(rl)};
-  return readprec::fmap([](Rep1<F, A>&& x) { return Generic1<F>::template to1<A>(x); },
-                        GRead1<NonV4, Rep1<F, A>>::gliftReadPrec(r));
+  return readprec::readPrec_to_S(
+      readThroughRep<F, A>(ownReaders<F, A>(), +[](Rep1<F, A>&& x) { return Generic1<F>::template to1<A>(x); }),
+      d)(s);
 }
 // rp is given the context precedence; rl ignores it.
 template <class F, class A, class Rp, class Rl>
@@ -1169,9 +1183,9 @@ struct Read<liftshim::FunctorClassesDefault<F, A>>
     : ReadDefaults<Read<liftshim::FunctorClassesDefault<F, A>>, liftshim::FunctorClassesDefault<F, A>> {
   static ReadPrec<liftshim::FunctorClassesDefault<F, A>> readPrec() {
     using W = liftshim::FunctorClassesDefault<F, A>;
-    return readprec::fmap(
-        [](generics::Rep1<F, A>&& r) { return W{generics::Generic1<F>::template to1<A>(r)}; },
-        liftshim::readRepPrec<F, A>());
+    return liftshim::readThroughRep<F, A>(liftshim::ownReaders<F, A>(), +[](generics::Rep1<F, A>&& r) {
+      return W{generics::Generic1<F>::template to1<A>(r)};
+    });
   }
 };
 template <class F>
