@@ -97,6 +97,11 @@ TEST(SplitLazy, FailingPredicateFailsOnlyWhereItIsExamined) {
   List<Touchy> first = splitOn(List<Touchy>{{9}}, ts).head();
   EXPECT_EQ(strata::length(strata::take(3, first)), 3);
   EXPECT_THROW((void)strata::length(first), strata::ErrorCall);
+  // The pieces a made run holds come out without examining what follows it.
+  List<Char> rest = List<Char>::lazy([]() -> List<Char> { strata::error("examined the rest"); });
+  List<List<Char>> r = splitOn(S(U","), strata::append(S(U",a,bc,"), rest));
+  EXPECT_EQ(text(strata::take(3, r)), R"(["","a","bc"])");
+  EXPECT_THROW((void)strata::drop(3, r).null(), strata::ErrorCall);
 }
 
 // Producing and dropping millions of pieces, forced and unforced, on a

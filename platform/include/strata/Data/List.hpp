@@ -404,7 +404,8 @@ List<T> reverse(List<T> xs) {
           p->reserve(room);
         }
         const size_t m = std::min(r.size() - k, p->capacity() - p->size());
-        p->insert(p->end(), r.begin() + std::ptrdiff_t(k), r.begin() + std::ptrdiff_t(k + m));
+        if (m == 1) p->push_back(r[k]);  // a cell's element: no call to copy one
+        else p->insert(p->end(), r.begin() + std::ptrdiff_t(k), r.begin() + std::ptrdiff_t(k + m));
         k += m;
       }
       it.skip(r.size());
