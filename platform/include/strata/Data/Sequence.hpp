@@ -52,10 +52,12 @@ namespace sq = strata::detail::sq;
 // A run of elements in a chunk: slots [off, off + len) of c, held.
 template <class A>
 struct View {
+  // Whole words, so that a view moved as a unit is read back without a
+  // stall on narrower stores.
   const sq::Chunk<A>* c = nullptr;
-  int off = 0, len = 0;
+  Int off = 0, len = 0;
   const A* data() const noexcept { return c->slot(off); }
-  const A& operator[](Int i) const noexcept { return *c->slot(off + static_cast<int>(i)); }
+  const A& operator[](Int i) const noexcept { return *c->slot(static_cast<int>(off + i)); }
 };
 
 // A sequence's parts, not held: what its iterators read.
@@ -154,11 +156,15 @@ class Seq {
   }
   Seq(Seq&& o) noexcept
       : front_(std::exchange(o.front_, View())), mid_(std::move(o.mid_)), back_(std::exchange(o.back_, View())) {}
-  Seq& operator=(Seq o) noexcept {
+  Seq& operator=(Seq&& o) noexcept {
     std::swap(front_, o.front_);
     std::swap(mid_, o.mid_);
     std::swap(back_, o.back_);
     return *this;
+  }
+  Seq& operator=(const Seq& o) noexcept {
+    Seq c(o);
+    return *this = std::move(c);
   }
   ~Seq() {
     detail::sq::drop<A>(front_.c, 0);
@@ -223,15 +229,17 @@ class Seq {
     return s;
   }
 
-  static Seq consed(A x, Seq s) {
+  // x added at the front of this sequence, which becomes the result.
+  void pushFront(A x) {
     using namespace detail::sq;
+    Seq& s = *this;
     View& f = s.front_;
     if constexpr (claimable<A>) {
       if (f.len > 0 && f.off > 0 && claimDown(f, s.owned(f.c))) {
         ::new (static_cast<void*>(const_cast<Chunk*>(f.c)->slot(f.off - 1))) A(std::move(x));
         --f.off;
         ++f.len;
-        return s;
+        return;
       }
     }
     if (f.len == kCap) {
@@ -246,17 +254,17 @@ class Seq {
     for (int i = 0; i < f.len; ++i) b.emplace(f[i]);
     drop<A>(f.c, 0);
     f = View{b.done(), start, n};
-    return s;
   }
 
-  static Seq snoced(Seq s, A x) {
+  void pushBack(A x) {
     using namespace detail::sq;
+    Seq& s = *this;
     View& v = s.back_;
     if constexpr (claimable<A>) {
       if (v.len > 0 && v.off + v.len < kCap && claimUp(v, s.owned(v.c))) {
         ::new (static_cast<void*>(const_cast<Chunk*>(v.c)->slot(v.off + v.len))) A(std::move(x));
         ++v.len;
-        return s;
+        return;
       }
     }
     if (v.len == kCap) {
@@ -270,7 +278,6 @@ class Seq {
     int n = v.len + 1;
     drop<A>(v.c, 0);
     v = View{b.done(), 0, n};
-    return s;
   }
 
   static Seq appended(const Seq& a, const Seq& b) {
@@ -508,7 +515,9 @@ Seq<A> empty() {
 }
 template <class A>
 Seq<A> singleton(A x) {
-  return Seq<A>::snoced(Seq<A>(), std::move(x));
+  Seq<A> s;
+  s.pushBack(std::move(x));
+  return s;
 }
 // The elements in a vector, taken; O(n).
 template <class A>
@@ -547,12 +556,14 @@ bool null(const Seq<A>& s) noexcept {
 // `<|`.
 template <class A>
 Seq<A> cons(A x, Seq<A> s) {
-  return Seq<A>::consed(std::move(x), std::move(s));
+  s.pushFront(std::move(x));
+  return s;
 }
 // `|>`.
 template <class A>
 Seq<A> snoc(Seq<A> s, A x) {
-  return Seq<A>::snoced(std::move(s), std::move(x));
+  s.pushBack(std::move(x));
+  return s;
 }
 // `><`.
 template <class A>

@@ -77,6 +77,10 @@ struct Chunk : Hdr {
 template <class A>
 struct Branch : Hdr {
   std::int32_t count = 0;
+  // When every child but the first and the last is full (32^h elements at
+  // height h), the first lacks skew elements of full: positions are then
+  // found by a shift alone. -1 otherwise.
+  Int skew = -1;
   Int cum[kCap];  // cum[k]: the elements of children 0..k
   const Hdr* kids[kCap];
   Int size() const noexcept { return count ? cum[count - 1] : 0; }
@@ -94,10 +98,16 @@ const Branch<A>* asBranch(const Hdr* p) noexcept {
   return static_cast<const Branch<A>*>(p);
 }
 
+template <class A>
+[[gnu::noinline]] void dropLast(const Hdr* p, int h) noexcept;
+
 // Releases one count of p, a node of height h (0: a chunk).
 template <class A>
-void drop(const Hdr* p, int h) noexcept {
-  if (!p || !lastRef(p)) return;
+inline void drop(const Hdr* p, int h) noexcept {
+  if (p && lastRef(p)) dropLast<A>(p, h);
+}
+template <class A>
+void dropLast(const Hdr* p, int h) noexcept {
   if (h == 0) {
     delete const_cast<Chunk<A>*>(asLeaf<A>(p));
     return;
@@ -105,6 +115,21 @@ void drop(const Hdr* p, int h) noexcept {
   auto* b = const_cast<Branch<A>*>(asBranch<A>(p));
   for (int k = 0; k < b->count; ++k) drop<A>(b->kids[k], h - 1);
   delete b;
+}
+
+// Sets b's skew from its children's sizes (b has height h).
+template <class A>
+Int skewOf(const Branch<A>* b, int h) noexcept {
+  int shift = kBits * h;
+  if (shift > 60) return -1;
+  Int full = Int(1) << shift;
+  for (int k = 1; k + 1 < b->count; ++k)
+    if (b->sizeOf(k) != full) return -1;
+  return b->count > 1 ? full - b->sizeOf(0) : 0;
+}
+template <class A>
+void settle(Branch<A>* b, int h) noexcept {
+  b->skew = skewOf(b, h);
 }
 
 // A chunk being filled upward from slot start; it is freed with what it
@@ -162,7 +187,7 @@ class Pieces {
   }
   int size() const noexcept { return n_; }
   const Piece& operator[](int i) const noexcept { return items_[i]; }
-  int height() const noexcept { return h_; }
+  int height() const noexcept { return static_cast<int>(h_); }
   // Hands items [from, to) over; the rest stay owned.
   void release(int from, int to) noexcept {
     for (int i = from; i < to; ++i) items_[i].p = nullptr;
@@ -186,6 +211,7 @@ Piece makeBranch(Pieces<A, N>& ps, int from, int to) {
     b->cum[b->count++] = acc;
   }
   ps.release(from, to);
+  settle(b, ps.height() + 1);
   return Piece{b, acc};
 }
 
@@ -206,7 +232,7 @@ class Tree {
   ~Tree() { drop<A>(root_, h_); }
 
   const Hdr* root() const noexcept { return root_; }
-  int height() const noexcept { return h_; }
+  int height() const noexcept { return static_cast<int>(h_); }
   Int size() const noexcept { return n_; }
   bool empty() const noexcept { return n_ == 0; }
   // Only when the tree's root is held by nobody else.
@@ -228,7 +254,7 @@ class Tree {
 
  private:
   const Hdr* root_ = nullptr;
-  int h_ = 0;
+  Int h_ = 0;  // a whole word, as View's fields
   Int n_ = 0;
 };
 
@@ -236,6 +262,12 @@ class Tree {
 template <class A>
 inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
   int shift = kBits * h;
+  if (b->skew >= 0) {
+    Int j = i + b->skew;
+    int k = static_cast<int>(j >> shift);
+    if (k) i = j & ((Int(1) << shift) - 1);
+    return k;
+  }
   int k = shift < 63 ? static_cast<int>(i >> shift) : 0;
   while (b->cum[k] <= i) ++k;
   if (k) i -= b->cum[k - 1];
@@ -359,6 +391,7 @@ bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
   b->cum[b->count] = b->size() + n;
   ++b->count;
   for (int d = 0; d + 1 < depth; ++d) path[d]->cum[path[d]->count - 1] += n;
+  for (int d = 0; d < depth; ++d) settle(path[d], t.height() - d);
   t.grow(n);
   return true;
 }
@@ -386,6 +419,7 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
   ++b->count;
   for (int d = 0; d + 1 < depth; ++d)
     for (int k = 0; k < path[d]->count; ++k) path[d]->cum[k] += n;
+  for (int d = 0; d < depth; ++d) settle(path[d], t.height() - d);
   t.grow(n);
   return true;
 }
@@ -504,6 +538,7 @@ const Hdr* adjustAt(const Hdr* p, int h, Int n, Int i, F& f) {
     throw;
   }
   nb->count = b->count;
+  nb->skew = b->skew;
   for (int q = 0; q < b->count; ++q) {
     nb->cum[q] = b->cum[q];
     if (q == k) {
@@ -530,7 +565,7 @@ class NodeList {
   void push(Piece x) { v_.push_back(x); }  // the caller has reserved room
   std::size_t size() const noexcept { return v_.size(); }
   std::vector<Piece>& items() noexcept { return v_; }
-  int height() const noexcept { return h_; }
+  int height() const noexcept { return static_cast<int>(h_); }
 
  private:
   int h_;
@@ -558,6 +593,7 @@ Tree<A> buildUp(NodeList<A>& ls) {
         acc += items[i].n;
         nb->cum[nb->count++] = acc;
       }
+      settle(nb, h + 1);
       next->push(Piece{nb, acc});
     }
     items.clear();
@@ -593,6 +629,7 @@ const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
     nb->cum[k] = b->cum[k];
     nb->count = k + 1;
   }
+  nb->skew = b->skew;
   g.b = nullptr;
   return nb;
 }
@@ -628,6 +665,7 @@ bool validNode(const Hdr* p, int h, Int n) {
   }
   const Branch<A>* b = asBranch<A>(p);
   if (b->count < 1 || b->count > kCap || b->size() != n) return false;
+  if (b->skew != skewOf(b, h)) return false;
   for (int k = 0; k < b->count; ++k) {
     // A child at height h - 1 holds at most 32^h elements: the shift's guess
     // never passes the child it looks for.
