@@ -398,7 +398,7 @@ class Seq {
     i -= front_.len;
     if (i < mid_.size()) {
       const detail::sq::Hdr* p = adjustAt<A>(mid_.root(), mid_.height(), mid_.size(), i, f);
-      r.mid_ = Tree(p, mid_.height(), mid_.size());
+      r.mid_ = Tree(p, mid_.height(), mid_.size(), mid_.regular());
       return r;
     }
     redo(r.back_, i - mid_.size());
@@ -417,7 +417,7 @@ class Seq {
     if (front_.len) r.front_ = detail_::View<B>{runOf(front_, kCap - front_.len), kCap - front_.len, front_.len};
     if (!mid_.empty())
       r.mid_ = detail::sq::Tree<B>(mapNode<B, A>(mid_.root(), mid_.height(), mid_.size(), f), mid_.height(),
-                                   mid_.size());
+                                   mid_.size(), mid_.regular());
     if (back_.len) r.back_ = detail_::View<B>{runOf(back_, 0), 0, back_.len};
     return r;
   }
@@ -443,7 +443,9 @@ class Seq {
     };
     if (!viewOk(front_) || !viewOk(back_)) return false;
     if (mid_.empty()) return mid_.root() == nullptr;
-    return detail::sq::validNode<A>(mid_.root(), mid_.height(), mid_.size());
+    if (!detail::sq::validNode<A>(mid_.root(), mid_.height(), mid_.size())) return false;
+    if (mid_.regular() && !detail::sq::regularEdge<A>(mid_.root(), mid_.height(), mid_.size())) return false;
+    return true;
   }
 
  private:

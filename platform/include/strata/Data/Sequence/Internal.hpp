@@ -219,14 +219,21 @@ template <class A>
 class Tree {
  public:
   Tree() noexcept = default;
-  Tree(const Hdr* root, int height, Int size) noexcept : root_(root), h_(height), n_(size) {}
-  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_) { retain(root_); }
+  // regular: every branch's children but the last are full and every leaf
+  // holds 32, so a position's digits in base 32 are its path.
+  Tree(const Hdr* root, int height, Int size, bool regular = false) noexcept
+      : root_(root), h_(height), n_(size), regular_(regular) {}
+  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_), regular_(o.regular_) { retain(root_); }
   Tree(Tree&& o) noexcept
-      : root_(std::exchange(o.root_, nullptr)), h_(std::exchange(o.h_, 0)), n_(std::exchange(o.n_, 0)) {}
+      : root_(std::exchange(o.root_, nullptr)),
+        h_(std::exchange(o.h_, 0)),
+        n_(std::exchange(o.n_, 0)),
+        regular_(std::exchange(o.regular_, false)) {}
   Tree& operator=(Tree o) noexcept {
     std::swap(root_, o.root_);
     std::swap(h_, o.h_);
     std::swap(n_, o.n_);
+    std::swap(regular_, o.regular_);
     return *this;
   }
   ~Tree() { drop<A>(root_, h_); }
@@ -235,9 +242,19 @@ class Tree {
   int height() const noexcept { return static_cast<int>(h_); }
   Int size() const noexcept { return n_; }
   bool empty() const noexcept { return n_ == 0; }
+  bool regular() const noexcept { return regular_; }
+  // Whether a full leaf added at the end keeps the tree regular.
+  bool takesLeafRegularly() const noexcept { return regular_ && n_ % kCap == 0; }
   // Only when the tree's root is held by nobody else.
   Branch<A>* ownRoot() const noexcept { return const_cast<Branch<A>*>(asBranch<A>(root_)); }
   void grow(Int n) noexcept { n_ += n; }
+  void setRegular(bool r) noexcept { regular_ = r; }
+  // The root handed over; the tree is left empty.
+  const Hdr* release() noexcept {
+    n_ = 0;
+    regular_ = false;
+    return std::exchange(root_, nullptr);
+  }
 
   // A root with one child gives way to the child.
   static Tree collapsed(const Hdr* root, int height, Int size) noexcept {
@@ -256,6 +273,7 @@ class Tree {
   const Hdr* root_ = nullptr;
   Int h_ = 0;  // a whole word, as View's fields
   Int n_ = 0;
+  bool regular_ = false;
 };
 
 // The child of b (height h) holding position i, and the position within it.
@@ -277,6 +295,11 @@ inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
 template <class A>
 const A& at(const Tree<A>& t, Int i) noexcept {
   const Hdr* p = t.root();
+  if (t.regular()) {
+    // One load per level: the child comes from the position's digits alone.
+    for (int h = t.height(); h > 0; --h) p = asBranch<A>(p)->kids[(i >> (kBits * h)) & (kCap - 1)];
+    return *asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
+  }
   for (int h = t.height(); h > 0; --h) {
     const Branch<A>* b = asBranch<A>(p);
     p = b->kids[childAt(b, h, i)];
@@ -350,23 +373,27 @@ template <class A>
 Tree<A> join(const Tree<A>& l, const Tree<A>& r) {
   if (r.empty()) return l;
   if (l.empty()) return r;
+  // A full leaf after a regular tree whose leaves are full: the rebuilt edge
+  // nodes split with their full part first, so the result is regular too.
+  bool regular = l.takesLeafRegularly() && r.height() == 0 && r.size() == kCap;
   Pieces<A, 2> out(std::max(l.height(), r.height()));
   joinAt<A>(Piece{l.root(), l.size()}, l.height(), Piece{r.root(), r.size()}, r.height(), out);
   Int n = l.size() + r.size();
   if (out.size() == 1) {
     const Hdr* root = out[0].p;
     out.release(0, 1);
-    return Tree<A>::collapsed(root, out.height(), n);
+    Tree<A> t = Tree<A>::collapsed(root, out.height(), n);
+    return regular ? Tree<A>(t.release(), t.height(), n, true) : t;
   }
   Piece b = makeBranch(out, 0, 2);
-  return Tree<A>(b.p, out.height() + 1, n);
+  return Tree<A>(b.p, out.height() + 1, n, regular);
 }
 
 // A leaf of n elements (slots [0, n) of c) as a tree, sharing c.
 template <class A>
 Tree<A> leafTree(const Chunk<A>* c, Int n) noexcept {
   retain(c);
-  return Tree<A>(c, 0, n);
+  return Tree<A>(c, 0, n, n == kCap);
 }
 
 // A full leaf added at the end of a tree nobody else holds: written into
@@ -392,7 +419,9 @@ bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
   ++b->count;
   for (int d = 0; d + 1 < depth; ++d) path[d]->cum[path[d]->count - 1] += n;
   for (int d = 0; d < depth; ++d) settle(path[d], t.height() - d);
+  bool regular = t.takesLeafRegularly() && n == kCap;
   t.grow(n);
+  t.setRegular(regular);
   return true;
 }
 template <class A>
@@ -421,6 +450,7 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
     for (int k = 0; k < path[d]->count; ++k) path[d]->cum[k] += n;
   for (int d = 0; d < depth; ++d) settle(path[d], t.height() - d);
   t.grow(n);
+  t.setRegular(false);
   return true;
 }
 
@@ -603,7 +633,7 @@ Tree<A> buildUp(NodeList<A>& ls) {
   }
   Piece root = cur->items()[0];
   cur->items().clear();
-  return Tree<A>(root.p, h, root.n);
+  return Tree<A>(root.p, h, root.n, root.n % kCap == 0);
 }
 
 // The same shape with every element through f, in order.
@@ -673,6 +703,17 @@ bool validNode(const Hdr* p, int h, Int n) {
     if (b->sizeOf(k) > cap || !validNode<A>(b->kids[k], h - 1, b->sizeOf(k))) return false;
   }
   return true;
+}
+
+// A regular tree's shape: below p (height h, n elements) every child but the
+// last is full (so every node in it is) and the last is regular in turn.
+template <class A>
+bool regularEdge(const Hdr* p, int h, Int n) {
+  if (h == 0) return n == kCap;
+  const Branch<A>* b = asBranch<A>(p);
+  if (skewOf(b, h) != 0) return false;
+  if (b->count > 1 && b->sizeOf(0) != (Int(1) << (kBits * h))) return false;
+  return regularEdge<A>(b->kids[b->count - 1], h - 1, b->sizeOf(b->count - 1));
 }
 
 }  // namespace strata::detail::sq
