@@ -3,7 +3,7 @@
 // (Data/Sequence/Internal.hpp) with a chunk at each end, so length is O(1),
 // adding or removing at either end is amortised O(1) (a slot written in
 // the end chunk; every 32nd step moves a chunk into or out of the tree),
-// indexing costs one load per level of a tree of about log32(n) levels,
+// indexing costs one load per level of a tree of 1 + log64(n / 32) levels,
 // update, insertion, deletion, splitting and concatenation are O(log n),
 // and copies share their chunks.
 //

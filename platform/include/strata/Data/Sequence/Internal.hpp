@@ -1,6 +1,6 @@
 // The engine of Seq: a wide persistent tree of chunks. The elements lie in
 // chunks of up to 32; the middle of a sequence is a tree of branches of up
-// to 32 children with the running sizes of their children, every leaf at
+// to 64 children with the running sizes of their children, every leaf at
 // the same depth; the two ends are views into chunks of their own, so that
 // adding at an end writes one slot. A chunk's free slots next to a view are
 // claimed with one compare-and-swap, so two sequences that share a chunk
@@ -9,7 +9,7 @@
 // Positions are found from the top by a shift (the child a full tree would
 // use) and a short forward scan over the running sizes, so indexing a
 // sequence built at its ends costs one load per level: about
-// log32(n) levels. Walks recurse per level, never per element.
+// 1 + log64(n / 32) levels. Walks recurse per level, never per element.
 #pragma once
 
 #include <algorithm>
@@ -29,7 +29,11 @@
 namespace strata::detail::sq {
 
 inline constexpr int kBits = 5;
-inline constexpr int kCap = 1 << kBits;  // slots of a chunk, children of a branch
+inline constexpr int kCap = 1 << kBits;  // slots of a chunk
+inline constexpr int kFanBits = 6;
+inline constexpr int kFan = 1 << kFanBits;  // children of a branch
+// A child of a branch at height h holds fewer than 2^shiftOf(h) elements.
+constexpr int shiftOf(int h) noexcept { return kBits + kFanBits * (h - 1); }
 // Two leaves that meet in a join are merged when one holds fewer than this
 // and both fit one chunk, so repeated small concatenations do not leave a
 // trail of tiny leaves.
@@ -77,12 +81,12 @@ struct Chunk : Hdr {
 template <class A>
 struct Branch : Hdr {
   std::int32_t count = 0;
-  // When every child but the first and the last is full (32^h elements at
-  // height h), the first lacks skew elements of full: positions are then
+  // When every child but the first and the last is full (2^shiftOf(h)
+  // elements at height h), the first lacks skew elements of full: positions are then
   // found by a shift alone. -1 otherwise.
   Int skew = -1;
-  Int cum[kCap];  // cum[k]: the elements of children 0..k
-  const Hdr* kids[kCap];
+  Int cum[kFan];  // cum[k]: the elements of children 0..k
+  const Hdr* kids[kFan];
   Int size() const noexcept { return count ? cum[count - 1] : 0; }
   Int sizeOf(int k) const noexcept { return cum[k] - (k ? cum[k - 1] : 0); }
   static void* operator new(std::size_t) { return nodeAllocate<Branch>(); }
@@ -120,7 +124,7 @@ void dropLast(const Hdr* p, int h) noexcept {
 // Sets b's skew from its children's sizes (b has height h).
 template <class A>
 Int skewOf(const Branch<A>* b, int h) noexcept {
-  int shift = kBits * h;
+  int shift = shiftOf(h);
   if (shift > 60) return -1;
   Int full = Int(1) << shift;
   for (int k = 1; k + 1 < b->count; ++k)
@@ -279,7 +283,7 @@ class Tree {
 // The child of b (height h) holding position i, and the position within it.
 template <class A>
 inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
-  int shift = kBits * h;
+  int shift = shiftOf(h);
   if (b->skew >= 0) {
     Int j = i + b->skew;
     int k = static_cast<int>(j >> shift);
@@ -297,7 +301,7 @@ const A& at(const Tree<A>& t, Int i) noexcept {
   const Hdr* p = t.root();
   if (t.regular()) {
     // One load per level: the child comes from the position's digits alone.
-    for (int h = t.height(); h > 0; --h) p = asBranch<A>(p)->kids[(i >> (kBits * h)) & (kCap - 1)];
+    for (int h = t.height(); h > 0; --h) p = asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)];
     return *asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
   }
   for (int h = t.height(); h > 0; --h) {
@@ -324,7 +328,7 @@ const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int&
 
 // ---- Joining ----------------------------------------------------------
 
-inline constexpr int kSeam = 2 * kCap + 2;
+inline constexpr int kSeam = 2 * kFan + 2;
 
 // The pieces (at height max(hl, hr)) of l then r, pushed onto out: the
 // taller side's spine is followed down to the other's height, the meeting
@@ -358,12 +362,12 @@ void joinAt(Piece l, int hl, Piece r, int hr, Pieces<A, N>& out) {
   if (rb)
     for (int k = 1; k < rb->count; ++k) kids.pushShared(rb->kids[k], rb->sizeOf(k));
   int n = kids.size();
-  if (n <= kCap) {
+  if (n <= kFan) {
     out.push(makeBranch(kids, 0, n));
   } else {
     // Full nodes on the side the join grows away from keep a tree built at
     // its ends dense, which the positional shift relies on.
-    int cut = hl >= hr ? kCap : n - kCap;
+    int cut = hl >= hr ? kFan : n - kFan;
     out.push(makeBranch(kids, 0, cut));
     out.push(makeBranch(kids, cut, n));
   }
@@ -412,7 +416,7 @@ bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
     if (!unique(kid)) return false;
     b = const_cast<Branch<A>*>(asBranch<A>(kid));
   }
-  if (b->count == kCap) return false;
+  if (b->count == kFan) return false;
   retain(c);
   b->kids[b->count] = c;
   b->cum[b->count] = b->size() + n;
@@ -437,7 +441,7 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
     if (!unique(kid)) return false;
     b = const_cast<Branch<A>*>(asBranch<A>(kid));
   }
-  if (b->count == kCap) return false;
+  if (b->count == kFan) return false;
   retain(c);
   for (int k = b->count; k > 0; --k) {
     b->kids[k] = b->kids[k - 1];
@@ -483,7 +487,7 @@ void cutAt(const Hdr* p, int h, Int n, Int i, Piece& left, Piece& right, Cut<A>&
   int k = childAt(b, h, i);
   Piece kl{nullptr, 0}, kr{nullptr, 0};
   cutAt<A>(b->kids[k], h - 1, b->sizeOf(k), i, kl, kr, c);
-  Pieces<A, kCap> ls(h - 1), rs(h - 1);
+  Pieces<A, kFan> ls(h - 1), rs(h - 1);
   for (int j = 0; j < k; ++j) ls.pushShared(b->kids[j], b->sizeOf(j));
   if (kl.p) ls.push(kl);
   if (kr.p) rs.push(kr);
@@ -518,7 +522,7 @@ Piece popEdgeAt(const Hdr* p, int h, bool first, const Chunk<A>*& leaf, Int& lea
   } else {
     sub = popEdgeAt<A>(b->kids[k], h - 1, first, leaf, leafLen);
   }
-  Pieces<A, kCap> ps(h - 1);
+  Pieces<A, kFan> ps(h - 1);
   if (!first)
     for (int j = 0; j < k; ++j) ps.pushShared(b->kids[j], b->sizeOf(j));
   if (sub.p) ps.push(sub);
@@ -612,12 +616,12 @@ Tree<A> buildUp(NodeList<A>& ls) {
   while (cur->size() > 1) {
     auto next = std::make_unique<NodeList<A>>(h + 1);
     auto& items = cur->items();
-    next->reserve((items.size() + kCap - 1) / kCap);
+    next->reserve((items.size() + kFan - 1) / kFan);
     std::size_t i = 0;
     while (i < items.size()) {
       auto* nb = new Branch<A>();
       Int acc = 0;
-      for (; i < items.size() && nb->count < kCap; ++i) {
+      for (; i < items.size() && nb->count < kFan; ++i) {
         nb->kids[nb->count] = items[i].p;
         items[i].p = nullptr;
         acc += items[i].n;
@@ -694,12 +698,12 @@ bool validNode(const Hdr* p, int h, Int n) {
     return n <= kCap && c->lo.load() == 0 && n <= c->hi.load();
   }
   const Branch<A>* b = asBranch<A>(p);
-  if (b->count < 1 || b->count > kCap || b->size() != n) return false;
+  if (b->count < 1 || b->count > kFan || b->size() != n) return false;
   if (b->skew != skewOf(b, h)) return false;
   for (int k = 0; k < b->count; ++k) {
-    // A child at height h - 1 holds at most 32^h elements: the shift's guess
-    // never passes the child it looks for.
-    Int cap = h * kBits < 62 ? Int(1) << (h * kBits) : Int(1) << 62;
+    // A child holds at most 2^shiftOf(h) elements: the shift's guess never
+    // passes the child it looks for.
+    Int cap = shiftOf(h) < 62 ? Int(1) << shiftOf(h) : Int(1) << 62;
     if (b->sizeOf(k) > cap || !validNode<A>(b->kids[k], h - 1, b->sizeOf(k))) return false;
   }
   return true;
@@ -712,7 +716,7 @@ bool regularEdge(const Hdr* p, int h, Int n) {
   if (h == 0) return n == kCap;
   const Branch<A>* b = asBranch<A>(p);
   if (skewOf(b, h) != 0) return false;
-  if (b->count > 1 && b->sizeOf(0) != (Int(1) << (kBits * h))) return false;
+  if (b->count > 1 && b->sizeOf(0) != (Int(1) << shiftOf(h))) return false;
   return regularEdge<A>(b->kids[b->count - 1], h - 1, b->sizeOf(b->count - 1));
 }
 
