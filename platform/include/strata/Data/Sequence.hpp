@@ -244,15 +244,15 @@ class Seq {
     }
     if (f.len == kCap) {
       // A full end chunk joins the tree whole.
-      if (!prependLeafInPlace(s.mid_, f.c, kCap)) s.mid_ = join(leafTree(f.c, kCap), s.mid_);
-      drop<A>(f.c, 0);
+      if (!detail::sq::prependLeafInPlace(s.mid_, f.c, kCap)) s.mid_ = detail::sq::join(detail::sq::leafTree(f.c, kCap), s.mid_);
+      detail::sq::drop<A>(f.c, 0);
       f = View();
     }
     int n = f.len + 1, start = kCap - n;
     ChunkBuilder<A> b(start);
     b.emplace(std::move(x));
     for (int i = 0; i < f.len; ++i) b.emplace(f[i]);
-    drop<A>(f.c, 0);
+    detail::sq::drop<A>(f.c, 0);
     f = View{b.done(), start, n};
   }
 
@@ -268,15 +268,15 @@ class Seq {
       }
     }
     if (v.len == kCap) {
-      if (!appendLeafInPlace(s.mid_, v.c, kCap)) s.mid_ = join(s.mid_, leafTree(v.c, kCap));
-      drop<A>(v.c, 0);
+      if (!detail::sq::appendLeafInPlace(s.mid_, v.c, kCap)) s.mid_ = detail::sq::join(s.mid_, detail::sq::leafTree(v.c, kCap));
+      detail::sq::drop<A>(v.c, 0);
       v = View();
     }
     ChunkBuilder<A> b(0);
     for (int i = 0; i < v.len; ++i) b.emplace(v[i]);
     b.emplace(std::move(x));
     int n = v.len + 1;
-    drop<A>(v.c, 0);
+    detail::sq::drop<A>(v.c, 0);
     v = View{b.done(), 0, n};
   }
 
@@ -286,13 +286,13 @@ class Seq {
     if (b.null()) return a;
     Seq s;
     s.front_ = a.front_;
-    retain(s.front_.c);
+    detail::sq::retain(s.front_.c);
     s.back_ = b.back_;
-    retain(s.back_.c);
+    detail::sq::retain(s.back_.c);
     Tree t = a.mid_;
-    t = join(t, asLeaves(a.back_));
-    t = join(t, asLeaves(b.front_));
-    s.mid_ = join(t, b.mid_);
+    t = detail::sq::join(t, asLeaves(a.back_));
+    t = detail::sq::join(t, asLeaves(b.front_));
+    s.mid_ = detail::sq::join(t, b.mid_);
     return s;
   }
 
@@ -316,7 +316,7 @@ class Seq {
         return {std::move(l), std::move(r)};
       }
       Cut<A> c;
-      cut(mid_, j, c);
+      detail::sq::cut(mid_, j, c);
       l.mid_ = std::move(c.left);
       r.mid_ = std::move(c.right);
       View leaf{c.leaf, 0, static_cast<int>(c.leafLen)};
@@ -342,15 +342,15 @@ class Seq {
       } else {
         const Chunk* leaf = nullptr;
         Int n = 0;
-        r.mid_ = popEdge(mid_, true, leaf, n);
-        drop<A>(r.front_.c, 0);
+        r.mid_ = detail::sq::popEdge(mid_, true, leaf, n);
+        detail::sq::drop<A>(r.front_.c, 0);
         r.front_ = View{leaf, 0, static_cast<int>(n)};
       }
     }
     A x = r.front_[0];
     ++r.front_.off;
     if (--r.front_.len == 0) {
-      drop<A>(r.front_.c, 0);
+      detail::sq::drop<A>(r.front_.c, 0);
       r.front_ = View();
     }
     return {std::move(x), std::move(r)};
@@ -364,14 +364,14 @@ class Seq {
       } else {
         const Chunk* leaf = nullptr;
         Int n = 0;
-        r.mid_ = popEdge(mid_, false, leaf, n);
-        drop<A>(r.back_.c, 0);
+        r.mid_ = detail::sq::popEdge(mid_, false, leaf, n);
+        detail::sq::drop<A>(r.back_.c, 0);
         r.back_ = View{leaf, 0, static_cast<int>(n)};
       }
     }
     A x = r.back_[r.back_.len - 1];
     if (--r.back_.len == 0) {
-      drop<A>(r.back_.c, 0);
+      detail::sq::drop<A>(r.back_.c, 0);
       r.back_ = View();
     }
     return {std::move(r), std::move(x)};
@@ -388,7 +388,7 @@ class Seq {
         if (k == at) b.emplace(std::invoke(f, v[k]));
         else b.emplace(v[k]);
       }
-      drop<A>(v.c, 0);
+      detail::sq::drop<A>(v.c, 0);
       v.c = b.done();
     };
     if (i < front_.len) {
@@ -397,7 +397,7 @@ class Seq {
     }
     i -= front_.len;
     if (i < mid_.size()) {
-      const detail::sq::Hdr* p = adjustAt<A>(mid_.root(), mid_.height(), mid_.size(), i, f);
+      const detail::sq::Hdr* p = detail::sq::adjustAt<A>(mid_.root(), mid_.height(), mid_.size(), i, f);
       r.mid_ = Tree(p, mid_.height(), mid_.size(), mid_.regular());
       return r;
     }
@@ -416,7 +416,7 @@ class Seq {
     };
     if (front_.len) r.front_ = detail_::View<B>{runOf(front_, kCap - front_.len), kCap - front_.len, front_.len};
     if (!mid_.empty())
-      r.mid_ = detail::sq::Tree<B>(mapNode<B, A>(mid_.root(), mid_.height(), mid_.size(), f), mid_.height(),
+      r.mid_ = detail::sq::Tree<B>(detail::sq::mapNode<B, A>(mid_.root(), mid_.height(), mid_.size(), f), mid_.height(),
                                    mid_.size(), mid_.regular());
     if (back_.len) r.back_ = detail_::View<B>{runOf(back_, 0), 0, back_.len};
     return r;
@@ -493,8 +493,8 @@ class Seq {
   static Tree asLeaves(const View& v) {
     using namespace detail::sq;
     if (v.len == 0) return Tree();
-    if (v.off == 0) return leafTree(v.c, v.len);
-    Chunk* c = copyChunk(v.c, v.off, v.len, 0);
+    if (v.off == 0) return detail::sq::leafTree(v.c, v.len);
+    Chunk* c = detail::sq::copyChunk(v.c, v.off, v.len, 0);
     return Tree(c, 0, v.len);
   }
 

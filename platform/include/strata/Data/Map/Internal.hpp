@@ -198,14 +198,14 @@ Ref<P> link(Q&& p, Ref<P> l, Ref<P> r) {
 template <class P>
 std::pair<P, Ref<P>> deleteFindMin(const Ref<P>& t) {
   if (!t->left) return {t->payload, t->right};
-  touchForCount(t->right);
+  wb::touchForCount(t->right);
   auto [m, l] = deleteFindMin(t->left);
   return {std::move(m), balance<P>(t->payload, std::move(l), t->right)};
 }
 template <class P>
 std::pair<P, Ref<P>> deleteFindMax(const Ref<P>& t) {
   if (!t->right) return {t->payload, t->left};
-  touchForCount(t->left);
+  wb::touchForCount(t->left);
   auto [m, r] = deleteFindMax(t->right);
   return {std::move(m), balance<P>(t->payload, t->left, std::move(r))};
 }
@@ -526,11 +526,11 @@ Ref<P> insertWith(const Ref<P>& t, const P& p, C& combine) {
   const auto& k = KeyOf::key(p);
   const auto& nk = KeyOf::key(t->payload);
   if (k < nk) {
-    touchForCount(t->right);
+    wb::touchForCount(t->right);
     return balance<P>(t->payload, insertWith<KeyOf>(t->left, p, combine), t->right);
   }
   if (nk < k) {
-    touchForCount(t->left);
+    wb::touchForCount(t->left);
     return balance<P>(t->payload, t->left, insertWith<KeyOf>(t->right, p, combine));
   }
   return bin<P>(P(std::invoke(combine, p, t->payload)), t->left, t->right);
@@ -545,11 +545,11 @@ template <class KeyOf, class P, class K>
 Ref<P> eraseFound(const Ref<P>& t, const K& k) {
   const auto& nk = KeyOf::key(t->payload);
   if (k < nk) {
-    touchForCount(t->right);
+    wb::touchForCount(t->right);
     return balance<P>(t->payload, eraseFound<KeyOf>(t->left, k), t->right);
   }
   if (nk < k) {
-    touchForCount(t->left);
+    wb::touchForCount(t->left);
     return balance<P>(t->payload, t->left, eraseFound<KeyOf>(t->right, k));
   }
   return glue(t->left, t->right);
@@ -566,11 +566,11 @@ template <class KeyOf, class P, class K, class F>
 Ref<P> adjustFound(const Ref<P>& t, const K& k, F& f) {
   const auto& nk = KeyOf::key(t->payload);
   if (k < nk) {
-    touchForCount(t->right);
+    wb::touchForCount(t->right);
     return bin<P>(t->payload, adjustFound<KeyOf>(t->left, k, f), t->right);
   }
   if (nk < k) {
-    touchForCount(t->left);
+    wb::touchForCount(t->left);
     return bin<P>(t->payload, t->left, adjustFound<KeyOf>(t->right, k, f));
   }
   return bin<P>(P(std::invoke(f, t->payload)), t->left, t->right);

@@ -108,16 +108,16 @@ template <class A>
 // Releases one count of p, a node of height h (0: a chunk).
 template <class A>
 inline void drop(const Hdr* p, int h) noexcept {
-  if (p && lastRef(p)) dropLast<A>(p, h);
+  if (p && sq::lastRef(p)) sq::dropLast<A>(p, h);
 }
 template <class A>
 void dropLast(const Hdr* p, int h) noexcept {
   if (h == 0) {
-    delete const_cast<Chunk<A>*>(asLeaf<A>(p));
+    delete const_cast<Chunk<A>*>(sq::asLeaf<A>(p));
     return;
   }
-  auto* b = const_cast<Branch<A>*>(asBranch<A>(p));
-  for (int k = 0; k < b->count; ++k) drop<A>(b->kids[k], h - 1);
+  auto* b = const_cast<Branch<A>*>(sq::asBranch<A>(p));
+  for (int k = 0; k < b->count; ++k) sq::drop<A>(b->kids[k], h - 1);
   delete b;
 }
 
@@ -133,7 +133,7 @@ Int skewOf(const Branch<A>* b, int h) noexcept {
 }
 template <class A>
 void settle(Branch<A>* b, int h) noexcept {
-  b->skew = skewOf(b, h);
+  b->skew = sq::skewOf(b, h);
 }
 
 // A chunk being filled upward from slot start; it is freed with what it
@@ -180,13 +180,13 @@ class Pieces {
  public:
   explicit Pieces(int h) noexcept : h_(h) {}
   ~Pieces() {
-    for (int i = 0; i < n_; ++i) drop<A>(items_[i].p, h_);
+    for (int i = 0; i < n_; ++i) sq::drop<A>(items_[i].p, h_);
   }
   Pieces(const Pieces&) = delete;
   Pieces& operator=(const Pieces&) = delete;
   void push(Piece x) noexcept { items_[n_++] = x; }
   void pushShared(const Hdr* p, Int n) noexcept {
-    retain(p);
+    sq::retain(p);
     items_[n_++] = Piece{p, n};
   }
   int size() const noexcept { return n_; }
@@ -215,7 +215,7 @@ Piece makeBranch(Pieces<A, N>& ps, int from, int to) {
     b->cum[b->count++] = acc;
   }
   ps.release(from, to);
-  settle(b, ps.height() + 1);
+  sq::settle(b, ps.height() + 1);
   return Piece{b, acc};
 }
 
@@ -227,7 +227,7 @@ class Tree {
   // holds 32, so a position's digits in base 32 are its path.
   Tree(const Hdr* root, int height, Int size, bool regular = false) noexcept
       : root_(root), h_(height), n_(size), regular_(regular) {}
-  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_), regular_(o.regular_) { retain(root_); }
+  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_), regular_(o.regular_) { sq::retain(root_); }
   Tree(Tree&& o) noexcept
       : root_(std::exchange(o.root_, nullptr)),
         h_(std::exchange(o.h_, 0)),
@@ -240,7 +240,7 @@ class Tree {
     std::swap(regular_, o.regular_);
     return *this;
   }
-  ~Tree() { drop<A>(root_, h_); }
+  ~Tree() { sq::drop<A>(root_, h_); }
 
   const Hdr* root() const noexcept { return root_; }
   int height() const noexcept { return static_cast<int>(h_); }
@@ -250,7 +250,7 @@ class Tree {
   // Whether a full leaf added at the end keeps the tree regular.
   bool takesLeafRegularly() const noexcept { return regular_ && n_ % kCap == 0; }
   // Only when the tree's root is held by nobody else.
-  Branch<A>* ownRoot() const noexcept { return const_cast<Branch<A>*>(asBranch<A>(root_)); }
+  Branch<A>* ownRoot() const noexcept { return const_cast<Branch<A>*>(sq::asBranch<A>(root_)); }
   void grow(Int n) noexcept { n_ += n; }
   void setRegular(bool r) noexcept { regular_ = r; }
   // The root handed over; the tree is left empty.
@@ -263,10 +263,10 @@ class Tree {
   // A root with one child gives way to the child.
   static Tree collapsed(const Hdr* root, int height, Int size) noexcept {
     if (!root) return Tree();
-    while (height > 0 && asBranch<A>(root)->count == 1) {
-      const Hdr* kid = asBranch<A>(root)->kids[0];
-      retain(kid);
-      drop<A>(root, height);
+    while (height > 0 && sq::asBranch<A>(root)->count == 1) {
+      const Hdr* kid = sq::asBranch<A>(root)->kids[0];
+      sq::retain(kid);
+      sq::drop<A>(root, height);
       root = kid;
       --height;
     }
@@ -301,14 +301,14 @@ const A& at(const Tree<A>& t, Int i) noexcept {
   const Hdr* p = t.root();
   if (t.regular()) {
     // One load per level: the child comes from the position's digits alone.
-    for (int h = t.height(); h > 0; --h) p = asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)];
-    return *asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
+    for (int h = t.height(); h > 0; --h) p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)];
+    return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
   }
   for (int h = t.height(); h > 0; --h) {
-    const Branch<A>* b = asBranch<A>(p);
-    p = b->kids[childAt(b, h, i)];
+    const Branch<A>* b = sq::asBranch<A>(p);
+    p = b->kids[sq::childAt(b, h, i)];
   }
-  return *asLeaf<A>(p)->slot(static_cast<int>(i));
+  return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
 }
 
 // The leaf holding position i: its chunk, the offset of i in it and the
@@ -317,13 +317,13 @@ template <class A>
 const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int& len) noexcept {
   len = size;
   for (int h = height; h > 0; --h) {
-    const Branch<A>* b = asBranch<A>(p);
-    int k = childAt(b, h, i);
+    const Branch<A>* b = sq::asBranch<A>(p);
+    int k = sq::childAt(b, h, i);
     len = b->sizeOf(k);
     p = b->kids[k];
   }
   off = i;
-  return asLeaf<A>(p);
+  return sq::asLeaf<A>(p);
 }
 
 // ---- Joining ----------------------------------------------------------
@@ -339,8 +339,8 @@ void joinAt(Piece l, int hl, Piece r, int hr, Pieces<A, N>& out) {
   if (hl == 0 && hr == 0) {
     if ((l.n < kSmall || r.n < kSmall) && l.n + r.n <= kCap) {
       ChunkBuilder<A> c(0);
-      const Chunk<A>* a = asLeaf<A>(l.p);
-      const Chunk<A>* b = asLeaf<A>(r.p);
+      const Chunk<A>* a = sq::asLeaf<A>(l.p);
+      const Chunk<A>* b = sq::asLeaf<A>(r.p);
       for (int i = 0; i < l.n; ++i) c.emplace(*a->slot(i));
       for (int i = 0; i < r.n; ++i) c.emplace(*b->slot(i));
       out.push(Piece{c.done(), l.n + r.n});
@@ -352,24 +352,24 @@ void joinAt(Piece l, int hl, Piece r, int hr, Pieces<A, N>& out) {
   }
   int h = std::max(hl, hr);
   Pieces<A, kSeam> kids(h - 1);
-  const Branch<A>* lb = hl == h ? asBranch<A>(l.p) : nullptr;
-  const Branch<A>* rb = hr == h ? asBranch<A>(r.p) : nullptr;
+  const Branch<A>* lb = hl == h ? sq::asBranch<A>(l.p) : nullptr;
+  const Branch<A>* rb = hr == h ? sq::asBranch<A>(r.p) : nullptr;
   if (lb)
     for (int k = 0; k + 1 < lb->count; ++k) kids.pushShared(lb->kids[k], lb->sizeOf(k));
   Piece ls = lb ? Piece{lb->kids[lb->count - 1], lb->sizeOf(lb->count - 1)} : l;
   Piece rs = rb ? Piece{rb->kids[0], rb->sizeOf(0)} : r;
-  joinAt<A>(ls, lb ? hl - 1 : hl, rs, rb ? hr - 1 : hr, kids);
+  sq::joinAt<A>(ls, lb ? hl - 1 : hl, rs, rb ? hr - 1 : hr, kids);
   if (rb)
     for (int k = 1; k < rb->count; ++k) kids.pushShared(rb->kids[k], rb->sizeOf(k));
   int n = kids.size();
   if (n <= kFan) {
-    out.push(makeBranch(kids, 0, n));
+    out.push(sq::makeBranch(kids, 0, n));
   } else {
     // Full nodes on the side the join grows away from keep a tree built at
     // its ends dense, which the positional shift relies on.
     int cut = hl >= hr ? kFan : n - kFan;
-    out.push(makeBranch(kids, 0, cut));
-    out.push(makeBranch(kids, cut, n));
+    out.push(sq::makeBranch(kids, 0, cut));
+    out.push(sq::makeBranch(kids, cut, n));
   }
 }
 
@@ -381,7 +381,7 @@ Tree<A> join(const Tree<A>& l, const Tree<A>& r) {
   // nodes split with their full part first, so the result is regular too.
   bool regular = l.takesLeafRegularly() && r.height() == 0 && r.size() == kCap;
   Pieces<A, 2> out(std::max(l.height(), r.height()));
-  joinAt<A>(Piece{l.root(), l.size()}, l.height(), Piece{r.root(), r.size()}, r.height(), out);
+  sq::joinAt<A>(Piece{l.root(), l.size()}, l.height(), Piece{r.root(), r.size()}, r.height(), out);
   Int n = l.size() + r.size();
   if (out.size() == 1) {
     const Hdr* root = out[0].p;
@@ -389,14 +389,14 @@ Tree<A> join(const Tree<A>& l, const Tree<A>& r) {
     Tree<A> t = Tree<A>::collapsed(root, out.height(), n);
     return regular ? Tree<A>(t.release(), t.height(), n, true) : t;
   }
-  Piece b = makeBranch(out, 0, 2);
+  Piece b = sq::makeBranch(out, 0, 2);
   return Tree<A>(b.p, out.height() + 1, n, regular);
 }
 
 // A leaf of n elements (slots [0, n) of c) as a tree, sharing c.
 template <class A>
 Tree<A> leafTree(const Chunk<A>* c, Int n) noexcept {
-  retain(c);
+  sq::retain(c);
   return Tree<A>(c, 0, n, n == kCap);
 }
 
@@ -405,7 +405,7 @@ Tree<A> leafTree(const Chunk<A>* c, Int n) noexcept {
 // bottom one has room. False when it cannot.
 template <class A>
 bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
-  if (t.height() == 0 || !unique(t.root())) return false;
+  if (t.height() == 0 || !sq::unique(t.root())) return false;
   Branch<A>* path[24];
   int depth = 0;
   Branch<A>* b = t.ownRoot();
@@ -413,16 +413,16 @@ bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
     path[depth++] = b;
     if (h == 1) break;
     const Hdr* kid = b->kids[b->count - 1];
-    if (!unique(kid)) return false;
-    b = const_cast<Branch<A>*>(asBranch<A>(kid));
+    if (!sq::unique(kid)) return false;
+    b = const_cast<Branch<A>*>(sq::asBranch<A>(kid));
   }
   if (b->count == kFan) return false;
-  retain(c);
+  sq::retain(c);
   b->kids[b->count] = c;
   b->cum[b->count] = b->size() + n;
   ++b->count;
   for (int d = 0; d + 1 < depth; ++d) path[d]->cum[path[d]->count - 1] += n;
-  for (int d = 0; d < depth; ++d) settle(path[d], t.height() - d);
+  for (int d = 0; d < depth; ++d) sq::settle(path[d], t.height() - d);
   bool regular = t.takesLeafRegularly() && n == kCap;
   t.grow(n);
   t.setRegular(regular);
@@ -430,7 +430,7 @@ bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
 }
 template <class A>
 bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
-  if (t.height() == 0 || !unique(t.root())) return false;
+  if (t.height() == 0 || !sq::unique(t.root())) return false;
   Branch<A>* path[24];
   int depth = 0;
   Branch<A>* b = t.ownRoot();
@@ -438,11 +438,11 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
     path[depth++] = b;
     if (h == 1) break;
     const Hdr* kid = b->kids[0];
-    if (!unique(kid)) return false;
-    b = const_cast<Branch<A>*>(asBranch<A>(kid));
+    if (!sq::unique(kid)) return false;
+    b = const_cast<Branch<A>*>(sq::asBranch<A>(kid));
   }
   if (b->count == kFan) return false;
-  retain(c);
+  sq::retain(c);
   for (int k = b->count; k > 0; --k) {
     b->kids[k] = b->kids[k - 1];
     b->cum[k] = b->cum[k - 1] + n;
@@ -452,7 +452,7 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
   ++b->count;
   for (int d = 0; d + 1 < depth; ++d)
     for (int k = 0; k < path[d]->count; ++k) path[d]->cum[k] += n;
-  for (int d = 0; d < depth; ++d) settle(path[d], t.height() - d);
+  for (int d = 0; d < depth; ++d) sq::settle(path[d], t.height() - d);
   t.grow(n);
   t.setRegular(false);
   return true;
@@ -468,7 +468,7 @@ struct Cut {
   Cut() = default;
   Cut(const Cut&) = delete;
   Cut& operator=(const Cut&) = delete;
-  ~Cut() { drop<A>(leaf, 0); }
+  ~Cut() { sq::drop<A>(leaf, 0); }
 };
 
 // Splits the subtree p (height h) around position i: the pieces before and
@@ -476,32 +476,32 @@ struct Cut {
 template <class A>
 void cutAt(const Hdr* p, int h, Int n, Int i, Piece& left, Piece& right, Cut<A>& c) {
   if (h == 0) {
-    retain(p);
-    c.leaf = asLeaf<A>(p);
+    sq::retain(p);
+    c.leaf = sq::asLeaf<A>(p);
     c.leafLen = n;
     c.at = i;
     left = right = Piece{nullptr, 0};
     return;
   }
-  const Branch<A>* b = asBranch<A>(p);
-  int k = childAt(b, h, i);
+  const Branch<A>* b = sq::asBranch<A>(p);
+  int k = sq::childAt(b, h, i);
   Piece kl{nullptr, 0}, kr{nullptr, 0};
-  cutAt<A>(b->kids[k], h - 1, b->sizeOf(k), i, kl, kr, c);
+  sq::cutAt<A>(b->kids[k], h - 1, b->sizeOf(k), i, kl, kr, c);
   Pieces<A, kFan> ls(h - 1), rs(h - 1);
   for (int j = 0; j < k; ++j) ls.pushShared(b->kids[j], b->sizeOf(j));
   if (kl.p) ls.push(kl);
   if (kr.p) rs.push(kr);
   for (int j = k + 1; j < b->count; ++j) rs.pushShared(b->kids[j], b->sizeOf(j));
-  left = ls.size() ? makeBranch(ls, 0, ls.size()) : Piece{nullptr, 0};
+  left = ls.size() ? sq::makeBranch(ls, 0, ls.size()) : Piece{nullptr, 0};
   ls.clear();
-  right = rs.size() ? makeBranch(rs, 0, rs.size()) : Piece{nullptr, 0};
+  right = rs.size() ? sq::makeBranch(rs, 0, rs.size()) : Piece{nullptr, 0};
   rs.clear();
 }
 
 template <class A>
 void cut(const Tree<A>& t, Int i, Cut<A>& c) {
   Piece l{nullptr, 0}, r{nullptr, 0};
-  cutAt<A>(t.root(), t.height(), t.size(), i, l, r, c);
+  sq::cutAt<A>(t.root(), t.height(), t.size(), i, l, r, c);
   c.left = Tree<A>::collapsed(l.p, t.height(), l.n);
   c.right = Tree<A>::collapsed(r.p, t.height(), r.n);
 }
@@ -512,15 +512,15 @@ void cut(const Tree<A>& t, Int i, Cut<A>& c) {
 // the rest.
 template <class A>
 Piece popEdgeAt(const Hdr* p, int h, bool first, const Chunk<A>*& leaf, Int& leafLen) {
-  const Branch<A>* b = asBranch<A>(p);
+  const Branch<A>* b = sq::asBranch<A>(p);
   int k = first ? 0 : b->count - 1;
   Piece sub{nullptr, 0};
   if (h == 1) {
-    retain(b->kids[k]);
-    leaf = asLeaf<A>(b->kids[k]);
+    sq::retain(b->kids[k]);
+    leaf = sq::asLeaf<A>(b->kids[k]);
     leafLen = b->sizeOf(k);
   } else {
-    sub = popEdgeAt<A>(b->kids[k], h - 1, first, leaf, leafLen);
+    sub = sq::popEdgeAt<A>(b->kids[k], h - 1, first, leaf, leafLen);
   }
   Pieces<A, kFan> ps(h - 1);
   if (!first)
@@ -529,19 +529,19 @@ Piece popEdgeAt(const Hdr* p, int h, bool first, const Chunk<A>*& leaf, Int& lea
   if (first)
     for (int j = 1; j < b->count; ++j) ps.pushShared(b->kids[j], b->sizeOf(j));
   if (!ps.size()) return Piece{nullptr, 0};
-  Piece r = makeBranch(ps, 0, ps.size());
+  Piece r = sq::makeBranch(ps, 0, ps.size());
   ps.clear();
   return r;
 }
 template <class A>
 Tree<A> popEdge(const Tree<A>& t, bool first, const Chunk<A>*& leaf, Int& leafLen) {
   if (t.height() == 0) {
-    retain(t.root());
-    leaf = asLeaf<A>(t.root());
+    sq::retain(t.root());
+    leaf = sq::asLeaf<A>(t.root());
     leafLen = t.size();
     return Tree<A>();
   }
-  Piece r = popEdgeAt<A>(t.root(), t.height(), first, leaf, leafLen);
+  Piece r = sq::popEdgeAt<A>(t.root(), t.height(), first, leaf, leafLen);
   return Tree<A>::collapsed(r.p, t.height(), t.size() - leafLen);
 }
 
@@ -552,7 +552,7 @@ Tree<A> popEdge(const Tree<A>& t, bool first, const Chunk<A>*& leaf, Int& leafLe
 template <class A, class F>
 const Hdr* adjustAt(const Hdr* p, int h, Int n, Int i, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     ChunkBuilder<A> b(0);
     for (int j = 0; j < n; ++j) {
       if (j == i) b.emplace(std::invoke(f, *c->slot(j)));
@@ -560,15 +560,15 @@ const Hdr* adjustAt(const Hdr* p, int h, Int n, Int i, F& f) {
     }
     return b.done();
   }
-  const Branch<A>* b = asBranch<A>(p);
+  const Branch<A>* b = sq::asBranch<A>(p);
   Int j = i;
-  int k = childAt(b, h, j);
-  const Hdr* kid = adjustAt<A>(b->kids[k], h - 1, b->sizeOf(k), j, f);
+  int k = sq::childAt(b, h, j);
+  const Hdr* kid = sq::adjustAt<A>(b->kids[k], h - 1, b->sizeOf(k), j, f);
   Branch<A>* nb;
   try {
     nb = new Branch<A>();
   } catch (...) {
-    drop<A>(kid, h - 1);
+    sq::drop<A>(kid, h - 1);
     throw;
   }
   nb->count = b->count;
@@ -578,7 +578,7 @@ const Hdr* adjustAt(const Hdr* p, int h, Int n, Int i, F& f) {
     if (q == k) {
       nb->kids[q] = kid;
     } else {
-      retain(b->kids[q]);
+      sq::retain(b->kids[q]);
       nb->kids[q] = b->kids[q];
     }
   }
@@ -591,7 +591,7 @@ class NodeList {
  public:
   explicit NodeList(int h) noexcept : h_(h) {}
   ~NodeList() {
-    for (auto& x : v_) drop<A>(x.p, h_);
+    for (auto& x : v_) sq::drop<A>(x.p, h_);
   }
   NodeList(const NodeList&) = delete;
   NodeList& operator=(const NodeList&) = delete;
@@ -627,7 +627,7 @@ Tree<A> buildUp(NodeList<A>& ls) {
         acc += items[i].n;
         nb->cum[nb->count++] = acc;
       }
-      settle(nb, h + 1);
+      sq::settle(nb, h + 1);
       next->push(Piece{nb, acc});
     }
     items.clear();
@@ -644,22 +644,22 @@ Tree<A> buildUp(NodeList<A>& ls) {
 template <class B, class A, class F>
 const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     ChunkBuilder<B> b(0);
     for (int j = 0; j < n; ++j) b.emplace(std::invoke(f, *c->slot(j)));
     return b.done();
   }
-  const Branch<A>* b = asBranch<A>(p);
+  const Branch<A>* b = sq::asBranch<A>(p);
   auto* nb = new Branch<B>();
   struct Guard {
     Branch<B>* b;
     int h;
     ~Guard() {
-      if (b) drop<B>(b, h);
+      if (b) sq::drop<B>(b, h);
     }
   } g{nb, h};
   for (int k = 0; k < b->count; ++k) {
-    nb->kids[k] = mapNode<B, A>(b->kids[k], h - 1, b->sizeOf(k), f);
+    nb->kids[k] = sq::mapNode<B, A>(b->kids[k], h - 1, b->sizeOf(k), f);
     nb->cum[k] = b->cum[k];
     nb->count = k + 1;
   }
@@ -671,22 +671,22 @@ const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
 template <class A, class F>
 void walk(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     for (int j = 0; j < n; ++j) f(*c->slot(j));
     return;
   }
-  const Branch<A>* b = asBranch<A>(p);
-  for (int k = 0; k < b->count; ++k) walk<A>(b->kids[k], h - 1, b->sizeOf(k), f);
+  const Branch<A>* b = sq::asBranch<A>(p);
+  for (int k = 0; k < b->count; ++k) sq::walk<A>(b->kids[k], h - 1, b->sizeOf(k), f);
 }
 template <class A, class F>
 void walkDesc(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     for (Int j = n; j-- > 0;) f(*c->slot(static_cast<int>(j)));
     return;
   }
-  const Branch<A>* b = asBranch<A>(p);
-  for (int k = b->count; k-- > 0;) walkDesc<A>(b->kids[k], h - 1, b->sizeOf(k), f);
+  const Branch<A>* b = sq::asBranch<A>(p);
+  for (int k = b->count; k-- > 0;) sq::walkDesc<A>(b->kids[k], h - 1, b->sizeOf(k), f);
 }
 
 // Sizes, counts and depth hold below p.
@@ -694,17 +694,17 @@ template <class A>
 bool validNode(const Hdr* p, int h, Int n) {
   if (!p || n < 1) return false;
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     return n <= kCap && c->lo.load() == 0 && n <= c->hi.load();
   }
-  const Branch<A>* b = asBranch<A>(p);
+  const Branch<A>* b = sq::asBranch<A>(p);
   if (b->count < 1 || b->count > kFan || b->size() != n) return false;
-  if (b->skew != skewOf(b, h)) return false;
+  if (b->skew != sq::skewOf(b, h)) return false;
   for (int k = 0; k < b->count; ++k) {
     // A child holds at most 2^shiftOf(h) elements: the shift's guess never
     // passes the child it looks for.
     Int cap = shiftOf(h) < 62 ? Int(1) << shiftOf(h) : Int(1) << 62;
-    if (b->sizeOf(k) > cap || !validNode<A>(b->kids[k], h - 1, b->sizeOf(k))) return false;
+    if (b->sizeOf(k) > cap || !sq::validNode<A>(b->kids[k], h - 1, b->sizeOf(k))) return false;
   }
   return true;
 }
@@ -714,10 +714,10 @@ bool validNode(const Hdr* p, int h, Int n) {
 template <class A>
 bool regularEdge(const Hdr* p, int h, Int n) {
   if (h == 0) return n == kCap;
-  const Branch<A>* b = asBranch<A>(p);
-  if (skewOf(b, h) != 0) return false;
+  const Branch<A>* b = sq::asBranch<A>(p);
+  if (sq::skewOf(b, h) != 0) return false;
   if (b->count > 1 && b->sizeOf(0) != (Int(1) << shiftOf(h))) return false;
-  return regularEdge<A>(b->kids[b->count - 1], h - 1, b->sizeOf(b->count - 1));
+  return sq::regularEdge<A>(b->kids[b->count - 1], h - 1, b->sizeOf(b->count - 1));
 }
 
 }  // namespace strata::detail::sq
