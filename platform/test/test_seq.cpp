@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "strata/Data/Sequence.hpp"
+#include "strata_test/SmallStack.hpp"
 
 namespace strata {
 namespace test_seq {
@@ -90,6 +91,15 @@ TEST(Seq, LongSequencesFromBothEndsAndConcatenation) {
   }
   EXPECT_TRUE(seq::valid(back) && seq::valid(front));
   EXPECT_EQ(seq::reverse(front), back);
+  // Built at the back, from a vector, and both: positions read by digits.
+  Seq<Int> grown = seq::fromFunction(1000, [](Int i) { return i; });
+  for (Int i = 1000; i < 20000; ++i) grown = seq::snoc(grown, i);
+  for (Int i = 0; i < 20000; i += 7) {
+    ASSERT_EQ(seq::index(back, i), i);
+    ASSERT_EQ(seq::index(front, i), 19999 - i);
+    ASSERT_EQ(seq::index(grown, i), i);
+  }
+  EXPECT_TRUE(seq::valid(grown));
   Seq<Int> both = seq::append(seq::singleton(Int(-1)), back);
   EXPECT_TRUE(seq::valid(both));
   EXPECT_EQ(seq::index(both, 0), -1);
@@ -278,6 +288,24 @@ TEST(Seq, MovedSequencesAndLongTrees) {
   Int sum = seq::foldl([](Int acc, Int x) { return acc + x; }, Int(0), q);
   EXPECT_EQ(sum, seq::foldr([](Int x, Int acc) { return acc + x; }, Int(0), q));
   EXPECT_EQ(sum, -n / 2);
+}
+
+
+// A million elements walked, compared, folded, mapped and released on a
+// host thread's stack: every walk recurses per tree level only.
+TEST(Seq, MillionElementWalksOnAHostStack) {
+  strata_test::onHostStack([] {
+    constexpr Int n = 1000000;
+    Seq<Int> s = seq::fromFunction(n, [](Int i) { return i; });
+    Seq<Int> t;
+    for (Int i = 0; i < n; ++i) t = seq::snoc(std::move(t), i);
+    EXPECT_EQ(s, t);
+    EXPECT_EQ(seq::foldr([](Int x, Int acc) { return acc + x; }, Int(0), t), n * (n - 1) / 2);
+    Seq<Int> d = fmap([](Int x) { return 2 * x; }, t);
+    EXPECT_EQ(seq::index(d, n - 1), 2 * (n - 1));
+    EXPECT_EQ(seq::reverse(seq::reverse(d)), d);
+    EXPECT_EQ(seq::length(seq::filter([](Int x) { return x % 3 == 0; }, s)), (n + 2) / 3);
+  });
 }
 
 }  // namespace test_seq

@@ -3,7 +3,7 @@
 // (Data/Sequence/Internal.hpp) with a chunk at each end, so length is O(1),
 // adding or removing at either end is amortised O(1) (a slot written in
 // the end chunk; every 32nd step moves a chunk into or out of the tree),
-// indexing costs one load per level of a tree of about log32(n) levels,
+// indexing costs one load per level of a tree of 1 + log64(n / 32) levels,
 // update, insertion, deletion, splitting and concatenation are O(log n),
 // and copies share their chunks.
 //
@@ -52,10 +52,12 @@ namespace sq = strata::detail::sq;
 // A run of elements in a chunk: slots [off, off + len) of c, held.
 template <class A>
 struct View {
+  // Whole words, so that a view moved as a unit is read back without a
+  // stall on narrower stores.
   const sq::Chunk<A>* c = nullptr;
-  int off = 0, len = 0;
+  Int off = 0, len = 0;
   const A* data() const noexcept { return c->slot(off); }
-  const A& operator[](Int i) const noexcept { return *c->slot(off + static_cast<int>(i)); }
+  const A& operator[](Int i) const noexcept { return *c->slot(static_cast<int>(off + i)); }
 };
 
 // A sequence's parts, not held: what its iterators read.
@@ -154,11 +156,15 @@ class Seq {
   }
   Seq(Seq&& o) noexcept
       : front_(std::exchange(o.front_, View())), mid_(std::move(o.mid_)), back_(std::exchange(o.back_, View())) {}
-  Seq& operator=(Seq o) noexcept {
+  Seq& operator=(Seq&& o) noexcept {
     std::swap(front_, o.front_);
     std::swap(mid_, o.mid_);
     std::swap(back_, o.back_);
     return *this;
+  }
+  Seq& operator=(const Seq& o) noexcept {
+    Seq c(o);
+    return *this = std::move(c);
   }
   ~Seq() {
     detail::sq::drop<A>(front_.c, 0);
@@ -223,54 +229,55 @@ class Seq {
     return s;
   }
 
-  static Seq consed(A x, Seq s) {
+  // x added at the front of this sequence, which becomes the result.
+  void pushFront(A x) {
     using namespace detail::sq;
+    Seq& s = *this;
     View& f = s.front_;
     if constexpr (claimable<A>) {
       if (f.len > 0 && f.off > 0 && claimDown(f, s.owned(f.c))) {
         ::new (static_cast<void*>(const_cast<Chunk*>(f.c)->slot(f.off - 1))) A(std::move(x));
         --f.off;
         ++f.len;
-        return s;
+        return;
       }
     }
     if (f.len == kCap) {
       // A full end chunk joins the tree whole.
-      if (!prependLeafInPlace(s.mid_, f.c, kCap)) s.mid_ = join(leafTree(f.c, kCap), s.mid_);
-      drop<A>(f.c, 0);
+      if (!detail::sq::prependLeafInPlace(s.mid_, f.c, kCap)) s.mid_ = detail::sq::join(detail::sq::leafTree(f.c, kCap), s.mid_);
+      detail::sq::drop<A>(f.c, 0);
       f = View();
     }
     int n = f.len + 1, start = kCap - n;
     ChunkBuilder<A> b(start);
     b.emplace(std::move(x));
     for (int i = 0; i < f.len; ++i) b.emplace(f[i]);
-    drop<A>(f.c, 0);
+    detail::sq::drop<A>(f.c, 0);
     f = View{b.done(), start, n};
-    return s;
   }
 
-  static Seq snoced(Seq s, A x) {
+  void pushBack(A x) {
     using namespace detail::sq;
+    Seq& s = *this;
     View& v = s.back_;
     if constexpr (claimable<A>) {
       if (v.len > 0 && v.off + v.len < kCap && claimUp(v, s.owned(v.c))) {
         ::new (static_cast<void*>(const_cast<Chunk*>(v.c)->slot(v.off + v.len))) A(std::move(x));
         ++v.len;
-        return s;
+        return;
       }
     }
     if (v.len == kCap) {
-      if (!appendLeafInPlace(s.mid_, v.c, kCap)) s.mid_ = join(s.mid_, leafTree(v.c, kCap));
-      drop<A>(v.c, 0);
+      if (!detail::sq::appendLeafInPlace(s.mid_, v.c, kCap)) s.mid_ = detail::sq::join(s.mid_, detail::sq::leafTree(v.c, kCap));
+      detail::sq::drop<A>(v.c, 0);
       v = View();
     }
     ChunkBuilder<A> b(0);
     for (int i = 0; i < v.len; ++i) b.emplace(v[i]);
     b.emplace(std::move(x));
     int n = v.len + 1;
-    drop<A>(v.c, 0);
+    detail::sq::drop<A>(v.c, 0);
     v = View{b.done(), 0, n};
-    return s;
   }
 
   static Seq appended(const Seq& a, const Seq& b) {
@@ -279,13 +286,13 @@ class Seq {
     if (b.null()) return a;
     Seq s;
     s.front_ = a.front_;
-    retain(s.front_.c);
+    detail::sq::retain(s.front_.c);
     s.back_ = b.back_;
-    retain(s.back_.c);
+    detail::sq::retain(s.back_.c);
     Tree t = a.mid_;
-    t = join(t, asLeaves(a.back_));
-    t = join(t, asLeaves(b.front_));
-    s.mid_ = join(t, b.mid_);
+    t = detail::sq::join(t, asLeaves(a.back_));
+    t = detail::sq::join(t, asLeaves(b.front_));
+    s.mid_ = detail::sq::join(t, b.mid_);
     return s;
   }
 
@@ -309,7 +316,7 @@ class Seq {
         return {std::move(l), std::move(r)};
       }
       Cut<A> c;
-      cut(mid_, j, c);
+      detail::sq::cut(mid_, j, c);
       l.mid_ = std::move(c.left);
       r.mid_ = std::move(c.right);
       View leaf{c.leaf, 0, static_cast<int>(c.leafLen)};
@@ -335,15 +342,15 @@ class Seq {
       } else {
         const Chunk* leaf = nullptr;
         Int n = 0;
-        r.mid_ = popEdge(mid_, true, leaf, n);
-        drop<A>(r.front_.c, 0);
+        r.mid_ = detail::sq::popEdge(mid_, true, leaf, n);
+        detail::sq::drop<A>(r.front_.c, 0);
         r.front_ = View{leaf, 0, static_cast<int>(n)};
       }
     }
     A x = r.front_[0];
     ++r.front_.off;
     if (--r.front_.len == 0) {
-      drop<A>(r.front_.c, 0);
+      detail::sq::drop<A>(r.front_.c, 0);
       r.front_ = View();
     }
     return {std::move(x), std::move(r)};
@@ -357,14 +364,14 @@ class Seq {
       } else {
         const Chunk* leaf = nullptr;
         Int n = 0;
-        r.mid_ = popEdge(mid_, false, leaf, n);
-        drop<A>(r.back_.c, 0);
+        r.mid_ = detail::sq::popEdge(mid_, false, leaf, n);
+        detail::sq::drop<A>(r.back_.c, 0);
         r.back_ = View{leaf, 0, static_cast<int>(n)};
       }
     }
     A x = r.back_[r.back_.len - 1];
     if (--r.back_.len == 0) {
-      drop<A>(r.back_.c, 0);
+      detail::sq::drop<A>(r.back_.c, 0);
       r.back_ = View();
     }
     return {std::move(r), std::move(x)};
@@ -381,7 +388,7 @@ class Seq {
         if (k == at) b.emplace(std::invoke(f, v[k]));
         else b.emplace(v[k]);
       }
-      drop<A>(v.c, 0);
+      detail::sq::drop<A>(v.c, 0);
       v.c = b.done();
     };
     if (i < front_.len) {
@@ -390,8 +397,8 @@ class Seq {
     }
     i -= front_.len;
     if (i < mid_.size()) {
-      const detail::sq::Hdr* p = adjustAt<A>(mid_.root(), mid_.height(), mid_.size(), i, f);
-      r.mid_ = Tree(p, mid_.height(), mid_.size());
+      const detail::sq::Hdr* p = detail::sq::adjustAt<A>(mid_.root(), mid_.height(), mid_.size(), i, f);
+      r.mid_ = Tree(p, mid_.height(), mid_.size(), mid_.regular());
       return r;
     }
     redo(r.back_, i - mid_.size());
@@ -409,8 +416,8 @@ class Seq {
     };
     if (front_.len) r.front_ = detail_::View<B>{runOf(front_, kCap - front_.len), kCap - front_.len, front_.len};
     if (!mid_.empty())
-      r.mid_ = detail::sq::Tree<B>(mapNode<B, A>(mid_.root(), mid_.height(), mid_.size(), f), mid_.height(),
-                                   mid_.size());
+      r.mid_ = detail::sq::Tree<B>(detail::sq::mapNode<B, A>(mid_.root(), mid_.height(), mid_.size(), f), mid_.height(),
+                                   mid_.size(), mid_.regular());
     if (back_.len) r.back_ = detail_::View<B>{runOf(back_, 0), 0, back_.len};
     return r;
   }
@@ -436,7 +443,9 @@ class Seq {
     };
     if (!viewOk(front_) || !viewOk(back_)) return false;
     if (mid_.empty()) return mid_.root() == nullptr;
-    return detail::sq::validNode<A>(mid_.root(), mid_.height(), mid_.size());
+    if (!detail::sq::validNode<A>(mid_.root(), mid_.height(), mid_.size())) return false;
+    if (mid_.regular() && !detail::sq::regularEdge<A>(mid_.root(), mid_.height(), mid_.size())) return false;
+    return true;
   }
 
  private:
@@ -484,8 +493,8 @@ class Seq {
   static Tree asLeaves(const View& v) {
     using namespace detail::sq;
     if (v.len == 0) return Tree();
-    if (v.off == 0) return leafTree(v.c, v.len);
-    Chunk* c = copyChunk(v.c, v.off, v.len, 0);
+    if (v.off == 0) return detail::sq::leafTree(v.c, v.len);
+    Chunk* c = detail::sq::copyChunk(v.c, v.off, v.len, 0);
     return Tree(c, 0, v.len);
   }
 
@@ -508,7 +517,9 @@ Seq<A> empty() {
 }
 template <class A>
 Seq<A> singleton(A x) {
-  return Seq<A>::snoced(Seq<A>(), std::move(x));
+  Seq<A> s;
+  s.pushBack(std::move(x));
+  return s;
 }
 // The elements in a vector, taken; O(n).
 template <class A>
@@ -547,12 +558,14 @@ bool null(const Seq<A>& s) noexcept {
 // `<|`.
 template <class A>
 Seq<A> cons(A x, Seq<A> s) {
-  return Seq<A>::consed(std::move(x), std::move(s));
+  s.pushFront(std::move(x));
+  return s;
 }
 // `|>`.
 template <class A>
 Seq<A> snoc(Seq<A> s, A x) {
-  return Seq<A>::snoced(std::move(s), std::move(x));
+  s.pushBack(std::move(x));
+  return s;
 }
 // `><`.
 template <class A>

@@ -80,6 +80,15 @@ Int sizeOf(const Ref<P>& t) noexcept {
   return t ? t->size : 0;
 }
 
+// A path copy takes a count on each sibling of the path as it returns, and
+// every locked increment waits for its line: asking for the sibling's line
+// on the way down lets those misses overlap the descent instead of
+// following one another on the way up.
+template <class P>
+inline void touchForCount(const Ref<P>& t) noexcept {
+  __builtin_prefetch(t.get(), 1, 3);
+}
+
 template <class P>
 struct Node {
   template <class Q>
@@ -189,12 +198,14 @@ Ref<P> link(Q&& p, Ref<P> l, Ref<P> r) {
 template <class P>
 std::pair<P, Ref<P>> deleteFindMin(const Ref<P>& t) {
   if (!t->left) return {t->payload, t->right};
+  wb::touchForCount(t->right);
   auto [m, l] = deleteFindMin(t->left);
   return {std::move(m), balance<P>(t->payload, std::move(l), t->right)};
 }
 template <class P>
 std::pair<P, Ref<P>> deleteFindMax(const Ref<P>& t) {
   if (!t->right) return {t->payload, t->left};
+  wb::touchForCount(t->left);
   auto [m, r] = deleteFindMax(t->right);
   return {std::move(m), balance<P>(t->payload, t->left, std::move(r))};
 }
@@ -514,8 +525,14 @@ Ref<P> insertWith(const Ref<P>& t, const P& p, C& combine) {
   if (!t) return wb::singleton<P>(p);
   const auto& k = KeyOf::key(p);
   const auto& nk = KeyOf::key(t->payload);
-  if (k < nk) return balance<P>(t->payload, insertWith<KeyOf>(t->left, p, combine), t->right);
-  if (nk < k) return balance<P>(t->payload, t->left, insertWith<KeyOf>(t->right, p, combine));
+  if (k < nk) {
+    wb::touchForCount(t->right);
+    return balance<P>(t->payload, insertWith<KeyOf>(t->left, p, combine), t->right);
+  }
+  if (nk < k) {
+    wb::touchForCount(t->left);
+    return balance<P>(t->payload, t->left, insertWith<KeyOf>(t->right, p, combine));
+  }
   return bin<P>(P(std::invoke(combine, p, t->payload)), t->left, t->right);
 }
 template <class KeyOf, class P>
@@ -527,8 +544,14 @@ Ref<P> insert(const Ref<P>& t, const P& p) {
 template <class KeyOf, class P, class K>
 Ref<P> eraseFound(const Ref<P>& t, const K& k) {
   const auto& nk = KeyOf::key(t->payload);
-  if (k < nk) return balance<P>(t->payload, eraseFound<KeyOf>(t->left, k), t->right);
-  if (nk < k) return balance<P>(t->payload, t->left, eraseFound<KeyOf>(t->right, k));
+  if (k < nk) {
+    wb::touchForCount(t->right);
+    return balance<P>(t->payload, eraseFound<KeyOf>(t->left, k), t->right);
+  }
+  if (nk < k) {
+    wb::touchForCount(t->left);
+    return balance<P>(t->payload, t->left, eraseFound<KeyOf>(t->right, k));
+  }
   return glue(t->left, t->right);
 }
 // Without k; the same tree when k is absent.
@@ -542,8 +565,14 @@ Ref<P> erase(const Ref<P>& t, const K& k) {
 template <class KeyOf, class P, class K, class F>
 Ref<P> adjustFound(const Ref<P>& t, const K& k, F& f) {
   const auto& nk = KeyOf::key(t->payload);
-  if (k < nk) return bin<P>(t->payload, adjustFound<KeyOf>(t->left, k, f), t->right);
-  if (nk < k) return bin<P>(t->payload, t->left, adjustFound<KeyOf>(t->right, k, f));
+  if (k < nk) {
+    wb::touchForCount(t->right);
+    return bin<P>(t->payload, adjustFound<KeyOf>(t->left, k, f), t->right);
+  }
+  if (nk < k) {
+    wb::touchForCount(t->left);
+    return bin<P>(t->payload, t->left, adjustFound<KeyOf>(t->right, k, f));
+  }
   return bin<P>(P(std::invoke(f, t->payload)), t->left, t->right);
 }
 

@@ -1,6 +1,6 @@
 // The engine of Seq: a wide persistent tree of chunks. The elements lie in
 // chunks of up to 32; the middle of a sequence is a tree of branches of up
-// to 32 children with the running sizes of their children, every leaf at
+// to 64 children with the running sizes of their children, every leaf at
 // the same depth; the two ends are views into chunks of their own, so that
 // adding at an end writes one slot. A chunk's free slots next to a view are
 // claimed with one compare-and-swap, so two sequences that share a chunk
@@ -9,7 +9,7 @@
 // Positions are found from the top by a shift (the child a full tree would
 // use) and a short forward scan over the running sizes, so indexing a
 // sequence built at its ends costs one load per level: about
-// log32(n) levels. Walks recurse per level, never per element.
+// 1 + log64(n / 32) levels. Walks recurse per level, never per element.
 #pragma once
 
 #include <algorithm>
@@ -29,7 +29,11 @@
 namespace strata::detail::sq {
 
 inline constexpr int kBits = 5;
-inline constexpr int kCap = 1 << kBits;  // slots of a chunk, children of a branch
+inline constexpr int kCap = 1 << kBits;  // slots of a chunk
+inline constexpr int kFanBits = 6;
+inline constexpr int kFan = 1 << kFanBits;  // children of a branch
+// A child of a branch at height h holds fewer than 2^shiftOf(h) elements.
+constexpr int shiftOf(int h) noexcept { return kBits + kFanBits * (h - 1); }
 // Two leaves that meet in a join are merged when one holds fewer than this
 // and both fit one chunk, so repeated small concatenations do not leave a
 // trail of tiny leaves.
@@ -77,8 +81,12 @@ struct Chunk : Hdr {
 template <class A>
 struct Branch : Hdr {
   std::int32_t count = 0;
-  Int cum[kCap];  // cum[k]: the elements of children 0..k
-  const Hdr* kids[kCap];
+  // When every child but the first and the last is full (2^shiftOf(h)
+  // elements at height h), the first lacks skew elements of full: positions are then
+  // found by a shift alone. -1 otherwise.
+  Int skew = -1;
+  Int cum[kFan];  // cum[k]: the elements of children 0..k
+  const Hdr* kids[kFan];
   Int size() const noexcept { return count ? cum[count - 1] : 0; }
   Int sizeOf(int k) const noexcept { return cum[k] - (k ? cum[k - 1] : 0); }
   static void* operator new(std::size_t) { return nodeAllocate<Branch>(); }
@@ -94,17 +102,38 @@ const Branch<A>* asBranch(const Hdr* p) noexcept {
   return static_cast<const Branch<A>*>(p);
 }
 
+template <class A>
+[[gnu::noinline]] void dropLast(const Hdr* p, int h) noexcept;
+
 // Releases one count of p, a node of height h (0: a chunk).
 template <class A>
-void drop(const Hdr* p, int h) noexcept {
-  if (!p || !lastRef(p)) return;
+inline void drop(const Hdr* p, int h) noexcept {
+  if (p && sq::lastRef(p)) sq::dropLast<A>(p, h);
+}
+template <class A>
+void dropLast(const Hdr* p, int h) noexcept {
   if (h == 0) {
-    delete const_cast<Chunk<A>*>(asLeaf<A>(p));
+    delete const_cast<Chunk<A>*>(sq::asLeaf<A>(p));
     return;
   }
-  auto* b = const_cast<Branch<A>*>(asBranch<A>(p));
-  for (int k = 0; k < b->count; ++k) drop<A>(b->kids[k], h - 1);
+  auto* b = const_cast<Branch<A>*>(sq::asBranch<A>(p));
+  for (int k = 0; k < b->count; ++k) sq::drop<A>(b->kids[k], h - 1);
   delete b;
+}
+
+// Sets b's skew from its children's sizes (b has height h).
+template <class A>
+Int skewOf(const Branch<A>* b, int h) noexcept {
+  int shift = shiftOf(h);
+  if (shift > 60) return -1;
+  Int full = Int(1) << shift;
+  for (int k = 1; k + 1 < b->count; ++k)
+    if (b->sizeOf(k) != full) return -1;
+  return b->count > 1 ? full - b->sizeOf(0) : 0;
+}
+template <class A>
+void settle(Branch<A>* b, int h) noexcept {
+  b->skew = sq::skewOf(b, h);
 }
 
 // A chunk being filled upward from slot start; it is freed with what it
@@ -151,18 +180,18 @@ class Pieces {
  public:
   explicit Pieces(int h) noexcept : h_(h) {}
   ~Pieces() {
-    for (int i = 0; i < n_; ++i) drop<A>(items_[i].p, h_);
+    for (int i = 0; i < n_; ++i) sq::drop<A>(items_[i].p, h_);
   }
   Pieces(const Pieces&) = delete;
   Pieces& operator=(const Pieces&) = delete;
   void push(Piece x) noexcept { items_[n_++] = x; }
   void pushShared(const Hdr* p, Int n) noexcept {
-    retain(p);
+    sq::retain(p);
     items_[n_++] = Piece{p, n};
   }
   int size() const noexcept { return n_; }
   const Piece& operator[](int i) const noexcept { return items_[i]; }
-  int height() const noexcept { return h_; }
+  int height() const noexcept { return static_cast<int>(h_); }
   // Hands items [from, to) over; the rest stay owned.
   void release(int from, int to) noexcept {
     for (int i = from; i < to; ++i) items_[i].p = nullptr;
@@ -186,6 +215,7 @@ Piece makeBranch(Pieces<A, N>& ps, int from, int to) {
     b->cum[b->count++] = acc;
   }
   ps.release(from, to);
+  sq::settle(b, ps.height() + 1);
   return Piece{b, acc};
 }
 
@@ -193,33 +223,50 @@ template <class A>
 class Tree {
  public:
   Tree() noexcept = default;
-  Tree(const Hdr* root, int height, Int size) noexcept : root_(root), h_(height), n_(size) {}
-  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_) { retain(root_); }
+  // regular: every branch's children but the last are full and every leaf
+  // holds 32, so a position's digits in base 32 are its path.
+  Tree(const Hdr* root, int height, Int size, bool regular = false) noexcept
+      : root_(root), h_(height), n_(size), regular_(regular) {}
+  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_), regular_(o.regular_) { sq::retain(root_); }
   Tree(Tree&& o) noexcept
-      : root_(std::exchange(o.root_, nullptr)), h_(std::exchange(o.h_, 0)), n_(std::exchange(o.n_, 0)) {}
+      : root_(std::exchange(o.root_, nullptr)),
+        h_(std::exchange(o.h_, 0)),
+        n_(std::exchange(o.n_, 0)),
+        regular_(std::exchange(o.regular_, false)) {}
   Tree& operator=(Tree o) noexcept {
     std::swap(root_, o.root_);
     std::swap(h_, o.h_);
     std::swap(n_, o.n_);
+    std::swap(regular_, o.regular_);
     return *this;
   }
-  ~Tree() { drop<A>(root_, h_); }
+  ~Tree() { sq::drop<A>(root_, h_); }
 
   const Hdr* root() const noexcept { return root_; }
-  int height() const noexcept { return h_; }
+  int height() const noexcept { return static_cast<int>(h_); }
   Int size() const noexcept { return n_; }
   bool empty() const noexcept { return n_ == 0; }
+  bool regular() const noexcept { return regular_; }
+  // Whether a full leaf added at the end keeps the tree regular.
+  bool takesLeafRegularly() const noexcept { return regular_ && n_ % kCap == 0; }
   // Only when the tree's root is held by nobody else.
-  Branch<A>* ownRoot() const noexcept { return const_cast<Branch<A>*>(asBranch<A>(root_)); }
+  Branch<A>* ownRoot() const noexcept { return const_cast<Branch<A>*>(sq::asBranch<A>(root_)); }
   void grow(Int n) noexcept { n_ += n; }
+  void setRegular(bool r) noexcept { regular_ = r; }
+  // The root handed over; the tree is left empty.
+  const Hdr* release() noexcept {
+    n_ = 0;
+    regular_ = false;
+    return std::exchange(root_, nullptr);
+  }
 
   // A root with one child gives way to the child.
   static Tree collapsed(const Hdr* root, int height, Int size) noexcept {
     if (!root) return Tree();
-    while (height > 0 && asBranch<A>(root)->count == 1) {
-      const Hdr* kid = asBranch<A>(root)->kids[0];
-      retain(kid);
-      drop<A>(root, height);
+    while (height > 0 && sq::asBranch<A>(root)->count == 1) {
+      const Hdr* kid = sq::asBranch<A>(root)->kids[0];
+      sq::retain(kid);
+      sq::drop<A>(root, height);
       root = kid;
       --height;
     }
@@ -228,14 +275,21 @@ class Tree {
 
  private:
   const Hdr* root_ = nullptr;
-  int h_ = 0;
+  Int h_ = 0;  // a whole word, as View's fields
   Int n_ = 0;
+  bool regular_ = false;
 };
 
 // The child of b (height h) holding position i, and the position within it.
 template <class A>
 inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
-  int shift = kBits * h;
+  int shift = shiftOf(h);
+  if (b->skew >= 0) {
+    Int j = i + b->skew;
+    int k = static_cast<int>(j >> shift);
+    if (k) i = j & ((Int(1) << shift) - 1);
+    return k;
+  }
   int k = shift < 63 ? static_cast<int>(i >> shift) : 0;
   while (b->cum[k] <= i) ++k;
   if (k) i -= b->cum[k - 1];
@@ -245,11 +299,16 @@ inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
 template <class A>
 const A& at(const Tree<A>& t, Int i) noexcept {
   const Hdr* p = t.root();
-  for (int h = t.height(); h > 0; --h) {
-    const Branch<A>* b = asBranch<A>(p);
-    p = b->kids[childAt(b, h, i)];
+  if (t.regular()) {
+    // One load per level: the child comes from the position's digits alone.
+    for (int h = t.height(); h > 0; --h) p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)];
+    return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
   }
-  return *asLeaf<A>(p)->slot(static_cast<int>(i));
+  for (int h = t.height(); h > 0; --h) {
+    const Branch<A>* b = sq::asBranch<A>(p);
+    p = b->kids[sq::childAt(b, h, i)];
+  }
+  return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
 }
 
 // The leaf holding position i: its chunk, the offset of i in it and the
@@ -258,18 +317,18 @@ template <class A>
 const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int& len) noexcept {
   len = size;
   for (int h = height; h > 0; --h) {
-    const Branch<A>* b = asBranch<A>(p);
-    int k = childAt(b, h, i);
+    const Branch<A>* b = sq::asBranch<A>(p);
+    int k = sq::childAt(b, h, i);
     len = b->sizeOf(k);
     p = b->kids[k];
   }
   off = i;
-  return asLeaf<A>(p);
+  return sq::asLeaf<A>(p);
 }
 
 // ---- Joining ----------------------------------------------------------
 
-inline constexpr int kSeam = 2 * kCap + 2;
+inline constexpr int kSeam = 2 * kFan + 2;
 
 // The pieces (at height max(hl, hr)) of l then r, pushed onto out: the
 // taller side's spine is followed down to the other's height, the meeting
@@ -280,8 +339,8 @@ void joinAt(Piece l, int hl, Piece r, int hr, Pieces<A, N>& out) {
   if (hl == 0 && hr == 0) {
     if ((l.n < kSmall || r.n < kSmall) && l.n + r.n <= kCap) {
       ChunkBuilder<A> c(0);
-      const Chunk<A>* a = asLeaf<A>(l.p);
-      const Chunk<A>* b = asLeaf<A>(r.p);
+      const Chunk<A>* a = sq::asLeaf<A>(l.p);
+      const Chunk<A>* b = sq::asLeaf<A>(r.p);
       for (int i = 0; i < l.n; ++i) c.emplace(*a->slot(i));
       for (int i = 0; i < r.n; ++i) c.emplace(*b->slot(i));
       out.push(Piece{c.done(), l.n + r.n});
@@ -293,24 +352,24 @@ void joinAt(Piece l, int hl, Piece r, int hr, Pieces<A, N>& out) {
   }
   int h = std::max(hl, hr);
   Pieces<A, kSeam> kids(h - 1);
-  const Branch<A>* lb = hl == h ? asBranch<A>(l.p) : nullptr;
-  const Branch<A>* rb = hr == h ? asBranch<A>(r.p) : nullptr;
+  const Branch<A>* lb = hl == h ? sq::asBranch<A>(l.p) : nullptr;
+  const Branch<A>* rb = hr == h ? sq::asBranch<A>(r.p) : nullptr;
   if (lb)
     for (int k = 0; k + 1 < lb->count; ++k) kids.pushShared(lb->kids[k], lb->sizeOf(k));
   Piece ls = lb ? Piece{lb->kids[lb->count - 1], lb->sizeOf(lb->count - 1)} : l;
   Piece rs = rb ? Piece{rb->kids[0], rb->sizeOf(0)} : r;
-  joinAt<A>(ls, lb ? hl - 1 : hl, rs, rb ? hr - 1 : hr, kids);
+  sq::joinAt<A>(ls, lb ? hl - 1 : hl, rs, rb ? hr - 1 : hr, kids);
   if (rb)
     for (int k = 1; k < rb->count; ++k) kids.pushShared(rb->kids[k], rb->sizeOf(k));
   int n = kids.size();
-  if (n <= kCap) {
-    out.push(makeBranch(kids, 0, n));
+  if (n <= kFan) {
+    out.push(sq::makeBranch(kids, 0, n));
   } else {
     // Full nodes on the side the join grows away from keep a tree built at
     // its ends dense, which the positional shift relies on.
-    int cut = hl >= hr ? kCap : n - kCap;
-    out.push(makeBranch(kids, 0, cut));
-    out.push(makeBranch(kids, cut, n));
+    int cut = hl >= hr ? kFan : n - kFan;
+    out.push(sq::makeBranch(kids, 0, cut));
+    out.push(sq::makeBranch(kids, cut, n));
   }
 }
 
@@ -318,23 +377,27 @@ template <class A>
 Tree<A> join(const Tree<A>& l, const Tree<A>& r) {
   if (r.empty()) return l;
   if (l.empty()) return r;
+  // A full leaf after a regular tree whose leaves are full: the rebuilt edge
+  // nodes split with their full part first, so the result is regular too.
+  bool regular = l.takesLeafRegularly() && r.height() == 0 && r.size() == kCap;
   Pieces<A, 2> out(std::max(l.height(), r.height()));
-  joinAt<A>(Piece{l.root(), l.size()}, l.height(), Piece{r.root(), r.size()}, r.height(), out);
+  sq::joinAt<A>(Piece{l.root(), l.size()}, l.height(), Piece{r.root(), r.size()}, r.height(), out);
   Int n = l.size() + r.size();
   if (out.size() == 1) {
     const Hdr* root = out[0].p;
     out.release(0, 1);
-    return Tree<A>::collapsed(root, out.height(), n);
+    Tree<A> t = Tree<A>::collapsed(root, out.height(), n);
+    return regular ? Tree<A>(t.release(), t.height(), n, true) : t;
   }
-  Piece b = makeBranch(out, 0, 2);
-  return Tree<A>(b.p, out.height() + 1, n);
+  Piece b = sq::makeBranch(out, 0, 2);
+  return Tree<A>(b.p, out.height() + 1, n, regular);
 }
 
 // A leaf of n elements (slots [0, n) of c) as a tree, sharing c.
 template <class A>
 Tree<A> leafTree(const Chunk<A>* c, Int n) noexcept {
-  retain(c);
-  return Tree<A>(c, 0, n);
+  sq::retain(c);
+  return Tree<A>(c, 0, n, n == kCap);
 }
 
 // A full leaf added at the end of a tree nobody else holds: written into
@@ -342,7 +405,7 @@ Tree<A> leafTree(const Chunk<A>* c, Int n) noexcept {
 // bottom one has room. False when it cannot.
 template <class A>
 bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
-  if (t.height() == 0 || !unique(t.root())) return false;
+  if (t.height() == 0 || !sq::unique(t.root())) return false;
   Branch<A>* path[24];
   int depth = 0;
   Branch<A>* b = t.ownRoot();
@@ -350,21 +413,24 @@ bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
     path[depth++] = b;
     if (h == 1) break;
     const Hdr* kid = b->kids[b->count - 1];
-    if (!unique(kid)) return false;
-    b = const_cast<Branch<A>*>(asBranch<A>(kid));
+    if (!sq::unique(kid)) return false;
+    b = const_cast<Branch<A>*>(sq::asBranch<A>(kid));
   }
-  if (b->count == kCap) return false;
-  retain(c);
+  if (b->count == kFan) return false;
+  sq::retain(c);
   b->kids[b->count] = c;
   b->cum[b->count] = b->size() + n;
   ++b->count;
   for (int d = 0; d + 1 < depth; ++d) path[d]->cum[path[d]->count - 1] += n;
+  for (int d = 0; d < depth; ++d) sq::settle(path[d], t.height() - d);
+  bool regular = t.takesLeafRegularly() && n == kCap;
   t.grow(n);
+  t.setRegular(regular);
   return true;
 }
 template <class A>
 bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
-  if (t.height() == 0 || !unique(t.root())) return false;
+  if (t.height() == 0 || !sq::unique(t.root())) return false;
   Branch<A>* path[24];
   int depth = 0;
   Branch<A>* b = t.ownRoot();
@@ -372,11 +438,11 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
     path[depth++] = b;
     if (h == 1) break;
     const Hdr* kid = b->kids[0];
-    if (!unique(kid)) return false;
-    b = const_cast<Branch<A>*>(asBranch<A>(kid));
+    if (!sq::unique(kid)) return false;
+    b = const_cast<Branch<A>*>(sq::asBranch<A>(kid));
   }
-  if (b->count == kCap) return false;
-  retain(c);
+  if (b->count == kFan) return false;
+  sq::retain(c);
   for (int k = b->count; k > 0; --k) {
     b->kids[k] = b->kids[k - 1];
     b->cum[k] = b->cum[k - 1] + n;
@@ -386,7 +452,9 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
   ++b->count;
   for (int d = 0; d + 1 < depth; ++d)
     for (int k = 0; k < path[d]->count; ++k) path[d]->cum[k] += n;
+  for (int d = 0; d < depth; ++d) sq::settle(path[d], t.height() - d);
   t.grow(n);
+  t.setRegular(false);
   return true;
 }
 
@@ -400,7 +468,7 @@ struct Cut {
   Cut() = default;
   Cut(const Cut&) = delete;
   Cut& operator=(const Cut&) = delete;
-  ~Cut() { drop<A>(leaf, 0); }
+  ~Cut() { sq::drop<A>(leaf, 0); }
 };
 
 // Splits the subtree p (height h) around position i: the pieces before and
@@ -408,32 +476,32 @@ struct Cut {
 template <class A>
 void cutAt(const Hdr* p, int h, Int n, Int i, Piece& left, Piece& right, Cut<A>& c) {
   if (h == 0) {
-    retain(p);
-    c.leaf = asLeaf<A>(p);
+    sq::retain(p);
+    c.leaf = sq::asLeaf<A>(p);
     c.leafLen = n;
     c.at = i;
     left = right = Piece{nullptr, 0};
     return;
   }
-  const Branch<A>* b = asBranch<A>(p);
-  int k = childAt(b, h, i);
+  const Branch<A>* b = sq::asBranch<A>(p);
+  int k = sq::childAt(b, h, i);
   Piece kl{nullptr, 0}, kr{nullptr, 0};
-  cutAt<A>(b->kids[k], h - 1, b->sizeOf(k), i, kl, kr, c);
-  Pieces<A, kCap> ls(h - 1), rs(h - 1);
+  sq::cutAt<A>(b->kids[k], h - 1, b->sizeOf(k), i, kl, kr, c);
+  Pieces<A, kFan> ls(h - 1), rs(h - 1);
   for (int j = 0; j < k; ++j) ls.pushShared(b->kids[j], b->sizeOf(j));
   if (kl.p) ls.push(kl);
   if (kr.p) rs.push(kr);
   for (int j = k + 1; j < b->count; ++j) rs.pushShared(b->kids[j], b->sizeOf(j));
-  left = ls.size() ? makeBranch(ls, 0, ls.size()) : Piece{nullptr, 0};
+  left = ls.size() ? sq::makeBranch(ls, 0, ls.size()) : Piece{nullptr, 0};
   ls.clear();
-  right = rs.size() ? makeBranch(rs, 0, rs.size()) : Piece{nullptr, 0};
+  right = rs.size() ? sq::makeBranch(rs, 0, rs.size()) : Piece{nullptr, 0};
   rs.clear();
 }
 
 template <class A>
 void cut(const Tree<A>& t, Int i, Cut<A>& c) {
   Piece l{nullptr, 0}, r{nullptr, 0};
-  cutAt<A>(t.root(), t.height(), t.size(), i, l, r, c);
+  sq::cutAt<A>(t.root(), t.height(), t.size(), i, l, r, c);
   c.left = Tree<A>::collapsed(l.p, t.height(), l.n);
   c.right = Tree<A>::collapsed(r.p, t.height(), r.n);
 }
@@ -444,36 +512,36 @@ void cut(const Tree<A>& t, Int i, Cut<A>& c) {
 // the rest.
 template <class A>
 Piece popEdgeAt(const Hdr* p, int h, bool first, const Chunk<A>*& leaf, Int& leafLen) {
-  const Branch<A>* b = asBranch<A>(p);
+  const Branch<A>* b = sq::asBranch<A>(p);
   int k = first ? 0 : b->count - 1;
   Piece sub{nullptr, 0};
   if (h == 1) {
-    retain(b->kids[k]);
-    leaf = asLeaf<A>(b->kids[k]);
+    sq::retain(b->kids[k]);
+    leaf = sq::asLeaf<A>(b->kids[k]);
     leafLen = b->sizeOf(k);
   } else {
-    sub = popEdgeAt<A>(b->kids[k], h - 1, first, leaf, leafLen);
+    sub = sq::popEdgeAt<A>(b->kids[k], h - 1, first, leaf, leafLen);
   }
-  Pieces<A, kCap> ps(h - 1);
+  Pieces<A, kFan> ps(h - 1);
   if (!first)
     for (int j = 0; j < k; ++j) ps.pushShared(b->kids[j], b->sizeOf(j));
   if (sub.p) ps.push(sub);
   if (first)
     for (int j = 1; j < b->count; ++j) ps.pushShared(b->kids[j], b->sizeOf(j));
   if (!ps.size()) return Piece{nullptr, 0};
-  Piece r = makeBranch(ps, 0, ps.size());
+  Piece r = sq::makeBranch(ps, 0, ps.size());
   ps.clear();
   return r;
 }
 template <class A>
 Tree<A> popEdge(const Tree<A>& t, bool first, const Chunk<A>*& leaf, Int& leafLen) {
   if (t.height() == 0) {
-    retain(t.root());
-    leaf = asLeaf<A>(t.root());
+    sq::retain(t.root());
+    leaf = sq::asLeaf<A>(t.root());
     leafLen = t.size();
     return Tree<A>();
   }
-  Piece r = popEdgeAt<A>(t.root(), t.height(), first, leaf, leafLen);
+  Piece r = sq::popEdgeAt<A>(t.root(), t.height(), first, leaf, leafLen);
   return Tree<A>::collapsed(r.p, t.height(), t.size() - leafLen);
 }
 
@@ -484,7 +552,7 @@ Tree<A> popEdge(const Tree<A>& t, bool first, const Chunk<A>*& leaf, Int& leafLe
 template <class A, class F>
 const Hdr* adjustAt(const Hdr* p, int h, Int n, Int i, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     ChunkBuilder<A> b(0);
     for (int j = 0; j < n; ++j) {
       if (j == i) b.emplace(std::invoke(f, *c->slot(j)));
@@ -492,24 +560,25 @@ const Hdr* adjustAt(const Hdr* p, int h, Int n, Int i, F& f) {
     }
     return b.done();
   }
-  const Branch<A>* b = asBranch<A>(p);
+  const Branch<A>* b = sq::asBranch<A>(p);
   Int j = i;
-  int k = childAt(b, h, j);
-  const Hdr* kid = adjustAt<A>(b->kids[k], h - 1, b->sizeOf(k), j, f);
+  int k = sq::childAt(b, h, j);
+  const Hdr* kid = sq::adjustAt<A>(b->kids[k], h - 1, b->sizeOf(k), j, f);
   Branch<A>* nb;
   try {
     nb = new Branch<A>();
   } catch (...) {
-    drop<A>(kid, h - 1);
+    sq::drop<A>(kid, h - 1);
     throw;
   }
   nb->count = b->count;
+  nb->skew = b->skew;
   for (int q = 0; q < b->count; ++q) {
     nb->cum[q] = b->cum[q];
     if (q == k) {
       nb->kids[q] = kid;
     } else {
-      retain(b->kids[q]);
+      sq::retain(b->kids[q]);
       nb->kids[q] = b->kids[q];
     }
   }
@@ -522,7 +591,7 @@ class NodeList {
  public:
   explicit NodeList(int h) noexcept : h_(h) {}
   ~NodeList() {
-    for (auto& x : v_) drop<A>(x.p, h_);
+    for (auto& x : v_) sq::drop<A>(x.p, h_);
   }
   NodeList(const NodeList&) = delete;
   NodeList& operator=(const NodeList&) = delete;
@@ -530,7 +599,7 @@ class NodeList {
   void push(Piece x) { v_.push_back(x); }  // the caller has reserved room
   std::size_t size() const noexcept { return v_.size(); }
   std::vector<Piece>& items() noexcept { return v_; }
-  int height() const noexcept { return h_; }
+  int height() const noexcept { return static_cast<int>(h_); }
 
  private:
   int h_;
@@ -547,17 +616,18 @@ Tree<A> buildUp(NodeList<A>& ls) {
   while (cur->size() > 1) {
     auto next = std::make_unique<NodeList<A>>(h + 1);
     auto& items = cur->items();
-    next->reserve((items.size() + kCap - 1) / kCap);
+    next->reserve((items.size() + kFan - 1) / kFan);
     std::size_t i = 0;
     while (i < items.size()) {
       auto* nb = new Branch<A>();
       Int acc = 0;
-      for (; i < items.size() && nb->count < kCap; ++i) {
+      for (; i < items.size() && nb->count < kFan; ++i) {
         nb->kids[nb->count] = items[i].p;
         items[i].p = nullptr;
         acc += items[i].n;
         nb->cum[nb->count++] = acc;
       }
+      sq::settle(nb, h + 1);
       next->push(Piece{nb, acc});
     }
     items.clear();
@@ -567,32 +637,33 @@ Tree<A> buildUp(NodeList<A>& ls) {
   }
   Piece root = cur->items()[0];
   cur->items().clear();
-  return Tree<A>(root.p, h, root.n);
+  return Tree<A>(root.p, h, root.n, root.n % kCap == 0);
 }
 
 // The same shape with every element through f, in order.
 template <class B, class A, class F>
 const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     ChunkBuilder<B> b(0);
     for (int j = 0; j < n; ++j) b.emplace(std::invoke(f, *c->slot(j)));
     return b.done();
   }
-  const Branch<A>* b = asBranch<A>(p);
+  const Branch<A>* b = sq::asBranch<A>(p);
   auto* nb = new Branch<B>();
   struct Guard {
     Branch<B>* b;
     int h;
     ~Guard() {
-      if (b) drop<B>(b, h);
+      if (b) sq::drop<B>(b, h);
     }
   } g{nb, h};
   for (int k = 0; k < b->count; ++k) {
-    nb->kids[k] = mapNode<B, A>(b->kids[k], h - 1, b->sizeOf(k), f);
+    nb->kids[k] = sq::mapNode<B, A>(b->kids[k], h - 1, b->sizeOf(k), f);
     nb->cum[k] = b->cum[k];
     nb->count = k + 1;
   }
+  nb->skew = b->skew;
   g.b = nullptr;
   return nb;
 }
@@ -600,22 +671,22 @@ const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
 template <class A, class F>
 void walk(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     for (int j = 0; j < n; ++j) f(*c->slot(j));
     return;
   }
-  const Branch<A>* b = asBranch<A>(p);
-  for (int k = 0; k < b->count; ++k) walk<A>(b->kids[k], h - 1, b->sizeOf(k), f);
+  const Branch<A>* b = sq::asBranch<A>(p);
+  for (int k = 0; k < b->count; ++k) sq::walk<A>(b->kids[k], h - 1, b->sizeOf(k), f);
 }
 template <class A, class F>
 void walkDesc(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     for (Int j = n; j-- > 0;) f(*c->slot(static_cast<int>(j)));
     return;
   }
-  const Branch<A>* b = asBranch<A>(p);
-  for (int k = b->count; k-- > 0;) walkDesc<A>(b->kids[k], h - 1, b->sizeOf(k), f);
+  const Branch<A>* b = sq::asBranch<A>(p);
+  for (int k = b->count; k-- > 0;) sq::walkDesc<A>(b->kids[k], h - 1, b->sizeOf(k), f);
 }
 
 // Sizes, counts and depth hold below p.
@@ -623,18 +694,30 @@ template <class A>
 bool validNode(const Hdr* p, int h, Int n) {
   if (!p || n < 1) return false;
   if (h == 0) {
-    const Chunk<A>* c = asLeaf<A>(p);
+    const Chunk<A>* c = sq::asLeaf<A>(p);
     return n <= kCap && c->lo.load() == 0 && n <= c->hi.load();
   }
-  const Branch<A>* b = asBranch<A>(p);
-  if (b->count < 1 || b->count > kCap || b->size() != n) return false;
+  const Branch<A>* b = sq::asBranch<A>(p);
+  if (b->count < 1 || b->count > kFan || b->size() != n) return false;
+  if (b->skew != sq::skewOf(b, h)) return false;
   for (int k = 0; k < b->count; ++k) {
-    // A child at height h - 1 holds at most 32^h elements: the shift's guess
-    // never passes the child it looks for.
-    Int cap = h * kBits < 62 ? Int(1) << (h * kBits) : Int(1) << 62;
-    if (b->sizeOf(k) > cap || !validNode<A>(b->kids[k], h - 1, b->sizeOf(k))) return false;
+    // A child holds at most 2^shiftOf(h) elements: the shift's guess never
+    // passes the child it looks for.
+    Int cap = shiftOf(h) < 62 ? Int(1) << shiftOf(h) : Int(1) << 62;
+    if (b->sizeOf(k) > cap || !sq::validNode<A>(b->kids[k], h - 1, b->sizeOf(k))) return false;
   }
   return true;
+}
+
+// A regular tree's shape: below p (height h, n elements) every child but the
+// last is full (so every node in it is) and the last is regular in turn.
+template <class A>
+bool regularEdge(const Hdr* p, int h, Int n) {
+  if (h == 0) return n == kCap;
+  const Branch<A>* b = sq::asBranch<A>(p);
+  if (sq::skewOf(b, h) != 0) return false;
+  if (b->count > 1 && b->sizeOf(0) != (Int(1) << shiftOf(h))) return false;
+  return sq::regularEdge<A>(b->kids[b->count - 1], h - 1, b->sizeOf(b->count - 1));
 }
 
 }  // namespace strata::detail::sq
