@@ -264,6 +264,16 @@ void BM_SeqConsSnoc(benchmark::State& st) {
   }
   done(st, kSeq);
 }
+// The same steps with the sequence handed over at each step, as a caller
+// that drops the old value writes it: the end chunks are written in place.
+void BM_SeqConsSnocMoved(benchmark::State& st) {
+  for (auto _ : st) {
+    Seq<Int> q;
+    for (Int i = 0; i < kSeq; i += 2) q = seq::snoc(seq::cons(i, std::move(q)), i + 1);
+    benchmark::DoNotOptimize(seq::length(q));
+  }
+  done(st, kSeq);
+}
 void BM_DequeConsSnoc(benchmark::State& st) {
   for (auto _ : st) {
     std::deque<Int> q;
@@ -334,11 +344,34 @@ void BM_StdUnorderedMapDelete(benchmark::State& st) {
   }
   done(st);
 }
+// The same with the map given up at each step (std::move), from a map that
+// nothing else holds (built while the clock is stopped, as the peer's copy).
+void BM_HashMapDeleteMove(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    HashMap<Int, Int> m = hashmap::fromList(heldHashMap());
+    st.ResumeTiming();
+    for (Int k : probes()) m = hashmap::delete_(k, std::move(m));
+    benchmark::DoNotOptimize(hashmap::size(m));
+  }
+  done(st);
+}
 void BM_HashMapAlter(benchmark::State& st) {
   for (auto _ : st) {
     HashMap<Int, Int> m = heldHashMap();
     for (Int k : probes())
       m = hashmap::alter([](Maybe<Int> v) -> Maybe<Int> { return *v + 1; }, k, m);
+    benchmark::DoNotOptimize(hashmap::size(m));
+  }
+  done(st);
+}
+void BM_HashMapAlterMove(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    HashMap<Int, Int> m = hashmap::fromList(heldHashMap());
+    st.ResumeTiming();
+    for (Int k : probes())
+      m = hashmap::alter([](Maybe<Int> v) -> Maybe<Int> { return *v + 1; }, k, std::move(m));
     benchmark::DoNotOptimize(hashmap::size(m));
   }
   done(st);
@@ -404,7 +437,9 @@ void BM_StdUnorderedSetMember(benchmark::State& st) {
   done(st);
 }
 
-// Lists against a vector copy and the standard algorithms
+// Lists against a vector copy and the standard algorithms, over a list of
+// cons cells (as cons builds it) and over one packed segment (as a list made
+// from a vector is)
 
 List<Int> listOf(const std::vector<Int>& v) {
   List<Int> xs;
@@ -413,6 +448,11 @@ List<Int> listOf(const std::vector<Int>& v) {
 }
 const List<Int>& heldList() {
   static const List<Int> xs = listOf(keys());
+  return xs;
+}
+// The same keys as one packed segment, as a list made from a vector is.
+const List<Int>& heldPacked() {
+  static const List<Int> xs(keys());
   return xs;
 }
 void BM_ListSort(benchmark::State& st) {
@@ -431,6 +471,10 @@ void BM_ListReverse(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::reverse(heldList())));
   done(st);
 }
+void BM_ListReversePacked(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::reverse(heldPacked())));
+  done(st);
+}
 void BM_VectorReverseCopy(benchmark::State& st) {
   for (auto _ : st) {
     std::vector<Int> v(keys().rbegin(), keys().rend());
@@ -440,6 +484,10 @@ void BM_VectorReverseCopy(benchmark::State& st) {
 }
 void BM_ListZip(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::zip(heldList(), heldList())));
+  done(st);
+}
+void BM_ListZipPacked(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::zip(heldPacked(), heldPacked())));
   done(st);
 }
 void BM_VectorZip(benchmark::State& st) {
@@ -454,6 +502,10 @@ void BM_VectorZip(benchmark::State& st) {
 }
 void BM_ListAppend(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::append(heldList(), heldList())));
+  done(st, 2 * kKeys);
+}
+void BM_ListAppendPacked(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(strata::append(heldPacked(), heldPacked())));
   done(st, 2 * kKeys);
 }
 void BM_VectorAppend(benchmark::State& st) {
@@ -489,12 +541,15 @@ BENCHMARK(BM_IntMapInsert);
 BENCHMARK(BM_SeqIndex);
 BENCHMARK(BM_DequeIndex);
 BENCHMARK(BM_SeqConsSnoc);
+BENCHMARK(BM_SeqConsSnocMoved);
 BENCHMARK(BM_DequeConsSnoc);
 BENCHMARK(BM_SeqSplitAt);
 BENCHMARK(BM_DequeSplitAt);
 BENCHMARK(BM_HashMapDelete);
+BENCHMARK(BM_HashMapDeleteMove);
 BENCHMARK(BM_StdUnorderedMapDelete);
 BENCHMARK(BM_HashMapAlter);
+BENCHMARK(BM_HashMapAlterMove);
 BENCHMARK(BM_StdUnorderedMapAlter);
 BENCHMARK(BM_HashMapUnion);
 BENCHMARK(BM_StdUnorderedMapUnion);
@@ -505,8 +560,11 @@ BENCHMARK(BM_StdUnorderedSetMember);
 BENCHMARK(BM_ListSort);
 BENCHMARK(BM_VectorCopySort);
 BENCHMARK(BM_ListReverse);
+BENCHMARK(BM_ListReversePacked);
 BENCHMARK(BM_VectorReverseCopy);
 BENCHMARK(BM_ListZip);
+BENCHMARK(BM_ListZipPacked);
 BENCHMARK(BM_VectorZip);
 BENCHMARK(BM_ListAppend);
+BENCHMARK(BM_ListAppendPacked);
 BENCHMARK(BM_VectorAppend);

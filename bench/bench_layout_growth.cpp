@@ -92,6 +92,35 @@ void BM_Growth_FlattenOverColumn(benchmark::State& state) {
     return d;
   });
 }
+void BM_Growth_NestedGroupAlign(benchmark::State& state) {
+  // Every level's flat form starts with the text at the bottom, too wide.
+  run(state, 0.4f, 4, [](Int n) {
+    Doc d = besideLine(text("abcdef"), text("b"));
+    for (Int i = 0; i < n; ++i) d = group(align(std::move(d)));
+    return d;
+  });
+}
+void BM_Growth_NestedGroupColumn(benchmark::State& state) {
+  run(state, 0.4f, 4, [](Int n) {
+    Doc d = besideLine(text("abcdef"), text("b"));
+    for (Int i = 0; i < n; ++i) d = group(column([d](Int) { return d; }));
+    return d;
+  });
+}
+void BM_Growth_NestedGroupAlignTail(benchmark::State& state) {
+  run(state, 0.4f, 4, [](Int n) {
+    Doc d = besideLine(text("abcdef"), text("b"));
+    for (Int i = 0; i < n; ++i) d = group(align(beside(std::move(d), text("x"))));
+    return d;
+  });
+}
+void BM_Growth_NestedGroupAlignTailFits(benchmark::State& state) {
+  run(state, 0.4f, 4, [](Int n) {
+    Doc d = besideLine(text("ab"), text("cdef"));
+    for (Int i = 0; i < n; ++i) d = group(align(beside(std::move(d), text("x"))));
+    return d;
+  });
+}
 #define STRATA_GROWTH(b) \
   BENCHMARK(b)->RangeMultiplier(10)->Range(1000, 100000)->MinTime(1.0)->Unit(benchmark::kMillisecond)
 STRATA_GROWTH(BM_Growth_StyledEmptyGroups);
@@ -102,5 +131,9 @@ STRATA_GROWTH(BM_Growth_NestedGroupBreaks);
 STRATA_GROWTH(BM_Growth_NestedFlatten);
 STRATA_GROWTH(BM_Growth_NestedPlain);
 STRATA_GROWTH(BM_Growth_FlattenOverColumn);
+STRATA_GROWTH(BM_Growth_NestedGroupAlign);
+STRATA_GROWTH(BM_Growth_NestedGroupColumn);
+STRATA_GROWTH(BM_Growth_NestedGroupAlignTail);
+STRATA_GROWTH(BM_Growth_NestedGroupAlignTailFits);
 
 }  // namespace

@@ -847,10 +847,58 @@ struct FunctorWithIndex<TyCon<seq::Seq>> : FunctorWithIndexDefaults<FunctorWithI
     return seq::mapWithIndex(std::forward<Fn>(f), s);
   }
 };
+namespace detail {
+// f(i, x, rest) with the rest of the sequence deferred; z at the end.
+template <class B, class A, class Fn>
+B seqFoldr(const seq::Seq<A>& s, Int i, const Fn& f, const Lazy<B>& z) {
+  if (i >= s.size()) return z.force();
+  Lazy<B> rest = Lazy<B>::delay([s, i, f, z]() -> B { return seqFoldr<B>(s, i + 1, f, z); });
+  return std::invoke(f, i, s.at(i), std::as_const(rest));
+}
+}  // namespace detail
 template <>
 struct FoldableWithIndex<TyCon<seq::Seq>>
-    : detail::TreeFoldable<FoldableWithIndex<TyCon<seq::Seq>>, TyCon<seq::Seq>, detail::SeqPayload> {
+    : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<seq::Seq>>, TyCon<seq::Seq>> {
   using Index = Int;
+  // Front to back, stopping once the result is decided.
+  template <class Fn, class A>
+  static auto ifoldMap(Fn&& f, const seq::Seq<A>& s) {
+    using M = ResultOf<Fn&, const Int&, const A&>;
+    M acc = Monoid<M>::mempty();
+    Int i = 0;
+    for (const A& x : s) {
+      M y = std::invoke(f, i, x);
+      acc = i++ == 0 ? std::move(y) : Monoid<M>::mappend(acc, y);
+      if (detail::decided(acc)) break;
+    }
+    return acc;
+  }
+  template <class Fn, class B, class A>
+  static B ifoldr(Fn&& f, B z, const seq::Seq<A>& s) {
+    const std::decay_t<Fn> g(std::forward<Fn>(f));
+    return detail::seqFoldr<B>(s, 0, g, Lazy<B>::ready(std::move(z)));
+  }
+  template <class Fn, class B, class A>
+  static B ifoldl(Fn&& f, B z, const seq::Seq<A>& s) {
+    return seq::foldlWithIndex([&f](B acc, Int i, const A& x) { return std::invoke(f, i, std::move(acc), x); },
+                               std::move(z), s);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldlStrict(Fn&& f, B z, const seq::Seq<A>& s) {
+    return ifoldl(std::forward<Fn>(f), std::move(z), s);
+  }
+  template <class Fn, class B, class A>
+  static B ifoldrStrict(Fn&& f, B z, const seq::Seq<A>& s) {
+    return seq::foldrWithIndex([&f](Int i, const A& x, B acc) { return std::invoke(f, i, x, std::move(acc)); },
+                               std::move(z), s);
+  }
+  template <class Fn, class A>
+  static auto ifoldMapStrict(Fn&& f, const seq::Seq<A>& s) {
+    using M = ResultOf<Fn&, const Int&, const A&>;
+    return seq::foldlWithIndex(
+        [&f](M acc, Int i, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); },
+        Monoid<M>::mempty(), s);
+  }
 };
 template <>
 struct TraversableWithIndex<TyCon<seq::Seq>>

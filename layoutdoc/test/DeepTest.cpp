@@ -1,6 +1,7 @@
 // Documents a hundred thousand to a million parts long or deep, laid out and
 // shown on a host thread's stack, each result checked. Groups nested inside
-// one line make fit tests nest; chains of flatten and plain resolve in turn.
+// one line make fit tests nest; chains of flatten and plain resolve in turn;
+// groups nested over alignment test every level over the same parts.
 #include <gtest/gtest.h>
 
 #include "Text/PrettyPrint/ANSI/Fitter.hpp"
@@ -64,6 +65,25 @@ TEST(Deep, LongAndDeepDocuments) {
        }},
       {"flatten nested", [] { EXPECT_EQ(pretty(0.4f, 1, nested(kNested, besideLine(text("a"), text("b")), &flatten)), "a b"); }},
       {"plain nested", [] { EXPECT_EQ(pretty(0.4f, 80, nested(kNested, red(text("x")), &plain)), "x"); }},
+      {"group over align nested over a text wider than the page",  // each level tested and failing
+       [] {
+         const Doc d = nested(kNested, besideLine(text("abcdef"), text("b")), [](Doc x) { return group(align(x)); });
+         EXPECT_EQ(pretty(0.4f, 4, d), "abcdef\nb");
+         EXPECT_EQ(displayS(renderSmart(0.4f, 4, d)).text(), "abcdef\nb");
+       }},
+      {"group over a column function nested, and flat on a wide page",
+       [] {
+         Doc d = besideLine(text("abcdef"), text("b"));
+         for (Int i = 0; i < kNested; ++i) d = group(column([d](Int) { return d; }));
+         EXPECT_EQ(pretty(0.4f, 4, d), "abcdef\nb");
+         EXPECT_EQ(pretty(1.0f, 80, d), "abcdef b");
+       }},
+      {"group over align nested, a word after each level",
+       [] {
+         const Doc d =
+             nested(kNested, besideLine(text("abcdef"), text("b")), [](Doc x) { return group(align(beside(x, text("x")))); });
+         EXPECT_EQ(pretty(0.4f, 4, d), "abcdef\nb" + repeated(kNested, "x"));
+       }},
       {"flatten over column, nested",
        [] {
          Doc d = besideLine(text("a"), text("b"));

@@ -540,6 +540,51 @@ class Generator {
     }
   }
 
+  // A random document under a tower of 8 to 47 wrappers (groups, alignment,
+  // nesting, a word before or after, and raw: flatten, plain, a column
+  // function), so that layouts take long runs of steps between items and
+  // test the levels' flat forms over the same nodes.
+  Both tower(int depth = 0) {
+    if (!union_()) return word();
+    const int height = 8 + byte() % 24;
+    Both d = doc(depth + 1);
+    for (int h = 0; h < height; ++h) {
+      switch (byte() % (raw_ ? 11 : 7)) {
+        case 0:
+        case 1: d = {group(align(d.d)), mGroup(mAlign(d.m))}; break;
+        case 2: d = {group(d.d), mGroup(d.m)}; break;
+        case 3: {
+          const Int i = Int(byte() % 4) - 1;
+          d = byte() % 2 ? Both{hang(i, d.d), mHang(i, d.m)} : Both{nest(i, group(d.d)), mNest(i, mGroup(d.m))};
+          break;
+        }
+        case 4: {
+          Both w = word();
+          d = byte() % 2 ? Both{group(align(beside(d.d, w.d))), mGroup(mAlign(mCat(d.m, w.m)))}
+                         : Both{group(besideLine(w.d, d.d)), mGroup(mSep(w.m, mLine(), d.m))};
+          break;
+        }
+        case 5: d = {align(d.d), mAlign(d.m)}; break;
+        case 6: d = style(d); break;
+        case 7: d = {flatten(d.d), mFlatten(d.m)}; break;
+        case 8: d = {plain(d.d), mPlain(d.m)}; break;
+        case 9: {
+          Both a = d, b = word();
+          const Int at = byte() % 5;
+          d = {column([a, b, at](Int k) { return k < at ? a.d : beside(b.d, a.d); }),
+               mFn(DocKind::Column, [a, b, at](Int k) { return k < at ? a.m : mCat(b.m, a.m); })};
+          break;
+        }
+        default: {
+          Both alt = doc(depth + 1);
+          d = {FlatAlt(d.d, alt.d), mPair(DocKind::FlatAlt, d.m, alt.m)};
+          break;
+        }
+      }
+    }
+    return d;
+  }
+
   Int width() { return Int(byte() % 48) - (byte() % 16 == 0 ? 3 : 0); }
   Float fraction() {
     static const Float fs[] = {0.4f, 1.0f, 0.5f, 0.25f, 0.0f, 0.8f, 1.5f, 0.6f};

@@ -117,6 +117,48 @@ TEST(Layout, StyleStreams) {
             "G[SetColor Foreground Vivid Red] T1\"a\" G[Reset] C' ' T1\"b\" E");
 }
 
+// A layout remembers where its steps from a document lead and jumps there
+// when it meets the document again at the same column and nesting. Each case
+// lays out a document holding one part twice, shared, against the same
+// document with the part built twice, where nothing can be shared; the
+// expected stream is given too. The part's steps reach a line break, whose
+// flat form is a space: met flattened after unflattened, or the other way
+// round, the jump must not be taken.
+TEST(Layout, StepsMetAgainAtTheSamePlace) {
+  // Thirty alignments over " b" starting with a break: a long run of steps.
+  auto part = [] {
+    Doc d = besideLine(layoutdoc::empty, text("b"));
+    for (int j = 0; j < 30; ++j) d = align(std::move(d));
+    return d;
+  };
+  struct Case {
+    const char* what;
+    Doc (*make)(Doc, Doc);
+    const char* want;
+  };
+  const Case cases[] = {
+      {"laid out, then tested flat",
+       [](Doc x, Doc y) { return vsep(List<Doc>{x, group(y)}); }, "L0 T1\"b\" L0 C' ' T1\"b\" E"},
+      {"tested flat, then laid out",
+       [](Doc x, Doc y) { return vsep(List<Doc>{group(y), x}); }, "C' ' T1\"b\" L0 L0 T1\"b\" E"},
+      {"flattened twice, then once",
+       [](Doc x, Doc y) { return vsep(List<Doc>{flatten(flatten(x)), flatten(y)}); },
+       "C' ' T1\"b\" L0 C' ' T1\"b\" E"},
+  };
+  for (const Case& c : cases) {
+    const Doc shared = part();
+    const String got = items(renderPretty(0.4f, 80, c.make(shared, shared)));
+    EXPECT_EQ(got, items(renderPretty(0.4f, 80, c.make(part(), part())))) << c.what;
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+  // Under a FlatAlt whose flat form holds the part, flattened once it is the
+  // part unflattened, twice the part flat.
+  const Doc x = part();
+  const Doc alt = FlatAlt(text("no"), x);
+  EXPECT_EQ(items(renderPretty(0.4f, 80, vsep(List<Doc>{flatten(alt), flatten(flatten(alt))}))),
+            "L0 T1\"b\" L0 C' ' T1\"b\" E");
+}
+
 TEST(Layout, Compact) {
   Doc d = nest(4, group(vsep({red(text("a")), text("b"), Cat(softbreak, text("c"))})));
   EXPECT_EQ(items(renderCompact(d)), "T1\"a\" L0 T1\"b\" L0 L0 T1\"c\" E");

@@ -11,13 +11,13 @@ namespace ModelTest {
 
 using namespace layout_model;
 
-void checkMany(bool raw, unsigned seed, int count) {
+void checkMany(bool raw, unsigned seed, int count, bool towers = false) {
   std::mt19937 rng(seed);
   for (int j = 0; j < count; ++j) {
     std::vector<std::uint8_t> bytes(256);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
     Generator g(bytes.data(), bytes.size(), raw);
-    const Both x = g.doc();
+    const Both x = towers ? g.tower() : g.doc();
     for (int t = 0; t < 3; ++t) {
       const Int w = g.width();
       const Float f = g.fraction();
@@ -30,5 +30,12 @@ void checkMany(bool raw, unsigned seed, int count) {
 TEST(Model, CombinatorDocumentsLayOutAsTheModel) { checkMany(false, 17, 1000); }
 
 TEST(Model, RawConstructorsLayOutAsTheModel) { checkMany(true, 29, 1000); }
+
+// Deep wrappers make the layout jump over the steps it took before from the
+// same node: the jumps must land where the steps would.
+TEST(Model, TowersOfWrappersLayOutAsTheModel) {
+  checkMany(false, 41, 100, true);
+  checkMany(true, 43, 100, true);
+}
 
 }  // namespace ModelTest

@@ -19,20 +19,19 @@
 
 namespace strata::detail {
 
+constinit __attribute__((tls_model("initial-exec"))) thread_local pool::Cache pool::cache{};
+
 namespace {
 
 // Size classes of 16 bytes; the smallest holds the three link words of a
 // free block (next block, next batch, batch length).
-constexpr std::size_t grain = 16;
-constexpr std::size_t classes = poolMaxSize / grain + 1;
-constexpr std::size_t minClass = 2;
+using pool::classes;
+using pool::classOf;
+using pool::grain;
+using pool::Lists;
+using pool::Cache;
 // Blocks moved between a thread and the shared store at a time.
 constexpr std::size_t batch = 64;
-
-std::size_t classOf(std::size_t size) noexcept {
-  std::size_t c = (size + grain - 1) / grain;
-  return c < minClass ? minClass : c;
-}
 
 // A free block's words: [0] the next block of its list, [1] the next batch
 // (in the shared store), [2] the length of the batch it heads. Under the
@@ -99,24 +98,13 @@ void* carve(std::size_t c, std::size_t& n) {
 #endif
 }
 
-// A thread's free lists: `cur` to allocate from and release to, with room
-// for `room` more blocks, and at most one full batch in reserve. Trivial, so
-// it is usable in every destructor that runs at the thread's end. A thread's
-// first allocation or release takes the slow path (no list, no room), which
-// arms the hand-back of its lists when the thread ends; after that hand-back
-// (`closed`) the thread works on the shared store alone.
-struct Lists {
-  void* cur;
-  std::size_t room;
-  void* full;
-};
-struct Cache {
-  Lists list[classes];
-  bool closed;
-  bool registered;
-};
+// The thread's lists (pool::Cache) are trivial, so usable in every
+// destructor that runs at the thread's end. A thread's first allocation or
+// release takes the slow path (no list, no room), which arms the hand-back
+// of its lists when the thread ends; after that hand-back (`closed`) the
+// thread works on the shared store alone.
 static_assert(std::is_trivially_destructible_v<Cache>);
-__attribute__((tls_model("initial-exec"))) constinit thread_local Cache cache{};
+using pool::cache;
 
 void closeCache() noexcept {
   for (std::size_t c = 0; c < classes; ++c) {

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include <gtest/gtest.h>
+
 #include "strata/Basic.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
 
 namespace numcases {
 using namespace strata;
@@ -42,4 +45,10 @@ struct PicoCase {
   const char *a, *b, *mul, *div, *text, *chopped;
 };
 #include "num_cases.inc"
+// An Integer from a table's decimal text; a malformed literal fails the test.
+inline Integer I(const char* s) {
+  auto v = Integer::fromString(s);
+  if (!v) ADD_FAILURE() << "bad literal " << s;
+  return v ? *v : Integer();
+}
 }  // namespace numcases

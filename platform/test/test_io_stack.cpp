@@ -194,6 +194,22 @@ TEST(IOStack, ExceptionAMillionDeepCaughtAtTheTop) {
   });
 }
 
+// A retry loop through handlers: each handler's action is another catch_
+// of a raising action, which the loop calls in place; the handlers' actions
+// still run one after another, not inside each other. Each step raises, so
+// 10^5 steps.
+IO<Int> retry(Int n) {
+  return catch_<ErrorCall>(io([n]() -> Int {
+                             if (n > 0) throw ErrorCall("again");
+                             return Int(7);
+                           }),
+                           [n](const ErrorCall&) { return retry(n - 1); });
+}
+
+TEST(IOStack, RetriesThroughHandlersStayFlat) {
+  onSmallStack([] { EXPECT_EQ(runIO(retry(kDeep / 10)), 7); });
+}
+
 // A state carrier over IO, as the transformer carriers build one: the run
 // of a bind defers the inner run, so a left-nested chain is built as IO
 // steps when it runs, not as C++ calls.
@@ -249,7 +265,7 @@ TEST(IOStack, CancellationPassesEveryHandler) {
   static std::atomic<bool> handled;
   started = false;
   handled = false;
-  auto body = [](void*) -> void* {
+  auto body = [](void* arg) -> void* {
     IO<Int> wait = io([]() -> Int {
       started = true;
 #if defined(__SANITIZE_ADDRESS__)
@@ -265,17 +281,25 @@ TEST(IOStack, CancellationPassesEveryHandler) {
     };
     IO<Int> inMany = strata::then(many(wait), wait);
     IO<Int> nested = alt(catch_<std::exception>(strata::then(indirect(1), inMany), any), pure<TyIO>(Int(2)));
-    runIO(nested);
+    // A catch of an action the loop calls in place catches in C++ itself.
+    IO<Int> inPlace = catchAll(wait, [](const std::exception_ptr&) {
+      handled = true;
+      return pure<TyIO>(Int(0));
+    });
+    runIO(arg ? inPlace : nested);
     return nullptr;
   };
-  pthread_t t;
-  ASSERT_EQ(pthread_create(&t, nullptr, body, nullptr), 0);
-  while (!started) ::usleep(1000);
-  ASSERT_EQ(pthread_cancel(t), 0);
-  void* result = nullptr;
-  ASSERT_EQ(pthread_join(t, &result), 0);
-  EXPECT_EQ(result, PTHREAD_CANCELED);
-  EXPECT_FALSE(handled);
+  for (void* arg : {static_cast<void*>(nullptr), static_cast<void*>(&started)}) {
+    started = false;
+    pthread_t t;
+    ASSERT_EQ(pthread_create(&t, nullptr, body, arg), 0);
+    while (!started) ::usleep(1000);
+    ASSERT_EQ(pthread_cancel(t), 0);
+    void* result = nullptr;
+    ASSERT_EQ(pthread_join(t, &result), 0);
+    EXPECT_EQ(result, PTHREAD_CANCELED);
+    EXPECT_FALSE(handled);
+  }
 }
 
 }  // namespace test_io_stack

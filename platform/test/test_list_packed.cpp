@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <ranges>
 #include <span>
 #include <string>
@@ -265,6 +266,145 @@ TEST(ListPacked, EightThreadsWalkAndDropOneSharedList) {
     EXPECT_EQ(lens[t], n - from);
     EXPECT_EQ(sums[t], (n - 1) * n / 2 - (from - 1) * from / 2);
   }
+}
+
+// Lists of 0..n-1 laid out every way the producers meet them.
+std::vector<std::pair<const char*, std::function<List<Int>(Int)>>> layouts() {
+  auto iota = [](Int from, Int n) {
+    V v;
+    for (Int i = 0; i < n; ++i) v.push_back(from + i);
+    return v;
+  };
+  return {
+      {"cells", [=](Int n) { return cells(iota(0, n)); }},
+      {"one segment", [=](Int n) { return packed(iota(0, n)); }},
+      {"copied segment", [=](Int n) { V v = iota(0, n); return List<Int>(v); }},
+      {"mid-segment", [=](Int n) { return drop(3, packed(iota(-3, n + 3))); }},
+      {"ragged segments",
+       [=](Int n) {
+         std::vector<V> ps;
+         for (Int i = 0, k = 1; i < n; i += k, k = k * 3 % 11 + 1) ps.push_back(iota(i, std::min(k, n - i)));
+         return parts(std::move(ps));
+       }},
+      {"not yet made", [=](Int n) { return list::map([](Int x) { return x; }, packed(iota(0, n))); }},
+      {"half made",
+       [=](Int n) {
+         List<Int> xs = list::map([](Int x) { return x; }, cells(iota(0, n)));
+         (void)length(take(n / 2, xs));
+         return xs;
+       }},
+      {"segment then cells", [=](Int n) { return append(packed(iota(0, n / 2)), cells(iota(n / 2, n - n / 2))); }},
+  };
+}
+
+TEST(ListPacked, AppendZipAndReverseOverEveryLayout) {
+  const auto ls = layouts();
+  for (Int n : {Int(0), Int(1), Int(2), Int(37), Int(1000)}) {
+    V want;
+    for (Int i = 0; i < n; ++i) want.push_back(i);
+    for (const auto& [na, ma] : ls) {
+      const List<Int> a = ma(n);
+      EXPECT_EQ(vec(reverse(a)), V(want.rbegin(), want.rend())) << na << " " << n;
+      for (const auto& [nb, mb] : ls) {
+        const List<Int> b = mb(n / 2 + 1);
+        V cat = want;
+        for (Int i = 0; i <= n / 2; ++i) cat.push_back(i);
+        const std::string what = std::string(na) + " / " + nb + " " + std::to_string(n);
+        EXPECT_EQ(vec(append(a, b)), cat) << what;
+        EXPECT_EQ(vec(append(append(a, b), a)), [&] { V w = cat; w.insert(w.end(), want.begin(), want.end()); return w; }()) << what;
+        std::vector<std::pair<Int, Int>> pairs;
+        for (Int i = 0; i <= std::min(n - 1, n / 2); ++i) pairs.emplace_back(i, i);
+        EXPECT_EQ(zip(a, b).toVector(), pairs) << what;
+        EXPECT_EQ(zip(b, a).toVector(), pairs) << what;
+      }
+    }
+  }
+}
+
+TEST(ListPacked, AppendAndZipCopyOnlyElementsAlreadyMade) {
+  Int calls = 0;
+  auto counted = [&calls](Int x) {
+    ++calls;
+    return x;
+  };
+  V v(100);
+  for (Int i = 0; i < 100; ++i) v[size_t(i)] = i;
+  List<Int> xs = list::map(counted, packed(v));
+  EXPECT_EQ(length(take(50, xs)), 50);
+  EXPECT_EQ(calls, 50);
+  EXPECT_EQ(vec(take(60, append(xs, List<Int>{7}))), V(v.begin(), v.begin() + 60));
+  EXPECT_EQ(calls, 60);
+  EXPECT_EQ(length(take(70, zip(xs, xs))), 70);
+  EXPECT_EQ(calls, 70);
+  // A made prefix in front of a part that fails when examined.
+  auto failing = [] { return List<Int>::lazy([]() -> List<Int> { throw std::runtime_error("examined"); }); };
+  const List<Int> ys = cons(Int(1), cons(Int(2), failing()));
+  EXPECT_EQ(vec(take(2, append(ys, List<Int>{9}))), (V{1, 2}));
+  EXPECT_EQ(take(2, zip(ys, packed({5, 6, 7}))).toVector(), (std::vector<std::pair<Int, Int>>{{1, 5}, {2, 6}}));
+  EXPECT_THROW((void)length(append(ys, List<Int>{9})), std::runtime_error);
+  EXPECT_THROW((void)length(zip(ys, packed({5, 6, 7}))), std::runtime_error);
+  // Endless inputs still stream.
+  EXPECT_EQ(vec(take(5, append(cycle(packed({1, 2})), failing()))), (V{1, 2, 1, 2, 1}));
+  EXPECT_EQ(length(take(3000, zip(cycle(packed({1, 2, 3})), rangeFrom(Int(0))))), 3000);
+}
+
+TEST(ListPacked, AnAppendedSegmentIsSharedAndKeptAlive) {
+  const Int base = Counted::live;
+  {
+    List<Counted> xs(counteds(0, 10));
+    List<Counted> r = append(drop(2, xs), List<Counted>{Counted(10)});
+    List<Counted> rr = append(append(r, r), r);  // segments of segments
+    EXPECT_EQ(length(rr), 27);
+    EXPECT_LT(Counted::live - base, 27);  // the segment's elements are shared, not copied
+    xs = List<Counted>();
+    r = List<Counted>();
+    Int s = 0;
+    for (const Counted& c : rr) s += c.v;
+    EXPECT_EQ(s, 3 * (2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10));
+  }
+  EXPECT_EQ(Counted::live, base);
+}
+
+// Copies that fail on the k-th: every constructor and producer that copies
+// into a block of its own gives the failure and keeps nothing.
+struct Brittle {
+  static inline Int live = 0, budget = -1;
+  Int v;
+  explicit Brittle(Int x) : v(x) { ++live; }
+  Brittle(const Brittle& o) : v(o.v) {
+    if (budget == 0) throw std::runtime_error("copy");
+    if (budget > 0) --budget;
+    ++live;
+  }
+  ~Brittle() { --live; }
+  Brittle& operator=(const Brittle&) = default;
+};
+
+TEST(ListPacked, AFailedCopyKeepsNothing) {
+  const Int base = Brittle::live;
+  {
+    std::vector<Brittle> src;
+    for (Int i = 0; i < 20; ++i) src.emplace_back(i);
+    List<Brittle> cellsOf;
+    for (Int i = 19; i >= 0; --i) cellsOf = cons(Brittle(i), std::move(cellsOf));
+    const Int held = Brittle::live;
+    for (Int k : {Int(0), Int(5), Int(19)}) {
+      Brittle::budget = k;
+      EXPECT_THROW((void)List<Brittle>(src), std::runtime_error) << k;
+      Brittle::budget = k;
+      EXPECT_THROW(List<Brittle>::fromRange(std::span<const Brittle>(src)), std::runtime_error) << k;
+      {
+        Brittle::budget = k;
+        List<Brittle> a = append(cellsOf, cellsOf);
+        EXPECT_THROW((void)length(a), std::runtime_error) << k;
+        EXPECT_THROW((void)length(a), std::runtime_error) << k;  // raised again, not resumed
+      }
+      Brittle::budget = -1;
+      EXPECT_EQ(Brittle::live, held) << k;
+    }
+  }
+  Brittle::budget = -1;
+  EXPECT_EQ(Brittle::live, base);
 }
 
 TEST(ListPacked, BoolListsFromVectors) {

@@ -18,11 +18,6 @@ namespace test_num_integer {
 
 using namespace numcases;
 
-Integer I(const char* s) {
-  auto v = Integer::fromString(s);
-  if (!v) ADD_FAILURE() << "bad literal " << s;
-  return v ? *v : Integer();
-}
 
 // GMP allocations made while a scope is live.
 long gmpAllocs = 0;

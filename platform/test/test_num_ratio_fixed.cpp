@@ -12,14 +12,6 @@
 using namespace strata;
 using namespace numcases;
 
-namespace test_num_ratio_fixed {
-Integer I(const char* s) {
-  auto v = Integer::fromString(s);
-  if (!v) ADD_FAILURE() << "bad literal " << s;
-  return v ? *v : Integer();
-}
-}  // namespace test_num_ratio_fixed
-using namespace test_num_ratio_fixed;
 
 TEST(NumRatio, ReductionAndRoundingMatchTable) {
   for (const auto& c : kRatCases) {

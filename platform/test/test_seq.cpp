@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "strata/Data/Sequence.hpp"
 
@@ -147,6 +148,136 @@ TEST(Seq, TextFormOrderingAndInterfaces) {
   EXPECT_EQ(order, "123");
   EXPECT_EQ(t, Just(s));
   EXPECT_EQ(traverse([](Int x) { return x < 3 ? Just(x) : Maybe<Int>(); }, s), Nothing);
+}
+
+
+// Every operation applied to randomly chosen earlier versions, all of which
+// must keep their contents: versions share end chunks and tree nodes, and
+// an extension of one version must never write into another's slots.
+// Heap-held strings make a slot written twice or never freed visible to the
+// sanitizers; repeated self-concatenation reaches trees three levels deep.
+TEST(Seq, EarlierVersionsKeepTheirContents) {
+  using V = std::vector<String>;
+  std::mt19937_64 rng(5);
+  auto str = [](int k) { return "element number " + std::to_string(k) + " of the versions"; };
+  std::vector<std::pair<Seq<String>, V>> pool{{Seq<String>(), V()}};
+  for (int step = 0; step < 3000; ++step) {
+    auto [s, ref] = pool[rng() % pool.size()];
+    Int n = s.length();
+    Int i = n ? static_cast<Int>(rng() % static_cast<Word>(n + 1)) : 0;
+    String x = str(step);
+    switch (rng() % 10) {
+      case 0:
+      case 1:
+        s = seq::cons(x, s);
+        ref.insert(ref.begin(), x);
+        break;
+      case 2:
+      case 3:
+        s = seq::snoc(s, x);
+        ref.push_back(x);
+        break;
+      case 4: {
+        auto [a, b] = seq::splitAt(i, s);
+        // Both halves extended at the cut: the halves share the leaf cut.
+        pool.emplace_back(seq::snoc(a, x), V(ref.begin(), ref.begin() + i));
+        pool.back().second.push_back(x);
+        s = seq::cons(x, b);
+        ref = V(ref.begin() + i, ref.end());
+        ref.insert(ref.begin(), x);
+        break;
+      }
+      case 5:
+        if (n < 40000) {
+          auto& [t, tref] = pool[rng() % pool.size()];
+          s = seq::append(s, t);
+          ref.insert(ref.end(), tref.begin(), tref.end());
+        }
+        break;
+      case 6:
+        if (n) {
+          auto l = seq::viewl(s);
+          ASSERT_EQ(l->first, ref.front());
+          s = l->second;
+          ref.erase(ref.begin());
+        }
+        break;
+      case 7:
+        if (n) {
+          auto r = seq::viewr(s);
+          ASSERT_EQ(r->second, ref.back());
+          s = r->first;
+          ref.pop_back();
+        }
+        break;
+      case 8:
+        if (i < n) {
+          s = (rng() % 2) ? seq::deleteAt(i, s) : seq::update(i, x, s);
+          if (s.length() < n) ref.erase(ref.begin() + i);
+          else ref[static_cast<std::size_t>(i)] = x;
+        }
+        break;
+      case 9:
+        s = seq::insertAt(i, x, s);
+        ref.insert(ref.begin() + i, x);
+        break;
+    }
+    ASSERT_TRUE(seq::valid(s)) << step;
+    ASSERT_EQ(s.length(), static_cast<Int>(ref.size())) << step;
+    pool.emplace_back(std::move(s), std::move(ref));
+    if (pool.size() > 60) pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(rng() % pool.size()));
+  }
+  for (auto& [s, ref] : pool) {
+    ASSERT_EQ(V(s.begin(), s.end()), ref);
+    for (std::size_t j = 0; j < ref.size(); j += 97) ASSERT_EQ(seq::index(s, static_cast<Int>(j)), ref[j]);
+  }
+}
+
+// Threads extending one shared sequence at both ends each get their own
+// elements: the free slots next to the shared end chunks go to one of them.
+TEST(Seq, ThreadsExtendingOneSequence) {
+  Seq<Int> base = seq::fromFunction(40, [](Int i) { return i; });
+  base = seq::cons(Int(-1), base);
+  std::vector<Seq<Int>> out(4);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t)
+    ts.emplace_back([&, t] {
+      for (int k = 0; k < 2000; ++k) out[static_cast<std::size_t>(t)] = seq::snoc(seq::cons(Int(t), base), Int(t));
+    });
+  for (auto& th : ts) th.join();
+  for (Int t = 0; t < 4; ++t) {
+    const Seq<Int>& s = out[static_cast<std::size_t>(t)];
+    ASSERT_EQ(s.length(), 43);
+    EXPECT_EQ(seq::index(s, 0), t);
+    EXPECT_EQ(seq::index(s, 1), -1);
+    EXPECT_EQ(seq::index(s, 42), t);
+    EXPECT_EQ(seq::index(s, 41), 39);
+  }
+  EXPECT_EQ(base.length(), 41);
+}
+
+// A sequence handed over whole is extended where it lies; positions in a
+// long sequence built that way, then cut and rejoined.
+TEST(Seq, MovedSequencesAndLongTrees) {
+  Seq<Int> q;
+  constexpr Int n = 200000;
+  for (Int i = 0; i < n; i += 2) q = seq::snoc(seq::cons(-i - 1, std::move(q)), i);
+  ASSERT_TRUE(seq::valid(q));
+  ASSERT_EQ(q.length(), n);
+  auto at = [](Int j) { return j < n / 2 ? -(n - 2 * j) + 1 : 2 * (j - n / 2); };
+  for (Int j = 0; j < n; j += 331) ASSERT_EQ(seq::index(q, j), at(j)) << j;
+  for (Int cutAt : {Int(1), Int(31), Int(32), Int(1000), n / 2, n - 33, n - 1}) {
+    auto [a, b] = seq::splitAt(cutAt, q);
+    ASSERT_TRUE(seq::valid(a) && seq::valid(b));
+    ASSERT_EQ(a.length(), cutAt);
+    ASSERT_EQ(seq::index(b, 0), at(cutAt));
+    Seq<Int> back = seq::append(a, b);
+    ASSERT_TRUE(seq::valid(back));
+    ASSERT_EQ(back, q);
+  }
+  Int sum = seq::foldl([](Int acc, Int x) { return acc + x; }, Int(0), q);
+  EXPECT_EQ(sum, seq::foldr([](Int x, Int acc) { return acc + x; }, Int(0), q));
+  EXPECT_EQ(sum, -n / 2);
 }
 
 }  // namespace test_seq

@@ -30,6 +30,9 @@ void mapAgreesWithModel(std::uint64_t seed, Int range) {
   };
   auto [m, ref] = make(static_cast<int>(range / 2));
   std::vector<std::pair<HM, M>> kept;
+  // The map given up or kept by the caller: updates of a map given up change
+  // the nodes it alone holds in place, which the kept versions must not see.
+  auto given = [&]() -> HM { return rng() % 2 ? HM(std::move(m)) : HM(m); };
   auto minus = [](Int a, Int b) { return a * 3 - b; };  // shows which argument came first
   for (int step = 0; step < 1000; ++step) {
     const unsigned op = static_cast<unsigned>(rng() % 12);
@@ -50,14 +53,14 @@ void mapAgreesWithModel(std::uint64_t seed, Int range) {
       }
       case 2: {
         K x = k();
-        m = hashmap::delete_(x, m);
+        m = hashmap::delete_(x, given());
         ref = map::delete_(x, ref);
         break;
       }
       case 3: {
         K x = k();
         auto inc = [](Int a) { return a + 100; };
-        m = hashmap::adjust(inc, x, m);
+        m = hashmap::adjust(inc, x, given());
         ref = map::adjust(inc, x, ref);
         break;
       }
@@ -70,7 +73,7 @@ void mapAgreesWithModel(std::uint64_t seed, Int range) {
           if (what == 1) return y;
           return old ? Maybe<Int>(*old * 2) : Maybe<Int>();
         };
-        m = hashmap::alter(f, x, m);
+        m = hashmap::alter(f, x, given());
         ref = map::alter(f, x, ref);
         break;
       }

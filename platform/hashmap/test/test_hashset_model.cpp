@@ -24,6 +24,7 @@ void setAgreesWithModel(std::uint64_t seed, Int range) {
   };
   auto [s, ref] = make(static_cast<int>(range / 2));
   std::vector<std::pair<HS, Set<A>>> kept;
+  auto given = [&]() -> HS { return rng() % 2 ? HS(std::move(s)) : HS(s); };  // as in the map's test
   for (int step = 0; step < 1000; ++step) {
     switch (rng() % 8) {
       case 0: {
@@ -54,7 +55,7 @@ void setAgreesWithModel(std::uint64_t seed, Int range) {
       }
       case 3: {
         A a = x();
-        s = hashset::delete_(a, s);
+        s = hashset::delete_(a, given());
         ref = set::delete_(a, ref);
         break;
       }

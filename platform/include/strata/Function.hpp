@@ -51,11 +51,11 @@ class Function<R(Args...)> {
     template <class... X>
     explicit NodeImpl(X&&... x) : N(std::forward<X>(x)...) {}
     // A node whose call makes a value that runs the node later (a carrier
-    // over IO applied to its environment) is given an owner of itself.
+    // over IO applied to its environment) is given its closure's owner.
     R call(const std::shared_ptr<const Base>& self, Args... a) const override {
       const N& n = *this;
       if constexpr (requires { N::kCallKeepsNode; })
-        return n(std::shared_ptr<const detail::io::NodeBase>(self, static_cast<const N*>(this)), std::forward<Args>(a)...);
+        return n(std::shared_ptr<const void>(self), std::forward<Args>(a)...);
       else
         return n(std::forward<Args>(a)...);
     }
@@ -106,9 +106,9 @@ class Function<R(Args...)> {
   }
   // The node of a function made by ofNode; null for any other.
   const detail::io::NodeBase* node() const noexcept { return p_->node(); }
-  // Shared ownership of n, the node() this function gave.
-  std::shared_ptr<const detail::io::NodeBase> nodeOwner(const detail::io::NodeBase* n) const& noexcept { return {p_, n}; }
-  std::shared_ptr<const detail::io::NodeBase> nodeOwner(const detail::io::NodeBase* n) && noexcept { return {std::move(p_), n}; }
+  // The closure's owner, taken out of this function (left empty): what
+  // keeps its node() alive while the loop runs it.
+  std::shared_ptr<const void> takeClosure() && noexcept { return std::move(p_); }
 
   // Two Functions are the same function only when they share one closure.
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }

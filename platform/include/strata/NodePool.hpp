@@ -20,11 +20,68 @@ void* poolAllocate(std::size_t size);
 // Gives back a block of poolAllocate(size); any thread may release it.
 void poolFree(void* p, std::size_t size) noexcept;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define STRATA_POOL_OUT_OF_LINE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STRATA_POOL_OUT_OF_LINE 1
+#endif
+#endif
+
+// The thread's free lists, one per 16-byte size class: `cur` to allocate
+// from and release to, with room for `room` more blocks, and at most one
+// full batch in reserve (NodePool.cpp). Their common paths are inline here.
+namespace pool {
+inline constexpr std::size_t grain = 16;
+inline constexpr std::size_t classes = poolMaxSize / grain + 1;
+constexpr std::size_t classOf(std::size_t size) noexcept {
+  std::size_t c = (size + grain - 1) / grain;
+  return c < 2 ? 2 : c;
+}
+struct Lists {
+  void* cur;
+  std::size_t room;
+  void* full;
+};
+struct Cache {
+  Lists list[classes];
+  bool closed;
+  bool registered;
+};
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local Cache cache;
+}  // namespace pool
+
+// poolAllocate and poolFree with the pointer pop or push in the caller.
+template <std::size_t Size>
+inline void* poolAllocateOf() {
+#ifndef STRATA_POOL_OUT_OF_LINE
+  pool::Lists& l = pool::cache.list[pool::classOf(Size)];
+  if (void* p = l.cur) [[likely]] {
+    l.cur = *static_cast<void**>(p);
+    ++l.room;
+    return p;
+  }
+#endif
+  return poolAllocate(Size);
+}
+inline void poolRelease(void* p, std::size_t size) noexcept {
+#ifndef STRATA_POOL_OUT_OF_LINE
+  pool::Lists& l = pool::cache.list[pool::classOf(size)];
+  if (l.room) [[likely]] {
+    *static_cast<void**>(p) = l.cur;
+    l.cur = p;
+    --l.room;
+    return;
+  }
+#endif
+  poolFree(p, size);
+}
+
 // Class-level allocation for a node type T: small nodes of ordinary
 // alignment come from the pool, others from the global heap.
 template <class T>
 void* nodeAllocate() {
-  if constexpr (sizeof(T) <= poolMaxSize && alignof(T) <= 16) return poolAllocate(sizeof(T));
+  if constexpr (sizeof(T) <= poolMaxSize && alignof(T) <= 16) return poolAllocateOf<sizeof(T)>();
   else return ::operator new(sizeof(T), std::align_val_t(alignof(T)));
 }
 template <class T>

@@ -44,8 +44,8 @@
 //                begin()/end() over the (key, value) pairs
 //   conversion   toList(m), keys(m), elems(m) (Lists, the map's order)
 //   checking     valid(m): the trie's layout and stored hashes hold
-// insert, insertWith and the updates through them take the map by value: a
-// caller that gives its map up (std::move) lets the insertion change the
+// insert, insertWith, delete_, adjust and alter take the map by value: a
+// caller that gives its map up (std::move) lets the update change the
 // nodes it alone holds in place instead of copying the path.
 // Interfaces: == (the same keys with equal values), Show ("fromList
 // [(k,v),...]" in the map's order), Functor, Foldable and Traversable over
@@ -136,11 +136,12 @@ HashMap<K, V> insertHashed(hamt::Hash h, K k, V v, HashMap<K, V> m, C& combine) 
 }
 
 template <class K, class V>
-HashMap<K, V> eraseHashed(hamt::Hash h, const K& k, const HashMap<K, V>& m) {
-  if (m.null()) return m;
-  hamt::Out<std::pair<K, V>> out;
-  if (!hamt::eraseFrom<KeyFirst>(m.root().get(), 0, h, k, out)) return m;
-  return HashMap<K, V>(std::move(out.node), m.size() - 1);
+HashMap<K, V> eraseHashed(hamt::Hash h, const K& k, HashMap<K, V> m) {
+  typename HashMap<K, V>::Root root = m.root();
+  const Int n = m.size();
+  m = HashMap<K, V>();
+  const bool gone = hamt::eraseRoot<KeyFirst>(root, h, k);
+  return HashMap<K, V>(std::move(root), gone ? n - 1 : n);
 }
 
 template <class M, class R, class C>
@@ -228,28 +229,30 @@ HashMap<K, V> insertWith(F f, std::type_identity_t<K> k, std::type_identity_t<V>
 }
 // `delete`.
 template <class K, class V>
-HashMap<K, V> delete_(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return detail_::eraseHashed(detail_::hashOf(k), k, m);
+HashMap<K, V> delete_(const std::type_identity_t<K>& k, HashMap<K, V> m) {
+  return detail_::eraseHashed(detail_::hashOf(k), k, std::move(m));
 }
 template <class F, class K, class V>
-HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
   const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   if (!p) return m;
+  K key = p->first;
+  V v(std::invoke(f, p->second));
   detail_::Later later;
-  return detail_::insertHashed(h, p->first, V(std::invoke(f, p->second)), m, later);
+  return detail_::insertHashed(h, std::move(key), std::move(v), std::move(m), later);
 }
 // f(Maybe old value) -> Maybe new value: Nothing deletes, Just inserts.
 template <class F, class K, class V>
-HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
   const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   Maybe<V> r = std::invoke(f, p ? Maybe<V>(p->second) : Maybe<V>());
   if (r) {
     detail_::Later later;
-    return detail_::insertHashed(h, K(k), std::move(*r), m, later);
+    return detail_::insertHashed(h, K(k), std::move(*r), std::move(m), later);
   }
-  return p ? detail_::eraseHashed(h, k, m) : m;
+  return p ? detail_::eraseHashed(h, k, std::move(m)) : m;
 }
 // The alteration in a functor: f(Maybe old value) gives an action whose
 // result is the Maybe new value; the result is that action mapped to the

@@ -26,8 +26,8 @@
 //                forEach(f, s); begin()/end()
 //   conversion   toList(s)
 //   checking     valid(s)
-// insert and insertMember take the set by value: a caller that gives its set
-// up (std::move) lets the nodes it alone holds change in place.
+// insert, insertMember and delete_ take the set by value: a caller that
+// gives its set up (std::move) lets the nodes it alone holds change in place.
 // Interfaces: ==, Show ("fromList [1,2,3]"), Foldable (tag
 // TyCon<hashset::HashSet>).
 #pragma once
@@ -92,11 +92,12 @@ std::pair<Bool, HashSet<A>> insertHashed(hamt::Hash h, A x, HashSet<A> s) {
 }
 
 template <class A>
-HashSet<A> eraseHashed(hamt::Hash h, const A& x, const HashSet<A>& s) {
-  if (s.null()) return s;
-  hamt::Out<A> out;
-  if (!hamt::eraseFrom<KeySelf>(s.root().get(), 0, h, x, out)) return s;
-  return HashSet<A>(std::move(out.node), s.size() - 1);
+HashSet<A> eraseHashed(hamt::Hash h, const A& x, HashSet<A> s) {
+  typename HashSet<A>::Root root = s.root();
+  const Int n = s.size();
+  s = HashSet<A>();
+  const bool gone = hamt::eraseRoot<KeySelf>(root, h, x);
+  return HashSet<A>(std::move(root), gone ? n - 1 : n);
 }
 
 template <class S, class R>
@@ -159,8 +160,8 @@ std::pair<Bool, HashSet<A>> insertMember(std::type_identity_t<A> x, HashSet<A> s
 }
 // `delete`.
 template <class A>
-HashSet<A> delete_(const std::type_identity_t<A>& x, const HashSet<A>& s) {
-  return detail_::eraseHashed(detail_::hashOf(x), x, s);
+HashSet<A> delete_(const std::type_identity_t<A>& x, HashSet<A> s) {
+  return detail_::eraseHashed(detail_::hashOf(x), x, std::move(s));
 }
 // The membership of x altered in a functor: f(whether x is there) gives an
 // action whose result says whether it should be; the result is that action

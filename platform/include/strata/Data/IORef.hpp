@@ -135,6 +135,13 @@ class IORef {
       return result;
     }
   }
+  // The atomic word of a word cell, for the actions that read and write it
+  // in place (the action keeps a copy of the reference).
+  std::atomic<A>* cellWord() const noexcept
+    requires(word)
+  {
+    return &c_->value;
+  }
   // Two references are equal when they are the same cell.
   friend bool operator==(const IORef& a, const IORef& b) { return a.c_ == b.c_; }
 
@@ -142,21 +149,41 @@ class IORef {
   std::shared_ptr<Cell> c_;
 };
 
+namespace detail::io {
+template <class A>
+struct RefRead final : WordRead<A> {
+  IORef<A> ref;
+  explicit RefRead(IORef<A> r) : WordRead<A>(r.cellWord()), ref(std::move(r)) {}
+};
+template <class A>
+struct RefWrite final : WordWrite {
+  IORef<A> ref;
+  RefWrite(IORef<A> r, const A& x) : WordWrite(r.cellWord(), x), ref(std::move(r)) {}
+};
+}  // namespace detail::io
+
 // Each run makes a fresh reference.
 template <class A>
 IO<IORef<A>> newIORef(A x) {
   return IO<IORef<A>>([x = std::move(x)] { return IORef<A>(x); });
 }
+// A word cell's read and write are nodes the action loop performs in place.
 template <class A>
 IO<A> readIORef(IORef<A> r) {
-  return IO<A>([r] { return r.read(); });
+  if constexpr (detail::wordCell<A>())
+    return detail::io::make<A, detail::io::RefRead<A>>(std::move(r));
+  else
+    return IO<A>([r] { return r.read(); });
 }
 template <class A>
 IO<Unit> writeIORef(IORef<A> r, A x) {
-  return IO<Unit>([r, x = std::move(x)] {
-    r.write(x);
-    return unit;
-  });
+  if constexpr (detail::wordCell<A>())
+    return detail::io::make<Unit, detail::io::RefWrite<A>>(std::move(r), x);
+  else
+    return IO<Unit>([r, x = std::move(x)] {
+      r.write(x);
+      return unit;
+    });
 }
 template <class A>
 IO<Unit> atomicWriteIORef(IORef<A> r, A x) {

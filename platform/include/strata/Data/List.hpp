@@ -116,16 +116,85 @@ struct ZipWith3Step {
   }
 };
 
+// Steps that only copy made elements may copy those already made after
+// the one asked for, so that a run of them costs one block: a few at first,
+// more while they keep coming, never forcing anything.
+inline constexpr size_t kRunFirst = 8, kRunRoom = 256;
+// A segment with room for `room` elements that fill(run) copies in (at
+// least one); the room doubles for the next run when this one fills.
+template <class T, class Fill>
+PackedNode<T>* copiedRun(size_t& room, Fill fill) {
+  auto* run = PackedNode<T>::withRoom(room, nullptr);
+  try {
+    fill(run);
+  } catch (...) {
+    PackedNode<T>::destroy(run);
+    throw;
+  }
+  if (run->size == room && room < kRunRoom) room *= 2;
+  return run;
+}
+
 template <class T>
 struct AppendStep {
   ListCursor<T> xs;
   List<T> ys;
+  size_t room = kRunFirst;
   void operator()(ListOut<T>& out) {
     const T* x = xs.first();
     if (!x) return out.become(std::move(ys));
     out.element(*x);
     xs.drop1();
-    out.then();
+    std::span<const T> r = xs.ready();
+    if (!listPacks<T> || r.empty()) return out.then();
+    ListNode* n = xs.node();
+    PackedNode<T>* run;
+    if (listKind(n) == ListKind::Packed) {
+      // The rest of a segment is shared, not copied.
+      run = PackedNode<T>::sliceOf(n, r.data(), r.size(), nullptr);
+      xs.dropN(r.size());
+    } else {
+      run = copiedRun<T>(room, [&](PackedNode<T>* to) {
+        while (to->size < room && !r.empty()) {
+          const size_t m = std::min(r.size(), room - to->size);
+          for (size_t i = 0; i < m; ++i) to->emplace(r[i]);
+          xs.dropN(m);
+          r = xs.ready();
+        }
+      });
+    }
+    out.thenRun(run);
+  }
+};
+
+// zip: pairs of made elements are copied a run at a time.
+template <class A, class B>
+struct ZipStep {
+  using P = std::pair<A, B>;
+  ListCursor<A> xs;
+  ListCursor<B> ys;
+  size_t room = kRunFirst;
+  void operator()(ListOut<P>& out) {
+    const A* a = xs.first();
+    if (!a) return;
+    const B* b = ys.first();
+    if (!b) return;
+    out.element(*a, *b);
+    xs.drop1();
+    ys.drop1();
+    std::span<const A> ra = xs.ready();
+    std::span<const B> rb = ys.ready();
+    if (ra.empty() || rb.empty()) return out.then();
+    out.thenRun(copiedRun<P>(room, [&](PackedNode<P>* to) {
+      while (to->size < room && !ra.empty() && !rb.empty()) {
+        const size_t m = std::min({ra.size(), rb.size(), room - to->size});
+        for (size_t i = 0; i < m; ++i) to->emplace(ra[i], rb[i]);
+        xs.dropN(m);
+        ys.dropN(m);
+        ra = xs.ready();
+        rb = ys.ready();
+      }
+    }));
   }
 };
 
@@ -278,8 +347,7 @@ List<C> zipWith(F f, List<A> xs, List<B> ys) {
 }
 template <class A, class B>
 List<std::pair<A, B>> zip(List<A> xs, List<B> ys) {
-  return zipWith([](const A& a, const B& b) { return std::pair<A, B>(a, b); }, std::move(xs),
-                 std::move(ys));
+  return detail::ListCore::generate<std::pair<A, B>, detail::ZipStep<A, B>>(std::move(xs), std::move(ys));
 }
 template <class F, class A, class B, class C,
           class D = std::decay_t<std::invoke_result_t<F&, const A&, const B&, const C&>>>
@@ -316,12 +384,34 @@ List<T> concat(List<List<T>> xss) {
   return concatMap([](const List<T>& xs) -> const List<T>& { return xs; }, std::move(xss));
 }
 
+// The whole input is walked before the first element is known, so the
+// result is made as segments: parts that double up to kReversePart
+// elements, never one buffer grown and copied.
+inline constexpr size_t kReverseFirst = 16, kReversePart = 4096;
 template <class T>
 List<T> reverse(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() mutable -> List<T> {
-    List<T> out;
-    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) out = cons(*it, std::move(out));
-    return out;
+    std::vector<std::vector<T>> parts(1);
+    parts.back().reserve(kReverseFirst);
+    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+      std::span<const T> r = it.run();
+      size_t k = 0;
+      while (k < r.size()) {
+        std::vector<T>* p = &parts.back();
+        if (p->size() == p->capacity()) {
+          const size_t room = std::min(p->capacity() * 2, kReversePart);
+          p = &parts.emplace_back();
+          p->reserve(room);
+        }
+        const size_t m = std::min(r.size() - k, p->capacity() - p->size());
+        p->insert(p->end(), r.begin() + std::ptrdiff_t(k), r.begin() + std::ptrdiff_t(k + m));
+        k += m;
+      }
+      it.skip(r.size());
+    }
+    std::reverse(parts.begin(), parts.end());
+    for (std::vector<T>& p : parts) std::reverse(p.begin(), p.end());
+    return List<T>::fromVectors(std::move(parts));
   });
 }
 

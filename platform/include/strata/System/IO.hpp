@@ -37,9 +37,18 @@ namespace detail::io {
 template <class A>
 struct Pure final : Direct<A> {
   A x;
-  explicit Pure(A v) : Direct<A>(std::is_trivially_destructible_v<A>), x(std::move(v)) {}
+  explicit Pure(A v)
+      : Direct<A>(std::is_trivially_destructible_v<A>, std::is_trivially_destructible_v<A> ? kPlain : 0),
+        x(std::move(v)) {}
   A call() const override { return x; }
 };
+
+// kShallow for a node holding the actions `parts` and an F: when they are
+// leaves, releasing the node needs no queue.
+template <class F, class... P>
+std::uint8_t shallowOver(const IO<P>&... parts) noexcept {
+  return std::is_trivially_destructible_v<F> && ((!parts.node() || parts.node()->leaf()) && ...) ? kShallow : 0;
+}
 
 // m, then f applied to its value: f gives the action to run next (a bind)
 // or the value itself (a map).
@@ -47,7 +56,8 @@ template <class A, class B, class F, bool Binds>
 struct After final : Node<B> {
   IO<A> m;
   F f;
-  After(IO<A> mm, F ff) : m(std::move(mm)), f(std::move(ff)) {}
+  After(IO<A> mm, F ff)
+      : Node<B>(shallowOver<F>(mm)), m(std::move(mm)), f(std::move(ff)) {}
   Next finish(Machine& mc, A&& x) const {
     if constexpr (Binds) {
       return enter(IO<B>(std::invoke(f, std::move(x))));
@@ -81,7 +91,7 @@ template <class A, class B>
 struct Then final : Node<B> {
   IO<A> a;
   IO<B> b;
-  Then(IO<A> x, IO<B> y) : a(std::move(x)), b(std::move(y)) {}
+  Then(IO<A> x, IO<B> y) : Node<B>(shallowOver<Unit>(x, y)), a(std::move(x)), b(std::move(y)) {}
   struct K final : NodeFrame<Then> {
     using NodeFrame<Then>::NodeFrame;
     Next resume(Machine& mc) override {
@@ -334,9 +344,31 @@ struct Catch final : Node<A> {
       return true;
     }
   };
+  // An act that needs no machine runs here inside a C++ try: no frame.
   Next run(Machine& mc, Owner self) const override {
+    const Node<A>* a = act.node().get();
+    if (a->direct()) {
+      std::optional<IO<A>> next;
+      if constexpr (std::is_same_v<E, AnyException>) {
+        try {
+          mc.put<A>(callDirect(a));
+          return {};
+        } catch (...) {
+          rethrowIfForcedUnwind();
+          next.emplace(std::invoke(h, std::current_exception()));
+        }
+      } else {
+        try {
+          mc.put<A>(callDirect(a));
+          return {};
+        } catch (const E& e) {
+          next.emplace(std::invoke(h, e));
+        }
+      }
+      return enterAt(mc, handlerLevel(), std::move(*next));
+    }
     mc.push<K>(this, std::move(self));
-    return Next{act.node().get(), {}};
+    return Next{a, {}};
   }
 };
 
@@ -354,7 +386,7 @@ struct AtLevel final : Node<A> {
 
 template <class A, class Sub, class... Args>
 IO<A> make(Args&&... args) {
-  return IO<A>(typename IO<A>::NodePtr(strata::makeSharedPooledAs<const detail::io::Node<A>, const Sub>(std::forward<Args>(args)...)));
+  return IO<A>(IO<A>::NodePtr::adopt(newNode<Sub>(std::forward<Args>(args)...)));
 }
 
 }  // namespace detail::io

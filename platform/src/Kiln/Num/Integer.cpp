@@ -26,11 +26,14 @@ constexpr int kCachedLimbs = 256;
 struct BigCache {
   Big* slot[kCacheSlots];
   int n;
-  bool closed;  // the thread's exit has emptied the cache: free directly
+  bool registered;  // the closer below runs at the thread's exit
+  bool closed;      // the thread's exit has emptied the cache: free directly
 };
 // Trivially destructible, so a value released while the thread's or the
-// program's objects are destroyed still finds it.
-thread_local BigCache tCache;
+// program's objects are destroyed still finds it. The library is linked, not
+// loaded late, so its few bytes sit in the static block: one load from the
+// thread pointer instead of a look-up call per big result.
+[[gnu::tls_model("initial-exec")]] thread_local BigCache tCache;
 
 void destroy(Big* b) noexcept {
   mpz_clear(b->z);
@@ -54,8 +57,11 @@ namespace detail {
 void release(Big* b) noexcept {
   BigCache& c = tCache;
   if (c.n < kCacheSlots && !c.closed && b->z->_mp_alloc <= kCachedLimbs) {
-    // Touching the closer registers its destructor for this thread.
-    [[maybe_unused]] CacheCloser& closer = tCloser;
+    if (!c.registered) {
+      // Touching the closer registers its destructor for this thread.
+      [[maybe_unused]] CacheCloser& closer = tCloser;
+      c.registered = true;
+    }
     c.slot[c.n++] = b;
     return;
   }
@@ -86,7 +92,7 @@ struct IntegerAccess {
     BigCache& c = tCache;
     if (c.n > 0) {
       Big* b = c.slot[--c.n];
-      mpz_set_ui(b->z, 0);  // as mpz_init leaves it, the limbs kept
+      b->z->_mp_size = 0;  // the value 0, as mpz_init leaves it, the limbs kept
       return b;
     }
     Big* b = new Big;
@@ -173,6 +179,26 @@ std::pair<Integer, Integer> Integer::divideSlow(const Integer& a, const Integer&
     mpz_tdiv_qr(q->z, r->z, x.p, y.p);
   return {IntegerAccess::adopt(q), IntegerAccess::adopt(r)};
 }
+Integer Integer::quotientSlow(const Integer& a, const Integer& b, bool floor) {
+  View x(a), y(b);
+  if (mpz_sgn(y.p) == 0) divZeroError();
+  return compute([&](mpz_ptr q) {
+    if (floor)
+      mpz_fdiv_q(q, x.p, y.p);
+    else
+      mpz_tdiv_q(q, x.p, y.p);
+  });
+}
+Integer Integer::remainderSlow(const Integer& a, const Integer& b, bool floor) {
+  View x(a), y(b);
+  if (mpz_sgn(y.p) == 0) divZeroError();
+  return compute([&](mpz_ptr r) {
+    if (floor)
+      mpz_fdiv_r(r, x.p, y.p);
+    else
+      mpz_tdiv_r(r, x.p, y.p);
+  });
+}
 Integer Integer::fromWord64Slow(Word64 v) {
   return compute([&](mpz_ptr r) { mpz_set_ui(r, static_cast<unsigned long>(v)); });
 }
@@ -209,15 +235,26 @@ Maybe<Integer> Integer::fromString(std::string_view s) {
   return compute([&](mpz_ptr r) { mpz_set_str(r, text.c_str(), 10); });
 }
 
-String Integer::toString() const {
-  if (!big_) {
+namespace {
+// Appends the decimal digits of x, written in place by GMP for big values.
+void appendDecimal(const Integer& x, String& out) {
+  if (x.isSmall()) {
     char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, small_);
-    return String(buf, res.ptr);
+    auto res = std::to_chars(buf, buf + sizeof buf, x.smallValue());
+    out.append(buf, res.ptr);
+    return;
   }
-  String out(mpz_sizeinbase(big_->z, 10) + 2, '\0');
-  mpz_get_str(out.data(), 10, big_->z);
-  out.resize(std::strlen(out.c_str()));
+  const std::size_t at = out.size();
+  // sizeinbase may exceed the count by one; the sign and the terminator take two more.
+  out.resize(at + mpz_sizeinbase(x.bigMpz(), 10) + 2);
+  mpz_get_str(out.data() + at, 10, x.bigMpz());
+  out.resize(at + std::strlen(out.data() + at));
+}
+}  // namespace
+
+String Integer::toString() const {
+  String out;
+  appendDecimal(*this, out);
   return out;
 }
 
@@ -385,7 +422,7 @@ Maybe<Natural> Natural::fromString(std::string_view s) {
 void showsPrecInteger(Int d, const Integer& x, String& out) {
   bool paren = d > 6 && x.signum() < 0;
   if (paren) out += '(';
-  out += x.toString();
+  appendDecimal(x, out);
   if (paren) out += ')';
 }
 

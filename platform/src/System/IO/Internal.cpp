@@ -65,9 +65,7 @@ void giveBack(char* b, std::size_t size) noexcept {
 }
 }  // namespace
 
-Machine::Machine() noexcept : top_(inline_), end_(inline_ + sizeof(inline_)) {}
-
-Machine::~Machine() {
+void Machine::clear() noexcept {
   while (frames_) pop();
   drop();
   for (const Chunk& c : more_) giveBack(c.begin, std::size_t(c.end - c.begin));
@@ -118,9 +116,7 @@ void Machine::leaveChunk() noexcept {
 // The node and its owner are kept apart: moving a whole Next back into one
 // variable had each step load the owner across two earlier stores, which
 // stalls the load until both stores are done.
-void Machine::drive(Next t) {
-  const NodeBase* n = t.node;
-  Owner own = std::move(t.owner);
+void Machine::drive(const NodeBase* n, Owner own) {
   for (;;) {
     while (n) {
       Next r = n->run(*this, std::move(own));
@@ -134,14 +130,16 @@ void Machine::drive(Next t) {
   }
 }
 
-void Machine::run(Next t) {
+void Machine::runFrom(const NodeBase* n, Owner own) {
   for (;;) {
     try {
-      drive(std::move(t));
+      drive(n, std::move(own));
       return;
     } catch (...) {
       rethrowIfForcedUnwind();  // the frames go with the machine
-      t = recover();
+      Next t = recover();
+      n = t.node;
+      own = std::move(t.owner);
     }
   }
 }

@@ -10,30 +10,47 @@ namespace strata::readp {
 namespace detail {
 
 Arena::~Arena() {
-  for (std::size_t i = dtors_.size(); i-- > 0;) dtors_[i].fn(dtors_[i].obj);
-  for (char* c : chunks_) ::operator delete(c);
+  destroyFrom(0);
+  for (const Chunk& c : chunks_) ::operator delete(c.base);
+}
+
+void Arena::destroyFrom(std::size_t n) {
+  for (std::size_t i = dtors_.size(); i-- > n;) dtors_[i].fn(dtors_[i].obj);
+  dtors_.resize(n);
 }
 
 void Arena::reset() {
-  for (std::size_t i = dtors_.size(); i-- > 0;) dtors_[i].fn(dtors_[i].obj);
-  dtors_.clear();
+  destroyFrom(0);
   if (dtors_.capacity() > 4096) std::vector<Dtor>().swap(dtors_);
   if (chunks_.empty()) return;
-  for (std::size_t i = 1; i < chunks_.size(); ++i) ::operator delete(chunks_[i]);
+  for (std::size_t i = 1; i < chunks_.size(); ++i) ::operator delete(chunks_[i].base);
   chunks_.resize(1);
-  cur_ = chunks_[0];
-  left_ = firstSize_;
+  chunk_ = 0;
+  cur_ = chunks_[0].base;
+  left_ = chunks_[0].size;
+}
+
+void Arena::release(const Mark& m) {
+  destroyFrom(m.dtors);
+  chunk_ = m.chunk;
+  cur_ = m.cur;
+  left_ = m.left;
 }
 
 void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   std::size_t pad = (std::size_t(0) - reinterpret_cast<std::uintptr_t>(cur_)) & (align - 1);
   if (cur_ == nullptr || pad + size > left_) {
-    std::size_t n = std::max<std::size_t>(size + align, chunks_.empty() ? 1024 : 8192);
-    char* c = static_cast<char*>(::operator new(n));
-    if (chunks_.empty()) firstSize_ = n;
-    chunks_.push_back(c);
-    cur_ = c;
-    left_ = n;
+    // Chunks left over by a release are taken again in order; a chunk too
+    // small for this object is skipped, and the new one goes after it.
+    std::size_t next = chunks_.empty() ? 0 : chunk_ + 1;
+    while (next < chunks_.size() && chunks_[next].size < size + align) ++next;
+    if (next == chunks_.size()) {
+      std::size_t n = std::max<std::size_t>(size + align, chunks_.empty() ? 1024 : 8192);
+      chunks_.push_back({static_cast<char*>(::operator new(n)), n});
+    }
+    chunk_ = next;
+    cur_ = chunks_[next].base;
+    left_ = chunks_[next].size;
     pad = (std::size_t(0) - reinterpret_cast<std::uintptr_t>(cur_)) & (align - 1);
   }
   char* p = cur_ + pad;
@@ -114,6 +131,8 @@ void Machine::reset(std::string_view in, Int start) {
   keep.clear();
   memo.clear();
   memoHere.clear();
+  marks.clear();
+  joins = 0;
   depth = 0;
   yielded = false;
   decode();
@@ -124,8 +143,17 @@ void Machine::decodeSlow() {
   if (chLen == 0) ch = 0;
 }
 
+void Machine::closeMarks() {
+  while (!marks.empty() && marks.back().cur >= cur.size()) {
+    const Mark& k = marks.back();
+    if (k.next == next.size() && k.memo == memoHere.size() && k.joins == joins) arena.release(k.arena);
+    marks.pop_back();
+  }
+}
+
 bool Machine::run() {
   for (;;) {
+    closeMarks();
     if (cur.empty()) {
       if (next.empty()) return false;
       pos += chLen;
@@ -136,7 +164,16 @@ bool Machine::run() {
     }
     Task t = cur.back();
     cur.pop_back();
-    while (t.node) t = t.node->step(*this, t.k, t.a, t.b);
+    marks.push_back({cur.size(), next.size(), memoHere.size(), joins, arena.mark()});
+    // What the chain made after its last step that left work or a shared
+    // reading behind is reachable from nothing once the chain ends.
+    Mark kept = marks.back();
+    while (t.node) {
+      t = t.node->step(*this, t.k, t.a, t.b);
+      if (cur.size() != kept.cur || next.size() != kept.next || memoHere.size() != kept.memo || joins != kept.joins)
+        kept = {cur.size(), next.size(), memoHere.size(), joins, arena.mark()};
+    }
+    arena.release(kept.arena);
     if (yielded) {
       yielded = false;
       return true;

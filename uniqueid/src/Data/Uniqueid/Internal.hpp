@@ -19,6 +19,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#endif
+
 #include "Control/Monad/State/Class.hpp"
 #include "Data/Binary/Class.hpp"
 #include "Data/Hashable/Class.hpp"
@@ -220,10 +224,30 @@ inline Word64 hexDigits8(Word32 x) noexcept {
   return v + 0x3030303030303030ULL + letters * ('a' - '0' - 10);
 }
 
+// The 32 digits of u as four words of eight, in memory order. With SSE2
+// (every x86-64) all sixteen bytes are split and turned into digits at once.
+inline std::array<Word64, 4> hexDigits32(const UUID& u) noexcept {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+  const __m128i bytes = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(u.word2)),
+                                       static_cast<long long>(__builtin_bswap64(u.word1)));
+  const __m128i nibble = _mm_set1_epi8(0x0f);
+  const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), lo = _mm_and_si128(bytes, nibble);
+  const auto digits = [](__m128i n) {
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter);
+  };
+  const __m128i a = digits(_mm_unpacklo_epi8(hi, lo)), b = digits(_mm_unpackhi_epi8(hi, lo));
+  return {Word64(_mm_cvtsi128_si64(a)), Word64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(a, a))),
+          Word64(_mm_cvtsi128_si64(b)), Word64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(b, b)))};
+#else
+  return {hexDigits8(Word32(u.word1 >> 32)), hexDigits8(Word32(u.word1)), hexDigits8(Word32(u.word2 >> 32)),
+          hexDigits8(Word32(u.word2))};
+#endif
+}
+
 // Writes the 36 characters of u at out, digits in lower case.
 inline void writeText(const UUID& u, char* out) noexcept {
-  const Word64 d0 = hexDigits8(Word32(u.word1 >> 32)), d1 = hexDigits8(Word32(u.word1)),
-               d2 = hexDigits8(Word32(u.word2 >> 32)), d3 = hexDigits8(Word32(u.word2));
+  const auto [d0, d1, d2, d3] = hexDigits32(u);
   std::memcpy(out, &d0, 8);
   std::memcpy(out + 9, &d1, 4);
   std::memcpy(out + 14, reinterpret_cast<const char*>(&d1) + 4, 4);

@@ -164,7 +164,8 @@ template <IsBinary A>
 struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
   static constexpr bool takesBytes = true;
   static Put put(const seq::Seq<A>& s) {
-    return containers::putTree(s.tree(), [](const A& x) { return containers::bytesOf(x); });
+    return containers::putTree(detail::wb::fromVector(seq::toVector(s)),
+                               [](const A& x) { return containers::bytesOf(x); });
   }
   static StepCore build(Counted<A>&& c, void* out) {
     Int64 n = Int64(c.items.size()) + c.repeats;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 #include "System/Console/ANSI/Codes.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
@@ -109,7 +111,7 @@ Doc transformed(Transform t, Doc x) {
   if (t.identity()) return x;
   Doc src = x;
   return Doc(makeShared<const doc::Deferred>(Lazy<Doc>::delay([t, x = std::move(x)] { return transformNode(t, x); }),
-                                             std::move(src)));
+                                             std::move(src), t));
 }
 
 const doc::Deferred* unresolved(const DocNode* n) {
@@ -592,11 +594,174 @@ Int ribbonWidth(Float fraction, Int w) {
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// The engine's work list.
+
+// A document still to be laid out, with the nesting in force for it, the
+// flattenings applied to it and whether its styles are dropped. flatten and
+// plain are carried here as counts, so laying out a flattened document makes
+// no new documents and the levels of a nested one see the same nodes.
+struct Part {
+  Int indent = 0;
+  Doc doc = Doc(nullptr);
+  Int flat = 0;
+  bool plain = false;
+};
+
+struct WorkCell;
+class Work {
+ public:
+  Work() = default;  // empty
+  explicit Work(std::shared_ptr<const WorkCell> c) noexcept : c_(std::move(c)) {}
+  Work(const Work&) = default;
+  Work(Work&&) noexcept = default;
+  Work& operator=(const Work&) = default;
+  Work& operator=(Work&&) noexcept = default;
+  ~Work() { releaseShared(std::move(c_)); }
+  bool isNil() const { return !c_; }
+  const WorkCell& cell() const { return *c_; }
+
+ private:
+  std::shared_ptr<const WorkCell> c_;
+};
+// The first part of a splice cell's parts and the parts after it.
+struct Front {
+  Part part;
+  Work tail;
+};
+// A part, or (splice not empty) the parts of splice with their flattenings
+// raised by shift; then rest. Splices let the rest a remembered descent left
+// be shared by every layout that takes it; a splice nested in splices is
+// opened once, its front kept for every layout that takes it again.
+struct WorkCell {
+  Part part;
+  Work splice;
+  Int shift = 0;
+  Work rest;
+  mutable std::atomic<const Front*> front{nullptr};
+  WorkCell(Part p, Work s, Int sh, Work r) : part(std::move(p)), splice(std::move(s)), shift(sh), rest(std::move(r)) {}
+  WorkCell(const WorkCell&) = delete;
+  WorkCell& operator=(const WorkCell&) = delete;
+  ~WorkCell() { delete front.load(std::memory_order_acquire); }
+};
+
+Work consWork(Part p, Work rest) {
+  return Work(makeShared<const WorkCell>(std::move(p), Work(), 0, std::move(rest)));
+}
+Work spliceWork(Work s, Int shift, Work rest) {
+  if (s.isNil()) return rest;
+  if (rest.isNil() && shift == 0) return s;
+  return Work(makeShared<const WorkCell>(Part{}, std::move(s), shift, std::move(rest)));
+}
+
+// The front of the splice cell c, computed with a loop down the splices
+// first in it that have none yet, the innermost first.
+const Front& frontOf(const WorkCell& c) {
+  if (const Front* f = c.front.load(std::memory_order_acquire)) return *f;
+  std::vector<const WorkCell*> chain{&c};
+  for (;;) {
+    const WorkCell& s = chain.back()->splice.cell();
+    if (s.splice.isNil() || s.front.load(std::memory_order_acquire)) break;
+    chain.push_back(&s);
+  }
+  while (!chain.empty()) {
+    const WorkCell& y = *chain.back();
+    chain.pop_back();
+    const WorkCell& s = y.splice.cell();
+    Front f;
+    if (s.splice.isNil()) {
+      f.part = s.part;
+      f.tail = s.rest;
+    } else {
+      const Front& g = *s.front.load(std::memory_order_acquire);
+      f.part = g.part;
+      f.tail = g.tail;
+    }
+    f.part.flat += y.shift;
+    f.tail = spliceWork(std::move(f.tail), y.shift, y.rest);
+    auto* made = new Front(std::move(f));
+    const Front* none = nullptr;
+    if (!y.front.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;  // another thread's
+  }
+  return *c.front.load(std::memory_order_acquire);
+}
+
+// Takes the first part of w into out; false when w is empty.
+bool popWork(Work& w, Part& out) {
+  if (w.isNil()) return false;
+  const WorkCell& c = w.cell();
+  if (c.splice.isNil()) {
+    out = c.part;
+    Work r = c.rest;
+    w = std::move(r);
+    return true;
+  }
+  // The splice's own front is kept on it (shared); this cell is most often
+  // made for one layout and taken once.
+  const WorkCell& s = c.splice.cell();
+  Work r;
+  if (s.splice.isNil()) {
+    out = s.part;
+    r = spliceWork(s.rest, c.shift, c.rest);
+  } else {
+    const Front& f = frontOf(s);
+    out = f.part;
+    r = spliceWork(f.tail, c.shift, c.rest);
+  }
+  out.flat += c.shift;
+  w = std::move(r);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Remembered descents.
+
+// Where the engine's steps from a document lead, at one column, nesting and
+// plainness: to a part the steps do not pass through (an item, a union to
+// test, a style), or to nothing, leaving parts before the work list. Between
+// one item and the next the column does not move, so a document reached again
+// at the same place takes the same steps, whatever came before or follows;
+// the flattening counts only at unions, alternatives of FlatAlt, and it moves
+// every count by the same amount. Groups nested over alignment test each
+// level's flat form from the same nodes with one flattening less than the
+// level above: the record lets each test jump to its first item.
+struct Remembered {
+  Doc from;               // keeps the node of the key alive, so its address is not reused
+  Int flat = 0;           // the flattenings the steps were taken under
+  Int maxDown = 0, maxUp = 0;  // fewer or more flattenings that take the same steps
+  Int steps = 0;
+  Part stop;              // doc null: the document gives nothing
+  Work rest;              // the parts left before the work list, flattenings as taken
+};
+struct MemoKey {
+  const DocNode* node;
+  Int k, i;
+  bool plain;
+  bool operator==(const MemoKey&) const = default;
+};
+struct MemoHash {
+  std::size_t operator()(const MemoKey& m) const noexcept {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(m.node) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(m.k) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(m.i) * 0xD6E8FEB86659FD93ull + (h << 6) + (h >> 2) + m.plain;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+// Records are kept only for descents at least this long: short ones cost
+// less to take again than to look up.
+constexpr Int kRememberSteps = 24;
+constexpr Int kUnbounded = std::numeric_limits<Int>::max() / 4;
+
 struct Run {
   Int w, r;
   FitsTest test;
   // fits1 and fitsR run as steps of the machine; another test is called.
   enum class Test : std::uint8_t { Other, Line, Smart } kind;
+  // The run's remembered descents; the streams of a run may be taken apart
+  // by several threads.
+  mutable std::mutex mu;
+  mutable std::unordered_map<MemoKey, Remembered, MemoHash> memo;
+  Run(Int w0, Int r0, FitsTest t, Test k) : w(w0), r(r0), test(std::move(t)), kind(k) {}
 };
 
 using Style = doc::Style;
@@ -625,44 +790,215 @@ SGR styleStep(const DocNode& d, Style& s) {
 // the test's minimum indentation and room, and the second alternative.
 struct Waiting {
   SimpleDoc alt;
-  Int least = 0, room = 0, secondIndent = 0;
-  Doc second;
+  Int least = 0, room = 0;
+  Part second;
 };
 
-// The engine's state: the work list, with its first cell held apart (cur,
-// at nesting ci) so that steps that only replace the first document need no
-// new cell; n, the indentation of the current line; k, the column; the style.
+// The descents one engine step is inside of, while it takes them: the
+// documents it records where their steps lead, with the parts pushed since
+// (on a stack of their own, so that each descent's leftover is a slice of
+// it). Per thread, above the entries of any step running further down the
+// same thread's stack (a caller's function may lay out a document).
+struct Descents {
+  struct Open {
+    Doc from;
+    MemoKey key;
+    Int flat, start;
+    std::size_t base;  // its first piece
+    Int maxDown, maxUp;
+  };
+  // A pushed part, or (splice not empty) a remembered leftover shifted.
+  struct Piece {
+    Part part;
+    Work splice;
+    Int shift = 0;
+  };
+  static std::vector<Open>& opens() {
+    thread_local std::vector<Open> v;
+    return v;
+  }
+  static std::vector<Piece>& pieces() {
+    thread_local std::vector<Piece> v;
+    return v;
+  }
+
+  const Run& run;
+  const std::size_t openBase = opens().size(), pieceBase = pieces().size();
+  Int steps = 0;
+
+  explicit Descents(const Run& r) : run(r) {}
+  ~Descents() {
+    opens().resize(openBase);
+    pieces().resize(pieceBase);
+  }
+  Descents(const Descents&) = delete;
+  Descents& operator=(const Descents&) = delete;
+
+  bool tracking() const { return opens().size() > openBase; }
+
+  // A choice the steps made at a union or FlatAlt under `flat` flattenings.
+  void decide(Int flat) {
+    if (!tracking()) return;
+    Open& o = opens().back();
+    if (flat > 0) o.maxDown = std::min(o.maxDown, flat - 1);
+    else o.maxUp = std::min(o.maxUp, -flat);
+  }
+  void push(Work& work, Part p) {
+    if (tracking()) pieces().push_back(Piece{std::move(p), Work(), 0});
+    else work = consWork(std::move(p), std::move(work));
+  }
+  Work onto(std::size_t from, std::size_t to, Work w) const {
+    auto& ps = pieces();
+    for (std::size_t j = from; j < to; ++j) {
+      Piece& p = ps[j];
+      w = p.splice.isNil() ? consWork(std::move(p.part), std::move(w)) : spliceWork(std::move(p.splice), p.shift, std::move(w));
+    }
+    return w;
+  }
+  // The next part into out: the pieces first, closing the descents whose
+  // own pieces are used up, which gave nothing.
+  bool pop(Work& work, Part& out) {
+    auto& os = opens();
+    auto& ps = pieces();
+    for (;;) {
+      if (!tracking()) return popWork(work, out);
+      if (ps.size() - pieceBase == os.back().base) {
+        closeTop(Part{}, Work());
+        continue;
+      }
+      Piece& p = ps.back();
+      if (p.splice.isNil()) {
+        out = std::move(p.part);
+        ps.pop_back();
+        return true;
+      }
+      Work w = p.splice;
+      popWork(w, out);
+      out.flat += p.shift;
+      if (w.isNil()) ps.pop_back();
+      else p.splice = std::move(w);
+      return true;
+    }
+  }
+  void record(const Open& o, const Part& stop, const Work& rest) {
+    if (steps - o.start < kRememberSteps) return;
+    Remembered m{o.from, o.flat, o.maxDown, o.maxUp, steps - o.start, stop, rest};
+    {
+      std::lock_guard<std::mutex> lock(run.mu);
+      run.memo.insert_or_assign(o.key, std::move(m));
+    }
+    o.key.node->remembered.store(true, std::memory_order_release);
+  }
+  // Closes the innermost descent with its end and leftover, its limits
+  // passed on to the one around it.
+  void closeTop(const Part& stop, const Work& rest) {
+    auto& os = opens();
+    record(os.back(), stop, rest);
+    const Int down = os.back().maxDown, up = os.back().maxUp;
+    os.pop_back();
+    if (tracking()) {
+      os.back().maxDown = std::min(os.back().maxDown, down);
+      os.back().maxUp = std::min(os.back().maxUp, up);
+    }
+  }
+  // The steps reached a part they do not pass through: every open descent
+  // ends there, and the pieces go before the work list.
+  void finish(Work& work, const Part& stop) {
+    if (!tracking()) return;
+    auto& os = opens();
+    auto& ps = pieces();
+    if (steps - os[openBase].start < kRememberSteps) {  // none long enough to keep
+      work = onto(pieceBase, ps.size(), std::move(work));
+      ps.resize(pieceBase);
+      os.resize(openBase);
+      return;
+    }
+    Work acc;  // the innermost descent's leftover, then each enclosing one's
+    std::size_t upTo = ps.size();
+    while (tracking()) {
+      const std::size_t from = pieceBase + os.back().base;
+      Work seg = onto(from, upTo, Work());
+      acc = acc.isNil() ? std::move(seg) : spliceWork(std::move(acc), 0, std::move(seg));
+      upTo = from;
+      closeTop(stop, acc);
+    }
+    ps.resize(pieceBase);
+    work = spliceWork(std::move(acc), 0, std::move(work));
+  }
+
+  // At a node worth remembering: true when a record applies, the engine then
+  // set to go on from its end; otherwise the node's descent is opened.
+  template <class E>
+  bool visit(E& e, const Part& x, const DocNode* node) {
+    const MemoKey key{node, e.k, x.indent, x.plain};
+    if (node->remembered.load(std::memory_order_acquire)) {
+      Remembered m;
+      bool hit = false;
+      {
+        std::lock_guard<std::mutex> lock(run.mu);
+        auto it = run.memo.find(key);
+        if (it != run.memo.end()) {
+          const Int d = x.flat - it->second.flat;
+          if (-it->second.maxDown <= d && d <= it->second.maxUp) {
+            m = it->second;
+            hit = true;
+          }
+        }
+      }
+      if (hit) {
+        jump(e, m, x.flat - m.flat);
+        return true;
+      }
+    }
+    opens().push_back(Open{x.doc, key, x.flat, steps, pieces().size() - pieceBase, kUnbounded, kUnbounded});
+    return false;
+  }
+  template <class E>
+  void jump(E& e, Remembered& m, Int shift) {
+    steps += m.steps;
+    if (tracking()) {
+      Open& o = opens().back();
+      o.maxDown = std::min(o.maxDown, m.maxDown + shift);
+      o.maxUp = std::min(o.maxUp, m.maxUp - shift);
+      if (!m.rest.isNil()) pieces().push_back(Piece{Part{}, std::move(m.rest), shift});
+    } else {
+      e.work = spliceWork(std::move(m.rest), shift, std::move(e.work));
+    }
+    if (m.stop.doc.ptr()) {
+      m.stop.flat += shift;
+      e.then(std::move(m.stop));
+    } else {
+      e.has = false;
+    }
+  }
+};
+
+// The engine's state: the work list, with its first part held apart (cur)
+// so that steps that only replace the first document need no new cell; n,
+// the indentation of the current line; k, the column; the style.
 struct Engine final : Producer {
   std::shared_ptr<const Run> run;
   bool has;
-  Int ci;
-  Doc cur;
-  Docs work;
+  Part cur;
+  Work work;
   Int n, k;
   Style st;
-  Engine(std::shared_ptr<const Run> r, bool h, Int i, Doc d, Docs ds, Int n0, Int k0, Style s)
-      : run(std::move(r)), has(h), ci(i), cur(std::move(d)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {
+  Engine(std::shared_ptr<const Run> r, bool h, Part x, Work ds, Int n0, Int k0, Style s)
+      : run(std::move(r)), has(h), cur(std::move(x)), work(std::move(ds)), n(n0), k(k0), st(std::move(s)) {
     engine = true;
   }
 
   void drop() noexcept override {
-    cur = Doc();
-    work = Docs();
+    cur = Part{};
+    work = Work();
     run.reset();
   }
-  SimpleDoc next(Docs ds, Int n1, Int k1, Style s) const {
-    return pending<Engine>(run, false, 0, Doc(), std::move(ds), n1, k1, std::move(s));
+  SimpleDoc next(Work ds, Int n1, Int k1, Style s) const {
+    return pending<Engine>(run, false, Part{}, std::move(ds), n1, k1, std::move(s));
   }
-  void styled(SCell& out, SGR setting, Int i, const Doc& x, Style changed) {
-    out.kind = SimpleDocKind::SSGR;
-    out.sgr = {setting};
-    Doc restore(makeShared<const doc::RestoreFormat>(st));
-    out.rest = pending<Engine>(run, true, i, x, Cons(i, std::move(restore), std::move(work)), n, k, std::move(changed));
-  }
-  void then(Int i, Doc d) {
+  void then(Part x) {
     has = true;
-    ci = i;
-    cur = std::move(d);
+    cur = std::move(x);
   }
 
   void produce(SCell& out) override;
@@ -671,81 +1007,103 @@ struct Engine final : Producer {
   // alternative's item (true), or on with the second.
   bool decide(bool fits, SCell& out, Waiting& u) {
     if (fits) out.copyItem(*u.alt.cell());
-    else then(u.secondIndent, std::move(u.second));
+    else then(std::move(u.second));
     u.alt = SimpleDoc();
-    u.second = Doc();
+    u.second = Part{};
     return fits;
   }
 
   // Lays out until an item is made (true) or a union waits for the
   // machine's test, described in u (false).
   bool step(SCell& out, Waiting& u) {
+    Descents ds(*run);
     for (;;) {
-      if (!has) {
-        if (work.isNil()) {
-          out.kind = SimpleDocKind::SEmpty;
-          return true;
-        }
-        const DocsCell& c = work.cons();
-        ci = c.indent;
-        cur = c.doc;
-        Docs t = c.rest;
-        work = std::move(t);
+      if (!has && !ds.pop(work, cur)) {
+        out.kind = SimpleDocKind::SEmpty;
+        return true;
       }
       has = false;
-      const Int i = ci;
-      const Doc dd = std::move(cur);
-      const DocNode& d = dd.node();
+      ++ds.steps;
+      const Part x = std::move(cur);
+      const Int i = x.indent;
+      const DocNode* raw = x.doc.ptr().get();
+      if (raw->kind == DocKind::Deferred) {
+        auto* df = static_cast<const doc::Deferred*>(raw);
+        if (!df->transform.identity()) {
+          if (!ds.visit(*this, x, raw))
+            then(Part{i, df->source, x.flat + df->transform.flat, x.plain || df->transform.plain});
+          continue;
+        }
+      }
+      const DocNode& d = x.doc.node();
       switch (d.kind) {
         case DocKind::Fail:
+          ds.finish(work, x);
           out.kind = SimpleDocKind::SFail;
           return true;
         case DocKind::Empty:
           continue;
         case DocKind::Char:
+          ds.finish(work, x);
           out.kind = SimpleDocKind::SChar;
           out.ch = static_cast<const doc::Char&>(d).ch;
           out.rest = next(std::move(work), n, k + 1, st);
           return true;
         case DocKind::Text: {
+          ds.finish(work, x);
           auto& t = static_cast<const doc::Text&>(d);
           out.kind = SimpleDocKind::SText;
           out.n = t.length;
           out.s = t.string;
-          out.keep = dd.ptr();
+          out.keep = x.doc.ptr();
           out.rest = next(std::move(work), n, k + t.length, st);
           return true;
         }
         case DocKind::Line:
+          ds.finish(work, x);
+          if (x.flat > 0) {  // a flattened hard break
+            out.kind = SimpleDocKind::SFail;
+            return true;
+          }
           out.kind = SimpleDocKind::SLine;
           out.n = i;
           out.rest = next(std::move(work), i, i, st);
           return true;
-        case DocKind::FlatAlt:
-          then(i, static_cast<const doc::Pair&>(d).first);
+        case DocKind::FlatAlt: {
+          auto& p = static_cast<const doc::Pair&>(d);
+          ds.decide(x.flat);
+          // The flat form is not flattened by this flattening.
+          if (x.flat > 0) then(Part{i, p.second, x.flat - 1, x.plain});
+          else then(Part{i, p.first, x.flat, x.plain});
           continue;
+        }
         case DocKind::Cat: {
           auto& p = static_cast<const doc::Pair&>(d);
-          work = Cons(i, p.second, std::move(work));
-          then(i, p.first);
+          ds.push(work, Part{i, p.second, x.flat, x.plain});
+          then(Part{i, p.first, x.flat, x.plain});
           continue;
         }
         case DocKind::Nest: {
           auto& p = static_cast<const doc::Nest&>(d);
-          then(i + p.indent, p.doc);
+          then(Part{i + p.indent, p.doc, x.flat, x.plain});
           continue;
         }
         case DocKind::Union: {
           auto& p = static_cast<const doc::Pair&>(d);
+          ds.decide(x.flat);
+          if (x.flat > 0) {
+            then(Part{i, p.first, x.flat, x.plain});
+            continue;
+          }
+          ds.finish(work, x);
           const Run& rr = *run;
-          SimpleDoc a = pending<Engine>(run, true, i, p.first, work, n, k, st);
+          SimpleDoc a = pending<Engine>(run, true, Part{i, p.first, x.flat, x.plain}, work, n, k, st);
           const Int least = std::min(n, k), room = std::min(rr.w - k, rr.r - k + n);
           if (rr.kind != Run::Test::Other) {
             u.alt = std::move(a);
             u.least = least;
             u.room = room;
-            u.secondIndent = i;
-            u.second = p.second;
+            u.second = Part{i, p.second, x.flat, x.plain};
             return false;
           }
           // A caller's test walks the stream itself, each item it looks at a
@@ -756,28 +1114,52 @@ struct Engine final : Producer {
             out.copyItem(*a.cell());
             return true;
           }
-          then(i, p.second);
+          then(Part{i, p.second, x.flat, x.plain});
           continue;
         }
-        case DocKind::Column:
-          then(i, static_cast<const doc::IntFn&>(d).fn(k));
+        case DocKind::Column: {
+          if (ds.visit(*this, x, &d)) continue;
+          auto& c = static_cast<const doc::IntFn&>(d);
+          if (c.transform.identity()) then(Part{i, c.fn(k), x.flat, x.plain});
+          else then(Part{i, c.base(k), x.flat + c.transform.flat, x.plain || c.transform.plain});
           continue;
-        case DocKind::Columns:
-          then(i, static_cast<const doc::Columns&>(d).fn(Just(run->w)));
+        }
+        case DocKind::Columns: {
+          if (ds.visit(*this, x, &d)) continue;
+          auto& c = static_cast<const doc::Columns&>(d);
+          if (c.transform.identity()) then(Part{i, c.fn(Just(run->w)), x.flat, x.plain});
+          else then(Part{i, c.base(Just(run->w)), x.flat + c.transform.flat, x.plain || c.transform.plain});
           continue;
-        case DocKind::Nesting:
-          then(i, static_cast<const doc::IntFn&>(d).fn(i));
+        }
+        case DocKind::Nesting: {
+          if (ds.visit(*this, x, &d)) continue;
+          auto& c = static_cast<const doc::IntFn&>(d);
+          if (c.transform.identity()) then(Part{i, c.fn(i), x.flat, x.plain});
+          else then(Part{i, c.base(i), x.flat + c.transform.flat, x.plain || c.transform.plain});
           continue;
+        }
         case DocKind::Color:
         case DocKind::Intensify:
         case DocKind::Italicize:
         case DocKind::Underline: {
+          if (x.plain) {
+            then(Part{i, *styledDoc(d), x.flat, x.plain});
+            continue;
+          }
+          ds.finish(work, x);
           Style s2 = st;
           SGR setting = styleStep(d, s2);
-          styled(out, setting, i, *styledDoc(d), std::move(s2));
+          // The styled document keeps the flattenings; the restore needs none.
+          out.kind = SimpleDocKind::SSGR;
+          out.sgr = {setting};
+          Doc restore(makeShared<const doc::RestoreFormat>(st));
+          out.rest = pending<Engine>(run, true, Part{i, *styledDoc(d), x.flat, false},
+                                     consWork(Part{i, std::move(restore), 0, false}, std::move(work)), n, k, std::move(s2));
           return true;
         }
         case DocKind::RestoreFormat: {
+          if (x.plain) continue;
+          ds.finish(work, x);
           const Style& s = static_cast<const doc::RestoreFormat&>(d).style;
           using consolestyle::Background;
           using consolestyle::Foreground;
@@ -1079,8 +1461,8 @@ SimpleDoc renderFits(FitsTest test, Float fraction, Int width, Doc d) {
   const Run::Test kind = test.sameAs(fits1Test)   ? Run::Test::Line
                          : test.sameAs(fitsRTest) ? Run::Test::Smart
                                                   : Run::Test::Other;
-  auto run = std::make_shared<const Run>(Run{width, ribbonWidth(fraction, width), std::move(test), kind});
-  return pending<Engine>(std::move(run), true, 0, std::move(d), Nil, 0, 0, Style{});
+  auto run = std::make_shared<const Run>(width, ribbonWidth(fraction, width), std::move(test), kind);
+  return pending<Engine>(std::move(run), true, Part{0, std::move(d), 0, false}, Work(), 0, 0, Style{});
 }
 SimpleDoc renderPretty(Float fraction, Int width, Doc d) { return renderFits(fits1Test, fraction, width, std::move(d)); }
 SimpleDoc renderSmart(Float fraction, Int width, Doc d) { return renderFits(fitsRTest, fraction, width, std::move(d)); }

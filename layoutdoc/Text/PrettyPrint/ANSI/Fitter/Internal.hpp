@@ -96,6 +96,9 @@ using StyleFg = std::pair<ColorIntensity, Color>;
 
 struct DocNode {
   DocKind kind;
+  // Set once a layout has remembered where its steps from this node lead;
+  // layouts look for such a record only at nodes that have one somewhere.
+  mutable std::atomic<bool> remembered{false};
   explicit DocNode(DocKind k) : kind(k) {}
 };
 inline DocKind Doc::nodeKind(const DocNode& n) { return n.kind; }
@@ -188,11 +191,14 @@ struct Deferred : DocNode {
   // The document doc's computation looks at (what a flatten or plain
   // transforms), resolved first so that resolving a chain of them is a loop.
   Doc source;
+  // What doc is: source under this transform (identity for Doc::defer). The
+  // layout carries the transform along instead of computing doc.
+  Transform transform;
   // The constructor's node once found, kept along a chain of deferred
   // results so that a later look takes one step.
   mutable std::atomic<const DocNode*> resolved{nullptr};
-  explicit Deferred(Lazy<Doc> d, Doc src = Doc(nullptr))
-      : DocNode(DocKind::Deferred), doc(std::move(d)), source(std::move(src)) {}
+  explicit Deferred(Lazy<Doc> d, Doc src = Doc(nullptr), Transform t = {})
+      : DocNode(DocKind::Deferred), doc(std::move(d)), source(std::move(src)), transform(t) {}
 };
 }  // namespace doc
 

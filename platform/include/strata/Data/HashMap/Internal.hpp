@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
+#include "strata/CpuFeatures.hpp"
 
 namespace strata::detail::hamt {
 
@@ -106,7 +107,22 @@ class Ref {
   Node<P>* n_ = nullptr;
 };
 
-// A node header; its children (Ref<P>) and entries follow in one block. A
+// A child reference with copies of the child's two bitmaps, so that a
+// search picks the child's slot without first loading the child's header:
+// one cache line per level. A collision node shows both maps empty (no
+// bitmap node does). Whoever replaces ref calls sync.
+template <class P>
+struct Child {
+  Ref<P> ref;
+  Bitmap datamap = 0, nodemap = 0;
+
+  explicit Child(Ref<P> r) noexcept : ref(std::move(r)) { sync(); }
+  void sync() noexcept;
+  Node<P>* get() const noexcept { return ref.get(); }
+  Node<P>* operator->() const noexcept { return ref.get(); }
+};
+
+// A node header; its children (Child<P>) and entries follow in one block. A
 // collision node has no children and keeps its entry count in datamap.
 template <class P>
 struct Node {
@@ -119,10 +135,10 @@ struct Node {
 
   static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
   static constexpr std::size_t align =
-      std::max({alignof(Node), alignof(Ref<P>), alignof(Entry<P>)});
-  static constexpr std::size_t childOffset = roundUp(sizeof(Node), alignof(Ref<P>));
+      std::max({alignof(Node), alignof(Child<P>), alignof(Entry<P>)});
+  static constexpr std::size_t childOffset = roundUp(sizeof(Node), alignof(Child<P>));
   static constexpr std::size_t entryOffset(unsigned nc) noexcept {
-    return roundUp(childOffset + nc * sizeof(Ref<P>), alignof(Entry<P>));
+    return roundUp(childOffset + nc * sizeof(Child<P>), alignof(Entry<P>));
   }
   static constexpr std::size_t bytes(unsigned nc, unsigned ne) noexcept {
     return entryOffset(nc) + ne * sizeof(Entry<P>);
@@ -132,9 +148,13 @@ struct Node {
     return collision ? datamap : bitCount(datamap);
   }
   unsigned childCount() const noexcept { return collision ? 0u : bitCount(nodemap); }
-  Ref<P>* children() noexcept { return reinterpret_cast<Ref<P>*>(reinterpret_cast<char*>(this) + childOffset); }
-  const Ref<P>* children() const noexcept {
-    return reinterpret_cast<const Ref<P>*>(reinterpret_cast<const char*>(this) + childOffset);
+  Child<P>* children() noexcept { return reinterpret_cast<Child<P>*>(reinterpret_cast<char*>(this) + childOffset); }
+  const Child<P>* children() const noexcept {
+    return reinterpret_cast<const Child<P>*>(reinterpret_cast<const char*>(this) + childOffset);
+  }
+  // The entries of a bitmap node of nc children, without reading the header.
+  const Entry<P>* entriesAfter(unsigned nc) const noexcept {
+    return reinterpret_cast<const Entry<P>*>(reinterpret_cast<const char*>(this) + entryOffset(nc));
   }
   Entry<P>* entries() noexcept {
     return reinterpret_cast<Entry<P>*>(reinterpret_cast<char*>(this) + entryOffset(childCount()));
@@ -145,6 +165,13 @@ struct Node {
   // The hash every entry of a collision node shares.
   Hash groupHash() const noexcept { return entries()[0].hash; }
 };
+
+template <class P>
+void Child<P>::sync() noexcept {
+  const Node<P>* n = ref.get();
+  datamap = n->collision ? 0u : n->datamap;
+  nodemap = n->collision ? 0u : n->nodemap;
+}
 
 template <class P>
 void* allocateBytes(std::size_t n) {
@@ -168,8 +195,8 @@ template <class P>
 void dismantle(Node<P>* n, unsigned ne, unsigned nc) noexcept {
   Entry<P>* es = n->entries();
   for (unsigned i = 0; i < ne; ++i) es[i].~Entry<P>();
-  Ref<P>* cs = n->children();
-  for (unsigned i = 0; i < nc; ++i) cs[i].~Ref<P>();
+  Child<P>* cs = n->children();
+  for (unsigned i = 0; i < nc; ++i) cs[i].~Child<P>();
   n->~Node<P>();
   freeBytes<P>(n);
 }
@@ -195,7 +222,17 @@ class Builder {
     if (n_) dismantle(n_, ne_, nc_);
   }
   void child(Ref<P> c) noexcept {
-    new (n_->children() + nc_) Ref<P>(std::move(c));
+    new (n_->children() + nc_) Child<P>(std::move(c));
+    ++nc_;
+  }
+  // A child slot of another node, its copy of the maps taken as it is (the
+  // child's header is not read).
+  void child(const Child<P>& c) noexcept {
+    new (n_->children() + nc_) Child<P>(c);
+    ++nc_;
+  }
+  void child(Child<P>&& c) noexcept {
+    new (n_->children() + nc_) Child<P>(std::move(c));
     ++nc_;
   }
   void entry(const Entry<P>& e) {
@@ -289,8 +326,12 @@ Ref<P> replaceSlot(Node<P>* n, Bitmap bit, Out<P> s, bool steal) {
     if (c == bit) {
       b.child(std::move(s.node));
     } else {
-      Ref<P>& old = n->children()[slotIndex(n->nodemap, c)];
-      b.child(steal ? std::move(old) : old);
+      Child<P>& old = n->children()[slotIndex(n->nodemap, c)];
+      if (steal) {
+        b.child(std::move(old));
+      } else {
+        b.child(std::as_const(old));
+      }
     }
   }
   for (Bitmap rest = dm; rest; rest &= rest - 1) {
@@ -372,24 +413,55 @@ Out<P> groupOf(std::vector<Entry<P>>& es) {
 // Search
 
 template <class KeyOf, class P, class K>
-const P* find(const Node<P>* n, Hash h, const K& k) {
-  for (unsigned shift = 0; n; shift += levelBits) {
-    if (n->collision) {
-      if (n->groupHash() != h) return nullptr;
-      const Entry<P>* es = n->entries();
-      for (unsigned i = 0; i < n->datamap; ++i)
-        if (KeyOf::key(es[i].payload) == k) return &es[i].payload;
-      return nullptr;
-    }
-    Bitmap bit = bitAt(h, shift);
-    if (n->datamap & bit) {
-      const Entry<P>& e = n->entries()[slotIndex(n->datamap, bit)];
+const P* findInCollision(const Node<P>* n, Hash h, const K& k) {
+  if (n->groupHash() != h) return nullptr;
+  const Entry<P>* es = n->entries();
+  for (unsigned i = 0; i < n->datamap; ++i)
+    if (KeyOf::key(es[i].payload) == k) return &es[i].payload;
+  return nullptr;
+}
+
+// Each level reads one slot of its node, at an address computed from the
+// bitmaps its parent keeps (the root's from its header; the root is never a
+// collision node). With Native the bit counts are left to the compiler,
+// for a caller compiled for the population-count instruction.
+template <bool Native, class KeyOf, class P, class K>
+[[gnu::always_inline]] inline const P* findIn(const Node<P>* n, Hash h, const K& k) {
+  auto count = [](Bitmap m) { return Native ? static_cast<unsigned>(__builtin_popcount(m)) : bitCount(m); };
+  if (!n) return nullptr;
+  Bitmap dm = n->datamap, nm = n->nodemap;
+  for (unsigned shift = 0;; shift += levelBits) {
+    const Bitmap bit = bitAt(h, shift);
+    if (dm & bit) {
+      const Entry<P>& e = n->entriesAfter(count(nm))[count(dm & (bit - 1))];
       return e.hash == h && KeyOf::key(e.payload) == k ? &e.payload : nullptr;
     }
-    if (!(n->nodemap & bit)) return nullptr;
-    n = n->children()[slotIndex(n->nodemap, bit)].get();
+    if (!(nm & bit)) return nullptr;
+    const Child<P>& c = n->children()[count(nm & (bit - 1))];
+    n = c.get();
+    dm = c.datamap;
+    nm = c.nodemap;
+    if (!(dm | nm)) [[unlikely]]
+      return findInCollision<KeyOf>(n, h, k);
   }
-  return nullptr;
+}
+
+#if defined(STRATA_AVX2_DISPATCH)
+// Every machine with AVX2 has the population-count instruction; a search
+// is a chain of dependent loads, and the portable bit count's dozen
+// instructions per level keep fewer searches in flight.
+template <class KeyOf, class P, class K>
+__attribute__((target("popcnt"))) const P* findNative(const Node<P>* n, Hash h, const K& k) {
+  return findIn<true, KeyOf>(n, h, k);
+}
+#endif
+
+template <class KeyOf, class P, class K>
+const P* find(const Node<P>* n, Hash h, const K& k) {
+#if defined(STRATA_AVX2_DISPATCH)
+  if (cpuHasAvx2()) return findNative<KeyOf>(n, h, k);
+#endif
+  return findIn<false, KeyOf>(n, h, k);
 }
 
 // The group of hash h in the subtree n (a bitmap node at `shift`); empty
@@ -484,10 +556,14 @@ bool insertInto(Ref<P>& self, unsigned shift, Entry<P>& e, C& combine, Int& adde
     return true;
   }
   if (n->nodemap & bit) {
-    Ref<P>& c = n->children()[slotIndex(n->nodemap, bit)];
+    Child<P>& c = n->children()[slotIndex(n->nodemap, bit)];
     if (!c->collision) {
-      if (mine) return insertInto<KeyOf>(c, shift + levelBits, e, combine, added);
-      Ref<P> copy = c;
+      if (mine) {
+        const bool changed = insertInto<KeyOf>(c.ref, shift + levelBits, e, combine, added);
+        c.sync();
+        return changed;
+      }
+      Ref<P> copy = c.ref;
       if (!insertInto<KeyOf>(copy, shift + levelBits, e, combine, added)) return false;
       self = replaceSlot(n, bit, Out<P>::of(std::move(copy)), false);
       return true;
@@ -509,10 +585,11 @@ bool insertInto(Ref<P>& self, unsigned shift, Entry<P>& e, C& combine, Int& adde
       }
     } else {
       ++added;
-      nc = pairOf(Out<P>::of(c), Out<P>::of(std::move(e)), shift + levelBits);
+      nc = pairOf(Out<P>::of(c.ref), Out<P>::of(std::move(e)), shift + levelBits);
     }
     if (mine) {
-      c = std::move(nc);
+      c.ref = std::move(nc);
+      c.sync();
     } else {
       self = replaceSlot(n, bit, Out<P>::of(std::move(nc)), false);
     }
@@ -540,12 +617,13 @@ bool insertRoot(Ref<P>& root, Entry<P>& e, C& combine, Int& added) {
 // Deletion
 
 // The subtree n (a bitmap node at `shift`) without the key k of hash h, in
-// out; false (and out untouched) when the key is absent.
+// out; false (and out untouched) when the key is absent. With steal the
+// caller holds n alone and gives it up: a copy of n moves its entries.
 template <class KeyOf, class P, class K>
-bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out) {
+bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out, bool steal = false) {
   const bool root = shift == 0;
   const Bitmap bit = bitAt(h, shift);
-  Node<P>* mut = const_cast<Node<P>*>(n);  // replaceSlot copies: nothing is stolen
+  Node<P>* mut = const_cast<Node<P>*>(n);  // replaceSlot copies unless stealing
   if (n->datamap & bit) {
     const Entry<P>& x = n->entries()[slotIndex(n->datamap, bit)];
     if (!(x.hash == h && KeyOf::key(x.payload) == k)) return false;
@@ -561,7 +639,7 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
         return true;
       }
     }
-    out = Out<P>::of(replaceSlot(mut, bit, Out<P>(), false));
+    out = Out<P>::of(replaceSlot(mut, bit, Out<P>(), steal));
     return true;
   }
   if (!(n->nodemap & bit)) return false;
@@ -587,7 +665,46 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
     out = std::move(sub);  // n held only this subtree: it gives way too
     return true;
   }
-  out = Out<P>::of(replaceSlot(mut, bit, std::move(sub), false));
+  out = Out<P>::of(replaceSlot(mut, bit, std::move(sub), steal));
+  return true;
+}
+
+// eraseFrom for a subtree the caller gives up (self is left empty or
+// holding a node to be released). The nodes self alone holds, from the top
+// down, change in place where their shape stays (a child replaced) and are
+// rebuilt by moves where it changes; below the first shared node the path
+// is copied.
+template <class KeyOf, class P, class K>
+bool eraseOwned(Ref<P>& self, unsigned shift, Hash h, const K& k, Out<P>& out) {
+  Node<P>* n = self.get();
+  if (!self.unique()) return eraseFrom<KeyOf>(n, shift, h, k, out);
+  const Bitmap bit = bitAt(h, shift);
+  if (!(n->nodemap & bit)) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  Child<P>& c = n->children()[slotIndex(n->nodemap, bit)];
+  if (c->collision) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  Out<P> sub;
+  if (!eraseOwned<KeyOf>(c.ref, shift + levelBits, h, k, sub)) return false;  // self as it was
+  if (shift != 0 && sub.group() && (n->datamap | n->nodemap) == bit) {
+    out = std::move(sub);
+    return true;
+  }
+  if (sub.node) {
+    c.ref = std::move(sub.node);
+    c.sync();
+    out = Out<P>::of(std::move(self));
+    return true;
+  }
+  out = Out<P>::of(replaceSlot(n, bit, std::move(sub), true));
+  return true;
+}
+
+// Removes the key k of hash h from the trie root, which may be empty;
+// whether it was there.
+template <class KeyOf, class P, class K>
+bool eraseRoot(Ref<P>& root, Hash h, const K& k) {
+  Out<P> out;
+  if (!root || !eraseOwned<KeyOf>(root, 0, h, k, out)) return false;
+  root = std::move(out.node);
   return true;
 }
 
@@ -739,7 +856,7 @@ struct MapMaybe {
     }
     Out<PR> out[32];
     const Entry<P>* es = n->entries();
-    const Ref<P>* cs = n->children();
+    const Child<P>* cs = n->children();
     unsigned ei = 0, ci = 0;
     for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
       const Bitmap bit = lowestBit(rest);
@@ -788,7 +905,7 @@ struct Filter {
     Bitmap keep = 0;
     bool all = true;
     const Entry<P>* es = n->entries();
-    const Ref<P>* cs = n->children();
+    const Child<P>* cs = n->children();
     unsigned ei = 0, ci = 0;
     for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
       const Bitmap bit = lowestBit(rest);
@@ -826,7 +943,7 @@ Ref<PR> mapNode(const Node<P>* n, F& f) {
   }
   Builder<PR> b(n->datamap, n->nodemap);
   const Entry<P>* es = n->entries();
-  const Ref<P>* cs = n->children();
+  const Child<P>* cs = n->children();
   unsigned ei = 0, ci = 0;
   for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
     if (n->datamap & lowestBit(rest)) {
@@ -852,7 +969,7 @@ void forEach(const Node<P>* n, F& f) {
     for (unsigned i = 0; i < n->datamap; ++i) std::invoke(f, es[i].payload);
     return;
   }
-  const Ref<P>* cs = n->children();
+  const Child<P>* cs = n->children();
   unsigned ei = 0, ci = 0;
   for (Bitmap rest = n->datamap | n->nodemap; rest; rest &= rest - 1) {
     if (n->datamap & lowestBit(rest)) {
@@ -872,7 +989,7 @@ void forEachReverse(const Node<P>* n, F& f) {
     for (unsigned i = n->datamap; i-- > 0;) std::invoke(f, es[i].payload);
     return;
   }
-  const Ref<P>* cs = n->children();
+  const Child<P>* cs = n->children();
   unsigned ei = n->entryCount(), ci = n->childCount();
   for (Bitmap rest = n->datamap | n->nodemap; rest;) {
     const Bitmap bit = Bitmap(1) << (31 - std::countl_zero(rest));
@@ -982,8 +1099,9 @@ bool equal(const Node<P>* a, const Node<P>* b) {
 
 // The layout invariants of a trie of `size` entries: each stored hash is
 // hashOf(key) and leads to where its entry sits, no key twice, a collision
-// node holds two or more keys of one hash, and no subtree below the root is
-// a lone entry or a lone collision node. Hashes every key: for tests.
+// node holds two or more keys of one hash, no subtree below the root is a
+// lone entry or a lone collision node, and each parent's copy of a child's
+// bitmaps is the child's. Hashes every key: for tests.
 template <class KeyOf, class P, class H>
 bool valid(const Node<P>* root, Int size, H&& hashOf) {
   Int seen = 0;
@@ -1018,8 +1136,11 @@ bool valid(const Node<P>* root, Int size, H&& hashOf) {
         const Entry<P>& e = es[ei++];
         if (e.hash != static_cast<Hash>(hashOf(KeyOf::key(e.payload))) || (e.hash & m) != here) return false;
         ++seen;
-      } else if (!self(self, n->children()[ci++].get(), shift + levelBits, here)) {
-        return false;
+      } else {
+        const Child<P>& c = n->children()[ci++];
+        const bool coll = c->collision;
+        if (c.datamap != (coll ? 0u : c->datamap) || c.nodemap != (coll ? 0u : c->nodemap)) return false;
+        if (!self(self, c.get(), shift + levelBits, here)) return false;
       }
     }
     return true;

@@ -29,10 +29,13 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <new>
 #include <ranges>
 #include <span>
 #include <type_traits>
@@ -42,6 +45,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/NodePool.hpp"
 #include "strata/Data/Maybe.hpp"
 
 namespace strata {
@@ -103,38 +107,151 @@ struct ConsNode : ListNode {
 // (a deferred list's computation is dropped through its DeferredRun first).
 template <class T>
 inline constexpr std::size_t listAlign = alignof(ConsNode<T>);
+// Cons cells (and producer cells) come from the per-thread node pool: a
+// list is made and dropped cell by cell, and a pool block is a pointer pop.
 template <class T, class N, class... A>
 N* listMake(A&&... a) {
-  return deferredMake<N, listAlign<T>>(std::forward<A>(a)...);
+  if constexpr (std::is_same_v<N, ConsNode<T>>) {
+    void* m = nodeAllocate<N>();
+    try {
+      return ::new (m) N(std::forward<A>(a)...);
+    } catch (...) {
+      nodeFree<N>(m);
+      throw;
+    }
+  } else {
+    return deferredMake<N, listAlign<T>>(std::forward<A>(a)...);
+  }
 }
+// Frees a deferred list's block (not a cell's).
 template <class T>
 inline void listDeallocate(ListNode* n) noexcept {
   deferredDeallocate<listAlign<T>>(n);
+}
+// Frees a cons or producer cell's block.
+template <class T>
+inline void listFreeCell(ListNode* n) noexcept {
+  nodeFree<ConsNode<T>>(n);
 }
 
 // A vector of Bool keeps no Bool objects to point at, so Bool lists stay
 // cons cells: their segment type exists but is never built.
 template <class T>
-struct PackedElems {
-  using type = std::vector<T>;
-};
-template <>
-struct PackedElems<bool> {
-  struct type {
-    const bool* data() const noexcept { return nullptr; }
-    size_t size() const noexcept { return 0; }
-  };
-};
-template <class T>
 inline constexpr bool listPacks = !std::is_same_v<T, bool>;
 
-// Evaluated elements in one buffer (never empty, never changed), then tail.
+template <class T>
+void listReleaseSlow(ListNode* n) noexcept;
+
+// Where a segment's elements live: an adopted vector, the segment's own
+// block right behind the node (one allocation), or a stretch of another
+// segment's elements, which the slice keeps alive.
+enum class PackedStore : std::uint8_t { Vector, Inline, Slice };
+
+// Evaluated elements side by side (never empty, never changed), then tail.
 template <class T>
 struct PackedNode final : ListNode {
-  typename PackedElems<T>::type elems;
+  using Vec = std::conditional_t<listPacks<T>, std::vector<T>, char>;
+  const T* data;
+  size_t size;
   ListNode* tail;  // as ConsNode::tail
-  PackedNode(std::vector<T>&& v, ListNode* t) noexcept
-      : ListNode(ListKind::Packed), elems(std::move(v)), tail(t) {}
+  PackedStore store;
+  union {
+    Vec vec;          // Vector
+    size_t cap;       // Inline: elements the block has room for
+    ListNode* owner;  // Slice: the segment holding the elements (owned)
+  };
+  PackedNode(Vec&& v, ListNode* t) noexcept
+      : ListNode(ListKind::Packed), data(nullptr), size(0), tail(t), store(PackedStore::Vector) {
+    ::new (static_cast<void*>(&vec)) Vec(std::move(v));
+    if constexpr (listPacks<T>) {
+      data = vec.data();
+      size = vec.size();
+    }
+  }
+  PackedNode(size_t room, ListNode* t) noexcept
+      : ListNode(ListKind::Packed), data(inlineData()), size(0), tail(t), store(PackedStore::Inline), cap(room) {}
+  PackedNode(ListNode* o, const T* d, size_t n, ListNode* t) noexcept
+      : ListNode(ListKind::Packed), data(d), size(n), tail(t), store(PackedStore::Slice), owner(o) {}
+  ~PackedNode() {}
+
+  static constexpr size_t kAlign = alignof(T) > alignof(ListNode*) ? alignof(T) : alignof(ListNode*);
+  static constexpr size_t head() noexcept { return (sizeof(PackedNode) + alignof(T) - 1) / alignof(T) * alignof(T); }
+  T* inlineData() noexcept { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + head()); }
+  static size_t blockSize(size_t room) noexcept { return head() + room * sizeof(T); }
+  static void* allocate(size_t bytes) {
+    if (kAlign <= 16 && bytes <= poolMaxSize) return poolAllocate(bytes);
+    return ::operator new(bytes, std::align_val_t(kAlign));
+  }
+  static void deallocate(void* p, size_t bytes) noexcept {
+    if (kAlign <= 16 && bytes <= poolMaxSize) poolFree(p, bytes);
+    else ::operator delete(p, std::align_val_t(kAlign));
+  }
+
+  // A segment adopting v's buffer.
+  static PackedNode* ofVector(Vec&& v, ListNode* t) {
+    return ::new (allocate(sizeof(PackedNode))) PackedNode(std::move(v), t);
+  }
+  // An empty segment with room for `room` elements in its own block; add
+  // them with emplace, at least one before anyone sees the segment.
+  static PackedNode* withRoom(size_t room, ListNode* t) {
+    return ::new (allocate(blockSize(room))) PackedNode(room, t);
+  }
+  template <class... A>
+  void emplace(A&&... a) {
+    ::new (static_cast<void*>(inlineData() + size)) T(std::forward<A>(a)...);
+    ++size;
+  }
+  // The n elements at first copied into one block.
+  template <class It>
+  static PackedNode* copyOf(It first, size_t n, ListNode* t) {
+    PackedNode* p = withRoom(n, t);
+    if constexpr (std::contiguous_iterator<It> && std::is_trivially_copyable_v<T> &&
+                  std::is_same_v<std::remove_cv_t<std::iter_value_t<It>>, T>) {
+      if (n) std::memcpy(static_cast<void*>(p->inlineData()), std::to_address(first), n * sizeof(T));
+      p->size = n;
+      return p;
+    }
+    try {
+      for (size_t i = 0; i < n; ++i, ++first) p->emplace(*first);
+    } catch (...) {
+      p->tail = nullptr;
+      destroy(p);
+      throw;
+    }
+    return p;
+  }
+  // The n elements at d of segment o (which the slice retains), then t.
+  static PackedNode* sliceOf(ListNode* o, const T* d, size_t n, ListNode* t) {
+    auto* src = static_cast<PackedNode*>(o);
+    if (src->store == PackedStore::Slice) o = src->owner;
+    listRetain(o);
+    try {
+      return ::new (allocate(sizeof(PackedNode))) PackedNode(o, d, n, t);
+    } catch (...) {
+      if (o) listReleaseSlow<T>(o);
+      throw;
+    }
+  }
+  // Frees the segment, not its tail.
+  static void destroy(PackedNode* p) noexcept {
+    switch (p->store) {
+      case PackedStore::Vector:
+        p->vec.~Vec();
+        deallocate(p, sizeof(PackedNode));
+        break;
+      case PackedStore::Inline: {
+        std::destroy_n(p->inlineData(), p->size);
+        deallocate(p, blockSize(p->cap));
+        break;
+      }
+      case PackedStore::Slice: {
+        ListNode* o = p->owner;
+        deallocate(p, sizeof(PackedNode));
+        listReleaseSlow<T>(o);
+        break;
+      }
+    }
+  }
 };
 
 // Endless repetition of the list at (base, index) (a cons cell or packed
@@ -225,13 +342,13 @@ inline ListNode* listFreeHolder(ListNode* n) noexcept {
   if (listKind(n) == ListKind::Packed) {
     auto* p = static_cast<PackedNode<T>*>(n);
     ListNode* t = p->tail;
-    delete p;
+    PackedNode<T>::destroy(p);
     return t;
   }
   auto* c = static_cast<ConsNode<T>*>(n);
   ListNode* t = c->tail;
   c->head.~T();
-  listDeallocate<T>(c);
+  listFreeCell<T>(c);
   return t;
 }
 
@@ -250,11 +367,12 @@ void listDestroyPending(void* p) noexcept {
   auto* n = static_cast<ListNode*>(p);
   if (listKind(n) == ListKind::Gen) {
     delete static_cast<ConsNode<T>*>(n)->step;
+    listFreeCell<T>(n);
   } else {
     auto* t = static_cast<ListThunk<T>*>(n);
     t->slot.ops->drop(t);
+    listDeallocate<T>(n);
   }
-  listDeallocate<T>(n);
 }
 
 // Frees n, whose last owner let go, and after it every node it held alone.
@@ -308,7 +426,8 @@ void listFreeUnowned(ListNode* n) noexcept {
             n = nullptr;
             continue;
         }
-        listDeallocate<T>(n);
+        if (gen) listFreeCell<T>(n);
+        else listDeallocate<T>(n);
         listRelease<T>(ctx);
         n = next;
         break;
@@ -337,7 +456,7 @@ struct ListPos {
 template <class T>
 inline ListPos<T> listAt(ListNode* n, size_t i, ListNode* ctx) noexcept {
   if (listKind(n) != ListKind::Packed) return {n, 0, ctx, &static_cast<ConsNode<T>*>(n)->head};
-  return {n, i, ctx, static_cast<PackedNode<T>*>(n)->elems.data() + i};
+  return {n, i, ctx, static_cast<PackedNode<T>*>(n)->data + i};
 }
 
 template <class T>
@@ -385,7 +504,7 @@ template <class T>
 inline ListPos<T> listNext(const ListPos<T>& p) {
   if (listKind(p.node) == ListKind::Packed) {
     auto* s = static_cast<PackedNode<T>*>(p.node);
-    if (p.idx + 1 < s->elems.size()) return {p.node, p.idx + 1, p.ctx, p.elem + 1};
+    if (p.idx + 1 < s->size) return {p.node, p.idx + 1, p.ctx, p.elem + 1};
     return listWhnf<T>(s->tail, 0, p.ctx);
   }
   return listWhnf<T>(static_cast<ConsNode<T>*>(p.node)->tail, 0, p.ctx);
@@ -428,17 +547,17 @@ class List {
 
   List() noexcept = default;
   List(std::initializer_list<T> xs) {
-    if (xs.size() > 1) pack(std::vector<T>(xs));
+    if (xs.size() > 1) packCopy(xs.begin(), xs.size());
     else assign(xs.begin(), xs.end());
   }
   explicit List(const std::vector<T>& xs) {
-    if (xs.size() > 1) pack(std::vector<T>(xs));
+    if (xs.size() > 1) packCopy(xs.begin(), xs.size());
     else assign(xs.begin(), xs.end());
   }
   // Adopts the buffer of xs: one packed segment, no element copied.
   explicit List(std::vector<T>&& xs) { pack(std::move(xs)); }
-  // The elements of a finite range, in order (one packed segment when the
-  // range knows its size).
+  // The elements of a finite range, in order (one packed segment in one
+  // block when the range knows its size).
   template <std::ranges::input_range R>
     requires std::constructible_from<T, std::ranges::range_reference_t<R>> &&
              (!std::same_as<std::remove_cvref_t<R>, List>)
@@ -446,10 +565,7 @@ class List {
     List out;
     if constexpr (std::ranges::sized_range<R>) {
       if (std::ranges::size(r) > 1) {
-        std::vector<T> v;
-        v.reserve(size_t(std::ranges::size(r)));
-        for (auto&& x : r) v.emplace_back(std::forward<decltype(x)>(x));
-        out.pack(std::move(v));
+        out.packCopy(std::ranges::begin(r), size_t(std::ranges::size(r)));
         return out;
       }
     }
@@ -468,7 +584,7 @@ class List {
       Node** slot = &out.node_;
       for (std::vector<T>& v : parts) {
         if (v.empty()) continue;
-        auto* p = new Packed(std::move(v), nullptr);
+        auto* p = Packed::ofVector(std::move(v), nullptr);
         *slot = p;
         slot = &p->tail;
       }
@@ -591,9 +707,14 @@ class List {
       throw;
     }
   }
+  template <class It>
+  void packCopy(It first, size_t n) {
+    if constexpr (!detail::listPacks<T>) assign(std::counted_iterator(first, std::ptrdiff_t(n)), std::default_sentinel);
+    else node_ = Packed::copyOf(first, n, nullptr);
+  }
   void pack(std::vector<T>&& v) {
     if constexpr (!detail::listPacks<T>) assign(v.begin(), v.end());
-    else if (!v.empty()) node_ = new Packed(std::move(v), nullptr);
+    else if (!v.empty()) node_ = Packed::ofVector(std::move(v), nullptr);
   }
 
   Pos pos() const { return detail::listWhnf<T>(node_, idx_, ctx_); }
@@ -601,7 +722,7 @@ class List {
   // An owning list at a borrowed position: its tail when `here` is false.
   static List rest(const Pos& p, bool here = false) {
     if (here) return List(detail::listRetain(p.node), p.idx, detail::listRetain(p.ctx));
-    if (detail::listKind(p.node) == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->elems.size())
+    if (detail::listKind(p.node) == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->size)
       return List(detail::listRetain(p.node), p.idx + 1, detail::listRetain(p.ctx));
     Node* n = detail::listTail<T>(p.node);
     if (!n) return p.ctx ? List(detail::listRetain(p.ctx), nullptr) : List();
@@ -630,7 +751,7 @@ class List {
           auto* g = static_cast<Cell*>(node_);
           Node* n = g->tail;
           if (detail::listUnique(g)) {
-            detail::listDeallocate<T>(g);
+            detail::listFreeCell<T>(g);
           } else {
             detail::listRetain(n);
             detail::listRelease<T>(g);
@@ -691,12 +812,12 @@ class List {
   // The first element of a normalized handle; null at the end.
   const T* first() const noexcept {
     if (!node_) return nullptr;
-    if (detail::listKind(node_) == detail::ListKind::Packed) return static_cast<Packed*>(node_)->elems.data() + idx_;
+    if (detail::listKind(node_) == detail::ListKind::Packed) return static_cast<Packed*>(node_)->data + idx_;
     return &static_cast<Cell*>(node_)->head;
   }
   // From a normalized non-empty handle to its tail, nothing of it examined.
   void dropFirst() noexcept {
-    if (detail::listKind(node_) == detail::ListKind::Packed && idx_ + 1 < static_cast<Packed*>(node_)->elems.size())
+    if (detail::listKind(node_) == detail::ListKind::Packed && idx_ + 1 < static_cast<Packed*>(node_)->size)
       ++idx_;
     else
       stepNode();
@@ -805,20 +926,46 @@ class ListCursor {
     return p.elem;
   }
   // Past the element first() found, examining nothing.
-  void drop1() noexcept {
+  void drop1() noexcept { dropN(1); }
+  // The elements from the position on that are already made, side by side
+  // in its node; none when its node is still to be made. Forces nothing.
+  std::span<const T> ready() const noexcept {
+    ListNode* n = ahead_ == 0 ? own_.node_ : node_;
+    if (!n) return {};
+    switch (listKind(n)) {
+      case ListKind::Cons:
+        return std::span<const T>(&static_cast<ConsNode<T>*>(n)->head, 1);
+      case ListKind::Packed: {
+        auto* p = static_cast<PackedNode<T>*>(n);
+        const size_t i = ahead_ == 0 ? own_.idx_ : idx_;
+        return std::span<const T>(p->data + i, p->size - i);
+      }
+      default:
+        return {};
+    }
+  }
+  // The node ready()'s elements are in (borrowed).
+  ListNode* node() const noexcept { return ahead_ == 0 ? own_.node_ : node_; }
+  // Past k elements of ready() (1 <= k <= its size), examining nothing.
+  void dropN(size_t k) noexcept {
     if (ahead_ == 0) {
-      if (listUnique(own_.node_)) return own_.dropFirst();
+      if (listUnique(own_.node_)) {
+        own_.idx_ += k - 1;
+        return own_.dropFirst();
+      }
       node_ = own_.node_;
       idx_ = own_.idx_;
       ctx_ = own_.ctx_;
     }
-    if (listKind(node_) == ListKind::Packed && idx_ + 1 < static_cast<PackedNode<T>*>(node_)->elems.size()) {
+    idx_ += k - 1;
+    if (listKind(node_) == ListKind::Packed && idx_ + 1 < static_cast<PackedNode<T>*>(node_)->size) {
       ++idx_;
     } else {
       node_ = listTail<T>(node_);
       idx_ = 0;
     }
-    if (++ahead_ >= kReanchor || listUnique(own_.node_)) reanchor();
+    ahead_ = k >= kReanchor ? kReanchor : ahead_ + std::uint32_t(k);
+    if (ahead_ >= kReanchor || listUnique(own_.node_)) reanchor();
   }
 
  private:
@@ -839,7 +986,7 @@ class ListCursor {
 
 // What one step of a producer cell makes: its element (element, or yield
 // for element then then), then the rest (then: the next cell, running the
-// same step; thenList; last), or, with no element, a list the cell stands
+// same step; thenRun: a segment, then the next cell; thenList; last), or, with no element, a list the cell stands
 // for (become). A step that makes nothing ends the list. then() hands the
 // step on to the next cell, which another thread may run at once, so the
 // step changes nothing after it.
@@ -875,6 +1022,19 @@ class ListOut {
   void become(List<T> rest) {
     cell_->tail = ListCore::asNode(std::move(rest));
     done_ = true;
+  }
+  // After the element, the elements of run (a segment not yet linked, never
+  // empty), then the next cell: many elements made in one step, for steps
+  // whose elements cost nothing to make early (copies of made elements).
+  void thenRun(PackedNode<T>* run) {
+    try {
+      run->tail = listMake<T, ConsNode<T>>(step_);
+    } catch (...) {
+      PackedNode<T>::destroy(run);
+      throw;
+    }
+    finish(run);
+    handed_ = true;
   }
   bool handedOn() const noexcept { return handed_; }
 
@@ -970,7 +1130,7 @@ class ListIterator {
     set(own_.node_, own_.idx_, own_.ctx_);
   }
   size_t index() const noexcept {
-    return detail::listKind(cur_) == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->elems.data()) : 0;
+    return detail::listKind(cur_) == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->data) : 0;
   }
   Pos pos() const noexcept { return Pos{cur_, index(), ctx_, elem_}; }
   void set(Node* n, size_t i, Node* c) noexcept {
@@ -982,9 +1142,9 @@ class ListIterator {
       elem_ = &static_cast<Cell*>(n)->head;
       end_ = elem_ + 1;
     } else {
-      const auto& v = static_cast<Packed*>(n)->elems;
-      elem_ = v.data() + i;
-      end_ = v.data() + v.size();
+      const auto* v = static_cast<Packed*>(n);
+      elem_ = v->data + i;
+      end_ = v->data + v->size;
     }
   }
   // Steps past the last element of the current node. While the walk is

@@ -74,7 +74,9 @@ class Integer {
     return *this;
   }
   constexpr ~Integer() {
-    if (big_ && big_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    // The only holder needs no locked decrement: no one else can count up.
+    if (big_ && (big_->refs.load(std::memory_order_acquire) == 1 ||
+                 big_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1))
       detail::release(big_);
   }
   constexpr void swap(Integer& o) noexcept {
@@ -206,8 +208,11 @@ class Integer {
   static Integer negSlow(const Integer& a);
   static int cmpSlow(const Integer& a, const Integer& b) noexcept;
   static Integer bitSlow(const Integer& a, const Integer& b, char op);
-  // floor != 0: floor division, else truncating. b != 0.
+  // floor: floor division, else truncating. A zero b raises divZeroError().
   static std::pair<Integer, Integer> divideSlow(const Integer& a, const Integer& b, bool floor);
+  // One half of divideSlow, for callers that need only it.
+  static Integer quotientSlow(const Integer& a, const Integer& b, bool floor);
+  static Integer remainderSlow(const Integer& a, const Integer& b, bool floor);
   static Integer fromWord64Slow(Word64 v);
 
  private:
@@ -257,25 +262,26 @@ constexpr std::pair<Integer, Integer> quotRem(const Integer& a, const Integer& b
   }
   return Integer::divideSlow(a, b, false);
 }
+// The single results compute only themselves: no second value is made.
 constexpr Integer div(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.smallValue() != -1 && b.smallValue() != 0)
     return Integer(strata::div(a.smallValue(), b.smallValue()));
-  return divMod(a, b).first;
+  return Integer::quotientSlow(a, b, true);
 }
 constexpr Integer mod(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.smallValue() != 0)
     return Integer(strata::mod(a.smallValue(), b.smallValue()));
-  return divMod(a, b).second;
+  return Integer::remainderSlow(a, b, true);
 }
 constexpr Integer quot(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.smallValue() != -1 && b.smallValue() != 0)
     return Integer(a.smallValue() / b.smallValue());
-  return quotRem(a, b).first;
+  return Integer::quotientSlow(a, b, false);
 }
 constexpr Integer rem(const Integer& a, const Integer& b) {
   if (a.isSmall() && b.isSmall() && b.smallValue() != 0)
     return Integer(strata::rem(a.smallValue(), b.smallValue()));
-  return quotRem(a, b).second;
+  return Integer::remainderSlow(a, b, false);
 }
 
 // -- other numeric operations ---------------------------------------------------
@@ -349,6 +355,11 @@ class Natural {
     if (x.signum() < 0) underflowError();
     return Natural(x, Unchecked{});
   }
+  // Takes x's storage instead of sharing it (no reference-count traffic).
+  static Natural fromInteger(Integer&& x) {
+    if (x.signum() < 0) underflowError();
+    return Natural(std::move(x), Unchecked{});
+  }
   static Maybe<Natural> fromString(std::string_view s);
   String toString() const { return v_.toString(); }
   const Integer& toInteger() const noexcept { return v_; }
@@ -405,8 +416,8 @@ inline Integer::Integer(const Natural& n) : Integer(n.toInteger()) {}
 
 // Division of naturals: floor and truncation agree.
 inline std::pair<Natural, Natural> divMod(const Natural& a, const Natural& b) {
-  auto [q, r] = quotRem(a.toInteger(), b.toInteger());
-  return {Natural::fromInteger(q), Natural::fromInteger(r)};
+  auto qr = quotRem(a.toInteger(), b.toInteger());
+  return {Natural::fromInteger(std::move(qr.first)), Natural::fromInteger(std::move(qr.second))};
 }
 inline std::pair<Natural, Natural> quotRem(const Natural& a, const Natural& b) { return divMod(a, b); }
 inline Natural div(const Natural& a, const Natural& b) {

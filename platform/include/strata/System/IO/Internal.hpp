@@ -17,8 +17,12 @@
 //   A a = runIO(IO<A>(std::make_shared<const Twice<A>>(...)));
 #pragma once
 
+#include <sys/single_threaded.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -28,7 +32,7 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
-#include "strata/SharedNode.hpp"
+#include "strata/NodePool.hpp"
 #include "strata/SharedRelease.hpp"
 
 namespace strata {
@@ -41,9 +45,58 @@ namespace detail::io {
 struct NodeBase;
 class Machine;
 
+inline void retainNode(const NodeBase* n) noexcept;
+inline void releaseNode(const NodeBase* n) noexcept;
+
+// An owning pointer to a node: one word.
+template <class T>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  // Takes over the count a fresh node is born with.
+  static Ref adopt(T* p) noexcept {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
+  Ref(const Ref& o) noexcept : p_(o.p_) {
+    if (p_) retainNode(p_);
+  }
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(Ref<U>&& o) noexcept : p_(o.p_) {  // NOLINT: as a derived-to-base pointer converts
+    o.p_ = nullptr;
+  }
+  Ref& operator=(Ref o) noexcept {
+    T* t = p_;
+    p_ = o.p_;
+    o.p_ = t;
+    return *this;
+  }
+  ~Ref() {
+    if (p_) releaseNode(p_);
+  }
+  T* get() const noexcept { return p_; }
+  T* operator->() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  void reset() noexcept { Ref().swap(*this); }
+  void swap(Ref& o) noexcept {
+    T* t = p_;
+    p_ = o.p_;
+    o.p_ = t;
+  }
+
+ private:
+  template <class>
+  friend class Ref;
+  T* p_ = nullptr;
+};
+
 // Keeps a node alive while it runs: its parent's owner when the node is a
-// part of a bigger action, its own when a continuation made it.
-using Owner = std::shared_ptr<const NodeBase>;
+// part of a bigger action, its own when a continuation made it, or a holder
+// of whatever value the node lives in (keepAlive).
+using Owner = Ref<const NodeBase>;
 
 // What the loop does next: run `node`, or, when it is null, hand the value
 // in the register to the top frame.
@@ -53,10 +106,17 @@ struct Next {
 };
 
 enum : std::uint8_t {
-  kDirect = 1,  // a Direct<A>: call() gives the value without the machine
-  kLeaf = 2,    // its destruction releases no other node
+  kDirect = 1,     // a Direct<A>: call() gives the value without the machine
+  kLeaf = 2,       // its destruction releases no other node
+  kWordRead = 4,   // a WordRead<A>: the value is an atomic load of its cell
+  kWordWrite = 8,  // a WordWrite of 8 bytes: an atomic store of its bits to its cell
+  kShallow = 16,   // its destruction releases leaves only
+  kPlain = 32,     // its destructor has nothing to do: the block is freed alone
 };
 
+// A node carries its own count (one word moved, no control block beside
+// it) and the block it was placed in, so the last release frees it without
+// asking its type.
 struct NodeBase {
   explicit NodeBase(std::uint8_t t = 0) noexcept : traits(t) {}
   NodeBase(const NodeBase&) = delete;
@@ -69,7 +129,65 @@ struct NodeBase {
   bool direct() const noexcept { return traits & kDirect; }
   bool leaf() const noexcept { return traits & kLeaf; }
   const std::uint8_t traits;
+  // Set by newNode: the pool block's size (0: the heap) and the alignment.
+  std::uint8_t align_ = 0;
+  std::uint16_t size_ = 0;
+  mutable std::atomic<std::uint32_t> refs_{1};
 };
+
+inline void destroyNode(const NodeBase* n) noexcept {
+  const std::size_t size = n->size_;
+  const std::size_t align = n->align_;
+  // Every node type derives from NodeBase alone, which is thus at its start.
+  void* p = const_cast<NodeBase*>(n);
+  if (!(n->traits & kPlain)) n->~NodeBase();
+  if (size) strata::detail::poolRelease(p, size);
+  else ::operator delete(p, std::align_val_t(align));
+}
+inline void destroyQueued(void* n) noexcept { destroyNode(static_cast<const NodeBase*>(n)); }
+
+inline void retainNode(const NodeBase* n) noexcept {
+  if (__libc_single_threaded)
+    n->refs_.store(n->refs_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  else
+    n->refs_.fetch_add(1, std::memory_order_relaxed);
+}
+// The sole owner skips the atomic decrement: nobody else can raise the count.
+// A node whose destruction releases others goes through the release queue,
+// so a chain a million deep is destroyed by a loop.
+inline void releaseNode(const NodeBase* n) noexcept {
+  const std::uint32_t c = n->refs_.load(std::memory_order_acquire);
+  if (c != 1) {
+    if (__libc_single_threaded) {
+      n->refs_.store(c - 1, std::memory_order_relaxed);
+      return;
+    }
+    if (n->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  }
+  if (n->traits & (kLeaf | kShallow)) destroyNode(n);
+  else strata::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
+}
+
+// A node of type Sub built in a block of the thread's node pool (the heap
+// when it is large), with a count of one.
+template <class Sub, class... Args>
+Sub* newNode(Args&&... args) {
+  static_assert(alignof(Sub) <= 128);
+  constexpr bool pooled = sizeof(Sub) <= strata::detail::poolMaxSize && alignof(Sub) <= 16;
+  void* place = strata::detail::nodeAllocate<Sub>();
+  Sub* p;
+  try {
+    p = ::new (place) Sub(std::forward<Args>(args)...);
+  } catch (...) {
+    strata::detail::nodeFree<Sub>(place);
+    throw;
+  }
+  // destroyNode frees the block at the NodeBase (folded away: offset 0).
+  if (static_cast<void*>(static_cast<NodeBase*>(p)) != place) __builtin_trap();
+  p->size_ = pooled ? std::uint16_t(sizeof(Sub)) : std::uint16_t(0);
+  p->align_ = std::uint8_t(alignof(Sub));
+  return p;
+}
 
 template <class A>
 struct Node : NodeBase {
@@ -79,13 +197,67 @@ struct Node : NodeBase {
 // A node whose value needs no machine: a pure value, a lifted function.
 template <class A>
 struct Direct : Node<A> {
-  explicit Direct(bool leaf) noexcept : Node<A>(std::uint8_t(kDirect | (leaf ? kLeaf : 0))) {}
+  explicit Direct(bool leaf, std::uint8_t kind = 0) noexcept
+      : Node<A>(std::uint8_t(kDirect | kind | (leaf ? kLeaf : 0))) {}
   virtual A call() const = 0;
   Next run(Machine& m, Owner self) const final;
 };
 
+// Whether a value of A may sit in a lock-free atomic word.
+template <class A>
+constexpr bool atomicWord() {
+  if constexpr (std::is_trivially_copyable_v<A> && sizeof(A) <= 8)
+    return std::atomic<A>::is_always_lock_free;
+  else
+    return false;
+}
+
+// A read of an atomic cell, which the loop does in place, without a call.
+// The derived node keeps the cell alive.
+template <class A>
+struct WordRead : Direct<A> {
+  const std::atomic<A>* cell;
+  explicit WordRead(const std::atomic<A>* c) noexcept : Direct<A>(true, kWordRead), cell(c) {}
+  A call() const final { return cell->load(std::memory_order_acquire); }
+};
+
+// A store of fixed bits into an atomic cell of `width` bytes, likewise for
+// a whole word (narrower ones are called).
+struct WordWrite : Direct<Unit> {
+  void* cell;
+  std::uint64_t bits;
+  std::uint8_t width;
+  template <class A>
+  WordWrite(std::atomic<A>* c, const A& x) noexcept
+      : Direct<Unit>(true, sizeof(A) == 8 ? kWordWrite : 0), cell(static_cast<void*>(c)), bits(0), width(sizeof(A)) {
+    static_assert(atomicWord<A>() && sizeof(std::atomic<A>) == sizeof(A));
+    std::memcpy(&bits, &x, sizeof(A));
+  }
+  void store() const noexcept {
+    switch (width) {
+      case 1: __atomic_store_n(static_cast<std::uint8_t*>(cell), std::uint8_t(bits), __ATOMIC_RELEASE); break;
+      case 2: __atomic_store_n(static_cast<std::uint16_t*>(cell), std::uint16_t(bits), __ATOMIC_RELEASE); break;
+      case 4: __atomic_store_n(static_cast<std::uint32_t*>(cell), std::uint32_t(bits), __ATOMIC_RELEASE); break;
+      default: __atomic_store_n(static_cast<std::uint64_t*>(cell), bits, __ATOMIC_RELEASE); break;
+    }
+  }
+  Unit call() const final {
+    store();
+    return unit;
+  }
+};
+
 template <class A>
 A callDirect(const Node<A>* n) {
+  if constexpr (std::is_same_v<A, Unit>) {
+    if (n->traits & kWordWrite) {
+      const auto* w = static_cast<const WordWrite*>(n);
+      __atomic_store_n(static_cast<std::uint64_t*>(w->cell), w->bits, __ATOMIC_RELEASE);
+      return unit;
+    }
+  } else if constexpr (atomicWord<A>()) {
+    if (n->traits & kWordRead) return static_cast<const WordRead<A>*>(n)->cell->load(std::memory_order_acquire);
+  }
   return static_cast<const Direct<A>*>(n)->call();
 }
 
@@ -118,13 +290,18 @@ struct NodeFrame : Frame {
 
 class Machine {
  public:
-  Machine() noexcept;
+  Machine() noexcept : top_(inline_), end_(inline_ + sizeof(inline_)) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
-  ~Machine();
+  ~Machine() {
+    if (frames_ || held_ || !more_.empty()) clear();
+  }
 
   // Runs from t until no frame is left; the result is then in the register.
-  void run(Next t);
+  // (The node and its owner go on apart: a Next written as two words and
+  // read back as one 16-byte load stalls that load.)
+  void run(Next t) { runFrom(t.node, std::move(t.owner)); }
+  void runFrom(const NodeBase* n, Owner own);
 
   template <class T, class... Args>
   T* push(Args&&... args) {
@@ -159,11 +336,18 @@ class Machine {
   Frame* top() const noexcept { return frames_; }
 
   // The register: one value in flight between a node and the frame above.
+  // A small trivial value needs no disposal: taking it only clears the slot.
+  template <class T>
+  static constexpr bool kSmallTrivial = sizeof(T) <= 64 && alignof(T) <= alignof(std::max_align_t) &&
+                                        std::is_trivially_destructible_v<T>;
   template <class T, class U>
   void put(U&& v) {
     if constexpr (sizeof(T) <= sizeof(small_) && alignof(T) <= alignof(std::max_align_t)) {
       held_ = ::new (static_cast<void*>(small_)) T(std::forward<U>(v));
-      dispose_ = [](void* p) noexcept { static_cast<T*>(p)->~T(); };
+      if constexpr (std::is_trivially_destructible_v<T>)
+        dispose_ = nullptr;
+      else
+        dispose_ = [](void* p) noexcept { static_cast<T*>(p)->~T(); };
     } else {
       held_ = new T(std::forward<U>(v));
       dispose_ = [](void* p) noexcept { delete static_cast<T*>(p); };
@@ -173,11 +357,14 @@ class Machine {
   T take() {
     T* p = static_cast<T*>(held_);
     T v(std::move(*p));
-    drop();
+    if constexpr (kSmallTrivial<T>)
+      held_ = nullptr;
+    else
+      drop();
     return v;
   }
   void drop() noexcept {
-    if (held_) dispose_(held_);
+    if (held_ && dispose_) dispose_(held_);
     held_ = nullptr;
   }
 
@@ -201,7 +388,8 @@ class Machine {
     chunkFirst_ = f;
   }
   void leaveChunk() noexcept;
-  void drive(Next t);
+  void clear() noexcept;
+  void drive(const NodeBase* n, Owner own);
   Next recover();
 
   Frame* frames_ = nullptr;
@@ -235,9 +423,24 @@ Next enter(IO<A>&& act) noexcept {
 template <class A, class F>
 struct Lift final : Direct<A> {
   F f;
-  explicit Lift(F g) : Direct<A>(std::is_trivially_destructible_v<F>), f(std::move(g)) {}
+  explicit Lift(F g)
+      : Direct<A>(std::is_trivially_destructible_v<F>, std::is_trivially_destructible_v<F> ? kPlain : 0),
+        f(std::move(g)) {}
   A call() const override { return A(std::invoke(f)); }
 };
+
+// Holds x for an owner and is never run: the owner of a node that lives
+// inside x (a stored function's closure) and must outlast the x at hand.
+template <class T>
+struct Keep final : NodeBase {
+  T held;
+  explicit Keep(T x) : NodeBase(std::is_trivially_destructible_v<T> ? kLeaf | kPlain : 0), held(std::move(x)) {}
+  Next run(Machine&, Owner) const override { return {}; }
+};
+template <class T>
+Owner keepAlive(T x) {
+  return Owner::adopt(newNode<Keep<T>>(std::move(x)));
+}
 
 }  // namespace detail::io
 
@@ -247,14 +450,14 @@ template <class A>
 class IO {
  public:
   using value_type = A;
-  using NodePtr = std::shared_ptr<const detail::io::Node<A>>;
+  using NodePtr = detail::io::Ref<const detail::io::Node<A>>;
 
   // The action that calls f.
   template <class F>
     requires(!std::same_as<std::decay_t<F>, IO> && std::invocable<const std::decay_t<F>&> &&
              std::convertible_to<std::invoke_result_t<const std::decay_t<F>&>, A>)
   explicit IO(F&& f)
-      : node_(strata::makeSharedPooledAs<const detail::io::Node<A>, const detail::io::Lift<A, std::decay_t<F>>>(std::forward<F>(f))) {}
+      : node_(NodePtr::adopt(detail::io::newNode<detail::io::Lift<A, std::decay_t<F>>>(std::forward<F>(f)))) {}
   explicit IO(NodePtr n) noexcept : node_(std::move(n)) {}
   IO(const IO&) = default;
   IO(IO&&) noexcept = default;
@@ -262,10 +465,8 @@ class IO {
     node_.swap(o.node_);
     return *this;
   }
-  // An action nested a million times deep is destroyed by a loop.
-  ~IO() {
-    if (node_ && !node_->leaf()) releaseShared(std::move(node_));
-  }
+  // An action nested a million times deep is destroyed by a loop (releaseNode).
+  ~IO() = default;
 
   // Performs the action.
   A run() const;
@@ -277,13 +478,22 @@ class IO {
   NodePtr node_;
 };
 
+namespace detail::io {
+template <class A>
+[[gnu::noinline]] A runOnMachine(const Node<A>* n) {
+  Machine m;
+  m.runFrom(n, Owner());
+  return m.take<A>();
+}
+}  // namespace detail::io
+
+// An action that needs no machine is called in place.
 template <class A>
 A runIO(const IO<A>& act) {
   const detail::io::Node<A>* n = act.node().get();
-  if (n->direct()) return detail::io::callDirect(n);
-  detail::io::Machine m;
-  m.run(detail::io::Next{n, {}});
-  return m.take<A>();
+  if (n->direct()) [[likely]]
+    return detail::io::callDirect(n);
+  return detail::io::runOnMachine(n);
 }
 
 template <class A>

@@ -86,7 +86,9 @@ struct Frame : FrameBase {
   virtual Task applyPending(Machine& m, const Pending<A>* p);
 };
 
-// Bump allocator with destructors, freed when the run ends.
+// Bump allocator with destructors, freed when the run ends. A mark taken
+// before some work lets everything made after it go at once, when that work
+// turned out to leave nothing reachable (a branch that failed).
 class Arena {
  public:
   Arena() = default;
@@ -95,6 +97,16 @@ class Arena {
   ~Arena();
   // Destroys everything made so far and keeps the first chunk for reuse.
   void reset();
+
+  struct Mark {
+    std::size_t chunk;
+    char* cur;
+    std::size_t left;
+    std::size_t dtors;
+  };
+  Mark mark() const { return {chunk_, cur_, left_, dtors_.size()}; }
+  // Destroys what was made since m; its chunks stay for the next objects.
+  void release(const Mark& m);
 
   template <class T, class... Args>
   T* make(Args&&... args) {
@@ -116,14 +128,19 @@ class Arena {
     return p;
   }
   void* allocateSlow(std::size_t size, std::size_t align);
+  void destroyFrom(std::size_t n);
   struct Dtor {
     void* obj;
     void (*fn)(void*);
   };
-  std::vector<char*> chunks_;
+  struct Chunk {
+    char* base;
+    std::size_t size;
+  };
+  std::vector<Chunk> chunks_;
+  std::size_t chunk_ = 0;  // the chunk cur_ points into
   char* cur_ = nullptr;
   std::size_t left_ = 0;
-  std::size_t firstSize_ = 0;
   std::vector<Dtor> dtors_;
 };
 
@@ -161,6 +178,10 @@ struct Machine {
   // Shared readings under way at pos: only the current position can be
   // joined, so the table is emptied whenever the run moves on.
   std::vector<std::pair<MemoKey, void*>> memoHere;
+  // Counts the frames recorded in objects made earlier (a join of a shared
+  // reading under way): with the sizes of next and memoHere it tells whether
+  // a task and what it forked left anything reachable.
+  std::size_t joins = 0;
   int depth = 0;
   bool yielded = false;
 
@@ -193,6 +214,15 @@ struct Machine {
     decodeSlow();
   }
   void decodeSlow();
+  // The state when a task was taken from cur: once cur is back below it, the
+  // task and everything it forked are done, and if they left no task in
+  // next, no shared reading and no join, what they made is garbage.
+  struct Mark {
+    std::size_t cur, next, memo, joins;
+    Arena::Mark arena;
+  };
+  std::vector<Mark> marks;
+  void closeMarks();
 };
 
 // A value waiting to be passed on from the run loop (bounds recursion).
@@ -432,6 +462,7 @@ Task enterShared(Machine& m, const void* id, Int prec, const NodeBase* body, Fra
     return {body, e, 0, 0};
   }
   e->waiting.push_back(k);
+  ++m.joins;
   if (e->empty.empty()) return {};
   for (std::size_t i = e->empty.size(); i-- > 1;)
     m.cur.push_back({&ValueNode<A>::instance, m.arena.make<ValueFrame<A>>(A(e->empty[i]), k), 0, 0});

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <limits>
 #include <memory>
 
@@ -19,11 +20,12 @@ namespace strata::scanbuffer::internal {
 
 // The deleter of an owned block; its presence marks the block as ours.
 struct BlockDeleter {
-  BlockDeleter(Int size, Int end) : size(size), end(end) {}
-  BlockDeleter(const BlockDeleter& o) : size(o.size), end(o.end.load()) {}
+  BlockDeleter(Int size, Int end, std::size_t mapped) : size(size), end(end), mapped(mapped) {}
+  BlockDeleter(const BlockDeleter& o) : size(o.size), end(o.end.load()), mapped(o.mapped) {}
   void operator()(void* p) const noexcept;
   Int size;              // bytes of the whole block, counter included
   std::atomic<Int> end;  // the byte after the longest contents, from byte 0
+  std::size_t mapped;    // bytes of the mapping a large block lives in; 0 for a heap block
 };
 
 struct Block {

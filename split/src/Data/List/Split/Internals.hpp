@@ -118,7 +118,8 @@ class Chunk {
   bool isDelim() const noexcept { return delim_; }
   bool isText() const noexcept { return !delim_; }
   // The elements, whichever the constructor.
-  const List<A>& elems() const noexcept { return elems_; }
+  const List<A>& elems() const& noexcept { return elems_; }
+  List<A> elems() && noexcept { return std::move(elems_); }
 
   friend bool operator==(const Chunk& a, const Chunk& b)
     requires std::equality_comparable<A>
@@ -600,8 +601,9 @@ class Tokenizer {
       return At::Undecided;
     }
   }
+  // A copy in one block, so that a piece never keeps the input alive.
   static List<A> slice(std::span<const A> run, std::size_t from, std::size_t to) {
-    return List<A>(std::vector<A>(run.begin() + std::ptrdiff_t(from), run.begin() + std::ptrdiff_t(to)));
+    return List<A>::fromRange(run.subspan(from, to - from));
   }
 
   static constexpr std::size_t kAhead = 64;
@@ -871,7 +873,7 @@ List<Out> drain(std::shared_ptr<P> p, F f) {
 
 template <class A>
 struct ElemsOf {
-  List<A> operator()(Chunk<A>&& c) const { return c.elems(); }
+  List<A> operator()(Chunk<A>&& c) const { return std::move(c).elems(); }
 };
 template <class A>
 struct Same {
@@ -1059,9 +1061,77 @@ List<Chunk<A>> postProcess(const Splitter<A>& s, List<Chunk<A>> cs) {
   });
 }
 
+namespace detail {
+template <class A>
+List<List<A>> splitByStages(const Splitter<A>& s, List<A> xs);
+
+// Dropped delimiters, every blank kept (splitOn's policies): the pieces are
+// the stretches between matches, each the list before a match and what
+// follows it split again. A step takes the pieces whose match lies inside
+// the run of made elements at its position, up to kPieces at a time, each
+// copied in one block, and hands the rest (a stretch that reaches past the
+// run) to the stages.
+template <class M, class A>
+struct SplitOnStep {
+  static constexpr std::size_t kPieces = 64;
+  std::shared_ptr<const M> m;
+  Splitter<A> s;
+  List<A> in;  // at the start of the next piece
+  void operator()(strata::detail::ListOut<List<A>>& out) {
+    auto it = std::move(in).begin();
+    if (it == ListIterator<A>()) {
+      out.element();
+      return out.last();
+    }
+    std::span<const A> run = it.run();
+    const std::size_t k = m->size(), n = run.size();
+    std::size_t pos = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    while (found.size() < kPieces) {
+      auto [j, r] = scanRun(*m, run, pos);
+      if (r != Scan::Match) break;
+      found.emplace_back(pos, j);
+      pos = j + k;
+    }
+    if (found.empty()) return out.become(splitByStages(s, std::move(it).rest()));
+    auto piece = [&](std::size_t i) {
+      return List<A>::fromRange(run.subspan(found[i].first, found[i].second - found[i].first));
+    };
+    out.element(piece(0));
+    using Seg = strata::detail::PackedNode<List<A>>;
+    Seg* more = found.size() > 1 ? Seg::withRoom(found.size() - 1, nullptr) : nullptr;
+    try {
+      for (std::size_t i = 1; i < found.size(); ++i) more->emplace(piece(i));
+      in = positionAt(std::move(it), pos, n);
+    } catch (...) {
+      if (more) Seg::destroy(more);
+      throw;
+    }
+    if (more) out.thenRun(more);
+    else out.then();
+  }
+};
+}  // namespace detail
+
 // The pieces of xs under s: the elements of every chunk postProcess leaves.
 template <class A>
 List<List<A>> split(const Splitter<A>& s, List<A> xs) {
+  if (s.delimPolicy == Drop && s.condensePolicy == KeepBlankFields && s.initBlankPolicy == KeepBlank &&
+      s.finalBlankPolicy == KeepBlank) {
+    return List<List<A>>::lazy([s, xs = std::move(xs)]() mutable -> List<List<A>> {
+      return detail::DelimAccess<A>::withMatcher(s.delimiter, [&](auto m) -> List<List<A>> {
+        if (m->size() == 0) return detail::splitByStages(s, std::move(xs));
+        using Step = detail::SplitOnStep<typename decltype(m)::element_type, A>;
+        return strata::detail::ListCore::generate<List<A>, Step>(std::move(m), s, std::move(xs));
+      });
+    });
+  }
+  return detail::splitByStages(s, std::move(xs));
+}
+
+// The pieces of xs under s through the steps of postProcess.
+template <class A>
+List<List<A>> detail::splitByStages(const Splitter<A>& s, List<A> xs) {
   return List<List<A>>::lazy([s, xs = std::move(xs)]() mutable -> List<List<A>> {
     return detail::DelimAccess<A>::withMatcher(s.delimiter, [&](auto m) {
       using Tok = detail::Tokenizer<A, typename decltype(m)::element_type>;

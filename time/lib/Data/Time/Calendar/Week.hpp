@@ -50,17 +50,24 @@ constexpr Int weekdayNumber(DayOfWeek w) { return static_cast<Int>(w) + 1; }
 constexpr DayOfWeek weekdayOf(Int64 residue) {  // residue in 0..6
   return static_cast<DayOfWeek>(residue == 0 ? 6 : residue - 1);
 }
-DayOfWeek dayOfWeekSlow(const Integer& count);
+// Pure: a caller's loop keeps what it holds in registers across the call.
+[[gnu::pure]] DayOfWeek dayOfWeekSlow(const Integer& count);
 }  // namespace civil
 
 // Day 0 (1858-11-17) is a Wednesday: the day of count + 3.
 inline DayOfWeek dayOfWeek(const Day& d) {
   const Integer& c = d.toModifiedJulianDay;
   if (c.isSmall()) {
-    Int64 m = c.smallValue();
-    // Position 0 is Monday; a shift by whole weeks keeps the remainder unsigned.
-    if (civil::within(m, civil::fastWeekDays))
-      return static_cast<DayOfWeek>(static_cast<Word64>(m + 2 + civil::fastWeekDays) % 7);
+    // Position 0 is Monday. The count shifted by whole weeks is unsigned in
+    // the common range, and the one sum serves the range test and the remainder.
+    const Word64 x = static_cast<Word64>(c.smallValue()) + static_cast<Word64>(civil::fastWeekDays + 2);
+    if (x < static_cast<Word64>(2 * civil::fastWeekDays)) {
+      // Below 2^61 the high word of x * ceil(2^64 / 7) is x / 7 exactly, so
+      // the quotient needs no correction steps.
+      __extension__ using Wide = unsigned __int128;
+      const Word64 q = static_cast<Word64>((static_cast<Wide>(x) * 0x2492492492492493ULL) >> 64);
+      return static_cast<DayOfWeek>(x - 7 * q);
+    }
   }
   return civil::dayOfWeekSlow(c);
 }

@@ -1079,10 +1079,20 @@ struct GRead1Con<NonV4, Comp1<FGP>> {
   }
 };
 
+// The plain reader is the lifted one at A's own readers: the same readings,
+// and an operand of the type's own kind (a Rec1 field) shares the run's
+// table with the value around it instead of a second one per position.
+template <class F, class A>
+ReadPrec<Rep1<F, A>> readRepPrec() {
+  Read1Args<NonV4, A> r;
+  if constexpr (IsRead<A>) r = {Read<A>::readPrec(), Read<A>::readListPrec()};
+  return GRead1<NonV4, Rep1<F, A>>::gliftReadPrec(r);
+}
+
 template <class F, class A>
 std::vector<std::pair<App<F, A>, String>> readsPrecDefault(Int d, std::string_view s) {
   std::vector<std::pair<App<F, A>, String>> out;
-  for (auto& [r, rest] : readprec::readPrec_to_S(GRead<Rep1<F, A>>::greadPrec(), d)(s))
+  for (auto& [r, rest] : readprec::readPrec_to_S(readRepPrec<F, A>(), d)(s))
     out.emplace_back(Generic1<F>::template to1<A>(r), std::move(rest));
   return out;
 }
@@ -1161,7 +1171,7 @@ struct Read<liftshim::FunctorClassesDefault<F, A>>
     using W = liftshim::FunctorClassesDefault<F, A>;
     return readprec::fmap(
         [](generics::Rep1<F, A>&& r) { return W{generics::Generic1<F>::template to1<A>(r)}; },
-        liftshim::GRead<generics::Rep1<F, A>>::greadPrec());
+        liftshim::readRepPrec<F, A>());
   }
 };
 template <class F>

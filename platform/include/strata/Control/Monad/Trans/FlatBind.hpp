@@ -42,7 +42,7 @@ template <class Out, class... Args>
 io::Next enter(io::Machine& mc, const Function<::strata::Identity<Out>(Args...)>& g, std::tuple<Args...>&& in, bool temporary) {
   if (const io::NodeBase* n = g.node()) {
     mc.put<std::tuple<Args...>>(std::move(in));
-    return temporary ? io::Next{n, g.nodeOwner(n)} : io::Next{n, {}};
+    return temporary ? io::Next{n, io::keepAlive(g)} : io::Next{n, {}};
   }
   mc.put<Out>(std::apply(g, std::move(in)).runIdentity);
   return {};

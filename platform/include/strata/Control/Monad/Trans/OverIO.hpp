@@ -32,6 +32,7 @@
 //   make<N>(x...)   the carrier whose function is the node N(x...)
 #pragma once
 
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -84,42 +85,49 @@ using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>,
 
 template <class X, class P>
 struct Applied;
+template <class T>
+struct Node;
 
 // Called as its carrier's function, a node gives the carrier one layer
-// down, made of a node that runs this one with the argument put in front.
-template <class L>
+// down, made of a node that runs this one with the argument put in front;
+// the closure's owner keeps this one alive.
+template <class T, class L = typename Flat<T>::Layer>
 struct Curry {};
-template <class L>
+template <class T, class L>
   requires requires { typename Flat<L>::Arg; }
-struct Curry<L> {
+struct Curry<T, L> {
   static constexpr bool kCallKeepsNode = true;
   using P = typename Flat<L>::Arg;
   using X = typename Flat<L>::Rest;
-  X operator()(io::Owner self, P p) const {
-    return Flat<X>::template make<Applied<X, P>>(std::move(self), std::move(p));
+  X operator()(std::shared_ptr<const void> closure, P p) const {
+    const io::NodeBase* self = static_cast<const Node<T>*>(this);
+    return Flat<X>::template make<Applied<X, P>>(self, io::keepAlive(std::move(closure)), std::move(p));
   }
 };
 
 // The base of every node of carrier T.
 template <class T>
-struct Node : NodeBaseOf<T>, Curry<typename Flat<T>::Layer> {
+struct Node : NodeBaseOf<T>, Curry<T> {
   Node() = default;
   explicit Node(bool now) : NodeBaseOf<T>(now) {}
 };
 
-// The node orig (of a carrier one layer up) run with p before the inputs.
+// The node orig (of a carrier one layer up, kept alive by keep) run with p
+// before the inputs.
 template <class X, class P>
 struct Applied : Node<X> {
   using In = typename Flat<X>::In;
-  io::Owner orig;
+  const io::NodeBase* orig;
+  io::Owner keep;
   P p;
-  Applied(io::Owner o, P q) : orig(std::move(o)), p(std::move(q)) {}
+  Applied(const io::NodeBase* o, io::Owner k, P q) : orig(o), keep(std::move(k)), p(std::move(q)) {}
   io::Next run(io::Machine& mc, io::Owner self) const override {
     In in = takeIn<In>(mc);
     mc.put<Cons<P, In>>(Cons<P, In>{p, std::move(in)});
-    return io::Next{orig.get(), std::move(self)};
+    return io::Next{orig, std::move(self)};
   }
 };
+
 
 // Puts a step's output in the register: the run of a node is then done.
 template <class Out>
@@ -464,7 +472,7 @@ struct FunctionLayer {
       auto* fn = static_cast<const FNode<In, Out>*>(n);
       if (fn->now_) return onValue(fn->now(std::move(in)));
       mc.put<In>(std::move(in));
-      return io::Next{n, std::move(f).nodeOwner(n)};
+      return io::Next{n, io::keepAlive(std::move(f).takeClosure())};
     }
     return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
   }

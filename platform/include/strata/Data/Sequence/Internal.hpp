@@ -1,0 +1,640 @@
+// The engine of Seq: a wide persistent tree of chunks. The elements lie in
+// chunks of up to 32; the middle of a sequence is a tree of branches of up
+// to 32 children with the running sizes of their children, every leaf at
+// the same depth; the two ends are views into chunks of their own, so that
+// adding at an end writes one slot. A chunk's free slots next to a view are
+// claimed with one compare-and-swap, so two sequences that share a chunk
+// never write the same slot; a sequence that cannot claim copies its view.
+//
+// Positions are found from the top by a shift (the child a full tree would
+// use) and a short forward scan over the running sizes, so indexing a
+// sequence built at its ends costs one load per level: about
+// log32(n) levels. Walks recurse per level, never per element.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "strata/Basic.hpp"
+#include "strata/NodePool.hpp"
+
+namespace strata::detail::sq {
+
+inline constexpr int kBits = 5;
+inline constexpr int kCap = 1 << kBits;  // slots of a chunk, children of a branch
+// Two leaves that meet in a join are merged when one holds fewer than this
+// and both fit one chunk, so repeated small concatenations do not leave a
+// trail of tiny leaves.
+inline constexpr Int kSmall = kCap / 2;
+
+struct Hdr {
+  mutable std::atomic<std::uint32_t> refs{1};
+};
+
+inline void retain(const Hdr* p) noexcept {
+  if (p) p->refs.fetch_add(1, std::memory_order_relaxed);
+}
+// Drops one count; true when it was the last. A sole owner is the only one
+// who could change the count, so it needs no atomic write.
+inline bool lastRef(const Hdr* p) noexcept {
+  if (p->refs.load(std::memory_order_acquire) == 1) return true;
+  return p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+inline bool unique(const Hdr* p) noexcept { return p->refs.load(std::memory_order_acquire) == 1; }
+
+// Whether a free slot beside a view may be claimed and written in place:
+// the element is moved in after the claim, and that move must not throw.
+template <class A>
+inline constexpr bool claimable = std::is_nothrow_move_constructible_v<A>;
+
+template <class A>
+struct Chunk : Hdr {
+  // The constructed slots are [lo, hi).
+  std::atomic<std::int32_t> lo, hi;
+  alignas(A) unsigned char raw[sizeof(A) * kCap];
+
+  explicit Chunk(int start) noexcept : lo(start), hi(start) {}
+  ~Chunk() {
+    int l = lo.load(std::memory_order_relaxed), h = hi.load(std::memory_order_relaxed);
+    for (int i = l; i < h; ++i) slot(i)->~A();
+  }
+  Chunk(const Chunk&) = delete;
+  Chunk& operator=(const Chunk&) = delete;
+  A* slot(int i) noexcept { return std::launder(reinterpret_cast<A*>(raw) + i); }
+  const A* slot(int i) const noexcept { return std::launder(reinterpret_cast<const A*>(raw) + i); }
+  static void* operator new(std::size_t) { return nodeAllocate<Chunk>(); }
+  static void operator delete(void* p) noexcept { nodeFree<Chunk>(p); }
+};
+
+template <class A>
+struct Branch : Hdr {
+  std::int32_t count = 0;
+  Int cum[kCap];  // cum[k]: the elements of children 0..k
+  const Hdr* kids[kCap];
+  Int size() const noexcept { return count ? cum[count - 1] : 0; }
+  Int sizeOf(int k) const noexcept { return cum[k] - (k ? cum[k - 1] : 0); }
+  static void* operator new(std::size_t) { return nodeAllocate<Branch>(); }
+  static void operator delete(void* p) noexcept { nodeFree<Branch>(p); }
+};
+
+template <class A>
+const Chunk<A>* asLeaf(const Hdr* p) noexcept {
+  return static_cast<const Chunk<A>*>(p);
+}
+template <class A>
+const Branch<A>* asBranch(const Hdr* p) noexcept {
+  return static_cast<const Branch<A>*>(p);
+}
+
+// Releases one count of p, a node of height h (0: a chunk).
+template <class A>
+void drop(const Hdr* p, int h) noexcept {
+  if (!p || !lastRef(p)) return;
+  if (h == 0) {
+    delete const_cast<Chunk<A>*>(asLeaf<A>(p));
+    return;
+  }
+  auto* b = const_cast<Branch<A>*>(asBranch<A>(p));
+  for (int k = 0; k < b->count; ++k) drop<A>(b->kids[k], h - 1);
+  delete b;
+}
+
+// A chunk being filled upward from slot start; it is freed with what it
+// holds if a constructor throws.
+template <class A>
+class ChunkBuilder {
+ public:
+  explicit ChunkBuilder(int start) : c_(new Chunk<A>(start)), next_(start) {}
+  ~ChunkBuilder() { delete c_; }
+  ChunkBuilder(const ChunkBuilder&) = delete;
+  ChunkBuilder& operator=(const ChunkBuilder&) = delete;
+  template <class... X>
+  void emplace(X&&... x) {
+    ::new (static_cast<void*>(c_->slot(next_))) A(std::forward<X>(x)...);
+    c_->hi.store(++next_, std::memory_order_relaxed);
+  }
+  Chunk<A>* done() noexcept { return std::exchange(c_, nullptr); }
+
+ private:
+  Chunk<A>* c_;
+  int next_;
+};
+
+// Elements [from, from + n) of c copied into a new chunk at start.
+template <class A>
+Chunk<A>* copyChunk(const Chunk<A>* c, int from, int n, int start) {
+  ChunkBuilder<A> b(start);
+  for (int i = 0; i < n; ++i) b.emplace(*c->slot(from + i));
+  return b.done();
+}
+
+// ---------------------------------------------------------------------------
+// Trees: a root, its height (0: the root is a leaf) and its size. Leaves hold
+// their elements in slots [0, size).
+
+struct Piece {
+  const Hdr* p;
+  Int n;
+};
+
+// Pieces of one height, owned: dropped on unwinding unless taken.
+template <class A, int N>
+class Pieces {
+ public:
+  explicit Pieces(int h) noexcept : h_(h) {}
+  ~Pieces() {
+    for (int i = 0; i < n_; ++i) drop<A>(items_[i].p, h_);
+  }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+  void push(Piece x) noexcept { items_[n_++] = x; }
+  void pushShared(const Hdr* p, Int n) noexcept {
+    retain(p);
+    items_[n_++] = Piece{p, n};
+  }
+  int size() const noexcept { return n_; }
+  const Piece& operator[](int i) const noexcept { return items_[i]; }
+  int height() const noexcept { return h_; }
+  // Hands items [from, to) over; the rest stay owned.
+  void release(int from, int to) noexcept {
+    for (int i = from; i < to; ++i) items_[i].p = nullptr;
+  }
+  void clear() noexcept { n_ = 0; }
+
+ private:
+  int h_;
+  int n_ = 0;
+  Piece items_[N];
+};
+
+// A branch over pieces [from, to) of ps, which it takes over.
+template <class A, int N>
+Piece makeBranch(Pieces<A, N>& ps, int from, int to) {
+  auto* b = new Branch<A>();
+  Int acc = 0;
+  for (int i = from; i < to; ++i) {
+    b->kids[b->count] = ps[i].p;
+    acc += ps[i].n;
+    b->cum[b->count++] = acc;
+  }
+  ps.release(from, to);
+  return Piece{b, acc};
+}
+
+template <class A>
+class Tree {
+ public:
+  Tree() noexcept = default;
+  Tree(const Hdr* root, int height, Int size) noexcept : root_(root), h_(height), n_(size) {}
+  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_) { retain(root_); }
+  Tree(Tree&& o) noexcept
+      : root_(std::exchange(o.root_, nullptr)), h_(std::exchange(o.h_, 0)), n_(std::exchange(o.n_, 0)) {}
+  Tree& operator=(Tree o) noexcept {
+    std::swap(root_, o.root_);
+    std::swap(h_, o.h_);
+    std::swap(n_, o.n_);
+    return *this;
+  }
+  ~Tree() { drop<A>(root_, h_); }
+
+  const Hdr* root() const noexcept { return root_; }
+  int height() const noexcept { return h_; }
+  Int size() const noexcept { return n_; }
+  bool empty() const noexcept { return n_ == 0; }
+  // Only when the tree's root is held by nobody else.
+  Branch<A>* ownRoot() const noexcept { return const_cast<Branch<A>*>(asBranch<A>(root_)); }
+  void grow(Int n) noexcept { n_ += n; }
+
+  // A root with one child gives way to the child.
+  static Tree collapsed(const Hdr* root, int height, Int size) noexcept {
+    if (!root) return Tree();
+    while (height > 0 && asBranch<A>(root)->count == 1) {
+      const Hdr* kid = asBranch<A>(root)->kids[0];
+      retain(kid);
+      drop<A>(root, height);
+      root = kid;
+      --height;
+    }
+    return Tree(root, height, size);
+  }
+
+ private:
+  const Hdr* root_ = nullptr;
+  int h_ = 0;
+  Int n_ = 0;
+};
+
+// The child of b (height h) holding position i, and the position within it.
+template <class A>
+inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
+  int shift = kBits * h;
+  int k = shift < 63 ? static_cast<int>(i >> shift) : 0;
+  while (b->cum[k] <= i) ++k;
+  if (k) i -= b->cum[k - 1];
+  return k;
+}
+
+template <class A>
+const A& at(const Tree<A>& t, Int i) noexcept {
+  const Hdr* p = t.root();
+  for (int h = t.height(); h > 0; --h) {
+    const Branch<A>* b = asBranch<A>(p);
+    p = b->kids[childAt(b, h, i)];
+  }
+  return *asLeaf<A>(p)->slot(static_cast<int>(i));
+}
+
+// The leaf holding position i: its chunk, the offset of i in it and the
+// leaf's length.
+template <class A>
+const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int& len) noexcept {
+  len = size;
+  for (int h = height; h > 0; --h) {
+    const Branch<A>* b = asBranch<A>(p);
+    int k = childAt(b, h, i);
+    len = b->sizeOf(k);
+    p = b->kids[k];
+  }
+  off = i;
+  return asLeaf<A>(p);
+}
+
+// ---- Joining ----------------------------------------------------------
+
+inline constexpr int kSeam = 2 * kCap + 2;
+
+// The pieces (at height max(hl, hr)) of l then r, pushed onto out: the
+// taller side's spine is followed down to the other's height, the meeting
+// leaves are merged when small, and the nodes along the way are rebuilt
+// with the pieces from below, split in two when they overflow.
+template <class A, int N>
+void joinAt(Piece l, int hl, Piece r, int hr, Pieces<A, N>& out) {
+  if (hl == 0 && hr == 0) {
+    if ((l.n < kSmall || r.n < kSmall) && l.n + r.n <= kCap) {
+      ChunkBuilder<A> c(0);
+      const Chunk<A>* a = asLeaf<A>(l.p);
+      const Chunk<A>* b = asLeaf<A>(r.p);
+      for (int i = 0; i < l.n; ++i) c.emplace(*a->slot(i));
+      for (int i = 0; i < r.n; ++i) c.emplace(*b->slot(i));
+      out.push(Piece{c.done(), l.n + r.n});
+    } else {
+      out.pushShared(l.p, l.n);
+      out.pushShared(r.p, r.n);
+    }
+    return;
+  }
+  int h = std::max(hl, hr);
+  Pieces<A, kSeam> kids(h - 1);
+  const Branch<A>* lb = hl == h ? asBranch<A>(l.p) : nullptr;
+  const Branch<A>* rb = hr == h ? asBranch<A>(r.p) : nullptr;
+  if (lb)
+    for (int k = 0; k + 1 < lb->count; ++k) kids.pushShared(lb->kids[k], lb->sizeOf(k));
+  Piece ls = lb ? Piece{lb->kids[lb->count - 1], lb->sizeOf(lb->count - 1)} : l;
+  Piece rs = rb ? Piece{rb->kids[0], rb->sizeOf(0)} : r;
+  joinAt<A>(ls, lb ? hl - 1 : hl, rs, rb ? hr - 1 : hr, kids);
+  if (rb)
+    for (int k = 1; k < rb->count; ++k) kids.pushShared(rb->kids[k], rb->sizeOf(k));
+  int n = kids.size();
+  if (n <= kCap) {
+    out.push(makeBranch(kids, 0, n));
+  } else {
+    // Full nodes on the side the join grows away from keep a tree built at
+    // its ends dense, which the positional shift relies on.
+    int cut = hl >= hr ? kCap : n - kCap;
+    out.push(makeBranch(kids, 0, cut));
+    out.push(makeBranch(kids, cut, n));
+  }
+}
+
+template <class A>
+Tree<A> join(const Tree<A>& l, const Tree<A>& r) {
+  if (r.empty()) return l;
+  if (l.empty()) return r;
+  Pieces<A, 2> out(std::max(l.height(), r.height()));
+  joinAt<A>(Piece{l.root(), l.size()}, l.height(), Piece{r.root(), r.size()}, r.height(), out);
+  Int n = l.size() + r.size();
+  if (out.size() == 1) {
+    const Hdr* root = out[0].p;
+    out.release(0, 1);
+    return Tree<A>::collapsed(root, out.height(), n);
+  }
+  Piece b = makeBranch(out, 0, 2);
+  return Tree<A>(b.p, out.height() + 1, n);
+}
+
+// A leaf of n elements (slots [0, n) of c) as a tree, sharing c.
+template <class A>
+Tree<A> leafTree(const Chunk<A>* c, Int n) noexcept {
+  retain(c);
+  return Tree<A>(c, 0, n);
+}
+
+// A full leaf added at the end of a tree nobody else holds: written into
+// the last branch when every node down the right edge is unshared and the
+// bottom one has room. False when it cannot.
+template <class A>
+bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
+  if (t.height() == 0 || !unique(t.root())) return false;
+  Branch<A>* path[24];
+  int depth = 0;
+  Branch<A>* b = t.ownRoot();
+  for (int h = t.height();; --h) {
+    path[depth++] = b;
+    if (h == 1) break;
+    const Hdr* kid = b->kids[b->count - 1];
+    if (!unique(kid)) return false;
+    b = const_cast<Branch<A>*>(asBranch<A>(kid));
+  }
+  if (b->count == kCap) return false;
+  retain(c);
+  b->kids[b->count] = c;
+  b->cum[b->count] = b->size() + n;
+  ++b->count;
+  for (int d = 0; d + 1 < depth; ++d) path[d]->cum[path[d]->count - 1] += n;
+  t.grow(n);
+  return true;
+}
+template <class A>
+bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
+  if (t.height() == 0 || !unique(t.root())) return false;
+  Branch<A>* path[24];
+  int depth = 0;
+  Branch<A>* b = t.ownRoot();
+  for (int h = t.height();; --h) {
+    path[depth++] = b;
+    if (h == 1) break;
+    const Hdr* kid = b->kids[0];
+    if (!unique(kid)) return false;
+    b = const_cast<Branch<A>*>(asBranch<A>(kid));
+  }
+  if (b->count == kCap) return false;
+  retain(c);
+  for (int k = b->count; k > 0; --k) {
+    b->kids[k] = b->kids[k - 1];
+    b->cum[k] = b->cum[k - 1] + n;
+  }
+  b->kids[0] = c;
+  b->cum[0] = n;
+  ++b->count;
+  for (int d = 0; d + 1 < depth; ++d)
+    for (int k = 0; k < path[d]->count; ++k) path[d]->cum[k] += n;
+  t.grow(n);
+  return true;
+}
+
+// ---- Splitting ----------------------------------------------------------
+
+template <class A>
+struct Cut {
+  Tree<A> left, right;  // the leaves before and after the one cut
+  const Chunk<A>* leaf = nullptr;  // held
+  Int leafLen = 0, at = 0;         // the cut falls before slot at of the leaf
+  Cut() = default;
+  Cut(const Cut&) = delete;
+  Cut& operator=(const Cut&) = delete;
+  ~Cut() { drop<A>(leaf, 0); }
+};
+
+// Splits the subtree p (height h) around position i: the pieces before and
+// after the leaf holding i, each a node of height h or null.
+template <class A>
+void cutAt(const Hdr* p, int h, Int n, Int i, Piece& left, Piece& right, Cut<A>& c) {
+  if (h == 0) {
+    retain(p);
+    c.leaf = asLeaf<A>(p);
+    c.leafLen = n;
+    c.at = i;
+    left = right = Piece{nullptr, 0};
+    return;
+  }
+  const Branch<A>* b = asBranch<A>(p);
+  int k = childAt(b, h, i);
+  Piece kl{nullptr, 0}, kr{nullptr, 0};
+  cutAt<A>(b->kids[k], h - 1, b->sizeOf(k), i, kl, kr, c);
+  Pieces<A, kCap> ls(h - 1), rs(h - 1);
+  for (int j = 0; j < k; ++j) ls.pushShared(b->kids[j], b->sizeOf(j));
+  if (kl.p) ls.push(kl);
+  if (kr.p) rs.push(kr);
+  for (int j = k + 1; j < b->count; ++j) rs.pushShared(b->kids[j], b->sizeOf(j));
+  left = ls.size() ? makeBranch(ls, 0, ls.size()) : Piece{nullptr, 0};
+  ls.clear();
+  right = rs.size() ? makeBranch(rs, 0, rs.size()) : Piece{nullptr, 0};
+  rs.clear();
+}
+
+template <class A>
+void cut(const Tree<A>& t, Int i, Cut<A>& c) {
+  Piece l{nullptr, 0}, r{nullptr, 0};
+  cutAt<A>(t.root(), t.height(), t.size(), i, l, r, c);
+  c.left = Tree<A>::collapsed(l.p, t.height(), l.n);
+  c.right = Tree<A>::collapsed(r.p, t.height(), r.n);
+}
+
+// ---- Edges --------------------------------------------------------------
+
+// The first (or last) leaf of t taken off: the leaf, held, its length, and
+// the rest.
+template <class A>
+Piece popEdgeAt(const Hdr* p, int h, bool first, const Chunk<A>*& leaf, Int& leafLen) {
+  const Branch<A>* b = asBranch<A>(p);
+  int k = first ? 0 : b->count - 1;
+  Piece sub{nullptr, 0};
+  if (h == 1) {
+    retain(b->kids[k]);
+    leaf = asLeaf<A>(b->kids[k]);
+    leafLen = b->sizeOf(k);
+  } else {
+    sub = popEdgeAt<A>(b->kids[k], h - 1, first, leaf, leafLen);
+  }
+  Pieces<A, kCap> ps(h - 1);
+  if (!first)
+    for (int j = 0; j < k; ++j) ps.pushShared(b->kids[j], b->sizeOf(j));
+  if (sub.p) ps.push(sub);
+  if (first)
+    for (int j = 1; j < b->count; ++j) ps.pushShared(b->kids[j], b->sizeOf(j));
+  if (!ps.size()) return Piece{nullptr, 0};
+  Piece r = makeBranch(ps, 0, ps.size());
+  ps.clear();
+  return r;
+}
+template <class A>
+Tree<A> popEdge(const Tree<A>& t, bool first, const Chunk<A>*& leaf, Int& leafLen) {
+  if (t.height() == 0) {
+    retain(t.root());
+    leaf = asLeaf<A>(t.root());
+    leafLen = t.size();
+    return Tree<A>();
+  }
+  Piece r = popEdgeAt<A>(t.root(), t.height(), first, leaf, leafLen);
+  return Tree<A>::collapsed(r.p, t.height(), t.size() - leafLen);
+}
+
+// ---- Rebuilding ---------------------------------------------------------
+
+// The subtree p (height h, n elements) with the element at i replaced by
+// f(old); the shape is kept.
+template <class A, class F>
+const Hdr* adjustAt(const Hdr* p, int h, Int n, Int i, F& f) {
+  if (h == 0) {
+    const Chunk<A>* c = asLeaf<A>(p);
+    ChunkBuilder<A> b(0);
+    for (int j = 0; j < n; ++j) {
+      if (j == i) b.emplace(std::invoke(f, *c->slot(j)));
+      else b.emplace(*c->slot(j));
+    }
+    return b.done();
+  }
+  const Branch<A>* b = asBranch<A>(p);
+  Int j = i;
+  int k = childAt(b, h, j);
+  const Hdr* kid = adjustAt<A>(b->kids[k], h - 1, b->sizeOf(k), j, f);
+  Branch<A>* nb;
+  try {
+    nb = new Branch<A>();
+  } catch (...) {
+    drop<A>(kid, h - 1);
+    throw;
+  }
+  nb->count = b->count;
+  for (int q = 0; q < b->count; ++q) {
+    nb->cum[q] = b->cum[q];
+    if (q == k) {
+      nb->kids[q] = kid;
+    } else {
+      retain(b->kids[q]);
+      nb->kids[q] = b->kids[q];
+    }
+  }
+  return nb;
+}
+
+// Owned nodes of one height being collected (for bottom-up builds).
+template <class A>
+class NodeList {
+ public:
+  explicit NodeList(int h) noexcept : h_(h) {}
+  ~NodeList() {
+    for (auto& x : v_) drop<A>(x.p, h_);
+  }
+  NodeList(const NodeList&) = delete;
+  NodeList& operator=(const NodeList&) = delete;
+  void reserve(std::size_t n) { v_.reserve(n); }
+  void push(Piece x) { v_.push_back(x); }  // the caller has reserved room
+  std::size_t size() const noexcept { return v_.size(); }
+  std::vector<Piece>& items() noexcept { return v_; }
+  int height() const noexcept { return h_; }
+
+ private:
+  int h_;
+  std::vector<Piece> v_;
+};
+
+// A tree over the leaves in ls (taken), 32 children to a branch.
+template <class A>
+Tree<A> buildUp(NodeList<A>& ls) {
+  if (ls.size() == 0) return Tree<A>();
+  std::vector<std::unique_ptr<NodeList<A>>> levels;
+  NodeList<A>* cur = &ls;
+  int h = 0;
+  while (cur->size() > 1) {
+    auto next = std::make_unique<NodeList<A>>(h + 1);
+    auto& items = cur->items();
+    next->reserve((items.size() + kCap - 1) / kCap);
+    std::size_t i = 0;
+    while (i < items.size()) {
+      auto* nb = new Branch<A>();
+      Int acc = 0;
+      for (; i < items.size() && nb->count < kCap; ++i) {
+        nb->kids[nb->count] = items[i].p;
+        items[i].p = nullptr;
+        acc += items[i].n;
+        nb->cum[nb->count++] = acc;
+      }
+      next->push(Piece{nb, acc});
+    }
+    items.clear();
+    levels.push_back(std::move(next));
+    cur = levels.back().get();
+    ++h;
+  }
+  Piece root = cur->items()[0];
+  cur->items().clear();
+  return Tree<A>(root.p, h, root.n);
+}
+
+// The same shape with every element through f, in order.
+template <class B, class A, class F>
+const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
+  if (h == 0) {
+    const Chunk<A>* c = asLeaf<A>(p);
+    ChunkBuilder<B> b(0);
+    for (int j = 0; j < n; ++j) b.emplace(std::invoke(f, *c->slot(j)));
+    return b.done();
+  }
+  const Branch<A>* b = asBranch<A>(p);
+  auto* nb = new Branch<B>();
+  struct Guard {
+    Branch<B>* b;
+    int h;
+    ~Guard() {
+      if (b) drop<B>(b, h);
+    }
+  } g{nb, h};
+  for (int k = 0; k < b->count; ++k) {
+    nb->kids[k] = mapNode<B, A>(b->kids[k], h - 1, b->sizeOf(k), f);
+    nb->cum[k] = b->cum[k];
+    nb->count = k + 1;
+  }
+  g.b = nullptr;
+  return nb;
+}
+
+template <class A, class F>
+void walk(const Hdr* p, int h, Int n, F& f) {
+  if (h == 0) {
+    const Chunk<A>* c = asLeaf<A>(p);
+    for (int j = 0; j < n; ++j) f(*c->slot(j));
+    return;
+  }
+  const Branch<A>* b = asBranch<A>(p);
+  for (int k = 0; k < b->count; ++k) walk<A>(b->kids[k], h - 1, b->sizeOf(k), f);
+}
+template <class A, class F>
+void walkDesc(const Hdr* p, int h, Int n, F& f) {
+  if (h == 0) {
+    const Chunk<A>* c = asLeaf<A>(p);
+    for (Int j = n; j-- > 0;) f(*c->slot(static_cast<int>(j)));
+    return;
+  }
+  const Branch<A>* b = asBranch<A>(p);
+  for (int k = b->count; k-- > 0;) walkDesc<A>(b->kids[k], h - 1, b->sizeOf(k), f);
+}
+
+// Sizes, counts and depth hold below p.
+template <class A>
+bool validNode(const Hdr* p, int h, Int n) {
+  if (!p || n < 1) return false;
+  if (h == 0) {
+    const Chunk<A>* c = asLeaf<A>(p);
+    return n <= kCap && c->lo.load() == 0 && n <= c->hi.load();
+  }
+  const Branch<A>* b = asBranch<A>(p);
+  if (b->count < 1 || b->count > kCap || b->size() != n) return false;
+  for (int k = 0; k < b->count; ++k) {
+    // A child at height h - 1 holds at most 32^h elements: the shift's guess
+    // never passes the child it looks for.
+    Int cap = h * kBits < 62 ? Int(1) << (h * kBits) : Int(1) << 62;
+    if (b->sizeOf(k) > cap || !validNode<A>(b->kids[k], h - 1, b->sizeOf(k))) return false;
+  }
+  return true;
+}
+
+}  // namespace strata::detail::sq
