@@ -1,7 +1,6 @@
 #include "strata/Control/Monad/STM.hpp"
 
-#include <pthread.h>
-
+#include <atomic>
 #include <vector>
 
 namespace strata::detail::stm {
@@ -12,14 +11,30 @@ namespace {
 
 // Transactions are short: a thread that finds the lock taken spins a
 // little before it sleeps, rather than paying a sleep and a wake-up for a
-// lock that frees within a few hundred cycles.
+// lock that frees within a few hundred cycles. 0: free; 1: held; 2: held,
+// and a thread may sleep on it.
 class CommitLock {
  public:
-  void lock() noexcept { pthread_mutex_lock(&m_); }
-  void unlock() noexcept { pthread_mutex_unlock(&m_); }
+  void lock() noexcept {
+    int free = 0;
+    if (!state_.compare_exchange_strong(free, 1, std::memory_order_acquire)) contended();
+  }
+  void unlock() noexcept {
+    if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
+  }
 
  private:
-  pthread_mutex_t m_ = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+  void contended() noexcept {
+    for (int i = 0; i < 200; ++i) {
+      int free = 0;
+      if (state_.load(std::memory_order_relaxed) == 0 &&
+          state_.compare_exchange_weak(free, 1, std::memory_order_acquire))
+        return;
+      __builtin_ia32_pause();
+    }
+    while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+  }
+  std::atomic<int> state_{0};
 };
 constinit CommitLock commitLock;
 CommitLock& globalLock() { return commitLock; }

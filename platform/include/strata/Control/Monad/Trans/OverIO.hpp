@@ -171,46 +171,57 @@ T pure(typename Flat<T>::value x) {
   return now<T>([x = std::move(x)](typename F::In&& in) { return F::finish(typename F::value(x), std::move(in)); });
 }
 
-// m, then what k makes of its value.
-template <class TA, class TB, class K>
-struct Bind : Node<TB> {
+// m run on the node's inputs, then Self::next(mc, out, kept, own) with
+// m's output: what the kept part of the inputs and that output make next.
+// A frame waits for m only when m needs the machine; it is gone before
+// next runs, and own then keeps this node alive (null: what kept it alive
+// while the frame waited still does).
+template <class TA, class TB, class Self>
+struct After : Node<TB> {
   using FA = Flat<TA>;
-  using FB = Flat<TB>;
   using In = typename FA::In;
   using Keep = typename FA::Keep;
-  using A = typename FA::value;
-  using B = typename FB::value;
   TA m;
-  K k;
-  Bind(TA mm, K kk) : m(std::move(mm)), k(std::move(kk)) {}
-  struct Frame final : io::NodeFrame<Bind> {
+  explicit After(TA mm) : m(std::move(mm)) {}
+  struct Frame final : io::NodeFrame<After> {
     Keep kept;
-    Frame(const Bind* b, io::Owner o, Keep kk) : io::NodeFrame<Bind>(b, std::move(o)), kept(std::move(kk)) {}
+    Frame(const After* b, io::Owner o, Keep kk) : io::NodeFrame<After>(b, std::move(o)), kept(std::move(kk)) {}
     io::Next resume(io::Machine& mc) override {
       typename FA::Out o = mc.take<typename FA::Out>();
       Keep kk = std::move(kept);
-      const Bind* b = this->n;
+      const Self* b = static_cast<const Self*>(this->n);
       io::Owner own = std::move(this->own);
       mc.pop();
-      return b->next(mc, std::move(o), std::move(kk));
+      return b->next(mc, std::move(o), std::move(kk), std::move(own));
     }
   };
-  io::Next next(io::Machine& mc, typename FA::Out&& o, Keep&& kk) const {
-    return FA::template split<B>(
-        std::move(o), std::move(kk),
-        [&](A&& a, In&& in) { return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), putValue<typename FB::Out>(mc)); },
-        putValue<typename FB::Out>(mc));
-  }
   io::Next run(io::Machine& mc, io::Owner self) const override {
     In in = takeIn<In>(mc);
     Keep kk = FA::keep(in);
     bool ran = false;
     io::Next t = FA::run(mc, m, std::move(in), {}, [&](typename FA::Out&& o) {
       ran = true;
-      return next(mc, std::move(o), std::move(kk));
+      return static_cast<const Self*>(this)->next(mc, std::move(o), std::move(kk), std::move(self));
     });
     if (!ran) mc.push<Frame>(this, std::move(self), std::move(kk));
     return t;
+  }
+};
+
+// m, then what k makes of its value.
+template <class TA, class TB, class K>
+struct Bind : After<TA, TB, Bind<TA, TB, K>> {
+  using FA = Flat<TA>;
+  using FB = Flat<TB>;
+  K k;
+  Bind(TA mm, K kk) : After<TA, TB, Bind>(std::move(mm)), k(std::move(kk)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
+    return FA::template split<typename FB::value>(
+        std::move(o), std::move(kk),
+        [&](typename FA::value&& a, typename FA::In&& in) {
+          return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), putValue<typename FB::Out>(mc));
+        },
+        putValue<typename FB::Out>(mc));
   }
 };
 template <class TA, class K>
@@ -221,43 +232,18 @@ auto bind(TA m, K k) {
 
 // m, then k.
 template <class TA, class TB>
-struct Then : Node<TB> {
+struct Then : After<TA, TB, Then<TA, TB>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
-  using In = typename FA::In;
-  using Keep = typename FA::Keep;
-  TA m;
   TB k;
-  Then(TA mm, TB kk) : m(std::move(mm)), k(std::move(kk)) {}
-  struct Frame final : io::NodeFrame<Then> {
-    Keep kept;
-    Frame(const Then* b, io::Owner o, Keep kk) : io::NodeFrame<Then>(b, std::move(o)), kept(std::move(kk)) {}
-    io::Next resume(io::Machine& mc) override {
-      typename FA::Out o = mc.take<typename FA::Out>();
-      Keep kk = std::move(kept);
-      const Then* b = this->n;
-      io::Owner own = std::move(this->own);
-      mc.pop();
-      return b->next(mc, std::move(o), std::move(kk), std::move(own));
-    }
-  };
-  // own keeps this node alive while k runs (null: a frame below does).
-  io::Next next(io::Machine& mc, typename FA::Out&& o, Keep&& kk, io::Owner&& own) const {
+  Then(TA mm, TB kk) : After<TA, TB, Then>(std::move(mm)), k(std::move(kk)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
-        [&](typename FA::value&&, In&& in) { return FB::run(mc, k, std::move(in), std::move(own), putValue<typename FB::Out>(mc)); },
+        [&](typename FA::value&&, typename FA::In&& in) {
+          return FB::run(mc, k, std::move(in), std::move(own), putValue<typename FB::Out>(mc));
+        },
         putValue<typename FB::Out>(mc));
-  }
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
-    Keep kk = FA::keep(in);
-    bool ran = false;
-    io::Next t = FA::run(mc, m, std::move(in), {}, [&](typename FA::Out&& o) {
-      ran = true;
-      return next(mc, std::move(o), std::move(kk), std::move(self));
-    });
-    if (!ran) mc.push<Frame>(this, std::move(self), std::move(kk));
-    return t;
   }
 };
 template <class TA, class TB>
@@ -267,42 +253,19 @@ TB then(const TA& m, const TB& k) {
 
 // m with f applied to its value.
 template <class TA, class TB, class F>
-struct Map : Node<TB> {
+struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
-  using In = typename FA::In;
-  using Keep = typename FA::Keep;
-  TA m;
   F f;
-  Map(TA mm, F g) : m(std::move(mm)), f(std::move(g)) {}
-  struct Frame final : io::NodeFrame<Map> {
-    Keep kept;
-    Frame(const Map* b, io::Owner o, Keep kk) : io::NodeFrame<Map>(b, std::move(o)), kept(std::move(kk)) {}
-    io::Next resume(io::Machine& mc) override {
-      this->n->next(mc, mc.take<typename FA::Out>(), std::move(kept));
-      mc.pop();
-      return {};
-    }
-  };
-  io::Next next(io::Machine& mc, typename FA::Out&& o, Keep&& kk) const {
+  Map(TA mm, F g) : After<TA, TB, Map>(std::move(mm)), f(std::move(g)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
-        [&](typename FA::value&& a, In&& in) {
+        [&](typename FA::value&& a, typename FA::In&& in) {
           mc.put<typename FB::Out>(FB::finish(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in)));
           return io::Next{};
         },
         putValue<typename FB::Out>(mc));
-  }
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
-    Keep kk = FA::keep(in);
-    bool ran = false;
-    io::Next t = FA::run(mc, m, std::move(in), {}, [&](typename FA::Out&& o) {
-      ran = true;
-      return next(mc, std::move(o), std::move(kk));
-    });
-    if (!ran) mc.push<Frame>(this, std::move(self), std::move(kk));
-    return t;
   }
 };
 template <class TA, class F>
