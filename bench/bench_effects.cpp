@@ -193,6 +193,19 @@ void BM_CarrierStack(benchmark::State& state) {
 }
 BENCHMARK(BM_CarrierStack);
 
+// A step built once, with no closure made per step (the state's modify
+// lifted through the reader): what the carriers' own machinery costs.
+void BM_CarrierStackBuiltOnce(benchmark::State& state) {
+  auto step = strata::lift<strata::TyTrans<strata::ReaderT, Int>>(
+      strata::strict::modifyStrict<Int, Ex>([](Int s) { return s + 3; }));
+  auto run = strata::replicateM_(kStackSteps, step);
+  IO<strata::Either<strata::String, std::pair<Unit, Int>>> act =
+      strata::runExceptT(strata::strict::runStateT(strata::runReaderT(run, Int(3)), Int(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(strata::runIO(act));
+  state.SetItemsProcessed(state.iterations() * kStackSteps);
+}
+BENCHMARK(BM_CarrierStackBuiltOnce);
+
 // The same logic in C++: the environment a parameter, the state a local,
 // the error a return code.
 [[gnu::noinline]] bool plainStep(Int r, Int& s, std::string& err) {

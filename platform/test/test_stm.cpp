@@ -112,6 +112,33 @@ TEST(Stm, CatchUndoesTheFailedPartOnly) {
   EXPECT_EQ(value(v), 11);
 }
 
+// A variable whose last handle goes while the transaction that wrote it
+// runs: undoing the write, when the transaction raises, still finds it.
+TEST(Stm, UndoOutlivesTheVariablesHandles) {
+  for (int raise = 0; raise < 2; ++raise) {
+    STM<Int> t = strata::bind(newTVar(Int(1)), [raise](TVar<Int> v) {
+      STM<Unit> w = then(writeTVar(v, Int(2)), addTo(v, 3));
+      if (raise) return then(w, throwSTM<Int>(ErrorCall("after")));
+      return then(w, pure<TySTM>(Int(0)));
+    });
+    if (raise)
+      EXPECT_THROW(runIO(atomically(t)), ErrorCall);
+    else
+      EXPECT_EQ(runIO(atomically(t)), 0);
+  }
+  // The same for contents that are no word, and a variable held by another.
+  TVar<TVar<String>> outer = runIO(newTVarIO(runIO(newTVarIO(String("a")))));
+  STM<Unit> swap = strata::bind(newTVar(String("b")), [outer](TVar<String> s) {
+    return then(writeTVar(outer, s), then(writeTVar(s, String("c")), throwSTM<Unit>(ErrorCall("undo"))));
+  });
+  EXPECT_THROW(runIO(atomically(swap)), ErrorCall);
+  EXPECT_EQ(runIO(readTVarIO(runIO(readTVarIO(outer)))), "a");
+  STM<Unit> keep = strata::bind(newTVar(String("b")), [outer](TVar<String> s) { return writeTVar(outer, s); });
+  runIO(atomically(keep));
+  runIO(atomically(keep));
+  EXPECT_EQ(runIO(readTVarIO(runIO(readTVarIO(outer)))), "b");
+}
+
 TEST(Stm, LongChainsRunInConstantStack) {
   TVar<Int> v = runIO(newTVarIO(Int(0)));
   STM<Unit> loop = pure<TySTM>(unit);

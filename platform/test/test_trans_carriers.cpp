@@ -2,6 +2,7 @@
 // deep chains over IO in constant C++ stack.
 #include <gtest/gtest.h>
 
+#include "strata/Control/Monad/Trans/Except.hpp"
 #include "strata/Control/Monad/Trans/Identity.hpp"
 #include "strata/Control/Monad/Trans/Maybe.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
@@ -9,6 +10,7 @@
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
+#include "strata/Data/IORef.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata_test/SmallStack.hpp"
 
@@ -232,6 +234,127 @@ TEST(TransOverIO, DeepChainsInConstantStack) {
     for (Int i = 0; i < kDeep; ++i) ichain = strata::bind(ichain, [](Int a) { return It{pure<TyIO>(a + 1)}; });
     EXPECT_EQ(runIO(runIdentityT(ichain)), kDeep);
   });
+}
+
+
+// A reader over the strict state over the exception carrier over IO runs as
+// one action over the environment and the state. Each step adds the
+// environment to the state and counts an IO effect; past the limit it
+// stops the run with an error, and no later step's effect happens.
+namespace over_io {
+using Ex = TyCon<ExceptT, String, TyIO>;
+using St = TyCon<strict::StateT, Int, Ex>;
+using Rd = TyCon<ReaderT, Int, St>;
+using Result = Either<String, std::pair<Unit, Int>>;
+
+ReaderT<Int, St, Unit> step(IORef<Int> effects, Int limit) {
+  return strata::bind(ask<Int, St>(), [effects, limit](Int r) {
+    return strata::then(liftIO<Rd>(modifyIORefStrict(effects, [](Int n) { return n + 1; })),
+                        lift<TyTrans<ReaderT, Int>>(strata::bind(
+                            strict::get<Int, Ex>(), [r, limit](Int s) -> strict::StateT<Int, Ex, Unit> {
+                              if (s >= limit) return lift<TyTrans<strict::StateT, Int>>(throwE<TyIO, Unit>(String("limit")));
+                              return strict::put<Int, Ex>(s + r);
+                            })));
+  });
+}
+Result run(const ReaderT<Int, St, Unit>& m, Int r, Int s) {
+  return runIO(runExceptT(strict::runStateT(runReaderT(m, r), s)));
+}
+}  // namespace over_io
+
+TEST(TransOverIO, StackedCarriersStopAtTheError) {
+  using namespace over_io;
+  IORef<Int> effects = runIO(newIORef(Int(0)));
+  struct Case {
+    Int steps, env, limit;
+    Result want;
+    Int effects;
+  };
+  const Case cases[] = {
+      {0, 3, 100, Result(Right(std::pair<Unit, Int>(unit, 0))), 0},
+      {10, 3, 100, Result(Right(std::pair<Unit, Int>(unit, 30))), 10},
+      // The 35th step finds 102 and raises, after its effect; no step
+      // runs after it.
+      {1000, 3, 100, Result(Left(String("limit"))), 35},
+      {kDeep, 1, kDeep, Result(Right(std::pair<Unit, Int>(unit, kDeep))), kDeep},
+      {kDeep, 1, kDeep / 2, Result(Left(String("limit"))), kDeep / 2 + 1},
+  };
+  onSmallStack([&] {
+    for (const Case& c : cases) {
+      runIO(writeIORef(effects, Int(0)));
+      EXPECT_EQ(run(replicateM_(c.steps, step(effects, c.limit)), c.env, 0), c.want) << c.steps << " " << c.limit;
+      EXPECT_EQ(runIO(readIORef(effects)), c.effects) << c.steps << " " << c.limit;
+    }
+  });
+  // Recursion through bind and a left-nested chain make the same runs.
+  std::function<ReaderT<Int, St, Unit>(Int)> go = [&](Int n) -> ReaderT<Int, St, Unit> {
+    if (n == 0) return pure<Rd>(unit);
+    return strata::bind(step(effects, 100), [&go, n](Unit) { return go(n - 1); });
+  };
+  EXPECT_EQ(run(go(10), 3, 0), Result(Right(std::pair<Unit, Int>(unit, 30))));
+  EXPECT_EQ(run(go(1000), 3, 0), Result(Left(String("limit"))));
+  ReaderT<Int, St, Unit> chain = pure<Rd>(unit);
+  for (int i = 0; i < 10; ++i) chain = strata::then(chain, step(effects, 100));
+  EXPECT_EQ(run(chain, 2, 1), Result(Right(std::pair<Unit, Int>(unit, 21))));
+}
+
+// Running such a carrier by hand applies its functions one layer at a
+// time; each partial value is an action that may run again, from other
+// inputs, and carriers made of plain functions mix with the rest.
+TEST(TransOverIO, StackedCarriersAppliedByHand) {
+  using namespace over_io;
+  IORef<Int> effects = runIO(newIORef(Int(0)));
+  ReaderT<Int, St, Unit> twice = strata::then(step(effects, 100), step(effects, 100));
+  strict::StateT<Int, Ex, Unit> withEnv = runReaderT(twice, Int(5));
+  ExceptT<String, TyIO, std::pair<Unit, Int>> fromOne = strict::runStateT(withEnv, Int(1));
+  EXPECT_EQ(runIO(runExceptT(fromOne)), Result(Right(std::pair<Unit, Int>(unit, 11))));
+  EXPECT_EQ(runIO(runExceptT(fromOne)), Result(Right(std::pair<Unit, Int>(unit, 11))));
+  EXPECT_EQ(runIO(runExceptT(strict::runStateT(withEnv, Int(100)))), Result(Left(String("limit"))));
+  EXPECT_EQ(runIO(readIORef(effects)), 2 + 2 + 1);
+
+  // A reader written as a function of its environment, bound on both sides.
+  ReaderT<Int, St, Int> byHand{[](Int r) { return strict::gets<Int, Ex>([r](Int s) { return r * 100 + s; }); }};
+  auto mixed = strata::bind(byHand, [byHand](Int a) {
+    return fmap([a](Int b) { return a + b; }, strata::then(lift<TyTrans<ReaderT, Int>>(strict::put<Int, Ex>(Int(7))), byHand));
+  });
+  EXPECT_EQ(runIO(runExceptT(strict::runStateT(runReaderT(mixed, Int(2)), Int(1)))),
+            (Either<String, std::pair<Int, Int>>(Right(std::pair<Int, Int>(201 + 207, 7)))));
+
+  // local and withStateT change the input of the part they wrap only.
+  auto envs = liftA2([](Int a, Int b) { return a * 10 + b; }, local([](Int r) { return r + 1; }, ask<Int, St>()), ask<Int, St>());
+  EXPECT_EQ(runIO(runExceptT(strict::evalStateT(runReaderT(envs, Int(3)), Int(0)))), (Either<String, Int>(Right(Int(43)))));
+  auto states = strata::then(strict::withStateT([](Int s) { return s * 2; }, strict::modify<Int, Ex>([](Int s) { return s + 1; })),
+                             strict::get<Int, Ex>());
+  EXPECT_EQ(runIO(runExceptT(strict::runStateT(states, Int(4)))), (Either<String, std::pair<Int, Int>>(Right(std::pair<Int, Int>(9, 9)))));
+}
+
+// The order of the carriers decides what an error keeps: the exception
+// carrier over the state keeps the state the error found; the state over
+// the exception carrier loses it. An exception raised by a step's own code
+// passes out of the run, and the action runs again afterwards.
+TEST(TransOverIO, ErrorsAndExceptionsThroughTheStack) {
+  using TyS = TyCon<strict::StateT, Int, TyIO>;
+  using TyE = TyCon<ExceptT, String, TyS>;
+  auto keeps = strata::then(lift<TyTrans<ExceptT, String>>(strict::put<Int, TyIO>(Int(5))),
+                            strata::then(throwE<TyS, Unit>(String("x")), lift<TyTrans<ExceptT, String>>(strict::put<Int, TyIO>(Int(9)))));
+  EXPECT_EQ(runIO(strict::runStateT(runExceptT(keeps), Int(0))),
+            (std::pair<Either<String, Unit>, Int>(Either<String, Unit>(Left(String("x"))), 5)));
+  auto caught = catchE(keeps, [](const String&) { return pure<TyE>(unit); });
+  EXPECT_EQ(runIO(strict::runStateT(runExceptT(caught), Int(0))),
+            (std::pair<Either<String, Unit>, Int>(Either<String, Unit>(Right(unit)), 5)));
+
+  using TyX = TyCon<ExceptT, String, TyIO>;
+  auto loses = strata::then(strict::put<Int, TyX>(Int(5)), lift<TyTrans<strict::StateT, Int>>(throwE<TyIO, Unit>(String("x"))));
+  EXPECT_EQ(runIO(runExceptT(strict::runStateT(loses, Int(0)))), (Either<String, std::pair<Unit, Int>>(Left(String("x")))));
+
+  Int calls = 0;
+  auto raising = strata::bind(strict::get<Int, TyX>(), [&calls](Int s) {
+    if (++calls == 1) throw ErrorCall("first");
+    return strict::put<Int, TyX>(s + 1);
+  });
+  IO<Either<String, std::pair<Unit, Int>>> act = runExceptT(strict::runStateT(replicateM_(3, raising), Int(0)));
+  EXPECT_THROW(runIO(act), ErrorCall);
+  EXPECT_EQ(runIO(act), (Either<String, std::pair<Unit, Int>>(Right(std::pair<Unit, Int>(unit, 3)))));
 }
 
 }  // namespace test_trans_carriers

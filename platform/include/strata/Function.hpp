@@ -30,14 +30,15 @@ template <class R, class... Args>
 class Function<R(Args...)> {
   struct Base {
     virtual ~Base() = default;
-    virtual R call(Args... a) const = 0;
+    // self owns this closure: a node may hand it on in what it returns.
+    virtual R call(const std::shared_ptr<const Base>& self, Args... a) const = 0;
     virtual const detail::io::NodeBase* node() const noexcept { return nullptr; }
   };
   template <class F>
   struct Impl final : Base {
     F fn;
     explicit Impl(F f) : fn(std::move(f)) {}
-    R call(Args... a) const override {
+    R call(const std::shared_ptr<const Base>&, Args... a) const override {
       if constexpr (std::is_void_v<R>)
         std::invoke(fn, std::forward<Args>(a)...);
       else
@@ -49,7 +50,15 @@ class Function<R(Args...)> {
   struct NodeImpl final : Base, N {
     template <class... X>
     explicit NodeImpl(X&&... x) : N(std::forward<X>(x)...) {}
-    R call(Args... a) const override { return static_cast<const N&>(*this)(std::forward<Args>(a)...); }
+    // A node whose call makes a value that runs the node later (a carrier
+    // over IO applied to its environment) is given its closure's owner.
+    R call(const std::shared_ptr<const Base>& self, Args... a) const override {
+      const N& n = *this;
+      if constexpr (requires { N::kCallKeepsNode; })
+        return n(std::shared_ptr<const void>(self), std::forward<Args>(a)...);
+      else
+        return n(std::forward<Args>(a)...);
+    }
     const detail::io::NodeBase* node() const noexcept override { return static_cast<const N*>(this); }
   };
   struct FromNode {};
@@ -76,7 +85,7 @@ class Function<R(Args...)> {
   // bind's function holding the last) are destroyed by a loop.
   ~Function() { releaseShared(std::move(p_)); }
 
-  R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
+  R operator()(Args... a) const { return p_->call(p_, std::forward<Args>(a)...); }
 
   // The function that is the callable node N(x...) (an io::Node that can
   // also be called): a caller that runs IO's machine may run its step there
@@ -85,6 +94,14 @@ class Function<R(Args...)> {
   static Function ofNode(X&&... x) {
     Function f{FromNode{}};
     f.p_ = strata::makeSharedAs<const Base, const NodeImpl<N>>(std::forward<X>(x)...);
+    return f;
+  }
+  // ofNode with the closure in a block of the thread's node pool: for nodes
+  // that a loop makes and drops at every step.
+  template <class N, class... X>
+  static Function ofPooledNode(X&&... x) {
+    Function f{FromNode{}};
+    f.p_ = strata::makeSharedPooledAs<const Base, const NodeImpl<N>>(std::forward<X>(x)...);
     return f;
   }
   // The node of a function made by ofNode; null for any other.

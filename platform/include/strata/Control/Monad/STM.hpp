@@ -53,10 +53,22 @@ class Transaction {
 };
 // The undo log of the running transaction. A write logs the old content
 // before it changes the variable: a word-sized one as its bits and the
-// function that puts them back, any other as a closure.
+// function that puts them back, any other as a closure. The log holds the
+// variable's cell without owning it: a cell whose last handle goes while
+// a transaction may have logged it is destroyed after that transaction
+// (dropCell).
 void logUndo(std::function<void()> undo);
-void logUndoWord(std::shared_ptr<void> keep, void* cell, void (*restore)(void* cell, std::uint64_t bits) noexcept,
-                 std::uint64_t bits);
+void logUndoWord(void* cell, void (*restore)(void* cell, std::uint64_t bits) noexcept, std::uint64_t bits);
+// Destroys a variable's cell when no transaction can hold it in its log:
+// at the end of the running one (on its own thread), else once the one
+// running elsewhere has ended.
+void dropCell(void* cell, void (*destroy)(void*) noexcept) noexcept;
+template <class Cell>
+struct CellDropper {
+  void operator()(Cell* c) const noexcept {
+    dropCell(c, [](void* p) noexcept { delete static_cast<Cell*>(p); });
+  }
+};
 std::size_t logMark();
 void rollbackTo(std::size_t mark);
 // Held by a transaction; taken alone by reads outside one.
@@ -95,7 +107,7 @@ void restoreWord(void* cell, std::uint64_t bits) noexcept {
 template <class A>
 class TVar {
  public:
-  explicit TVar(A x) : cell_(std::make_shared<Cell>(Cell{std::move(x)})) {}
+  explicit TVar(A x) : cell_(new Cell{std::move(x)}, detail::stm::CellDropper<Cell>{}) {}
   friend bool operator==(const TVar& a, const TVar& b) noexcept { return a.cell_ == b.cell_; }
 
  private:
@@ -135,10 +147,6 @@ struct STMAccess {
   template <class A>
   static A& value(const TVar<A>& v) noexcept {
     return v.cell_->value;
-  }
-  template <class A>
-  static const std::shared_ptr<typename TVar<A>::Cell>& cell(const TVar<A>& v) noexcept {
-    return v.cell_;
   }
 };
 }  // namespace detail
@@ -211,8 +219,7 @@ STM<Unit> writeTVar(const TVar<A>& v, A x) {
   return detail::STMAccess::wrap(IO<Unit>([v, x = std::move(x)] {
     A& cell = detail::STMAccess::value(v);
     if constexpr (detail::stm::wordVar<A>()) {
-      detail::stm::logUndoWord(detail::STMAccess::cell(v), &cell, &detail::stm::restoreWord<A>,
-                               detail::stm::wordBits(cell));
+      detail::stm::logUndoWord(&cell, &detail::stm::restoreWord<A>, detail::stm::wordBits(cell));
       std::atomic_ref<A>(cell).store(x, std::memory_order_relaxed);
     } else {
       detail::stm::logUndo([v, old = cell] { detail::STMAccess::value(v) = old; });

@@ -24,9 +24,9 @@ template <class T>
 struct MonadTrans;  // no primary: no implementation
 
 template <class T, class MA>
-  requires IsMonad<TagOf<MA>>
-auto lift(const MA& m) {
-  return MonadTrans<T>::lift(m);
+  requires IsMonad<TagOf<std::decay_t<MA>>>
+auto lift(MA&& m) {
+  return MonadTrans<T>::lift(std::forward<MA>(m));
 }
 
 // callCC lifted through a transformer T: liftCallCC<T>(cc) turns a callCC

@@ -8,6 +8,7 @@
 
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
+#include "strata/Control/Monad/Trans/OverIO.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"
@@ -22,6 +23,47 @@ struct ExceptT {
 };
 template <class E, class A>
 using Except = ExceptT<E, TyIdentity, A>;
+
+namespace detail::overio {
+// The exception carrier over a stack over IO: no input of its own; a step
+// whose value is a Left ends the run with it.
+template <class E, class M, class A>
+  requires OverIO<App<M, Either<E, A>>>
+struct Flat<ExceptT<E, M, A>> {
+  using FI = Flat<App<M, Either<E, A>>>;
+  using In = typename FI::In;
+  using Out = typename FI::Out;
+  using Keep = typename FI::Keep;
+  using Layer = typename FI::Layer;
+  using value = A;
+  template <class B>
+  using With = ExceptT<E, M, B>;
+  static Keep keep(const In& in) { return FI::keep(in); }
+  static Out finish(A&& a, In&& in) { return FI::finish(Either<E, A>(Right(std::move(a))), std::move(in)); }
+  template <class B, class Go, class Stop>
+  static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+    return FI::template split<Either<E, B>>(
+        std::move(o), std::move(k),
+        [&](Either<E, A>&& x, In&& i) {
+          if (x.isRight()) return go(A(x.right()), std::move(i));
+          return stop(Flat<App<M, Either<E, B>>>::finish(Either<E, B>(Left(x.left())), std::move(i)));
+        },
+        stop);
+  }
+  template <class OnValue>
+  static io::Next run(io::Machine& mc, const ExceptT<E, M, A>& t, In&& in, io::Owner own, OnValue&& onValue) {
+    return FI::run(mc, t.runExceptT, std::move(in), std::move(own), std::forward<OnValue>(onValue));
+  }
+  template <class OnValue>
+  static io::Next runTemp(io::Machine& mc, ExceptT<E, M, A>&& t, In&& in, OnValue&& onValue) {
+    return FI::runTemp(mc, std::move(t.runExceptT), std::move(in), std::forward<OnValue>(onValue));
+  }
+  template <class N, class... X>
+  static ExceptT<E, M, A> make(X&&... x) {
+    return {FI::template make<N>(std::forward<X>(x)...)};
+  }
+};
+}  // namespace detail::overio
 
 template <class E, class M, class A>
 App<M, Either<E, A>> runExceptT(const ExceptT<E, M, A>& m) {
@@ -101,8 +143,30 @@ struct Monad<TyCon<ExceptT, E, M>> : MonadDefaults<Monad<TyCon<ExceptT, E, M>>, 
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runExceptT; })};
   }
+  template <class A, class B>
+  static ExceptT<E, M, B> then(const ExceptT<E, M, A>& m, const ExceptT<E, M, B>& k) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(m, k);
+    else
+      return MonadDefaults<Monad<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>::then(m, k);
+  }
+  // A carrier passed as a temporary moves into the bind.
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(ExceptT<E, M, A>&& m, Fn&& f) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return bind(std::as_const(m), std::forward<Fn>(f));
+  }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ExceptT<E, M, A>& m, Fn&& f) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return bindInner(m, std::forward<Fn>(f));
+  }
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bindInner(const ExceptT<E, M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;
     using B = ArgOf<R>;
     return R{Monad<M>::bind(m.runExceptT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const Either<E, A>& x) {
@@ -118,6 +182,19 @@ struct Applicative<TyCon<ExceptT, E, M>>
   template <class A>
   static ExceptT<E, M, A> pure(A x) {
     return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
+  }
+  // Over IO: one node each, the steps run by one frame.
+  template <class A>
+    requires detail::overio::StackOverIO<M>
+  static ExceptT<E, M, Unit> replicate_(Int n, const ExceptT<E, M, A>& m) {
+    return detail::overio::replicate_(n, m);
+  }
+  template <class A, class B>
+  static ExceptT<E, M, B> seqRight(const ExceptT<E, M, A>& a, const ExceptT<E, M, B>& b) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(a, b);
+    else
+      return ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>::seqRight(a, b);
   }
   // The second operand runs only when the first succeeds.
   template <class Fn, class A, class B>

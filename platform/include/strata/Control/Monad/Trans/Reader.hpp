@@ -9,6 +9,7 @@
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Control/Monad/Trans/FlatBind.hpp"
+#include "strata/Control/Monad/Trans/OverIO.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
@@ -23,6 +24,32 @@ struct ReaderT {
 template <class R, class A>
 using Reader = ReaderT<R, TyIdentity, A>;
 
+namespace detail::overio {
+// The reader over a stack over IO: the environment is the outermost input,
+// kept across a bind and handed to the next step as it is.
+template <class R, class M, class A>
+  requires OverIO<App<M, A>>
+struct Flat<ReaderT<R, M, A>>
+    : FunctionLayer<ReaderT<R, M, A>, Function<App<M, A>(R)>, &ReaderT<R, M, A>::runReaderT, App<M, A>, R> {
+  using FI = Flat<App<M, A>>;
+  using In = Cons<R, typename FI::In>;
+  using Out = typename FI::Out;
+  using Keep = Cons<R, typename FI::Keep>;
+  using value = A;
+  template <class B>
+  using With = ReaderT<R, M, B>;
+  static Keep keep(const In& in) { return Keep{in.head, FI::keep(in.tail)}; }
+  static Out finish(A&& a, In&& in) { return FI::finish(std::move(a), std::move(in.tail)); }
+  template <class B, class Go, class Stop>
+  static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+    return FI::template split<B>(
+        std::move(o), std::move(k.tail),
+        [&](A&& a, typename FI::In&& i) { return go(std::move(a), In{std::move(k.head), std::move(i)}); },
+        std::forward<Stop>(stop));
+  }
+};
+}  // namespace detail::overio
+
 template <class R, class M, class A>
 App<M, A> runReaderT(const ReaderT<R, M, A>& m, R r) {
   return m.runReaderT(std::move(r));
@@ -36,12 +63,28 @@ template <class R, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 ReaderT<R, M, ResultOf<Fn&, const R&>> reader(Fn f) {
   using A = ResultOf<Fn&, const R&>;
-  return {[f](R r) { return Applicative<M>::template pure<A>(std::invoke(f, r)); }};
+  if constexpr (detail::overio::StackOverIO<M>) {
+    using F = detail::overio::Flat<ReaderT<R, M, A>>;
+    return detail::overio::now<ReaderT<R, M, A>>([f](typename F::In&& in) {
+      A a = std::invoke(f, std::as_const(in.head));
+      return F::finish(std::move(a), std::move(in));
+    });
+  } else {
+    return {[f](R r) { return Applicative<M>::template pure<A>(std::invoke(f, r)); }};
+  }
 }
 template <class R, class M>
   requires IsMonad<M>
 ReaderT<R, M, R> ask() {
-  return {[](R r) { return Applicative<M>::template pure<R>(std::move(r)); }};
+  if constexpr (detail::overio::StackOverIO<M>) {
+    using F = detail::overio::Flat<ReaderT<R, M, R>>;
+    return detail::overio::now<ReaderT<R, M, R>>([](typename F::In&& in) {
+      R r = in.head;
+      return F::finish(std::move(r), std::move(in));
+    });
+  } else {
+    return {[](R r) { return Applicative<M>::template pure<R>(std::move(r)); }};
+  }
 }
 template <class R, class M, class Fn>
   requires IsMonad<M>
@@ -51,12 +94,18 @@ ReaderT<R, M, ResultOf<Fn&, const R&>> asks(Fn f) {
 // m run in the environment f makes of the one given.
 template <class Fn, class R, class M, class A>
 ReaderT<R, M, A> local(Fn f, const ReaderT<R, M, A>& m) {
-  return {[f, m](R r) { return detail::deferRun<M>([f, m, r] { return m.runReaderT(std::invoke(f, r)); }); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::withHead<ReaderT<R, M, A>>([f](R&& r) { return R(std::invoke(f, std::as_const(r))); }, m);
+  else
+    return {[f, m](R r) { return detail::deferRun<M>([f, m, r] { return m.runReaderT(std::invoke(f, r)); }); }};
 }
 // m run in an environment of another type, made by f.
 template <class Q, class Fn, class R, class M, class A>
 ReaderT<Q, M, A> withReaderT(Fn f, const ReaderT<R, M, A>& m) {
-  return {[f, m](Q q) { return detail::deferRun<M>([f, m, q] { return m.runReaderT(std::invoke(f, q)); }); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::withHead<ReaderT<Q, M, A>>([f](Q&& q) { return R(std::invoke(f, std::as_const(q))); }, m);
+  else
+    return {[f, m](Q q) { return detail::deferRun<M>([f, m, q] { return m.runReaderT(std::invoke(f, q)); }); }};
 }
 template <class Q, class Fn, class R, class A>
 Reader<Q, A> withReader(Fn f, const Reader<R, A>& m) {
@@ -93,8 +142,12 @@ struct ReaderStep {
 template <class R>
 struct MonadTrans<TyTrans<ReaderT, R>> {
   template <class MA>
-  static ReaderT<R, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
-    return {[m](R) { return m; }};
+  static ReaderT<R, TagOf<MA>, ArgOf<MA>> lift(MA m) {
+    using T = ReaderT<R, TagOf<MA>, ArgOf<MA>>;
+    if constexpr (detail::overio::OverIO<MA>)
+      return detail::overio::Flat<T>::template make<detail::overio::Lower<T, MA>>(std::move(m));
+    else
+      return {[m](R) { return m; }};
   }
 };
 
@@ -103,7 +156,10 @@ template <class R, class M>
 struct Functor<TyCon<ReaderT, R, M>> : FunctorDefaults<Functor<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
   template <class Fn, class A>
   static ReaderT<R, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const ReaderT<R, M, A>& m) {
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    else
+      return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
       return Functor<M>::fmap(f, detail::deferRun<M>([m, r] { return m.runReaderT(r); }));
     }};
   }
@@ -112,14 +168,33 @@ template <class R, class M>
   requires IsApplicative<M>
 struct Applicative<TyCon<ReaderT, R, M>>
     : ApplicativeDefaults<Applicative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
+  // Over IO: one node each, the steps run by one frame.
+  template <class A>
+    requires detail::overio::StackOverIO<M>
+  static ReaderT<R, M, Unit> replicate_(Int n, const ReaderT<R, M, A>& m) {
+    return detail::overio::replicate_(n, m);
+  }
+  template <class A, class B>
+  static ReaderT<R, M, B> seqRight(const ReaderT<R, M, A>& a, const ReaderT<R, M, B>& b) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(a, b);
+    else
+      return ApplicativeDefaults<Applicative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>>::seqRight(a, b);
+  }
   template <class A>
   static ReaderT<R, M, A> pure(A x) {
-    return {[x](R) { return Applicative<M>::template pure<A>(x); }};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::pure<ReaderT<R, M, A>>(std::move(x));
+    else
+      return {[x](R) { return Applicative<M>::template pure<A>(x); }};
   }
   template <class Fn, class A, class B>
   static ReaderT<R, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ReaderT<R, M, A>& a,
                                                                   const ReaderT<R, M, B>& b) {
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), a, b](R r) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::liftA2ByBind<TyCon<ReaderT, R, M>, A, B>(std::forward<Fn>(f), a, b);
+    else
+      return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), a, b](R r) {
       return Applicative<M>::liftA2(f, detail::deferRun<M>([a, r] { return a.runReaderT(r); }),
                                     detail::deferRun<M>([b, r] { return b.runReaderT(r); }));
     }};
@@ -132,13 +207,33 @@ struct Monad<TyCon<ReaderT, R, M>> : MonadDefaults<Monad<TyCon<ReaderT, R, M>>, 
   // one): nested carriers defer down to the inner monad.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r) {
-      return ::strata::detail::deferRun<M>([f, r] { return std::invoke(f).runReaderT(r); });
-    }};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r) {
+        return ::strata::detail::deferRun<M>([f, r] { return std::invoke(f).runReaderT(r); });
+      }};
+  }
+  template <class A, class B>
+  static ReaderT<R, M, B> then(const ReaderT<R, M, A>& m, const ReaderT<R, M, B>& k) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(m, k);
+    else
+      return MonadDefaults<Monad<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>>::then(m, k);
+  }
+  // A carrier passed as a temporary moves into the bind.
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(ReaderT<R, M, A>&& m, Fn&& f) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ReaderT<R, M, A>& m, Fn&& f) {
-    if constexpr (std::same_as<M, TyIdentity>) {
+    if constexpr (detail::overio::StackOverIO<M>) {
+      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    } else if constexpr (std::same_as<M, TyIdentity>) {
       using Step = detail::flat::ReaderStep<R, A, ArgOf<ResultOf<Fn&, const A&>>>;
       return {detail::flat::bind<Step>(m.runReaderT, std::decay_t<Fn>(std::forward<Fn>(f)))};
     } else {

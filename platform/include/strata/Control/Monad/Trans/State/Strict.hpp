@@ -12,6 +12,7 @@
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Control/Monad/Trans/FlatBind.hpp"
+#include "strata/Control/Monad/Trans/OverIO.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
@@ -25,6 +26,94 @@ struct StateT {
 };
 template <class S, class A>
 using State = StateT<S, TyIdentity, A>;
+
+}  // namespace strata::strict
+
+namespace strata::detail::overio {
+// The strict state over a stack over IO: the state is the outermost input;
+// a step's new state comes back in its output and is the next step's input.
+template <class S, class M, class A>
+  requires OverIO<App<M, std::pair<A, S>>>
+struct Flat<strict::StateT<S, M, A>>
+    : FunctionLayer<strict::StateT<S, M, A>, Function<App<M, std::pair<A, S>>(S)>, &strict::StateT<S, M, A>::runStateT,
+                    App<M, std::pair<A, S>>, S> {
+  using FI = Flat<App<M, std::pair<A, S>>>;
+  using In = Cons<S, typename FI::In>;
+  using Out = typename FI::Out;
+  using Keep = typename FI::Keep;
+  using value = A;
+  template <class B>
+  using With = strict::StateT<S, M, B>;
+  static Keep keep(const In& in) { return FI::keep(in.tail); }
+  static Out finish(A&& a, In&& in) {
+    return FI::finish(std::pair<A, S>(std::move(a), std::move(in.head)), std::move(in.tail));
+  }
+  template <class B, class Go, class Stop>
+  static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+    return FI::template split<std::pair<B, S>>(
+        std::move(o), std::move(k),
+        [&](std::pair<A, S>&& p, typename FI::In&& i) { return go(std::move(p.first), In{std::move(p.second), std::move(i)}); },
+        std::forward<Stop>(stop));
+  }
+};
+
+// m (one layer down) run on the inputs without the state, its value paired
+// with the state: the state's lift.
+template <class S, class M, class A>
+struct LiftState : Node<strict::StateT<S, M, A>> {
+  using T = strict::StateT<S, M, A>;
+  using FM = Flat<App<M, A>>;
+  using FP = Flat<App<M, std::pair<A, S>>>;
+  using Keep = typename FM::Keep;
+  App<M, A> m;
+  explicit LiftState(App<M, A> mm) : m(std::move(mm)) {}
+  struct Frame final : io::NodeFrame<LiftState> {
+    S s;
+    Keep kept;
+    Frame(const LiftState* l, io::Owner o, S ss, Keep kk)
+        : io::NodeFrame<LiftState>(l, std::move(o)), s(std::move(ss)), kept(std::move(kk)) {}
+    io::Next resume(io::Machine& mc) override {
+      this->n->next(mc, mc.take<typename FM::Out>(), std::move(kept), std::move(s));
+      mc.pop();
+      return {};
+    }
+  };
+  io::Next next(io::Machine& mc, typename FM::Out&& o, Keep&& kk, S&& s) const {
+    return FM::template split<std::pair<A, S>>(
+        std::move(o), std::move(kk),
+        [&](A&& a, typename FM::In&& in) {
+          mc.put<typename FP::Out>(FP::finish(std::pair<A, S>(std::move(a), std::move(s)), std::move(in)));
+          return io::Next{};
+        },
+        putValue<typename FP::Out>(mc));
+  }
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    auto in = mc.take<typename Flat<T>::In>();
+    Keep kk = FM::keep(in.tail);
+    bool ran = false;
+    io::Next t = FM::run(mc, m, std::move(in.tail), {}, [&](typename FM::Out&& o) {
+      ran = true;
+      return next(mc, std::move(o), std::move(kk), std::move(in.head));
+    });
+    if (!ran) mc.push<Frame>(this, std::move(self), std::move(in.head), std::move(kk));
+    return t;
+  }
+};
+
+// A step of the state that needs no machine: f(state) is the value and the
+// new state.
+template <class S, class M, class A, class Fn>
+strict::StateT<S, M, A> stateNow(Fn f) {
+  using F = Flat<strict::StateT<S, M, A>>;
+  return now<strict::StateT<S, M, A>>([f = std::move(f)](typename F::In&& in) {
+    std::pair<A, S> p = std::invoke(f, std::move(in.head));
+    in.head = std::move(p.second);
+    return F::finish(std::move(p.first), std::move(in));
+  });
+}
+}  // namespace strata::detail::overio
+
+namespace strata::strict {
 
 template <class S, class M, class A>
 App<M, std::pair<A, S>> runStateT(const StateT<S, M, A>& m, S s) {
@@ -56,22 +145,34 @@ template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 auto state(Fn f) {
   using P = ResultOf<Fn&, const S&>;
-  return StateT<S, M, typename P::first_type>{[f](S s) { return Applicative<M>::template pure<P>(std::invoke(f, s)); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::stateNow<S, M, typename P::first_type>([f](S&& s) { return P(std::invoke(f, std::as_const(s))); });
+  else
+    return StateT<S, M, typename P::first_type>{[f](S s) { return Applicative<M>::template pure<P>(std::invoke(f, s)); }};
 }
 template <class S, class M = TyIdentity>
   requires IsMonad<M>
 StateT<S, M, S> get() {
-  return {[](S s) { return Applicative<M>::template pure<std::pair<S, S>>(std::pair<S, S>(s, s)); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::stateNow<S, M, S>([](S&& s) { return std::pair<S, S>(s, std::move(s)); });
+  else
+    return {[](S s) { return Applicative<M>::template pure<std::pair<S, S>>(std::pair<S, S>(s, s)); }};
 }
 template <class S, class M = TyIdentity>
   requires IsMonad<M>
 StateT<S, M, Unit> put(S s) {
-  return {[s](S) { return Applicative<M>::template pure<std::pair<Unit, S>>(std::pair<Unit, S>(unit, s)); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::stateNow<S, M, Unit>([s](S&&) { return std::pair<Unit, S>(unit, s); });
+  else
+    return {[s](S) { return Applicative<M>::template pure<std::pair<Unit, S>>(std::pair<Unit, S>(unit, s)); }};
 }
 template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 StateT<S, M, Unit> modify(Fn f) {
-  return {[f](S s) {
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::stateNow<S, M, Unit>([f](S&& s) { return std::pair<Unit, S>(unit, S(std::invoke(f, std::move(s)))); });
+  else
+    return {[f](S s) {
     return Applicative<M>::template pure<std::pair<Unit, S>>(std::pair<Unit, S>(unit, std::invoke(f, std::move(s))));
   }};
 }
@@ -86,7 +187,13 @@ template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 StateT<S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   using A = ResultOf<Fn&, const S&>;
-  return {[f](S s) {
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::stateNow<S, M, A>([f](S&& s) {
+      A a = std::invoke(f, std::as_const(s));
+      return std::pair<A, S>(std::move(a), std::move(s));
+    });
+  else
+    return {[f](S s) {
     A a = std::invoke(f, s);
     return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(std::move(a), std::move(s)));
   }};
@@ -106,7 +213,10 @@ auto mapState(Fn f, const State<S, A>& m) {
 // m run on the state f makes of the one given.
 template <class Fn, class S, class M, class A>
 StateT<S, M, A> withStateT(Fn f, const StateT<S, M, A>& m) {
-  return {[f, m](S s) { return detail::deferRun<M>([f, m, s] { return m.runStateT(std::invoke(f, s)); }); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::withHead<StateT<S, M, A>>([f](S&& s) { return S(std::invoke(f, std::as_const(s))); }, m);
+  else
+    return {[f, m](S s) { return detail::deferRun<M>([f, m, s] { return m.runStateT(std::invoke(f, s)); }); }};
 }
 template <class Fn, class S, class A>
 State<S, A> withState(Fn f, const State<S, A>& m) {
@@ -136,10 +246,13 @@ struct StateStep {
 template <class S>
 struct MonadTrans<TyTrans<strict::StateT, S>> {
   template <class MA>
-  static strict::StateT<S, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
+  static strict::StateT<S, TagOf<MA>, ArgOf<MA>> lift(MA m) {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
-    return {[m](S s) { return Monad<M>::bind(m, [s](const A& a) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(a, s)); }); }};
+    if constexpr (detail::overio::OverIO<MA>)
+      return detail::overio::Flat<strict::StateT<S, M, A>>::template make<detail::overio::LiftState<S, M, A>>(std::move(m));
+    else
+      return {[m](S s) { return Monad<M>::bind(m, [s](const A& a) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(a, s)); }); }};
   }
 };
 
@@ -150,7 +263,10 @@ struct Functor<TyCon<strict::StateT, S, M>>
   template <class Fn, class A>
   static strict::StateT<S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const strict::StateT<S, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    else
+      return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
       return Functor<M>::fmap([f](const std::pair<A, S>& p) { return std::pair<B, S>(std::invoke(f, p.first), p.second); },
                               ::strata::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
     }};
@@ -163,13 +279,33 @@ struct Monad<TyCon<strict::StateT, S, M>>
   // The carrier f() makes, made when it runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](S s) {
-      return ::strata::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
-    }};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](S s) {
+        return ::strata::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
+      }};
+  }
+  template <class A, class B>
+  static strict::StateT<S, M, B> then(const strict::StateT<S, M, A>& m, const strict::StateT<S, M, B>& k) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(m, k);
+    else
+      return MonadDefaults<Monad<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>>::then(m, k);
+  }
+  // A carrier passed as a temporary moves into the bind.
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(strict::StateT<S, M, A>&& m, Fn&& f) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::StateT<S, M, A>& m, Fn&& f) {
-    if constexpr (std::same_as<M, TyIdentity>) {
+    if constexpr (detail::overio::StackOverIO<M>) {
+      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    } else if constexpr (std::same_as<M, TyIdentity>) {
       using Step = detail::flat::StateStep<S, A, ArgOf<ResultOf<Fn&, const A&>>>;
       return {detail::flat::bind<Step>(m.runStateT, std::decay_t<Fn>(std::forward<Fn>(f)))};
     } else {
@@ -186,7 +322,23 @@ struct Applicative<TyCon<strict::StateT, S, M>>
     : ApplicativeDefaults<Applicative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
   template <class A>
   static strict::StateT<S, M, A> pure(A x) {
-    return {[x](S s) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(x, std::move(s))); }};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::pure<strict::StateT<S, M, A>>(std::move(x));
+    else
+      return {[x](S s) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(x, std::move(s))); }};
+  }
+  // Over IO: one node each, the steps run by one frame.
+  template <class A>
+    requires detail::overio::StackOverIO<M>
+  static strict::StateT<S, M, Unit> replicate_(Int n, const strict::StateT<S, M, A>& m) {
+    return detail::overio::replicate_(n, m);
+  }
+  template <class A, class B>
+  static strict::StateT<S, M, B> seqRight(const strict::StateT<S, M, A>& a, const strict::StateT<S, M, B>& b) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(a, b);
+    else
+      return ApplicativeDefaults<Applicative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>>::seqRight(a, b);
   }
   // The first operand's effects and state change come first.
   template <class Fn, class A, class B>

@@ -1,0 +1,485 @@
+// Carriers over IO run as steps of IO's machine. A stack of reader, strict
+// state and exception carriers whose base is IO (ReaderT R (StateT S
+// (ExceptT E IO)), any order, any depth) is, once its functions are
+// applied, an IO action over what those functions take: the stack's inputs
+// In (the environment and the state, outermost first, as a Cons list) and
+// its output Out (the value of the IO at the bottom: here Either E (A, S)).
+// The carriers' own operations (bind, pure, ask, get, put, lift, local,
+// replicateM_, ...) are nodes of IO's machine stored in the carrier's
+// Function (Function::ofPooledNode), taking In from the machine's register
+// and leaving Out there. A bind is then one frame and no closure per step,
+// the reader's environment is passed along rather than captured, and a
+// step that needs no machine (ask, get, put, pure) is called in place. A
+// carrier made of any other function is run by calling it, as before; a
+// node called as a function (from code that runs the carrier by hand)
+// gives the carrier one layer down, which runs the node with the argument.
+//
+//   // in Monad<TyCon<ReaderT, R, M>>::bind, when M's base is IO:
+//   return overio::bind(m, k);
+//
+// Flat<T> describes carrier type T (each carrier's header specialises it):
+//   In, Out, Keep   the inputs, the output, the part of In a bind keeps
+//                   while its left side runs (the environments)
+//   keep(in)        that part
+//   finish(a, in)   the output of pure a run on in
+//   split<B>(out, kept, go, stop)
+//                   the output of a step taken apart: go(a, in) with the
+//                   value and what the next step runs on, or stop(outB)
+//                   when the step ended the run (a Left), as a T of B
+//   run(mc, t, in, own, onValue) / runTemp(mc, t&&, in, onValue)
+//                   t started on in: the node the loop runs next, or, for
+//                   a step that needs no machine, onValue(out)
+//   make<N>(x...)   the carrier whose function is the node N(x...)
+#pragma once
+
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "strata/Function.hpp"
+#include "strata/System/IO.hpp"
+
+namespace strata::detail::overio {
+
+// The inputs, outermost carrier first.
+struct Nil {};
+template <class H, class T>
+struct Cons {
+  H head;
+  [[no_unique_address]] T tail;
+};
+
+template <class T>
+struct Flat;  // no primary: a carrier whose base is not IO
+
+template <class T>
+concept OverIO = requires { typename Flat<T>::In; };
+// M is IO, or a reader, strict state or exception carrier over such an M.
+template <class M>
+concept StackOverIO = OverIO<App<M, Unit>>;
+
+template <class In>
+In takeIn(io::Machine& mc) {
+  if constexpr (std::is_same_v<In, Nil>)
+    return {};
+  else
+    return mc.take<In>();
+}
+template <class In>
+void putIn(io::Machine& mc, In&& in) {
+  if constexpr (!std::is_same_v<In, Nil>) mc.put<In>(std::move(in));
+}
+
+// A node in a carrier's function: takes In from the register. One that
+// needs no machine says so (now_), and is called in place by now().
+template <class In, class Out>
+struct FNode : io::Node<Out> {
+  explicit FNode(bool now = false) noexcept : now_(now) {}
+  virtual Out now(In&&) const { __builtin_unreachable(); }
+  const bool now_;
+};
+template <class T>
+using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, io::Node<typename Flat<T>::Out>,
+                                      FNode<typename Flat<T>::In, typename Flat<T>::Out>>;
+
+template <class X, class P>
+struct Applied;
+template <class T>
+struct Node;
+
+// Called as its carrier's function, a node gives the carrier one layer
+// down, made of a node that runs this one with the argument put in front;
+// the closure's owner keeps this one alive.
+template <class T, class L = typename Flat<T>::Layer>
+struct Curry {};
+template <class T, class L>
+  requires requires { typename Flat<L>::Arg; }
+struct Curry<T, L> {
+  static constexpr bool kCallKeepsNode = true;
+  using P = typename Flat<L>::Arg;
+  using X = typename Flat<L>::Rest;
+  X operator()(std::shared_ptr<const void> closure, P p) const {
+    const io::NodeBase* self = static_cast<const Node<T>*>(this);
+    return Flat<X>::template make<Applied<X, P>>(self, io::keepAlive(std::move(closure)), std::move(p));
+  }
+};
+
+// The base of every node of carrier T.
+template <class T>
+struct Node : NodeBaseOf<T>, Curry<T> {
+  Node() = default;
+  explicit Node(bool now) : NodeBaseOf<T>(now) {}
+};
+
+// The node orig (of a carrier one layer up, kept alive by keep) run with p
+// before the inputs.
+template <class X, class P>
+struct Applied : Node<X> {
+  using In = typename Flat<X>::In;
+  const io::NodeBase* orig;
+  io::Owner keep;
+  P p;
+  Applied(const io::NodeBase* o, io::Owner k, P q) : orig(o), keep(std::move(k)), p(std::move(q)) {}
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    In in = takeIn<In>(mc);
+    mc.put<Cons<P, In>>(Cons<P, In>{p, std::move(in)});
+    return io::Next{orig, std::move(self)};
+  }
+};
+
+
+// Puts a step's output in the register: the run of a node is then done.
+template <class Out>
+auto putValue(io::Machine& mc) {
+  return [&mc](Out&& o) {
+    mc.put<Out>(std::move(o));
+    return io::Next{};
+  };
+}
+
+// The step that needs no machine: f(in) is the output.
+template <class T, class F, bool Direct = std::is_same_v<typename Flat<T>::In, Nil>>
+struct Now;
+template <class T, class F>
+struct Now<T, F, false> : Node<T> {
+  using In = typename Flat<T>::In;
+  using Out = typename Flat<T>::Out;
+  F f;
+  explicit Now(F g) : Node<T>(true), f(std::move(g)) {}
+  Out now(In&& in) const override { return std::invoke(f, std::move(in)); }
+  io::Next run(io::Machine& mc, io::Owner) const override {
+    mc.put<Out>(now(mc.take<In>()));
+    return {};
+  }
+};
+template <class T, class F>
+struct Now<T, F, true> : io::Direct<typename Flat<T>::Out> {
+  using Out = typename Flat<T>::Out;
+  F f;
+  explicit Now(F g) : io::Direct<Out>(std::is_trivially_destructible_v<F>), f(std::move(g)) {}
+  Out call() const override { return std::invoke(f, Nil{}); }
+};
+template <class T, class F>
+T now(F f) {
+  return Flat<T>::template make<Now<T, F>>(std::move(f));
+}
+// pure x.
+template <class T>
+T pure(typename Flat<T>::value x) {
+  using F = Flat<T>;
+  return now<T>([x = std::move(x)](typename F::In&& in) { return F::finish(typename F::value(x), std::move(in)); });
+}
+
+// m run on the node's inputs, then Self::next(mc, out, kept, own) with
+// m's output: what the kept part of the inputs and that output make next.
+// A frame waits for m only when m needs the machine; it is gone before
+// next runs, and own then keeps this node alive (null: what kept it alive
+// while the frame waited still does).
+template <class TA, class TB, class Self>
+struct After : Node<TB> {
+  using FA = Flat<TA>;
+  using In = typename FA::In;
+  using Keep = typename FA::Keep;
+  TA m;
+  explicit After(TA mm) : m(std::move(mm)) {}
+  struct Frame final : io::NodeFrame<After> {
+    Keep kept;
+    Frame(const After* b, io::Owner o, Keep kk) : io::NodeFrame<After>(b, std::move(o)), kept(std::move(kk)) {}
+    io::Next resume(io::Machine& mc) override {
+      typename FA::Out o = mc.take<typename FA::Out>();
+      Keep kk = std::move(kept);
+      const Self* b = static_cast<const Self*>(this->n);
+      io::Owner own = std::move(this->own);
+      mc.pop();
+      return b->next(mc, std::move(o), std::move(kk), std::move(own));
+    }
+  };
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    In in = takeIn<In>(mc);
+    Keep kk = FA::keep(in);
+    bool ran = false;
+    io::Next t = FA::run(mc, m, std::move(in), {}, [&](typename FA::Out&& o) {
+      ran = true;
+      return static_cast<const Self*>(this)->next(mc, std::move(o), std::move(kk), std::move(self));
+    });
+    if (!ran) mc.push<Frame>(this, std::move(self), std::move(kk));
+    return t;
+  }
+};
+
+// m, then what k makes of its value.
+template <class TA, class TB, class K>
+struct Bind : After<TA, TB, Bind<TA, TB, K>> {
+  using FA = Flat<TA>;
+  using FB = Flat<TB>;
+  K k;
+  Bind(TA mm, K kk) : After<TA, TB, Bind>(std::move(mm)), k(std::move(kk)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
+    return FA::template split<typename FB::value>(
+        std::move(o), std::move(kk),
+        [&](typename FA::value&& a, typename FA::In&& in) {
+          return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), putValue<typename FB::Out>(mc));
+        },
+        putValue<typename FB::Out>(mc));
+  }
+};
+template <class TA, class K>
+auto bind(TA m, K k) {
+  using TB = std::decay_t<std::invoke_result_t<K&, const typename Flat<TA>::value&>>;
+  return Flat<TB>::template make<Bind<TA, TB, K>>(std::move(m), std::move(k));
+}
+
+// m, then k.
+template <class TA, class TB>
+struct Then : After<TA, TB, Then<TA, TB>> {
+  using FA = Flat<TA>;
+  using FB = Flat<TB>;
+  TB k;
+  Then(TA mm, TB kk) : After<TA, TB, Then>(std::move(mm)), k(std::move(kk)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own) const {
+    return FA::template split<typename FB::value>(
+        std::move(o), std::move(kk),
+        [&](typename FA::value&&, typename FA::In&& in) {
+          return FB::run(mc, k, std::move(in), std::move(own), putValue<typename FB::Out>(mc));
+        },
+        putValue<typename FB::Out>(mc));
+  }
+};
+template <class TA, class TB>
+TB then(const TA& m, const TB& k) {
+  return Flat<TB>::template make<Then<TA, TB>>(m, k);
+}
+
+// m with f applied to its value.
+template <class TA, class TB, class F>
+struct Map : After<TA, TB, Map<TA, TB, F>> {
+  using FA = Flat<TA>;
+  using FB = Flat<TB>;
+  F f;
+  Map(TA mm, F g) : After<TA, TB, Map>(std::move(mm)), f(std::move(g)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
+    return FA::template split<typename FB::value>(
+        std::move(o), std::move(kk),
+        [&](typename FA::value&& a, typename FA::In&& in) {
+          mc.put<typename FB::Out>(FB::finish(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in)));
+          return io::Next{};
+        },
+        putValue<typename FB::Out>(mc));
+  }
+};
+template <class TA, class F>
+auto fmap(F f, const TA& m) {
+  using B = std::decay_t<std::invoke_result_t<F&, const typename Flat<TA>::value&>>;
+  using TB = typename Flat<TA>::template With<B>;
+  return Flat<TB>::template make<Map<TA, TB, F>>(m, std::move(f));
+}
+
+// m run n times, its values dropped; a step that ends the run ends them all.
+template <class T>
+struct Repeat : Node<typename Flat<T>::template With<Unit>> {
+  using F = Flat<T>;
+  using FU = Flat<typename F::template With<Unit>>;
+  using In = typename F::In;
+  using Keep = typename F::Keep;
+  T m;
+  Int n;
+  Repeat(T mm, Int k) : m(std::move(mm)), n(k) {}
+  struct Frame final : io::NodeFrame<Repeat> {
+    Int left;
+    Keep kept;
+    Frame(const Repeat* r, io::Owner o, Int l, Keep kk) : io::NodeFrame<Repeat>(r, std::move(o)), left(l), kept(std::move(kk)) {}
+    io::Next resume(io::Machine& mc) override {
+      std::optional<In> in = this->n->after(mc, mc.take<typename F::Out>(), std::move(kept), left);
+      if (!in) {
+        mc.pop();
+        return {};
+      }
+      return this->n->loop(mc, std::move(*in), left, this, {});
+    }
+  };
+  // The inputs of the next step, or none when the run is over (its output
+  // then in the register).
+  std::optional<In> after(io::Machine& mc, typename F::Out&& o, Keep&& kk, Int& left) const {
+    std::optional<In> more;
+    F::template split<Unit>(
+        std::move(o), std::move(kk),
+        [&](typename F::value&&, In&& in) {
+          if (--left > 0) more.emplace(std::move(in));
+          else mc.put<typename FU::Out>(FU::finish(Unit(unit), std::move(in)));
+          return 0;
+        },
+        [&](typename FU::Out&& u) {
+          mc.put<typename FU::Out>(std::move(u));
+          return 0;
+        });
+    return more;
+  }
+  // Steps run in place until one needs the machine; then the frame (made
+  // now if f is null) waits for it.
+  io::Next loop(io::Machine& mc, In&& first, Int left, Frame* f, io::Owner self) const {
+    In in = std::move(first);
+    for (;;) {
+      Keep kk = F::keep(in);
+      std::optional<typename F::Out> got;
+      io::Next t = F::run(mc, m, std::move(in), {}, [&](typename F::Out&& o) {
+        got.emplace(std::move(o));
+        return io::Next{};
+      });
+      if (!got) {
+        if (f) {
+          f->left = left;
+          f->kept = std::move(kk);
+        } else {
+          mc.push<Frame>(this, std::move(self), left, std::move(kk));
+        }
+        return t;
+      }
+      std::optional<In> next = after(mc, std::move(*got), std::move(kk), left);
+      if (!next) {
+        if (f) mc.pop();
+        return {};
+      }
+      in = std::move(*next);
+    }
+  }
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    In in = takeIn<In>(mc);
+    if (n <= 0) {
+      mc.put<typename FU::Out>(FU::finish(Unit(unit), std::move(in)));
+      return {};
+    }
+    return loop(mc, std::move(in), n, nullptr, std::move(self));
+  }
+};
+template <class T>
+auto replicate_(Int n, const T& m) {
+  using TU = typename Flat<T>::template With<Unit>;
+  return Flat<TU>::template make<Repeat<T>>(m, n);
+}
+
+// The carrier f() makes, made when it runs.
+template <class T, class F>
+struct Defer : Node<T> {
+  F f;
+  explicit Defer(F g) : f(std::move(g)) {}
+  io::Next run(io::Machine& mc, io::Owner) const override {
+    using In = typename Flat<T>::In;
+    In in = takeIn<In>(mc);
+    return Flat<T>::runTemp(mc, T(std::invoke(f)), std::move(in), putValue<typename Flat<T>::Out>(mc));
+  }
+};
+template <class F>
+auto defer(F f) {
+  using T = std::decay_t<std::invoke_result_t<F&>>;
+  return Flat<T>::template make<Defer<T, F>>(std::move(f));
+}
+
+// m (a carrier whose outermost input is an R) run with f applied to the
+// outermost input of this one (a Q): local, withReaderT, withStateT.
+template <class TQ, class TR, class F>
+struct WithHead : Node<TQ> {
+  using In = typename Flat<TQ>::In;
+  TR m;
+  F f;
+  WithHead(TR mm, F g) : m(std::move(mm)), f(std::move(g)) {}
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    In in = mc.take<In>();
+    using InR = typename Flat<TR>::In;
+    InR r{std::invoke(f, std::move(in.head)), std::move(in.tail)};
+    return Flat<TR>::run(mc, m, std::move(r), std::move(self), putValue<typename Flat<TR>::Out>(mc));
+  }
+};
+template <class TQ, class TR, class F>
+TQ withHead(F f, const TR& m) {
+  return Flat<TQ>::template make<WithHead<TQ, TR, F>>(m, std::move(f));
+}
+
+// m (a carrier one layer down) run on the inputs without the outermost:
+// the reader's lift.
+template <class T, class TI>
+struct Lower : Node<T> {
+  TI m;
+  explicit Lower(TI mm) : m(std::move(mm)) {}
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    auto in = mc.take<typename Flat<T>::In>();
+    return Flat<TI>::run(mc, m, std::move(in.tail), std::move(self), putValue<typename Flat<TI>::Out>(mc));
+  }
+};
+
+// The parts of Flat for a carrier whose value is a Function (the member
+// Field of T) of its outermost input Arg, giving the carrier Inner.
+template <class T, class Fn, Fn T::*Field, class Inner, class ArgT>
+struct FunctionLayer {
+  using FI = Flat<Inner>;
+  using In = Cons<ArgT, typename FI::In>;
+  using Out = typename FI::Out;
+  using Layer = T;
+  using Arg = ArgT;
+  using Rest = Inner;
+  template <class OnValue>
+  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, OnValue&& onValue) {
+    const Fn& f = t.*Field;
+    if (const io::NodeBase* n = f.node()) {
+      auto* fn = static_cast<const FNode<In, Out>*>(n);
+      if (fn->now_) return onValue(fn->now(std::move(in)));
+      mc.put<In>(std::move(in));
+      return io::Next{n, std::move(own)};
+    }
+    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
+  }
+  template <class OnValue>
+  static io::Next runTemp(io::Machine& mc, T&& t, In&& in, OnValue&& onValue) {
+    Fn& f = t.*Field;
+    if (const io::NodeBase* n = f.node()) {
+      auto* fn = static_cast<const FNode<In, Out>*>(n);
+      if (fn->now_) return onValue(fn->now(std::move(in)));
+      mc.put<In>(std::move(in));
+      return io::Next{n, io::keepAlive(std::move(f).takeClosure())};
+    }
+    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
+  }
+  template <class N, class... X>
+  static T make(X&&... x) {
+    return T{Fn::template ofPooledNode<N>(std::forward<X>(x)...)};
+  }
+};
+
+}  // namespace strata::detail::overio
+
+namespace strata::detail::overio {
+
+template <class A>
+struct Flat<IO<A>> {
+  using In = Nil;
+  using Keep = Nil;
+  using Out = A;
+  using value = A;
+  using Layer = IO<A>;
+  template <class B>
+  using With = IO<B>;
+  static Nil keep(const Nil&) noexcept { return {}; }
+  static A finish(A&& a, Nil&&) { return std::move(a); }
+  template <class B, class Go, class Stop>
+  static auto split(A&& o, Nil&&, Go&& go, Stop&&) {
+    return go(std::move(o), Nil{});
+  }
+  template <class OnValue>
+  static io::Next run(io::Machine&, const IO<A>& t, Nil&&, io::Owner own, OnValue&& onValue) {
+    const io::Node<A>* n = t.node().get();
+    if (n->direct()) return onValue(io::callDirect(n));
+    return io::Next{n, std::move(own)};
+  }
+  template <class OnValue>
+  static io::Next runTemp(io::Machine&, IO<A>&& t, Nil&&, OnValue&& onValue) {
+    const io::Node<A>* n = t.node().get();
+    if (n->direct()) return onValue(io::callDirect(n));
+    return io::enter(std::move(t));
+  }
+  template <class N, class... X>
+  static IO<A> make(X&&... x) {
+    return io::make<A, N>(std::forward<X>(x)...);
+  }
+};
+
+}  // namespace strata::detail::overio
