@@ -1,6 +1,7 @@
 #include "strata/System/IO/Internal.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "strata/Control/Exception.hpp"
 
@@ -13,52 +14,59 @@ constexpr std::size_t kLargestChunk = std::size_t(1) << 20;
 // Chunks a machine gave back, kept for the thread's next deep run: a run
 // that needs the same stack again reuses them instead of asking the heap,
 // which hands chunks this large out as fresh pages each time (a fault per
-// page). At most kCachedBytes stay; trivial, so usable while the thread ends,
-// after which (closed) chunks go straight back.
+// page). At most kCachedBytes stay. The cache itself is on the heap: the
+// library's thread-local block must stay small enough for a program to load
+// the library at run time. Once the thread ends (closed), chunks go straight back.
 constexpr std::size_t kCachedBytes = std::size_t(16) << 20;
 constexpr int kCachedChunks = 32;
 struct ChunkCache {
   char* begin[kCachedChunks];
   std::size_t size[kCachedChunks];
-  int n;
-  std::size_t bytes;
-  bool closed;
+  int n = 0;
+  std::size_t bytes = 0;
 };
-constinit thread_local ChunkCache chunkCache{};
+constinit thread_local ChunkCache* chunkCache = nullptr;
+constinit thread_local bool chunkCacheClosed = false;
 struct ChunkCacheCloser {
   bool armed = false;
   ~ChunkCacheCloser() {
-    for (int i = 0; i < chunkCache.n; ++i) ::operator delete(chunkCache.begin[i]);
-    chunkCache.n = 0;
-    chunkCache.bytes = 0;
-    chunkCache.closed = true;
+    if (ChunkCache* c = chunkCache) {
+      for (int i = 0; i < c->n; ++i) ::operator delete(c->begin[i]);
+      delete c;
+      chunkCache = nullptr;
+    }
+    chunkCacheClosed = true;
   }
 };
 thread_local ChunkCacheCloser chunkCacheCloser;
 
 // A cached chunk of at least `need` bytes, taken out of the cache; null if none.
 char* takeCached(std::size_t need, std::size_t& size) noexcept {
-  ChunkCache& c = chunkCache;
-  for (int i = c.n - 1; i >= 0; --i) {
-    if (c.size[i] < need) continue;
-    char* b = c.begin[i];
-    size = c.size[i];
-    c.bytes -= size;
-    --c.n;
-    c.begin[i] = c.begin[c.n];
-    c.size[i] = c.size[c.n];
+  ChunkCache* c = chunkCache;
+  if (!c) return nullptr;
+  for (int i = c->n - 1; i >= 0; --i) {
+    if (c->size[i] < need) continue;
+    char* b = c->begin[i];
+    size = c->size[i];
+    c->bytes -= size;
+    --c->n;
+    c->begin[i] = c->begin[c->n];
+    c->size[i] = c->size[c->n];
     return b;
   }
   return nullptr;
 }
 void giveBack(char* b, std::size_t size) noexcept {
-  ChunkCache& c = chunkCache;
-  if (!c.closed && c.n < kCachedChunks && c.bytes + size <= kCachedBytes) {
+  ChunkCache* c = chunkCache;
+  if (!c && !chunkCacheClosed) {
+    c = chunkCache = new (std::nothrow) ChunkCache;
     chunkCacheCloser.armed = true;
-    c.begin[c.n] = b;
-    c.size[c.n] = size;
-    ++c.n;
-    c.bytes += size;
+  }
+  if (c && c->n < kCachedChunks && c->bytes + size <= kCachedBytes) {
+    c->begin[c->n] = b;
+    c->size[c->n] = size;
+    ++c->n;
+    c->bytes += size;
   } else {
     ::operator delete(b);
   }
