@@ -45,9 +45,8 @@ ReadP<DateTime> field(const ReadP<DateTime>& acc, int i, const ReadP<Int>& p) {
 // "%Y-%m-%d %H:%M:%S" the way the time parser reads it: an optional sign and
 // a run of digits for the year, exactly two digits for the other fields,
 // white space as a greedy run of at least one.
-ReadP<DateTime> dateTimeParser() {
-  auto two = fmap([](std::vector<Char>&& ds) { return Int((ds[0] - '0') * 10 + (ds[1] - '0')); },
-                  count(2, satisfy(isDigitC)));
+// Both digits of a two-digit field are read by `two`.
+ReadP<DateTime> dateTimeParserWith(const ReadP<Int>& two) {
   auto year = liftA2([](const String& sign, String&& ds) { return sign.empty() ? toInt(ds) : -toInt(ds); },
                      leftBiased(string("-"), pure(String())), munch1(isDigitC));
   auto sep = [&](char c) { return then(char_(c), two); };
@@ -64,27 +63,18 @@ ReadP<DateTime> dateTimeParser() {
   return thenLeft(p, eof());
 }
 
+ReadP<DateTime> dateTimeParser() {
+  return dateTimeParserWith(fmap([](std::vector<Char>&& ds) { return Int((ds[0] - '0') * 10 + (ds[1] - '0')); },
+                                 count(2, satisfy(isDigitC))));
+}
+
 // The same, its two-digit fields read as the time parser's digit reader
 // reads them: one scanner that takes both digits and gives the number.
 ReadP<DateTime> dateTimeParserScanned() {
-  auto two = scanner([](std::string_view s) -> Maybe<std::pair<Int, Int>> {
+  return dateTimeParserWith(scanner([](std::string_view s) -> Maybe<std::pair<Int, Int>> {
     if (s.size() < 2 || !isDigitC(Char(s[0])) || !isDigitC(Char(s[1]))) return Nothing;
     return std::pair<Int, Int>(Int((s[0] - '0') * 10 + (s[1] - '0')), 2);
-  });
-  auto year = liftA2([](const String& sign, String&& ds) { return sign.empty() ? toInt(ds) : -toInt(ds); },
-                     leftBiased(string("-"), pure(String())), munch1(isDigitC));
-  auto sep = [&](char c) { return then(char_(c), two); };
-  ReadP<DateTime> p = fmap([](Int y) {
-    DateTime d;
-    d.f[0] = y;
-    return d;
-  }, year);
-  p = field(p, 1, sep('-'));
-  p = field(p, 2, sep('-'));
-  p = field(p, 3, then(munch1([](Char c) { return c == ' ' || c == '\t'; }), two));
-  p = field(p, 4, sep(':'));
-  p = field(p, 5, sep(':'));
-  return thenLeft(p, eof());
+  }));
 }
 
 void readDateTime(benchmark::State& state, const ReadP<DateTime>& p) {
