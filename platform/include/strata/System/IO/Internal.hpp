@@ -17,7 +17,6 @@
 //   A a = runIO(IO<A>(std::make_shared<const Twice<A>>(...)));
 #pragma once
 
-#include <sys/single_threaded.h>
 
 #include <atomic>
 #include <cstddef>
@@ -33,6 +32,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/NodePool.hpp"
+#include "strata/SharedCount.hpp"
 #include "strata/SharedRelease.hpp"
 
 namespace strata {
@@ -147,24 +147,11 @@ inline void destroyNode(const NodeBase* n) noexcept {
 }
 inline void destroyQueued(void* n) noexcept { destroyNode(static_cast<const NodeBase*>(n)); }
 
-inline void retainNode(const NodeBase* n) noexcept {
-  if (__libc_single_threaded)
-    n->refs_.store(n->refs_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  else
-    n->refs_.fetch_add(1, std::memory_order_relaxed);
-}
-// The sole owner skips the atomic decrement: nobody else can raise the count.
+inline void retainNode(const NodeBase* n) noexcept { strata::detail::countRetain(n->refs_); }
 // A node whose destruction releases others goes through the release queue,
 // so a chain a million deep is destroyed by a loop.
 inline void releaseNode(const NodeBase* n) noexcept {
-  const std::uint32_t c = n->refs_.load(std::memory_order_acquire);
-  if (c != 1) {
-    if (__libc_single_threaded) {
-      n->refs_.store(c - 1, std::memory_order_relaxed);
-      return;
-    }
-    if (n->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  }
+  if (!strata::detail::countRelease(n->refs_)) return;
   if (n->traits & (kLeaf | kShallow)) destroyNode(n);
   else strata::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
 }
