@@ -25,6 +25,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/NodePool.hpp"
+#include "strata/SharedCount.hpp"
 
 namespace strata::detail::sq {
 
@@ -44,15 +45,23 @@ struct Hdr {
 };
 
 inline void retain(const Hdr* p) noexcept {
-  if (p) p->refs.fetch_add(1, std::memory_order_relaxed);
+  if (p) detail::countRetain(p->refs);
 }
-// Drops one count; true when it was the last. A sole owner is the only one
-// who could change the count, so it needs no atomic write.
-inline bool lastRef(const Hdr* p) noexcept {
-  if (p->refs.load(std::memory_order_acquire) == 1) return true;
-  return p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
-}
+// Drops one count; true when it was the last.
+inline bool lastRef(const Hdr* p) noexcept { return detail::countRelease(p->refs); }
 inline bool unique(const Hdr* p) noexcept { return p->refs.load(std::memory_order_acquire) == 1; }
+
+// Moves a chunk's bound of constructed slots from `from` to `to` unless a
+// sharer moved it first. In a process of one thread no sharer can race for
+// it, so a plain compare and store decide.
+inline bool claimBound(std::atomic<std::int32_t>& bound, std::int32_t from, std::int32_t to) noexcept {
+  if (__libc_single_threaded) {
+    if (bound.load(std::memory_order_relaxed) != from) return false;
+    bound.store(to, std::memory_order_relaxed);
+    return true;
+  }
+  return bound.compare_exchange_strong(from, to, std::memory_order_acq_rel);
+}
 
 // Whether a free slot beside a view may be claimed and written in place:
 // the element is moved in after the claim, and that move must not throw.
@@ -234,11 +243,14 @@ class Tree {
         n_(std::exchange(o.n_, 0)),
         regular_(std::exchange(o.regular_, false)) {}
   Tree& operator=(Tree o) noexcept {
+    swap(o);
+    return *this;
+  }
+  void swap(Tree& o) noexcept {
     std::swap(root_, o.root_);
     std::swap(h_, o.h_);
     std::swap(n_, o.n_);
     std::swap(regular_, o.regular_);
-    return *this;
   }
   ~Tree() { sq::drop<A>(root_, h_); }
 
