@@ -268,7 +268,8 @@ class Seq {
     }
     if (f.len == kCap) {
       // A full end chunk joins the tree whole.
-      if (!detail::sq::prependLeafInPlace(s.mid_, f.c, kCap)) s.mid_ = detail::sq::join(detail::sq::leafTree(f.c, kCap), s.mid_);
+      if (!detail::sq::prependLeafInPlace(s.mid_, f.c, kCap) && !detail::sq::pushLeafShared(s.mid_, f.c, kCap, false))
+        s.mid_ = detail::sq::join(detail::sq::leafTree(f.c, kCap), s.mid_);
       detail::sq::drop<A>(f.c, 0);
       f = View();
     }
@@ -292,7 +293,8 @@ class Seq {
       }
     }
     if (v.len == kCap) {
-      if (!detail::sq::appendLeafInPlace(s.mid_, v.c, kCap)) s.mid_ = detail::sq::join(s.mid_, detail::sq::leafTree(v.c, kCap));
+      if (!detail::sq::appendLeafInPlace(s.mid_, v.c, kCap) && !detail::sq::pushLeafShared(s.mid_, v.c, kCap, true))
+        s.mid_ = detail::sq::join(s.mid_, detail::sq::leafTree(v.c, kCap));
       detail::sq::drop<A>(v.c, 0);
       v = View();
     }

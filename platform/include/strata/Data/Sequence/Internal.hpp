@@ -470,6 +470,70 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
   return true;
 }
 
+// A full leaf added at the back (or front) of a tree others may hold: the
+// nodes from the root down to the lowest one on that edge with room are
+// copied, the rest shared, as a join would leave them but without its
+// general rebuild of every node on the way. False when no node on the edge
+// has room (the join then grows the tree).
+template <class A>
+bool pushLeafShared(Tree<A>& t, const Chunk<A>* c, Int n, bool atBack) {
+  const int height = t.height();
+  if (height == 0) return false;
+  const Branch<A>* path[24];
+  int room = -1;  // depth of the lowest node with room
+  const Hdr* p = t.root();
+  for (int d = 0; d < height; ++d) {
+    path[d] = sq::asBranch<A>(p);
+    if (path[d]->count < kFan) room = d;
+    p = path[d]->kids[atBack ? path[d]->count - 1 : 0];
+  }
+  if (room < 0) return false;
+  // The copies of path[0..room], then single-child branches from below
+  // path[room] down to height 1, which lead to the leaf.
+  const int chain = height - 1 - room, total = room + 1 + chain;
+  Branch<A>* made[24];
+  int got = 0;
+  try {
+    for (; got < total; ++got) made[got] = new Branch<A>();
+  } catch (...) {
+    while (got > 0) delete made[--got];
+    throw;
+  }
+  const Hdr* below = c;
+  sq::retain(c);
+  for (int k = total - 1; k > room; --k) {
+    Branch<A>* b = made[k];
+    b->kids[0] = below;
+    b->cum[0] = n;
+    b->count = 1;
+    sq::settle(b, height - k);
+    below = b;
+  }
+  for (int d = room; d >= 0; --d) {
+    const Branch<A>* o = path[d];
+    Branch<A>* b = made[d];
+    const int edge = atBack ? o->count - 1 : 0;
+    const bool grows = d == room;  // gets `below` as a new child; above it, `below` replaces the edge child
+    const int shift = !atBack && grows ? 1 : 0;
+    for (int k = 0; k < o->count; ++k) {
+      b->kids[k + shift] = o->kids[k];
+      b->cum[k + shift] = o->cum[k] + (atBack ? 0 : n);
+      if (grows || k != edge) sq::retain(o->kids[k]);
+    }
+    b->count = o->count + (grows ? 1 : 0);
+    const int at = grows ? (atBack ? o->count : 0) : edge;
+    b->kids[at] = below;
+    if (atBack) b->cum[b->count - 1] = o->size() + n;
+    else if (grows) b->cum[0] = n;
+    sq::settle(b, height - d);
+    below = b;
+  }
+  const bool regular = atBack && t.takesLeafRegularly() && n == kCap;
+  const Int size = t.size() + n;
+  t = Tree<A>(below, height, size, regular);
+  return true;
+}
+
 // ---- Splitting ----------------------------------------------------------
 
 template <class A>
