@@ -243,28 +243,33 @@ TEST(ListPacked, TenMillionElementsReleasedWithoutRecursion) {
 
 TEST(ListPacked, EightThreadsWalkAndDropOneSharedList) {
   std::vector<V> ps;
+  V all;
   for (Int i = 0; i < 64; ++i) {
     V p;
     for (Int j = 0; j < 1000; ++j) p.push_back(i * 1000 + j);
+    all.insert(all.end(), p.begin(), p.end());
     ps.push_back(std::move(p));
   }
-  List<Int> xs = List<Int>::fromVectors(std::move(ps));
   const Int n = 64'000;
-  std::vector<Int> sums(8), lens(8);
-  {
-    std::vector<std::jthread> ts;
-    for (size_t t = 0; t < 8; ++t)
-      ts.emplace_back([&, t, ys = xs] {
-        List<Int> zs = drop(Int(t) * 1000 + 500, ys);
-        sums[t] = sum(zs);
-        lens[t] = length(std::move(zs));
-      });
-    xs = List<Int>();
-  }
-  for (size_t t = 0; t < 8; ++t) {
-    Int from = Int(t) * 1000 + 500;
-    EXPECT_EQ(lens[t], n - from);
-    EXPECT_EQ(sums[t], (n - 1) * n / 2 - (from - 1) * from / 2);
+  // As segments, and as cells that the walks pass while others hold them.
+  for (bool asCells : {false, true}) {
+    List<Int> xs = asCells ? cells(all) : List<Int>::fromVectors(std::vector<V>(ps));
+    std::vector<Int> sums(8), lens(8);
+    {
+      std::vector<std::jthread> ts;
+      for (size_t t = 0; t < 8; ++t)
+        ts.emplace_back([&, t, ys = xs] {
+          List<Int> zs = drop(Int(t) * 1000 + 500, ys);
+          sums[t] = sum(zs);
+          lens[t] = length(std::move(zs));
+        });
+      xs = List<Int>();
+    }
+    for (size_t t = 0; t < 8; ++t) {
+      Int from = Int(t) * 1000 + 500;
+      EXPECT_EQ(lens[t], n - from) << asCells;
+      EXPECT_EQ(sums[t], (n - 1) * n / 2 - (from - 1) * from / 2) << asCells;
+    }
   }
 }
 
@@ -294,6 +299,20 @@ std::vector<std::pair<const char*, std::function<List<Int>(Int)>>> layouts() {
          return xs;
        }},
       {"segment then cells", [=](Int n) { return append(packed(iota(0, n / 2)), cells(iota(n / 2, n - n / 2))); }},
+      // Runs of held cells that end at a segment and at a part still to be
+      // made.
+      {"cells then segment",
+       [=](Int n) {
+         List<Int> xs = packed(iota(n / 2, n - n / 2));
+         for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
+         return xs;
+       }},
+      {"cells then a part to be made",
+       [=](Int n) {
+         List<Int> xs = List<Int>::lazy([=] { return cells(iota(n / 2, n - n / 2)); });
+         for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
+         return xs;
+       }},
   };
 }
 
@@ -305,6 +324,7 @@ TEST(ListPacked, AppendZipAndReverseOverEveryLayout) {
     for (const auto& [na, ma] : ls) {
       const List<Int> a = ma(n);
       EXPECT_EQ(vec(reverse(a)), V(want.rbegin(), want.rend())) << na << " " << n;
+      EXPECT_EQ(length(a), n) << na << " " << n;
       for (const auto& [nb, mb] : ls) {
         const List<Int> b = mb(n / 2 + 1);
         V cat = want;
@@ -346,6 +366,12 @@ TEST(ListPacked, AppendAndZipCopyOnlyElementsAlreadyMade) {
   // Endless inputs still stream.
   EXPECT_EQ(vec(take(5, append(cycle(packed({1, 2})), failing()))), (V{1, 2, 1, 2, 1}));
   EXPECT_EQ(length(take(3000, zip(cycle(packed({1, 2, 3})), rangeFrom(Int(0))))), 3000);
+  // Held cells that restart at the end of a repetition.
+  const List<Int> ring = cycle(cells({1, 2, 3}));
+  const List<Int> line = cells({10, 20, 30, 40, 50, 60, 70});
+  EXPECT_EQ(take(7, zip(ring, line)).toVector(),
+            (std::vector<std::pair<Int, Int>>{{1, 10}, {2, 20}, {3, 30}, {1, 40}, {2, 50}, {3, 60}, {1, 70}}));
+  EXPECT_EQ(vec(take(9, append(line, ring))), (V{10, 20, 30, 40, 50, 60, 70, 1, 2}));
 }
 
 TEST(ListPacked, AnAppendedSegmentIsSharedAndKeptAlive) {

@@ -83,6 +83,25 @@ TEST(Seq, RandomOperationsAgreeWithVector) {
   EXPECT_EQ(elemsOf(s), ref);
 }
 
+// Each step's full end chunk goes into a tree the kept versions still
+// hold: the versions must read as they did, past the points where the
+// bottom branch fills (every 2,048 elements) and a level is added.
+TEST(Seq, VersionsKeptWhileTheirCopiesGrowAtBothEnds) {
+  Seq<Int> s;
+  std::vector<std::pair<Seq<Int>, Int>> kept;  // a version and its count of steps
+  for (Int i = 0; i < 70000; ++i) {
+    s = seq::snoc(seq::cons(-i - 1, s), i);
+    if (i % 997 == 0) kept.emplace_back(s, i + 1);
+  }
+  for (const auto& [v, n] : kept) {
+    ASSERT_TRUE(seq::valid(v)) << n;
+    ASSERT_EQ(v.length(), 2 * n);
+    // -n .. -1 from the fronts, then 0 .. n - 1 from the backs
+    for (Int j = 0; j < 2 * n; j += 61) ASSERT_EQ(seq::index(v, j), j - n) << n << " " << j;
+    ASSERT_EQ(seq::index(v, 2 * n - 1), n - 1) << n;
+  }
+}
+
 TEST(Seq, LongSequencesFromBothEndsAndConcatenation) {
   Seq<Int> front, back;
   for (Int i = 0; i < 20000; ++i) {

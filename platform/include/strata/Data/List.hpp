@@ -156,6 +156,21 @@ struct AppendStep {
     } else {
       run = copiedRun<T>(room, [&](PackedNode<T>* to) {
         while (to->size < room && !r.empty()) {
+          if (ConsNode<T>* c = xs.aheadCell()) {
+            // Cells others hold: followed here, the cursor told once.
+            size_t k = 0;
+            ListNode* n;
+            for (;;) {
+              to->emplace(c->head);
+              ++k;
+              n = c->tail;
+              if (to->size == room || !n || listKind(n) != ListKind::Cons) break;
+              c = static_cast<ConsNode<T>*>(n);
+            }
+            xs.passed(k, n);
+            r = xs.ready();
+            continue;
+          }
           const size_t m = std::min(r.size(), room - to->size);
           for (size_t i = 0; i < m; ++i) to->emplace(r[i]);
           xs.dropN(m);
@@ -187,6 +202,28 @@ struct ZipStep {
     if (ra.empty() || rb.empty()) return out.then();
     out.thenRun(copiedRun<P>(room, [&](PackedNode<P>* to) {
       while (to->size < room && !ra.empty() && !rb.empty()) {
+        ConsNode<A>* ca = xs.aheadCell();
+        ConsNode<B>* cb = ys.aheadCell();
+        if (ca && cb) {
+          // Cells others hold on both sides: followed in step here.
+          size_t k = 0;
+          ListNode *na, *nb;
+          for (;;) {
+            to->emplace(ca->head, cb->head);
+            ++k;
+            na = ca->tail;
+            nb = cb->tail;
+            if (to->size == room || !na || !nb || listKind(na) != ListKind::Cons || listKind(nb) != ListKind::Cons)
+              break;
+            ca = static_cast<ConsNode<A>*>(na);
+            cb = static_cast<ConsNode<B>*>(nb);
+          }
+          xs.passed(k, na);
+          ys.passed(k, nb);
+          ra = xs.ready();
+          rb = ys.ready();
+          continue;
+        }
         const size_t m = std::min({ra.size(), rb.size(), room - to->size});
         for (size_t i = 0; i < m; ++i) to->emplace(ra[i], rb[i]);
         xs.dropN(m);
@@ -393,16 +430,24 @@ List<T> reverse(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() mutable -> List<T> {
     std::vector<std::vector<T>> parts(1);
     parts.back().reserve(kReverseFirst);
+    auto nextPart = [&parts] {
+      const size_t room = std::min(parts.back().capacity() * 2, kReversePart);
+      std::vector<T>* p = &parts.emplace_back();
+      p->reserve(room);
+      return p;
+    };
     for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+      std::vector<T>* held = &parts.back();
+      detail::ListCore::passHeldCells<T>(it, [&](const T& x) {
+        if (held->size() == held->capacity()) held = nextPart();
+        held->push_back(x);
+      });
+      if (it == ListIterator<T>()) break;
       std::span<const T> r = it.run();
       size_t k = 0;
       while (k < r.size()) {
         std::vector<T>* p = &parts.back();
-        if (p->size() == p->capacity()) {
-          const size_t room = std::min(p->capacity() * 2, kReversePart);
-          p = &parts.emplace_back();
-          p->reserve(room);
-        }
+        if (p->size() == p->capacity()) p = nextPart();
         const size_t m = std::min(r.size() - k, p->capacity() - p->size());
         if (m == 1) p->push_back(r[k]);  // a cell's element: no call to copy one
         else p->insert(p->end(), r.begin() + std::ptrdiff_t(k), r.begin() + std::ptrdiff_t(k + m));
@@ -660,6 +705,8 @@ template <class T>
 Int length(List<T> xs) {
   Int n = 0;
   for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    detail::ListCore::passHeldCells<T>(it, [&n](const T&) { ++n; });
+    if (it == ListIterator<T>()) break;
     size_t k = it.run().size();
     n += Int(k);
     it.skip(k);

@@ -60,6 +60,30 @@ struct View {
   const A& operator[](Int i) const noexcept { return *c->slot(static_cast<int>(off + i)); }
 };
 
+// v's words read one register each. cons and snoc store an end view's
+// words just before the sequence is copied or moved on; read back as one
+// 16-byte load, they would wait on those 8-byte stores (a stall of about
+// 15 cycles a step), so the words go through the integer registers.
+template <class A>
+inline View<A> loadView(const View<A>& v) noexcept {
+  const sq::Chunk<A>* c = v.c;
+  Int off = v.off, len = v.len;
+  asm("" : "+r"(c), "+r"(off), "+r"(len));
+  return View<A>{c, off, len};
+}
+template <class A>
+inline View<A> takeView(View<A>& v) noexcept {
+  View<A> r = detail_::loadView(v);
+  v = View<A>();
+  return r;
+}
+template <class A>
+inline void swapViews(View<A>& a, View<A>& b) noexcept {
+  View<A> x = detail_::takeView(a);
+  a = detail_::takeView(b);
+  b = x;
+}
+
 // A sequence's parts, not held: what its iterators read.
 template <class A>
 struct Parts {
@@ -150,16 +174,16 @@ class Seq {
   // A weight-balanced tree's payloads in order (the form other containers
   // build), copied.
   explicit Seq(const detail::wb::Ref<A>& t) : Seq(ofVector(detail::wb::toVector(t))) {}
-  Seq(const Seq& o) noexcept : front_(o.front_), mid_(o.mid_), back_(o.back_) {
+  Seq(const Seq& o) noexcept : front_(detail_::loadView(o.front_)), mid_(o.mid_), back_(detail_::loadView(o.back_)) {
     detail::sq::retain(front_.c);
     detail::sq::retain(back_.c);
   }
   Seq(Seq&& o) noexcept
-      : front_(std::exchange(o.front_, View())), mid_(std::move(o.mid_)), back_(std::exchange(o.back_, View())) {}
+      : front_(detail_::takeView(o.front_)), mid_(std::move(o.mid_)), back_(detail_::takeView(o.back_)) {}
   Seq& operator=(Seq&& o) noexcept {
-    std::swap(front_, o.front_);
-    std::swap(mid_, o.mid_);
-    std::swap(back_, o.back_);
+    detail_::swapViews(front_, o.front_);
+    mid_.swap(o.mid_);
+    detail_::swapViews(back_, o.back_);
     return *this;
   }
   Seq& operator=(const Seq& o) noexcept {
@@ -244,7 +268,8 @@ class Seq {
     }
     if (f.len == kCap) {
       // A full end chunk joins the tree whole.
-      if (!detail::sq::prependLeafInPlace(s.mid_, f.c, kCap)) s.mid_ = detail::sq::join(detail::sq::leafTree(f.c, kCap), s.mid_);
+      if (!detail::sq::prependLeafInPlace(s.mid_, f.c, kCap) && !detail::sq::pushLeafShared(s.mid_, f.c, kCap, false))
+        s.mid_ = detail::sq::join(detail::sq::leafTree(f.c, kCap), s.mid_);
       detail::sq::drop<A>(f.c, 0);
       f = View();
     }
@@ -268,7 +293,8 @@ class Seq {
       }
     }
     if (v.len == kCap) {
-      if (!detail::sq::appendLeafInPlace(s.mid_, v.c, kCap)) s.mid_ = detail::sq::join(s.mid_, detail::sq::leafTree(v.c, kCap));
+      if (!detail::sq::appendLeafInPlace(s.mid_, v.c, kCap) && !detail::sq::pushLeafShared(s.mid_, v.c, kCap, true))
+        s.mid_ = detail::sq::join(s.mid_, detail::sq::leafTree(v.c, kCap));
       detail::sq::drop<A>(v.c, 0);
       v = View();
     }
@@ -466,8 +492,7 @@ class Seq {
       c->lo.store(v.off - 1, std::memory_order_relaxed);
       return true;
     }
-    int expect = v.off;
-    return c->lo.compare_exchange_strong(expect, v.off - 1, std::memory_order_acq_rel);
+    return detail::sq::claimBound(c->lo, static_cast<std::int32_t>(v.off), static_cast<std::int32_t>(v.off - 1));
   }
   static bool claimUp(View& v, bool sole) noexcept {
     auto* c = const_cast<Chunk*>(v.c);
@@ -478,8 +503,7 @@ class Seq {
       c->hi.store(end + 1, std::memory_order_relaxed);
       return true;
     }
-    int expect = end;
-    return c->hi.compare_exchange_strong(expect, end + 1, std::memory_order_acq_rel);
+    return detail::sq::claimBound(c->hi, end, end + 1);
   }
 
   // Elements [from, from + n) of v as a view sharing its chunk.
@@ -555,17 +579,30 @@ bool null(const Seq<A>& s) noexcept {
   return s.null();
 }
 
-// `<|`.
+// `<|`. A shared sequence is copied straight into the result, one handed
+// over is extended where it lies: each step moves the 80-byte value once.
 template <class A>
-Seq<A> cons(A x, Seq<A> s) {
+Seq<A> cons(A x, const Seq<A>& s) {
+  Seq<A> r(s);
+  r.pushFront(std::move(x));
+  return r;
+}
+template <class A>
+Seq<A> cons(A x, Seq<A>&& s) {
   s.pushFront(std::move(x));
-  return s;
+  return std::move(s);
 }
 // `|>`.
 template <class A>
-Seq<A> snoc(Seq<A> s, A x) {
+Seq<A> snoc(const Seq<A>& s, A x) {
+  Seq<A> r(s);
+  r.pushBack(std::move(x));
+  return r;
+}
+template <class A>
+Seq<A> snoc(Seq<A>&& s, A x) {
   s.pushBack(std::move(x));
-  return s;
+  return std::move(s);
 }
 // `><`.
 template <class A>

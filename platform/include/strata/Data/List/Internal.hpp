@@ -46,6 +46,7 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/NodePool.hpp"
+#include "strata/SharedCount.hpp"
 #include "strata/Data/Maybe.hpp"
 
 namespace strata {
@@ -68,15 +69,11 @@ struct ListNode {
 inline ListKind listKind(const ListNode* n) noexcept { return n->kind.load(std::memory_order_acquire); }
 
 inline ListNode* listRetain(ListNode* n) noexcept {
-  if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
+  if (n) countRetain(n->refs);
   return n;
 }
-// True when the caller held the last reference. A count of one seen by a
-// holder cannot rise (adding a reference needs one), so no write is needed.
-inline bool listUnref(ListNode* n) noexcept {
-  if (n->refs.load(std::memory_order_acquire) == 1) return true;
-  return n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
-}
+// True when the caller held the last reference.
+inline bool listUnref(ListNode* n) noexcept { return countRelease(n->refs); }
 inline bool listUnique(const ListNode* n) noexcept {
   return n->refs.load(std::memory_order_acquire) == 1;
 }
@@ -882,6 +879,10 @@ struct ListCore {
   static bool atLast(const typename List<T>::iterator& it) {
     return it.elem_ + 1 == it.end_ && listWhnf<T>(listTail<T>(it.cur_), 0, it.ctx_).elem == nullptr;
   }
+  template <class T, class F>
+  static void passHeldCells(typename List<T>::iterator& it, F&& f) {
+    it.passHeldCells(f);
+  }
   template <class T>
   static List<T> cycleOf(ListPos<T> p) {
     return List<T>(new CycleNode(listRetain(p.node), p.idx), nullptr);
@@ -946,6 +947,20 @@ class ListCursor {
   }
   // The node ready()'s elements are in (borrowed).
   ListNode* node() const noexcept { return ahead_ == 0 ? own_.node_ : node_; }
+  // The made cons cell at the position while the cursor walks ahead of its
+  // anchor (others hold the cells), else null. A loop may read such cells
+  // and follow their tails itself, then report how far with passed().
+  ConsNode<T>* aheadCell() const noexcept {
+    if (ahead_ == 0 || !node_ || listKind(node_) != ListKind::Cons) return nullptr;
+    return static_cast<ConsNode<T>*>(node_);
+  }
+  // Past k cells followed from aheadCell(); n is the last one's tail.
+  void passed(size_t k, ListNode* n) noexcept {
+    node_ = n;
+    idx_ = 0;
+    ahead_ = k >= kReanchor - ahead_ ? kReanchor : ahead_ + std::uint32_t(k);
+    if (ahead_ >= kReanchor || listUnique(own_.node_)) reanchor();
+  }
   // Past k elements of ready() (1 <= k <= its size), examining nothing.
   void dropN(size_t k) noexcept {
     if (ahead_ == 0) {
@@ -1159,8 +1174,37 @@ class ListIterator {
       set(own_.node_, own_.idx_, own_.ctx_);
       return;
     }
-    Pos p = detail::listWhnf<T>(detail::listTail<T>(cur_), 0, ctx_);
+    Node* t = detail::listTail<T>(cur_);
+    // The next node of a walk over cells is most often a made cell: taken
+    // without the general step's call.
+    if (t && detail::listKind(t) == detail::ListKind::Cons) {
+      cur_ = t;
+      elem_ = &static_cast<Cell*>(t)->head;
+      end_ = elem_ + 1;
+      return;
+    }
+    Pos p = detail::listWhnf<T>(t, 0, ctx_);
     set(p.node, p.idx, p.ctx);
+  }
+  // f on the element of each made cell from here on that the walk would
+  // pass without freeing (others hold it), then the walk moves after the
+  // last: a pointer chase with no step of the general walk between. Stops
+  // at anything else, and as soon as the others let go.
+  template <class F>
+  void passHeldCells(F& f) {
+    if (!elem_ || detail::listKind(cur_) != detail::ListKind::Cons) return;
+    if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) return;
+    Node* c = cur_;
+    for (;;) {
+      f(std::as_const(static_cast<Cell*>(c)->head));
+      Node* t = static_cast<Cell*>(c)->tail;
+      if (!t || detail::listKind(t) != detail::ListKind::Cons || detail::listUnique(own_.node_)) break;
+      c = t;
+    }
+    cur_ = c;
+    elem_ = &static_cast<Cell*>(c)->head;
+    end_ = elem_ + 1;
+    leave();
   }
   L own_;
   Node* cur_ = nullptr;

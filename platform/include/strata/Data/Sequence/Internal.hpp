@@ -25,6 +25,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/NodePool.hpp"
+#include "strata/SharedCount.hpp"
 
 namespace strata::detail::sq {
 
@@ -44,15 +45,23 @@ struct Hdr {
 };
 
 inline void retain(const Hdr* p) noexcept {
-  if (p) p->refs.fetch_add(1, std::memory_order_relaxed);
+  if (p) detail::countRetain(p->refs);
 }
-// Drops one count; true when it was the last. A sole owner is the only one
-// who could change the count, so it needs no atomic write.
-inline bool lastRef(const Hdr* p) noexcept {
-  if (p->refs.load(std::memory_order_acquire) == 1) return true;
-  return p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
-}
+// Drops one count; true when it was the last.
+inline bool lastRef(const Hdr* p) noexcept { return detail::countRelease(p->refs); }
 inline bool unique(const Hdr* p) noexcept { return p->refs.load(std::memory_order_acquire) == 1; }
+
+// Moves a chunk's bound of constructed slots from `from` to `to` unless a
+// sharer moved it first. In a process of one thread no sharer can race for
+// it, so a plain compare and store decide.
+inline bool claimBound(std::atomic<std::int32_t>& bound, std::int32_t from, std::int32_t to) noexcept {
+  if (__libc_single_threaded) {
+    if (bound.load(std::memory_order_relaxed) != from) return false;
+    bound.store(to, std::memory_order_relaxed);
+    return true;
+  }
+  return bound.compare_exchange_strong(from, to, std::memory_order_acq_rel);
+}
 
 // Whether a free slot beside a view may be claimed and written in place:
 // the element is moved in after the claim, and that move must not throw.
@@ -234,11 +243,14 @@ class Tree {
         n_(std::exchange(o.n_, 0)),
         regular_(std::exchange(o.regular_, false)) {}
   Tree& operator=(Tree o) noexcept {
+    swap(o);
+    return *this;
+  }
+  void swap(Tree& o) noexcept {
     std::swap(root_, o.root_);
     std::swap(h_, o.h_);
     std::swap(n_, o.n_);
     std::swap(regular_, o.regular_);
-    return *this;
   }
   ~Tree() { sq::drop<A>(root_, h_); }
 
@@ -455,6 +467,70 @@ bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
   for (int d = 0; d < depth; ++d) sq::settle(path[d], t.height() - d);
   t.grow(n);
   t.setRegular(false);
+  return true;
+}
+
+// A full leaf added at the back (or front) of a tree others may hold: the
+// nodes from the root down to the lowest one on that edge with room are
+// copied, the rest shared, as a join would leave them but without its
+// general rebuild of every node on the way. False when no node on the edge
+// has room (the join then grows the tree).
+template <class A>
+bool pushLeafShared(Tree<A>& t, const Chunk<A>* c, Int n, bool atBack) {
+  const int height = t.height();
+  if (height == 0) return false;
+  const Branch<A>* path[24];
+  int room = -1;  // depth of the lowest node with room
+  const Hdr* p = t.root();
+  for (int d = 0; d < height; ++d) {
+    path[d] = sq::asBranch<A>(p);
+    if (path[d]->count < kFan) room = d;
+    p = path[d]->kids[atBack ? path[d]->count - 1 : 0];
+  }
+  if (room < 0) return false;
+  // The copies of path[0..room], then single-child branches from below
+  // path[room] down to height 1, which lead to the leaf.
+  const int chain = height - 1 - room, total = room + 1 + chain;
+  Branch<A>* made[24];
+  int got = 0;
+  try {
+    for (; got < total; ++got) made[got] = new Branch<A>();
+  } catch (...) {
+    while (got > 0) delete made[--got];
+    throw;
+  }
+  const Hdr* below = c;
+  sq::retain(c);
+  for (int k = total - 1; k > room; --k) {
+    Branch<A>* b = made[k];
+    b->kids[0] = below;
+    b->cum[0] = n;
+    b->count = 1;
+    sq::settle(b, height - k);
+    below = b;
+  }
+  for (int d = room; d >= 0; --d) {
+    const Branch<A>* o = path[d];
+    Branch<A>* b = made[d];
+    const int edge = atBack ? o->count - 1 : 0;
+    const bool grows = d == room;  // gets `below` as a new child; above it, `below` replaces the edge child
+    const int shift = !atBack && grows ? 1 : 0;
+    for (int k = 0; k < o->count; ++k) {
+      b->kids[k + shift] = o->kids[k];
+      b->cum[k + shift] = o->cum[k] + (atBack ? 0 : n);
+      if (grows || k != edge) sq::retain(o->kids[k]);
+    }
+    b->count = o->count + (grows ? 1 : 0);
+    const int at = grows ? (atBack ? o->count : 0) : edge;
+    b->kids[at] = below;
+    if (atBack) b->cum[b->count - 1] = o->size() + n;
+    else if (grows) b->cum[0] = n;
+    sq::settle(b, height - d);
+    below = b;
+  }
+  const bool regular = atBack && t.takesLeafRegularly() && n == kCap;
+  const Int size = t.size() + n;
+  t = Tree<A>(below, height, size, regular);
   return true;
 }
 
