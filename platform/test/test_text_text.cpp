@@ -90,4 +90,27 @@ TEST(TextLazy, ChunksAreNonEmptyAndProducedOnDemand) {
   EXPECT_LT(LazyText::pack("ab"), LazyText::pack("b"));
 }
 
+// Chunks i..n-1 ("c<i>;"), each tail made only when the walk reaches it.
+List<Text> deferredTextChunks(int i, int n) {
+  if (i == n) return List<Text>();
+  return consLazy(Text::pack("c" + std::to_string(i) + ";"), [i, n] { return deferredTextChunks(i + 1, n); });
+}
+
+TEST(TextLazy, ToStrictJoinsEveryChunkOfPackedAndDeferredLists) {
+  // Counts on both sides of the chunks toStrict notes without a heap array.
+  for (int n : {0, 1, 2, 16, 17, 40}) {
+    std::string want;
+    std::vector<Text> parts;
+    for (int i = 0; i < n; ++i) {
+      want += "c" + std::to_string(i) + ";";
+      parts.push_back(Text::pack("c" + std::to_string(i) + ";"));
+    }
+    EXPECT_EQ(LazyText::fromChunks(parts).toStrict().unpack(), want) << n;
+    EXPECT_EQ(LazyText(deferredTextChunks(0, n)).toStrict().unpack(), want) << n;
+  }
+  // One chunk is the result itself, not a copy.
+  Text one = Text::pack("only");
+  EXPECT_EQ(LazyText::fromChunks({Text(), one}).toStrict().units(), one.units());
+}
+
 }  // namespace test_text_text

@@ -260,25 +260,34 @@ class ChunkCursor {
 }  // namespace
 
 Text::Strict Text::toStrict() const {
-  Int total = 0, count = 0;
-  const Strict* only = nullptr;
-  {
-    ChunkCursor cur(chunks_);
-    while (const Strict* c = cur.next()) {
-      total += c->lengthWord8();
-      ++count;
-      only = c;
+  // One walk: the chunks are noted as they are met and copied from the
+  // notes. They stay where they are, as this text holds the list's head and
+  // every cell holds the one after it; starting a walk costs more than a
+  // 1 KiB copy.
+  Int total = 0;
+  std::size_t count = 0;
+  const Strict* few[16];
+  std::vector<const Strict*> many;
+  ChunkCursor cur(chunks_);
+  while (const Strict* c = cur.next()) {
+    total += c->lengthWord8();
+    if (count < std::size(few)) {
+      few[count] = c;
+    } else {
+      if (many.empty()) many.assign(few, few + count);
+      many.push_back(c);
     }
+    ++count;
   }
   if (count == 0) return Strict();
-  if (count == 1) return *only;
+  if (count == 1) return *few[0];
+  const Strict* const* at = many.empty() ? few : many.data();
   Word8* start;
   bytestring::ByteString b = bytestring::ByteString::create(total, start);
   Word8* out = start;
-  ChunkCursor cur(chunks_);
-  while (const Strict* c = cur.next()) {
-    std::memcpy(out, c->units(), size_t(c->lengthWord8()));
-    out += c->lengthWord8();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(out, at[i]->units(), size_t(at[i]->lengthWord8()));
+    out += at[i]->lengthWord8();
   }
   return Strict::unsafeFromUtf8(b.storage(), b.data(), b.length());
 }

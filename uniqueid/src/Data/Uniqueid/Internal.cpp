@@ -58,15 +58,19 @@ String toString(const UUID& u) {
 namespace {
 // The 36 bytes and their owner's count in one block of the platform's node
 // pool: a pointer pop and push where the general heap costs more than
-// writing the text.
+// writing the text. The one-block case takes the pool's inline paths, so
+// neither end calls into the platform library.
 template <class T>
 struct PoolAllocator {
   using value_type = T;
   PoolAllocator() = default;
   template <class U>
   PoolAllocator(const PoolAllocator<U>&) noexcept {}  // NOLINT: rebinding
-  T* allocate(std::size_t n) { return static_cast<T*>(strata::detail::poolAllocate(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { strata::detail::poolFree(p, n * sizeof(T)); }
+  T* allocate(std::size_t n) {
+    if (n == 1) return static_cast<T*>(strata::detail::poolAllocateOf<sizeof(T)>());
+    return static_cast<T*>(strata::detail::poolAllocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { strata::detail::poolRelease(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const PoolAllocator<U>&) const noexcept {
     return true;
