@@ -9,12 +9,18 @@
 //   Int y = twice(1);   // 3
 #pragma once
 
+#include <atomic>
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
+#include "strata/NodePool.hpp"
+#include "strata/SharedCount.hpp"
 #include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
 #include "strata/StackRoom.hpp"
@@ -24,45 +30,93 @@ namespace strata {
 
 namespace detail::io {
 struct NodeBase;
-}
+template <class Sub, class... Args>
+Sub* newNode(Args&&... args);
+inline void retainNode(const NodeBase* n) noexcept;
+inline void releaseNode(const NodeBase* n) noexcept;
+}  // namespace detail::io
 
 template <class R, class... Args>
 class Function<R(Args...)> {
+  // The closure carries its own count and its block's size: a copy is one
+  // increment (a plain one while the process has one thread) and the
+  // last release frees the block, with no control block beside it.
   struct Base {
+    Base() noexcept = default;
+    Base(const Base&) = delete;
+    Base& operator=(const Base&) = delete;
     virtual ~Base() = default;
-    // self owns this closure: a node may hand it on in what it returns.
-    virtual R call(const std::shared_ptr<const Base>& self, Args... a) const = 0;
+    virtual R call(Args... a) const = 0;
     virtual const detail::io::NodeBase* node() const noexcept { return nullptr; }
+    // Run by the last release.
+    virtual void drop() const noexcept = 0;
+    mutable std::atomic<std::uint32_t> uses_{1};
+    // A closure's pool block size; 0: the heap (or a node's own block).
+    std::uint32_t block_ = 0;
   };
+  // Small closures live in blocks of the thread's node pool.
   template <class F>
   struct Impl final : Base {
     F fn;
     explicit Impl(F f) : fn(std::move(f)) {}
-    R call(const std::shared_ptr<const Base>&, Args... a) const override {
+    R call(Args... a) const override {
       if constexpr (std::is_void_v<R>)
         std::invoke(fn, std::forward<Args>(a)...);
       else
         return std::invoke(fn, std::forward<Args>(a)...);
     }
+    static void destroy(void* p) noexcept {
+      auto* self = static_cast<Impl*>(p);
+      const std::size_t size = self->block_;
+      self->~Impl();
+      if (size) detail::poolRelease(p, size);
+      else ::operator delete(p, std::align_val_t(alignof(Impl)));
+    }
+    // A closure that can own others is destroyed after the release
+    // running on the thread, so closures nested a million deep (a carrier
+    // bound a million times, each bind's function holding the last) are
+    // destroyed by a loop.
+    void drop() const noexcept override {
+      if constexpr (std::is_trivially_destructible_v<F>) destroy(const_cast<Impl*>(this));
+      else detail::releaseLater(const_cast<Impl*>(this), &destroy);
+    }
   };
-  // A callable that is also a step of IO's machine.
+  template <class F, class... X>
+  static const Base* makeImpl(X&&... x) {
+    using I = Impl<F>;
+    constexpr bool pooled = sizeof(I) <= detail::poolMaxSize && alignof(I) <= 16;
+    void* place = pooled ? detail::poolAllocateOf<sizeof(I)>() : ::operator new(sizeof(I), std::align_val_t(alignof(I)));
+    I* p;
+    try {
+      p = ::new (place) I(F(std::forward<X>(x)...));
+    } catch (...) {
+      if (pooled) detail::poolRelease(place, sizeof(I));
+      else ::operator delete(place, std::align_val_t(alignof(I)));
+      throw;
+    }
+    if (pooled) p->block_ = sizeof(I);
+    return p;
+  }
+  // A callable that is also a step of IO's machine, built as an IO node
+  // (the node first, so its block is the node's): the node's own count
+  // holds one reference for all the Functions sharing it, so the machine
+  // may own the node (retainNode) past the Function it came in.
   template <class N>
-  struct NodeImpl final : Base, N {
+  struct NodeImpl final : N, Base {
     template <class... X>
     explicit NodeImpl(X&&... x) : N(std::forward<X>(x)...) {}
-    // A node whose call makes a value that runs the node later (a carrier
-    // over IO applied to its environment) is given its closure's owner.
-    R call(const std::shared_ptr<const Base>& self, Args... a) const override {
+    R call(Args... a) const override {
       const N& n = *this;
-      if constexpr (requires { N::kCallKeepsNode; })
-        return n(std::shared_ptr<const void>(self), std::forward<Args>(a)...);
-      else
-        return n(std::forward<Args>(a)...);
+      return n(std::forward<Args>(a)...);
     }
     const detail::io::NodeBase* node() const noexcept override { return static_cast<const N*>(this); }
+    void drop() const noexcept override { detail::io::releaseNode(static_cast<const detail::io::NodeBase*>(node())); }
   };
-  struct FromNode {};
-  explicit Function(FromNode) noexcept {}
+  template <class N, class... X>
+  static const Base* makeNode(X&&... x) {
+    return detail::io::newNode<NodeImpl<N>>(std::forward<X>(x)...);
+  }
+  explicit Function(const Base* p) noexcept : p_(p) {}
 
  public:
   using result_type = R;
@@ -73,48 +127,45 @@ class Function<R(Args...)> {
              (std::is_void_v<R> ||
               std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, Args...>, R>))
   Function(F&& f)  // NOLINT: converts from any callable, like std::function
-      : p_(strata::makeSharedAs<const Base, const Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
+      : p_(makeImpl<std::decay_t<F>>(std::forward<F>(f))) {}
 
-  Function(const Function&) = default;
-  Function(Function&&) noexcept = default;
+  Function(const Function& o) noexcept : p_(o.p_) {
+    if (p_) detail::countRetain(p_->uses_);
+  }
+  Function(Function&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   Function& operator=(Function o) noexcept {
-    p_.swap(o.p_);
+    std::swap(p_, o.p_);
     return *this;
   }
-  // Closures nested a million deep (a carrier bound a million times, each
-  // bind's function holding the last) are destroyed by a loop.
-  ~Function() { releaseShared(std::move(p_)); }
+  ~Function() {
+    if (p_ && detail::countRelease(p_->uses_)) p_->drop();
+  }
 
-  R operator()(Args... a) const { return p_->call(p_, std::forward<Args>(a)...); }
+  R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
 
   // The function that is the callable node N(x...) (an io::Node that can
-  // also be called): a caller that runs IO's machine may run its step there
-  // instead of calling it (Control/Monad/Trans/FlatBind.hpp).
+  // also be called), in a block of the thread's node pool: a caller that
+  // runs IO's machine may run its step there instead of calling it
+  // (Control/Monad/Trans/FlatBind.hpp).
   template <class N, class... X>
   static Function ofNode(X&&... x) {
-    Function f{FromNode{}};
-    f.p_ = strata::makeSharedAs<const Base, const NodeImpl<N>>(std::forward<X>(x)...);
-    return f;
+    return Function(makeNode<N>(std::forward<X>(x)...));
   }
-  // ofNode with the closure in a block of the thread's node pool: for nodes
-  // that a loop makes and drops at every step.
+  // The same, for nodes that a loop makes and drops at every step.
   template <class N, class... X>
   static Function ofPooledNode(X&&... x) {
-    Function f{FromNode{}};
-    f.p_ = strata::makeSharedPooledAs<const Base, const NodeImpl<N>>(std::forward<X>(x)...);
-    return f;
+    return Function(makeNode<N>(std::forward<X>(x)...));
   }
-  // The node of a function made by ofNode; null for any other.
+  // The node of a function made by ofNode; null for any other. The node
+  // lives while a Function shares it or an io::Owner of the node
+  // (io::retainNode) holds it.
   const detail::io::NodeBase* node() const noexcept { return p_->node(); }
-  // The closure's owner, taken out of this function (left empty): what
-  // keeps its node() alive while the loop runs it.
-  std::shared_ptr<const void> takeClosure() && noexcept { return std::move(p_); }
 
   // Two Functions are the same function only when they share one closure.
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }
 
  private:
-  std::shared_ptr<const Base> p_;
+  const Base* p_;
 };
 
 // f after g. A chain of compositions (an mconcat of Endo) calls each

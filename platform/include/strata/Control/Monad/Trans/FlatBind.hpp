@@ -35,6 +35,13 @@ struct Sig<Function<::strata::Identity<Out>(Args...)>> {
   using in = std::tuple<Args...>;
 };
 
+// An owner of n, a node that a Function shares (Function::ofNode): the
+// machine keeps it past the Function it came in, without a holder.
+inline io::Owner ownerOfNode(const io::NodeBase* n) noexcept {
+  io::retainNode(n);
+  return io::Owner::adopt(n);
+}
+
 // g run on `in` from inside the loop: a node goes on in the loop (owned by
 // the step when g is a temporary, which it takes over), any other function
 // is called here and its value handed to the frame above.
@@ -42,7 +49,7 @@ template <class Out, class... Args>
 io::Next enter(io::Machine& mc, Function<::strata::Identity<Out>(Args...)>& g, std::tuple<Args...>&& in, bool temporary) {
   if (const io::NodeBase* n = g.node()) {
     mc.put<std::tuple<Args...>>(std::move(in));
-    return temporary ? io::Next{n, io::keepAlive(std::move(g).takeClosure())} : io::Next{n, {}};
+    return temporary ? io::Next{n, ownerOfNode(n)} : io::Next{n, {}};
   }
   mc.put<Out>(std::apply(g, std::move(in)).runIdentity);
   return {};

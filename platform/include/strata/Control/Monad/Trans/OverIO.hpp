@@ -37,6 +37,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "strata/Control/Monad/Trans/FlatBind.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
 
@@ -89,19 +90,18 @@ template <class T>
 struct Node;
 
 // Called as its carrier's function, a node gives the carrier one layer
-// down, made of a node that runs this one with the argument put in front;
-// the closure's owner keeps this one alive.
+// down, made of a node that runs this one with the argument put in front
+// and owns it.
 template <class T, class L = typename Flat<T>::Layer>
 struct Curry {};
 template <class T, class L>
   requires requires { typename Flat<L>::Arg; }
 struct Curry<T, L> {
-  static constexpr bool kCallKeepsNode = true;
   using P = typename Flat<L>::Arg;
   using X = typename Flat<L>::Rest;
-  X operator()(std::shared_ptr<const void> closure, P p) const {
+  X operator()(P p) const {
     const io::NodeBase* self = static_cast<const Node<T>*>(this);
-    return Flat<X>::template make<Applied<X, P>>(self, io::keepAlive(std::move(closure)), std::move(p));
+    return Flat<X>::template make<Applied<X, P>>(self, flat::ownerOfNode(self), std::move(p));
   }
 };
 
@@ -435,7 +435,7 @@ struct FunctionLayer {
       auto* fn = static_cast<const FNode<In, Out>*>(n);
       if (fn->now_) return onValue(fn->now(std::move(in)));
       mc.put<In>(std::move(in));
-      return io::Next{n, io::keepAlive(std::move(f).takeClosure())};
+      return io::Next{n, flat::ownerOfNode(n)};
     }
     return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
   }
