@@ -232,9 +232,18 @@ template <class K, class V>
 HashMap<K, V> delete_(const std::type_identity_t<K>& k, HashMap<K, V> m) {
   return detail_::eraseHashed(detail_::hashOf(k), k, std::move(m));
 }
+// A map given up by its caller, with nodes it alone holds all the way to k,
+// has its value replaced where it is: one search, no copy.
 template <class F, class K, class V>
 HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
+  bool shared = false;
+  if (auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared)) {
+    V v(std::invoke(f, std::as_const(e->payload.second)));
+    e->payload.second = std::move(v);
+    return m;
+  }
+  if (!shared) return m;
   const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   if (!p) return m;
   K key = p->first;
@@ -242,13 +251,22 @@ HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   detail_::Later later;
   return detail_::insertHashed(h, std::move(key), std::move(v), std::move(m), later);
 }
-// f(Maybe old value) -> Maybe new value: Nothing deletes, Just inserts.
+// f(Maybe old value) -> Maybe new value: Nothing deletes, Just inserts. As
+// for adjust, a value of a map given up is replaced where it is.
 template <class F, class K, class V>
 HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
-  const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
+  bool shared = false;
+  auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared);
+  const std::pair<K, V>* p = e ? &e->payload : nullptr;
+  if (shared) p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   Maybe<V> r = std::invoke(f, p ? Maybe<V>(p->second) : Maybe<V>());
   if (r) {
+    if (e) {
+      e->payload.first = k;  // as an insertion would, the given key replaces the stored one
+      e->payload.second = std::move(*r);
+      return m;
+    }
     detail_::Later later;
     return detail_::insertHashed(h, K(k), std::move(*r), std::move(m), later);
   }
