@@ -441,18 +441,40 @@ struct WalkOn {
   }
 };
 
+#if defined(STRATA_AVX2_DISPATCH) && !defined(__POPCNT__)
+// Every machine with AVX2 has the population-count instruction. Written
+// out here rather than through a target attribute, a search that uses it is
+// inlined into its caller: a search is a chain of dependent loads, and both
+// a call and the portable count's dozen instructions a level keep fewer
+// searches in flight. Read before its initialiser has run (a static
+// initialiser's search), the flag is false and the portable count serves.
+#define STRATA_HAMT_POPCOUNT_CHOICE 1
+inline unsigned popcountInstruction(Bitmap m) noexcept {
+  unsigned r;
+  asm("popcnt %1, %0" : "=r"(r) : "r"(m));
+  return r;
+}
+inline const bool hasPopcountInstruction = cpuHasAvx2();
+#endif
+
 // Each level reads one slot of its node, at an address computed from the
 // bitmaps its parent keeps (the root's from its header; the root is never a
 // collision node). stop(child) may end the search before it enters a child
-// (the result is then null). With Native the bit counts are left to the
-// compiler, for a caller compiled for the population-count instruction.
+// (the result is then null). With Native the bit counts use the
+// population-count instruction.
 template <bool Native, class KeyOf, class P, class K, class Stop>
 [[gnu::always_inline]] inline const Entry<P>* findIn(const Node<P>* n, Hash h, const K& k, Stop& stop) {
-  auto count = [](Bitmap m) { return Native ? static_cast<unsigned>(__builtin_popcount(m)) : bitCount(m); };
+  auto count = [](Bitmap m) {
+#if defined(STRATA_HAMT_POPCOUNT_CHOICE)
+    if constexpr (Native) return popcountInstruction(m);
+#endif
+    return bitCount(m);
+  };
   if (!n) return nullptr;
   Bitmap dm = n->datamap, nm = n->nodemap;
-  for (unsigned shift = 0;; shift += levelBits) {
-    const Bitmap bit = bitAt(h, shift);
+  // The hash's bits not yet read, lowest first.
+  for (Hash rest = h;; rest >>= levelBits) {
+    const Bitmap bit = Bitmap(1) << (rest & 31u);
     if (dm & bit) {
       const Entry<P>& e = n->entriesAfter(count(nm))[count(dm & (bit - 1))];
       return e.hash == h && KeyOf::key(e.payload) == k ? &e : nullptr;
@@ -468,26 +490,26 @@ template <bool Native, class KeyOf, class P, class K, class Stop>
   }
 }
 
-#if defined(STRATA_AVX2_DISPATCH)
-// Every machine with AVX2 has the population-count instruction; a search
-// is a chain of dependent loads, and the portable bit count's dozen
-// instructions per level keep fewer searches in flight.
+// The search with the portable bit count, kept out of line where the
+// instruction is the usual choice.
 template <class KeyOf, class P, class K, class Stop>
-__attribute__((target("popcnt"))) const Entry<P>* findNative(const Node<P>* n, Hash h, const K& k, Stop& stop) {
-  return findIn<true, KeyOf>(n, h, k, stop);
-}
-#endif
-
-template <class KeyOf, class P, class K, class Stop>
-const Entry<P>* findEntry(const Node<P>* n, Hash h, const K& k, Stop& stop) {
-#if defined(STRATA_AVX2_DISPATCH)
-  if (cpuHasAvx2()) return findNative<KeyOf>(n, h, k, stop);
-#endif
+[[gnu::noinline]] const Entry<P>* findPortable(const Node<P>* n, Hash h, const K& k, Stop& stop) {
   return findIn<false, KeyOf>(n, h, k, stop);
 }
 
+template <class KeyOf, class P, class K, class Stop>
+[[gnu::always_inline]] inline const Entry<P>* findEntry(const Node<P>* n, Hash h, const K& k, Stop& stop) {
+#if defined(STRATA_HAMT_POPCOUNT_CHOICE)
+  if (hasPopcountInstruction) [[likely]]
+    return findIn<true, KeyOf>(n, h, k, stop);
+  return findPortable<KeyOf>(n, h, k, stop);
+#else
+  return findIn<false, KeyOf>(n, h, k, stop);
+#endif
+}
+
 template <class KeyOf, class P, class K>
-const P* find(const Node<P>* n, Hash h, const K& k) {
+[[gnu::always_inline]] inline const P* find(const Node<P>* n, Hash h, const K& k) {
   WalkOn on;
   const Entry<P>* e = findEntry<KeyOf>(n, h, k, on);
   return e ? &e->payload : nullptr;
