@@ -197,17 +197,19 @@ bool null(const HashMap<K, V>& m) noexcept {
   return m.null();
 }
 
+// The queries are inlined into their callers, the search with them, so that
+// a caller's independent lookups overlap their misses.
 template <class K, class V>
-Maybe<V> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[gnu::always_inline]] inline Maybe<V> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   if (const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k)) return p->second;
   return Nothing;
 }
 template <class K, class V>
-bool member(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[gnu::always_inline]] inline bool member(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k) != nullptr;
 }
 template <class K, class V>
-V findWithDefault(const std::type_identity_t<V>& d, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[gnu::always_inline]] inline V findWithDefault(const std::type_identity_t<V>& d, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   if (const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k)) return p->second;
   return d;
 }
