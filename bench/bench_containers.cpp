@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench_keys.hpp"
 #include "strata/Data/HashMap.hpp"
 #include "strata/Data/HashSet.hpp"
 #include "strata/Data/IntMap.hpp"
@@ -28,23 +29,9 @@ namespace {
 
 constexpr std::size_t kKeys = 100000;
 
-const std::vector<Int>& keys() {
-  static const std::vector<Int> ks = [] {
-    std::mt19937_64 rng(42);
-    std::vector<Int> v(kKeys);
-    for (auto& k : v) k = static_cast<Int>(rng() >> 1);
-    return v;
-  }();
-  return ks;
-}
-const std::vector<Int>& probes() {
-  static const std::vector<Int> ps = [] {
-    std::vector<Int> v = keys();
-    std::shuffle(v.begin(), v.end(), std::mt19937_64(7));
-    return v;
-  }();
-  return ps;
-}
+// Non-negative keys, as the ordered containers' earlier rows used.
+const std::vector<Int>& keys() { return benchkeys::randomKeys<kKeys, 1>(); }
+const std::vector<Int>& probes() { return benchkeys::shuffledKeys<kKeys, 1>(); }
 std::vector<std::pair<Int, Int>> pairsOf(std::size_t from, std::size_t n) {
   std::vector<std::pair<Int, Int>> ps;
   ps.reserve(n);

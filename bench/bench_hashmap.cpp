@@ -7,11 +7,10 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <random>
 #include <unordered_map>
 #include <vector>
 
+#include "bench_keys.hpp"
 #include "strata/Data/HashMap.hpp"
 
 using namespace strata;
@@ -20,23 +19,8 @@ namespace {
 
 constexpr std::size_t kKeys = 1000000;
 
-const std::vector<Int>& keys() {
-  static const std::vector<Int> ks = [] {
-    std::mt19937_64 rng(42);
-    std::vector<Int> v(kKeys);
-    for (auto& k : v) k = static_cast<Int>(rng());
-    return v;
-  }();
-  return ks;
-}
-const std::vector<Int>& probes() {
-  static const std::vector<Int> ps = [] {
-    std::vector<Int> v = keys();
-    std::shuffle(v.begin(), v.end(), std::mt19937_64(7));
-    return v;
-  }();
-  return ps;
-}
+const std::vector<Int>& keys() { return benchkeys::randomKeys<kKeys>(); }
+const std::vector<Int>& probes() { return benchkeys::shuffledKeys<kKeys>(); }
 
 void done(benchmark::State& st) { st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(kKeys)); }
 

@@ -1,5 +1,5 @@
 // The map's order in its walks, folds and text forms; its interfaces; the
-// building forms; persistence when insertion changes nodes in place;
+// building forms; persistence when updates change nodes in place;
 // exceptions from callers' functions; large and non-trivial contents.
 #include <gtest/gtest.h>
 
@@ -149,6 +149,33 @@ TEST(HashMapPersistence, InsertionInPlaceNeverReachesSharedNodes) {
   EXPECT_EQ(hashmap::size(merged), 6001);
   EXPECT_TRUE(hashmap::valid(merged));
   EXPECT_TRUE(hashmap::valid(copy));
+}
+
+// adjust and alter of a map given up replace values where they are; a map
+// whose root or subtrees another map shares must not see the change.
+TEST(HashMapPersistence, ValuesReplacedInPlaceNeverReachSharedNodes) {
+  std::vector<std::pair<Int, Int>> es;
+  for (Int i = 0; i < 3000; ++i) es.emplace_back(i * 7919, i);
+  const HashMap<Int, Int> base = hashmap::fromList(es);
+  HashMap<Int, Int> copy = base;                                              // the root shared
+  HashMap<Int, Int> merged = hashmap::union_(base, HashMap<Int, Int>{{-5, 5}});  // subtrees shared
+  HashMap<Int, Int> own = hashmap::fromList(es);                              // nothing shared
+  auto twice = [](Maybe<Int> v) -> Maybe<Int> { return v ? Maybe<Int>(*v * 2) : Maybe<Int>(); };
+  for (Int i = 0; i < 3000; ++i) {
+    copy = hashmap::alter(twice, i * 7919, std::move(copy));
+    merged = hashmap::adjust([](Int v) { return v + 1; }, i * 7919, std::move(merged));
+    own = hashmap::alter(twice, i * 7919, std::move(own));
+    own = hashmap::adjust([](Int v) { return v + 1; }, i * 7919, std::move(own));
+    own = hashmap::alter(twice, i * 7919 + 1, std::move(own));  // absent: nothing changes
+  }
+  EXPECT_TRUE(base == hashmap::fromList(es));
+  for (Int i = 0; i < 3000; i += 7) {
+    ASSERT_EQ(hashmap::lookup(i * 7919, copy), Just(i * 2));
+    ASSERT_EQ(hashmap::lookup(i * 7919, merged), Just(i + 1));
+    ASSERT_EQ(hashmap::lookup(i * 7919, own), Just(i * 2 + 1));
+  }
+  EXPECT_EQ(hashmap::size(own), 3000);
+  for (const auto& m : {base, copy, merged, own}) EXPECT_TRUE(hashmap::valid(m));
 }
 
 TEST(HashMapExceptions, AFailingFunctionLeavesTheInputsWhole) {

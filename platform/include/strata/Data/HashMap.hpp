@@ -197,17 +197,19 @@ bool null(const HashMap<K, V>& m) noexcept {
   return m.null();
 }
 
+// The queries are inlined into their callers, the search with them, so that
+// a caller's independent lookups overlap their misses.
 template <class K, class V>
-Maybe<V> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[gnu::always_inline]] inline Maybe<V> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   if (const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k)) return p->second;
   return Nothing;
 }
 template <class K, class V>
-bool member(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[gnu::always_inline]] inline bool member(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k) != nullptr;
 }
 template <class K, class V>
-V findWithDefault(const std::type_identity_t<V>& d, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[gnu::always_inline]] inline V findWithDefault(const std::type_identity_t<V>& d, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   if (const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k)) return p->second;
   return d;
 }
@@ -232,9 +234,18 @@ template <class K, class V>
 HashMap<K, V> delete_(const std::type_identity_t<K>& k, HashMap<K, V> m) {
   return detail_::eraseHashed(detail_::hashOf(k), k, std::move(m));
 }
+// A map given up by its caller, with nodes it alone holds all the way to k,
+// has its value replaced where it is: one search, no copy.
 template <class F, class K, class V>
 HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
+  bool shared = false;
+  if (auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared)) {
+    V v(std::invoke(f, std::as_const(e->payload.second)));
+    e->payload.second = std::move(v);
+    return m;
+  }
+  if (!shared) return m;
   const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   if (!p) return m;
   K key = p->first;
@@ -242,13 +253,22 @@ HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   detail_::Later later;
   return detail_::insertHashed(h, std::move(key), std::move(v), std::move(m), later);
 }
-// f(Maybe old value) -> Maybe new value: Nothing deletes, Just inserts.
+// f(Maybe old value) -> Maybe new value: Nothing deletes, Just inserts. As
+// for adjust, a value of a map given up is replaced where it is.
 template <class F, class K, class V>
 HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
-  const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
+  bool shared = false;
+  auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared);
+  const std::pair<K, V>* p = e ? &e->payload : nullptr;
+  if (shared) p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   Maybe<V> r = std::invoke(f, p ? Maybe<V>(p->second) : Maybe<V>());
   if (r) {
+    if (e) {
+      e->payload.first = k;  // as an insertion would, the given key replaces the stored one
+      e->payload.second = std::move(*r);
+      return m;
+    }
     detail_::Later later;
     return detail_::insertHashed(h, K(k), std::move(*r), std::move(m), later);
   }

@@ -142,7 +142,7 @@ bool null(const HashSet<A>& s) noexcept {
   return s.null();
 }
 template <class A>
-bool member(const std::type_identity_t<A>& x, const HashSet<A>& s) {
+[[gnu::always_inline]] inline bool member(const std::type_identity_t<A>& x, const HashSet<A>& s) {
   return detail::hamt::find<detail_::KeySelf>(s.root().get(), detail_::hashOf(x), x) != nullptr;
 }
 

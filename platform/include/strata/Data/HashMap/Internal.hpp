@@ -37,6 +37,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/CpuFeatures.hpp"
+#include "strata/SharedCount.hpp"
 
 namespace strata::detail::hamt {
 
@@ -85,11 +86,11 @@ class Ref {
   Ref() noexcept = default;
   explicit Ref(Node<P>* n) noexcept : n_(n) {}  // adopts a new node's count
   static Ref share(const Node<P>* n) noexcept {
-    if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
+    if (n) countRetain(n->refs);
     return Ref(const_cast<Node<P>*>(n));
   }
   Ref(const Ref& o) noexcept : n_(o.n_) {
-    if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (n_) countRetain(n_->refs);
   }
   Ref(Ref&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
   Ref& operator=(Ref o) noexcept {
@@ -97,7 +98,7 @@ class Ref {
     return *this;
   }
   ~Ref() {
-    if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(n_);
+    if (n_ && countRelease(n_->refs)) destroy(n_);
   }
   Node<P>* get() const noexcept { return n_; }
   Node<P>* operator->() const noexcept { return n_; }
@@ -326,6 +327,12 @@ Ref<P> replaceSlot(Node<P>* n, Bitmap bit, Out<P> s, bool steal) {
     nm |= bit;
   }
   Builder<P> b(dm, nm);
+  if (!steal) {
+    // Each kept child gains a count, one line each: ask for all of them
+    // before the first count is raised.
+    const Child<P>* cs = n->children();
+    for (unsigned i = 0, nc = bitCount(n->nodemap); i < nc; ++i) __builtin_prefetch(cs[i].get(), 1);
+  }
   for (Bitmap rest = nm; rest; rest &= rest - 1) {
     Bitmap c = lowestBit(rest);
     if (c == bit) {
@@ -418,31 +425,63 @@ Out<P> groupOf(std::vector<Entry<P>>& es) {
 // Search
 
 template <class KeyOf, class P, class K>
-const P* findInCollision(const Node<P>* n, Hash h, const K& k) {
+const Entry<P>* findInCollision(const Node<P>* n, Hash h, const K& k) {
   if (n->groupHash() != h) return nullptr;
   const Entry<P>* es = n->entries();
   for (unsigned i = 0; i < n->datamap; ++i)
-    if (KeyOf::key(es[i].payload) == k) return &es[i].payload;
+    if (KeyOf::key(es[i].payload) == k) return &es[i];
   return nullptr;
 }
 
+// A search that never stops before its key's level.
+struct WalkOn {
+  template <class C>
+  bool operator()(const C&) const noexcept {
+    return false;
+  }
+};
+
+#if defined(STRATA_AVX2_DISPATCH) && !defined(__POPCNT__)
+// Every machine with AVX2 has the population-count instruction. Written
+// out here rather than through a target attribute, a search that uses it is
+// inlined into its caller: a search is a chain of dependent loads, and both
+// a call and the portable count's dozen instructions a level keep fewer
+// searches in flight. Read before its initialiser has run (a static
+// initialiser's search), the flag is false and the portable count serves.
+#define STRATA_HAMT_POPCOUNT_CHOICE 1
+inline unsigned popcountInstruction(Bitmap m) noexcept {
+  unsigned r;
+  asm("popcnt %1, %0" : "=r"(r) : "r"(m));
+  return r;
+}
+inline const bool hasPopcountInstruction = cpuHasAvx2();
+#endif
+
 // Each level reads one slot of its node, at an address computed from the
 // bitmaps its parent keeps (the root's from its header; the root is never a
-// collision node). With Native the bit counts are left to the compiler,
-// for a caller compiled for the population-count instruction.
-template <bool Native, class KeyOf, class P, class K>
-[[gnu::always_inline]] inline const P* findIn(const Node<P>* n, Hash h, const K& k) {
-  auto count = [](Bitmap m) { return Native ? static_cast<unsigned>(__builtin_popcount(m)) : bitCount(m); };
+// collision node). stop(child) may end the search before it enters a child
+// (the result is then null). With Native the bit counts use the
+// population-count instruction.
+template <bool Native, class KeyOf, class P, class K, class Stop>
+[[gnu::always_inline]] inline const Entry<P>* findIn(const Node<P>* n, Hash h, const K& k, Stop& stop) {
+  auto count = [](Bitmap m) {
+#if defined(STRATA_HAMT_POPCOUNT_CHOICE)
+    if constexpr (Native) return popcountInstruction(m);
+#endif
+    return bitCount(m);
+  };
   if (!n) return nullptr;
   Bitmap dm = n->datamap, nm = n->nodemap;
-  for (unsigned shift = 0;; shift += levelBits) {
-    const Bitmap bit = bitAt(h, shift);
+  // The hash's bits not yet read, lowest first.
+  for (Hash rest = h;; rest >>= levelBits) {
+    const Bitmap bit = Bitmap(1) << (rest & 31u);
     if (dm & bit) {
       const Entry<P>& e = n->entriesAfter(count(nm))[count(dm & (bit - 1))];
-      return e.hash == h && KeyOf::key(e.payload) == k ? &e.payload : nullptr;
+      return e.hash == h && KeyOf::key(e.payload) == k ? &e : nullptr;
     }
     if (!(nm & bit)) return nullptr;
     const Child<P>& c = n->children()[count(nm & (bit - 1))];
+    if (stop(c)) return nullptr;
     n = c.get();
     dm = c.datamap;
     nm = c.nodemap;
@@ -451,22 +490,41 @@ template <bool Native, class KeyOf, class P, class K>
   }
 }
 
-#if defined(STRATA_AVX2_DISPATCH)
-// Every machine with AVX2 has the population-count instruction; a search
-// is a chain of dependent loads, and the portable bit count's dozen
-// instructions per level keep fewer searches in flight.
-template <class KeyOf, class P, class K>
-__attribute__((target("popcnt"))) const P* findNative(const Node<P>* n, Hash h, const K& k) {
-  return findIn<true, KeyOf>(n, h, k);
+// The search with the portable bit count, kept out of line where the
+// instruction is the usual choice.
+template <class KeyOf, class P, class K, class Stop>
+[[gnu::noinline]] const Entry<P>* findPortable(const Node<P>* n, Hash h, const K& k, Stop& stop) {
+  return findIn<false, KeyOf>(n, h, k, stop);
 }
+
+template <class KeyOf, class P, class K, class Stop>
+[[gnu::always_inline]] inline const Entry<P>* findEntry(const Node<P>* n, Hash h, const K& k, Stop& stop) {
+#if defined(STRATA_HAMT_POPCOUNT_CHOICE)
+  if (hasPopcountInstruction) [[likely]]
+    return findIn<true, KeyOf>(n, h, k, stop);
+  return findPortable<KeyOf>(n, h, k, stop);
+#else
+  return findIn<false, KeyOf>(n, h, k, stop);
 #endif
+}
 
 template <class KeyOf, class P, class K>
-const P* find(const Node<P>* n, Hash h, const K& k) {
-#if defined(STRATA_AVX2_DISPATCH)
-  if (cpuHasAvx2()) return findNative<KeyOf>(n, h, k);
-#endif
-  return findIn<false, KeyOf>(n, h, k);
+[[gnu::always_inline]] inline const P* find(const Node<P>* n, Hash h, const K& k) {
+  WalkOn on;
+  const Entry<P>* e = findEntry<KeyOf>(n, h, k, on);
+  return e ? &e->payload : nullptr;
+}
+
+// The entry of key k in the trie root when root and every node below it on
+// the way to k have one holder (a trie its caller gives up), so that its
+// payload may change in place. Null when k is absent, or when a node on the
+// way is shared (then shared is set and nothing is known of k).
+template <class KeyOf, class P, class K>
+Entry<P>* findOwned(const Ref<P>& root, Hash h, const K& k, bool& shared) {
+  shared = root && !root.unique();
+  if (shared) return nullptr;
+  auto stop = [&shared](const Child<P>& c) { return shared = !c.ref.unique(); };
+  return const_cast<Entry<P>*>(findEntry<KeyOf>(root.get(), h, k, stop));
 }
 
 // The group of hash h in the subtree n (a bitmap node at `shift`); empty
