@@ -73,6 +73,21 @@ TEST(Nub, KeepsFirstOccurrencesLazily) {
   List<Clash> clashes{{1}, {2}, {1}, {3}, {2}};
   EXPECT_EQ(hashNub(clashes), (List<Clash>{{1}, {2}, {3}}));
   EXPECT_EQ(hashNub(Reverse<TyCon<List>, Clash>{clashes}).getReverse, (List<Clash>{{1}, {3}, {2}}));
+  // A hundred keys sharing one slot and one tag byte fill several probe
+  // groups in turn and wrap past the table's end; texts (keys with a
+  // destructor) go through the table's growths too.
+  std::vector<Clash> sameSlot, sameSlotTwice;
+  std::vector<String> words, wordsTwice;
+  for (Int i = 0; i < 2000; ++i) {
+    if (i < 100) sameSlot.push_back({i});
+    words.push_back("w" + std::to_string(i * 7919 % 2000));
+  }
+  for (int round = 0; round < 2; ++round) {
+    sameSlotTwice.insert(sameSlotTwice.end(), sameSlot.rbegin(), sameSlot.rend());
+    wordsTwice.insert(wordsTwice.end(), words.begin(), words.end());
+  }
+  EXPECT_EQ(hashNub(List<Clash>(sameSlotTwice)), List<Clash>(std::vector<Clash>(sameSlot.rbegin(), sameSlot.rend())));
+  EXPECT_EQ(hashNub(List<String>(wordsTwice)), List<String>(words));
   // Past many table growths, keys far apart and keys next to each other.
   auto spread = take(6000, cycle(fmap([](Int i) { return i * (Int(1) << 40) + i % 7; }, rangeFromTo(Int(0), Int(2999)))));
   EXPECT_EQ(hashNub(spread), take(3000, spread));

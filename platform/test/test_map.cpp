@@ -5,6 +5,8 @@
 
 #include <map>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "strata/Data/Map.hpp"
 #include "strata/Data/Set.hpp"
@@ -234,6 +236,42 @@ TEST(Map, CopiesShareAndUpdatesLeaveTheOriginal) {
   EXPECT_EQ(a.size(), 2);
   EXPECT_EQ(c.size(), 3);
   EXPECT_EQ(map::delete_(Int(9), a).tree().get(), a.tree().get());
+  // An absent key below, between or above the keys of a deep tree gives the
+  // tree itself back, and the original keeps every key.
+  std::vector<std::pair<Int, Int>> evens;
+  for (Int i = 0; i < 2000; i += 2) evens.emplace_back(i, i);
+  M d = map::fromList(evens);
+  for (Int k : {Int(-1), Int(1), Int(999), Int(1001), Int(4000)}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(map::delete_(k, d).tree().get(), d.tree().get());
+  }
+  EXPECT_TRUE(map::valid(d));
+  EXPECT_EQ(pairsOf(d), evens);
+}
+
+// Threads copy one map, derive their own versions from it and drop them
+// while the others do the same: the shared nodes' counts must stay exact
+// (a lost count frees a node still in use, which the sanitizer build
+// reports; a spare one leaks).
+TEST(Map, ThreadsSharingAMapKeepItWhole) {
+  std::vector<std::pair<Int, Int>> kv;
+  for (Int i = 0; i < 1000; ++i) kv.emplace_back(i, i * 3);
+  const M shared = map::fromList(kv);
+  std::vector<std::thread> ts;
+  std::vector<int> faults(4, 0);
+  for (int t = 0; t < 4; ++t)
+    ts.emplace_back([&shared, &faults, t] {
+      for (Int r = 0; r < 300; ++r) {
+        M mine = shared;
+        mine = map::insert(Int(1000 + r), Int(t), mine);
+        mine = map::delete_(Int((r * 7 + t) % 1000), mine);
+        if (mine.size() != 1000 || !map::member(Int(1000 + r), mine)) ++faults[t];
+      }
+    });
+  for (auto& th : ts) th.join();
+  EXPECT_EQ(faults, std::vector<int>(4, 0));
+  EXPECT_TRUE(map::valid(shared));
+  EXPECT_EQ(pairsOf(shared), kv);
 }
 
 }  // namespace test_map

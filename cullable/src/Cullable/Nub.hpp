@@ -15,7 +15,12 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "strata/Data/Set.hpp"
 
@@ -43,60 +48,102 @@ inline std::uint64_t nubSalt(int which) {
 }
 
 // The keys seen so far by a hash-based walk: open addressing with linear
-// probing in a power-of-two table at most a quarter full (a probe that goes
-// on past the first slot is a mispredicted branch). The slot is the high
-// bits of the key's hash put through a salted mixer (the full product of
-// the salted hash and an odd salt, folded, then a fixed multiply): the
-// platform's integer hash is the identity, and a fixed multiplier alone let
-// chosen keys share one slot (65,536 of them took quadratic time). add is one
-// probe sequence that finds the key or the free slot it takes; a key costs
-// no allocation of its own.
+// probing in a power-of-two table at most a quarter full. Beside each slot
+// sits a byte: empty, or seven bits of the key's hash. A probe reads the
+// bytes of sixteen slots from the key's own slot at once and compares the
+// keys only where the seven bits agree, so a key displaced a few slots costs
+// no extra branch. The scan runs through the slots in order, so a key lands
+// on the first free slot from its own, as with one slot per probe. The slot
+// is the high bits of the key's hash put through a salted mixer (the full
+// product of the salted hash and an odd salt, folded, then a fixed
+// multiply): the platform's integer hash is the identity, and a fixed
+// multiplier alone let chosen keys share one slot (65,536 of them took
+// quadratic time). add is one probe sequence that finds the key or the free
+// slot it takes; a key costs no allocation of its own.
 template <class K>
 class FlatSeen {
  public:
   // Whether k was new (it is held from now on).
-  bool add(const K& k) {
-    if (4 * (used_ + 1) > slots_.size()) grow();
-    std::size_t i = slotOf(k);
-    while (slots_[i]) {
-      if (*slots_[i] == k) return false;
-      i = (i + 1) & (slots_.size() - 1);
+  [[gnu::always_inline]] bool add(const K& k) {
+    if (used_ >= room_) grow();
+    const std::uint64_t h = mixed(k);
+    const auto tag = static_cast<std::uint8_t>(h & 0x7F);
+    for (std::size_t i = static_cast<std::size_t>(h >> shift_);; i = (i + kGroup) & mask_) {
+      const std::uint8_t* g = tags_.data() + i;
+      for (std::uint32_t m = groupMatch(g, tag); m; m &= m - 1)
+        if (keyIn(slots_[(i + static_cast<unsigned>(std::countr_zero(m))) & mask_]) == k) return false;
+      if (const std::uint32_t e = groupMatch(g, kEmpty)) {
+        place((i + static_cast<unsigned>(std::countr_zero(e))) & mask_, tag, k);
+        return true;
+      }
     }
-    slots_[i].emplace(k);
-    ++used_;
-    return true;
   }
   // The sum over the keys held of their distance from their own slot: the
   // extra probes a lookup of every key makes.
   std::size_t displacement() const {
     std::size_t d = 0;
     for (std::size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i]) d += (i - slotOf(*slots_[i])) & (slots_.size() - 1);
+      if (tags_[i] != kEmpty) d += (i - static_cast<std::size_t>(mixed(keyIn(slots_[i])) >> shift_)) & mask_;
     return d;
   }
 
  private:
-  std::size_t slotOf(const K& k) const {
+  static constexpr std::size_t kGroup = 16;
+  static constexpr std::uint8_t kEmpty = 0x80;
+  // The tag bytes say which slots are held, so a plain key needs no flag of
+  // its own and a cache line holds more slots.
+  static constexpr bool kBare = std::is_trivially_copyable_v<K> && std::is_default_constructible_v<K>;
+  using Cell = std::conditional_t<kBare, K, Maybe<K>>;
+  static const K& keyIn(const Cell& c) {
+    if constexpr (kBare) return c;
+    else return *c;
+  }
+
+  // Bit j set where g[j] == b.
+  static std::uint32_t groupMatch(const std::uint8_t* g, std::uint8_t b) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b)))));
+#else
+    std::uint32_t m = 0;
+    for (std::size_t j = 0; j < kGroup; ++j) m |= std::uint32_t(g[j] == b) << j;
+    return m;
+#endif
+  }
+  std::uint64_t mixed(const K& k) const {
     const unsigned __int128 p =
         static_cast<unsigned __int128>(static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_) * salt1_;
-    const std::uint64_t h = (static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> shift_);
+    return (static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64)) * 0x9E3779B97F4A7C15ull;
   }
-  void grow() {
-    std::vector<Maybe<K>> old(slots_.empty() ? 16 : 2 * slots_.size());
+  // The tag bytes carry a copy of the first group's behind the last slot, so
+  // a group read near the end wraps without a second load.
+  void place(std::size_t i, std::uint8_t tag, const K& k) {
+    tags_[i] = tag;
+    if (i < kGroup) tags_[slots_.size() + i] = tag;
+    if constexpr (kBare) slots_[i] = k;
+    else slots_[i].emplace(k);
+    ++used_;
+  }
+  [[gnu::noinline]] void grow() {
+    std::vector<Cell> old(slots_.empty() ? 16 : 2 * slots_.size());
     old.swap(slots_);
+    std::vector<std::uint8_t> oldTags = std::move(tags_);
+    tags_.assign(slots_.size() + kGroup, kEmpty);
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+    mask_ = slots_.size() - 1;
+    room_ = slots_.size() / 4;
     used_ = 0;
-    for (auto& k : old)
-      if (k) add(*k);
+    for (std::size_t i = 0; i < old.size(); ++i)
+      if (oldTags[i] != kEmpty) add(keyIn(old[i]));
   }
-  std::vector<Maybe<K>> slots_;
-  std::size_t used_ = 0;
+  std::vector<Cell> slots_;
+  std::vector<std::uint8_t> tags_;
+  std::size_t used_ = 0, room_ = 0, mask_ = 0;  // room_: the keys held before the table grows
   unsigned shift_ = 64;
   std::uint64_t salt0_ = nubSalt(0), salt1_ = nubSalt(1);
 };
 template <class K>
-bool addNew(FlatSeen<K>& s, const K& k) {
+[[gnu::always_inline]] inline bool addNew(FlatSeen<K>& s, const K& k) {
   return s.add(k);
 }
 template <class K>

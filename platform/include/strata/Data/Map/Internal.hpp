@@ -28,6 +28,7 @@
 #include "strata/Text/Show.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata/NodePool.hpp"
+#include "strata/SharedCount.hpp"
 
 namespace strata::detail::wb {
 
@@ -46,7 +47,7 @@ class Ref {
   Ref() noexcept = default;
   explicit Ref(Node<P>* n) noexcept : n_(n) {}  // adopts the new node's count
   Ref(const Ref& o) noexcept : n_(o.n_) {
-    if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (n_) countRetain(n_->refs);
   }
   Ref(Ref&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
   Ref& operator=(Ref o) noexcept {
@@ -62,12 +63,7 @@ class Ref {
 
   // Drops this owner's count (true when it was the last) or hands the node
   // over without touching the count: the engine's own builders and release.
-  static bool lastOwner(Node<P>* n) noexcept {
-    // A sole owner is the only one who could change the count: no atomic
-    // write is needed to see it go.
-    if (n->refs.load(std::memory_order_acquire) == 1) return true;
-    return n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
-  }
+  static bool lastOwner(Node<P>* n) noexcept { return countRelease(n->refs); }
   Node<P>* release() noexcept { return std::exchange(n_, nullptr); }
   Node<P>* mut() const noexcept { return n_; }
 
@@ -541,24 +537,25 @@ Ref<P> insert(const Ref<P>& t, const P& p) {
   return insertWith<KeyOf>(t, p, replace);
 }
 
+// Without k; the same tree when k is absent. One descent: a subtree that
+// comes back unchanged leaves its parent as it was.
 template <class KeyOf, class P, class K>
-Ref<P> eraseFound(const Ref<P>& t, const K& k) {
+Ref<P> erase(const Ref<P>& t, const K& k) {
+  if (!t) return t;
   const auto& nk = KeyOf::key(t->payload);
   if (k < nk) {
     wb::touchForCount(t->right);
-    return balance<P>(t->payload, eraseFound<KeyOf>(t->left, k), t->right);
+    Ref<P> l = erase<KeyOf>(t->left, k);
+    if (l.get() == t->left.get()) return t;
+    return balance<P>(t->payload, std::move(l), t->right);
   }
   if (nk < k) {
     wb::touchForCount(t->left);
-    return balance<P>(t->payload, t->left, eraseFound<KeyOf>(t->right, k));
+    Ref<P> r = erase<KeyOf>(t->right, k);
+    if (r.get() == t->right.get()) return t;
+    return balance<P>(t->payload, t->left, std::move(r));
   }
   return glue(t->left, t->right);
-}
-// Without k; the same tree when k is absent.
-template <class KeyOf, class P, class K>
-Ref<P> erase(const Ref<P>& t, const K& k) {
-  if (!find<KeyOf>(t, k)) return t;
-  return eraseFound<KeyOf>(t, k);
 }
 
 // The payload under k replaced by f(old); the shape is kept.
