@@ -10,7 +10,7 @@
 namespace strata::detail {
 
 template <class C>
-inline void countRetain(std::atomic<C>& m) noexcept {
+[[gnu::always_inline]] inline void countRetain(std::atomic<C>& m) noexcept {
   if (__libc_single_threaded)
     m.store(m.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   else
@@ -20,7 +20,7 @@ inline void countRetain(std::atomic<C>& m) noexcept {
 // True when the caller held the last count. The sole owner skips the
 // decrement: nobody else can raise the count.
 template <class C>
-inline bool countRelease(std::atomic<C>& m) noexcept {
+[[gnu::always_inline]] inline bool countRelease(std::atomic<C>& m) noexcept {
   const C n = m.load(std::memory_order_acquire);
   if (n == 1) return true;
   if (__libc_single_threaded) {
