@@ -132,7 +132,9 @@ template <class A>
 class TVar {
  public:
   explicit TVar(A x) : cell_(new Cell(std::move(x))) {}
-  TVar(const TVar& o) noexcept : cell_(o.cell_) { strata::detail::countRetain(cell_->refs); }
+  TVar(const TVar& o) noexcept : cell_(o.cell_) {
+    if (cell_) strata::detail::countRetain(cell_->refs);
+  }
   TVar(TVar&& o) noexcept : cell_(o.cell_) { o.cell_ = nullptr; }
   TVar& operator=(TVar o) noexcept {
     std::swap(cell_, o.cell_);
