@@ -22,14 +22,11 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -117,12 +114,6 @@ std::uint64_t wordBits(const A& x) noexcept {
   std::uint64_t w = 0;
   std::memcpy(&w, &x, sizeof(A));
   return w;
-}
-template <class A>
-A fromWordBits(std::uint64_t bits) noexcept {
-  std::array<unsigned char, sizeof(A)> b;
-  std::memcpy(b.data(), &bits, sizeof(A));
-  return std::bit_cast<A>(b);
 }
 }  // namespace detail::stm
 
