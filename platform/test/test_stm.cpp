@@ -16,6 +16,15 @@ STM<Unit> addTo(const TVar<Int>& v, Int d) {
 
 Int value(const TVar<Int>& v) { return runIO(readTVarIO(v)); }
 
+// n increments, each made by the continuation of the one before.
+struct StmCountUp {
+  TVar<Int> v;
+  STM<Unit> operator()(Int n) const {
+    if (n == 0) return pure<TySTM>(unit);
+    return strata::bind(readTVar(v), [self = *this, n](Int x) { return then(writeTVar(self.v, x + 1), self(n - 1)); });
+  }
+};
+
 }  // namespace test_stm
 using namespace test_stm;
 
@@ -147,6 +156,9 @@ TEST(Stm, LongChainsRunInConstantStack) {
   EXPECT_EQ(value(v), 200000);
   EXPECT_EQ(runIO(atomically(replicateM_(Int(1000), addTo(v, 1)))), unit);
   EXPECT_EQ(value(v), 201000);
+  // Recursion through bind, the steps handed on rather than nested.
+  runIO(atomically(StmCountUp{v}(200000)));
+  EXPECT_EQ(value(v), 401000);
 }
 
 // Reads outside transactions, beside writers: a transaction's writes show
@@ -199,4 +211,83 @@ TEST(Stm, TransactionsAreStepsOfTheEnclosingAction) {
       [nested](Unit) { return runIO(nested); }, addTo(v, 100)));
   EXPECT_THROW(runIO(inner), ErrorCall);
   EXPECT_EQ(value(v), 4) << "the outer transaction undone";
+}
+
+namespace test_stm {
+
+// Moves `amount` from one account to the other, reading each just before
+// writing it, so that two transfers in opposite directions meet each
+// holding the variable the other wants next.
+STM<Unit> stmTransfer(const TVar<Int>& from, const TVar<Int>& to, Int amount) {
+  return strata::bind(readTVar(from), [from, to, amount](Int x) {
+    return then(writeTVar(from, x - amount),
+                strata::bind(readTVar(to), [to, amount](Int y) { return writeTVar(to, y + amount); }));
+  });
+}
+
+STM<Int> stmTotal(const std::vector<TVar<Int>>& vs) {
+  STM<Int> sum = pure<TySTM>(Int(0));
+  for (const TVar<Int>& v : vs)
+    sum = strata::bind(sum, [v](Int s) { return fmap([s](Int x) { return s + x; }, readTVar(v)); });
+  return sum;
+}
+
+}  // namespace test_stm
+
+// Threads move amounts between random pairs of accounts, in both
+// directions. Some transfers run on IO's machine (a catch around one that
+// raises, entered from the middle of an in-place transaction), some raise
+// out of atomically; every transaction that sums the accounts sees the
+// first total, and none of the committed transfers is lost.
+TEST(Stm, TransfersAmongManyVariablesKeepTheTotal) {
+  constexpr int accounts = 5, threads = 6, each = 6000;
+  std::vector<TVar<Int>> acc;
+  for (int i = 0; i < accounts; ++i) acc.push_back(runIO(newTVarIO(Int(1000))));
+  IO<Int> total = atomically(stmTotal(acc));
+  std::atomic<bool> done{false}, torn{false};
+  std::thread auditor([&] {
+    while (!done)
+      if (runIO(total) != accounts * 1000) torn = true;
+  });
+  std::vector<std::thread> ts;
+  // What each thread's committed transfers did to each account.
+  std::vector<std::vector<Int>> delta(threads, std::vector<Int>(accounts, 0));
+  for (int t = 0; t < threads; ++t)
+    ts.emplace_back([&, t] {
+      std::uint32_t seed = 12345u + std::uint32_t(t);
+      for (int i = 0; i < each; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int from = int(seed >> 16) % accounts;
+        const int to = (from + 1 + int(seed >> 8) % (accounts - 1)) % accounts;
+        const Int amount = Int(seed % 7) + 1;
+        STM<Unit> move = stmTransfer(acc[from], acc[to], amount);
+        switch (i % 8) {
+          case 3: {
+            TVar<Int> a = acc[from];
+            STM<Unit> undone = strata::bind(readTVar(a), [move](Int) {
+              return catchSTM<ErrorCall>(then(move, throwSTM<Unit>(ErrorCall("undo"))),
+                                         [](const ErrorCall&) { return pure<TySTM>(unit); });
+            });
+            runIO(atomically(undone));
+            break;
+          }
+          case 6:
+            EXPECT_THROW(runIO(atomically(then(move, throwSTM<Unit>(ErrorCall("out"))))), ErrorCall);
+            break;
+          default:
+            runIO(atomically(move));
+            delta[t][from] -= amount;
+            delta[t][to] += amount;
+        }
+      }
+    });
+  for (auto& t : ts) t.join();
+  done = true;
+  auditor.join();
+  EXPECT_FALSE(torn);
+  for (int a = 0; a < accounts; ++a) {
+    Int expected = 1000;
+    for (int t = 0; t < threads; ++t) expected += delta[t][a];
+    EXPECT_EQ(value(acc[a]), expected) << "account " << a;
+  }
 }

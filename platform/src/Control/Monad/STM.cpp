@@ -1,66 +1,116 @@
 #include "strata/Control/Monad/STM.hpp"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <bit>
+#include <mutex>
 #include <vector>
 
 namespace strata::detail::stm {
 
-std::atomic<std::uint64_t> writeCount{0};
+Conflict::~Conflict() = default;
 
 namespace {
 
-// Transactions are short: a thread that finds the lock taken spins a
-// little before it sleeps, rather than paying a sleep and a wake-up for a
-// lock that frees within a few hundred cycles. 0: free; 1: held; 2: held,
-// and a thread may sleep on it.
-class CommitLock {
- public:
-  void lock() noexcept {
-    int free = 0;
-    if (!state_.compare_exchange_strong(free, 1, std::memory_order_acquire)) contended();
-  }
-  void unlock() noexcept {
-    if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
-  }
+static_assert(std::endian::native == std::endian::little, "the lock state is the low half of the lock word");
+constexpr std::uint64_t kState = 0xffffffffu;
 
- private:
-  void contended() noexcept {
-    for (int i = 0; i < 200; ++i) {
-      int free = 0;
-      if (state_.load(std::memory_order_relaxed) == 0 &&
-          state_.compare_exchange_weak(free, 1, std::memory_order_acquire))
-        return;
-      __builtin_ia32_pause();
+// The lock state's half of the word, which a waiter sleeps on.
+std::uint32_t* stateWord(CellHead* c) noexcept { return reinterpret_cast<std::uint32_t*>(&c->word); }
+
+bool tryLock(CellHead* c) noexcept {
+  std::uint64_t w = c->word.load(std::memory_order_relaxed);
+  return (w & kState) == 0 && c->word.compare_exchange_strong(w, w | 1, std::memory_order_acquire,
+                                                               std::memory_order_relaxed);
+}
+
+// Variables are held for well under a microsecond: a waiter spins a little
+// before it sleeps, rather than paying a sleep and a wake-up per handover.
+// A bounded waiter (one that holds other variables) never sleeps: it gives
+// up, false, so that its transaction can let go and run again.
+bool lockSlow(CellHead* c, bool bounded) noexcept {
+  const int spins = bounded ? 400 : 100;
+  for (int i = 0; i < spins; ++i) {
+    __builtin_ia32_pause();
+    if ((c->word.load(std::memory_order_relaxed) & kState) == 0 && tryLock(c)) return true;
+  }
+  if (bounded) return false;
+  for (;;) {
+    std::uint64_t w = c->word.load(std::memory_order_relaxed);
+    const std::uint64_t state = w & kState;
+    if (state == 0) {
+      // Taken as "waited on": others may still sleep on it.
+      if (c->word.compare_exchange_weak(w, (w & ~kState) | 2, std::memory_order_acquire, std::memory_order_relaxed))
+        return true;
+      continue;
     }
-    while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+    if (state == 1 &&
+        !c->word.compare_exchange_weak(w, (w & ~kState) | 2, std::memory_order_relaxed, std::memory_order_relaxed))
+      continue;
+    syscall(SYS_futex, stateWord(c), FUTEX_WAIT_PRIVATE, 2u, nullptr, nullptr, 0);
   }
-  std::atomic<int> state_{0};
-};
-constinit CommitLock commitLock;
-CommitLock& globalLock() { return commitLock; }
+}
 
-// One logged write: a word's bits and the function that puts them back, or
-// (restore null) a closure for other contents, owned by the entry.
+void lockWaiting(CellHead* c) noexcept {
+  if (!tryLock(c)) lockSlow(c, false);
+}
+
+void unlock(CellHead* c, bool bump) noexcept {
+  // Only the holder changes the version.
+  const std::uint64_t version = c->word.load(std::memory_order_relaxed) >> 32;
+  const std::uint64_t old = c->word.exchange((version + (bump ? 1 : 0)) << 32, std::memory_order_release);
+  if ((old & kState) == 2) syscall(SYS_futex, stateWord(c), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Transactions that run on IO's machine may run a handler of the user's
+// between their steps, which must never see a Conflict: such a transaction
+// is never run again, and there is one at a time, so every wait cycle holds
+// a transaction that can give up.
+std::mutex serialLock;
+
+// One logged write: a word's old bits and width, or (general non-null) a
+// closure for other contents, owned by the entry.
 struct Undo {
-  void* cell;
-  void (*restore)(void*, std::uint64_t) noexcept;
+  void* value;
   std::uint64_t bits;
+  unsigned width;
   std::function<void()>* general;
   void run() {
-    if (restore) restore(cell, bits);
-    else (*general)();
+    if (general) {
+      (*general)();
+      return;
+    }
+    switch (width) {
+      case 1: __atomic_store_n(static_cast<std::uint8_t*>(value), std::uint8_t(bits), __ATOMIC_RELAXED); break;
+      case 2: __atomic_store_n(static_cast<std::uint16_t*>(value), std::uint16_t(bits), __ATOMIC_RELAXED); break;
+      case 4: __atomic_store_n(static_cast<std::uint32_t*>(value), std::uint32_t(bits), __ATOMIC_RELAXED); break;
+      default: __atomic_store_n(static_cast<std::uint64_t*>(value), bits, __ATOMIC_RELAXED); break;
+    }
   }
   void forget() noexcept { delete general; }
 };
 
+std::uint64_t loadBits(const void* value, unsigned width) noexcept {
+  switch (width) {
+    case 1: return __atomic_load_n(static_cast<const std::uint8_t*>(value), __ATOMIC_RELAXED);
+    case 2: return __atomic_load_n(static_cast<const std::uint16_t*>(value), __ATOMIC_RELAXED);
+    case 4: return __atomic_load_n(static_cast<const std::uint32_t*>(value), __ATOMIC_RELAXED);
+    default: return __atomic_load_n(static_cast<const std::uint64_t*>(value), __ATOMIC_RELAXED);
+  }
+}
+
 // A thread's log, reused by each of its transactions. The initial-exec
-// model reads the thread's slot without a call into the loader: a
-// transaction looks at it four times.
+// model reads the thread's slot without a call into the loader.
 struct Log {
   std::vector<Undo> undo;
+  std::vector<CellHead*> held;
   // Cells whose last handle went during the transaction: destroyed after it.
-  std::vector<std::pair<void*, void (*)(void*) noexcept>> orphans;
-  bool wrote = false;
+  std::vector<CellHead*> orphans;
+  bool serial = false;
+  std::uint32_t seed = 0;
 };
 __attribute__((tls_model("initial-exec"))) thread_local Log threadLog;
 __attribute__((tls_model("initial-exec"))) constinit thread_local Log* current = nullptr;
@@ -70,65 +120,100 @@ Log& running() {
   return *current;
 }
 
-// The first write of a transaction makes the count odd (before it changes
-// anything); its end makes it even again (after the last change or undo).
-void beforeWrite(Log& log) noexcept {
-  if (log.wrote) return;
-  log.wrote = true;
-  writeCount.store(writeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
+// A transaction run again waits a while first, longer each time, so that
+// two that keep meeting fall out of step.
+void backOff(Log& log, int attempt) noexcept {
+  if (log.seed == 0) log.seed = std::uint32_t(reinterpret_cast<std::uintptr_t>(&log) >> 4) | 1;
+  log.seed ^= log.seed << 13;
+  log.seed ^= log.seed >> 17;
+  log.seed ^= log.seed << 5;
+  const std::uint32_t most = 16u << std::min(attempt, 8);
+  for (std::uint32_t i = log.seed % most; i > 0; --i) __builtin_ia32_pause();
 }
 
 }  // namespace
 
-Transaction::Transaction() {
+void begin(bool serial, int attempt) {
   // A nested transaction on the same thread would wait on itself.
   if (current) error("Control.Monad.STM.atomically: nested transaction");
-  globalLock().lock();
-  current = &threadLog;
+  Log& log = threadLog;
+  if (attempt > 0) backOff(log, attempt);
+  if (serial) serialLock.lock();
+  log.serial = serial;
+  current = &log;
 }
 
-// Undoes what is left in the log, then destroys the cells dropped meanwhile
-// (a cell's contents may hold the last handle of another: that one joins
-// the list), all while the transaction still counts as running, so that no
-// drop waits for the lock this thread holds.
-Transaction::~Transaction() {
+void becomeSerial() {
+  Log& log = running();
+  if (log.serial) return;
+  if (!serialLock.try_lock()) throw Conflict(true);
+  log.serial = true;
+}
+
+// Undoes or forgets the log, lets go of the variables, then destroys the
+// cells dropped meanwhile (one may hold the last handle of another: that
+// one joins the list) while the transaction still counts as running.
+void finish(bool commit) noexcept {
   Log* log = current;
   while (!log->undo.empty()) {
     Undo u = log->undo.back();
     log->undo.pop_back();
-    u.run();
+    if (!commit) u.run();
     u.forget();
   }
+  for (CellHead* c : log->held) {
+    c->owner.store(nullptr, std::memory_order_relaxed);
+    const bool wrote = c->dirty;
+    c->dirty = false;
+    unlock(c, wrote);
+  }
+  log->held.clear();
+  if (log->serial) {
+    log->serial = false;
+    serialLock.unlock();
+  }
   while (!log->orphans.empty()) {
-    auto [cell, destroy] = log->orphans.back();
+    CellHead* c = log->orphans.back();
     log->orphans.pop_back();
-    destroy(cell);
+    // Another transaction may still hold it; none can reach it anew.
+    lockWaiting(c);
+    c->destroy(c);
   }
   current = nullptr;
-  if (log->wrote) {
-    log->wrote = false;
-    writeCount.store(writeCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  }
-  globalLock().unlock();
 }
 
-void Transaction::commit() noexcept {
-  for (Undo& u : current->undo) u.forget();
-  current->undo.clear();
+void access(CellHead* c) {
+  Log& log = running();
+  if (c->owner.load(std::memory_order_relaxed) == &log) return;
+  // Room first: a lock taken must be recorded.
+  if (log.held.size() == log.held.capacity()) log.held.reserve(log.held.size() * 2 + 8);
+  if (!tryLock(c) && !lockSlow(c, !log.serial && !log.held.empty())) throw Conflict(false);
+  c->owner.store(&log, std::memory_order_relaxed);
+  log.held.push_back(c);
+}
+
+void writeWord(CellHead* c, void* value, std::uint64_t bits, unsigned width) {
+  access(c);
+  Log& log = *current;
+  log.undo.push_back(Undo{value, loadBits(value, width), width, nullptr});
+  c->dirty = true;
+  switch (width) {
+    case 1: __atomic_store_n(static_cast<std::uint8_t*>(value), std::uint8_t(bits), __ATOMIC_RELAXED); break;
+    case 2: __atomic_store_n(static_cast<std::uint16_t*>(value), std::uint16_t(bits), __ATOMIC_RELAXED); break;
+    case 4: __atomic_store_n(static_cast<std::uint32_t*>(value), std::uint32_t(bits), __ATOMIC_RELAXED); break;
+    default: __atomic_store_n(static_cast<std::uint64_t*>(value), bits, __ATOMIC_RELAXED); break;
+  }
+}
+
+void accessForWrite(CellHead* c) {
+  access(c);
+  c->dirty = true;
 }
 
 void logUndo(std::function<void()> undo) {
   Log& log = running();
-  beforeWrite(log);
   log.undo.reserve(log.undo.size() + 1);
-  log.undo.push_back(Undo{nullptr, nullptr, 0, new std::function<void()>(std::move(undo))});
-}
-
-void logUndoWord(void* cell, void (*restore)(void*, std::uint64_t) noexcept, std::uint64_t bits) {
-  Log& log = running();
-  beforeWrite(log);
-  log.undo.push_back(Undo{cell, restore, bits, nullptr});
+  log.undo.push_back(Undo{nullptr, 0, 0, new std::function<void()>(std::move(undo))});
 }
 
 std::size_t logMark() { return running().undo.size(); }
@@ -143,27 +228,26 @@ void rollbackTo(std::size_t mark) {
   }
 }
 
-void dropCell(void* cell, void (*destroy)(void*) noexcept) noexcept {
+void dropCell(CellHead* c) noexcept {
   if (Log* log = current) {
     try {
-      log->orphans.emplace_back(cell, destroy);
+      log->orphans.push_back(c);
     } catch (...) {
       // No room to keep it for later: leaked rather than left for a
       // rollback to write into.
     }
     return;
   }
-  // A transaction running elsewhere may hold the cell in its log; one that
-  // starts later cannot reach it. Waiting for the lock waits for the former.
-  globalLock().lock();
-  globalLock().unlock();
-  destroy(cell);
+  // A transaction elsewhere may hold it, having logged it; waiting for the
+  // lock waits for that one.
+  lockWaiting(c);
+  c->destroy(c);
 }
 
-void lockOutside() {
+void lockOutside(CellHead* c) {
   if (current) error("Control.Monad.STM.readTVarIO: called inside a transaction");
-  globalLock().lock();
+  lockWaiting(c);
 }
-void unlockOutside() noexcept { globalLock().unlock(); }
+void unlockOutside(CellHead* c) noexcept { unlock(c, false); }
 
 }  // namespace strata::detail::stm
