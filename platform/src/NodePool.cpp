@@ -107,6 +107,10 @@ static_assert(std::is_trivially_destructible_v<Cache>);
 using pool::cache;
 
 void closeCache() noexcept {
+  if (void* p = cache.spare) {
+    cache.spare = nullptr;
+    poolFree(p, spareSize);
+  }
   for (std::size_t c = 0; c < classes; ++c) {
     Lists& l = cache.list[c];
     if (l.cur) storePut(c, l.cur, batch - l.room);

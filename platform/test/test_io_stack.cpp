@@ -13,6 +13,7 @@
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/Foldable.hpp"
+#include "strata/Data/IORef.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata/System/IO.hpp"
 #include "strata_test/HeapPeak.hpp"
@@ -191,6 +192,92 @@ TEST(IOStack, ExceptionAMillionDeepCaughtAtTheTop) {
       auto handled = catch_<ErrorCall>(deep, [](const ErrorCall& e) { return pure<TyIO>(Int(e.message().size())); });
       EXPECT_EQ(runIO(handled), 6);
     }
+  });
+}
+
+// Recursion through bind of a lifted function, a million steps on a host
+// thread's stack: the bind is
+// built in the function's block, its continuation plain or holding an action.
+IO<Int> tailLoop(Int n, Int acc) {
+  if (n == 0) return pure<TyIO>(acc);
+  return strata::bind(io([n] { return n % 3; }), [n, acc](Int r) { return tailLoop(n - 1, acc + r); });
+}
+IO<Int> tailLoopHolding(Int n, IO<Int> last) {
+  if (n == 0) return last;
+  return strata::bind(io([n] { return n; }), [n, last](Int r) {
+    return tailLoopHolding(n - 1, fmap([r](Int x) { return x + r; }, last));
+  });
+}
+
+TEST(IONodes, BindOfALiftedFunctionInItsBlock) {
+  strata_test::onHostStack([] {
+    const Int want = (kDeep / 3) * (0 + 1 + 2) + 1;  // n % 3 summed over n = 1 .. 10^6
+    IO<Int> loop = deferIO([] { return tailLoop(kDeep, 0); });
+    EXPECT_EQ(runIO(loop), want);
+    EXPECT_EQ(runIO(loop), want) << "runs again";
+    EXPECT_EQ(runIO(tailLoopHolding(1000, pure<TyIO>(Int(0)))), 1000 * 1001 / 2);
+    // Built ahead: a million binds whose continuations hold the rest,
+    // run and destroyed without a C++ frame per step.
+    IO<Int> built = pure<TyIO>(Int(0));
+    for (Int i = 0; i < kDeep; ++i)
+      built = strata::bind(io([] { return Int(1); }), [built](Int one) { return fmap([one](Int x) { return x + one; }, built); });
+    EXPECT_EQ(runIO(built), kDeep);
+  });
+  // A lifted function that something else holds keeps its node: each bind
+  // of it and the function alone run as written.
+  Int calls = 0;
+  IO<Int> two = io([&calls] {
+    ++calls;
+    return Int(2);
+  });
+  IO<Int> times = strata::bind(two, [](Int x) { return pure<TyIO>(x * 10); });
+  IO<Int> plus = strata::bind(two, [](Int x) { return pure<TyIO>(x + 1); });
+  EXPECT_EQ(runIO(times), 20);
+  EXPECT_EQ(runIO(plus), 3);
+  EXPECT_EQ(runIO(two), 2);
+  EXPECT_EQ(calls, 3);
+  IO<Int> moved = strata::bind(std::move(two), [](Int x) { return pure<TyIO>(x - 5); });
+  EXPECT_EQ(runIO(moved), -3);
+  EXPECT_EQ(runIO(times), 20);
+  // The function's exception and the continuation's pass to a catch.
+  auto caught = [](const IO<Int>& act) {
+    return runIO(catch_<ErrorCall>(act, [](const ErrorCall& e) { return pure<TyIO>(Int(e.message().size())); }));
+  };
+  EXPECT_EQ(caught(strata::bind(io([]() -> Int { throw ErrorCall("left"); }), [](Int x) { return pure<TyIO>(x); })), 4);
+  EXPECT_EQ(caught(strata::bind(io([] { return Int(1); }), [](Int) -> IO<Int> { throw ErrorCall("right!"); })), 6);
+}
+
+// Left-nested chains whose steps leave their continuations as words (bind,
+// fmap, then) among steps that push frames (catch_, liftA2): a raise at
+// every 1000th step is taken by the catch_ above it, popping the words in
+// between, and the words below it go on.
+TEST(IONodes, ContinuationsAsWordsAmongFrames) {
+  strata_test::onHostStack([] {
+    IORef<Int> count(0);
+    auto bump = [count] { return modifyIORef(count, [](Int x) { return x + 1; }); };
+    IO<Unit> acc = pure<TyIO>(unit);
+    Int want = 0;
+    for (Int i = 1; i <= kDeep; ++i) {
+      if (i % 1000 == 0) {
+        // Steps that wait above the raise inside the catch_ never run.
+        IO<Unit> raises = strata::then(acc, throwIO<Unit>(ErrorCall("step")));
+        IO<Unit> waiting = fmap([](Unit u) { return u; }, strata::then(strata::bind(raises, [bump](Unit) { return bump(); }), bump()));
+        acc = catch_<ErrorCall>(waiting, [bump](const ErrorCall&) { return bump(); });
+        ++want;
+        continue;
+      }
+      switch (i % 4) {
+        case 0: acc = strata::bind(acc, [bump](Unit) { return bump(); }), ++want; break;
+        case 1: acc = strata::then(acc, bump()), ++want; break;
+        case 2: acc = fmap([](Unit u) { return u; }, acc); break;
+        default: acc = liftA2([](Unit, Unit) { return unit; }, acc, strata::then(bump(), bump())), want += 2; break;
+      }
+    }
+    runIO(acc);
+    EXPECT_EQ(count.read(), want);
+    runIO(acc);
+    EXPECT_EQ(count.read(), 2 * want) << "runs again";
+    EXPECT_EQ(detail::maskingLevel(), MaskingState::Unmasked);
   });
 }
 

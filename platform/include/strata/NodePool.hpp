@@ -45,6 +45,7 @@ struct Lists {
 };
 struct Cache {
   Lists list[classes];
+  void* spare;  // one block of spareSize set aside (spareRelease)
   bool closed;
   bool registered;
 };
@@ -75,6 +76,29 @@ inline void poolRelease(void* p, std::size_t size) noexcept {
   }
 #endif
   poolFree(p, size);
+}
+
+// One block set aside for the next allocation of its size: a loop step of
+// IO's machine that frees its own node just before it makes the next
+// step's one hands the block over without the lists' bookkeeping.
+inline constexpr std::size_t spareSize = 64;
+inline void* spareAllocate() {
+#ifndef STRATA_POOL_OUT_OF_LINE
+  if (void* p = pool::cache.spare) {
+    pool::cache.spare = nullptr;
+    return p;
+  }
+#endif
+  return poolAllocateOf<spareSize>();
+}
+inline void spareRelease(void* p) noexcept {
+#ifndef STRATA_POOL_OUT_OF_LINE
+  if (!pool::cache.spare && !pool::cache.closed) {
+    pool::cache.spare = p;
+    return;
+  }
+#endif
+  poolRelease(p, spareSize);
 }
 
 // Class-level allocation for a node type T: small nodes of ordinary

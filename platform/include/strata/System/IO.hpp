@@ -77,9 +77,11 @@ struct After final : Node<B> {
   Next run(Machine& mc, Owner self) const override {
     const Node<A>* a = m.node().get();
     if (a->direct()) return finish(mc, callDirect(a));
-    mc.push<K>(this, std::move(self));
+    if (self) mc.push<K>(this, std::move(self));
+    else mc.pushWord(this);  // a part of a bigger action: a left-nested chain
     return Next{a, {}};
   }
+  Next proceed(Machine& mc) const override { return finish(mc, mc.take<A>()); }
 };
 template <class A, class B, class F>
 using Bind = After<A, B, F, true>;
@@ -107,8 +109,40 @@ struct Then final : Node<B> {
       callDirect(x);
       return Next{b.node().get(), std::move(self)};
     }
-    mc.push<K>(this, std::move(self));
+    if (self) mc.push<K>(this, std::move(self));
+    else mc.pushWord(this);
     return Next{x, {}};
+  }
+  Next proceed(Machine& mc) const override {
+    mc.drop();
+    return Next{b.node().get(), {}};
+  }
+};
+
+// A bind of a roomy lifted function, in the second half of its block
+// (newTail): the function is called in place, then f with its value.
+template <class A, class B, class F>
+struct BindTail final : Node<B> {
+  F f;
+  explicit BindTail(F g)
+      : Node<B>(std::is_trivially_destructible_v<F> ? std::uint8_t(kLeaf | kPlain) : std::uint8_t(0)),
+        f(std::move(g)) {}
+  const Node<A>* left() const noexcept {
+    return reinterpret_cast<const Node<A>*>(reinterpret_cast<const char*>(this) - kTailAt);
+  }
+  Next run(Machine&, Owner self) const override {
+    if constexpr (std::is_trivially_copyable_v<F>) {
+      if (self && self->refs_.load(std::memory_order_relaxed) == 1) {
+        // The last owner: the block is set aside before f runs, and the
+        // next step's lifted function, made by f, takes it.
+        A x = callDirect(left());
+        const F g = f;
+        std::move(self).disown();
+        strata::detail::spareRelease(const_cast<char*>(reinterpret_cast<const char*>(this)) - kTailAt);
+        return enter(IO<B>(std::invoke(g, std::move(x))));
+      }
+    }
+    return enter(IO<B>(std::invoke(f, callDirect(left()))));
   }
 };
 
@@ -380,12 +414,30 @@ struct Catch final : TopRun<A> {
   }
   // From runIO: the handler's action, if any, runs on a machine of its own
   // (inside which catches take the frame path, so nothing nests further).
+  // The value returns straight from the try: no Maybe on the common path.
   A runTop() const override {
-    Maybe<A> value;
-    Maybe<IO<A>> next = tryDirect(act.node().get(), value);
-    if (!next) return std::move(*value);
+    const Node<A>* a = act.node().get();
+    const Node<A>* next;  // the handler's action, owned
+    if constexpr (std::is_same_v<E, AnyException>) {
+      try {
+        return callDirect(a);
+      } catch (...) {
+        rethrowIfForcedUnwind();
+        next = IO<A>(std::invoke(h, std::current_exception())).release().disown();
+      }
+    } else {
+      try {
+        return callDirect(a);
+      } catch (const E& e) {
+        next = IO<A>(std::invoke(h, e)).release().disown();
+      }
+    }
+    return runHandler(next);
+  }
+  [[gnu::noinline]] static A runHandler(const Node<A>* next) {
+    IO<A> act(IO<A>::NodePtr::adopt(next));
     Machine mc;
-    Next t = enterAt(mc, handlerLevel(), std::move(*next));
+    Next t = enterAt(mc, handlerLevel(), std::move(act));
     mc.runFrom(t.node, std::move(t.owner));
     return mc.take<A>();
   }
@@ -579,6 +631,13 @@ struct Monad<TyIO> : MonadDefaults<Monad<TyIO>, TyIO> {
     using R = ResultOf<Fn&, const A&>;
     using B = typename R::value_type;
     static_assert(std::is_same_v<R, IO<B>>, "bind: the function must return an IO");
+    using Tail = detail::io::BindTail<A, B, std::decay_t<Fn>>;
+    if constexpr (detail::io::fitsTail<Tail>()) {
+      if (detail::io::roomyAndAlone(m.node().get())) {
+        auto left = std::move(m).release();
+        return IO<B>(IO<B>::NodePtr::adopt(detail::io::newTail<Tail>(std::move(left), std::forward<Fn>(f))));
+      }
+    }
     return detail::io::make<B, detail::io::Bind<A, B, std::decay_t<Fn>>>(std::move(m), std::forward<Fn>(f));
   }
   template <class A, class B>

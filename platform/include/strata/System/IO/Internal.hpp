@@ -81,6 +81,13 @@ class Ref {
   T* operator->() const noexcept { return p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
   void reset() noexcept { Ref().swap(*this); }
+  // Gives up the count without releasing it: for a node whose block
+  // another node took over (a bind's tail in a lifted function's block).
+  T* disown() && noexcept {
+    T* t = p_;
+    p_ = nullptr;
+    return t;
+  }
   void swap(Ref& o) noexcept {
     T* t = p_;
     p_ = o.p_;
@@ -113,7 +120,15 @@ enum : std::uint8_t {
   kShallow = 16,   // destroyed at once: it releases leaves only, or parts that defer their own release
   kPlain = 32,     // its destructor has nothing to do: the block is freed alone
   kAtTop = 64,     // a TopRun<A>: runIO calls runTop() instead of starting a machine
+  kRoomy = 128,    // a plain Lift at the start of a block whose second half (kTailAt on) is free
 };
+
+// A bind of a lifted function that nothing else holds is built in the
+// second half of the function's block: one node a step for a loop written
+// as recursion through bind.
+inline constexpr std::size_t kTailAt = 32;
+inline constexpr std::size_t kRoomyBlock = 2 * kTailAt;
+static_assert(kRoomyBlock == strata::detail::spareSize);
 
 // A node carries its own count (one word moved, no control block beside
 // it) and the block it was placed in, so the last release frees it without
@@ -127,23 +142,28 @@ struct NodeBase {
   // does); a node that jumps to one of its own parts passes `self` on in
   // the Next, and a frame that refers to the node holds it.
   virtual Next run(Machine& m, Owner self) const = 0;
+  // For a node that left its continuation as a word (Machine::pushWord):
+  // goes on with the value in the register. Only such nodes are asked.
+  virtual Next proceed(Machine&) const { __builtin_trap(); }
   bool direct() const noexcept { return traits & kDirect; }
   bool leaf() const noexcept { return traits & kLeaf; }
   const std::uint8_t traits;
-  // Set by newNode: the pool block's size (0: the heap) and the alignment.
-  std::uint8_t align_ = 0;
+  // Set by newNode: the block's size (0: the heap) and, for a heap node,
+  // its alignment; for a pooled node, its offset in the block in 16-byte
+  // steps (a bind's tail in the second half of a lifted function's block).
+  std::uint8_t spot_ = 0;
   std::uint16_t size_ = 0;
   mutable std::atomic<std::uint32_t> refs_{1};
 };
 
 inline void destroyNode(const NodeBase* n) noexcept {
   const std::size_t size = n->size_;
-  const std::size_t align = n->align_;
+  const std::size_t spot = n->spot_;
   // Every node type derives from NodeBase alone, which is thus at its start.
-  void* p = const_cast<NodeBase*>(n);
+  char* p = reinterpret_cast<char*>(const_cast<NodeBase*>(n));
   if (!(n->traits & kPlain)) n->~NodeBase();
-  if (size) strata::detail::poolRelease(p, size);
-  else ::operator delete(p, std::align_val_t(align));
+  if (size) strata::detail::poolRelease(p - 16 * spot, size);
+  else ::operator delete(p, std::align_val_t(spot));
 }
 inline void destroyQueued(void* n) noexcept { destroyNode(static_cast<const NodeBase*>(n)); }
 
@@ -157,24 +177,54 @@ inline void releaseNode(const NodeBase* n) noexcept {
 }
 
 // A node of type Sub built in a block of the thread's node pool (the heap
-// when it is large), with a count of one.
-template <class Sub, class... Args>
+// when it is large), with a count of one. Block: a larger pooled block to
+// take (kRoomyBlock), 0 for one of Sub's own size.
+template <class Sub, std::size_t Block = 0, class... Args>
 Sub* newNode(Args&&... args) {
   static_assert(alignof(Sub) <= 128);
   constexpr bool pooled = sizeof(Sub) <= strata::detail::poolMaxSize && alignof(Sub) <= 16;
-  void* place = strata::detail::nodeAllocate<Sub>();
+  static_assert(Block == 0 || (pooled && sizeof(Sub) <= Block && Block == kRoomyBlock));
+  constexpr std::size_t size = Block ? Block : sizeof(Sub);
+  void* place;
+  if constexpr (Block) place = strata::detail::spareAllocate();
+  else place = strata::detail::nodeAllocate<Sub>();
   Sub* p;
   try {
     p = ::new (place) Sub(std::forward<Args>(args)...);
   } catch (...) {
-    strata::detail::nodeFree<Sub>(place);
+    if constexpr (Block) strata::detail::poolFree(place, Block);
+    else strata::detail::nodeFree<Sub>(place);
     throw;
   }
   // destroyNode frees the block at the NodeBase (folded away: offset 0).
   if (static_cast<void*>(static_cast<NodeBase*>(p)) != place) __builtin_trap();
-  p->size_ = pooled ? std::uint16_t(sizeof(Sub)) : std::uint16_t(0);
-  p->align_ = std::uint8_t(alignof(Sub));
+  p->size_ = pooled ? std::uint16_t(size) : std::uint16_t(0);
+  p->spot_ = pooled ? std::uint8_t(0) : std::uint8_t(alignof(Sub));
   return p;
+}
+
+// Whether a node of type Sub fits the free half of a roomy block.
+template <class Sub>
+constexpr bool fitsTail() {
+  return sizeof(Sub) <= kRoomyBlock - kTailAt && alignof(Sub) <= 16;
+}
+
+// Builds Sub in the free half of the block of `left`, a roomy node that
+// nothing else holds; Sub then owns the block, and `left` inside it.
+template <class Sub, class L, class... Args>
+Sub* newTail(Ref<L>&& left, Args&&... args) {
+  static_assert(fitsTail<Sub>());
+  char* block = reinterpret_cast<char*>(const_cast<std::remove_const_t<L>*>(left.get()));
+  Sub* p = ::new (static_cast<void*>(block + kTailAt)) Sub(std::forward<Args>(args)...);
+  std::move(left).disown();
+  if (static_cast<void*>(static_cast<NodeBase*>(p)) != block + kTailAt) __builtin_trap();
+  p->size_ = std::uint16_t(kRoomyBlock);
+  p->spot_ = std::uint8_t(kTailAt / 16);
+  return p;
+}
+// Whether n is a roomy node held by its caller alone.
+inline bool roomyAndAlone(const NodeBase* n) noexcept {
+  return (n->traits & kRoomy) && n->refs_.load(std::memory_order_relaxed) == 1;
 }
 
 template <class A>
@@ -284,6 +334,19 @@ struct NodeFrame : Frame {
   NodeFrame(const N* node, Owner o) noexcept : n(node), own(std::move(o)) {}
 };
 
+// The continuations of nodes that run without an owner of their own (parts
+// of a bigger action, which keeps them alive), one word each: the node,
+// whose proceed() takes the value. A left-nested chain of a million binds
+// needs 8 MB of these where frames took 32, which the chunk cache keeps.
+struct Words final : Frame {
+  Machine* m;
+  std::size_t count = 1;
+  const NodeBase* first;  // the rest follow it, to the machine's top
+  Words(Machine* mc, const NodeBase* n) noexcept : m(mc), first(n) {}
+  ~Words() override;
+  Next resume(Machine& mc) override;
+};
+
 class Machine {
  public:
   Machine() noexcept : top_(inline_), end_(inline_ + sizeof(inline_)) {}
@@ -330,6 +393,36 @@ class Machine {
       top_ = reinterpret_cast<char*>(f);
   }
   Frame* top() const noexcept { return frames_; }
+
+  // Leaves n's continuation as a word (n->proceed resumes it). n must stay
+  // alive without an owner until then.
+  void pushWord(const NodeBase* n) {
+    if (words_ && frames_ == words_) [[likely]] {
+      // Nothing is above the words (a frame's pop may leave top_ past them).
+      char* e = wordsEnd(words_);
+      if (std::size_t(end_ - e) >= sizeof(n)) [[likely]] {
+        std::memcpy(e, &n, sizeof(n));
+        top_ = e + sizeof(n);
+        ++words_->count;
+        return;
+      }
+    }
+    words_ = push<Words>(this, n);
+  }
+  // The last word of w, the top frame, taken off it.
+  const NodeBase* takeWord(Words* w) noexcept {
+    --w->count;
+    char* e = wordsEnd(w);
+    const NodeBase* n;
+    std::memcpy(&n, e, sizeof(n));
+    if (w->count == 0) {
+      pop();
+    } else {
+      top_ = e;
+      words_ = w;
+    }
+    return n;
+  }
 
   // The register: one value in flight between a node and the frame above.
   // A small trivial value needs no disposal: taking it only clears the slot.
@@ -387,11 +480,16 @@ class Machine {
   void clear() noexcept;
   void drive(const NodeBase* n, Owner own);
   Next recover();
+  friend struct Words;
+  static char* wordsEnd(Words* w) noexcept {
+    return reinterpret_cast<char*>(&w->first) + sizeof(w->first) * w->count;
+  }
 
   Frame* frames_ = nullptr;
   char* top_;
   char* end_;
   Frame* chunkFirst_ = nullptr;  // null in the inline chunk, which is never left
+  Words* words_ = nullptr;       // the Words frame last pushed, while it is there
   std::uint32_t chunk_ = 0;      // 0: the inline chunk; i: more_[i - 1]
   std::vector<Chunk> more_;
   void* held_ = nullptr;
@@ -399,6 +497,11 @@ class Machine {
   alignas(std::max_align_t) unsigned char small_[64];
   alignas(std::max_align_t) char inline_[1024];
 };
+
+inline Words::~Words() {
+  if (m->words_ == this) m->words_ = nullptr;
+}
+inline Next Words::resume(Machine& mc) { return mc.takeWord(this)->proceed(mc); }
 
 template <class A>
 Next Direct<A>::run(Machine& m, Owner) const {
@@ -415,15 +518,28 @@ Next enter(IO<A>&& act) noexcept {
   return Next{n, Owner(std::move(p))};
 }
 
-// The action that calls f.
+// The action that calls f. A small plain one is roomy: a bind of it builds
+// its node in the rest of the block.
 template <class A, class F>
 struct Lift final : Direct<A> {
   F f;
+  static constexpr bool kRoomyKind = std::is_trivially_destructible_v<F> && sizeof(F) + 16 <= kTailAt &&
+                                     alignof(F) <= 16;
   explicit Lift(F g)
-      : Direct<A>(std::is_trivially_destructible_v<F>, std::is_trivially_destructible_v<F> ? kPlain : 0),
+      : Direct<A>(std::is_trivially_destructible_v<F>,
+                  std::uint8_t((std::is_trivially_destructible_v<F> ? kPlain : 0) | (kRoomyKind ? kRoomy : 0))),
         f(std::move(g)) {}
   A call() const override { return A(std::invoke(f)); }
 };
+template <class A, class F, class G>
+Lift<A, F>* newLift(G&& g) {
+  if constexpr (Lift<A, F>::kRoomyKind) {
+    static_assert(sizeof(Lift<A, F>) <= kTailAt);
+    return newNode<Lift<A, F>, kRoomyBlock>(std::forward<G>(g));
+  } else {
+    return newNode<Lift<A, F>>(std::forward<G>(g));
+  }
+}
 
 // Holds x for an owner and is never run: the owner of a node that lives
 // inside x (a stored function's closure) and must outlast the x at hand.
@@ -456,7 +572,7 @@ class IO {
     requires(!std::same_as<std::decay_t<F>, IO> && std::invocable<const std::decay_t<F>&> &&
              std::convertible_to<std::invoke_result_t<const std::decay_t<F>&>, A>)
   explicit IO(F&& f)
-      : node_(NodePtr::adopt(detail::io::newNode<detail::io::Lift<A, std::decay_t<F>>>(std::forward<F>(f)))) {}
+      : node_(NodePtr::adopt(detail::io::newLift<A, std::decay_t<F>>(std::forward<F>(f)))) {}
   explicit IO(NodePtr n) noexcept : node_(std::move(n)) {}
   IO(const IO&) = default;
   IO(IO&&) noexcept = default;
