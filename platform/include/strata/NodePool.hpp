@@ -93,7 +93,8 @@ inline void* spareAllocate() {
 }
 inline void spareRelease(void* p) noexcept {
 #ifndef STRATA_POOL_OUT_OF_LINE
-  if (!pool::cache.spare && !pool::cache.closed) {
+  // Only a thread whose pool empties itself at exit may keep a block aside.
+  if (!pool::cache.spare && pool::cache.registered && !pool::cache.closed) {
     pool::cache.spare = p;
     return;
   }
