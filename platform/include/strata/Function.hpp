@@ -30,7 +30,7 @@ namespace strata {
 
 namespace detail::io {
 struct NodeBase;
-template <class Sub, class... Args>
+template <class Sub, std::size_t Block, class... Args>
 Sub* newNode(Args&&... args);
 inline void retainNode(const NodeBase* n) noexcept;
 inline void releaseNode(const NodeBase* n) noexcept;
@@ -114,7 +114,7 @@ class Function<R(Args...)> {
   };
   template <class N, class... X>
   static const Base* makeNode(X&&... x) {
-    return detail::io::newNode<NodeImpl<N>>(std::forward<X>(x)...);
+    return detail::io::newNode<NodeImpl<N>, 0>(std::forward<X>(x)...);
   }
   explicit Function(const Base* p) noexcept : p_(p) {}
 
