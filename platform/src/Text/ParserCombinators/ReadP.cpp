@@ -275,25 +275,25 @@ namespace {
 // use per thread goes through the TLS resolver; later uses take the plain
 // pointer, at a fixed offset from the thread pointer (initial-exec, as the
 // platform's other per-thread caches: the library is linked at start-up).
-struct SpareChars {
+struct CountSpareChars {
   std::vector<Char> v;
-  ~SpareChars();
+  ~CountSpareChars();
 };
-__attribute__((tls_model("initial-exec"))) constinit thread_local SpareChars* spareHere = nullptr;
-thread_local SpareChars spareChars;
-SpareChars::~SpareChars() { spareHere = nullptr; }
-std::vector<Char>* spare() {
-  if (spareHere == nullptr) spareHere = &spareChars;
-  return &spareHere->v;
+__attribute__((tls_model("initial-exec"))) constinit thread_local CountSpareChars* countSpareHere = nullptr;
+thread_local CountSpareChars countSpareChars;
+CountSpareChars::~CountSpareChars() { countSpareHere = nullptr; }
+std::vector<Char>* countSpare() {
+  if (countSpareHere == nullptr) countSpareHere = &countSpareChars;
+  return &countSpareHere->v;
 }
 }  // namespace
 
-std::vector<Char> takeChars() { return std::move(*spare()); }
+std::vector<Char> takeChars() { return std::move(*countSpare()); }
 
 void keepChars(std::vector<Char>& v) {
   // Bounded, so that one long count does not keep its storage for the thread.
   if (v.capacity() == 0 || v.capacity() > 64) return;
-  std::vector<Char>* s = spare();
+  std::vector<Char>* s = countSpare();
   if (v.capacity() > s->capacity()) {
     v.clear();
     s->swap(v);
