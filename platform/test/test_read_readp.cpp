@@ -2,6 +2,8 @@
 // they are produced on demand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,91 @@ TEST(ReadPOrder, CountOfACharacterAgreesWithTheRepetition) {
     for (const char* in : {"", "1", "12", "123", "1x", "\xC3\xA9\xC3\xA9", "\xFF" "1", "12\xC3\xA9"})
       for (Int n : {-1, 0, 1, 2, 3})
         EXPECT_EQ(readings(count(n, one), in), readings(count(n, fmap(same, one)), in)) << in << " n=" << n;
+}
+
+namespace test_read_readp {
+// The same parser on the machine: an alternative that never reads keeps it
+// from running directly.
+template <class A>
+std::vector<String> machineReadings(const ReadP<A>& p, std::string_view in) {
+  return readings(plus(p, pfail<A>()), in);
+}
+}  // namespace test_read_readp
+using namespace test_read_readp;
+
+// Parsers of at most one reading run without the machine; they must give
+// exactly what the machine gives, on odd input (bytes that are not UTF-8, a
+// string ending inside a character) as on plain.
+TEST(ReadPDirect, SingleReadingParsersAgreeWithTheMachine) {
+  auto two = fmap([](std::vector<Char>&& ds) { return Int((ds[0] - '0') * 10 + (ds[1] - '0')); },
+                  count(2, digit()));
+  auto sign = leftBiased(str("-"), pure(String()));
+  auto year = liftA2([](const String& s, String&& ds) { return s + ds; }, sign, munch1(isDigitC));
+  auto scan3 = scanner([](std::string_view s) -> Maybe<std::pair<Int, Int>> {
+    if (s.empty() || s[0] != 'x') return Nothing;
+    return std::pair<Int, Int>(Int(s.size()), std::min<Int>(3, Int(s.size())));
+  });
+  const std::vector<String> inputs = {"", "1", "12", "-12", "123", "12x", "x", "xab", "xabc", "\xC3\xA9",
+                                      "\xC3", "\xFF" "1", "2024-02-29", "  7"};
+  for (const String& in : inputs) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(readings(two, in), machineReadings(two, in));
+    EXPECT_EQ(readings(thenLeft(two, eof()), in), machineReadings(thenLeft(two, eof()), in));
+    EXPECT_EQ(readings(year, in), machineReadings(year, in));
+    EXPECT_EQ(readings(then(char_('-'), year), in), machineReadings(then(char_('-'), year), in));
+    EXPECT_EQ(readings(leftBiased(two, fmap([](String&&) { return Int(-1); }, munch(isDigitC))), in),
+              machineReadings(leftBiased(two, fmap([](String&&) { return Int(-1); }, munch(isDigitC))), in));
+    EXPECT_EQ(readings(scan3, in), machineReadings(scan3, in));
+    EXPECT_EQ(readings(count(0, digit()), in), machineReadings(count(0, digit()), in));
+    EXPECT_EQ(readings(then(skipWhile([](Char c) { return c == ' '; }), get()), in),
+              machineReadings(then(skipWhile([](Char c) { return c == ' '; }), get()), in));
+    // A string that ends inside the input's character is not a prefix of it.
+    for (const char* s : {"\xC3", "\xC3\xA9", "1", "12", ""})
+      EXPECT_EQ(readings(str(s), in), machineReadings(str(s), in)) << s;
+  }
+  // A scanner that claims more than is left has no reading.
+  auto over = scanner([](std::string_view s) { return Just(std::pair<Int, Int>(Int(s.size()), Int(s.size()) + 1)); });
+  EXPECT_TRUE(readings(over, "ab").empty());
+}
+
+TEST(ReadPDirect, ValuesAreMadeOnlyOnTheReadingsPath) {
+  // As the machine's pending values: a path that fails builds nothing, so a
+  // function that rejects its argument is not reached there.
+  int calls = 0;
+  auto strict = fmap([&calls](std::vector<Char>&& ds) {
+    ++calls;
+    if (ds[0] == '9') throw std::runtime_error("not a field");
+    return Int(ds[0] - '0');
+  }, count(2, digit()));
+  EXPECT_TRUE(readings(thenLeft(strict, char_('x')), "99y").empty());
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(readings(thenLeft(strict, char_('x')), "12x"), (std::vector<String>{"1|"}));
+  EXPECT_EQ(calls, 1);
+  EXPECT_THROW(readings(strict, "99"), std::runtime_error);
+
+  // One reading, then none; the rest and the offset are where it stopped.
+  Readings<Int> r(thenLeft(strict, char_('x')), "34xyz");
+  auto v = r.next();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->first, 3);
+  EXPECT_EQ(v->second, "yz");
+  EXPECT_EQ(r.restOffset(), 3);
+  EXPECT_FALSE(r.next());
+
+  // A long input is held by the readings themselves.
+  String longText = String(100, '1') + "x";
+  Readings<String> l(thenLeft(munch1(isDigitC), char_('x')), longText);
+  longText.assign(longText.size(), 'z');
+  EXPECT_EQ(l.next()->first, String(100, '1'));
+}
+
+TEST(ReadPDirect, DeepCompositionsFallBackToTheMachine) {
+  // Deeper than a direct run recurses: the machine reads it, in bounded stack.
+  ReadP<Int> p = pure(Int(0));
+  for (int i = 0; i < 100000; ++i) p = liftA2([](const Int& n, Char) { return n + 1; }, p, char_('a'));
+  Readings<Int> r(thenLeft(p, eof()), String(100000, 'a'));
+  EXPECT_EQ(r.next()->first, 100000);
+  EXPECT_FALSE(r.next());
 }
 
 TEST(ReadPOrder, AllReadingsOfAnAmbiguousGrammar) {

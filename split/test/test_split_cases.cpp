@@ -2,7 +2,10 @@
 // input, pieces) in the text form of the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "split_support.hpp"
 
@@ -320,6 +323,56 @@ TEST(SplitEngine, StepsAndSearch) {
   EXPECT_EQ(text(dropFinal(DropBlank, C{Text_(S(U"")), Delim(S(U""))})), R"([Text "",Delim ""])");
   EXPECT_EQ(text(postProcess(dropDelims(on(U";")), splitInternal(on(U";").delimiter, S(U";a;")))),
             R"([Text "",Text "a",Text ""])");
+}
+
+// One-character splitOn over packed text: the pieces are found sixteen
+// elements at a time, so matches sit at every place of a block, at run
+// ends, past the 64 pieces of one step, and in text of several segments.
+std::vector<std::u32string> modelSplitOnChar(const std::u32string& xs, Char d) {
+  std::vector<std::u32string> out(1);
+  for (Char c : xs) {
+    if (c == d) out.emplace_back();
+    else out.back().push_back(c);
+  }
+  return out;
+}
+std::vector<std::u32string> piecesOfSplit(const List<List<Char>>& ps) {
+  std::vector<std::u32string> out;
+  for (const List<Char>& p : ps) {
+    std::vector<Char> v = p.toVector();
+    out.emplace_back(v.begin(), v.end());
+  }
+  return out;
+}
+
+TEST(SplitOnPacked, OneCharacterMatchesEveryWhereInABlock) {
+  std::vector<std::u32string> texts = {U"", U",", U",,", U"a,b", U"abc", U",abcdefghijklmno,", U"abcdefghijklmno,"};
+  // A delimiter at each place of a 16-element block, alone and beside others.
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::u32string t(40, U'x');
+    t[at] = U',';
+    texts.push_back(t);
+    t[39 - at] = U',';
+    texts.push_back(t);
+  }
+  // Every element a delimiter, and pieces enough for several steps of 64.
+  texts.push_back(std::u32string(200, U','));
+  std::u32string many;
+  for (int i = 0; i < 300; ++i) many += std::u32string(std::size_t(i % 17), U'a' + Char(i % 26)) + U",";
+  texts.push_back(many);
+  // Code points above the byte range, with the delimiter's low bits.
+  texts.push_back(U"\U0001F600,\U0001012C,,\u012C");
+  for (const std::u32string& t : texts) {
+    SCOPED_TRACE(std::string(t.begin(), t.end()).substr(0, 60));
+    auto want = modelSplitOnChar(t, U',');
+    EXPECT_EQ(piecesOfSplit(splitOn(S(U","), S(t))), want);
+    // The same text in segments of 7: pieces that cross a segment's end go
+    // to the general stages.
+    std::vector<std::vector<Char>> parts;
+    for (std::size_t i = 0; i < t.size(); i += 7)
+      parts.emplace_back(t.begin() + std::ptrdiff_t(i), t.begin() + std::ptrdiff_t(std::min(t.size(), i + 7)));
+    EXPECT_EQ(piecesOfSplit(splitOn(S(U","), List<Char>::fromVectors(std::move(parts)))), want);
+  }
 }
 
 }  // namespace test_split_cases

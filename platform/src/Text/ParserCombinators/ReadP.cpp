@@ -211,9 +211,9 @@ bool Machine::run() {
     }
     Task t = cur.back();
     cur.pop_back();
-    Arena::Mark kept = arena.mark();
-    std::size_t left = leftBehind(), queued = cur.size();
-    marks.push_back({queued, left, kept});
+    const Mark start{cur.size(), leftBehind(), arena.mark()};
+    Arena::Mark kept = start.arena;
+    std::size_t left = start.left, queued = start.cur;
     // What the chain made after its last step that queued work or left a
     // shared reading behind is reachable from nothing once the chain ends.
     while (t.node) {
@@ -226,6 +226,9 @@ bool Machine::run() {
       }
     }
     arena.release(kept);
+    // A chain that forked nothing is done: its mark would close at once and
+    // give back no more than the release above. Only forks need it kept.
+    if (cur.size() != start.cur) marks.push_back(start);
     if (yielded) {
       yielded = false;
       return true;
@@ -238,11 +241,11 @@ namespace {
 // thread's pool is gone frees its machine.
 struct MachinePool {
   std::vector<std::unique_ptr<Machine>> free;
-  static inline thread_local bool alive = false;
+  static inline __attribute__((tls_model("initial-exec"))) constinit thread_local bool alive = false;
   MachinePool() { alive = true; }
   ~MachinePool() { alive = false; }
 };
-thread_local MachinePool pool;
+__attribute__((tls_model("initial-exec"))) thread_local MachinePool pool;
 }  // namespace
 
 MachineLease::MachineLease(std::string_view in, Int start) {
@@ -267,11 +270,42 @@ MachineLease::~MachineLease() {
   }
 }
 
+namespace {
+// The spare lives in a thread-local object with a destructor, whose first
+// use per thread goes through the TLS resolver; later uses take the plain
+// pointer, at a fixed offset from the thread pointer (initial-exec, as the
+// platform's other per-thread caches: the library is linked at start-up).
+struct CountSpareChars {
+  std::vector<Char> v;
+  ~CountSpareChars();
+};
+__attribute__((tls_model("initial-exec"))) constinit thread_local CountSpareChars* countSpareHere = nullptr;
+thread_local CountSpareChars countSpareChars;
+CountSpareChars::~CountSpareChars() { countSpareHere = nullptr; }
+std::vector<Char>* countSpare() {
+  if (countSpareHere == nullptr) countSpareHere = &countSpareChars;
+  return &countSpareHere->v;
+}
+}  // namespace
+
+std::vector<Char> takeChars() { return std::move(*countSpare()); }
+
+void keepChars(std::vector<Char>& v) {
+  // Bounded, so that one long count does not keep its storage for the thread.
+  if (v.capacity() == 0 || v.capacity() > 64) return;
+  std::vector<Char>* s = countSpare();
+  if (v.capacity() > s->capacity()) {
+    v.clear();
+    s->swap(v);
+  }
+}
+
 std::vector<Char> CountCharsNode::Chars::make() const {
-  std::vector<Char> out;
+  std::vector<Char> out = takeChars();
+  out.clear();
   out.reserve(s.size());
   Char c;
-  for (std::size_t i = 0; int len = decodeUtf8(s, i, c); i += static_cast<std::size_t>(len)) out.push_back(c);
+  for (std::size_t i = 0; int len = decodeAt(s, i, c); i += static_cast<std::size_t>(len)) out.push_back(c);
   return out;
 }
 
@@ -293,15 +327,32 @@ Task CountCharsNode::step(Machine& m, FrameBase* k, Int a, Int b) const {
   if (n <= 0)
     return deliverPending(m, frameOf<std::vector<Char>>(k),
                           static_cast<const Pending<std::vector<Char>>*>(m.arena.make<Chars>(std::string_view())));
-  auto end = static_cast<std::size_t>(m.pos);
-  Char c;
-  for (Int i = 0; i < n; ++i) {
-    int len = decodeUtf8(m.input, end, c);
-    if (len == 0 || !t->test(c)) return {};
-    end += static_cast<std::size_t>(len);
-  }
+  std::size_t end = t->testRun(m.input, static_cast<std::size_t>(m.pos), n);
+  if (end == std::string_view::npos) return {};
   m.suspend(this, k, static_cast<Int>(end), m.pos + 1);
   return {};
+}
+
+bool CountCharsNode::direct(std::string_view in, Int& pos, Maybe<std::vector<Char>>* out) const {
+  std::size_t end = t->testRun(in, static_cast<std::size_t>(pos), n);
+  if (end == std::string_view::npos) return false;
+  if (out) out->emplace(Chars(in.substr(static_cast<std::size_t>(pos), end - static_cast<std::size_t>(pos))).make());
+  pos = static_cast<Int>(end);
+  return true;
+}
+
+bool StringNode::direct(std::string_view in, Int& pos, Maybe<String>* out) const {
+  if (!in.substr(static_cast<std::size_t>(pos)).starts_with(s)) return false;
+  // As the machine compares, a character at a time: s must end where one
+  // of the input's characters does.
+  auto i = static_cast<std::size_t>(pos);
+  const std::size_t e = i + s.size();
+  Char c;
+  while (i < e) i += static_cast<std::size_t>(decodeAt(in, i, c));
+  if (i != e) return false;
+  pos += static_cast<Int>(s.size());
+  if (out) out->emplace(s);
+  return true;
 }
 
 Task StringNode::step(Machine& m, FrameBase* k, Int a, Int) const {

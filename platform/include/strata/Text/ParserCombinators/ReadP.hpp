@@ -17,7 +17,10 @@
 // waiting for the next character is a small task in a vector, and the
 // continuation frames of a run live in one arena, so a parse allocates little
 // beyond the values it builds. `bind` builds its second parser at run time;
-// `fmap`, `then`, `liftA2` and the repetition combinators do not.
+// `fmap`, `then`, `liftA2` and the repetition combinators do not. A parser
+// made only of parts with at most one reading (characters, strings, greedy
+// runs, counts of a character, scanners, and their sequences and left-biased
+// choices) is run without the machine, with the same reading.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -87,12 +91,34 @@ struct NodeBase {
   // look at the next character); true when it may have one.
   virtual bool mayRead(const Machine&) const { return true; }
   const bool waits = false;
+  // Nonzero when the parser runs without the machine (Node::direct): it has
+  // at most one reading on any input, and that reading does not depend on
+  // what follows. The height of its tree of such nodes, bounded so that
+  // the direct run's recursion is too.
+  unsigned char directDepth = 0;
 };
+
+inline constexpr unsigned kDirectDepth = 48;
+// The direct height of a node over these parts: 0 unless every part runs
+// directly and the whole stays within kDirectDepth.
+inline unsigned char directOver(std::initializer_list<const NodeBase*> parts) {
+  unsigned d = 0;
+  for (const NodeBase* n : parts) {
+    if (n->directDepth == 0) return 0;
+    d = std::max<unsigned>(d, n->directDepth);
+  }
+  return d + 1 > kDirectDepth ? 0 : static_cast<unsigned char>(d + 1);
+}
 
 template <class A>
 struct Node : NodeBase {
   using value_type = A;
   using NodeBase::NodeBase;
+  // For a node with directDepth: its one reading from pos, if any; moves
+  // pos past it and, when out is given, builds the value there. A run asks
+  // twice: first without out, so that no value is made on a path that fails
+  // (the machine's pending values spare the same work), then with it.
+  virtual bool direct(std::string_view, Int&, Maybe<A>*) const { return false; }
 };
 
 // A value built only when a continuation needs it: a repetition offers a
@@ -173,9 +199,29 @@ class Arena {
   Dtor* dtors_ = nullptr;  // the objects to destroy, newest first
 };
 
+// The thread's spare buffer for the characters a count of one-character
+// parsers makes: fmap's function usually turns them into something else and
+// drops the vector, which then serves the next count instead of going back
+// to the heap. takeChars gives an empty vector; keepChars takes a small
+// vector's storage when it has any.
+std::vector<Char> takeChars();
+void keepChars(std::vector<Char>& v);
+template <class A>
+void keepSpare(A& x) {
+  if constexpr (std::is_same_v<A, std::vector<Char>>) keepChars(x);
+}
+
 // Decodes one code point of (generalised) UTF-8 at s[i]; an invalid byte
 // reads as U+FFFD of length 1. Returns the length (0 at the end).
 int decodeUtf8(std::string_view s, std::size_t i, Char& c);
+// The same, ASCII inline.
+inline int decodeAt(std::string_view s, std::size_t i, Char& c) {
+  if (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) {
+    c = static_cast<unsigned char>(s[i]);
+    return 1;
+  }
+  return decodeUtf8(s, i, c);
+}
 void encodeUtf8(Char c, String& out);
 
 // A shared parser's readings at one position (pos), or (pos < 0) its body.
@@ -376,28 +422,54 @@ const Node<A>* nodeOf(const ReadP<A>& p);
 template <class A>
 struct PureNode final : Node<A> {
   A x;
-  explicit PureNode(A v) : x(std::move(v)) {}
+  explicit PureNode(A v) : x(std::move(v)) { this->directDepth = 1; }
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return deliverCopy(m, frameOf<A>(k), x);
+  }
+  bool direct(std::string_view, Int&, Maybe<A>* out) const override {
+    if (out) out->emplace(x);
+    return true;
   }
 };
 
 template <class A>
 struct FailNode final : Node<A> {
+  FailNode() { this->directDepth = 1; }
   Task step(Machine&, FrameBase*, Int, Int) const override { return {}; }
+  bool direct(std::string_view, Int&, Maybe<A>*) const override { return false; }
 };
 
 // A parser of exactly one character that passes a test: a count of it runs
 // as one node.
 struct CharTest : Node<Char> {
   virtual bool test(Char c) const = 0;
+  // Where n characters from byte i that all pass end, or npos: one call
+  // for a whole count.
+  virtual std::size_t testRun(std::string_view s, std::size_t i, Int n) const = 0;
 };
 
 template <class P>
 struct SatisfyNode final : CharTest {
   P pred;
-  explicit SatisfyNode(P p) : pred(std::move(p)) {}
+  explicit SatisfyNode(P p) : pred(std::move(p)) { this->directDepth = 1; }
   bool test(Char c) const override { return std::invoke(pred, c); }
+  std::size_t testRun(std::string_view s, std::size_t i, Int n) const override {
+    Char c;
+    for (Int j = 0; j < n; ++j) {
+      int len = decodeAt(s, i, c);
+      if (len == 0 || !std::invoke(pred, c)) return std::string_view::npos;
+      i += static_cast<std::size_t>(len);
+    }
+    return i;
+  }
+  bool direct(std::string_view in, Int& pos, Maybe<Char>* out) const override {
+    Char c;
+    int n = decodeAt(in, static_cast<std::size_t>(pos), c);
+    if (n == 0 || !std::invoke(pred, c)) return false;
+    pos += n;
+    if (out) out->emplace(c);
+    return true;
+  }
   bool mayRead(const Machine& m) const override { return m.chLen != 0 && std::invoke(pred, m.ch); }
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     if (m.chLen != 0 && std::invoke(pred, m.ch))
@@ -408,9 +480,10 @@ struct SatisfyNode final : CharTest {
 
 struct StringNode final : Node<String> {
   String s;
-  explicit StringNode(String v) : s(std::move(v)) {}
+  explicit StringNode(String v) : s(std::move(v)) { directDepth = 1; }
   Task step(Machine& m, FrameBase* k, Int a, Int) const override;
   bool mayRead(const Machine& m) const override;
+  bool direct(std::string_view in, Int& pos, Maybe<String>* out) const override;
 };
 
 // Greedy run: exactly one reading, the longest run (Discard: Unit result).
@@ -420,7 +493,22 @@ template <class P, bool AtLeastOne, bool Discard>
 struct MunchNode final : Node<std::conditional_t<Discard, Unit, String>> {
   using R = std::conditional_t<Discard, Unit, String>;
   P pred;
-  explicit MunchNode(P p) : Node<R>(true), pred(std::move(p)) {}
+  explicit MunchNode(P p) : Node<R>(true), pred(std::move(p)) { this->directDepth = 1; }
+  bool direct(std::string_view in, Int& pos, Maybe<R>* out) const override {
+    auto end = static_cast<std::size_t>(pos);
+    Char c;
+    while (int n = decodeAt(in, end, c)) {
+      if (!std::invoke(pred, c)) break;
+      end += static_cast<std::size_t>(n);
+    }
+    if (AtLeastOne && end == static_cast<std::size_t>(pos)) return false;
+    if (out) {
+      if constexpr (Discard) out->emplace();
+      else out->emplace(in.substr(static_cast<std::size_t>(pos), end - static_cast<std::size_t>(pos)));
+    }
+    pos = static_cast<Int>(end);
+    return true;
+  }
   Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
     if (b != 0) {
       if (m.pos != a) {
@@ -435,7 +523,7 @@ struct MunchNode final : Node<std::conditional_t<Discard, Unit, String>> {
     }
     auto end = static_cast<std::size_t>(m.pos + m.chLen);
     Char c;
-    while (int n = decodeUtf8(m.input, end, c)) {
+    while (int n = decodeAt(m.input, end, c)) {
       if (!std::invoke(pred, c)) break;
       end += static_cast<std::size_t>(n);
     }
@@ -458,7 +546,13 @@ struct LookViewNode final : Node<std::string_view> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override;
 };
 struct EofNode final : Node<Unit> {
+  EofNode() { directDepth = 1; }
   Task step(Machine& m, FrameBase* k, Int, Int) const override;
+  bool direct(std::string_view in, Int& pos, Maybe<Unit>* out) const override {
+    if (static_cast<std::size_t>(pos) < in.size()) return false;
+    if (out) out->emplace();
+    return true;
+  }
 };
 
 template <class A>
@@ -502,6 +596,10 @@ class MachineLease {
 template <class A>
 bool probe(const Machine& m, const Node<A>* p) {
   if (!p->mayRead(m)) return false;
+  if (p->directDepth != 0) {
+    Int pos = m.pos;
+    return p->direct(m.input, pos, nullptr);
+  }
   MachineLease sub(m.input, m.pos);
   Maybe<A> slot;
   sub->start(p, sub->arena.make<FinalFrame<A>>(&slot));
@@ -594,7 +692,14 @@ struct MemoNode final : Node<A> {
 template <class A>
 struct LeftBiasedNode final : Node<A> {
   ReadP<A> p, q;
-  LeftBiasedNode(ReadP<A> x, ReadP<A> y) : p(std::move(x)), q(std::move(y)) {}
+  LeftBiasedNode(ReadP<A> x, ReadP<A> y) : p(std::move(x)), q(std::move(y)) {
+    this->directDepth = directOver({nodeOf(p), nodeOf(q)});
+  }
+  bool direct(std::string_view in, Int& pos, Maybe<A>* out) const override {
+    Int at = pos;
+    if (nodeOf(p)->direct(in, at, nullptr)) return nodeOf(p)->direct(in, pos, out);
+    return nodeOf(q)->direct(in, pos, out);
+  }
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     if (probe(m, nodeOf(p))) return {nodeOf(p), k, 0, 0};
     return {nodeOf(q), k, 0, 0};
@@ -626,13 +731,23 @@ template <class A, class B, class F>
 struct FmapNode final : Node<B> {
   ReadP<A> p;
   F f;
-  FmapNode(ReadP<A> x, F g) : p(std::move(x)), f(std::move(g)) {}
+  FmapNode(ReadP<A> x, F g) : p(std::move(x)), f(std::move(g)) { this->directDepth = directOver({nodeOf(p)}); }
+  bool direct(std::string_view in, Int& pos, Maybe<B>* out) const override {
+    if (!out) return nodeOf(p)->direct(in, pos, nullptr);
+    Maybe<A> x;
+    if (!nodeOf(p)->direct(in, pos, &x)) return false;
+    out->emplace(std::invoke(f, std::move(*x)));
+    keepSpare(*x);
+    return true;
+  }
   struct K final : Frame<A> {
     const FmapNode* n;
     Frame<B>* k;
     K(const FmapNode* nn, Frame<B>* kk) : n(nn), k(kk) {}
     Task apply(Machine& m, A&& x) override {
-      return deliver(m, k, B(std::invoke(n->f, std::move(x))));
+      B y(std::invoke(n->f, std::move(x)));
+      keepSpare(x);
+      return deliver(m, k, std::move(y));
     }
     Task applyPending(Machine& m, const Pending<A>* p) override {
       return deliverPending(m, k, static_cast<const Pending<B>*>(m.arena.make<Mapped>(n, p)));
@@ -642,7 +757,12 @@ struct FmapNode final : Node<B> {
     const FmapNode* n;
     const Pending<A>* p;
     Mapped(const FmapNode* nn, const Pending<A>* pp) : n(nn), p(pp) {}
-    B make() const override { return B(std::invoke(n->f, p->make())); }
+    B make() const override {
+      A x = p->make();
+      B y(std::invoke(n->f, std::move(x)));
+      keepSpare(x);
+      return y;
+    }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
@@ -653,7 +773,12 @@ template <class A, class B>
 struct ThenNode final : Node<B> {
   ReadP<A> p;
   ReadP<B> q;
-  ThenNode(ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)) {}
+  ThenNode(ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)) {
+    this->directDepth = directOver({nodeOf(p), nodeOf(q)});
+  }
+  bool direct(std::string_view in, Int& pos, Maybe<B>* out) const override {
+    return nodeOf(p)->direct(in, pos, nullptr) && nodeOf(q)->direct(in, pos, out);
+  }
   struct K final : Frame<A> {
     const ThenNode* n;
     FrameBase* k;
@@ -671,7 +796,12 @@ template <class A, class B>
 struct ThenLeftNode final : Node<A> {
   ReadP<A> p;
   ReadP<B> q;
-  ThenLeftNode(ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)) {}
+  ThenLeftNode(ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)) {
+    this->directDepth = directOver({nodeOf(p), nodeOf(q)});
+  }
+  bool direct(std::string_view in, Int& pos, Maybe<A>* out) const override {
+    return nodeOf(p)->direct(in, pos, out) && nodeOf(q)->direct(in, pos, nullptr);
+  }
   struct K2 final : Frame<B> {
     A a;
     Frame<A>* k;
@@ -705,7 +835,24 @@ struct LiftA2Node final : Node<C> {
   ReadP<A> p;
   ReadP<B> q;
   F f;
-  LiftA2Node(F g, ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)), f(std::move(g)) {}
+  LiftA2Node(F g, ReadP<A> x, ReadP<B> y) : p(std::move(x)), q(std::move(y)), f(std::move(g)) {
+    this->directDepth = directOver({nodeOf(p), nodeOf(q)});
+  }
+  bool direct(std::string_view in, Int& pos, Maybe<C>* out) const override {
+    if (!out) return nodeOf(p)->direct(in, pos, nullptr) && nodeOf(q)->direct(in, pos, nullptr);
+    Maybe<A> a;
+    Maybe<B> b;
+    if (!nodeOf(p)->direct(in, pos, &a) || !nodeOf(q)->direct(in, pos, &b)) return false;
+    // Made in place: a record built field by field is not copied again.
+    struct Made {
+      const F& f;
+      const A& a;
+      B& b;
+      operator C() const { return C(std::invoke(f, a, std::move(b))); }
+    };
+    out->emplace(Made{f, *a, *b});
+    return true;
+  }
   struct K2 final : Frame<B> {
     const LiftA2Node* n;
     A a;
@@ -899,7 +1046,14 @@ struct GatherNode final : Node<std::pair<String, A>> {
 template <class A, class F>
 struct ScanNode final : Node<A> {
   F f;
-  explicit ScanNode(F g) : f(std::move(g)) {}
+  explicit ScanNode(F g) : f(std::move(g)) { this->directDepth = 1; }
+  bool direct(std::string_view in, Int& pos, Maybe<A>* out) const override {
+    Maybe<std::pair<A, Int>> r = std::invoke(f, in.substr(static_cast<std::size_t>(pos)));
+    if (!r || r->second > static_cast<Int>(in.size()) - pos) return false;
+    if (r->second > 0) pos += r->second;
+    if (out) out->emplace(std::move(r->first));
+    return true;
+  }
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     Maybe<std::pair<A, Int>> r = std::invoke(f, m.rest());
     if (!r) return {};
@@ -995,34 +1149,61 @@ concept IsReadP = detail::IsReadPT<std::remove_cvref_t<T>>::value;
 template <class A>
 class Readings {
  public:
-  Readings(const ReadP<A>& p, std::string_view input)
-      : s_(std::make_unique<State>(p, String(input))) {}
+  Readings(const ReadP<A>& p, std::string_view input) : s_(std::make_unique<State>(p, input)) {}
 
   // The next reading and its rest, or Nothing when there are no more.
   Maybe<std::pair<A, String>> next() {
-    if (!s_->m.run()) return Nothing;
-    std::pair<A, String> r(std::move(*s_->slot), String(s_->m.rest()));
+    if (!s_->run()) return Nothing;
+    std::pair<A, String> r(std::move(*s_->slot), String(s_->input.substr(static_cast<std::size_t>(restOffset()))));
     s_->slot.reset();
     return r;
   }
   // The next value only; restOffset() then gives the bytes consumed.
   Maybe<A> nextValue() {
-    if (!s_->m.run()) return Nothing;
+    if (!s_->run()) return Nothing;
     Maybe<A> r(std::move(s_->slot));
     s_->slot.reset();
     return r;
   }
-  Int restOffset() const { return s_->m.pos; }
+  Int restOffset() const { return s_->lease ? (*s_->lease)->pos : s_->end; }
 
  private:
   struct State {
+    // A short input (a number, a date) is copied beside the state, a long
+    // one into a string of its own.
+    static constexpr std::size_t kInline = 48;
     ReadP<A> p;
-    String input;
-    detail::MachineLease lease;
-    detail::Machine& m;
+    char inline_[kInline];
+    String long_;
+    std::string_view input;
+    // The machine, unless the parser runs directly: then its one reading
+    // is found on the first run, and end is where it stopped.
+    Maybe<detail::MachineLease> lease;
+    Int end = 0;
+    bool done = false;
     Maybe<A> slot;
-    State(const ReadP<A>& pp, String in) : p(pp), input(std::move(in)), lease(input, 0), m(*lease) {
+    State(const ReadP<A>& pp, std::string_view in) : p(pp), input(copyInput(in)) {
+      if (p.node()->directDepth != 0) return;
+      lease.emplace(input, 0);
+      detail::Machine& m = **lease;
       m.start(p.node(), m.arena.make<detail::FinalFrame<A>>(&slot));
+    }
+    std::string_view copyInput(std::string_view in) {
+      if (in.size() > kInline) return long_ = String(in);
+      std::copy(in.begin(), in.end(), inline_);
+      return std::string_view(inline_, in.size());
+    }
+    bool run() {
+      if (lease) return (*lease)->run();
+      if (done) return false;
+      done = true;
+      Int stop = 0;
+      if (!p.node()->direct(input, stop, nullptr)) return false;
+      if (!p.node()->direct(input, end, &slot) || end != stop) {
+        slot.reset();
+        return false;
+      }
+      return true;
     }
   };
   std::unique_ptr<State> s_;
@@ -1199,7 +1380,10 @@ struct CountCharsNode final : Node<std::vector<Char>> {
   ReadP<Char> p;
   const CharTest* t;
   Int n;
-  CountCharsNode(ReadP<Char> q, const CharTest* tt, Int k) : Node(true), p(std::move(q)), t(tt), n(k) {}
+  CountCharsNode(ReadP<Char> q, const CharTest* tt, Int k) : Node(true), p(std::move(q)), t(tt), n(k) {
+    directDepth = 1;
+  }
+  bool direct(std::string_view in, Int& pos, Maybe<std::vector<Char>>* out) const override;
   struct Chars final : Pending<std::vector<Char>> {
     std::string_view s;
     explicit Chars(std::string_view v) : s(v) {}

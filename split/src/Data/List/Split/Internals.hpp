@@ -17,13 +17,19 @@
 // elements are produced as the consumer reaches them.
 #pragma once
 
+#include <bit>
 #include <concepts>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
@@ -279,6 +285,46 @@ std::pair<std::size_t, Scan> scanRun(const M& m, std::span<const A> run, std::si
     return {i, Scan::Stop};
   }
   return {n, Scan::Stop};
+}
+
+// Elements compared as 32-bit words, several at a time (code points).
+template <class A>
+concept WordSearch = std::is_integral_v<A> && sizeof(A) == 4;
+
+// The places of d in run, in order, at most cap of them, into out (room for
+// cap + 16); returns how many. Sixteen elements give one bit mask, so a
+// short piece costs a bit scan rather than a compare and branch per element.
+template <WordSearch A>
+std::size_t findAllWords(std::span<const A> run, A d, std::size_t* out, std::size_t cap) {
+  const std::size_t n = run.size();
+  std::size_t i = 0, c = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(d));
+  const A* p = run.data();
+  auto mask4 = [&](std::size_t j) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, v))));
+  };
+  for (; i + 16 <= n; i += 16) {
+    unsigned mask = mask4(i) | mask4(i + 4) << 4 | mask4(i + 8) << 8 | mask4(i + 12) << 12;
+    // The first four ends without a branch on how many there are (a
+    // written place past the last end is not counted); more, for pieces of
+    // one to three elements, by the loop.
+    for (int r = 0; r < 4; ++r) {
+      out[c] = i + static_cast<std::size_t>(std::countr_zero(mask | 0x10000u));
+      c += mask != 0;
+      mask &= mask - 1;
+    }
+    for (; mask != 0; mask &= mask - 1) out[c++] = i + static_cast<std::size_t>(std::countr_zero(mask));
+    if (c >= cap) return cap;
+  }
+#endif
+  for (; i < n; ++i)
+    if (run[i] == d) {
+      out[c++] = i;
+      if (c == cap) return c;
+    }
+  return c;
 }
 
 // A delimiter found: its elements (when they are kept) and the list after it.
@@ -1084,24 +1130,39 @@ struct SplitOnStep {
       return out.last();
     }
     std::span<const A> run = it.run();
-    const std::size_t k = m->size(), n = run.size();
-    std::size_t pos = 0;
-    std::vector<std::pair<std::size_t, std::size_t>> found;
-    while (found.size() < kPieces) {
-      auto [j, r] = scanRun(*m, run, pos);
-      if (r != Scan::Match) break;
-      found.emplace_back(pos, j);
-      pos = j + k;
+    const std::size_t n = run.size();
+    // found[i] is where piece i ends; piece 0 starts at 0, each later one
+    // just after the match that ended the one before.
+    std::size_t found[kPieces + 16];
+    std::size_t count = 0, pos = 0;
+    bool searched = false;
+    if constexpr (requires { m->d; } && WordSearch<A>) {
+      if (m->size() == 1) {
+        count = findAllWords(run, m->d[0], found, kPieces);
+        pos = count == 0 ? 0 : found[count - 1] + 1;
+        searched = true;
+      }
     }
-    if (found.empty()) return out.become(splitByStages(s, std::move(it).rest()));
+    if (!searched) {
+      const std::size_t k = m->size();
+      while (count < kPieces) {
+        auto [j, r] = scanRun(*m, run, pos);
+        if (r != Scan::Match) break;
+        found[count++] = j;
+        pos = j + k;
+      }
+    }
+    if (count == 0) return out.become(splitByStages(s, std::move(it).rest()));
+    const std::size_t step = m->size();
     auto piece = [&](std::size_t i) {
-      return List<A>::fromRange(run.subspan(found[i].first, found[i].second - found[i].first));
+      std::size_t from = i == 0 ? 0 : found[i - 1] + step;
+      return List<A>::fromRange(run.subspan(from, found[i] - from));
     };
     out.element(piece(0));
     using Seg = strata::detail::PackedNode<List<A>>;
-    Seg* more = found.size() > 1 ? Seg::withRoom(found.size() - 1, nullptr) : nullptr;
+    Seg* more = count > 1 ? Seg::withRoom(count - 1, nullptr) : nullptr;
     try {
-      for (std::size_t i = 1; i < found.size(); ++i) more->emplace(piece(i));
+      for (std::size_t i = 1; i < count; ++i) more->emplace(piece(i));
       in = positionAt(std::move(it), pos, n);
     } catch (...) {
       if (more) Seg::destroy(more);
