@@ -210,6 +210,7 @@ TEST(ReadPDirect, SingleReadingParsersAgreeWithTheMachine) {
   // A scanner that claims more than is left has no reading.
   auto over = scanner([](std::string_view s) { return Just(std::pair<Int, Int>(Int(s.size()), Int(s.size()) + 1)); });
   EXPECT_TRUE(readings(over, "ab").empty());
+  EXPECT_TRUE(machineReadings(over, "ab").empty());
 }
 
 TEST(ReadPDirect, ValuesAreMadeOnlyOnTheReadingsPath) {

@@ -1055,8 +1055,11 @@ struct ScanNode final : Node<A> {
     return true;
   }
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
-    Maybe<std::pair<A, Int>> r = std::invoke(f, m.rest());
-    if (!r) return {};
+    std::string_view rest = m.rest();
+    Maybe<std::pair<A, Int>> r = std::invoke(f, rest);
+    // A claim past the input's end has no reading (as the direct run):
+    // suspended there it would wait for a position the run never reaches.
+    if (!r || r->second > static_cast<Int>(rest.size())) return {};
     Int n = r->second;
     if (n <= 0) return deliver(m, frameOf<A>(k), std::move(r->first));
     auto* h = m.arena.make<HeldFrame<A>>(std::move(r->first), frameOf<A>(k));
