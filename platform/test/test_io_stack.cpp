@@ -283,8 +283,7 @@ TEST(IONodes, ContinuationsAsWordsAmongFrames) {
 
 // A retry loop through handlers: each handler's action is another catch_
 // of a raising action, which the loop calls in place; the handlers' actions
-// still run one after another, not inside each other. Each step raises, so
-// 10^5 steps.
+// still run one after another, not inside each other.
 IO<Int> retry(Int n) {
   return catch_<ErrorCall>(io([n]() -> Int {
                              if (n > 0) throw ErrorCall("again");
@@ -294,7 +293,7 @@ IO<Int> retry(Int n) {
 }
 
 TEST(IOStack, RetriesThroughHandlersStayFlat) {
-  onSmallStack([] { EXPECT_EQ(runIO(retry(kDeep / 10)), 7); });
+  onSmallStack([] { EXPECT_EQ(runIO(retry(kDeep)), 7); });
 }
 
 // A state carrier over IO, as the transformer carriers build one: the run

@@ -18,7 +18,7 @@ namespace strata {
 namespace test_trans_carriers {
 
 using strata_test::onSmallStack;
-constexpr Int kDeep = 100000;  // far past what a frame per step fits in 1 MiB
+constexpr Int kDeep = 1000000;  // far past what a frame per step fits in 1 MiB
 
 TEST(TransState, StrictThreadsTheState) {
   using St = strict::State<Int, Int>;
