@@ -251,6 +251,13 @@ TEST(ReadPDirect, DeepCompositionsFallBackToTheMachine) {
   Readings<Int> r(thenLeft(p, eof()), String(100000, 'a'));
   EXPECT_EQ(r.next()->first, 100000);
   EXPECT_FALSE(r.next());
+
+  // Left-biased choices nested on the left up to the direct run's bound,
+  // each left side matching: a run that matched every left side twice at
+  // each level would take 2^40 steps.
+  ReadP<Int> chain = fmap([](Char) { return Int(1); }, char_('a'));
+  for (int i = 0; i < 40; ++i) chain = leftBiased(chain, pure(Int(-1)));
+  EXPECT_EQ(readings(thenLeft(chain, eof()), "a"), (std::vector<String>{"1|"}));
 }
 
 TEST(ReadPOrder, AllReadingsOfAnAmbiguousGrammar) {

@@ -697,8 +697,15 @@ struct LeftBiasedNode final : Node<A> {
   }
   bool direct(std::string_view in, Int& pos, Maybe<A>* out) const override {
     Int at = pos;
-    if (nodeOf(p)->direct(in, at, nullptr)) return nodeOf(p)->direct(in, pos, out);
-    return nodeOf(q)->direct(in, pos, out);
+    if (!nodeOf(p)->direct(in, at, nullptr)) return nodeOf(q)->direct(in, pos, out);
+    // Matching p again only to build its value: a chain of left-biased
+    // choices nested on the left is then walked twice at one level, not at
+    // every level.
+    if (!out) {
+      pos = at;
+      return true;
+    }
+    return nodeOf(p)->direct(in, pos, out);
   }
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     if (probe(m, nodeOf(p))) return {nodeOf(p), k, 0, 0};
