@@ -151,14 +151,14 @@ TEST(Stm, UndoOutlivesTheVariablesHandles) {
 TEST(Stm, LongChainsRunInConstantStack) {
   TVar<Int> v = runIO(newTVarIO(Int(0)));
   STM<Unit> loop = pure<TySTM>(unit);
-  for (int i = 0; i < 200000; ++i) loop = then(loop, addTo(v, 1));
+  for (int i = 0; i < 1000000; ++i) loop = then(loop, addTo(v, 1));
   runIO(atomically(loop));
-  EXPECT_EQ(value(v), 200000);
+  EXPECT_EQ(value(v), 1000000);
   EXPECT_EQ(runIO(atomically(replicateM_(Int(1000), addTo(v, 1)))), unit);
-  EXPECT_EQ(value(v), 201000);
+  EXPECT_EQ(value(v), 1001000);
   // Recursion through bind, the steps handed on rather than nested.
-  runIO(atomically(StmCountUp{v}(200000)));
-  EXPECT_EQ(value(v), 401000);
+  runIO(atomically(StmCountUp{v}(1000000)));
+  EXPECT_EQ(value(v), 2001000);
 }
 
 // Reads outside transactions, beside writers: a transaction's writes show
