@@ -118,6 +118,7 @@ void closeCache() noexcept {
     l = Lists{};
   }
   cache.closed = true;
+  cache.open = false;
 }
 struct Closer {
   bool armed = false;
@@ -132,6 +133,7 @@ bool useLists() noexcept {
   if (cache.closed) return false;
   if (!cache.registered) {
     cache.registered = true;
+    cache.open = true;
     closer.armed = true;
   }
   return true;

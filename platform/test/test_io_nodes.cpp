@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -113,6 +114,34 @@ TEST(IONodes, CatchOfAnActionCalledInPlace) {
     }
   });
   EXPECT_EQ(runIO(all), 3);
+}
+
+// A bind of a lifted function, built in the function's block, run as the
+// part its parent hands its own owner to (the second action of a sequence,
+// the action under a masking level): the parent still holds the block, so
+// the step must neither take the block nor give up the parent's count.
+TEST(IONodes, TailRunUnderItsParentsOwner) {
+  using Wrap = IO<Int> (*)(IO<Int>, const std::shared_ptr<int>&);
+  const Wrap wraps[] = {
+      [](IO<Int> t, const std::shared_ptr<int>& k) { return strata::then(io([k] { return unit; }), t); },
+      [](IO<Int> t, const std::shared_ptr<int>& k) {
+        return withMaskingState(MaskingState::MaskedInterruptible, strata::then(io([k] { return unit; }), t));
+      },
+      [](IO<Int> t, const std::shared_ptr<int>& k) {
+        return strata::then(io([k] { return unit; }), strata::then(io([] { return unit; }), t));
+      },
+  };
+  for (Wrap w : wraps) {
+    auto token = std::make_shared<int>(0);
+    {
+      IO<Int> act = strata::bind(io([] { return Int(0); }), [w, token](Int) {
+        return w(strata::bind(io([] { return Int(1); }), [](Int x) { return pure<TyIO>(x + 1); }), token);
+      });
+      EXPECT_EQ(runIO(act), 2);
+      EXPECT_EQ(runIO(strata::then(act, act)), 2);
+    }
+    EXPECT_EQ(token.use_count(), 1) << "a parent node was lost";
+  }
 }
 
 // Actions built once and shared: threads copy them into new actions, run

@@ -281,6 +281,57 @@ TEST(IONodes, ContinuationsAsWordsAmongFrames) {
   });
 }
 
+// Left-nested chains built ahead whose levels are of one kind, which the
+// machine walks down and back up in a loop of their own, beside one whose
+// levels alternate between two kinds. Each level's function holds its own
+// number, so the value tells whether every level ran, once and in order;
+// some levels' actions need the machine, the chain may be reached from a
+// continuation (with an owner), and a raise halfway down is taken by a
+// catch_ above it. Each runs again unchanged.
+TEST(IOStack, LeftNestedChainsOfOneKind) {
+  onSmallStack([] {
+    constexpr Int kMod = 1000003;
+    auto next = [](Int x, Int i) { return (x * 3 + i) % kMod; };
+    Int want = 0;
+    for (Int i = 0; i < kDeep; ++i) want = next(want, i);
+    IO<Int> binds = direct(0), someIndirect = direct(0), maps = direct(0), alternating = direct(0);
+    IO<Int> raising = direct(0);
+    for (Int i = 0; i < kDeep; ++i) {
+      binds = strata::bind(binds, [i, next](Int x) { return direct(next(x, i)); });
+      someIndirect = strata::bind(someIndirect, [i, next](Int x) {
+        return i % 1000 == 0 ? indirect(next(x, i)) : io([y = next(x, i)] { return y; });
+      });
+      maps = fmap([i, next](Int x) { return next(x, i); }, maps);
+      if (i % 2) alternating = strata::bind(alternating, [i, next](Int x) { return direct(next(x, i)); });
+      else alternating = fmap([i, next](Int x) { return next(x, i); }, alternating);
+      raising = strata::bind(raising, [i, next](Int x) {
+        if (i == kDeep / 2) throw ErrorCall("half");
+        return direct(next(x, i));
+      });
+    }
+    struct Case {
+      const char* name;
+      IO<Int> act;
+      Int want;
+    };
+    const Case cases[] = {
+        {"binds", binds, want},
+        {"some actions need the machine", someIndirect, want},
+        {"maps", maps, want},
+        {"two kinds", alternating, want},
+        {"from a continuation", strata::bind(io([] { return Int(0); }), [binds](Int) { return binds; }), want},
+        {"raise taken above", catch_<ErrorCall>(raising, [](const ErrorCall&) { return direct(-1); }), -1},
+        {"raise, then more", strata::bind(catch_<ErrorCall>(raising, [](const ErrorCall&) { return direct(-1); }),
+                                          [](Int x) { return indirect(x - 1); }),
+         -2},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(runIO(c.act), c.want) << c.name;
+      EXPECT_EQ(runIO(c.act), c.want) << c.name << ", again";
+    }
+  });
+}
+
 // A retry loop through handlers: each handler's action is another catch_
 // of a raising action, which the loop calls in place; the handlers' actions
 // still run one after another, not inside each other.

@@ -48,6 +48,7 @@ struct Cache {
   void* spare;  // one block of spareSize set aside (spareRelease)
   bool closed;
   bool registered;
+  bool open;  // registered and not closed: the thread's lists empty themselves at exit
 };
 extern constinit __attribute__((tls_model("initial-exec"))) thread_local Cache cache;
 }  // namespace pool
@@ -94,7 +95,7 @@ inline void* spareAllocate() {
 inline void spareRelease(void* p) noexcept {
 #ifndef STRATA_POOL_OUT_OF_LINE
   // Only a thread whose pool empties itself at exit may keep a block aside.
-  if (!pool::cache.spare && pool::cache.registered && !pool::cache.closed) {
+  if (!pool::cache.spare && pool::cache.open) {
     pool::cache.spare = p;
     return;
   }

@@ -50,17 +50,38 @@ std::uint8_t shallowOver(const IO<P>&... parts) noexcept {
   return std::is_trivially_destructible_v<F> && ((!parts.node() || parts.node()->leaf()) && ...) ? kShallow : 0;
 }
 
+// The action a continuation made: called here when it needs no machine
+// (its value goes to the register), else handed to the loop. A fresh lifted
+// function's block is set aside for the next one (a chain of binds makes
+// one per step).
+template <class B>
+void dropFresh(IO<B>&& act) noexcept {
+  const Node<B>* b = act.node().get();
+  if (roomyAndAlone(b)) {
+    std::move(act).release().disown();
+    strata::detail::spareRelease(const_cast<Node<B>*>(b));
+  }
+}
+template <class B>
+Hop hopOrCall(Machine& mc, IO<B>&& act) {
+  const Node<B>* b = act.node().get();
+  if (!b->direct()) return hopTo(std::move(act));
+  mc.put<B>(callDirect(b));
+  dropFresh(std::move(act));
+  return {};
+}
+
 // m, then f applied to its value: f gives the action to run next (a bind)
 // or the value itself (a map).
 template <class A, class B, class F, bool Binds>
-struct After final : Node<B> {
+struct After final : Hopping<B> {
   IO<A> m;
   F f;
   After(IO<A> mm, F ff)
-      : Node<B>(shallowOver<F>(mm)), m(std::move(mm)), f(std::move(ff)) {}
-  Next finish(Machine& mc, A&& x) const {
+      : Hopping<B>(shallowOver<F>(mm)), m(std::move(mm)), f(std::move(ff)) {}
+  Hop finish(Machine& mc, A&& x) const {
     if constexpr (Binds) {
-      return enter(IO<B>(std::invoke(f, std::move(x))));
+      return hopOrCall(mc, IO<B>(std::invoke(f, std::move(x))));
     } else {
       mc.put<B>(std::invoke(f, std::move(x)));
       return {};
@@ -69,19 +90,73 @@ struct After final : Node<B> {
   struct K final : NodeFrame<After> {
     using NodeFrame<After>::NodeFrame;
     Next resume(Machine& mc) override {
-      Next t = this->n->finish(mc, mc.take<A>());
+      Hop t = this->n->finish(mc, mc.take<A>());
       mc.pop();
-      return t;
+      return Next{t.node, Owner::adopt(t.owner)};
     }
   };
-  Next run(Machine& mc, Owner self) const override {
+  Hop hop(Machine& mc, const NodeBase* self) const override {
     const Node<A>* a = m.node().get();
-    if (a->direct()) return finish(mc, callDirect(a));
-    if (self) mc.push<K>(this, std::move(self));
-    else mc.pushWord(this);  // a part of a bigger action: a left-nested chain
-    return Next{a, {}};
+    if (a->direct()) {
+      const Owner hold = Owner::adopt(self);
+      return finish(mc, callDirect(a));
+    }
+    // The levels below of this same kind are walked down here; each word
+    // says whether the level below it is of its kind, so that the walk back
+    // up need not look at the node (nor, for an f without state, touch it).
+    bool kin = false;
+    if constexpr (std::is_same_v<A, B>) kin = ofKind<After>(a);
+    if (self) mc.push<K>(this, Owner::adopt(self));
+    else mc.pushWord(this, kin);  // a part of a bigger action: a left-nested chain
+    if constexpr (std::is_same_v<A, B>) {
+      if (kin) {
+        const After* t;
+        {
+          Machine::WordRow row(mc);
+          for (;;) {
+            t = static_cast<const After*>(a);
+            a = t->m.node().get();
+            if (a->direct()) break;
+            kin = ofKind<After>(a);
+            row.push(t, kin);
+            if (!kin) return Hop{a, nullptr};
+          }
+        }
+        return t->finish(mc, callDirect(a));
+      }
+    }
+    return Hop{a, nullptr};
   }
-  Next proceed(Machine& mc) const override { return finish(mc, mc.take<A>()); }
+  Hop proceed(Machine& mc) const override {
+    if constexpr (std::is_same_v<A, B> && std::is_move_assignable_v<A>) {
+      // Back up a chain of this kind: each level's word is taken here while
+      // the values need no machine.
+      const After* t = this;
+      A x = mc.take<A>();
+      {
+        Machine::WordTake words(mc);
+        for (;;) {
+          if constexpr (Binds) {
+            IO<B> next(std::invoke(t->f, std::move(x)));
+            const Node<B>* b = next.node().get();
+            if (!b->direct()) return hopTo(std::move(next));
+            x = callDirect(b);
+            dropFresh(std::move(next));
+          } else {
+            x = B(std::invoke(t->f, std::move(x)));
+          }
+          const std::uintptr_t w = words.peek();
+          if (!(w & Machine::kKin)) break;
+          words.drop();
+          t = reinterpret_cast<const After*>(w & ~Machine::kKin);
+        }
+      }
+      mc.put<B>(std::move(x));
+      return {};
+    } else {
+      return finish(mc, mc.take<A>());
+    }
+  }
 };
 template <class A, class B, class F>
 using Bind = After<A, B, F, true>;
@@ -90,10 +165,10 @@ using Fmap = After<A, B, F, false>;
 
 // a, then b; b's value.
 template <class A, class B>
-struct Then final : Node<B> {
+struct Then final : Hopping<B> {
   IO<A> a;
   IO<B> b;
-  Then(IO<A> x, IO<B> y) : Node<B>(shallowOver<Unit>(x, y)), a(std::move(x)), b(std::move(y)) {}
+  Then(IO<A> x, IO<B> y) : Hopping<B>(shallowOver<Unit>(x, y)), a(std::move(x)), b(std::move(y)) {}
   struct K final : NodeFrame<Then> {
     using NodeFrame<Then>::NodeFrame;
     Next resume(Machine& mc) override {
@@ -103,46 +178,63 @@ struct Then final : Node<B> {
       return t;
     }
   };
-  Next run(Machine& mc, Owner self) const override {
+  Hop hop(Machine& mc, const NodeBase* self) const override {
+    Owner hold = Owner::adopt(self);
     const Node<A>* x = a.node().get();
     if (x->direct()) {
       callDirect(x);
-      return Next{b.node().get(), std::move(self)};
+      return Hop{b.node().get(), std::move(hold).disown()};
     }
-    if (self) mc.push<K>(this, std::move(self));
+    if (hold) mc.push<K>(this, std::move(hold));
     else mc.pushWord(this);
-    return Next{x, {}};
+    return Hop{x, nullptr};
   }
-  Next proceed(Machine& mc) const override {
+  Hop proceed(Machine& mc) const override {
     mc.drop();
-    return Next{b.node().get(), {}};
+    return Hop{b.node().get(), nullptr};
   }
 };
 
 // A bind of a roomy lifted function, in the second half of its block
 // (newTail): the function is called in place, then f with its value.
 template <class A, class B, class F>
-struct BindTail final : Node<B> {
+struct BindTail final : Hopping<B> {
   F f;
   explicit BindTail(F g)
-      : Node<B>(std::is_trivially_destructible_v<F> ? std::uint8_t(kLeaf | kPlain) : std::uint8_t(0)),
+      : Hopping<B>(std::is_trivially_destructible_v<F> ? std::uint16_t(kLeaf | kPlain) : std::uint16_t(0)),
         f(std::move(g)) {}
   const Node<A>* left() const noexcept {
     return reinterpret_cast<const Node<A>*>(reinterpret_cast<const char*>(this) - kTailAt);
   }
-  Next run(Machine&, Owner self) const override {
+  // The left side is a Lift (only a Lift is roomy), so it is called as one.
+  A callLeft() const { return static_cast<const Direct<A>*>(left())->call(); }
+  Hop hop(Machine&, const NodeBase* self) const override {
     if constexpr (std::is_trivially_copyable_v<F>) {
-      if (self && self->refs_.load(std::memory_order_relaxed) == 1) {
-        // The last owner: the block is set aside before f runs, and the
-        // next step's lifted function, made by f, takes it.
-        A x = callDirect(left());
-        const F g = f;
-        std::move(self).disown();
-        strata::detail::spareRelease(const_cast<char*>(reinterpret_cast<const char*>(this)) - kTailAt);
-        return enter(IO<B>(std::invoke(g, std::move(x))));
+      // f runs from a copy, so the node may go first. Held by this count
+      // alone (not a parent's, which may hand its own on to a part), the
+      // block is set aside, and the next step's lifted function, made by
+      // f, takes it. A next step of this same kind runs here, without a
+      // round of the machine's loop (a loop written as recursion).
+      const BindTail* t = this;
+      for (;;) {
+        Owner hold = Owner::adopt(self);
+        A x = t->callLeft();
+        const F g = t->f;
+        if (self == t && t->refs_.load(std::memory_order_relaxed) == 1) {
+          std::move(hold).disown();
+          strata::detail::spareRelease(const_cast<char*>(reinterpret_cast<const char*>(t)) - kTailAt);
+        } else {
+          hold.reset();
+        }
+        const NodeBase* n = IO<B>(std::invoke(g, std::move(x))).release().disown();
+        if (!ofKind<BindTail>(n)) return Hop{n, n};
+        t = static_cast<const BindTail*>(n);
+        self = n;
       }
+    } else {
+      Owner hold = Owner::adopt(self);
+      return hopTo(IO<B>(std::invoke(f, callLeft())));
     }
-    return enter(IO<B>(std::invoke(f, callDirect(left()))));
   }
 };
 

@@ -124,14 +124,29 @@ void Machine::leaveChunk() noexcept {
 // The node and its owner are kept apart: moving a whole Next back into one
 // variable had each step load the owner across two earlier stores, which
 // stalls the load until both stores are done.
-void Machine::drive(const NodeBase* n, Owner own) {
+// Nodes that hop, and continuations left as words, hand the next node and
+// its owner back in registers.
+void Machine::drive(const NodeBase* n, Owner first) {
+  Owner own = std::move(first);  // in a register, not in the caller's slot
   for (;;) {
     while (n) {
-      Next r = n->run(*this, std::move(own));
-      n = r.node;
-      own = std::move(r.owner);
+      if (n->traits & kHops) [[likely]] {
+        Hop h = n->hop(*this, std::move(own).disown());
+        n = h.node;
+        own = Owner::adopt(h.owner);
+      } else {
+        Next r = n->run(*this, std::move(own));
+        n = r.node;
+        own = std::move(r.owner);
+      }
     }
     if (!frames_) return;
+    if (frames_ == words_) {
+      Hop h = takeWord(words_)->proceed(*this);
+      n = h.node;
+      own = Owner::adopt(h.owner);
+      continue;
+    }
     Next r = frames_->resume(*this);
     n = r.node;
     own = std::move(r.owner);

@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -112,7 +113,15 @@ struct Next {
   Owner owner;
 };
 
-enum : std::uint8_t {
+// A Next as two plain words, which a call returns in registers: `owner`
+// carries a count (or is null). Next, holding an Owner, goes through
+// memory, and the loop's stores and loads of it were a third of a step.
+struct Hop {
+  const NodeBase* node;
+  const NodeBase* owner;
+};
+
+enum : std::uint16_t {
   kDirect = 1,     // a Direct<A>: call() gives the value without the machine
   kLeaf = 2,       // its destruction releases no other node
   kWordRead = 4,   // a WordRead<A>: the value is an atomic load of its cell
@@ -121,6 +130,7 @@ enum : std::uint8_t {
   kPlain = 32,     // its destructor has nothing to do: the block is freed alone
   kAtTop = 64,     // a TopRun<A>: runIO calls runTop() instead of starting a machine
   kRoomy = 128,    // a plain Lift at the start of a block whose second half (kTailAt on) is free
+  kHops = 256,     // the loop calls hop() instead of run()
 };
 
 // A bind of a lifted function that nothing else holds is built in the
@@ -134,7 +144,7 @@ static_assert(kRoomyBlock == strata::detail::spareSize);
 // it) and the block it was placed in, so the last release frees it without
 // asking its type.
 struct NodeBase {
-  explicit NodeBase(std::uint8_t t = 0) noexcept : traits(t) {}
+  explicit NodeBase(std::uint16_t t = 0) noexcept : traits(t) {}
   NodeBase(const NodeBase&) = delete;
   NodeBase& operator=(const NodeBase&) = delete;
   virtual ~NodeBase() = default;
@@ -142,22 +152,28 @@ struct NodeBase {
   // does); a node that jumps to one of its own parts passes `self` on in
   // the Next, and a frame that refers to the node holds it.
   virtual Next run(Machine& m, Owner self) const = 0;
+  // run() for a kHops node, in registers: `self` is a count the node takes
+  // over (released, should the node raise), and the Hop's owner one it
+  // hands to the loop.
+  virtual Hop hop(Machine&, const NodeBase*) const { __builtin_trap(); }
   // For a node that left its continuation as a word (Machine::pushWord):
   // goes on with the value in the register. Only such nodes are asked.
-  virtual Next proceed(Machine&) const { __builtin_trap(); }
+  virtual Hop proceed(Machine&) const { __builtin_trap(); }
   bool direct() const noexcept { return traits & kDirect; }
   bool leaf() const noexcept { return traits & kLeaf; }
-  const std::uint8_t traits;
-  // Set by newNode: the block's size (0: the heap) and, for a heap node,
-  // its alignment; for a pooled node, its offset in the block in 16-byte
-  // steps (a bind's tail in the second half of a lifted function's block).
+  const std::uint16_t traits;
+  // Set by newNode: the block's size in 16-byte units (0: the heap) and,
+  // for a heap node, its alignment; for a pooled node, its offset in the
+  // block in 16-byte steps (a bind's tail in the second half of a lifted
+  // function's block).
   std::uint8_t spot_ = 0;
-  std::uint16_t size_ = 0;
+  std::uint8_t size_ = 0;
   mutable std::atomic<std::uint32_t> refs_{1};
 };
+static_assert(strata::detail::poolMaxSize / 16 <= 255);
 
 inline void destroyNode(const NodeBase* n) noexcept {
-  const std::size_t size = n->size_;
+  const std::size_t size = std::size_t(n->size_) * 16;
   const std::size_t spot = n->spot_;
   // Every node type derives from NodeBase alone, which is thus at its start.
   char* p = reinterpret_cast<char*>(const_cast<NodeBase*>(n));
@@ -174,6 +190,14 @@ inline void releaseNode(const NodeBase* n) noexcept {
   if (!strata::detail::countRelease(n->refs_)) return;
   if (n->traits & (kLeaf | kShallow)) destroyNode(n);
   else strata::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
+}
+
+// Whether n is of exactly type T. A node may run a chain of parts of its
+// own kind in one loop; a false answer (a type whose identity differs
+// between two libraries) only sends the chain the general way.
+template <class T>
+bool ofKind(const NodeBase* n) noexcept {
+  return &typeid(*n) == &typeid(T);
 }
 
 // A node of type Sub built in a block of the thread's node pool (the heap
@@ -198,7 +222,7 @@ Sub* newNode(Args&&... args) {
   }
   // destroyNode frees the block at the NodeBase (folded away: offset 0).
   if (static_cast<void*>(static_cast<NodeBase*>(p)) != place) __builtin_trap();
-  p->size_ = pooled ? std::uint16_t(size) : std::uint16_t(0);
+  p->size_ = pooled ? std::uint8_t((size + 15) / 16) : std::uint8_t(0);
   p->spot_ = pooled ? std::uint8_t(0) : std::uint8_t(alignof(Sub));
   return p;
 }
@@ -218,7 +242,7 @@ Sub* newTail(Ref<L>&& left, Args&&... args) {
   Sub* p = ::new (static_cast<void*>(block + kTailAt)) Sub(std::forward<Args>(args)...);
   std::move(left).disown();
   if (static_cast<void*>(static_cast<NodeBase*>(p)) != block + kTailAt) __builtin_trap();
-  p->size_ = std::uint16_t(kRoomyBlock);
+  p->size_ = std::uint8_t(kRoomyBlock / 16);
   p->spot_ = std::uint8_t(kTailAt / 16);
   return p;
 }
@@ -235,10 +259,25 @@ struct Node : NodeBase {
 // A node whose value needs no machine: a pure value, a lifted function.
 template <class A>
 struct Direct : Node<A> {
-  explicit Direct(bool leaf, std::uint8_t kind = 0) noexcept
-      : Node<A>(std::uint8_t(kDirect | kind | (leaf ? kLeaf : 0))) {}
+  explicit Direct(bool leaf, std::uint16_t kind = 0) noexcept
+      : Node<A>(std::uint16_t(kDirect | kHops | kind | (leaf ? kLeaf : 0))) {}
   virtual A call() const = 0;
   Next run(Machine& m, Owner self) const final;
+  Hop hop(Machine& m, const NodeBase* self) const final;
+};
+
+// The Hop that runs act, its count handed to the loop.
+template <class A>
+Hop hopTo(IO<A>&& act) noexcept;
+
+// A node the loop runs through hop(); run() serves any other caller.
+template <class A>
+struct Hopping : Node<A> {
+  explicit Hopping(std::uint16_t t = 0) noexcept : Node<A>(std::uint16_t(t | kHops)) {}
+  Next run(Machine& m, Owner self) const final {
+    Hop h = this->hop(m, std::move(self).disown());
+    return Next{h.node, Owner::adopt(h.owner)};
+  }
 };
 
 // A node that runIO may run without a machine of its own (a catch of a
@@ -341,8 +380,8 @@ struct NodeFrame : Frame {
 struct Words final : Frame {
   Machine* m;
   std::size_t count = 1;
-  const NodeBase* first;  // the rest follow it, to the machine's top
-  Words(Machine* mc, const NodeBase* n) noexcept : m(mc), first(n) {}
+  std::uintptr_t first;  // the rest follow it, to the machine's top
+  Words(Machine* mc, std::uintptr_t w) noexcept : m(mc), first(w) {}
   ~Words() override;
   Next resume(Machine& mc) override;
 };
@@ -395,34 +434,113 @@ class Machine {
   Frame* top() const noexcept { return frames_; }
 
   // Leaves n's continuation as a word (n->proceed resumes it). n must stay
-  // alive without an owner until then.
-  void pushWord(const NodeBase* n) {
+  // alive without an owner until then. `kin`: the node that runs next, and
+  // whose value n's word takes, is of n's own type (topWord tells).
+  void pushWord(const NodeBase* n, bool kin = false) {
+    const std::uintptr_t w = reinterpret_cast<std::uintptr_t>(n) | (kin ? kKin : 0);
     if (words_ && frames_ == words_) [[likely]] {
       // Nothing is above the words (a frame's pop may leave top_ past them).
       char* e = wordsEnd(words_);
-      if (std::size_t(end_ - e) >= sizeof(n)) [[likely]] {
-        std::memcpy(e, &n, sizeof(n));
-        top_ = e + sizeof(n);
+      if (std::size_t(end_ - e) >= sizeof(w)) [[likely]] {
+        std::memcpy(e, &w, sizeof(w));
+        top_ = e + sizeof(w);
         ++words_->count;
         return;
       }
     }
-    words_ = push<Words>(this, n);
+    words_ = push<Words>(this, w);
   }
-  // The last word of w, the top frame, taken off it.
+  // The node of the last word of w, the top frame, taken off it.
   const NodeBase* takeWord(Words* w) noexcept {
-    --w->count;
-    char* e = wordsEnd(w);
-    const NodeBase* n;
-    std::memcpy(&n, e, sizeof(n));
-    if (w->count == 0) {
-      pop();
-    } else {
-      top_ = e;
-      words_ = w;
-    }
-    return n;
+    return reinterpret_cast<const NodeBase*>(takeBits(w) & ~kKin);
   }
+  // While the top frame holds words, the top one: its node's address, with
+  // kKin set when pushWord was told so; else 0.
+  static constexpr std::uintptr_t kKin = 1;
+  std::uintptr_t topWord() const noexcept {
+    if (!words_ || frames_ != words_) return 0;
+    std::uintptr_t w;
+    std::memcpy(&w, wordsEnd(words_) - sizeof(w), sizeof(w));
+    return w;
+  }
+  // Takes the word topWord() gave.
+  void dropTopWord() noexcept { takeBits(words_); }
+
+  // Words pushed in a row, the end kept in a register: the count and the
+  // top are written when the row ends (close, or the destructor), so each
+  // push does not wait on the one before through memory. Nothing may look
+  // at the machine while a row is open.
+  class WordRow {
+   public:
+    explicit WordRow(Machine& mc) noexcept : m_(mc) { open(); }
+    WordRow(const WordRow&) = delete;
+    WordRow& operator=(const WordRow&) = delete;
+    ~WordRow() { close(); }
+    void push(const NodeBase* n, bool kin) {
+      const std::uintptr_t w = reinterpret_cast<std::uintptr_t>(n) | (kin ? kKin : 0);
+      if (at_ != end_) [[likely]] {
+        std::memcpy(at_, &w, sizeof(w));
+        at_ += sizeof(w);
+        return;
+      }
+      close();
+      m_.pushWord(n, kin);
+      open();
+    }
+    void close() noexcept {
+      if (at_ == from_) return;
+      m_.words_->count += std::size_t(at_ - from_) / sizeof(std::uintptr_t);
+      m_.top_ = at_;
+      from_ = at_;
+    }
+
+   private:
+    void open() noexcept {
+      at_ = end_ = from_ = nullptr;
+      if (!m_.words_ || m_.frames_ != m_.words_) return;
+      at_ = from_ = wordsEnd(m_.words_);
+      end_ = at_ + std::size_t(m_.end_ - at_) / sizeof(std::uintptr_t) * sizeof(std::uintptr_t);
+    }
+    Machine& m_;
+    char* at_;
+    char* end_;
+    char* from_;
+  };
+
+  // The top frame's words taken one at a time, from the top down, the place
+  // kept in a register; each take writes the count and top without reading
+  // them back. The frame is popped when it is emptied and the taking ends.
+  class WordTake {
+   public:
+    explicit WordTake(Machine& mc) noexcept : m_(mc) {
+      if (m_.words_ && m_.frames_ == m_.words_) {
+        w_ = m_.words_;
+        count_ = w_->count;
+      }
+    }
+    WordTake(const WordTake&) = delete;
+    WordTake& operator=(const WordTake&) = delete;
+    ~WordTake() {
+      if (w_ && count_ == 0) m_.pop();
+    }
+    // The top word (as topWord gives it), 0 when none is left here.
+    std::uintptr_t peek() const noexcept {
+      if (count_ == 0) return 0;
+      std::uintptr_t w;
+      std::memcpy(&w, reinterpret_cast<const char*>(&w_->first) + sizeof(w) * (count_ - 1), sizeof(w));
+      return w;
+    }
+    void drop() noexcept {
+      --count_;
+      w_->count = count_;
+      if (count_) m_.top_ = reinterpret_cast<char*>(&w_->first) + sizeof(std::uintptr_t) * count_;
+    }
+
+   private:
+    Machine& m_;
+    Words* w_ = nullptr;
+    std::size_t count_ = 0;
+  };
 
   // The register: one value in flight between a node and the frame above.
   // A small trivial value needs no disposal: taking it only clears the slot.
@@ -481,6 +599,19 @@ class Machine {
   void drive(const NodeBase* n, Owner own);
   Next recover();
   friend struct Words;
+  std::uintptr_t takeBits(Words* w) noexcept {
+    --w->count;
+    char* e = wordsEnd(w);
+    std::uintptr_t bits;
+    std::memcpy(&bits, e, sizeof(bits));
+    if (w->count == 0) {
+      pop();
+    } else {
+      top_ = e;
+      words_ = w;
+    }
+    return bits;
+  }
   static char* wordsEnd(Words* w) noexcept {
     return reinterpret_cast<char*>(&w->first) + sizeof(w->first) * w->count;
   }
@@ -501,10 +632,19 @@ class Machine {
 inline Words::~Words() {
   if (m->words_ == this) m->words_ = nullptr;
 }
-inline Next Words::resume(Machine& mc) { return mc.takeWord(this)->proceed(mc); }
+inline Next Words::resume(Machine& mc) {
+  Hop h = mc.takeWord(this)->proceed(mc);
+  return Next{h.node, Owner::adopt(h.owner)};
+}
 
 template <class A>
 Next Direct<A>::run(Machine& m, Owner) const {
+  m.put<A>(call());
+  return {};
+}
+template <class A>
+Hop Direct<A>::hop(Machine& m, const NodeBase* self) const {
+  const Owner hold = Owner::adopt(self);
   m.put<A>(call());
   return {};
 }
@@ -516,6 +656,11 @@ Next enter(IO<A>&& act) noexcept {
   auto p = std::move(act).release();
   const NodeBase* n = p.get();
   return Next{n, Owner(std::move(p))};
+}
+template <class A>
+Hop hopTo(IO<A>&& act) noexcept {
+  const NodeBase* n = std::move(act).release().disown();
+  return Hop{n, n};
 }
 
 // The action that calls f. A small plain one is roomy: a bind of it builds
