@@ -114,6 +114,15 @@ TEST(IONodes, CatchOfAnActionCalledInPlace) {
     }
   });
   EXPECT_EQ(runIO(all), 3);
+  // Exceptions of types outside std::exception: taken by a catch_ of their
+  // type, passed by one of an ordinary type, and the other way round.
+  IO<Int> seven = catch_<int>(io([]() -> Int { throw 7; }), [](const int& x) { return pure<TyIO>(Int(x)); });
+  EXPECT_EQ(runIO(seven), 7);
+  EXPECT_EQ(runIO(strata::then(io([] { return unit; }), seven)), 7);
+  EXPECT_THROW(runIO(catch_<std::runtime_error>(io([]() -> Int { throw 7; }), level)), int);
+  EXPECT_THROW(runIO(catch_<int>(io([]() -> Int { throw std::runtime_error("r"); }),
+                                 [](const int& x) { return pure<TyIO>(Int(x)); })),
+               std::runtime_error);
 }
 
 // A bind of a lifted function, built in the function's block, run as the

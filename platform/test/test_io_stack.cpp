@@ -423,10 +423,13 @@ TEST(IOStack, CancellationPassesEveryHandler) {
       handled = true;
       return pure<TyIO>(Int(0));
     });
-    runIO(arg ? inPlace : nested);
+    IO<Int> typedInPlace = catch_<std::exception>(wait, any);
+    const IO<Int>* acts[] = {&nested, &inPlace, &typedInPlace};
+    runIO(*acts[*static_cast<int*>(arg)]);
     return nullptr;
   };
-  for (void* arg : {static_cast<void*>(nullptr), static_cast<void*>(&started)}) {
+  static int which[] = {0, 1, 2};
+  for (void* arg : {static_cast<void*>(&which[0]), static_cast<void*>(&which[1]), static_cast<void*>(&which[2])}) {
     started = false;
     pthread_t t;
     ASSERT_EQ(pthread_create(&t, nullptr, body, arg), 0);

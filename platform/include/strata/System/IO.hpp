@@ -105,7 +105,7 @@ struct After final : Hopping<B> {
     // says whether the level below it is of its kind, so that the walk back
     // up need not look at the node (nor, for an f without state, touch it).
     bool kin = false;
-    if constexpr (std::is_same_v<A, B>) kin = ofKind<After>(a);
+    if constexpr (std::is_same_v<A, B>) kin = ofKind<After>(*a);
     if (self) mc.push<K>(this, Owner::adopt(self));
     else mc.pushWord(this, kin);  // a part of a bigger action: a left-nested chain
     if constexpr (std::is_same_v<A, B>) {
@@ -117,7 +117,7 @@ struct After final : Hopping<B> {
             t = static_cast<const After*>(a);
             a = t->m.node().get();
             if (a->direct()) break;
-            kin = ofKind<After>(a);
+            kin = ofKind<After>(*a);
             row.push(t, kin);
             if (!kin) return Hop{a, nullptr};
           }
@@ -227,7 +227,7 @@ struct BindTail final : Hopping<B> {
           hold.reset();
         }
         const NodeBase* n = IO<B>(std::invoke(g, std::move(x))).release().disown();
-        if (!ofKind<BindTail>(n)) return Hop{n, n};
+        if (!ofKind<BindTail>(*n)) return Hop{n, n};
         t = static_cast<const BindTail*>(n);
         self = n;
       }
@@ -438,10 +438,12 @@ inline bool raisedAs<AnyException>(const std::exception_ptr&) {
 // act, or h(e) when act raises an E (AnyException: anything, and h gets the
 // exception_ptr). The handler runs masked; its own exceptions pass.
 template <class A, class E, class H>
-struct Catch final : TopRun<A> {
-  IO<A> act;
+struct Catch final : CatchTop<A> {
   H h;
-  Catch(IO<A> a, H hh) : TopRun<A>(a.node() && a.node()->direct() ? kAtTop : 0), act(std::move(a)), h(std::move(hh)) {}
+  Catch(IO<A> a, H hh)
+      : CatchTop<A>(a, a.node() && a.node()->direct() ? std::uint16_t(kAtTop | kCatchTop) : std::uint16_t(0)),
+        h(std::move(hh)) {}
+  using CatchTop<A>::act;
   struct K final : NodeFrame<Catch> {
     std::exception_ptr caught;
     using NodeFrame<Catch>::NodeFrame;
@@ -506,34 +508,57 @@ struct Catch final : TopRun<A> {
   }
   // From runIO: the handler's action, if any, runs on a machine of its own
   // (inside which catches take the frame path, so nothing nests further).
-  // The value returns straight from the try: no Maybe on the common path.
-  A runTop() const override {
-    const Node<A>* a = act.node().get();
-    const Node<A>* next;  // the handler's action, owned
+  const Node<A>* raised() const override {
     if constexpr (std::is_same_v<E, AnyException>) {
-      try {
-        return callDirect(a);
-      } catch (...) {
-        rethrowIfForcedUnwind();
-        next = IO<A>(std::invoke(h, std::current_exception())).release().disown();
-      }
+      rethrowIfForcedUnwind();
+      return IO<A>(std::invoke(h, std::current_exception())).release().disown();
     } else {
+      // Rethrown to reach the object itself: other types pass on.
       try {
-        return callDirect(a);
+        throw;
       } catch (const E& e) {
-        next = IO<A>(std::invoke(h, e)).release().disown();
+        return IO<A>(std::invoke(h, e)).release().disown();
       }
+    }
+  }
+  const Node<A>* raisedOrdinary(const std::exception& x) const override {
+    if constexpr (std::is_same_v<E, AnyException>) {
+      return IO<A>(std::invoke(h, std::current_exception())).release().disown();
+    } else if constexpr (std::is_base_of_v<std::exception, E>) {
+      // As a handler of E takes it: E an unambiguous public base of the
+      // object's type (first the common case, the object an E itself).
+      const E* e = nullptr;
+      if constexpr (requires { static_cast<const E*>(&x); }) {
+        if (typeid(x) == typeid(E)) e = static_cast<const E*>(&x);
+      }
+      if (!e) e = dynamic_cast<const E*>(&x);
+      if (e) return IO<A>(std::invoke(h, *e)).release().disown();
+      throw;
+    } else {
+      return raised();
+    }
+  }
+  A runTop() const override {
+    const Node<A>* next;
+    try {
+      return callDirect(act.node().get());
+    } catch (const std::exception& x) {
+      next = raisedOrdinary(x);
+    } catch (...) {
+      next = raised();
     }
     return runHandler(next);
   }
-  [[gnu::noinline]] static A runHandler(const Node<A>* next) {
-    IO<A> act(IO<A>::NodePtr::adopt(next));
-    Machine mc;
-    Next t = enterAt(mc, handlerLevel(), std::move(act));
-    mc.runFrom(t.node, std::move(t.owner));
-    return mc.take<A>();
-  }
 };
+
+template <class A>
+A runHandler(const Node<A>* next) {
+  IO<A> act(IO<A>::NodePtr::adopt(next));
+  Machine mc;
+  Next t = enterAt(mc, handlerLevel(), std::move(act));
+  mc.runFrom(t.node, std::move(t.owner));
+  return mc.take<A>();
+}
 
 // act at level `to`.
 template <class A>

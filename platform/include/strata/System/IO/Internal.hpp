@@ -131,6 +131,7 @@ enum : std::uint16_t {
   kAtTop = 64,     // a TopRun<A>: runIO calls runTop() instead of starting a machine
   kRoomy = 128,    // a plain Lift at the start of a block whose second half (kTailAt on) is free
   kHops = 256,     // the loop calls hop() instead of run()
+  kCatchTop = 512, // a CatchTop<A> of a direct action: runIO calls it inside its own try
 };
 
 // A bind of a lifted function that nothing else holds is built in the
@@ -196,8 +197,8 @@ inline void releaseNode(const NodeBase* n) noexcept {
 // own kind in one loop; a false answer (a type whose identity differs
 // between two libraries) only sends the chain the general way.
 template <class T>
-bool ofKind(const NodeBase* n) noexcept {
-  return &typeid(*n) == &typeid(T);
+bool ofKind(const NodeBase& n) noexcept {
+  return &typeid(n) == &typeid(T);
 }
 
 // A node of type Sub built in a block of the thread's node pool (the heap
@@ -333,7 +334,7 @@ struct WordWrite : Direct<Unit> {
 };
 
 template <class A>
-A callDirect(const Node<A>* n) {
+[[gnu::always_inline]] inline A callDirect(const Node<A>* n) {
   if constexpr (std::is_same_v<A, Unit>) {
     if (n->traits & kWordWrite) {
       const auto* w = static_cast<const WordWrite*>(n);
@@ -745,14 +746,45 @@ template <class A>
   m.runFrom(n, Owner());
   return m.take<A>();
 }
+
+// A catch whose action needs no machine (kCatchTop): runIO calls the action
+// inside a try of its own, so the common path is the action's call alone,
+// and asks the node only when something was raised.
+template <class A>
+struct CatchTop : TopRun<A> {
+  IO<A> act;
+  CatchTop(IO<A> a, std::uint16_t t) : TopRun<A>(t), act(std::move(a)) {}
+  // Called while the exception the action raised is being handled: the
+  // handler's action (owned), or the exception passes on (rethrown).
+  virtual const Node<A>* raised() const = 0;
+  // The same for an ordinary exception, which a handler of a type derived
+  // from std::exception tests without raising it again.
+  virtual const Node<A>* raisedOrdinary(const std::exception& x) const = 0;
+};
+// Runs a handler's action (owned) on a machine of its own; runIO calls it
+// once the raised exception is no longer being handled.
+template <class A>
+[[gnu::noinline]] A runHandler(const Node<A>* next);
 }  // namespace detail::io
 
 // An action that needs no machine is called in place.
 template <class A>
-A runIO(const IO<A>& act) {
+[[gnu::always_inline]] inline A runIO(const IO<A>& act) {
   const detail::io::Node<A>* n = act.node().get();
   if (n->direct()) [[likely]]
     return detail::io::callDirect(n);
+  if (n->traits & detail::io::kCatchTop) {
+    const auto* c = static_cast<const detail::io::CatchTop<A>*>(n);
+    const detail::io::Node<A>* next;
+    try {
+      return detail::io::callDirect(c->act.node().get());
+    } catch (const std::exception& x) {
+      next = c->raisedOrdinary(x);
+    } catch (...) {
+      next = c->raised();
+    }
+    return detail::io::runHandler(next);
+  }
   if (n->traits & detail::io::kAtTop) return static_cast<const detail::io::TopRun<A>*>(n)->runTop();
   return detail::io::runOnMachine(n);
 }
