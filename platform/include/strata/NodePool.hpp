@@ -85,7 +85,7 @@ inline void poolRelease(void* p, std::size_t size) noexcept {
 inline constexpr std::size_t spareSize = 64;
 inline void* spareAllocate() {
 #ifndef STRATA_POOL_OUT_OF_LINE
-  if (void* p = pool::cache.spare) {
+  if (void* p = pool::cache.spare) [[likely]] {
     pool::cache.spare = nullptr;
     return p;
   }
@@ -95,7 +95,7 @@ inline void* spareAllocate() {
 inline void spareRelease(void* p) noexcept {
 #ifndef STRATA_POOL_OUT_OF_LINE
   // Only a thread whose pool empties itself at exit may keep a block aside.
-  if (!pool::cache.spare && pool::cache.open) {
+  if (__builtin_expect(!pool::cache.spare && pool::cache.open, 1)) {
     pool::cache.spare = p;
     return;
   }

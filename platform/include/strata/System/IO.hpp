@@ -220,14 +220,15 @@ struct BindTail final : Hopping<B> {
         Owner hold = Owner::adopt(self);
         A x = t->callLeft();
         const F g = t->f;
-        if (self == t && t->refs_.load(std::memory_order_relaxed) == 1) {
+        if (__builtin_expect(self != t || t->refs_.load(std::memory_order_relaxed) != 1, 0)) {
+          hold.reset();
+        } else {
           std::move(hold).disown();
           strata::detail::spareRelease(const_cast<char*>(reinterpret_cast<const char*>(t)) - kTailAt);
-        } else {
-          hold.reset();
         }
         const NodeBase* n = IO<B>(std::invoke(g, std::move(x))).release().disown();
-        if (!ofKind<BindTail>(*n)) return Hop{n, n};
+        if (!ofKind<BindTail>(*n)) [[unlikely]]
+          return Hop{n, n};
         t = static_cast<const BindTail*>(n);
         self = n;
       }
@@ -749,13 +750,16 @@ struct Monad<TyIO> : MonadDefaults<Monad<TyIO>, TyIO> {
     using B = typename R::value_type;
     static_assert(std::is_same_v<R, IO<B>>, "bind: the function must return an IO");
     using Tail = detail::io::BindTail<A, B, std::decay_t<Fn>>;
+    using Node = detail::io::Bind<A, B, std::decay_t<Fn>>;
     if constexpr (detail::io::fitsTail<Tail>()) {
-      if (detail::io::roomyAndAlone(m.node().get())) {
-        auto left = std::move(m).release();
-        return IO<B>(IO<B>::NodePtr::adopt(detail::io::newTail<Tail>(std::move(left), std::forward<Fn>(f))));
-      }
+      // The tail in the function's block is the path laid out straight.
+      if (__builtin_expect(!detail::io::roomyAndAlone(m.node().get()), 0))
+        return detail::io::make<B, Node>(std::move(m), std::forward<Fn>(f));
+      auto left = std::move(m).release();
+      return IO<B>(IO<B>::NodePtr::adopt(detail::io::newTail<Tail>(std::move(left), std::forward<Fn>(f))));
+    } else {
+      return detail::io::make<B, Node>(std::move(m), std::forward<Fn>(f));
     }
-    return detail::io::make<B, detail::io::Bind<A, B, std::decay_t<Fn>>>(std::move(m), std::forward<Fn>(f));
   }
   template <class A, class B>
   static IO<B> then(const IO<A>& m, const IO<B>& k) {
