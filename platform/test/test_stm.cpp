@@ -291,3 +291,41 @@ TEST(Stm, TransfersAmongManyVariablesKeepTheTotal) {
     EXPECT_EQ(value(acc[a]), expected) << "account " << a;
   }
 }
+
+// Handles of word variables copied into transactions and dropped on many
+// threads, the variables made and let go one after another while other
+// threads still run over them: every run sees its variable whole, and each
+// cell goes exactly once (the sanitizer reports a use after it went, a
+// cell never freed, or one freed twice), also when a thread's last handle
+// goes after every other, or when it takes a handle again after dropping one.
+TEST(Stm, VariablesLetGoAcrossThreadsGoOnce) {
+  std::thread([] {}).join();  // counts are atomic from here on
+  constexpr int kThreads = 4, kVariables = 200, kRuns = 50;
+  std::vector<TVar<Int>> vars;
+  for (int i = 0; i < kVariables; ++i) vars.push_back(runIO(newTVarIO(Int(i))));
+  std::vector<std::thread> ts;
+  std::vector<Int> sums(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t)
+    ts.emplace_back([t, &vars, &sums, mine = vars] {
+      for (int i = 0; i < kVariables; ++i) {
+        TVar<Int> v = mine[std::size_t(i)];
+        for (int r = 0; r < kRuns; ++r) runIO(atomically(addTo(v, 1)));
+        TVar<Int> again = v;  // a handle taken after the thread dropped one
+        sums[std::size_t(t)] += value(again) >= i + kRuns ? 1 : 0;
+      }
+      (void)vars;
+    });
+  // Let the variables go here while the threads run over their own copies.
+  vars.clear();
+  for (auto& t : ts) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(sums[std::size_t(t)], kVariables) << t;
+  // The last handle of a variable goes on a thread that owes another's.
+  TVar<Int> last = runIO(newTVarIO(Int(5)));
+  std::thread([moved = std::move(last)]() mutable {
+    TVar<Int> other = runIO(newTVarIO(Int(0)));
+    runIO(atomically(addTo(moved, 1)));
+    EXPECT_EQ(value(moved), 6);
+    { TVar<Int> drop = std::move(moved); }
+    runIO(atomically(addTo(other, 1)));
+  }).join();
+}

@@ -244,6 +244,44 @@ void dropCell(CellHead* c) noexcept {
   c->destroy(c);
 }
 
+constinit __attribute__((tls_model("initial-exec"))) thread_local CellHead* owedRelease = nullptr;
+constinit __attribute__((tls_model("initial-exec"))) thread_local bool owingOpen = false;
+
+namespace {
+void payRelease(CellHead* c) noexcept {
+  if (strata::detail::countRelease(c->refs)) dropCell(c);
+}
+// Pays the thread's owed release when the thread ends; after that the
+// thread owes none (closed).
+constinit __attribute__((tls_model("initial-exec"))) thread_local bool owingClosed = false;
+struct OwedPayer {
+  bool armed = false;
+  ~OwedPayer() {
+    owingOpen = false;
+    owingClosed = true;
+    if (CellHead* c = owedRelease) {
+      owedRelease = nullptr;
+      payRelease(c);
+    }
+  }
+};
+thread_local OwedPayer owedPayer;
+}  // namespace
+
+void oweRelease(CellHead* c) noexcept {
+  if (!owingOpen) {
+    if (owingClosed) {
+      payRelease(c);
+      return;
+    }
+    owedPayer.armed = true;
+    owingOpen = true;
+  }
+  CellHead* old = owedRelease;
+  owedRelease = c;
+  if (old) payRelease(old);
+}
+
 void lockOutside(CellHead* c) {
   if (current) error("Control.Monad.STM.readTVarIO: called inside a transaction");
   lockWaiting(c);

@@ -115,6 +115,20 @@ std::uint64_t wordBits(const A& x) noexcept {
   std::memcpy(&w, &x, sizeof(A));
   return w;
 }
+
+// A release of a word variable's count that the thread put off (its cell,
+// or null): a loop of transactions over one variable, whose every run
+// copies the handle into a node and drops it, then does no atomic operation
+// on the count, as the thread's next copy of the handle takes the owed
+// count over. The release is paid when the thread puts off another or
+// ends. Only once the process has threads (before, the count is plain) and
+// only for word variables, whose cells have nothing to destroy: such a cell
+// may outlive its last handle until then.
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local CellHead* owedRelease;
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local bool owingOpen;  // the thread may owe one
+// Pays the owed release, if any, and owes c's instead (or pays c's at once
+// once the thread has ended).
+void oweRelease(CellHead* c) noexcept;
 }  // namespace detail::stm
 
 // A transactional variable; copies name the same variable, and equality is
@@ -124,7 +138,14 @@ class TVar {
  public:
   explicit TVar(A x) : cell_(new Cell(std::move(x))) {}
   TVar(const TVar& o) noexcept : cell_(o.cell_) {
-    if (cell_) strata::detail::countRetain(cell_->refs);
+    if (!cell_) return;
+    if constexpr (detail::stm::wordVar<A>()) {
+      if (detail::stm::owedRelease == cell_) {
+        detail::stm::owedRelease = nullptr;
+        return;
+      }
+    }
+    strata::detail::countRetain(cell_->refs);
   }
   TVar(TVar&& o) noexcept : cell_(o.cell_) { o.cell_ = nullptr; }
   TVar& operator=(TVar o) noexcept {
@@ -132,7 +153,17 @@ class TVar {
     return *this;
   }
   ~TVar() {
-    if (cell_ && strata::detail::countRelease(cell_->refs)) detail::stm::dropCell(cell_);
+    if (!cell_) return;
+    if constexpr (detail::stm::wordVar<A>()) {
+      if (!__libc_single_threaded) {
+        if (!detail::stm::owedRelease && detail::stm::owingOpen) [[likely]]
+          detail::stm::owedRelease = cell_;
+        else
+          detail::stm::oweRelease(cell_);
+        return;
+      }
+    }
+    if (strata::detail::countRelease(cell_->refs)) detail::stm::dropCell(cell_);
   }
   friend bool operator==(const TVar& a, const TVar& b) noexcept { return a.cell_ == b.cell_; }
 
