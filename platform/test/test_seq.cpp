@@ -102,6 +102,29 @@ TEST(Seq, VersionsKeptWhileTheirCopiesGrowAtBothEnds) {
   }
 }
 
+// Grown persistently from one end past two filled levels (the root's
+// first child fills at 131,072 elements, its second at 262,144): the full
+// runs of end leaves go into a tree the kept versions hold, so each such
+// step copies the edge down to the node with room, through new
+// single-child branches.
+TEST(Seq, VersionsKeptWhileOneEndGrowsPastTwoLevels) {
+  constexpr Int n = 300000;
+  for (bool atFront : {false, true}) {
+    Seq<Int> s;
+    std::vector<std::pair<Seq<Int>, Int>> kept;
+    for (Int i = 0; i < n; ++i) {
+      s = atFront ? seq::cons(i, s) : seq::snoc(s, i);
+      if (i % 9973 == 0 || i + 1 == n) kept.emplace_back(s, i + 1);
+    }
+    for (const auto& [v, len] : kept) {
+      ASSERT_TRUE(seq::valid(v)) << atFront << " " << len;
+      ASSERT_EQ(v.length(), len);
+      for (Int j = 0; j < len; j += 257) ASSERT_EQ(seq::index(v, j), atFront ? len - 1 - j : j) << len << " " << j;
+      ASSERT_EQ(seq::index(v, len - 1), atFront ? 0 : len - 1);
+    }
+  }
+}
+
 TEST(Seq, LongSequencesFromBothEndsAndConcatenation) {
   Seq<Int> front, back;
   for (Int i = 0; i < 20000; ++i) {

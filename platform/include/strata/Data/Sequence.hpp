@@ -555,7 +555,7 @@ class Seq {
     Leaves& d = atFront ? m.fd : m.bd;
     if (!(atFront ? extendBelow(d, c) : extendAbove(d, c))) {
       if (d.len == kCap) {
-        if (!pushLeavesInPlace(m.tree, d, !atFront))
+        if (!pushLeaves(m.tree, d, !atFront))
           m.tree = atFront ? detail::sq::join(leavesTree(d), m.tree) : detail::sq::join(m.tree, leavesTree(d));
         drop<LeafRef<A>>(d.c, 0);
         d = Leaves();

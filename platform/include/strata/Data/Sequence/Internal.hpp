@@ -44,6 +44,24 @@ constexpr int shiftOf(int h) noexcept { return kBits + kFanBits * (h - 1); }
 // trail of tiny leaves.
 inline constexpr Int kSmall = kCap / 2;
 
+// Blocks for nodes: the pool's where they fit it, else the heap's plain
+// form; the aligned form, which nodeAllocate takes above the pool, checks
+// and rounds the alignment on every call.
+template <class T>
+void* allocateNode() {
+  if constexpr (sizeof(T) > poolMaxSize && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    return ::operator new(sizeof(T));
+  else
+    return nodeAllocate<T>();
+}
+template <class T>
+void freeNode(void* p) noexcept {
+  if constexpr (sizeof(T) > poolMaxSize && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    ::operator delete(p);
+  else
+    nodeFree<T>(p);
+}
+
 struct Hdr {
   mutable std::atomic<std::uint32_t> refs{1};
 };
@@ -80,15 +98,18 @@ struct Chunk : Hdr {
 
   explicit Chunk(int start) noexcept : lo(start), hi(start) {}
   ~Chunk() {
-    int l = lo.load(std::memory_order_relaxed), h = hi.load(std::memory_order_relaxed);
-    for (int i = l; i < h; ++i) slot(i)->~A();
+    // (The compilers keep the empty loop over laundered slots otherwise.)
+    if constexpr (!std::is_trivially_destructible_v<A>) {
+      int l = lo.load(std::memory_order_relaxed), h = hi.load(std::memory_order_relaxed);
+      for (int i = l; i < h; ++i) slot(i)->~A();
+    }
   }
   Chunk(const Chunk&) = delete;
   Chunk& operator=(const Chunk&) = delete;
   A* slot(int i) noexcept { return std::launder(reinterpret_cast<A*>(raw) + i); }
   const A* slot(int i) const noexcept { return std::launder(reinterpret_cast<const A*>(raw) + i); }
-  static void* operator new(std::size_t) { return nodeAllocate<Chunk>(); }
-  static void operator delete(void* p) noexcept { nodeFree<Chunk>(p); }
+  static void* operator new(std::size_t) { return sq::allocateNode<Chunk>(); }
+  static void operator delete(void* p) noexcept { sq::freeNode<Chunk>(p); }
 };
 
 template <class A>
@@ -102,8 +123,8 @@ struct Branch : Hdr {
   const Hdr* kids[kFan];
   Int size() const noexcept { return count ? cum[count - 1] : 0; }
   Int sizeOf(int k) const noexcept { return cum[k] - (k ? cum[k - 1] : 0); }
-  static void* operator new(std::size_t) { return nodeAllocate<Branch>(); }
-  static void operator delete(void* p) noexcept { nodeFree<Branch>(p); }
+  static void* operator new(std::size_t) { return sq::allocateNode<Branch>(); }
+  static void operator delete(void* p) noexcept { sq::freeNode<Branch>(p); }
 };
 
 template <class A>
@@ -211,7 +232,8 @@ template <class T>
 // Destroys what dead views left in c's slots [from, to).
 template <class T>
 [[gnu::noinline]] void clearSlots(Chunk<T>* c, int from, int to) noexcept {
-  for (int i = from; i < to; ++i) c->slot(i)->~T();
+  if constexpr (!std::is_trivially_destructible_v<T>)
+    for (int i = from; i < to; ++i) c->slot(i)->~T();
 }
 
 // x written into the free slot below (above) v, claimed first: one who
@@ -575,27 +597,27 @@ Tree<A> leavesTree(const Leaves<A>& d) {
   return Tree<A>(b, 1, d.len * kCap, true);
 }
 
-// A run of full leaves added at the back (or front) of a tree nobody else
-// holds along that edge, written into the edge nodes: into the bottom
-// branch when they fit there, else as a new branch under the lowest node
-// with room (through single-child branches). False when the edge is shared
-// or no node on it has room; the caller then joins.
+// A run of full leaves added at the back (or front) of a tree: into the
+// bottom branch of that edge when they fit there, else as a new branch
+// under the lowest node on the edge with room (through single-child
+// branches). The edge nodes down to the one that takes them are written in
+// place while this tree alone holds them, and copied from the first one
+// that others hold too: the shape a join leaves, without its rebuild of
+// every node on the way. False when no node on the edge has room (the
+// caller joins, which grows the tree).
 template <class A>
-bool pushLeavesInPlace(Tree<A>& t, const Leaves<A>& d, bool atBack) {
+bool pushLeaves(Tree<A>& t, const Leaves<A>& d, bool atBack) {
   const int height = t.height();
-  if (height == 0 || !sq::unique(t.root())) return false;
-  Branch<A>* path[24];
+  if (height == 0) return false;
+  const Branch<A>* path[24];
   int depth = 0;
-  for (Branch<A>* b = t.ownRoot();;) {
-    path[depth++] = b;
-    if (depth == height) break;
-    const Hdr* kid = b->kids[atBack ? b->count - 1 : 0];
-    if (!sq::unique(kid)) return false;
-    b = const_cast<Branch<A>*>(sq::asBranch<A>(kid));
+  for (const Hdr* p = t.root(); depth < height; ++depth) {
+    path[depth] = sq::asBranch<A>(p);
+    p = path[depth]->kids[atBack ? path[depth]->count - 1 : 0];
   }
   const int m = static_cast<int>(d.len);
   const Int n = m * kCap;
-  Branch<A>* bottom = path[depth - 1];
+  const Branch<A>* bottom = path[depth - 1];
   // The node that takes the new children, and how many: the leaves
   // themselves, or one branch over them.
   int at = depth - 1, added = m;
@@ -605,13 +627,16 @@ bool pushLeavesInPlace(Tree<A>& t, const Leaves<A>& d, bool atBack) {
     }
     if (at < 0) return false;
   }
-  // The new branches first (the one over the leaves, then its single-child
-  // parents up to below path[at]); nothing is changed if one throws.
-  Branch<A>* made[24];
+  // Nodes from path[shared] down are held by others too, or below one that is.
+  int shared = 0;
+  while (shared <= at && sq::unique(path[shared])) ++shared;
+  // The new nodes first, so that nothing changes if one throws: the branch
+  // over the leaves and its single-child parents, then the copies.
+  const int chain = added == 1 ? depth - 1 - at : 0, copies = at + 1 - shared;
+  Branch<A>* made[48];
   int got = 0;
-  const int total = added == 1 ? depth - 1 - at : 0;
   try {
-    for (; got < total; ++got) made[got] = new Branch<A>();
+    for (; got < chain + copies; ++got) made[got] = new Branch<A>();
   } catch (...) {
     while (got > 0) delete made[--got];
     throw;
@@ -631,43 +656,70 @@ bool pushLeavesInPlace(Tree<A>& t, const Leaves<A>& d, bool atBack) {
     }
     over->count = m;
     sq::settle(over, 1);
-    for (int k = 1; k < total; ++k) {
+    for (int k = 1; k < chain; ++k) {
       made[k]->kids[0] = made[k - 1];
       made[k]->cum[0] = n;
       made[k]->count = 1;
       sq::settle(made[k], k + 1);
     }
-    piece[0] = made[total - 1];
+    piece[0] = made[chain - 1];
     pieceSize[0] = n;
   }
   const bool regular = atBack && t.takesLeafRegularly() && (added == m || bottom->count == kFan);
-  Branch<A>* b = path[at];
-  if (atBack) {
-    Int acc = b->size();
-    for (int k = 0; k < added; ++k) {
-      acc += pieceSize[k];
-      b->kids[b->count] = piece[k];
-      b->cum[b->count++] = acc;
+  // From the taking node up: each gets the new children or its edge child
+  // anew (`below`), and the added size.
+  const Hdr* below = nullptr;
+  for (int q = at; q >= 0; --q) {
+    const Branch<A>* o = path[q];
+    const int edge = atBack ? o->count - 1 : 0;
+    Branch<A>* b = const_cast<Branch<A>*>(o);
+    if (q >= shared) {
+      b = made[chain + q - shared];
+      for (int k = 0; k < o->count; ++k) {
+        b->kids[k] = o->kids[k];
+        b->cum[k] = o->cum[k];
+        if (q == at || k != edge) sq::retain(o->kids[k]);
+      }
+      b->count = o->count;
+    } else if (q < at && q + 1 >= shared) {
+      sq::drop<A>(b->kids[edge], height - q - 1);  // the copy below replaces it
     }
-    for (int q = 0; q < at; ++q) path[q]->cum[path[q]->count - 1] += n;
-  } else {
-    for (int k = b->count; k-- > 0;) {
-      b->kids[k + added] = b->kids[k];
-      b->cum[k + added] = b->cum[k] + n;
+    if (q == at) {
+      if (atBack) {
+        Int acc = b->size();
+        for (int k = 0; k < added; ++k) {
+          acc += pieceSize[k];
+          b->kids[b->count] = piece[k];
+          b->cum[b->count++] = acc;
+        }
+      } else {
+        for (int k = b->count; k-- > 0;) {
+          b->kids[k + added] = b->kids[k];
+          b->cum[k + added] = b->cum[k] + n;
+        }
+        Int acc = 0;
+        for (int k = 0; k < added; ++k) {
+          acc += pieceSize[k];
+          b->kids[k] = piece[k];
+          b->cum[k] = acc;
+        }
+        b->count += added;
+      }
+    } else {
+      b->kids[edge] = below;
+      if (atBack) b->cum[edge] += n;
+      else
+        for (int k = 0; k < b->count; ++k) b->cum[k] += n;
     }
-    Int acc = 0;
-    for (int k = 0; k < added; ++k) {
-      acc += pieceSize[k];
-      b->kids[k] = piece[k];
-      b->cum[k] = acc;
-    }
-    b->count += added;
-    for (int q = 0; q < at; ++q)
-      for (int k = 0; k < path[q]->count; ++k) path[q]->cum[k] += n;
+    sq::settle(b, height - q);
+    below = b;
   }
-  for (int q = 0; q <= at; ++q) sq::settle(path[q], height - q);
-  t.grow(n);
-  t.setRegular(regular);
+  if (shared == 0) {
+    t = Tree<A>(below, height, t.size() + n, regular);
+  } else {
+    t.grow(n);
+    t.setRegular(regular);
+  }
   return true;
 }
 
