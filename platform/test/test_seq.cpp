@@ -330,6 +330,18 @@ TEST(Seq, MovedSequencesAndLongTrees) {
   Int sum = seq::foldl([](Int acc, Int x) { return acc + x; }, Int(0), q);
   EXPECT_EQ(sum, seq::foldr([](Int x, Int acc) { return acc + x; }, Int(0), q));
   EXPECT_EQ(sum, -n / 2);
+  // The indexed walks pass the end chunks, the runs of full leaves on both
+  // sides of the tree and the tree, in order and with the right positions.
+  Int next = 0;
+  EXPECT_EQ(seq::foldlWithIndex([&](Int acc, Int i, Int x) { return acc + (x != at(i)) + (i != next++); }, Int(0), q),
+            0);
+  EXPECT_EQ(seq::foldrWithIndex([&](Int i, Int x, Int acc) { return acc + (x != at(i)) + (i != --next); }, Int(0), q),
+            0);
+  Seq<Int> m = seq::mapWithIndex([&](Int i, Int x) { return x == at(i) ? i : -1; }, q);
+  ASSERT_TRUE(seq::valid(m));
+  std::vector<Int> v = seq::toVector(m);
+  ASSERT_EQ(static_cast<Int>(v.size()), n);
+  for (Int j = 0; j < n; ++j) ASSERT_EQ(v[static_cast<std::size_t>(j)], j);
 }
 
 

@@ -73,10 +73,23 @@ inline View<A> takeView(View<A>& v) noexcept {
 template <class A>
 struct Parts {
   View<A> front;
-  const sq::Mid<A>* mid = nullptr;
   Int msize = 0;
+  // The middle's tree and where it starts in the middle, read once.
+  const sq::Hdr* root = nullptr;
+  int height = 0;
+  Int tbegin = 0, tsize = 0;
+  const sq::Mid<A>* mid = nullptr;
   View<A> back;
 
+  Parts(const View<A>& f, const sq::Mid<A>* m, Int ms, const View<A>& b) noexcept
+      : front(f), msize(ms), mid(m), back(b) {
+    if (ms) {
+      root = m->tree.root();
+      height = m->tree.height();
+      tbegin = m->fd.len << sq::kBits;
+      tsize = m->tree.size();
+    }
+  }
   Int size() const noexcept { return front.len + msize + back.len; }
   // The elements from i on that lie together in memory: a pointer to the
   // one at i and their count n; 0 <= i < size.
@@ -86,6 +99,12 @@ struct Parts {
       return &front[i];
     }
     i -= front.len;
+    if (static_cast<Word>(i - tbegin) < static_cast<Word>(tsize)) {
+      Int off, len;
+      const sq::Chunk<A>* c = sq::leafAt<A>(root, height, tsize, i - tbegin, off, len);
+      n = len - off;
+      return c->slot(static_cast<int>(off));
+    }
     if (i < msize) return mid->runAt(i, n);
     i -= msize;
     n = back.len - i;
@@ -116,7 +135,7 @@ class Seq {
     using iterator_concept = std::forward_iterator_tag;
     using iterator_category = std::forward_iterator_tag;
 
-    iterator() = default;
+    iterator() noexcept : parts_(View(), nullptr, 0, View()) {}
     iterator(const Seq& s, Int pos) : parts_(s.parts()), pos_(pos) { load(); }
     const A& operator*() const noexcept { return *p_; }
     const A* operator->() const noexcept { return p_; }
@@ -192,7 +211,7 @@ class Seq {
   bool null() const noexcept { return size() == 0; }
   iterator begin() const { return iterator(*this, 0); }
   iterator end() const { return iterator(*this, size()); }
-  detail_::Parts<A> parts() const noexcept { return detail_::Parts<A>{front_, mid_, msize_, back_}; }
+  detail_::Parts<A> parts() const noexcept { return detail_::Parts<A>(front_, mid_, msize_, back_); }
 
   // The element at i, 0 <= i < size.
   const A& at(Int i) const noexcept {
@@ -274,15 +293,14 @@ class Seq {
     Seq s;
     s.front_ = subView(a.front_, 0, a.front_.len);
     s.back_ = subView(b.back_, 0, b.back_.len);
-    // The outer runs of leaves stay runs; what lies between joins the tree.
-    Tree t = a.mid_ ? a.mid_->tree : Tree();
-    if (a.mid_) t = detail::sq::join(t, leavesTree(a.mid_->bd));
-    t = detail::sq::join(t, asLeaves(a.back_));
-    t = detail::sq::join(t, asLeaves(b.front_));
-    if (b.mid_) {
-      t = detail::sq::join(t, leavesTree(b.mid_->fd));
-      t = detail::sq::join(t, b.mid_->tree);
-    }
+    // The outer runs of leaves stay runs; what lies between joins the
+    // trees, gathered first into a tree of at most two levels, so that
+    // only two joins descend the large trees.
+    const Tree la = asLeaves(a.back_), lb = asLeaves(b.front_);
+    Tree seam = seamTree(a.mid_ ? a.mid_->bd : Leaves(), Piece{la.root(), la.size()}, Piece{lb.root(), lb.size()},
+                         b.mid_ ? b.mid_->fd : Leaves());
+    Tree t = a.mid_ ? detail::sq::join(a.mid_->tree, seam) : std::move(seam);
+    if (b.mid_) t = detail::sq::join(t, b.mid_->tree);
     Mid& m = s.ownMid();
     m.tree = std::move(t);
     if (a.mid_) m.fd = subView(a.mid_->fd, 0, a.mid_->fd.len);
@@ -455,17 +473,26 @@ class Seq {
     return r;
   }
 
+  // f(run, n) for each run of elements that lie together, in order (in
+  // reverse order; each run is still given front to back).
   template <class F>
-  void each(F& f) const {
-    for (int k = 0; k < front_.len; ++k) f(front_[k]);
-    if (msize_) mid_->each(f);
-    for (int k = 0; k < back_.len; ++k) f(back_[k]);
+  void eachRun(F& f) const {
+    if (front_.len) f(&front_[0], front_.len);
+    if (msize_) mid_->eachRun(f);
+    if (back_.len) f(&back_[0], back_.len);
   }
   template <class F>
-  void eachDesc(F& f) const {
-    for (int k = back_.len; k-- > 0;) f(back_[k]);
-    if (msize_) mid_->eachDesc(f);
-    for (int k = front_.len; k-- > 0;) f(front_[k]);
+  void eachRunDesc(F& f) const {
+    if (back_.len) f(&back_[0], back_.len);
+    if (msize_) mid_->eachRunDesc(f);
+    if (front_.len) f(&front_[0], front_.len);
+  }
+  template <class F>
+  void each(F& f) const {
+    auto run = [&f](const A* p, Int n) {
+      for (Int j = 0; j < n; ++j) f(p[j]);
+    };
+    eachRun(run);
   }
 
   bool validShape() const {
@@ -753,30 +780,50 @@ Seq<A> deleteAt(Int i, const Seq<A>& s) {
   return append(a, b.unconsed().second);
 }
 
+// The folds take the sequence a run at a time, the accumulator a local
+// of the run's loop.
 template <class F, class B, class A>
 B foldr(F f, B z, const Seq<A>& s) {
-  auto step = [&](const A& x) { z = std::invoke(f, x, std::move(z)); };
-  s.eachDesc(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    for (Int j = n; j-- > 0;) acc = std::invoke(f, p[j], std::move(acc));
+    z = std::move(acc);
+  };
+  s.eachRunDesc(step);
   return z;
 }
 template <class F, class B, class A>
 B foldl(F f, B z, const Seq<A>& s) {
-  auto step = [&](const A& x) { z = std::invoke(f, std::move(z), x); };
-  s.each(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    for (Int j = 0; j < n; ++j) acc = std::invoke(f, std::move(acc), p[j]);
+    z = std::move(acc);
+  };
+  s.eachRun(step);
   return z;
 }
 template <class F, class B, class A>
 B foldlWithIndex(F f, B z, const Seq<A>& s) {
   Int i = 0;
-  auto step = [&](const A& x) { z = std::invoke(f, std::move(z), i++, x); };
-  s.each(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    for (Int j = 0; j < n; ++j) acc = std::invoke(f, std::move(acc), i + j, p[j]);
+    z = std::move(acc);
+    i += n;
+  };
+  s.eachRun(step);
   return z;
 }
 template <class F, class B, class A>
 B foldrWithIndex(F f, B z, const Seq<A>& s) {
   Int i = s.size();
-  auto step = [&](const A& x) { z = std::invoke(f, --i, x, std::move(z)); };
-  s.eachDesc(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    i -= n;
+    for (Int j = n; j-- > 0;) acc = std::invoke(f, i + j, p[j], std::move(acc));
+    z = std::move(acc);
+  };
+  s.eachRunDesc(step);
   return z;
 }
 template <class F, class A>
@@ -801,8 +848,8 @@ template <class A>
 std::vector<A> toVector(const Seq<A>& s) {
   std::vector<A> v;
   v.reserve(static_cast<std::size_t>(s.size()));
-  auto push = [&v](const A& x) { v.push_back(x); };
-  s.each(push);
+  auto push = [&v](const A* p, Int n) { v.insert(v.end(), p, p + n); };
+  s.eachRun(push);
   return v;
 }
 // f(i, x) -> G<B> in the applicative G, effects in position order.
@@ -832,8 +879,10 @@ template <class A>
 Seq<A> reverse(const Seq<A>& s) {
   std::vector<A> v;
   v.reserve(static_cast<std::size_t>(s.size()));
-  auto push = [&v](const A& x) { v.push_back(x); };
-  s.eachDesc(push);
+  auto push = [&v](const A* p, Int n) {
+    for (Int j = n; j-- > 0;) v.push_back(p[j]);
+  };
+  s.eachRunDesc(push);
   return Seq<A>::ofVector(std::move(v));
 }
 template <class A>

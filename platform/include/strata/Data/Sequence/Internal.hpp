@@ -437,9 +437,9 @@ template <class A>
 inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
   int shift = shiftOf(h);
   if (b->skew >= 0) {
-    Int j = i + b->skew;
-    int k = static_cast<int>(j >> shift);
-    if (k) i = j & ((Int(1) << shift) - 1);
+    const Int j = i + b->skew;
+    const int k = static_cast<int>(j >> shift);
+    i = k ? j - (Int(k) << shift) : i;
     return k;
   }
   int k = shift < 63 ? static_cast<int>(i >> shift) : 0;
@@ -448,25 +448,19 @@ inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
   return k;
 }
 
-// The element at i of a tree that is not regular: the skew or a scan per
-// level.
-template <class A>
-const A& atScanned(const Tree<A>& t, Int i) noexcept {
-  const Hdr* p = t.root();
-  for (int h = t.height(); h > 0; --h) {
-    const Branch<A>* b = sq::asBranch<A>(p);
-    p = b->kids[sq::childAt(b, h, i)];
-  }
-  return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
-}
-
 template <class A>
 [[gnu::always_inline]] inline const A& at(const Tree<A>& t, Int i) noexcept {
-  if (!t.regular()) return sq::atScanned(t, i);
+  const Hdr* p = t.root();
+  if (!t.regular()) {
+    for (int h = t.height(); h > 0; --h) {
+      const Branch<A>* b = sq::asBranch<A>(p);
+      p = b->kids[sq::childAt(b, h, i)];
+    }
+    return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
+  }
   // One load per level: the child comes from the position's digits alone.
   // Written out for the heights of up to 2^29 elements: a random probe is
   // bound by the misses in flight, which fewer instructions a probe raise.
-  const Hdr* p = t.root();
   auto down = [&p, i](int h) { p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)]; };
   switch (int h = t.height()) {
     default:
@@ -493,7 +487,7 @@ template <class A>
 // The leaf holding position i: its chunk, the offset of i in it and the
 // leaf's length.
 template <class A>
-const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int& len) noexcept {
+inline const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int& len) noexcept {
   len = size;
   for (int h = height; h > 0; --h) {
     const Branch<A>* b = sq::asBranch<A>(p);
@@ -595,6 +589,36 @@ Tree<A> leavesTree(const Leaves<A>& d) {
   b->count = static_cast<std::int32_t>(d.len);
   sq::settle(b, 1);
   return Tree<A>(b, 1, d.len * kCap, true);
+}
+
+// What lies between two trees being joined, as one tree of at most two
+// levels: a run of full leaves, two leaves (either may be null; they are
+// merged when small, as a join does), another run.
+template <class A>
+Tree<A> seamTree(const Leaves<A>& l, Piece a, Piece b, const Leaves<A>& r) {
+  Pieces<A, 2 * kCap + 2> ps(0);
+  for (Int k = 0; k < l.len; ++k) ps.pushShared(l[k].get(), kCap);
+  if (a.p && b.p) sq::joinAt<A>(a, 0, b, 0, ps);
+  else if (a.p || b.p) ps.pushShared(a.p ? a.p : b.p, a.p ? a.n : b.n);
+  for (Int k = 0; k < r.len; ++k) ps.pushShared(r[k].get(), kCap);
+  const int n = ps.size();
+  if (n == 0) return Tree<A>();
+  Int size = 0;
+  bool full = true;
+  for (int k = 0; k < n; ++k) {
+    size += ps[k].n;
+    full = full && ps[k].n == kCap;
+  }
+  if (n == 1) {
+    const Hdr* p = ps[0].p;
+    ps.release(0, 1);
+    return Tree<A>(p, 0, size, full);
+  }
+  if (n <= kFan) return Tree<A>(sq::makeBranch(ps, 0, n).p, 1, size, full);
+  Pieces<A, 2> top(1);
+  top.push(sq::makeBranch(ps, 0, kFan));
+  top.push(sq::makeBranch(ps, kFan, n));
+  return Tree<A>(sq::makeBranch(top, 0, 2).p, 2, size, full);
 }
 
 // A run of full leaves added at the back (or front) of a tree: into the
@@ -933,11 +957,13 @@ const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
   return nb;
 }
 
+// f(run, n) for each leaf below p in order (in reverse order): the leaf's
+// elements lie together, so a fold over a run keeps its accumulator in a
+// register instead of writing it back per element.
 template <class A, class F>
 void walk(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = sq::asLeaf<A>(p);
-    for (int j = 0; j < n; ++j) f(*c->slot(j));
+    f(sq::asLeaf<A>(p)->slot(0), n);
     return;
   }
   const Branch<A>* b = sq::asBranch<A>(p);
@@ -946,8 +972,7 @@ void walk(const Hdr* p, int h, Int n, F& f) {
 template <class A, class F>
 void walkDesc(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = sq::asLeaf<A>(p);
-    for (Int j = n; j-- > 0;) f(*c->slot(static_cast<int>(j)));
+    f(sq::asLeaf<A>(p)->slot(0), n);
     return;
   }
   const Branch<A>* b = sq::asBranch<A>(p);
@@ -1016,7 +1041,7 @@ struct Mid : Hdr {
   }
   // The elements from i on that lie together: a pointer to the one at i
   // and their count n.
-  const A* runAt(Int i, Int& n) const noexcept {
+  [[gnu::noinline]] const A* runAt(Int i, Int& n) const noexcept {
     const Int fn = fd.len << kBits;
     if (i >= fn && i - fn < tree.size()) {
       Int off, len;
@@ -1029,17 +1054,18 @@ struct Mid : Hdr {
     n = kCap - (i & (kCap - 1));
     return &sq::leavesAt(front ? fd : bd, i);
   }
+  // f(run, n) for each leaf in order (in reverse order).
   template <class F>
-  void each(F& f) const {
-    for (Int k = 0; k < fd.len; ++k) sq::walk<A>(fd[k].get(), 0, kCap, f);
+  void eachRun(F& f) const {
+    for (Int k = 0; k < fd.len; ++k) f(fd[k].get()->slot(0), Int(kCap));
     if (!tree.empty()) sq::walk<A>(tree.root(), tree.height(), tree.size(), f);
-    for (Int k = 0; k < bd.len; ++k) sq::walk<A>(bd[k].get(), 0, kCap, f);
+    for (Int k = 0; k < bd.len; ++k) f(bd[k].get()->slot(0), Int(kCap));
   }
   template <class F>
-  void eachDesc(F& f) const {
-    for (Int k = bd.len; k-- > 0;) sq::walkDesc<A>(bd[k].get(), 0, kCap, f);
+  void eachRunDesc(F& f) const {
+    for (Int k = bd.len; k-- > 0;) f(bd[k].get()->slot(0), Int(kCap));
     if (!tree.empty()) sq::walkDesc<A>(tree.root(), tree.height(), tree.size(), f);
-    for (Int k = fd.len; k-- > 0;) sq::walkDesc<A>(fd[k].get(), 0, kCap, f);
+    for (Int k = fd.len; k-- > 0;) f(fd[k].get()->slot(0), Int(kCap));
   }
 
   static void* operator new(std::size_t) { return nodeAllocate<Mid>(); }
