@@ -273,7 +273,7 @@ class Seq {
         return;
     }
     Seq s(std::move(*this));
-    s.growFront(std::move(x));
+    s.grow(std::move(x), true);
     *this = std::move(s);
   }
   void pushBack(A x) {
@@ -282,7 +282,7 @@ class Seq {
         return;
     }
     Seq s(std::move(*this));
-    s.growBack(std::move(x));
+    s.grow(std::move(x), false);
     *this = std::move(s);
   }
 
@@ -551,25 +551,14 @@ class Seq {
   }
 
   // x added in a new end chunk, the full one going to the middle.
-  [[gnu::noinline]] void growFront(A x) {
-    View& f = front_;
-    if (f.len == detail::sq::kCap) {
-      pushLeaf(f.c, true);
-      detail::sq::drop<A>(f.c, 0);
-      f = View();
-    }
-    View g = detail::sq::grownBelow(f, std::move(x));
-    detail::sq::drop<A>(f.c, 0);
-    f = g;
-  }
-  [[gnu::noinline]] void growBack(A x) {
-    View& v = back_;
+  [[gnu::noinline]] void grow(A x, bool atFront) {
+    View& v = atFront ? front_ : back_;
     if (v.len == detail::sq::kCap) {
-      pushLeaf(v.c, false);
+      pushLeaf(v.c, atFront);
       detail::sq::drop<A>(v.c, 0);
       v = View();
     }
-    View g = detail::sq::grownAbove(v, std::move(x));
+    View g = atFront ? detail::sq::grownBelow(v, std::move(x)) : detail::sq::grownAbove(v, std::move(x));
     detail::sq::drop<A>(v.c, 0);
     v = g;
   }
