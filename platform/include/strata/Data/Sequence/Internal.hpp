@@ -451,7 +451,7 @@ inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
 template <class A>
 [[gnu::always_inline]] inline const A& at(const Tree<A>& t, Int i) noexcept {
   const Hdr* p = t.root();
-  if (!t.regular()) {
+  if (!t.regular()) [[unlikely]] {
     for (int h = t.height(); h > 0; --h) {
       const Branch<A>* b = sq::asBranch<A>(p);
       p = b->kids[sq::childAt(b, h, i)];
@@ -459,28 +459,14 @@ template <class A>
     return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
   }
   // One load per level: the child comes from the position's digits alone.
-  // Written out for the heights of up to 2^29 elements: a random probe is
-  // bound by the misses in flight, which fewer instructions a probe raise.
+  // The two lowest levels are written out (a tree of up to 2^17 elements
+  // has no others): a random probe is bound by the misses in flight, which
+  // fewer instructions a probe raise.
   auto down = [&p, i](int h) { p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)]; };
-  switch (int h = t.height()) {
-    default:
-      for (; h > 4; --h) down(h);
-      [[fallthrough]];
-    case 4:
-      down(4);
-      [[fallthrough]];
-    case 3:
-      down(3);
-      [[fallthrough]];
-    case 2:
-      down(2);
-      [[fallthrough]];
-    case 1:
-      down(1);
-      [[fallthrough]];
-    case 0:
-      break;
-  }
+  int h = t.height();
+  for (; h > 2; --h) down(h);
+  if (h == 2) down(2);
+  if (h >= 1) down(1);
   return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
 }
 
