@@ -308,6 +308,35 @@ TEST(Seq, ThreadsExtendingOneSequence) {
   EXPECT_EQ(base.length(), 41);
 }
 
+// Threads whose copies of one sequence move its full end chunks into the
+// runs of leaves beside its tree, which they share: each free slot of a
+// run goes to one of them, the others copy the run.
+TEST(Seq, ThreadsFillingTheSharedRunsOfLeaves) {
+  Seq<Int> base;
+  for (Int i = 0; i < 128; ++i) base = seq::snoc(seq::cons(-i - 1, base), i);  // both end chunks full
+  const std::vector<Int> was = elemsOf(base);
+  std::vector<Seq<Int>> out(4);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t)
+    ts.emplace_back([&, t] {
+      for (int k = 0; k < 300; ++k) {
+        Seq<Int> s = base;
+        for (int j = 0; j < 33; ++j) s = seq::snoc(seq::cons(Int(1000 + t), s), Int(2000 + t));
+        out[static_cast<std::size_t>(t)] = s;
+      }
+    });
+  for (auto& th : ts) th.join();
+  for (Int t = 0; t < 4; ++t) {
+    const Seq<Int>& s = out[static_cast<std::size_t>(t)];
+    ASSERT_TRUE(seq::valid(s));
+    std::vector<Int> want(33, 1000 + t);
+    want.insert(want.end(), was.begin(), was.end());
+    want.insert(want.end(), 33, 2000 + t);
+    EXPECT_EQ(elemsOf(s), want) << t;
+  }
+  EXPECT_EQ(elemsOf(base), was);
+}
+
 // A sequence handed over whole is extended where it lies; positions in a
 // long sequence built that way, then cut and rejoined.
 TEST(Seq, MovedSequencesAndLongTrees) {
