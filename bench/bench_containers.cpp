@@ -295,6 +295,69 @@ void BM_DequeSplitAt(benchmark::State& st) {
   done(st, kSeq / 1000);
 }
 
+// Two sequences of 10^5 joined, both kept: one built at its back, one at
+// its front, so the runs of leaves beside both trees meet at the seam.
+const Seq<Int>& heldFrontSeq() {
+  static const Seq<Int> s = [] {
+    Seq<Int> q;
+    for (Int i = 0; i < kSeq; ++i) q = seq::cons(i, q);
+    return q;
+  }();
+  return s;
+}
+void BM_SeqAppend(benchmark::State& st) {
+  const auto& a = heldSeq();
+  const auto& b = heldFrontSeq();
+  for (auto _ : st) {
+    Int n = 0;
+    for (int k = 0; k < 100; ++k) n += seq::length(seq::append(a, b));
+    benchmark::DoNotOptimize(n);
+  }
+  done(st, 100);
+}
+void BM_DequeAppend(benchmark::State& st) {
+  const auto& a = heldDeque();
+  for (auto _ : st) {
+    std::deque<Int> c(a);
+    c.insert(c.end(), a.begin(), a.end());
+    benchmark::DoNotOptimize(c.size());
+  }
+  done(st, 1);
+}
+// The held sequence taken apart from one end, each rest a value of its own.
+void seqTakenApart(benchmark::State& st, bool atFront) {
+  for (auto _ : st) {
+    Seq<Int> q = heldSeq();
+    Int n = 0;
+    if (atFront)
+      while (auto v = seq::viewl(q)) {
+        n += v->first;
+        q = std::move(v->second);
+      }
+    else
+      while (auto v = seq::viewr(q)) {
+        n += v->second;
+        q = std::move(v->first);
+      }
+    benchmark::DoNotOptimize(n);
+  }
+  done(st, kSeq);
+}
+void BM_SeqViewl(benchmark::State& st) { seqTakenApart(st, true); }
+void BM_SeqViewr(benchmark::State& st) { seqTakenApart(st, false); }
+void BM_DequePopFront(benchmark::State& st) {
+  for (auto _ : st) {
+    std::deque<Int> q = heldDeque();
+    Int n = 0;
+    while (!q.empty()) {
+      n += q.front();
+      q.pop_front();
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  done(st, kSeq);
+}
+
 // HashMap's other operations and HashSet, against std::unordered_map/set
 
 const HashMap<Int, Int>& heldHashMap() {
@@ -532,6 +595,11 @@ BENCHMARK(BM_SeqConsSnocMoved);
 BENCHMARK(BM_DequeConsSnoc);
 BENCHMARK(BM_SeqSplitAt);
 BENCHMARK(BM_DequeSplitAt);
+BENCHMARK(BM_SeqAppend);
+BENCHMARK(BM_DequeAppend);
+BENCHMARK(BM_SeqViewl);
+BENCHMARK(BM_SeqViewr);
+BENCHMARK(BM_DequePopFront);
 BENCHMARK(BM_HashMapDelete);
 BENCHMARK(BM_HashMapDeleteMove);
 BENCHMARK(BM_StdUnorderedMapDelete);

@@ -102,6 +102,29 @@ TEST(Seq, VersionsKeptWhileTheirCopiesGrowAtBothEnds) {
   }
 }
 
+// Grown persistently from one end past two filled levels (the root's
+// first child fills at 131,072 elements, its second at 262,144): the full
+// runs of end leaves go into a tree the kept versions hold, so each such
+// step copies the edge down to the node with room, through new
+// single-child branches.
+TEST(Seq, VersionsKeptWhileOneEndGrowsPastTwoLevels) {
+  constexpr Int n = 300000;
+  for (bool atFront : {false, true}) {
+    Seq<Int> s;
+    std::vector<std::pair<Seq<Int>, Int>> kept;
+    for (Int i = 0; i < n; ++i) {
+      s = atFront ? seq::cons(i, s) : seq::snoc(s, i);
+      if (i % 9973 == 0 || i + 1 == n) kept.emplace_back(s, i + 1);
+    }
+    for (const auto& [v, len] : kept) {
+      ASSERT_TRUE(seq::valid(v)) << atFront << " " << len;
+      ASSERT_EQ(v.length(), len);
+      for (Int j = 0; j < len; j += 257) ASSERT_EQ(seq::index(v, j), atFront ? len - 1 - j : j) << len << " " << j;
+      ASSERT_EQ(seq::index(v, len - 1), atFront ? 0 : len - 1);
+    }
+  }
+}
+
 TEST(Seq, LongSequencesFromBothEndsAndConcatenation) {
   Seq<Int> front, back;
   for (Int i = 0; i < 20000; ++i) {
@@ -285,6 +308,35 @@ TEST(Seq, ThreadsExtendingOneSequence) {
   EXPECT_EQ(base.length(), 41);
 }
 
+// Threads whose copies of one sequence move its full end chunks into the
+// runs of leaves beside its tree, which they share: each free slot of a
+// run goes to one of them, the others copy the run.
+TEST(Seq, ThreadsFillingTheSharedRunsOfLeaves) {
+  Seq<Int> base;
+  for (Int i = 0; i < 128; ++i) base = seq::snoc(seq::cons(-i - 1, base), i);  // both end chunks full
+  const std::vector<Int> was = elemsOf(base);
+  std::vector<Seq<Int>> out(4);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t)
+    ts.emplace_back([&, t] {
+      for (int k = 0; k < 300; ++k) {
+        Seq<Int> s = base;
+        for (int j = 0; j < 33; ++j) s = seq::snoc(seq::cons(Int(1000 + t), s), Int(2000 + t));
+        out[static_cast<std::size_t>(t)] = s;
+      }
+    });
+  for (auto& th : ts) th.join();
+  for (Int t = 0; t < 4; ++t) {
+    const Seq<Int>& s = out[static_cast<std::size_t>(t)];
+    ASSERT_TRUE(seq::valid(s));
+    std::vector<Int> want(33, 1000 + t);
+    want.insert(want.end(), was.begin(), was.end());
+    want.insert(want.end(), 33, 2000 + t);
+    EXPECT_EQ(elemsOf(s), want) << t;
+  }
+  EXPECT_EQ(elemsOf(base), was);
+}
+
 // A sequence handed over whole is extended where it lies; positions in a
 // long sequence built that way, then cut and rejoined.
 TEST(Seq, MovedSequencesAndLongTrees) {
@@ -307,6 +359,18 @@ TEST(Seq, MovedSequencesAndLongTrees) {
   Int sum = seq::foldl([](Int acc, Int x) { return acc + x; }, Int(0), q);
   EXPECT_EQ(sum, seq::foldr([](Int x, Int acc) { return acc + x; }, Int(0), q));
   EXPECT_EQ(sum, -n / 2);
+  // The indexed walks pass the end chunks, the runs of full leaves on both
+  // sides of the tree and the tree, in order and with the right positions.
+  Int next = 0;
+  EXPECT_EQ(seq::foldlWithIndex([&](Int acc, Int i, Int x) { return acc + (x != at(i)) + (i != next++); }, Int(0), q),
+            0);
+  EXPECT_EQ(seq::foldrWithIndex([&](Int i, Int x, Int acc) { return acc + (x != at(i)) + (i != --next); }, Int(0), q),
+            0);
+  Seq<Int> m = seq::mapWithIndex([&](Int i, Int x) { return x == at(i) ? i : -1; }, q);
+  ASSERT_TRUE(seq::valid(m));
+  std::vector<Int> v = seq::toVector(m);
+  ASSERT_EQ(static_cast<Int>(v.size()), n);
+  for (Int j = 0; j < n; ++j) ASSERT_EQ(v[static_cast<std::size_t>(j)], j);
 }
 
 

@@ -49,16 +49,8 @@ class Seq;
 namespace detail_ {
 namespace sq = strata::detail::sq;
 
-// A run of elements in a chunk: slots [off, off + len) of c, held.
 template <class A>
-struct View {
-  // Whole words, so that a view moved as a unit is read back without a
-  // stall on narrower stores.
-  const sq::Chunk<A>* c = nullptr;
-  Int off = 0, len = 0;
-  const A* data() const noexcept { return c->slot(off); }
-  const A& operator[](Int i) const noexcept { return *c->slot(static_cast<int>(off + i)); }
-};
+using View = sq::View<A>;
 
 // v's words read one register each. cons and snoc store an end view's
 // words just before the sequence is copied or moved on; read back as one
@@ -77,22 +69,27 @@ inline View<A> takeView(View<A>& v) noexcept {
   v = View<A>();
   return r;
 }
-template <class A>
-inline void swapViews(View<A>& a, View<A>& b) noexcept {
-  View<A> x = detail_::takeView(a);
-  a = detail_::takeView(b);
-  b = x;
-}
-
 // A sequence's parts, not held: what its iterators read.
 template <class A>
 struct Parts {
   View<A> front;
+  Int msize = 0;
+  // The middle's tree and where it starts in the middle, read once.
   const sq::Hdr* root = nullptr;
   int height = 0;
-  Int msize = 0;
+  Int tbegin = 0, tsize = 0;
+  const sq::Mid<A>* mid = nullptr;
   View<A> back;
 
+  Parts(const View<A>& f, const sq::Mid<A>* m, Int ms, const View<A>& b) noexcept
+      : front(f), msize(ms), mid(m), back(b) {
+    if (ms) {
+      root = m->tree.root();
+      height = m->tree.height();
+      tbegin = m->fd.len << sq::kBits;
+      tsize = m->tree.size();
+    }
+  }
   Int size() const noexcept { return front.len + msize + back.len; }
   // The elements from i on that lie together in memory: a pointer to the
   // one at i and their count n; 0 <= i < size.
@@ -102,12 +99,13 @@ struct Parts {
       return &front[i];
     }
     i -= front.len;
-    if (i < msize) {
+    if (static_cast<Word>(i - tbegin) < static_cast<Word>(tsize)) {
       Int off, len;
-      const sq::Chunk<A>* c = sq::leafAt<A>(root, height, msize, i, off, len);
+      const sq::Chunk<A>* c = sq::leafAt<A>(root, height, tsize, i - tbegin, off, len);
       n = len - off;
       return c->slot(static_cast<int>(off));
     }
+    if (i < msize) return mid->runAt(i, n);
     i -= msize;
     n = back.len - i;
     return &back[i];
@@ -120,6 +118,8 @@ class Seq {
   using Chunk = detail::sq::Chunk<A>;
   using Tree = detail::sq::Tree<A>;
   using View = detail_::View<A>;
+  using Mid = detail::sq::Mid<A>;
+  using Leaves = detail::sq::Leaves<A>;
 
  public:
   using value_type = A;
@@ -135,7 +135,7 @@ class Seq {
     using iterator_concept = std::forward_iterator_tag;
     using iterator_category = std::forward_iterator_tag;
 
-    iterator() = default;
+    iterator() noexcept : parts_(View(), nullptr, 0, View()) {}
     iterator(const Seq& s, Int pos) : parts_(s.parts()), pos_(pos) { load(); }
     const A& operator*() const noexcept { return *p_; }
     const A* operator->() const noexcept { return p_; }
@@ -174,42 +174,51 @@ class Seq {
   // A weight-balanced tree's payloads in order (the form other containers
   // build), copied.
   explicit Seq(const detail::wb::Ref<A>& t) : Seq(ofVector(detail::wb::toVector(t))) {}
-  Seq(const Seq& o) noexcept : front_(detail_::loadView(o.front_)), mid_(o.mid_), back_(detail_::loadView(o.back_)) {
+  Seq(const Seq& o) noexcept
+      : front_(detail_::loadView(o.front_)), mid_(o.mid_), msize_(o.msize_), back_(detail_::loadView(o.back_)) {
     detail::sq::retain(front_.c);
+    detail::sq::retain(mid_);
     detail::sq::retain(back_.c);
   }
   Seq(Seq&& o) noexcept
-      : front_(detail_::takeView(o.front_)), mid_(std::move(o.mid_)), back_(detail_::takeView(o.back_)) {}
+      : front_(detail_::takeView(o.front_)),
+        mid_(std::exchange(o.mid_, nullptr)),
+        msize_(std::exchange(o.msize_, 0)),
+        back_(detail_::takeView(o.back_)) {}
+  // The old value is released after the new one is taken, so that a
+  // sequence moved into itself stays whole; o is left empty where the
+  // compiler sees it, which drops the check of its release.
   Seq& operator=(Seq&& o) noexcept {
-    detail_::swapViews(front_, o.front_);
-    mid_.swap(o.mid_);
-    detail_::swapViews(back_, o.back_);
+    View f = detail_::takeView(o.front_);
+    const Mid* m = std::exchange(o.mid_, nullptr);
+    Int ms = std::exchange(o.msize_, 0);
+    View b = detail_::takeView(o.back_);
+    release();
+    front_ = f;
+    mid_ = m;
+    msize_ = ms;
+    back_ = b;
     return *this;
   }
   Seq& operator=(const Seq& o) noexcept {
     Seq c(o);
     return *this = std::move(c);
   }
-  ~Seq() {
-    detail::sq::drop<A>(front_.c, 0);
-    detail::sq::drop<A>(back_.c, 0);
-  }
+  [[gnu::always_inline]] ~Seq() { release(); }
 
-  Int size() const noexcept { return front_.len + mid_.size() + back_.len; }
+  Int size() const noexcept { return front_.len + msize_ + back_.len; }
   Int length() const noexcept { return size(); }
   bool null() const noexcept { return size() == 0; }
   iterator begin() const { return iterator(*this, 0); }
   iterator end() const { return iterator(*this, size()); }
-  detail_::Parts<A> parts() const noexcept {
-    return detail_::Parts<A>{front_, mid_.root(), mid_.height(), mid_.size(), back_};
-  }
+  detail_::Parts<A> parts() const noexcept { return detail_::Parts<A>(front_, mid_, msize_, back_); }
 
   // The element at i, 0 <= i < size.
   const A& at(Int i) const noexcept {
     if (i < front_.len) return front_[i];
     i -= front_.len;
-    if (i < mid_.size()) return detail::sq::at(mid_, i);
-    return back_[i - mid_.size()];
+    if (i < msize_) return mid_->at(i);
+    return back_[i - msize_];
   }
 
   friend bool operator==(const Seq& a, const Seq& b)
@@ -243,7 +252,8 @@ class Seq {
       for (int k = 0; k < detail::sq::kCap; ++k) b.emplace(std::move(v[i++]));
       leaves.push(detail::sq::Piece{b.done(), detail::sq::kCap});
     }
-    s.mid_ = detail::sq::buildUp(leaves);
+    Tree t = detail::sq::buildUp(leaves);
+    if (!t.empty()) s.setTree(std::move(t));
     if (i < n) {
       detail::sq::ChunkBuilder<A> b(0);
       int m = static_cast<int>(n - i);
@@ -253,57 +263,27 @@ class Seq {
     return s;
   }
 
-  // x added at the front of this sequence, which becomes the result.
+  // x added at the front of this sequence, which becomes the result. The
+  // slot beside the end view is written here; the rest goes through a
+  // moved copy, so that the caller's sequence never has its address
+  // taken and the compiler may keep its words in registers.
   void pushFront(A x) {
-    using namespace detail::sq;
-    Seq& s = *this;
-    View& f = s.front_;
-    if constexpr (claimable<A>) {
-      if (f.len > 0 && f.off > 0 && claimDown(f, s.owned(f.c))) {
-        ::new (static_cast<void*>(const_cast<Chunk*>(f.c)->slot(f.off - 1))) A(std::move(x));
-        --f.off;
-        ++f.len;
+    if constexpr (detail::sq::claimable<A>) {
+      if (detail::sq::extendBelow(front_, std::move(x))) [[likely]]
         return;
-      }
     }
-    if (f.len == kCap) {
-      // A full end chunk joins the tree whole.
-      if (!detail::sq::prependLeafInPlace(s.mid_, f.c, kCap) && !detail::sq::pushLeafShared(s.mid_, f.c, kCap, false))
-        s.mid_ = detail::sq::join(detail::sq::leafTree(f.c, kCap), s.mid_);
-      detail::sq::drop<A>(f.c, 0);
-      f = View();
-    }
-    int n = f.len + 1, start = kCap - n;
-    ChunkBuilder<A> b(start);
-    b.emplace(std::move(x));
-    for (int i = 0; i < f.len; ++i) b.emplace(f[i]);
-    detail::sq::drop<A>(f.c, 0);
-    f = View{b.done(), start, n};
+    Seq s(std::move(*this));
+    s.grow(std::move(x), true);
+    *this = std::move(s);
   }
-
   void pushBack(A x) {
-    using namespace detail::sq;
-    Seq& s = *this;
-    View& v = s.back_;
-    if constexpr (claimable<A>) {
-      if (v.len > 0 && v.off + v.len < kCap && claimUp(v, s.owned(v.c))) {
-        ::new (static_cast<void*>(const_cast<Chunk*>(v.c)->slot(v.off + v.len))) A(std::move(x));
-        ++v.len;
+    if constexpr (detail::sq::claimable<A>) {
+      if (detail::sq::extendAbove(back_, std::move(x))) [[likely]]
         return;
-      }
     }
-    if (v.len == kCap) {
-      if (!detail::sq::appendLeafInPlace(s.mid_, v.c, kCap) && !detail::sq::pushLeafShared(s.mid_, v.c, kCap, true))
-        s.mid_ = detail::sq::join(s.mid_, detail::sq::leafTree(v.c, kCap));
-      detail::sq::drop<A>(v.c, 0);
-      v = View();
-    }
-    ChunkBuilder<A> b(0);
-    for (int i = 0; i < v.len; ++i) b.emplace(v[i]);
-    b.emplace(std::move(x));
-    int n = v.len + 1;
-    detail::sq::drop<A>(v.c, 0);
-    v = View{b.done(), 0, n};
+    Seq s(std::move(*this));
+    s.grow(std::move(x), false);
+    *this = std::move(s);
   }
 
   static Seq appended(const Seq& a, const Seq& b) {
@@ -311,14 +291,22 @@ class Seq {
     if (a.null()) return b;
     if (b.null()) return a;
     Seq s;
-    s.front_ = a.front_;
-    detail::sq::retain(s.front_.c);
-    s.back_ = b.back_;
-    detail::sq::retain(s.back_.c);
-    Tree t = a.mid_;
-    t = detail::sq::join(t, asLeaves(a.back_));
-    t = detail::sq::join(t, asLeaves(b.front_));
-    s.mid_ = detail::sq::join(t, b.mid_);
+    s.front_ = subView(a.front_, 0, a.front_.len);
+    s.back_ = subView(b.back_, 0, b.back_.len);
+    // The outer runs of leaves stay runs; what lies between joins the
+    // trees, gathered first into a tree of at most two levels, so that
+    // only two joins descend the large trees.
+    const Tree la = asLeaves(a.back_), lb = asLeaves(b.front_);
+    Tree seam = seamTree(a.mid_ ? a.mid_->bd : Leaves(), Piece{la.root(), la.size()}, Piece{lb.root(), lb.size()},
+                         b.mid_ ? b.mid_->fd : Leaves());
+    Tree t = a.mid_ ? detail::sq::join(a.mid_->tree, seam) : std::move(seam);
+    if (b.mid_) t = detail::sq::join(t, b.mid_->tree);
+    Mid& m = s.ownMid();
+    m.tree = std::move(t);
+    if (a.mid_) m.fd = subView(a.mid_->fd, 0, a.mid_->fd.len);
+    if (b.mid_) m.bd = subView(b.mid_->bd, 0, b.mid_->bd.len);
+    s.msize_ = m.size();
+    s.settleMid();
     return s;
   }
 
@@ -327,51 +315,75 @@ class Seq {
     using namespace detail::sq;
     Seq l, r;
     if (i <= front_.len) {
-      l.front_ = sub(front_, 0, i);
-      r.front_ = sub(front_, i, front_.len - i);
-      r.mid_ = mid_;
-      r.back_ = sub(back_, 0, back_.len);
+      l.front_ = subView(front_, 0, i);
+      r.front_ = subView(front_, i, front_.len - i);
+      r.shareMid(*this);
+      r.back_ = subView(back_, 0, back_.len);
       return {std::move(l), std::move(r)};
     }
     Int j = i - front_.len;
-    if (j <= mid_.size()) {
-      l.front_ = sub(front_, 0, front_.len);
-      r.back_ = sub(back_, 0, back_.len);
-      if (j == mid_.size()) {
-        l.mid_ = mid_;
+    if (j <= msize_) {
+      l.front_ = subView(front_, 0, front_.len);
+      r.back_ = subView(back_, 0, back_.len);
+      if (j == msize_) {
+        l.shareMid(*this);
         return {std::move(l), std::move(r)};
       }
-      Cut<A> c;
-      detail::sq::cut(mid_, j, c);
-      l.mid_ = std::move(c.left);
-      r.mid_ = std::move(c.right);
-      View leaf{c.leaf, 0, static_cast<int>(c.leafLen)};
-      l.back_ = sub(leaf, 0, c.at);
-      r.front_ = sub(leaf, c.at, c.leafLen - c.at);
+      const Mid& m = *mid_;
+      Mid& lm = l.ownMid();
+      Mid& rm = r.ownMid();
+      const Int fn = m.fd.len << kBits, tn = m.tree.size();
+      View leaf;  // the leaf cut, held, and the cut's place in it
+      Int at;
+      if (j < fn || j >= fn + tn) {
+        const bool inFront = j < fn;
+        const Leaves& d = inFront ? m.fd : m.bd;
+        const Int dj = inFront ? j : j - fn - tn, k = dj >> kBits;
+        at = dj & (kCap - 1);
+        leaf = View{d[k].get(), 0, kCap};
+        retain(leaf.c);
+        (inFront ? lm.fd : lm.bd) = subView(d, 0, k);
+        (inFront ? rm.fd : rm.bd) = subView(d, k + 1, d.len - k - 1);
+        if (inFront) {
+          rm.tree = m.tree;
+          rm.bd = subView(m.bd, 0, m.bd.len);
+        } else {
+          lm.fd = subView(m.fd, 0, m.fd.len);
+          lm.tree = m.tree;
+        }
+      } else {
+        Cut<A> c;
+        detail::sq::cut(m.tree, j - fn, c);
+        lm.fd = subView(m.fd, 0, m.fd.len);
+        lm.tree = std::move(c.left);
+        rm.tree = std::move(c.right);
+        rm.bd = subView(m.bd, 0, m.bd.len);
+        leaf = View{std::exchange(c.leaf, nullptr), 0, c.leafLen};
+        at = c.at;
+      }
+      l.msize_ = lm.size();
+      r.msize_ = rm.size();
+      l.settleMid();
+      r.settleMid();
+      l.back_ = subView(leaf, 0, at);
+      r.front_ = subView(leaf, at, leaf.len - at);
+      drop<A>(leaf.c, 0);
       return {std::move(l), std::move(r)};
     }
-    Int k = j - mid_.size();
-    l.front_ = sub(front_, 0, front_.len);
-    l.mid_ = mid_;
-    l.back_ = sub(back_, 0, k);
-    r.back_ = sub(back_, k, back_.len - k);
+    Int k = j - msize_;
+    l.front_ = subView(front_, 0, front_.len);
+    l.shareMid(*this);
+    l.back_ = subView(back_, 0, k);
+    r.back_ = subView(back_, k, back_.len - k);
     return {std::move(l), std::move(r)};
   }
 
   // The first element and the rest; not empty.
   std::pair<A, Seq> unconsed() const {
-    using namespace detail::sq;
     Seq r(*this);
     if (r.front_.len == 0) {
-      if (r.mid_.empty()) {
-        std::swap(r.front_, r.back_);
-      } else {
-        const Chunk* leaf = nullptr;
-        Int n = 0;
-        r.mid_ = detail::sq::popEdge(mid_, true, leaf, n);
-        detail::sq::drop<A>(r.front_.c, 0);
-        r.front_ = View{leaf, 0, static_cast<int>(n)};
-      }
+      if (r.msize_ == 0) std::swap(r.front_, r.back_);
+      else r.front_ = r.takeLeaf(true);
     }
     A x = r.front_[0];
     ++r.front_.off;
@@ -382,18 +394,10 @@ class Seq {
     return {std::move(x), std::move(r)};
   }
   std::pair<Seq, A> unsnoced() const {
-    using namespace detail::sq;
     Seq r(*this);
     if (r.back_.len == 0) {
-      if (r.mid_.empty()) {
-        std::swap(r.front_, r.back_);
-      } else {
-        const Chunk* leaf = nullptr;
-        Int n = 0;
-        r.mid_ = detail::sq::popEdge(mid_, false, leaf, n);
-        detail::sq::drop<A>(r.back_.c, 0);
-        r.back_ = View{leaf, 0, static_cast<int>(n)};
-      }
+      if (r.msize_ == 0) std::swap(r.front_, r.back_);
+      else r.back_ = r.takeLeaf(false);
     }
     A x = r.back_[r.back_.len - 1];
     if (--r.back_.len == 0) {
@@ -409,7 +413,7 @@ class Seq {
     using namespace detail::sq;
     Seq r(*this);
     auto redo = [&f](View& v, Int at) {
-      ChunkBuilder<A> b(v.off);
+      ChunkBuilder<A> b(static_cast<int>(v.off));
       for (int k = 0; k < v.len; ++k) {
         if (k == at) b.emplace(std::invoke(f, v[k]));
         else b.emplace(v[k]);
@@ -422,12 +426,23 @@ class Seq {
       return r;
     }
     i -= front_.len;
-    if (i < mid_.size()) {
-      const detail::sq::Hdr* p = detail::sq::adjustAt<A>(mid_.root(), mid_.height(), mid_.size(), i, f);
-      r.mid_ = Tree(p, mid_.height(), mid_.size(), mid_.regular());
+    if (i < msize_) {
+      Mid& m = r.ownMid();
+      const Int fn = m.fd.len << kBits, tn = m.tree.size();
+      if (i >= fn && i < fn + tn) {
+        const Tree& t = m.tree;
+        const Hdr* p = detail::sq::adjustAt<A>(t.root(), t.height(), t.size(), i - fn, f);
+        m.tree = Tree(p, t.height(), t.size(), t.regular());
+        return r;
+      }
+      Leaves& d = i < fn ? m.fd : m.bd;
+      const Int j = i < fn ? i : i - fn - tn;
+      Leaves e = adjustLeaves(d, j >> kBits, j & (kCap - 1), f);
+      drop<LeafRef<A>>(d.c, 0);
+      d = e;
       return r;
     }
-    redo(r.back_, i - mid_.size());
+    redo(r.back_, i - msize_);
     return r;
   }
 
@@ -440,37 +455,60 @@ class Seq {
       for (int k = 0; k < v.len; ++k) b.emplace(std::invoke(f, v[k]));
       return b.done();
     };
-    if (front_.len) r.front_ = detail_::View<B>{runOf(front_, kCap - front_.len), kCap - front_.len, front_.len};
-    if (!mid_.empty())
-      r.mid_ = detail::sq::Tree<B>(detail::sq::mapNode<B, A>(mid_.root(), mid_.height(), mid_.size(), f), mid_.height(),
-                                   mid_.size(), mid_.regular());
+    if (front_.len) {
+      const int start = kCap - static_cast<int>(front_.len);
+      r.front_ = detail_::View<B>{runOf(front_, start), start, front_.len};
+    }
+    if (msize_) {
+      const Mid& m = *mid_;
+      detail::sq::Mid<B>& n = r.ownMid();
+      n.fd = mapLeaves<B>(m.fd, f);
+      if (!m.tree.empty())
+        n.tree = detail::sq::Tree<B>(mapNode<B, A>(m.tree.root(), m.tree.height(), m.tree.size(), f), m.tree.height(),
+                         m.tree.size(), m.tree.regular());
+      n.bd = mapLeaves<B>(m.bd, f);
+      r.msize_ = msize_;
+    }
     if (back_.len) r.back_ = detail_::View<B>{runOf(back_, 0), 0, back_.len};
     return r;
   }
 
+  // f(run, n) for each run of elements that lie together, in order (in
+  // reverse order; each run is still given front to back).
   template <class F>
-  void each(F& f) const {
-    for (int k = 0; k < front_.len; ++k) f(front_[k]);
-    if (!mid_.empty()) detail::sq::walk<A>(mid_.root(), mid_.height(), mid_.size(), f);
-    for (int k = 0; k < back_.len; ++k) f(back_[k]);
+  void eachRun(F& f) const {
+    if (front_.len) f(&front_[0], front_.len);
+    if (msize_) mid_->eachRun(f);
+    if (back_.len) f(&back_[0], back_.len);
   }
   template <class F>
-  void eachDesc(F& f) const {
-    for (int k = back_.len; k-- > 0;) f(back_[k]);
-    if (!mid_.empty()) detail::sq::walkDesc<A>(mid_.root(), mid_.height(), mid_.size(), f);
-    for (int k = front_.len; k-- > 0;) f(front_[k]);
+  void eachRunDesc(F& f) const {
+    if (back_.len) f(&back_[0], back_.len);
+    if (msize_) mid_->eachRunDesc(f);
+    if (front_.len) f(&front_[0], front_.len);
+  }
+  template <class F>
+  void each(F& f) const {
+    auto run = [&f](const A* p, Int n) {
+      for (Int j = 0; j < n; ++j) f(p[j]);
+    };
+    eachRun(run);
   }
 
   bool validShape() const {
+    using namespace detail::sq;
     auto viewOk = [](const View& v) {
       if (v.len == 0) return v.c == nullptr;
-      return v.c && v.off >= 0 && v.off + v.len <= detail::sq::kCap && v.c->lo.load() <= v.off &&
-             v.off + v.len <= v.c->hi.load();
+      return v.c && v.off >= 0 && v.off + v.len <= kCap && v.c->lo.load() <= v.off && v.off + v.len <= v.c->hi.load();
     };
     if (!viewOk(front_) || !viewOk(back_)) return false;
-    if (mid_.empty()) return mid_.root() == nullptr;
-    if (!detail::sq::validNode<A>(mid_.root(), mid_.height(), mid_.size())) return false;
-    if (mid_.regular() && !detail::sq::regularEdge<A>(mid_.root(), mid_.height(), mid_.size())) return false;
+    if (!mid_) return msize_ == 0;
+    const Mid& m = *mid_;
+    if (m.size() != msize_ || !validLeaves(m.fd) || !validLeaves(m.bd)) return false;
+    const Tree& t = m.tree;
+    if (t.empty()) return t.root() == nullptr;
+    if (!validNode<A>(t.root(), t.height(), t.size())) return false;
+    if (t.regular() && !regularEdge<A>(t.root(), t.height(), t.size())) return false;
     return true;
   }
 
@@ -478,52 +516,109 @@ class Seq {
   template <class B>
   friend class Seq;
 
-  // Whether this sequence alone holds c (so no one can claim beside it).
-  bool owned(const Chunk* c) const noexcept { return detail::sq::unique(c); }
-
-  // Claims the slot below a front view (above a back view): a sole owner
-  // takes it, clearing what dead views left there; otherwise one
-  // compare-and-swap decides between the sharers.
-  static bool claimDown(View& v, bool sole) noexcept {
-    auto* c = const_cast<Chunk*>(v.c);
-    if (sole) {
-      int lo = c->lo.load(std::memory_order_relaxed);
-      for (; lo < v.off; ++lo) c->slot(lo)->~A();
-      c->lo.store(v.off - 1, std::memory_order_relaxed);
-      return true;
-    }
-    return detail::sq::claimBound(c->lo, static_cast<std::int32_t>(v.off), static_cast<std::int32_t>(v.off - 1));
-  }
-  static bool claimUp(View& v, bool sole) noexcept {
-    auto* c = const_cast<Chunk*>(v.c);
-    int end = v.off + v.len;
-    if (sole) {
-      int hi = c->hi.load(std::memory_order_relaxed);
-      for (; hi > end; --hi) c->slot(hi - 1)->~A();
-      c->hi.store(end + 1, std::memory_order_relaxed);
-      return true;
-    }
-    return detail::sq::claimBound(c->hi, end, end + 1);
+  [[gnu::always_inline]] void release() noexcept {
+    detail::sq::drop<A>(front_.c, 0);
+    detail::sq::dropMid(mid_);
+    detail::sq::drop<A>(back_.c, 0);
   }
 
-  // Elements [from, from + n) of v as a view sharing its chunk.
-  static View sub(const View& v, Int from, Int n) noexcept {
-    if (n <= 0) return View();
-    detail::sq::retain(v.c);
-    return View{v.c, v.off + static_cast<int>(from), static_cast<int>(n)};
+  // The middle, held by this sequence alone: made when there is none,
+  // copied when others hold it too.
+  Mid& ownMid() {
+    if (!mid_) {
+      mid_ = new Mid();
+    } else if (!detail::sq::unique(mid_)) {
+      const Mid* m = new Mid(*mid_);
+      detail::sq::dropMid(mid_);
+      mid_ = m;
+    }
+    return const_cast<Mid&>(*mid_);
   }
+  void shareMid(const Seq& o) noexcept {
+    detail::sq::retain(o.mid_);
+    detail::sq::dropMid(mid_);
+    mid_ = o.mid_;
+    msize_ = o.msize_;
+  }
+  // An empty middle given up.
+  void settleMid() noexcept {
+    if (msize_ == 0) detail::sq::dropMid(std::exchange(mid_, nullptr));
+  }
+  void setTree(Tree t) {
+    Mid& m = ownMid();
+    m.tree = std::move(t);
+    msize_ = m.size();
+  }
+
+  // x added in a new end chunk, the full one going to the middle.
+  [[gnu::noinline]] void grow(A x, bool atFront) {
+    View& v = atFront ? front_ : back_;
+    if (v.len == detail::sq::kCap) {
+      pushLeaf(v.c, atFront);
+      detail::sq::drop<A>(v.c, 0);
+      v = View();
+    }
+    View g = atFront ? detail::sq::grownBelow(v, std::move(x)) : detail::sq::grownAbove(v, std::move(x));
+    detail::sq::drop<A>(v.c, 0);
+    v = g;
+  }
+
+  // A full end chunk c (shared) added to the run of leaves on its side; a
+  // full run goes into the tree whole.
+  void pushLeaf(const Chunk* c, bool atFront) {
+    using namespace detail::sq;
+    Mid& m = ownMid();
+    Leaves& d = atFront ? m.fd : m.bd;
+    if (!(atFront ? extendBelow(d, c) : extendAbove(d, c))) {
+      if (d.len == kCap) {
+        if (!pushLeaves(m.tree, d, !atFront))
+          m.tree = atFront ? detail::sq::join(leavesTree(d), m.tree) : detail::sq::join(m.tree, leavesTree(d));
+        drop<LeafRef<A>>(d.c, 0);
+        d = Leaves();
+      }
+      Leaves e = atFront ? grownBelow(d, c) : grownAbove(d, c);
+      drop<LeafRef<A>>(d.c, 0);
+      d = e;
+    }
+    msize_ += kCap;
+  }
+
+  // The middle's first (or last) leaf taken off, as a view; the middle is
+  // not empty.
+  View takeLeaf(bool first) {
+    using namespace detail::sq;
+    Mid& m = ownMid();
+    View leaf;
+    Leaves& near = first ? m.fd : m.bd;
+    if (near.len == 0 && !m.tree.empty()) {
+      m.tree = detail::sq::popEdge(m.tree, first, leaf.c, leaf.len);
+    } else {
+      Leaves& d = near.len ? near : (first ? m.bd : m.fd);
+      const Int k = first ? 0 : d.len - 1;
+      leaf = View{d[k].get(), 0, kCap};
+      retain(leaf.c);
+      Leaves rest = subView(d, first ? 1 : 0, d.len - 1);
+      drop<LeafRef<A>>(d.c, 0);
+      d = rest;
+    }
+    msize_ -= leaf.len;
+    settleMid();
+    return leaf;
+  }
+
   // A view's elements as a leaf: its chunk when they start at slot 0,
   // otherwise a copy.
   static Tree asLeaves(const View& v) {
     using namespace detail::sq;
     if (v.len == 0) return Tree();
     if (v.off == 0) return detail::sq::leafTree(v.c, v.len);
-    Chunk* c = detail::sq::copyChunk(v.c, v.off, v.len, 0);
+    Chunk* c = detail::sq::copyChunk(v.c, static_cast<int>(v.off), static_cast<int>(v.len), 0);
     return Tree(c, 0, v.len);
   }
 
   View front_;
-  Tree mid_;
+  const Mid* mid_ = nullptr;  // null (or empty) when msize_ is 0
+  Int msize_ = 0;             // the elements of the middle
   View back_;
 };
 
@@ -674,30 +769,50 @@ Seq<A> deleteAt(Int i, const Seq<A>& s) {
   return append(a, b.unconsed().second);
 }
 
+// The folds take the sequence a run at a time, the accumulator a local
+// of the run's loop.
 template <class F, class B, class A>
 B foldr(F f, B z, const Seq<A>& s) {
-  auto step = [&](const A& x) { z = std::invoke(f, x, std::move(z)); };
-  s.eachDesc(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    for (Int j = n; j-- > 0;) acc = std::invoke(f, p[j], std::move(acc));
+    z = std::move(acc);
+  };
+  s.eachRunDesc(step);
   return z;
 }
 template <class F, class B, class A>
 B foldl(F f, B z, const Seq<A>& s) {
-  auto step = [&](const A& x) { z = std::invoke(f, std::move(z), x); };
-  s.each(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    for (Int j = 0; j < n; ++j) acc = std::invoke(f, std::move(acc), p[j]);
+    z = std::move(acc);
+  };
+  s.eachRun(step);
   return z;
 }
 template <class F, class B, class A>
 B foldlWithIndex(F f, B z, const Seq<A>& s) {
   Int i = 0;
-  auto step = [&](const A& x) { z = std::invoke(f, std::move(z), i++, x); };
-  s.each(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    for (Int j = 0; j < n; ++j) acc = std::invoke(f, std::move(acc), i + j, p[j]);
+    z = std::move(acc);
+    i += n;
+  };
+  s.eachRun(step);
   return z;
 }
 template <class F, class B, class A>
 B foldrWithIndex(F f, B z, const Seq<A>& s) {
   Int i = s.size();
-  auto step = [&](const A& x) { z = std::invoke(f, --i, x, std::move(z)); };
-  s.eachDesc(step);
+  auto step = [&](const A* p, Int n) {
+    B acc = std::move(z);
+    i -= n;
+    for (Int j = n; j-- > 0;) acc = std::invoke(f, i + j, p[j], std::move(acc));
+    z = std::move(acc);
+  };
+  s.eachRunDesc(step);
   return z;
 }
 template <class F, class A>
@@ -722,8 +837,8 @@ template <class A>
 std::vector<A> toVector(const Seq<A>& s) {
   std::vector<A> v;
   v.reserve(static_cast<std::size_t>(s.size()));
-  auto push = [&v](const A& x) { v.push_back(x); };
-  s.each(push);
+  auto push = [&v](const A* p, Int n) { v.insert(v.end(), p, p + n); };
+  s.eachRun(push);
   return v;
 }
 // f(i, x) -> G<B> in the applicative G, effects in position order.
@@ -753,8 +868,10 @@ template <class A>
 Seq<A> reverse(const Seq<A>& s) {
   std::vector<A> v;
   v.reserve(static_cast<std::size_t>(s.size()));
-  auto push = [&v](const A& x) { v.push_back(x); };
-  s.eachDesc(push);
+  auto push = [&v](const A* p, Int n) {
+    for (Int j = n; j-- > 0;) v.push_back(p[j]);
+  };
+  s.eachRunDesc(push);
   return Seq<A>::ofVector(std::move(v));
 }
 template <class A>

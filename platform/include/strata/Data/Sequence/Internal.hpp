@@ -5,6 +5,10 @@
 // adding at an end writes one slot. A chunk's free slots next to a view are
 // claimed with one compare-and-swap, so two sequences that share a chunk
 // never write the same slot; a sequence that cannot claim copies its view.
+// Between each end and the tree lies a run of full leaves, kept in a chunk
+// of leaves claimed the same way, so a full end chunk costs one slot and
+// the tree takes 32 leaves at once; the tree and the two runs form one
+// counted node (Mid), which a sequence copies when it changes a shared one.
 //
 // Positions are found from the top by a shift (the child a full tree would
 // use) and a short forward scan over the running sizes, so indexing a
@@ -39,6 +43,24 @@ constexpr int shiftOf(int h) noexcept { return kBits + kFanBits * (h - 1); }
 // and both fit one chunk, so repeated small concatenations do not leave a
 // trail of tiny leaves.
 inline constexpr Int kSmall = kCap / 2;
+
+// Blocks for nodes: the pool's where they fit it, else the heap's plain
+// form; the aligned form, which nodeAllocate takes above the pool, checks
+// and rounds the alignment on every call.
+template <class T>
+void* allocateNode() {
+  if constexpr (sizeof(T) > poolMaxSize && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    return ::operator new(sizeof(T));
+  else
+    return nodeAllocate<T>();
+}
+template <class T>
+void freeNode(void* p) noexcept {
+  if constexpr (sizeof(T) > poolMaxSize && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    ::operator delete(p);
+  else
+    nodeFree<T>(p);
+}
 
 struct Hdr {
   mutable std::atomic<std::uint32_t> refs{1};
@@ -76,15 +98,18 @@ struct Chunk : Hdr {
 
   explicit Chunk(int start) noexcept : lo(start), hi(start) {}
   ~Chunk() {
-    int l = lo.load(std::memory_order_relaxed), h = hi.load(std::memory_order_relaxed);
-    for (int i = l; i < h; ++i) slot(i)->~A();
+    // (The compilers keep the empty loop over laundered slots otherwise.)
+    if constexpr (!std::is_trivially_destructible_v<A>) {
+      int l = lo.load(std::memory_order_relaxed), h = hi.load(std::memory_order_relaxed);
+      for (int i = l; i < h; ++i) slot(i)->~A();
+    }
   }
   Chunk(const Chunk&) = delete;
   Chunk& operator=(const Chunk&) = delete;
   A* slot(int i) noexcept { return std::launder(reinterpret_cast<A*>(raw) + i); }
   const A* slot(int i) const noexcept { return std::launder(reinterpret_cast<const A*>(raw) + i); }
-  static void* operator new(std::size_t) { return nodeAllocate<Chunk>(); }
-  static void operator delete(void* p) noexcept { nodeFree<Chunk>(p); }
+  static void* operator new(std::size_t) { return sq::allocateNode<Chunk>(); }
+  static void operator delete(void* p) noexcept { sq::freeNode<Chunk>(p); }
 };
 
 template <class A>
@@ -98,8 +123,8 @@ struct Branch : Hdr {
   const Hdr* kids[kFan];
   Int size() const noexcept { return count ? cum[count - 1] : 0; }
   Int sizeOf(int k) const noexcept { return cum[k] - (k ? cum[k - 1] : 0); }
-  static void* operator new(std::size_t) { return nodeAllocate<Branch>(); }
-  static void operator delete(void* p) noexcept { nodeFree<Branch>(p); }
+  static void* operator new(std::size_t) { return sq::allocateNode<Branch>(); }
+  static void operator delete(void* p) noexcept { sq::freeNode<Branch>(p); }
 };
 
 template <class A>
@@ -172,6 +197,121 @@ Chunk<A>* copyChunk(const Chunk<A>* c, int from, int n, int start) {
   ChunkBuilder<A> b(start);
   for (int i = 0; i < n; ++i) b.emplace(*c->slot(from + i));
   return b.done();
+}
+
+// A run of a chunk's slots: [off, off + len) of c, held. Whole words, so
+// that a view moved as a unit is read back without a stall on narrower
+// stores.
+template <class T>
+struct View {
+  const Chunk<T>* c = nullptr;
+  Int off = 0, len = 0;
+  const T& operator[](Int i) const noexcept { return *c->slot(static_cast<int>(off + i)); }
+};
+
+// Slots [from, from + n) of v, sharing its chunk.
+template <class T>
+View<T> subView(const View<T>& v, Int from, Int n) noexcept {
+  if (n <= 0) return View<T>();
+  sq::retain(v.c);
+  return View<T>{v.c, v.off + from, n};
+}
+
+// v's offset and length moved by the given steps, each in a register of
+// its own: paired in one 16-byte load and store, as the compilers would
+// write them, the load waits on the 8-byte stores that copied the view
+// just before (a stall of about 15 cycles a step).
+template <class T>
+[[gnu::always_inline]] inline void moveView(View<T>& v, Int dOff, Int dLen) noexcept {
+  Int off = v.off, len = v.len;
+  asm("" : "+r"(off), "+r"(len));
+  v.off = off + dOff;
+  v.len = len + dLen;
+}
+
+// Destroys what dead views left in c's slots [from, to).
+template <class T>
+[[gnu::noinline]] void clearSlots(Chunk<T>* c, int from, int to) noexcept {
+  if constexpr (!std::is_trivially_destructible_v<T>)
+    for (int i = from; i < to; ++i) c->slot(i)->~T();
+}
+
+// x written into the free slot below (above) v, claimed first: one who
+// alone holds the chunk takes it, clearing what dead views left there;
+// sharers decide with one compare-and-swap. False, x untouched, when the
+// slot is not there or another sharer took it.
+template <class T, class X>
+[[gnu::always_inline]] inline bool extendBelow(View<T>& v, X&& x) noexcept {
+  if (v.len == 0 || v.off == 0) return false;
+  auto* c = const_cast<Chunk<T>*>(v.c);
+  const auto off = static_cast<std::int32_t>(v.off);
+  if (sq::unique(c)) {
+    if (const int lo = c->lo.load(std::memory_order_relaxed); lo != off) [[unlikely]]
+      sq::clearSlots(c, lo, off);
+    c->lo.store(off - 1, std::memory_order_relaxed);
+  } else if (!sq::claimBound(c->lo, off, off - 1)) {
+    return false;
+  }
+  ::new (static_cast<void*>(c->slot(off - 1))) T(std::forward<X>(x));
+  sq::moveView(v, -1, 1);
+  return true;
+}
+template <class T, class X>
+[[gnu::always_inline]] inline bool extendAbove(View<T>& v, X&& x) noexcept {
+  const auto end = static_cast<std::int32_t>(v.off + v.len);
+  if (v.len == 0 || end == kCap) return false;
+  auto* c = const_cast<Chunk<T>*>(v.c);
+  if (sq::unique(c)) {
+    if (const int hi = c->hi.load(std::memory_order_relaxed); hi != end) [[unlikely]]
+      sq::clearSlots(c, end, hi);
+    c->hi.store(end + 1, std::memory_order_relaxed);
+  } else if (!sq::claimBound(c->hi, end, end + 1)) {
+    return false;
+  }
+  ::new (static_cast<void*>(c->slot(end))) T(std::forward<X>(x));
+  sq::moveView(v, 0, 1);
+  return true;
+}
+
+// x then v's run in a new chunk ending at the top slot (v's run then x in
+// one starting at slot 0): an end that could not claim. v has room.
+template <class T, class X>
+View<T> grownBelow(const View<T>& v, X&& x) {
+  const int n = static_cast<int>(v.len) + 1, start = kCap - n;
+  ChunkBuilder<T> b(start);
+  b.emplace(std::forward<X>(x));
+  for (Int i = 0; i < v.len; ++i) b.emplace(v[i]);
+  return View<T>{b.done(), start, n};
+}
+template <class T, class X>
+View<T> grownAbove(const View<T>& v, X&& x) {
+  ChunkBuilder<T> b(0);
+  for (Int i = 0; i < v.len; ++i) b.emplace(v[i]);
+  b.emplace(std::forward<X>(x));
+  return View<T>{b.done(), 0, v.len + 1};
+}
+
+// One count of a full leaf, the slot type of a chunk of leaves.
+template <class A>
+class LeafRef {
+ public:
+  explicit LeafRef(const Chunk<A>* c) noexcept : c_(c) { sq::retain(c); }
+  LeafRef(const LeafRef& o) noexcept : c_(o.c_) { sq::retain(c_); }
+  LeafRef& operator=(const LeafRef&) = delete;
+  ~LeafRef() { sq::drop<A>(c_, 0); }
+  const Chunk<A>* get() const noexcept { return c_; }
+
+ private:
+  const Chunk<A>* c_;
+};
+// A run of full leaves.
+template <class A>
+using Leaves = View<LeafRef<A>>;
+
+// The element at i of a run of full leaves.
+template <class A>
+const A& leavesAt(const Leaves<A>& d, Int i) noexcept {
+  return *d[i >> kBits].get()->slot(static_cast<int>(i & (kCap - 1)));
 }
 
 // ---------------------------------------------------------------------------
@@ -297,9 +437,9 @@ template <class A>
 inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
   int shift = shiftOf(h);
   if (b->skew >= 0) {
-    Int j = i + b->skew;
-    int k = static_cast<int>(j >> shift);
-    if (k) i = j & ((Int(1) << shift) - 1);
+    const Int j = i + b->skew;
+    const int k = static_cast<int>(j >> shift);
+    i = k ? j - (Int(k) << shift) : i;
     return k;
   }
   int k = shift < 63 ? static_cast<int>(i >> shift) : 0;
@@ -309,24 +449,31 @@ inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
 }
 
 template <class A>
-const A& at(const Tree<A>& t, Int i) noexcept {
+[[gnu::always_inline]] inline const A& at(const Tree<A>& t, Int i) noexcept {
   const Hdr* p = t.root();
-  if (t.regular()) {
-    // One load per level: the child comes from the position's digits alone.
-    for (int h = t.height(); h > 0; --h) p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)];
-    return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
+  if (!t.regular()) [[unlikely]] {
+    for (int h = t.height(); h > 0; --h) {
+      const Branch<A>* b = sq::asBranch<A>(p);
+      p = b->kids[sq::childAt(b, h, i)];
+    }
+    return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
   }
-  for (int h = t.height(); h > 0; --h) {
-    const Branch<A>* b = sq::asBranch<A>(p);
-    p = b->kids[sq::childAt(b, h, i)];
-  }
-  return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
+  // One load per level: the child comes from the position's digits alone.
+  // The two lowest levels are written out (a tree of up to 2^17 elements
+  // has no others): a random probe is bound by the misses in flight, which
+  // fewer instructions a probe raise.
+  auto down = [&p, i](int h) { p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)]; };
+  int h = t.height();
+  for (; h > 2; --h) down(h);
+  if (h == 2) down(2);
+  if (h >= 1) down(1);
+  return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
 }
 
 // The leaf holding position i: its chunk, the offset of i in it and the
 // leaf's length.
 template <class A>
-const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int& len) noexcept {
+inline const Chunk<A>* leafAt(const Hdr* p, int height, Int size, Int i, Int& off, Int& len) noexcept {
   len = size;
   for (int h = height; h > 0; --h) {
     const Branch<A>* b = sq::asBranch<A>(p);
@@ -389,9 +536,11 @@ template <class A>
 Tree<A> join(const Tree<A>& l, const Tree<A>& r) {
   if (r.empty()) return l;
   if (l.empty()) return r;
-  // A full leaf after a regular tree whose leaves are full: the rebuilt edge
-  // nodes split with their full part first, so the result is regular too.
-  bool regular = l.takesLeafRegularly() && r.height() == 0 && r.size() == kCap;
+  // Full leaves (at most one branch of them) after a regular tree whose
+  // leaves are full and at least as tall: the rebuilt edge nodes split with
+  // their full part first, so the result is regular too.
+  bool regular = l.takesLeafRegularly() && r.regular() && r.size() % kCap == 0 && r.height() <= 1 &&
+                 l.height() >= r.height();
   Pieces<A, 2> out(std::max(l.height(), r.height()));
   sq::joinAt<A>(Piece{l.root(), l.size()}, l.height(), Piece{r.root(), r.size()}, r.height(), out);
   Int n = l.size() + r.size();
@@ -412,125 +561,175 @@ Tree<A> leafTree(const Chunk<A>* c, Int n) noexcept {
   return Tree<A>(c, 0, n, n == kCap);
 }
 
-// A full leaf added at the end of a tree nobody else holds: written into
-// the last branch when every node down the right edge is unshared and the
-// bottom one has room. False when it cannot.
+// A run of full leaves as a tree (one branch), sharing them.
 template <class A>
-bool appendLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
-  if (t.height() == 0 || !sq::unique(t.root())) return false;
-  Branch<A>* path[24];
-  int depth = 0;
-  Branch<A>* b = t.ownRoot();
-  for (int h = t.height();; --h) {
-    path[depth++] = b;
-    if (h == 1) break;
-    const Hdr* kid = b->kids[b->count - 1];
-    if (!sq::unique(kid)) return false;
-    b = const_cast<Branch<A>*>(sq::asBranch<A>(kid));
+Tree<A> leavesTree(const Leaves<A>& d) {
+  if (d.len == 0) return Tree<A>();
+  if (d.len == 1) return sq::leafTree(d[0].get(), kCap);
+  auto* b = new Branch<A>();
+  for (Int k = 0; k < d.len; ++k) {
+    sq::retain(d[k].get());
+    b->kids[k] = d[k].get();
+    b->cum[k] = (k + 1) * kCap;
   }
-  if (b->count == kFan) return false;
-  sq::retain(c);
-  b->kids[b->count] = c;
-  b->cum[b->count] = b->size() + n;
-  ++b->count;
-  for (int d = 0; d + 1 < depth; ++d) path[d]->cum[path[d]->count - 1] += n;
-  for (int d = 0; d < depth; ++d) sq::settle(path[d], t.height() - d);
-  bool regular = t.takesLeafRegularly() && n == kCap;
-  t.grow(n);
-  t.setRegular(regular);
-  return true;
-}
-template <class A>
-bool prependLeafInPlace(Tree<A>& t, const Chunk<A>* c, Int n) noexcept {
-  if (t.height() == 0 || !sq::unique(t.root())) return false;
-  Branch<A>* path[24];
-  int depth = 0;
-  Branch<A>* b = t.ownRoot();
-  for (int h = t.height();; --h) {
-    path[depth++] = b;
-    if (h == 1) break;
-    const Hdr* kid = b->kids[0];
-    if (!sq::unique(kid)) return false;
-    b = const_cast<Branch<A>*>(sq::asBranch<A>(kid));
-  }
-  if (b->count == kFan) return false;
-  sq::retain(c);
-  for (int k = b->count; k > 0; --k) {
-    b->kids[k] = b->kids[k - 1];
-    b->cum[k] = b->cum[k - 1] + n;
-  }
-  b->kids[0] = c;
-  b->cum[0] = n;
-  ++b->count;
-  for (int d = 0; d + 1 < depth; ++d)
-    for (int k = 0; k < path[d]->count; ++k) path[d]->cum[k] += n;
-  for (int d = 0; d < depth; ++d) sq::settle(path[d], t.height() - d);
-  t.grow(n);
-  t.setRegular(false);
-  return true;
+  b->count = static_cast<std::int32_t>(d.len);
+  sq::settle(b, 1);
+  return Tree<A>(b, 1, d.len * kCap, true);
 }
 
-// A full leaf added at the back (or front) of a tree others may hold: the
-// nodes from the root down to the lowest one on that edge with room are
-// copied, the rest shared, as a join would leave them but without its
-// general rebuild of every node on the way. False when no node on the edge
-// has room (the join then grows the tree).
+// What lies between two trees being joined, as one tree of at most two
+// levels: a run of full leaves, two leaves (either may be null; they are
+// merged when small, as a join does), another run.
 template <class A>
-bool pushLeafShared(Tree<A>& t, const Chunk<A>* c, Int n, bool atBack) {
+Tree<A> seamTree(const Leaves<A>& l, Piece a, Piece b, const Leaves<A>& r) {
+  Pieces<A, 2 * kCap + 2> ps(0);
+  for (Int k = 0; k < l.len; ++k) ps.pushShared(l[k].get(), kCap);
+  if (a.p && b.p) sq::joinAt<A>(a, 0, b, 0, ps);
+  else if (a.p || b.p) ps.pushShared(a.p ? a.p : b.p, a.p ? a.n : b.n);
+  for (Int k = 0; k < r.len; ++k) ps.pushShared(r[k].get(), kCap);
+  const int n = ps.size();
+  if (n == 0) return Tree<A>();
+  Int size = 0;
+  bool full = true;
+  for (int k = 0; k < n; ++k) {
+    size += ps[k].n;
+    full = full && ps[k].n == kCap;
+  }
+  if (n == 1) {
+    const Hdr* p = ps[0].p;
+    ps.release(0, 1);
+    return Tree<A>(p, 0, size, full);
+  }
+  if (n <= kFan) return Tree<A>(sq::makeBranch(ps, 0, n).p, 1, size, full);
+  Pieces<A, 2> top(1);
+  top.push(sq::makeBranch(ps, 0, kFan));
+  top.push(sq::makeBranch(ps, kFan, n));
+  return Tree<A>(sq::makeBranch(top, 0, 2).p, 2, size, full);
+}
+
+// A run of full leaves added at the back (or front) of a tree: into the
+// bottom branch of that edge when they fit there, else as a new branch
+// under the lowest node on the edge with room (through single-child
+// branches). The edge nodes down to the one that takes them are written in
+// place while this tree alone holds them, and copied from the first one
+// that others hold too: the shape a join leaves, without its rebuild of
+// every node on the way. False when no node on the edge has room (the
+// caller joins, which grows the tree).
+template <class A>
+bool pushLeaves(Tree<A>& t, const Leaves<A>& d, bool atBack) {
   const int height = t.height();
   if (height == 0) return false;
   const Branch<A>* path[24];
-  int room = -1;  // depth of the lowest node with room
-  const Hdr* p = t.root();
-  for (int d = 0; d < height; ++d) {
-    path[d] = sq::asBranch<A>(p);
-    if (path[d]->count < kFan) room = d;
-    p = path[d]->kids[atBack ? path[d]->count - 1 : 0];
+  int depth = 0;
+  for (const Hdr* p = t.root(); depth < height; ++depth) {
+    path[depth] = sq::asBranch<A>(p);
+    p = path[depth]->kids[atBack ? path[depth]->count - 1 : 0];
   }
-  if (room < 0) return false;
-  // The copies of path[0..room], then single-child branches from below
-  // path[room] down to height 1, which lead to the leaf.
-  const int chain = height - 1 - room, total = room + 1 + chain;
-  Branch<A>* made[24];
+  const int m = static_cast<int>(d.len);
+  const Int n = m * kCap;
+  const Branch<A>* bottom = path[depth - 1];
+  // The node that takes the new children, and how many: the leaves
+  // themselves, or one branch over them.
+  int at = depth - 1, added = m;
+  if (bottom->count + m > kFan) {
+    added = 1;
+    for (at = depth - 2; at >= 0 && path[at]->count == kFan; --at) {
+    }
+    if (at < 0) return false;
+  }
+  // Nodes from path[shared] down are held by others too, or below one that is.
+  int shared = 0;
+  while (shared <= at && sq::unique(path[shared])) ++shared;
+  // The new nodes first, so that nothing changes if one throws: the branch
+  // over the leaves and its single-child parents, then the copies.
+  const int chain = added == 1 ? depth - 1 - at : 0, copies = at + 1 - shared;
+  Branch<A>* made[48];
   int got = 0;
   try {
-    for (; got < total; ++got) made[got] = new Branch<A>();
+    for (; got < chain + copies; ++got) made[got] = new Branch<A>();
   } catch (...) {
     while (got > 0) delete made[--got];
     throw;
   }
-  const Hdr* below = c;
-  sq::retain(c);
-  for (int k = total - 1; k > room; --k) {
-    Branch<A>* b = made[k];
-    b->kids[0] = below;
-    b->cum[0] = n;
-    b->count = 1;
-    sq::settle(b, height - k);
-    below = b;
+  const Hdr* piece[kCap];
+  Int pieceSize[kCap];
+  for (int k = 0; k < m; ++k) {
+    sq::retain(d[k].get());
+    piece[k] = d[k].get();
+    pieceSize[k] = kCap;
   }
-  for (int d = room; d >= 0; --d) {
-    const Branch<A>* o = path[d];
-    Branch<A>* b = made[d];
-    const int edge = atBack ? o->count - 1 : 0;
-    const bool grows = d == room;  // gets `below` as a new child; above it, `below` replaces the edge child
-    const int shift = !atBack && grows ? 1 : 0;
-    for (int k = 0; k < o->count; ++k) {
-      b->kids[k + shift] = o->kids[k];
-      b->cum[k + shift] = o->cum[k] + (atBack ? 0 : n);
-      if (grows || k != edge) sq::retain(o->kids[k]);
+  if (added == 1) {
+    Branch<A>* over = made[0];
+    for (int k = 0; k < m; ++k) {
+      over->kids[k] = piece[k];
+      over->cum[k] = (k + 1) * kCap;
     }
-    b->count = o->count + (grows ? 1 : 0);
-    const int at = grows ? (atBack ? o->count : 0) : edge;
-    b->kids[at] = below;
-    if (atBack) b->cum[b->count - 1] = o->size() + n;
-    else if (grows) b->cum[0] = n;
-    sq::settle(b, height - d);
+    over->count = m;
+    sq::settle(over, 1);
+    for (int k = 1; k < chain; ++k) {
+      made[k]->kids[0] = made[k - 1];
+      made[k]->cum[0] = n;
+      made[k]->count = 1;
+      sq::settle(made[k], k + 1);
+    }
+    piece[0] = made[chain - 1];
+    pieceSize[0] = n;
+  }
+  const bool regular = atBack && t.takesLeafRegularly() && (added == m || bottom->count == kFan);
+  // From the taking node up: each gets the new children or its edge child
+  // anew (`below`), and the added size.
+  const Hdr* below = nullptr;
+  for (int q = at; q >= 0; --q) {
+    const Branch<A>* o = path[q];
+    const int edge = atBack ? o->count - 1 : 0;
+    Branch<A>* b = const_cast<Branch<A>*>(o);
+    if (q >= shared) {
+      b = made[chain + q - shared];
+      for (int k = 0; k < o->count; ++k) {
+        b->kids[k] = o->kids[k];
+        b->cum[k] = o->cum[k];
+        if (q == at || k != edge) sq::retain(o->kids[k]);
+      }
+      b->count = o->count;
+    } else if (q < at && q + 1 >= shared) {
+      sq::drop<A>(b->kids[edge], height - q - 1);  // the copy below replaces it
+    }
+    if (q == at) {
+      if (atBack) {
+        Int acc = b->size();
+        for (int k = 0; k < added; ++k) {
+          acc += pieceSize[k];
+          b->kids[b->count] = piece[k];
+          b->cum[b->count++] = acc;
+        }
+      } else {
+        for (int k = b->count; k-- > 0;) {
+          b->kids[k + added] = b->kids[k];
+          b->cum[k + added] = b->cum[k] + n;
+        }
+        Int acc = 0;
+        for (int k = 0; k < added; ++k) {
+          acc += pieceSize[k];
+          b->kids[k] = piece[k];
+          b->cum[k] = acc;
+        }
+        b->count += added;
+      }
+    } else {
+      b->kids[edge] = below;
+      if (atBack) b->cum[edge] += n;
+      else
+        for (int k = 0; k < b->count; ++k) b->cum[k] += n;
+    }
+    sq::settle(b, height - q);
     below = b;
   }
-  const bool regular = atBack && t.takesLeafRegularly() && n == kCap;
-  const Int size = t.size() + n;
-  t = Tree<A>(below, height, size, regular);
+  if (shared == 0) {
+    t = Tree<A>(below, height, t.size() + n, regular);
+  } else {
+    t.grow(n);
+    t.setRegular(regular);
+  }
   return true;
 }
 
@@ -744,11 +943,13 @@ const Hdr* mapNode(const Hdr* p, int h, Int n, F& f) {
   return nb;
 }
 
+// f(run, n) for each leaf below p in order (in reverse order): the leaf's
+// elements lie together, so a fold over a run keeps its accumulator in a
+// register instead of writing it back per element.
 template <class A, class F>
 void walk(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = sq::asLeaf<A>(p);
-    for (int j = 0; j < n; ++j) f(*c->slot(j));
+    f(sq::asLeaf<A>(p)->slot(0), n);
     return;
   }
   const Branch<A>* b = sq::asBranch<A>(p);
@@ -757,8 +958,7 @@ void walk(const Hdr* p, int h, Int n, F& f) {
 template <class A, class F>
 void walkDesc(const Hdr* p, int h, Int n, F& f) {
   if (h == 0) {
-    const Chunk<A>* c = sq::asLeaf<A>(p);
-    for (Int j = n; j-- > 0;) f(*c->slot(static_cast<int>(j)));
+    f(sq::asLeaf<A>(p)->slot(0), n);
     return;
   }
   const Branch<A>* b = sq::asBranch<A>(p);
@@ -794,6 +994,110 @@ bool regularEdge(const Hdr* p, int h, Int n) {
   if (sq::skewOf(b, h) != 0) return false;
   if (b->count > 1 && b->sizeOf(0) != (Int(1) << shiftOf(h))) return false;
   return sq::regularEdge<A>(b->kids[b->count - 1], h - 1, b->sizeOf(b->count - 1));
+}
+
+// ---- The middle ---------------------------------------------------------
+
+// What lies between a sequence's end views: a run of full leaves, the tree,
+// another run. Each run is a view into a chunk of leaves that grows away
+// from the tree as an end view does, so sharers claim its slots.
+template <class A>
+struct Mid : Hdr {
+  Tree<A> tree;
+  Leaves<A> fd, bd;
+
+  Mid() noexcept = default;
+  Mid(const Mid& o) noexcept : Hdr(), tree(o.tree), fd(o.fd), bd(o.bd) {
+    sq::retain(fd.c);
+    sq::retain(bd.c);
+  }
+  Mid& operator=(const Mid&) = delete;
+  ~Mid() {
+    sq::drop<LeafRef<A>>(fd.c, 0);
+    sq::drop<LeafRef<A>>(bd.c, 0);
+  }
+  Int size() const noexcept { return ((fd.len + bd.len) << kBits) + tree.size(); }
+
+  const A& at(Int i) const noexcept {
+    // The tree first, with one compare: the runs hold at most 1,024 each.
+    const Int j = i - (fd.len << kBits);
+    if (static_cast<Word>(j) < static_cast<Word>(tree.size())) [[likely]]
+      return sq::at(tree, j);
+    return j < 0 ? sq::leavesAt(fd, i) : sq::leavesAt(bd, j - tree.size());
+  }
+  // The elements from i on that lie together: a pointer to the one at i
+  // and their count n.
+  [[gnu::noinline]] const A* runAt(Int i, Int& n) const noexcept {
+    const Int fn = fd.len << kBits;
+    if (i >= fn && i - fn < tree.size()) {
+      Int off, len;
+      const Chunk<A>* c = sq::leafAt<A>(tree.root(), tree.height(), tree.size(), i - fn, off, len);
+      n = len - off;
+      return c->slot(static_cast<int>(off));
+    }
+    const bool front = i < fn;
+    if (!front) i -= fn + tree.size();
+    n = kCap - (i & (kCap - 1));
+    return &sq::leavesAt(front ? fd : bd, i);
+  }
+  // f(run, n) for each leaf in order (in reverse order).
+  template <class F>
+  void eachRun(F& f) const {
+    for (Int k = 0; k < fd.len; ++k) f(fd[k].get()->slot(0), Int(kCap));
+    if (!tree.empty()) sq::walk<A>(tree.root(), tree.height(), tree.size(), f);
+    for (Int k = 0; k < bd.len; ++k) f(bd[k].get()->slot(0), Int(kCap));
+  }
+  template <class F>
+  void eachRunDesc(F& f) const {
+    for (Int k = bd.len; k-- > 0;) f(bd[k].get()->slot(0), Int(kCap));
+    if (!tree.empty()) sq::walkDesc<A>(tree.root(), tree.height(), tree.size(), f);
+    for (Int k = fd.len; k-- > 0;) f(fd[k].get()->slot(0), Int(kCap));
+  }
+
+  static void* operator new(std::size_t) { return nodeAllocate<Mid>(); }
+  static void operator delete(void* p) noexcept { nodeFree<Mid>(p); }
+};
+
+template <class A>
+[[gnu::noinline]] void dropMidLast(const Mid<A>* m) noexcept {
+  delete const_cast<Mid<A>*>(m);
+}
+template <class A>
+inline void dropMid(const Mid<A>* m) noexcept {
+  if (m && sq::lastRef(m)) sq::dropMidLast(m);
+}
+
+// A run of leaves with leaf k replaced by a copy through f at slot j.
+template <class A, class F>
+Leaves<A> adjustLeaves(const Leaves<A>& d, Int k, Int j, F& f) {
+  Pieces<A, 1> fresh(0);
+  fresh.push(Piece{sq::adjustAt<A>(d[k].get(), 0, kCap, j, f), kCap});
+  ChunkBuilder<LeafRef<A>> b(static_cast<int>(d.off));
+  for (Int q = 0; q < d.len; ++q) b.emplace(q == k ? sq::asLeaf<A>(fresh[0].p) : d[q].get());
+  return Leaves<A>{b.done(), d.off, d.len};
+}
+// A run of leaves with every element through f, in order.
+template <class B, class A, class F>
+Leaves<B> mapLeaves(const Leaves<A>& d, F& f) {
+  if (d.len == 0) return Leaves<B>();
+  ChunkBuilder<LeafRef<B>> b(static_cast<int>(d.off));
+  for (Int q = 0; q < d.len; ++q) {
+    Pieces<B, 1> fresh(0);
+    fresh.push(Piece{sq::mapNode<B, A>(d[q].get(), 0, kCap, f), kCap});
+    b.emplace(sq::asLeaf<B>(fresh[0].p));
+  }
+  return Leaves<B>{b.done(), d.off, d.len};
+}
+
+// A run of leaves' bounds, and each leaf full.
+template <class A>
+bool validLeaves(const Leaves<A>& d) {
+  if (d.len == 0) return d.c == nullptr;
+  if (!d.c || d.off < 0 || d.off + d.len > kCap || d.c->lo.load() > d.off || d.off + d.len > d.c->hi.load())
+    return false;
+  for (Int k = 0; k < d.len; ++k)
+    if (!sq::validNode<A>(d[k].get(), 0, kCap)) return false;
+  return true;
 }
 
 }  // namespace strata::detail::sq
