@@ -13,7 +13,9 @@
 
 namespace strata::detail {
 
-inline constexpr std::size_t poolMaxSize = 256;
+// 272: a chunk of 32 words behind a 16-byte header (Seq's leaves and runs)
+// still fits.
+inline constexpr std::size_t poolMaxSize = 272;
 
 // A block of at least size bytes (size <= poolMaxSize), 16-byte aligned.
 void* poolAllocate(std::size_t size);
