@@ -67,6 +67,7 @@ class Ref {
   // over without touching the count: the engine's own builders and release.
   static bool lastOwner(Node<P>* n) noexcept { return countRelease(n->refs); }
   Node<P>* release() noexcept { return std::exchange(n_, nullptr); }
+  void fill(Node<P>* n) noexcept { n_ = n; }  // an empty Ref takes n over
   Node<P>* mut() const noexcept { return n_; }
 
  private:
@@ -614,12 +615,61 @@ const Node<P>* search(const Ref<P>& t, const K& k, Path<P>& path) {
 }
 
 // p inserted; where its key is present the payload becomes combine(p, old).
+// The copy is made on the way down, the key taken to be new: each level's
+// allocation, count and stores then overlap the wait for the next level's
+// line, where made after the search they would follow one another. From
+// the highest level that has to rotate (a rotation must see what is built
+// under it) the copy is made on the way up, as the other updates make it;
+// a key found on the way gives back the size each node made took.
 template <class KeyOf, class P, class C>
 Ref<P> insertWith(const Ref<P>& t, const P& p, C& combine) {
-  Path<P> path;
-  const Node<P>* n = search<KeyOf>(t, KeyOf::key(p), path);
-  if (!n) return path.rebuild(wb::singleton<P>(p), 0);
-  return path.rebuild(binSized<P>(n->size, P(std::invoke(combine, p, n->payload)), n->left, n->right), n->size);
+  const auto& k = KeyOf::key(p);
+  Ref<P> root;                       // the copy made on the way down
+  Ref<P>* slot = &root;              // its open child slot
+  Ref<P>* above = nullptr;           // the slot holding the last node made
+  Node<P>* made[Path<P>::capacity];  // the nodes made
+  int count = 0;
+  const Node<P>* last = nullptr;     // the node the last one made copies
+  bool lastRight = false;
+  bool downward = true;
+  Path<P> path;                      // the levels copied on the way up
+  const Node<P>* n = t.get();
+  while (n) {
+    const auto& nk = KeyOf::key(n->payload);
+    const bool right = !(k < nk);
+    if (right && !(nk < k)) break;
+    if (downward && last) {
+      // The copy of last grows on n's side.
+      const Int now = n->size + 1, kept = last->size - n->size - 1;
+      if (now > std::max(delta * kept, Int(1))) [[unlikely]] {
+        downward = false;
+        *above = Ref<P>();
+        slot = above;
+        --count;
+        path.step(last, lastRight);
+      }
+    }
+    if (downward) {
+      Node<P>* m = right ? new Node<P>(n->size + 1, n->payload, Ref<P>(n->left), Ref<P>())
+                         : new Node<P>(n->size + 1, n->payload, Ref<P>(), Ref<P>(n->right));
+      slot->fill(m);
+      above = slot;
+      slot = right ? &m->right : &m->left;
+      made[count++] = m;
+      last = n;
+      lastRight = right;
+      n = right ? n->right.get() : n->left.get();
+    } else {
+      n = path.step(n, right);
+    }
+  }
+  if (!n) {
+    *slot = path.rebuild(wb::singleton<P>(p), 0);
+    return root;
+  }
+  *slot = path.rebuild(binSized<P>(n->size, P(std::invoke(combine, p, n->payload)), n->left, n->right), n->size);
+  for (int i = 0; i < count; ++i) --made[i]->size;
+  return root;
 }
 template <class KeyOf, class P>
 Ref<P> insert(const Ref<P>& t, const P& p) {
