@@ -79,17 +79,13 @@ Int sizeOf(const Ref<P>& t) noexcept {
   return t ? t->size : 0;
 }
 
-// A path copy reads its nodes' children, sizes and keys on the way down,
-// and of the child it keeps only the count: those come first, together (in
-// one cache line for three blocks in four where the key is a word), and the
-// count last.
 template <class P>
 struct Node {
   template <class Q>
   Node(Q&& p, Ref<P> l, Ref<P> r) : Node(sizeOf(l) + sizeOf(r) + 1, std::forward<Q>(p), std::move(l), std::move(r)) {}
   template <class Q>
   Node(Int n, Q&& p, Ref<P>&& l, Ref<P>&& r)
-      : left(std::move(l)), right(std::move(r)), size(n), payload(std::forward<Q>(p)) {}
+      : size(n), left(std::move(l)), right(std::move(r)), payload(std::forward<Q>(p)) {}
   static void* operator new(std::size_t) { return nodeAllocate<Node>(); }
   // The pool's push inline: its out-of-line release is a call into another
   // library for every node of a released path.
@@ -98,11 +94,11 @@ struct Node {
     else nodeFree<Node>(p);
   }
 
+  mutable std::atomic<std::size_t> refs{1};
+  Int size;
   Ref<P> left;
   Ref<P> right;
-  Int size;
   P payload;
-  mutable std::atomic<std::size_t> refs{1};
 };
 
 // Frees n and every node below it that n held last. A released path is a
