@@ -369,5 +369,45 @@ TEST(Map, MillionKeysOnAHostStack) {
   });
 }
 
+// A million updates one at a time: ascending inserts (rotating along the
+// right spine), inserts over present keys deep in the tree, then every key
+// deleted out of order, with an older version kept and checked whole.
+TEST(Map, MillionUpdatesOneAtATimeOnAHostStack) {
+  strata_test::onHostStack([] {
+    constexpr Int n = 1000000;
+    M m;
+    for (Int i = 0; i < n; ++i) m = map::insert(i, i, m);
+    ASSERT_TRUE(map::valid(m));
+    ASSERT_EQ(m.size(), n);
+    M over = m;
+    for (Int i = 0; i < n; i += 3) over = map::insertWith([](Int a, Int b) { return a + b; }, i, Int(1), over);
+    ASSERT_TRUE(map::valid(over));
+    EXPECT_EQ(over.size(), n);
+    EXPECT_EQ(map::lookup(Int(999999), over), Just(Int(1000000)));
+    EXPECT_EQ(map::lookup(Int(999998), over), Just(Int(999998)));
+    M half;
+    for (Int i = 0; i < n; ++i) {
+      m = map::delete_((i * 7919) % n, m);
+      if (i == n / 2) half = m;
+    }
+    EXPECT_EQ(m.size(), 0);
+    ASSERT_TRUE(map::valid(half));
+    EXPECT_EQ(half.size(), n / 2 - 1);
+    EXPECT_EQ(map::foldlWithKey([](Int acc, Int k, Int v) { return acc + (k == v); }, Int(0), half), n / 2 - 1);
+
+    // Set's insertMember searches first and copies from the bottom up.
+    Set<Int> s;
+    for (Int i = 0; i < n; ++i) {
+      auto [had, t] = set::insertMember((i * 7919) % n, s);
+      if (had) ADD_FAILURE() << i;
+      s = std::move(t);
+    }
+    ASSERT_TRUE(set::valid(s));
+    EXPECT_EQ(set::size(s), n);
+    for (Int i = n; i-- > 0;) s = set::delete_(i, s);
+    EXPECT_EQ(set::size(s), 0);
+  });
+}
+
 }  // namespace test_map
 }  // namespace strata
