@@ -3,11 +3,14 @@
 // interfaces and the errors.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "strata_test/SmallStack.hpp"
 #include "strata/Data/Map.hpp"
 #include "strata/Data/Set.hpp"
 
@@ -272,6 +275,138 @@ TEST(Map, ThreadsSharingAMapKeepItWhole) {
   EXPECT_EQ(faults, std::vector<int>(4, 0));
   EXPECT_TRUE(map::valid(shared));
   EXPECT_EQ(pairsOf(shared), kv);
+}
+
+// A value whose copy throws once a shared budget of copies is spent.
+struct Fragile {
+  static inline int budget = -1;  // copies left before one throws; -1: no limit
+  Int v;
+  explicit Fragile(Int x) : v(x) {}
+  Fragile(const Fragile& o) : v(o.v) {
+    if (budget == 0) throw std::runtime_error("copy refused");
+    if (budget > 0) --budget;
+  }
+  Fragile(Fragile&&) noexcept = default;
+  Fragile& operator=(const Fragile&) = default;
+  bool operator==(const Fragile&) const = default;
+};
+
+// An update copies the payloads along its path (and those a rotation
+// moves); a copy that throws at any point of it must leave the original
+// whole and lose no count (the sanitizer build reports a node freed while
+// held, or one never freed).
+TEST(Map, AThrowingCopyInAnUpdateLeavesTheMapWhole) {
+  using F = Map<Int, Fragile>;
+  std::vector<std::pair<Int, Int>> want;
+  F m;
+  for (Int i = 0; i < 600; i += 2) {  // ascending, so the right spine is as heavy as balance allows
+    m = map::insert(i, Fragile(i), m);
+    want.emplace_back(i, i);
+  }
+  auto pairs = [](const F& x) {
+    std::vector<std::pair<Int, Int>> v;
+    for (const auto& [k, f] : x) v.emplace_back(k, f.v);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::function<F(const F&)> run;
+    Int size;  // of the result
+  } cases[] = {
+      {"insert above every key (rotations)",
+       [](const F& x) { return map::insert(Int(604), Fragile(0), map::insert(Int(602), Fragile(0), map::insert(Int(600), Fragile(0), x))); },
+       303},
+      {"insert between keys", [](const F& x) { return map::insert(Int(301), Fragile(0), x); }, 301},
+      {"insert over a key", [](const F& x) { return map::insert(Int(300), Fragile(0), x); }, 300},
+      {"delete the root's key", [](const F& x) { return map::delete_(x.tree()->payload.first, x); }, 299},
+      {"delete a low key", [](const F& x) { return map::delete_(Int(2), x); }, 299},
+      {"adjust", [](const F& x) { return map::adjust([](const Fragile& f) { return Fragile(f.v + 1); }, Int(598), x); }, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool threw = true;
+    for (int budget = 0; threw; ++budget) {
+      Fragile::budget = budget;
+      threw = false;
+      try {
+        F r = c.run(m);
+        Fragile::budget = -1;
+        EXPECT_TRUE(map::valid(r));
+        EXPECT_EQ(r.size(), c.size);
+      } catch (const std::runtime_error&) {
+        threw = true;
+      }
+      Fragile::budget = -1;
+      ASSERT_TRUE(map::valid(m)) << budget;
+      ASSERT_EQ(pairs(m), want) << budget;
+    }
+  }
+}
+
+// A million keys: built, walked, combined, filtered, updated along deep
+// paths and released on a host thread's stack.
+TEST(Map, MillionKeysOnAHostStack) {
+  strata_test::onHostStack([] {
+    constexpr Int n = 1000000;
+    std::vector<std::pair<Int, Int>> kv;
+    kv.reserve(n);
+    for (Int i = 0; i < n; ++i) kv.emplace_back((i * 7919) % n, i);  // every key once, out of order
+    M m = map::fromList(kv);
+    ASSERT_TRUE(map::valid(m));
+    EXPECT_EQ(map::foldlWithKey([](Int acc, Int k, Int) { return acc + k; }, Int(0), m), n * (n - 1) / 2);
+    M evens = map::filterWithKey([](Int k, Int) { return k % 2 == 0; }, m);
+    M odds = map::filterWithKey([](Int k, Int) { return k % 2 != 0; }, m);
+    EXPECT_EQ(map::union_(odds, evens), m);
+    EXPECT_EQ(map::difference(m, evens), odds);
+    M up = m;
+    for (Int i = 0; i < n; i += 97) up = map::adjust([](Int v) { return -v; }, i, map::delete_(i + 1, up));
+    EXPECT_TRUE(map::valid(up));
+    EXPECT_EQ(up.size(), n - (n + 96) / 97);
+    M d = map::mapWithKey([](Int k, Int v) { return k - v; }, m);
+    EXPECT_EQ(map::lookup(Int(7919), d), Just(Int(7919 - 1)));
+    Set<Int> s = map::keysSet(m);
+    EXPECT_EQ(set::size(set::filter([](Int k) { return k % 3 == 0; }, s)), (n + 2) / 3);
+  });
+}
+
+// A million updates one at a time: ascending inserts (rotating along the
+// right spine), inserts over present keys deep in the tree, then every key
+// deleted out of order, with an older version kept and checked whole.
+TEST(Map, MillionUpdatesOneAtATimeOnAHostStack) {
+  strata_test::onHostStack([] {
+    constexpr Int n = 1000000;
+    M m;
+    for (Int i = 0; i < n; ++i) m = map::insert(i, i, m);
+    ASSERT_TRUE(map::valid(m));
+    ASSERT_EQ(m.size(), n);
+    M over = m;
+    for (Int i = 0; i < n; i += 3) over = map::insertWith([](Int a, Int b) { return a + b; }, i, Int(1), over);
+    ASSERT_TRUE(map::valid(over));
+    EXPECT_EQ(over.size(), n);
+    EXPECT_EQ(map::lookup(Int(999999), over), Just(Int(1000000)));
+    EXPECT_EQ(map::lookup(Int(999998), over), Just(Int(999998)));
+    M half;
+    for (Int i = 0; i < n; ++i) {
+      m = map::delete_((i * 7919) % n, m);
+      if (i == n / 2) half = m;
+    }
+    EXPECT_EQ(m.size(), 0);
+    ASSERT_TRUE(map::valid(half));
+    EXPECT_EQ(half.size(), n / 2 - 1);
+    EXPECT_EQ(map::foldlWithKey([](Int acc, Int k, Int v) { return acc + (k == v); }, Int(0), half), n / 2 - 1);
+
+    // Set's insertMember searches first and copies from the bottom up.
+    Set<Int> s;
+    for (Int i = 0; i < n; ++i) {
+      auto [had, t] = set::insertMember((i * 7919) % n, s);
+      if (had) ADD_FAILURE() << i;
+      s = std::move(t);
+    }
+    ASSERT_TRUE(set::valid(s));
+    EXPECT_EQ(set::size(s), n);
+    for (Int i = n; i-- > 0;) s = set::delete_(i, s);
+    EXPECT_EQ(set::size(s), 0);
+  });
 }
 
 }  // namespace test_map

@@ -341,35 +341,19 @@ namespace strata::set {
 namespace detail_ {
 template <class A>
 struct Search {
-  std::vector<std::pair<const detail::wb::Node<A>*, bool>> path;  // ancestors; whether the search went left
+  detail::wb::Path<A> path;
   const detail::wb::Node<A>* found = nullptr;
 };
 template <class A>
 Search<A> search(const A& x, const Set<A>& s) {
   Search<A> r;
-  for (const detail::wb::Node<A>* n = s.tree().get(); n;) {
-    if (x < n->payload) {
-      r.path.emplace_back(n, true);
-      n = n->left.get();
-    } else if (n->payload < x) {
-      r.path.emplace_back(n, false);
-      n = n->right.get();
-    } else {
-      r.found = n;
-      break;
-    }
-  }
+  r.found = detail::wb::search<KeySelf>(s.tree(), x, r.path);
   return r;
 }
 // The tree with t in place of the subtree the search ended at.
 template <class A>
 Set<A> rebuild(const Search<A>& r, detail::wb::Ref<A> t) {
-  for (auto i = r.path.rbegin(); i != r.path.rend(); ++i) {
-    const auto* n = i->first;
-    t = i->second ? detail::wb::balance<A>(n->payload, std::move(t), n->right)
-                  : detail::wb::balance<A>(n->payload, n->left, std::move(t));
-  }
-  return Set<A>(std::move(t));
+  return Set<A>(r.path.rebuild(std::move(t), r.found ? r.found->size : 0));
 }
 }  // namespace detail_
 

@@ -46,15 +46,17 @@ class Ref {
  public:
   Ref() noexcept = default;
   explicit Ref(Node<P>* n) noexcept : n_(n) {}  // adopts the new node's count
-  Ref(const Ref& o) noexcept : n_(o.n_) {
+  // Inline at every use: a path copy takes and moves a count per level,
+  // and as calls these were a third of its instructions.
+  [[gnu::always_inline]] Ref(const Ref& o) noexcept : n_(o.n_) {
     if (n_) countRetain(n_->refs);
   }
-  Ref(Ref&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
-  Ref& operator=(Ref o) noexcept {
+  [[gnu::always_inline]] Ref(Ref&& o) noexcept : n_(std::exchange(o.n_, nullptr)) {}
+  [[gnu::always_inline]] Ref& operator=(Ref o) noexcept {
     std::swap(n_, o.n_);
     return *this;
   }
-  ~Ref() {
+  [[gnu::always_inline]] ~Ref() {
     if (n_ && lastOwner(n_)) releaseTree(n_);
   }
   const Node<P>* get() const noexcept { return n_; }
@@ -65,6 +67,7 @@ class Ref {
   // over without touching the count: the engine's own builders and release.
   static bool lastOwner(Node<P>* n) noexcept { return countRelease(n->refs); }
   Node<P>* release() noexcept { return std::exchange(n_, nullptr); }
+  void fill(Node<P>* n) noexcept { n_ = n; }  // an empty Ref takes n over
   Node<P>* mut() const noexcept { return n_; }
 
  private:
@@ -76,22 +79,20 @@ Int sizeOf(const Ref<P>& t) noexcept {
   return t ? t->size : 0;
 }
 
-// A path copy takes a count on each sibling of the path as it returns, and
-// every locked increment waits for its line: asking for the sibling's line
-// on the way down lets those misses overlap the descent instead of
-// following one another on the way up.
-template <class P>
-inline void touchForCount(const Ref<P>& t) noexcept {
-  __builtin_prefetch(t.get(), 1, 3);
-}
-
 template <class P>
 struct Node {
   template <class Q>
-  Node(Q&& p, Ref<P> l, Ref<P> r)
-      : size(sizeOf(l) + sizeOf(r) + 1), left(std::move(l)), right(std::move(r)), payload(std::forward<Q>(p)) {}
+  Node(Q&& p, Ref<P> l, Ref<P> r) : Node(sizeOf(l) + sizeOf(r) + 1, std::forward<Q>(p), std::move(l), std::move(r)) {}
+  template <class Q>
+  Node(Int n, Q&& p, Ref<P>&& l, Ref<P>&& r)
+      : size(n), left(std::move(l)), right(std::move(r)), payload(std::forward<Q>(p)) {}
   static void* operator new(std::size_t) { return nodeAllocate<Node>(); }
-  static void operator delete(void* p) noexcept { nodeFree<Node>(p); }
+  // The pool's push inline: its out-of-line release is a call into another
+  // library for every node of a released path.
+  static void operator delete(void* p) noexcept {
+    if constexpr (sizeof(Node) <= poolMaxSize && alignof(Node) <= 16) poolRelease(p, sizeof(Node));
+    else nodeFree<Node>(p);
+  }
 
   mutable std::atomic<std::size_t> refs{1};
   Int size;
@@ -100,28 +101,33 @@ struct Node {
   P payload;
 };
 
-// Frees n and every node below it that n held last, with a worklist
-// threaded through the size fields of the dead nodes instead of one stack
-// frame per level.
+// Frees n and every node below it that n held last. A released path is a
+// chain of nodes each holding the next one last, so the walk goes straight
+// on to a node's one dead child and keeps the rest, where both children die,
+// on a worklist threaded through the dead nodes' size fields instead of one
+// stack frame per level.
 template <class P>
 void releaseTree(Node<P>* n) noexcept {
   auto linkOf = [](Node<P>* d) { return reinterpret_cast<Node<P>*>(static_cast<std::uintptr_t>(d->size)); };
   auto setLink = [](Node<P>* d, Node<P>* next) { d->size = static_cast<Int>(reinterpret_cast<std::uintptr_t>(next)); };
-  setLink(n, nullptr);
-  Node<P>* work = n;
-  while (work) {
-    Node<P>* d = work;
-    work = linkOf(d);
+  Node<P>* work = nullptr;
+  for (Node<P>* d = n;;) {
     Node<P>* l = d->left.release();
     Node<P>* r = d->right.release();
     delete d;
-    if (l && Ref<P>::lastOwner(l)) {
-      setLink(l, work);
-      work = l;
-    }
+    d = l && Ref<P>::lastOwner(l) ? l : nullptr;
     if (r && Ref<P>::lastOwner(r)) {
-      setLink(r, work);
-      work = r;
+      if (d) {
+        setLink(r, work);
+        work = r;
+      } else {
+        d = r;
+      }
+    }
+    if (!d) {
+      if (!work) return;
+      d = work;
+      work = linkOf(d);
     }
   }
 }
@@ -137,18 +143,24 @@ template <class P, class Q>
 Ref<P> bin(Q&& p, Ref<P> l, Ref<P> r) {
   return Ref<P>(new Node<P>(std::forward<Q>(p), std::move(l), std::move(r)));
 }
+// The same, of n elements, sizes known to the caller.
+template <class P, class Q>
+Ref<P> binSized(Int n, Q&& p, Ref<P> l, Ref<P> r) {
+  return Ref<P>(new Node<P>(n, std::forward<Q>(p), std::move(l), std::move(r)));
+}
 template <class P, class Q>
 Ref<P> singleton(Q&& p) {
   return bin<P>(std::forward<Q>(p), Ref<P>(), Ref<P>());
 }
 
-// Rebuilds a node whose subtrees are at most one insertion or deletion
-// (or one link step) out of balance.
+// Rebuilds a node whose subtrees (of sl and sr elements) are at most one
+// insertion or deletion (or one link step) out of balance. A path copy
+// knows the sizes from the nodes it passed, so the kept subtree's own line
+// is only asked for its count.
 template <class P, class Q>
-Ref<P> balance(Q&& p, Ref<P> l, Ref<P> r) {
-  Int sl = sizeOf(l), sr = sizeOf(r);
-  if (sl + sr <= 1) return bin<P>(std::forward<Q>(p), std::move(l), std::move(r));
-  if (sr > delta * sl) {
+Ref<P> balanceSized(Q&& p, Ref<P> l, Int sl, Ref<P> r, Int sr) {
+  if (sl + sr <= 1) return binSized<P>(sl + sr + 1, std::forward<Q>(p), std::move(l), std::move(r));
+  if (sr > delta * sl) [[unlikely]] {
     const Node<P>* rn = r.get();
     if (sizeOf(rn->left) < ratio * sizeOf(rn->right))
       return bin<P>(rn->payload, bin<P>(std::forward<Q>(p), std::move(l), rn->left), rn->right);
@@ -156,7 +168,7 @@ Ref<P> balance(Q&& p, Ref<P> l, Ref<P> r) {
     return bin<P>(rl->payload, bin<P>(std::forward<Q>(p), std::move(l), rl->left),
                   bin<P>(rn->payload, rl->right, rn->right));
   }
-  if (sl > delta * sr) {
+  if (sl > delta * sr) [[unlikely]] {
     const Node<P>* ln = l.get();
     if (sizeOf(ln->right) < ratio * sizeOf(ln->left))
       return bin<P>(ln->payload, ln->left, bin<P>(std::forward<Q>(p), ln->right, std::move(r)));
@@ -164,7 +176,12 @@ Ref<P> balance(Q&& p, Ref<P> l, Ref<P> r) {
     return bin<P>(lr->payload, bin<P>(ln->payload, ln->left, lr->left),
                   bin<P>(std::forward<Q>(p), lr->right, std::move(r)));
   }
-  return bin<P>(std::forward<Q>(p), std::move(l), std::move(r));
+  return binSized<P>(sl + sr + 1, std::forward<Q>(p), std::move(l), std::move(r));
+}
+template <class P, class Q>
+Ref<P> balance(Q&& p, Ref<P> l, Ref<P> r) {
+  Int sl = sizeOf(l), sr = sizeOf(r);
+  return balanceSized<P>(std::forward<Q>(p), std::move(l), sl, std::move(r), sr);
 }
 
 template <class P, class Q>
@@ -191,32 +208,92 @@ Ref<P> link(Q&& p, Ref<P> l, Ref<P> r) {
   return bin<P>(std::forward<Q>(p), std::move(l), std::move(r));
 }
 
+// A search path from the root: the nodes passed, each with the side taken
+// in its low bit (nodes are 16-byte aligned). The larger subtree of a node
+// holds at most three quarters of it, so a tree of n < 2^63 elements is at
+// most log(n) / log(4/3) + 2 < 154 levels deep.
 template <class P>
-std::pair<P, Ref<P>> deleteFindMin(const Ref<P>& t) {
-  if (!t->left) return {t->payload, t->right};
-  wb::touchForCount(t->right);
-  auto [m, l] = deleteFindMin(t->left);
-  return {std::move(m), balance<P>(t->payload, std::move(l), t->right)};
-}
-template <class P>
-std::pair<P, Ref<P>> deleteFindMax(const Ref<P>& t) {
-  if (!t->right) return {t->payload, t->left};
-  wb::touchForCount(t->left);
-  auto [m, r] = deleteFindMax(t->right);
-  return {std::move(m), balance<P>(t->payload, t->left, std::move(r))};
-}
+class Path {
+ public:
+  static constexpr int capacity = 160;
+  Path() noexcept = default;
+  Path(const Path& o) noexcept : depth_(o.depth_) { std::copy_n(o.steps_, depth_, steps_); }
+  Path& operator=(const Path&) = delete;
+  int depth() const noexcept { return depth_; }
+  // Steps down from n to the side given (true: right), asking for the line
+  // of the child kept on the other side: a copy of the path raises its
+  // count, and the request overlaps the rest of the descent.
+  const Node<P>* step(const Node<P>* n, bool right) noexcept {
+    const Node<P>* kept = right ? n->left.get() : n->right.get();
+    __builtin_prefetch(kept, 1, 3);
+    steps_[depth_++] = reinterpret_cast<std::uintptr_t>(n) | std::uintptr_t(right);
+    return right ? n->right.get() : n->left.get();
+  }
+  const Node<P>* node(int i) const noexcept {
+    return reinterpret_cast<const Node<P>*>(steps_[i] & ~std::uintptr_t(1));
+  }
+  bool wentRight(int i) const noexcept { return steps_[i] & 1; }
 
-// Two subtrees of one node joined (they are balanced against each other).
+  // The tree with t in place of the subtree of old elements the path ends
+  // at; t holds one element more, as many, or one fewer. The sizes come
+  // from the path's nodes, and the change is the same at every level, so
+  // only a side that grew can have become too heavy, or one that shrank
+  // too light.
+  Ref<P> rebuild(Ref<P> t, Int old) const {
+    const Int change = sizeOf(t) - old;
+    Node<P>* u = t.release();
+    if (change > 0) return climb(u, old, std::integral_constant<Int, 1>());
+    if (change < 0) return climb(u, old, std::integral_constant<Int, -1>());
+    return climb(u, old, std::integral_constant<Int, 0>());
+  }
+
+ private:
+  // u, the subtree built so far, is owned by a Ref across each step that
+  // can throw (the block's allocation, the payload's copy, a rotation).
+  template <class Change>
+  Ref<P> climb(Node<P>* u, Int old, Change change) const {
+    for (int i = depth_; i-- > 0;) {
+      const Node<P>* n = node(i);
+      const bool right = wentRight(i);
+      const Int kept = n->size - old - 1, now = old + change;
+      old = n->size;
+      const Int heavy = change > 0 ? now : kept, light = change > 0 ? kept : now;
+      Ref<P> built(u);
+      if (change != 0 && heavy > std::max(delta * light, Int(1))) [[unlikely]] {
+        u = (right ? balanceSized<P>(n->payload, n->left, kept, std::move(built), now)
+                   : balanceSized<P>(n->payload, std::move(built), now, n->right, kept))
+                .release();
+      } else {
+        u = right ? new Node<P>(old + change, n->payload, Ref<P>(n->left), std::move(built))
+                  : new Node<P>(old + change, n->payload, std::move(built), Ref<P>(n->right));
+      }
+    }
+    return Ref<P>(u);
+  }
+
+  int depth_ = 0;
+  std::uintptr_t steps_[capacity];
+};
+
+// Two subtrees of one node joined (they are balanced against each other):
+// the larger side's outermost element becomes the root, and that side is
+// rebuilt along the spine to it.
 template <class P>
 Ref<P> glue(Ref<P> l, Ref<P> r) {
   if (!l) return r;
   if (!r) return l;
-  if (l->size > r->size) {
-    auto [m, l2] = deleteFindMax(l);
-    return balance<P>(std::move(m), std::move(l2), std::move(r));
+  Path<P> path;
+  const Int sl = l->size, sr = r->size;
+  if (sl > sr) {
+    const Node<P>* m = l.get();
+    while (m->right) m = path.step(m, true);
+    Ref<P> rest = path.rebuild(m->left, m->size);
+    return balanceSized<P>(m->payload, std::move(rest), sl - 1, std::move(r), sr);
   }
-  auto [m, r2] = deleteFindMin(r);
-  return balance<P>(std::move(m), std::move(l), std::move(r2));
+  const Node<P>* m = r.get();
+  while (m->left) m = path.step(m, false);
+  Ref<P> rest = path.rebuild(m->right, m->size);
+  return balanceSized<P>(m->payload, std::move(l), sl, std::move(rest), sr - 1);
 }
 
 // Everything of l, then everything of r, balanced: O(log n).
@@ -515,21 +592,80 @@ Int indexOf(const Ref<P>& t, const K& k) {
   return -1;
 }
 
+// The node holding k, or null, with the path to it (or to where k would be)
+// in path.
+template <class KeyOf, class P, class K>
+const Node<P>* search(const Ref<P>& t, const K& k, Path<P>& path) {
+  const Node<P>* n = t.get();
+  while (n) {
+    const auto& nk = KeyOf::key(n->payload);
+    if (k < nk) {
+      n = path.step(n, false);
+    } else if (nk < k) {
+      n = path.step(n, true);
+    } else {
+      break;
+    }
+  }
+  return n;
+}
+
 // p inserted; where its key is present the payload becomes combine(p, old).
+// The copy is made on the way down, the key taken to be new: each level's
+// allocation, count and stores then overlap the wait for the next level's
+// line, where made after the search they would follow one another. From
+// the highest level that has to rotate (a rotation must see what is built
+// under it) the copy is made on the way up, as the other updates make it;
+// a key found on the way gives back the size each node made took.
 template <class KeyOf, class P, class C>
 Ref<P> insertWith(const Ref<P>& t, const P& p, C& combine) {
-  if (!t) return wb::singleton<P>(p);
   const auto& k = KeyOf::key(p);
-  const auto& nk = KeyOf::key(t->payload);
-  if (k < nk) {
-    wb::touchForCount(t->right);
-    return balance<P>(t->payload, insertWith<KeyOf>(t->left, p, combine), t->right);
+  Ref<P> root;                       // the copy made on the way down
+  Ref<P>* slot = &root;              // its open child slot
+  Ref<P>* above = nullptr;           // the slot holding the last node made
+  Node<P>* made[Path<P>::capacity];  // the nodes made
+  int count = 0;
+  const Node<P>* last = nullptr;     // the node the last one made copies
+  bool lastRight = false;
+  bool downward = true;
+  Path<P> path;                      // the levels copied on the way up
+  const Node<P>* n = t.get();
+  while (n) {
+    const auto& nk = KeyOf::key(n->payload);
+    const bool right = !(k < nk);
+    if (right && !(nk < k)) break;
+    if (downward && last) {
+      // The copy of last grows on n's side.
+      const Int now = n->size + 1, kept = last->size - n->size - 1;
+      if (now > std::max(delta * kept, Int(1))) [[unlikely]] {
+        downward = false;
+        *above = Ref<P>();
+        slot = above;
+        --count;
+        path.step(last, lastRight);
+      }
+    }
+    if (downward) {
+      Node<P>* m = right ? new Node<P>(n->size + 1, n->payload, Ref<P>(n->left), Ref<P>())
+                         : new Node<P>(n->size + 1, n->payload, Ref<P>(), Ref<P>(n->right));
+      slot->fill(m);
+      above = slot;
+      slot = right ? &m->right : &m->left;
+      made[count++] = m;
+      last = n;
+      lastRight = right;
+      n = right ? n->right.get() : n->left.get();
+    } else {
+      n = path.step(n, right);
+    }
   }
-  if (nk < k) {
-    wb::touchForCount(t->left);
-    return balance<P>(t->payload, t->left, insertWith<KeyOf>(t->right, p, combine));
+  if (!n) {
+    *slot = path.rebuild(wb::singleton<P>(p), 0);
+    return root;
   }
-  return bin<P>(P(std::invoke(combine, p, t->payload)), t->left, t->right);
+  *slot = path.rebuild(binSized<P>(n->size, P(std::invoke(combine, p, n->payload)), n->left, n->right), n->size);
+  for (int i = 0; i < count; ++i) --made[i]->size;
+  return root;
 }
 template <class KeyOf, class P>
 Ref<P> insert(const Ref<P>& t, const P& p) {
@@ -537,40 +673,22 @@ Ref<P> insert(const Ref<P>& t, const P& p) {
   return insertWith<KeyOf>(t, p, replace);
 }
 
-// Without k; the same tree when k is absent. One descent: a subtree that
-// comes back unchanged leaves its parent as it was.
+// Without k; the same tree when k is absent.
 template <class KeyOf, class P, class K>
 Ref<P> erase(const Ref<P>& t, const K& k) {
-  if (!t) return t;
-  const auto& nk = KeyOf::key(t->payload);
-  if (k < nk) {
-    wb::touchForCount(t->right);
-    Ref<P> l = erase<KeyOf>(t->left, k);
-    if (l.get() == t->left.get()) return t;
-    return balance<P>(t->payload, std::move(l), t->right);
-  }
-  if (nk < k) {
-    wb::touchForCount(t->left);
-    Ref<P> r = erase<KeyOf>(t->right, k);
-    if (r.get() == t->right.get()) return t;
-    return balance<P>(t->payload, t->left, std::move(r));
-  }
-  return glue(t->left, t->right);
+  Path<P> path;
+  const Node<P>* n = search<KeyOf>(t, k, path);
+  if (!n) return t;
+  return path.rebuild(glue(n->left, n->right), n->size);
 }
 
-// The payload under k replaced by f(old); the shape is kept.
+// The payload under k, which is present, replaced by f(old); the shape is
+// kept.
 template <class KeyOf, class P, class K, class F>
 Ref<P> adjustFound(const Ref<P>& t, const K& k, F& f) {
-  const auto& nk = KeyOf::key(t->payload);
-  if (k < nk) {
-    wb::touchForCount(t->right);
-    return bin<P>(t->payload, adjustFound<KeyOf>(t->left, k, f), t->right);
-  }
-  if (nk < k) {
-    wb::touchForCount(t->left);
-    return bin<P>(t->payload, t->left, adjustFound<KeyOf>(t->right, k, f));
-  }
-  return bin<P>(P(std::invoke(f, t->payload)), t->left, t->right);
+  Path<P> path;
+  const Node<P>* n = search<KeyOf>(t, k, path);
+  return path.rebuild(binSized<P>(n->size, P(std::invoke(f, n->payload)), n->left, n->right), n->size);
 }
 
 // (keys below k, the payload at k, keys above k).
