@@ -240,16 +240,15 @@ template <class F, class K, class V>
 HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
   bool shared = false;
-  if (auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared)) {
+  auto* e = detail::hamt::findForUpdate<detail_::KeyFirst>(m.root(), h, k, shared);
+  if (!e) return m;
+  if (!shared) {
     V v(std::invoke(f, std::as_const(e->payload.second)));
     e->payload.second = std::move(v);
     return m;
   }
-  if (!shared) return m;
-  const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
-  if (!p) return m;
-  K key = p->first;
-  V v(std::invoke(f, p->second));
+  K key = e->payload.first;
+  V v(std::invoke(f, std::as_const(e->payload.second)));
   detail_::Later later;
   return detail_::insertHashed(h, std::move(key), std::move(v), std::move(m), later);
 }
@@ -259,12 +258,11 @@ template <class F, class K, class V>
 HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
   bool shared = false;
-  auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared);
+  auto* e = detail::hamt::findForUpdate<detail_::KeyFirst>(m.root(), h, k, shared);
   const std::pair<K, V>* p = e ? &e->payload : nullptr;
-  if (shared) p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   Maybe<V> r = std::invoke(f, p ? Maybe<V>(p->second) : Maybe<V>());
   if (r) {
-    if (e) {
+    if (e && !shared) {
       e->payload.first = k;  // as an insertion would, the given key replaces the stored one
       e->payload.second = std::move(*r);
       return m;

@@ -20,7 +20,9 @@
 //
 // P is the payload (a key-value pair or a key); KeyOf::key(p) is its key.
 // Nodes are immutable once shared; a node that only one reference holds may
-// be changed in place (insertion into a map the caller owns alone).
+// be changed in place (insertion into a map the caller owns alone). A path
+// copy may hold the children it keeps through the node it was copied from
+// instead of counting each (see Node).
 #pragma once
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
@@ -37,6 +40,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/CpuFeatures.hpp"
+#include "strata/NodePool.hpp"
 #include "strata/SharedCount.hpp"
 
 namespace strata::detail::hamt {
@@ -51,7 +55,7 @@ inline constexpr unsigned maxDepth = 14;
 // The bits set in a bitmap. Built without the population-count instruction
 // (no -mpopcnt), std::popcount calls a library routine, several per trie
 // level; this form stays inline and branch-free.
-inline unsigned bitCount(Bitmap m) noexcept {
+inline unsigned bitCountPortable(Bitmap m) noexcept {
 #ifdef __POPCNT__
   return static_cast<unsigned>(std::popcount(m));
 #else
@@ -60,6 +64,32 @@ inline unsigned bitCount(Bitmap m) noexcept {
   m = (m + (m >> 4)) & 0x0F0F0F0Fu;
   return (m * 0x01010101u) >> 24;
 #endif
+}
+
+#if defined(STRATA_AVX2_DISPATCH) && !defined(__POPCNT__)
+// Every machine with AVX2 has the population-count instruction. Written
+// out here rather than through a target attribute, code that uses it is
+// inlined into its caller: a search is a chain of dependent loads, and both
+// a call and the portable count's dozen instructions a level keep fewer
+// searches in flight. Read before its initialiser has run (a static
+// initialiser's search), the flag is false and the portable count serves.
+#define STRATA_HAMT_POPCOUNT_CHOICE 1
+inline unsigned popcountInstruction(Bitmap m) noexcept {
+  unsigned r;
+  asm("popcnt %1, %0" : "=r"(r) : "r"(m));
+  return r;
+}
+inline const bool hasPopcountInstruction = cpuHasAvx2();
+#endif
+
+// The bits set in a bitmap, with the instruction where the machine has it
+// (a path copy counts half a dozen maps a node).
+inline unsigned bitCount(Bitmap m) noexcept {
+#if defined(STRATA_HAMT_POPCOUNT_CHOICE)
+  if (hasPopcountInstruction) [[likely]]
+    return popcountInstruction(m);
+#endif
+  return bitCountPortable(m);
 }
 
 inline Bitmap bitAt(Hash h, unsigned shift) noexcept { return Bitmap(1) << ((h >> shift) & 31u); }
@@ -77,7 +107,7 @@ struct Entry {
 template <class P>
 struct Node;
 template <class P>
-void destroy(Node<P>* n) noexcept;
+void release(Node<P>* n) noexcept;
 
 // A counted reference to a node.
 template <class P>
@@ -98,7 +128,7 @@ class Ref {
     return *this;
   }
   ~Ref() {
-    if (n_ && countRelease(n_->refs)) destroy(n_);
+    if (n_) release(n_);
   }
   Node<P>* get() const noexcept { return n_; }
   Node<P>* operator->() const noexcept { return n_; }
@@ -120,13 +150,32 @@ struct Child {
   Bitmap datamap = 0, nodemap = 0;
 
   explicit Child(Ref<P> r) noexcept : ref(std::move(r)) { sync(); }
+  Child(Ref<P> r, Bitmap d, Bitmap n) noexcept : ref(std::move(r)), datamap(d), nodemap(n) {}
   void sync() noexcept;
   Node<P>* get() const noexcept { return ref.get(); }
   Node<P>* operator->() const noexcept { return ref.get(); }
 };
 
+// How a bitmap node stands to another in a path copy (replaceSlot): a copy
+// that borrows the children it keeps from its source (base), or the source
+// that lends them to that one copy (heir).
+enum class Link : std::uint8_t { none, base, heir };
+inline constexpr std::uint8_t noChild = 0xFF;
+
 // A node header; its children (Child<P>) and entries follow in one block. A
 // collision node has no children and keeps its entry count in datamap.
+//
+// A path copy keeps all children of its source but one, and counting each
+// of them was most of its cost (one line per child, raised again by the
+// copy and dropped by the release of the source). So a copy may instead
+// hold one count on its source, its base, and count only the child it put
+// in itself (at bit `owned`); the base names the copy its heir. When the
+// base's last other holder lets go, the heir takes the borrowed children
+// over as its own and the base goes (absorb), so a version given up costs
+// what its own path holds. A base never borrows and lends to one heir at
+// most; links are made and absorbed only while the process has one thread
+// (after that, a base stays until its heir goes). A node that borrows is
+// never changed in place: it first counts its children (ownChildren).
 template <class P>
 struct Node {
   Node(Bitmap d, Bitmap n, bool c) noexcept : datamap(d), nodemap(n), collision(c) {}
@@ -135,6 +184,9 @@ struct Node {
   Bitmap datamap;
   Bitmap nodemap;
   bool collision;
+  mutable Link link = Link::none;
+  std::uint8_t owned = noChild;  // with a base: the bit index of the child counted here
+  std::uint8_t block = 0;  // the size class of a block of the node pool, 0 for the heap's
 
   static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
   static constexpr std::size_t align =
@@ -146,6 +198,15 @@ struct Node {
   static constexpr std::size_t bytes(unsigned nc, unsigned ne) noexcept {
     return entryOffset(nc) + ne * sizeof(Entry<P>);
   }
+  // A bitmap node's block has a word behind its entries for the node it is
+  // linked to (its base or heir), out of the header so that the slots stay
+  // where a search reads them. Set only while link is not none; a node that
+  // lost entries in place keeps its block, so the word moves up with them.
+  Node** linkWord() const noexcept {
+    return reinterpret_cast<Node**>(const_cast<char*>(reinterpret_cast<const char*>(this)) +
+                                    bytes(childCount(), entryCount()));
+  }
+  Node* linked() const noexcept { return *linkWord(); }
 
   unsigned entryCount() const noexcept {
     return collision ? datamap : bitCount(datamap);
@@ -170,6 +231,11 @@ struct Node {
   }
   // The hash every entry of a collision node shares.
   Hash groupHash() const noexcept { return entries()[0].hash; }
+  // The children this node holds through its base rather than by counts.
+  Bitmap borrowed() const noexcept {
+    if (link != Link::base) return 0;
+    return nodemap & ~(owned == noChild ? Bitmap(0) : Bitmap(1) << owned);
+  }
 };
 
 template <class P>
@@ -179,8 +245,17 @@ void Child<P>::sync() noexcept {
   nodemap = n->collision ? 0u : n->nodemap;
 }
 
+// A node's block: small ones (most below the top levels) from the node
+// pool, a fraction of the heap's cost; `block` is set to the pool's class.
 template <class P>
-void* allocateBytes(std::size_t n) {
+void* allocateBytes(std::size_t n, std::uint8_t& block) {
+  if constexpr (Node<P>::align <= 16) {
+    if (n <= poolMaxSize) {
+      block = static_cast<std::uint8_t>(pool::classOf(n));
+      return poolAllocate(n);
+    }
+  }
+  block = 0;
   if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
     return ::operator new(n, std::align_val_t(Node<P>::align));
   } else {
@@ -188,27 +263,85 @@ void* allocateBytes(std::size_t n) {
   }
 }
 template <class P>
-void freeBytes(void* p) noexcept {
-  if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+void freeBytes(void* p, std::uint8_t block) noexcept {
+  if (block) {
+    poolRelease(p, block * pool::grain);
+  } else if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
     ::operator delete(p, std::align_val_t(Node<P>::align));
   } else {
     ::operator delete(p);
   }
 }
 
-// Destroys the first ne entries and nc children of n, then frees it.
+// Destroys the first ne entries and nc children of n, then frees it. With
+// skip, nc is all of n's children and those at the bits of skip are not
+// n's to release.
 template <class P>
-void dismantle(Node<P>* n, unsigned ne, unsigned nc) noexcept {
+void dismantle(Node<P>* n, unsigned ne, unsigned nc, Bitmap skip = 0) noexcept {
   Entry<P>* es = n->entries();
   for (unsigned i = 0; i < ne; ++i) es[i].~Entry<P>();
   Child<P>* cs = n->children();
-  for (unsigned i = 0; i < nc; ++i) cs[i].~Child<P>();
+  if (!skip) {
+    for (unsigned i = 0; i < nc; ++i) cs[i].~Child<P>();
+  } else {
+    for (Bitmap rest = n->nodemap & ~skip; rest; rest &= rest - 1) cs[slotIndex(n->nodemap, lowestBit(rest))].~Child<P>();
+  }
+  const std::uint8_t block = n->block;
   n->~Node<P>();
-  freeBytes<P>(n);
+  freeBytes<P>(n, block);
 }
+
+// Ends the link between a node that borrows and its base.
+template <class P>
+Node<P>* unlinkBase(Node<P>* n) noexcept {
+  Node<P>* base = n->linked();
+  n->link = Link::none;
+  base->link = Link::none;
+  return base;
+}
+
 template <class P>
 void destroy(Node<P>* n) noexcept {
+  if (n->link == Link::base) {
+    Node<P>* base = n->linked();
+    dismantle(n, n->entryCount(), n->childCount(), n->borrowed());
+    base->link = Link::none;
+    release(base);
+    return;
+  }
   dismantle(n, n->entryCount(), n->childCount());
+}
+
+// x's heir holds the last count on x: the heir takes over the children it
+// borrowed, and x goes with the rest.
+template <class P>
+void absorb(Node<P>* x) noexcept {
+  Node<P>* heir = x->linked();
+  const Bitmap lent = heir->borrowed();
+  unlinkBase(heir);
+  dismantle(x, x->entryCount(), x->childCount(), lent);
+}
+
+template <class P>
+void release(Node<P>* n) noexcept {
+  if (countRelease(n->refs)) {
+    destroy(n);
+  } else if (__libc_single_threaded && n->link == Link::heir && n->refs.load(std::memory_order_relaxed) == 1) {
+    absorb(n);
+  }
+}
+
+// n, which its one holder gives up, counts every child it borrowed and
+// leaves its base, so that it may change in place.
+template <class P>
+void ownChildren(Node<P>* n) noexcept {
+  if (n->link != Link::base) return;
+  const Bitmap lent = n->borrowed();
+  Child<P>* cs = n->children();
+  unsigned i = 0;
+  for (Bitmap rest = n->nodemap; rest; rest &= rest - 1, ++i)
+    if (lent & lowestBit(rest)) countRetain(cs[i].get()->refs);
+  release(unlinkBase(n));
 }
 
 // A node under construction. Children and entries are added in ascending
@@ -220,7 +353,12 @@ class Builder {
   Builder(Bitmap datamap, Bitmap nodemap, bool collision = false) {
     unsigned nc = collision ? 0u : bitCount(nodemap);
     unsigned ne = collision ? datamap : bitCount(datamap);
-    n_ = new (allocateBytes<P>(Node<P>::bytes(nc, ne))) Node<P>(datamap, nodemap, collision);
+    std::uint8_t block = 0;
+    const std::size_t bytes = Node<P>::bytes(nc, ne) + (collision ? 0 : sizeof(Node<P>*));
+    n_ = new (allocateBytes<P>(bytes, block)) Node<P>(datamap, nodemap, collision);
+    n_->block = block;
+    cs_ = n_->children();
+    es_ = n_->entriesAfter(nc);
   }
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
@@ -228,31 +366,79 @@ class Builder {
     if (n_) dismantle(n_, ne_, nc_);
   }
   void child(Ref<P> c) noexcept {
-    new (n_->children() + nc_) Child<P>(std::move(c));
+    new (cs_ + nc_) Child<P>(std::move(c));
     ++nc_;
   }
   // A child slot of another node, its copy of the maps taken as it is (the
   // child's header is not read).
   void child(const Child<P>& c) noexcept {
-    new (n_->children() + nc_) Child<P>(c);
+    new (cs_ + nc_) Child<P>(c);
     ++nc_;
   }
   void child(Child<P>&& c) noexcept {
-    new (n_->children() + nc_) Child<P>(std::move(c));
+    new (cs_ + nc_) Child<P>(std::move(c));
     ++nc_;
   }
+  // The children cs[0, n) of another node without counts of their own (a
+  // slot is then its bytes): the caller makes that node the new one's base
+  // once it is done, and nothing that may throw comes between.
+  void borrow(const Child<P>* cs, unsigned n) noexcept {
+    std::memcpy(static_cast<void*>(cs_ + nc_), static_cast<const void*>(cs), n * sizeof(Child<P>));
+    nc_ += n;
+  }
+  // The same, each child counted but the one at index skip, whose place the
+  // caller fills (put).
+  void share(const Child<P>* cs, unsigned n, unsigned skip = ~0u) noexcept {
+    borrow(cs, n);
+    for (unsigned i = 0; i < n; ++i)
+      if (i != skip) countRetain(cs[i].get()->refs);
+  }
+  // Fills the place of a child copied without a count (share's skip, or a
+  // borrowed one) with c.
+  void put(unsigned i, Ref<P> c) noexcept { new (cs_ + i) Child<P>(std::move(c)); }
+  // The children cs[0, n) of a node given up, moved (left empty there).
+  void take(Child<P>* cs, unsigned n) noexcept {
+    borrow(cs, n);
+    std::memset(static_cast<void*>(cs), 0, n * sizeof(Child<P>));
+  }
+  static constexpr bool plainEntries =
+      std::is_trivially_copy_constructible_v<Entry<P>> && std::is_trivially_destructible_v<Entry<P>>;
+  // Copies (or moves, with Move) of the entries es[0, n).
+  template <bool Move = false>
+  void entries(Entry<P>* es, unsigned n) {
+    if constexpr (plainEntries) {
+      std::memcpy(static_cast<void*>(es_ + ne_), static_cast<const void*>(es), n * sizeof(Entry<P>));
+      ne_ += n;
+    } else {
+      for (unsigned i = 0; i < n; ++i) {
+        if constexpr (Move) {
+          entry(std::move(es[i]));
+        } else {
+          entry(std::as_const(es[i]));
+        }
+      }
+    }
+  }
   void entry(const Entry<P>& e) {
-    new (n_->entries() + ne_) Entry<P>(e);
+    new (es_ + ne_) Entry<P>(e);
     ++ne_;
   }
   void entry(Entry<P>&& e) {
-    new (n_->entries() + ne_) Entry<P>(std::move(e));
+    new (es_ + ne_) Entry<P>(std::move(e));
     ++ne_;
+  }
+  // Puts e in place of the plain entry copied at index i.
+  void replaceEntry(unsigned i, Entry<P>&& e) noexcept
+    requires plainEntries
+  {
+    new (es_ + i) Entry<P>(std::move(e));
   }
   Ref<P> done() noexcept { return Ref<P>(std::exchange(n_, nullptr)); }
 
  private:
   Node<P>* n_ = nullptr;
+  Child<P>* cs_ = nullptr;
+  Entry<P>* es_ = nullptr;
   unsigned ne_ = 0, nc_ = 0;
 };
 
@@ -315,51 +501,109 @@ Slot<P> slotOf(const Node<P>* n, Bitmap bit) noexcept {
 // ---------------------------------------------------------------------------
 // Building nodes
 
-// n with the slot at bit replaced by s (which may be empty). With steal the
-// caller holds n alone and gives it up: its entries are moved, not copied.
+// A path copy reads the whole of each node on the path, where the search
+// read one slot: asking for all of a node's lines (n of maps dm and nm)
+// before descending below it lets them come while the search waits on the
+// next level.
 template <class P>
-Ref<P> replaceSlot(Node<P>* n, Bitmap bit, Out<P> s, bool steal) {
+void prefetchNode(const Node<P>* n, Bitmap dm, Bitmap nm) noexcept {
+  const char* p = reinterpret_cast<const char*>(n);
+  const std::size_t bytes = Node<P>::bytes(bitCount(nm), bitCount(dm)) + sizeof(Node<P>*);  // with the link word
+  for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+}
+
+// n with the slot at bit replaced by s (which may be empty); odm and onm are
+// n's maps (from its parent's copy, so that the copy need not wait for n's
+// header). With steal the caller holds n alone and gives it up (n borrows
+// nothing): its entries and children are moved, not copied. Otherwise the
+// copy borrows the children it keeps from n where n may lend them (Node),
+// and counts each where not. Both kinds keep their order around the slot,
+// so each is copied as the run before the slot and the run after it.
+template <class P>
+Ref<P> replaceSlot(Node<P>* n, Bitmap odm, Bitmap onm, Bitmap bit, Out<P> s, bool steal) {
   steal = steal && std::is_nothrow_move_constructible_v<Entry<P>>;
-  Bitmap dm = n->datamap & ~bit, nm = n->nodemap & ~bit;
+  Bitmap dm = odm & ~bit, nm = onm & ~bit;
+  const bool borrow = !steal && nm && __libc_single_threaded && n->link == Link::none;
   if (s.entry) {
     dm |= bit;
   } else if (s.node) {
     nm |= bit;
   }
+  const unsigned oc = bitCount(onm), cb = bitCount(onm & (bit - 1)), ca = cb + ((onm & bit) ? 1u : 0u);
+  const unsigned oe = bitCount(odm), eb = bitCount(odm & (bit - 1)), ea = eb + ((odm & bit) ? 1u : 0u);
+  Child<P>* cs = n->children();
+  Entry<P>* es = n->entriesAfter(oc);
   Builder<P> b(dm, nm);
-  if (!steal) {
+  if (!steal && !borrow) {
     // Each kept child gains a count, one line each: ask for all of them
     // before the first count is raised.
-    const Child<P>* cs = n->children();
-    for (unsigned i = 0, nc = bitCount(n->nodemap); i < nc; ++i) __builtin_prefetch(cs[i].get(), 1);
+    for (unsigned i = 0; i < oc; ++i) __builtin_prefetch(cs[i].get(), 1);
   }
-  for (Bitmap rest = nm; rest; rest &= rest - 1) {
-    Bitmap c = lowestBit(rest);
-    if (c == bit) {
-      b.child(std::move(s.node));
+  // The entries first: a copy may throw, and nothing may once a child is
+  // borrowed.
+  auto entries = [&](unsigned from, unsigned to) {
+    if (steal) {
+      b.template entries<true>(es + from, to - from);
     } else {
-      Child<P>& old = n->children()[slotIndex(n->nodemap, c)];
-      if (steal) {
-        b.child(std::move(old));
-      } else {
-        b.child(std::as_const(old));
-      }
+      b.entries(es + from, to - from);
     }
-  }
-  for (Bitmap rest = dm; rest; rest &= rest - 1) {
-    Bitmap e = lowestBit(rest);
-    if (e == bit) {
-      b.entry(std::move(*s.entry));
+  };
+  // Where the slot keeps its kind, the other places keep theirs, and one
+  // copy of the run serves (the slot's old bytes then overwritten).
+  if (!s.entry && ea == eb) {
+    entries(0, oe);
+  } else if constexpr (Builder<P>::plainEntries) {
+    if (s.entry && ea == eb + 1) {
+      entries(0, oe);
+      b.replaceEntry(eb, std::move(*s.entry));
     } else {
-      Entry<P>& old = n->entries()[slotIndex(n->datamap, e)];
-      if (steal) {
-        b.entry(std::move(old));
-      } else {
-        b.entry(std::as_const(old));
-      }
+      entries(0, eb);
+      if (s.entry) b.entry(std::move(*s.entry));
+      entries(ea, oe);
     }
+  } else {
+    entries(0, eb);
+    if (s.entry) b.entry(std::move(*s.entry));
+    entries(ea, oe);
   }
-  return b.done();
+  const bool own = static_cast<bool>(s.node);
+  auto children = [&](unsigned from, unsigned to) {
+    if (borrow) {
+      b.borrow(cs + from, to - from);
+    } else if (steal) {
+      b.take(cs + from, to - from);
+    } else {
+      b.share(cs + from, to - from);
+    }
+  };
+  if (!own && ca == cb) {
+    children(0, oc);
+  } else if (own && ca == cb + 1 && !steal) {
+    if (borrow) {
+      b.borrow(cs, oc);
+    } else {
+      b.share(cs, oc, cb);
+    }
+    b.put(cb, std::move(s.node));
+  } else {
+    children(0, cb);
+    if (own) b.child(std::move(s.node));
+    children(ca, oc);
+  }
+  Ref<P> r = b.done();
+  if (borrow) {
+    countRetain(n->refs);
+    r->link = Link::base;
+    *r->linkWord() = n;
+    r->owned = own ? static_cast<std::uint8_t>(std::countr_zero(bit)) : noChild;
+    n->link = Link::heir;
+    *n->linkWord() = r.get();
+  }
+  return r;
+}
+template <class P>
+Ref<P> replaceSlot(Node<P>* n, Bitmap bit, Out<P> s, bool steal) {
+  return replaceSlot(n, n->datamap, n->nodemap, bit, std::move(s), steal);
 }
 
 // A node from the results for its 32 bits. Below the root, a node left with
@@ -433,42 +677,24 @@ const Entry<P>* findInCollision(const Node<P>* n, Hash h, const K& k) {
   return nullptr;
 }
 
-// A search that never stops before its key's level.
-struct WalkOn {
-  template <class C>
-  bool operator()(const C&) const noexcept {
-    return false;
-  }
+// A search that only searches.
+struct NoVisit {
+  template <class N, class C>
+  void operator()(const N*, Bitmap, Bitmap, Bitmap, const C&) const noexcept {}
 };
-
-#if defined(STRATA_AVX2_DISPATCH) && !defined(__POPCNT__)
-// Every machine with AVX2 has the population-count instruction. Written
-// out here rather than through a target attribute, a search that uses it is
-// inlined into its caller: a search is a chain of dependent loads, and both
-// a call and the portable count's dozen instructions a level keep fewer
-// searches in flight. Read before its initialiser has run (a static
-// initialiser's search), the flag is false and the portable count serves.
-#define STRATA_HAMT_POPCOUNT_CHOICE 1
-inline unsigned popcountInstruction(Bitmap m) noexcept {
-  unsigned r;
-  asm("popcnt %1, %0" : "=r"(r) : "r"(m));
-  return r;
-}
-inline const bool hasPopcountInstruction = cpuHasAvx2();
-#endif
 
 // Each level reads one slot of its node, at an address computed from the
 // bitmaps its parent keeps (the root's from its header; the root is never a
-// collision node). stop(child) may end the search before it enters a child
-// (the result is then null). With Native the bit counts use the
-// population-count instruction.
-template <bool Native, class KeyOf, class P, class K, class Stop>
-[[gnu::always_inline]] inline const Entry<P>* findIn(const Node<P>* n, Hash h, const K& k, Stop& stop) {
+// collision node). visit(node, datamap, nodemap, bit, child) is called
+// before the search enters node's child at bit. With Native the bit counts
+// use the population-count instruction.
+template <bool Native, class KeyOf, class P, class K, class Visit>
+[[gnu::always_inline]] inline const Entry<P>* findIn(const Node<P>* n, Hash h, const K& k, Visit& visit) {
   auto count = [](Bitmap m) {
 #if defined(STRATA_HAMT_POPCOUNT_CHOICE)
     if constexpr (Native) return popcountInstruction(m);
 #endif
-    return bitCount(m);
+    return bitCountPortable(m);
   };
   if (!n) return nullptr;
   Bitmap dm = n->datamap, nm = n->nodemap;
@@ -481,7 +707,7 @@ template <bool Native, class KeyOf, class P, class K, class Stop>
     }
     if (!(nm & bit)) return nullptr;
     const Child<P>& c = n->children()[count(nm & (bit - 1))];
-    if (stop(c)) return nullptr;
+    visit(n, dm, nm, bit, c);
     n = c.get();
     dm = c.datamap;
     nm = c.nodemap;
@@ -492,39 +718,41 @@ template <bool Native, class KeyOf, class P, class K, class Stop>
 
 // The search with the portable bit count, kept out of line where the
 // instruction is the usual choice.
-template <class KeyOf, class P, class K, class Stop>
-[[gnu::noinline]] const Entry<P>* findPortable(const Node<P>* n, Hash h, const K& k, Stop& stop) {
-  return findIn<false, KeyOf>(n, h, k, stop);
+template <class KeyOf, class P, class K, class Visit>
+[[gnu::noinline]] const Entry<P>* findPortable(const Node<P>* n, Hash h, const K& k, Visit& visit) {
+  return findIn<false, KeyOf>(n, h, k, visit);
 }
 
-template <class KeyOf, class P, class K, class Stop>
-[[gnu::always_inline]] inline const Entry<P>* findEntry(const Node<P>* n, Hash h, const K& k, Stop& stop) {
+template <class KeyOf, class P, class K, class Visit>
+[[gnu::always_inline]] inline const Entry<P>* findEntry(const Node<P>* n, Hash h, const K& k, Visit& visit) {
 #if defined(STRATA_HAMT_POPCOUNT_CHOICE)
   if (hasPopcountInstruction) [[likely]]
-    return findIn<true, KeyOf>(n, h, k, stop);
-  return findPortable<KeyOf>(n, h, k, stop);
+    return findIn<true, KeyOf>(n, h, k, visit);
+  return findPortable<KeyOf>(n, h, k, visit);
 #else
-  return findIn<false, KeyOf>(n, h, k, stop);
+  return findIn<false, KeyOf>(n, h, k, visit);
 #endif
 }
 
 template <class KeyOf, class P, class K>
 [[gnu::always_inline]] inline const P* find(const Node<P>* n, Hash h, const K& k) {
-  WalkOn on;
-  const Entry<P>* e = findEntry<KeyOf>(n, h, k, on);
+  NoVisit none;
+  const Entry<P>* e = findEntry<KeyOf>(n, h, k, none);
   return e ? &e->payload : nullptr;
 }
 
-// The entry of key k in the trie root when root and every node below it on
-// the way to k have one holder (a trie its caller gives up), so that its
-// payload may change in place. Null when k is absent, or when a node on the
-// way is shared (then shared is set and nothing is known of k).
+// The entry of key k in the trie root (null when absent), for an update.
+// shared tells whether root or a node on the way to k is shared: if not,
+// the entry's payload may change in place; if so, the update copies the
+// path, and the search has asked for the whole of each node it copies.
 template <class KeyOf, class P, class K>
-Entry<P>* findOwned(const Ref<P>& root, Hash h, const K& k, bool& shared) {
+Entry<P>* findForUpdate(const Ref<P>& root, Hash h, const K& k, bool& shared) {
   shared = root && !root.unique();
-  if (shared) return nullptr;
-  auto stop = [&shared](const Child<P>& c) { return shared = !c.ref.unique(); };
-  return const_cast<Entry<P>*>(findEntry<KeyOf>(root.get(), h, k, stop));
+  auto visit = [&shared](const Node<P>* n, Bitmap dm, Bitmap nm, Bitmap bit, const Child<P>& c) {
+    if (!shared) shared = (n->borrowed() & bit) || !c.ref.unique();
+    if (shared) prefetchNode(n, dm, nm);
+  };
+  return const_cast<Entry<P>*>(findEntry<KeyOf>(root.get(), h, k, visit));
 }
 
 // The group of hash h in the subtree n (a bitmap node at `shift`); empty
@@ -571,16 +799,19 @@ Ref<P> collisionWith(const Group<P>& g, int i, Entry<P>&& e) {
   return b.done();
 }
 
-// Inserts e into the subtree self (a bitmap node at `shift`), changing
-// nodes in place where self holds them alone and copying the path where they
-// are shared. Where e's key is present, combine(incoming, existing) gives the
-// payload (KeepExisting: nothing changes). Returns whether the trie changed;
-// added counts a new key. dm and nm are self's maps, from its parent's copy,
-// so that the slot is read while the header (its count) is still coming.
+// Inserts e into the subtree n (a bitmap node at `shift`). With mine the
+// caller's reference holds n alone and gives it up: nodes held alone change
+// in place, and n, where it must be rebuilt, comes back rebuilt in out.
+// Otherwise n is shared and its path is copied into out (the shared nodes'
+// headers are not read). Where e's key is present, combine(incoming,
+// existing) gives the payload (KeepExisting: nothing changes). Returns
+// whether the trie changed; added counts a new key. dm and nm are n's maps,
+// from its parent's copy, so that the slot is read while the header is
+// still coming.
 template <class KeyOf, class P, class C>
-bool insertInto(Ref<P>& self, Bitmap dm, Bitmap nm, unsigned shift, Entry<P>& e, C& combine, Int& added) {
-  Node<P>* n = self.get();
-  const bool mine = self.unique();
+bool insertAt(Node<P>* n, bool mine, Bitmap dm, Bitmap nm, unsigned shift, Entry<P>& e, C& combine, Int& added,
+              Ref<P>& out) {
+  if (mine) ownChildren(n);
   const Bitmap bit = bitAt(e.hash, shift);
   if (dm & bit) {
     Entry<P>& x = n->entriesAfter(bitCount(nm))[slotIndex(dm, bit)];
@@ -595,7 +826,7 @@ bool insertInto(Ref<P>& self, Bitmap dm, Bitmap nm, unsigned shift, Entry<P>& e,
             return true;
           }
         }
-        self = replaceSlot(n, bit, Out<P>::of(Entry<P>{x.hash, std::move(p)}), mine);
+        out = replaceSlot(n, dm, nm, bit, Out<P>::of(Entry<P>{x.hash, std::move(p)}), mine);
         return true;
       }
     }
@@ -616,20 +847,23 @@ bool insertInto(Ref<P>& self, Bitmap dm, Bitmap nm, unsigned shift, Entry<P>& e,
     } else {
       child = pairOf(Out<P>::of(std::move(old)), Out<P>::of(std::move(e)), shift + levelBits);
     }
-    self = replaceSlot(n, bit, Out<P>::of(std::move(child)), mine);
+    out = replaceSlot(n, dm, nm, bit, Out<P>::of(std::move(child)), mine);
     return true;
   }
   if (nm & bit) {
     Child<P>& c = n->children()[slotIndex(nm, bit)];
     if (c.datamap | c.nodemap) {  // not a collision node
+      Ref<P> sub;
+      if (!mine) prefetchNode(n, dm, nm);
+      const bool alone = mine && c.ref.unique();
+      if (!insertAt<KeyOf>(c.get(), alone, c.datamap, c.nodemap, shift + levelBits, e, combine, added, sub))
+        return false;
       if (mine) {
-        const bool changed = insertInto<KeyOf>(c.ref, c.datamap, c.nodemap, shift + levelBits, e, combine, added);
+        if (sub) c.ref = std::move(sub);
         c.sync();
-        return changed;
+      } else {
+        out = replaceSlot(n, dm, nm, bit, Out<P>::of(std::move(sub)), false);
       }
-      Ref<P> copy = c.ref;
-      if (!insertInto<KeyOf>(copy, c.datamap, c.nodemap, shift + levelBits, e, combine, added)) return false;
-      self = replaceSlot(n, bit, Out<P>::of(std::move(copy)), false);
       return true;
     }
     Ref<P> nc;
@@ -655,16 +889,16 @@ bool insertInto(Ref<P>& self, Bitmap dm, Bitmap nm, unsigned shift, Entry<P>& e,
       c.ref = std::move(nc);
       c.sync();
     } else {
-      self = replaceSlot(n, bit, Out<P>::of(std::move(nc)), false);
+      out = replaceSlot(n, dm, nm, bit, Out<P>::of(std::move(nc)), false);
     }
     return true;
   }
   ++added;
-  self = replaceSlot(n, bit, Out<P>::of(std::move(e)), mine);
+  out = replaceSlot(n, dm, nm, bit, Out<P>::of(std::move(e)), mine);
   return true;
 }
 
-// insertInto for a whole trie, which may be empty.
+// insertAt for a whole trie, which may be empty.
 template <class KeyOf, class P, class C>
 bool insertRoot(Ref<P>& root, Entry<P>& e, C& combine, Int& added) {
   if (!root) {
@@ -674,24 +908,30 @@ bool insertRoot(Ref<P>& root, Entry<P>& e, C& combine, Int& added) {
     ++added;
     return true;
   }
-  return insertInto<KeyOf>(root, root->datamap, root->nodemap, 0, e, combine, added);
+  Ref<P> out;
+  if (!insertAt<KeyOf>(root.get(), root.unique(), root->datamap, root->nodemap, 0, e, combine, added, out)) return false;
+  if (out) root = std::move(out);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
 // Deletion
 
-// The subtree n (a bitmap node at `shift`) without the key k of hash h, in
-// out; false (and out untouched) when the key is absent. With steal the
-// caller holds n alone and gives it up: a copy of n moves its entries.
+// The subtree n (a bitmap node at `shift`, of maps dm and nm) without the
+// key k of hash h, in out; false (and out untouched) when the key is absent.
+// With steal the caller holds n alone and gives it up: a copy of n moves its
+// entries. The maps come from the parent's copy, so that each level's slot
+// is read while its header is still coming.
 template <class KeyOf, class P, class K>
-bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out, bool steal = false) {
+bool eraseFrom(const Node<P>* n, Bitmap dm, Bitmap nm, unsigned shift, Hash h, const K& k, Out<P>& out,
+               bool steal = false) {
   const bool root = shift == 0;
   const Bitmap bit = bitAt(h, shift);
   Node<P>* mut = const_cast<Node<P>*>(n);  // replaceSlot copies unless stealing
-  if (n->datamap & bit) {
-    const Entry<P>& x = n->entries()[slotIndex(n->datamap, bit)];
+  if (dm & bit) {
+    const Entry<P>& x = n->entriesAfter(bitCount(nm))[slotIndex(dm, bit)];
     if (!(x.hash == h && KeyOf::key(x.payload) == k)) return false;
-    Bitmap rest = (n->datamap | n->nodemap) & ~bit;
+    Bitmap rest = (dm | nm) & ~bit;
     if (!rest) {
       out = Out<P>();
       return true;
@@ -703,13 +943,14 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
         return true;
       }
     }
-    out = Out<P>::of(replaceSlot(mut, bit, Out<P>(), steal));
+    out = Out<P>::of(replaceSlot(mut, dm, nm, bit, Out<P>(), steal));
     return true;
   }
-  if (!(n->nodemap & bit)) return false;
-  const Node<P>* c = n->children()[slotIndex(n->nodemap, bit)].get();
+  if (!(nm & bit)) return false;
+  const Child<P>& cc = n->children()[slotIndex(nm, bit)];
+  const Node<P>* c = cc.get();
   Out<P> sub;
-  if (c->collision) {
+  if (!(cc.datamap | cc.nodemap)) {  // a collision node
     if (c->groupHash() != h) return false;
     Group<P> g{c->entries(), c->datamap, c};
     int i = indexIn<KeyOf>(g, k);
@@ -722,14 +963,15 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
         if (static_cast<int>(j) != i) b.entry(g.first[j]);
       sub = Out<P>::of(b.done());
     }
-  } else if (!eraseFrom<KeyOf>(c, shift + levelBits, h, k, sub)) {
-    return false;
+  } else {
+    prefetchNode(n, dm, nm);
+    if (!eraseFrom<KeyOf>(c, cc.datamap, cc.nodemap, shift + levelBits, h, k, sub)) return false;
   }
-  if (!root && sub.group() && (n->datamap | n->nodemap) == bit) {
+  if (!root && sub.group() && (dm | nm) == bit) {
     out = std::move(sub);  // n held only this subtree: it gives way too
     return true;
   }
-  out = Out<P>::of(replaceSlot(mut, bit, std::move(sub), steal));
+  out = Out<P>::of(replaceSlot(mut, dm, nm, bit, std::move(sub), steal));
   return true;
 }
 
@@ -741,7 +983,8 @@ bool eraseFrom(const Node<P>* n, unsigned shift, Hash h, const K& k, Out<P>& out
 template <class KeyOf, class P, class K>
 bool eraseOwned(Ref<P>& self, unsigned shift, Hash h, const K& k, Out<P>& out) {
   Node<P>* n = self.get();
-  if (!self.unique()) return eraseFrom<KeyOf>(n, shift, h, k, out);
+  if (!self.unique()) return eraseFrom<KeyOf>(n, n->datamap, n->nodemap, shift, h, k, out);
+  ownChildren(n);
   const Bitmap bit = bitAt(h, shift);
   if (!(n->nodemap & bit)) {
     // An entry that goes while the node keeps its shape otherwise: the
@@ -761,10 +1004,10 @@ bool eraseOwned(Ref<P>& self, unsigned shift, Hash h, const K& k, Out<P>& out) {
         return true;
       }
     }
-    return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+    return eraseFrom<KeyOf>(n, n->datamap, n->nodemap, shift, h, k, out, true);
   }
   Child<P>& c = n->children()[slotIndex(n->nodemap, bit)];
-  if (c->collision) return eraseFrom<KeyOf>(n, shift, h, k, out, true);
+  if (c->collision) return eraseFrom<KeyOf>(n, n->datamap, n->nodemap, shift, h, k, out, true);
   Out<P> sub;
   if (!eraseOwned<KeyOf>(c.ref, shift + levelBits, h, k, sub)) return false;  // self as it was
   if (shift != 0 && sub.group() && (n->datamap | n->nodemap) == bit) {
@@ -1184,7 +1427,34 @@ bool equal(const Node<P>* a, const Node<P>* b) {
 // hashOf(key) and leads to where its entry sits, no key twice, a collision
 // node holds two or more keys of one hash, no subtree below the root is a
 // lone entry or a lone collision node, and each parent's copy of a child's
-// bitmaps is the child's. Hashes every key: for tests.
+// bitmaps is the child's. The links of path copies (checked while the
+// process has one thread): a node that borrows names a base that names it
+// heir, lends nothing itself and has every borrowed child at the same bit;
+// a lender is held by more than its heir. Hashes every key: for tests.
+// Read only while the process has one thread: a lender's link may change
+// when its heir goes on another thread.
+template <class P>
+bool linksHold(const Node<P>* n) {
+  if (!__libc_single_threaded) return true;
+  const Node<P>* o = n->link == Link::none ? nullptr : n->linked();
+  switch (n->link) {
+    case Link::none:
+      return true;
+    case Link::heir:
+      return o->link == Link::base && o->linked() == n && n->refs.load() >= 2;
+    case Link::base:
+      break;
+  }
+  if (n->collision || o->collision || o->link != Link::heir || o->linked() != n) return false;
+  if (n->owned != noChild && (n->owned >= 32 || !(n->nodemap & (Bitmap(1) << n->owned)))) return false;
+  for (Bitmap rest = n->borrowed(); rest; rest &= rest - 1) {
+    const Bitmap bit = lowestBit(rest);
+    if (!(o->nodemap & bit) || o->children()[slotIndex(o->nodemap, bit)].get() != n->children()[slotIndex(n->nodemap, bit)].get())
+      return false;
+  }
+  return true;
+}
+
 template <class KeyOf, class P, class H>
 bool valid(const Node<P>* root, Int size, H&& hashOf) {
   Int seen = 0;
@@ -1194,6 +1464,7 @@ bool valid(const Node<P>* root, Int size, H&& hashOf) {
       return e.hash == static_cast<Hash>(hashOf(KeyOf::key(e.payload))) && (e.hash & mask) == prefix;
     };
     const Entry<P>* es = n->entries();
+    if (!linksHold(n)) return false;
     if (n->collision) {
       if (n->datamap < 2 || shift == 0) return false;
       for (unsigned i = 0; i < n->datamap; ++i) {
