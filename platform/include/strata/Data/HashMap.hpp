@@ -125,7 +125,7 @@ struct Later {
   }
 };
 
-// m with the pair (k, v) of hash h; combine as for hamt::insertInto.
+// m with the pair (k, v) of hash h; combine as for hamt::insertAt.
 template <class K, class V, class C>
 HashMap<K, V> insertHashed(hamt::Hash h, K k, V v, HashMap<K, V> m, C& combine) {
   const Int n = m.size();
@@ -366,7 +366,7 @@ HashMap<K, W> mapMaybeWithKey(F f, const HashMap<K, V>& m) {
     return PR(p.first, std::move(*r));
   };
   detail::hamt::MapMaybe<std::pair<K, V>, PR, decltype(g)> mm{g};
-  auto out = mm.node(m.root().get(), true);
+  auto out = mm.node(m.root().get(), 0);
   return HashMap<K, W>(std::move(out.node), mm.count);
 }
 template <class F, class K, class V, class W = ArgOf<ResultOf<F&, const V&>>>
@@ -380,7 +380,7 @@ HashMap<K, V> filterWithKey(F p, const HashMap<K, V>& m) {
   auto g = [&p](const std::pair<K, V>& x) -> bool { return std::invoke(p, x.first, x.second); };
   detail::hamt::Filter<std::pair<K, V>, decltype(g)> fl{g};
   bool same = false;
-  auto out = fl.node(m.root().get(), true, same);
+  auto out = fl.node(m.root().get(), 0, same);
   if (same) return m;
   return HashMap<K, V>(std::move(out.node), fl.count);
 }
