@@ -833,6 +833,35 @@ Out<P> contentOf(std::vector<Entry<P>>& es, unsigned shift) {
   return assemble(slots, below);
 }
 
+// contentOf for two keys, a before b, without the vectors: the common case
+// of an insertion or a union meeting an entry.
+template <class P>
+Out<P> pairOf(Entry<P>&& a, Entry<P>&& b, unsigned shift) {
+  if (a.hash == b.hash) {
+    Builder<P> n(2, 0, true);
+    n.entry(std::move(a));
+    n.entry(std::move(b));
+    return Out<P>::of(n.done());
+  }
+  const bool swapped = trieBefore(b.hash, a.hash);
+  if (slotCapacity(shift) >= 2) {
+    Out<P> o;
+    o.add(std::move(swapped ? b : a));
+    o.add(std::move(swapped ? a : b));
+    return o;
+  }
+  const unsigned below = shift + levelBits;
+  const unsigned ca = static_cast<unsigned>((a.hash >> below) & 31u), cb = static_cast<unsigned>((b.hash >> below) & 31u);
+  Out<P> slots[32];
+  if (ca == cb) {
+    slots[ca] = pairOf(std::move(a), std::move(b), below);
+  } else {
+    slots[ca] = Out<P>::of(std::move(a));
+    slots[cb] = Out<P>::of(std::move(b));
+  }
+  return assemble(slots, below);
+}
+
 // A group from entries of one hash: nothing, one entry, or a collision node.
 template <class P>
 Out<P> groupOf(std::vector<Entry<P>>& es) {
@@ -1012,6 +1041,7 @@ Out<P> slotWith(Entry<P>* xs, unsigned n, bool move, Entry<P>&& e, unsigned shif
     if (!placed) o.add(std::move(e));
     return o;
   }
+  if (n == 1) return pairOf(move ? Entry<P>(std::move(xs[0])) : Entry<P>(std::as_const(xs[0])), std::move(e), shift);
   std::vector<Entry<P>> es;
   es.reserve(n + 1);
   for (unsigned i = 0; i < n; ++i) {
@@ -1383,6 +1413,7 @@ struct Union {
       ++common;
       return Out<P>::of(Entry<P>{as[0].hash, std::invoke(combine, as[0].payload, bs[0].payload)});
     }
+    if (na == 1 && nb == 1) return pairOf(Entry<P>(as[0]), Entry<P>(bs[0]), shift);
     std::vector<Entry<P>> es;
     std::vector<char> used(nb, 0);
     es.reserve(na + nb);
