@@ -168,6 +168,8 @@ TEST(HashMapModel, OrdinaryKeys) { mapAgreesWithModel<Int>(1, 400); }
 TEST(HashMapModel, AllHashesEqual) { mapAgreesWithModel<Clash>(2, 40); }
 TEST(HashMapModel, HashesEqualInGroups) { mapAgreesWithModel<Group3>(3, 300); }
 TEST(HashMapModel, HashesDifferingInTheTopBits) { mapAgreesWithModel<Deep>(4, 200); }
+TEST(HashMapModel, HashesAlikeInTheLowBits) { mapAgreesWithModel<Alike>(5, 300); }
+TEST(HashMapModel, KeysOwningMemoryAlikeInTheLowBits) { mapAgreesWithModel<AlikeOwning>(6, 300); }
 
 }  // namespace test_hashmap_model
 }  // namespace strata::hashmap_test

@@ -97,6 +97,8 @@ TEST(HashSetModel, OrdinaryElements) { setAgreesWithModel<Int>(11, 400); }
 TEST(HashSetModel, AllHashesEqual) { setAgreesWithModel<Clash>(12, 40); }
 TEST(HashSetModel, HashesEqualInGroups) { setAgreesWithModel<Group3>(13, 300); }
 TEST(HashSetModel, HashesDifferingInTheTopBits) { setAgreesWithModel<Deep>(14, 200); }
+TEST(HashSetModel, HashesAlikeInTheLowBits) { setAgreesWithModel<Alike>(15, 300); }
+TEST(HashSetModel, ElementsOwningMemoryAlikeInTheLowBits) { setAgreesWithModel<AlikeOwning>(16, 300); }
 
 }  // namespace test_hashset_model
 }  // namespace strata::hashmap_test

@@ -125,7 +125,7 @@ struct Later {
   }
 };
 
-// m with the pair (k, v) of hash h; combine as for hamt::insertInto.
+// m with the pair (k, v) of hash h; combine as for hamt::insertAt.
 template <class K, class V, class C>
 HashMap<K, V> insertHashed(hamt::Hash h, K k, V v, HashMap<K, V> m, C& combine) {
   const Int n = m.size();
@@ -240,16 +240,15 @@ template <class F, class K, class V>
 HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
   bool shared = false;
-  if (auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared)) {
+  auto* e = detail::hamt::findForUpdate<detail_::KeyFirst>(m.root(), h, k, shared);
+  if (!e) return m;
+  if (!shared) {
     V v(std::invoke(f, std::as_const(e->payload.second)));
     e->payload.second = std::move(v);
     return m;
   }
-  if (!shared) return m;
-  const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
-  if (!p) return m;
-  K key = p->first;
-  V v(std::invoke(f, p->second));
+  K key = e->payload.first;
+  V v(std::invoke(f, std::as_const(e->payload.second)));
   detail_::Later later;
   return detail_::insertHashed(h, std::move(key), std::move(v), std::move(m), later);
 }
@@ -259,12 +258,11 @@ template <class F, class K, class V>
 HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   const auto h = detail_::hashOf(k);
   bool shared = false;
-  auto* e = detail::hamt::findOwned<detail_::KeyFirst>(m.root(), h, k, shared);
+  auto* e = detail::hamt::findForUpdate<detail_::KeyFirst>(m.root(), h, k, shared);
   const std::pair<K, V>* p = e ? &e->payload : nullptr;
-  if (shared) p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
   Maybe<V> r = std::invoke(f, p ? Maybe<V>(p->second) : Maybe<V>());
   if (r) {
-    if (e) {
+    if (e && !shared) {
       e->payload.first = k;  // as an insertion would, the given key replaces the stored one
       e->payload.second = std::move(*r);
       return m;
@@ -368,7 +366,7 @@ HashMap<K, W> mapMaybeWithKey(F f, const HashMap<K, V>& m) {
     return PR(p.first, std::move(*r));
   };
   detail::hamt::MapMaybe<std::pair<K, V>, PR, decltype(g)> mm{g};
-  auto out = mm.node(m.root().get(), true);
+  auto out = mm.node(m.root().get(), 0);
   return HashMap<K, W>(std::move(out.node), mm.count);
 }
 template <class F, class K, class V, class W = ArgOf<ResultOf<F&, const V&>>>
@@ -382,7 +380,7 @@ HashMap<K, V> filterWithKey(F p, const HashMap<K, V>& m) {
   auto g = [&p](const std::pair<K, V>& x) -> bool { return std::invoke(p, x.first, x.second); };
   detail::hamt::Filter<std::pair<K, V>, decltype(g)> fl{g};
   bool same = false;
-  auto out = fl.node(m.root().get(), true, same);
+  auto out = fl.node(m.root().get(), 0, same);
   if (same) return m;
   return HashMap<K, V>(std::move(out.node), fl.count);
 }

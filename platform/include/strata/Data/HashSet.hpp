@@ -204,7 +204,7 @@ HashSet<A> filter(F p, const HashSet<A>& s) {
   if (s.null()) return s;
   detail::hamt::Filter<A, F> fl{p};
   bool same = false;
-  auto out = fl.node(s.root().get(), true, same);
+  auto out = fl.node(s.root().get(), 0, same);
   if (same) return s;
   return HashSet<A>(std::move(out.node), fl.count);
 }
