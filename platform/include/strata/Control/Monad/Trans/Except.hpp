@@ -38,6 +38,7 @@ struct Flat<ExceptT<E, M, A>> {
   using value = A;
   template <class B>
   using With = ExceptT<E, M, B>;
+  static const io::NodeBase* nodeOf(const ExceptT<E, M, A>& t) noexcept { return FI::nodeOf(t.runExceptT); }
   static Keep keep(const In& in) { return FI::keep(in); }
   static Out finish(A&& a, In&& in) { return FI::finish(Either<E, A>(Right(std::move(a))), std::move(in)); }
   template <class B, class Go, class Stop>

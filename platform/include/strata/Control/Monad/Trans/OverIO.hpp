@@ -32,7 +32,10 @@
 //   make<N>(x...)   the carrier whose function is the node N(x...)
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -72,17 +75,82 @@ void putIn(io::Machine& mc, In&& in) {
   if constexpr (!std::is_same_v<In, Nil>) mc.put<In>(std::move(in));
 }
 
+// What a carrier's run may do with a node in place of running it.
+enum class Kind : std::uint8_t {
+  other,
+  now,    // needs no machine: now() gives the output
+  lower,  // the reader's lift (Lower): its carrier one layer down runs on the rest of the inputs
+};
+
+// How a node's last release destroys it: its traits (kLeaf, kShallow,
+// kPlain) and the depth of destructions that then run one inside another
+// (1: a leaf; 0: through the release queue, which runs each on its own).
+struct Release {
+  std::uint8_t traits = 0;
+  std::uint8_t depth = 0;
+};
+// The deepest nesting of destructions a carrier's node may start at once.
+// A step's nodes (a lift of a bind of a get, say) are then freed without
+// the queue, and a chain of any length still goes through it.
+inline constexpr std::uint8_t kMaxDepth = 8;
+// IO's own nodes that are destroyed at once hold leaves only.
+inline constexpr std::uint8_t kIODepth = 2;
+
 // A node in a carrier's function: takes In from the register. One that
-// needs no machine says so (now_), and is called in place by now().
+// needs no machine says so (Kind::now), and is called in place by now().
 template <class In, class Out>
 struct FNode : io::Node<Out> {
-  explicit FNode(bool now = false) noexcept : now_(now) {}
+  explicit FNode(Release r = {}, Kind kind = Kind::other) noexcept
+      : io::Node<Out>(r.traits), kind_(kind), depth_(r.depth) {}
   virtual Out now(In&&) const { __builtin_unreachable(); }
-  const bool now_;
+  const Kind kind_;
+  const std::uint8_t depth_;
+};
+// A node of a carrier with no inputs (the IO at the bottom, an exception
+// carrier over it): an IO node, which nothing looks inside; so, as IO's
+// own, it is destroyed at once only over leaves.
+template <class Out>
+struct NilNode : io::Node<Out> {
+  explicit NilNode(Release r = {}, Kind = Kind::other) noexcept
+      : io::Node<Out>(r.depth <= kIODepth ? r.traits : std::uint8_t(0)) {}
 };
 template <class T>
-using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, io::Node<typename Flat<T>::Out>,
+using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, NilNode<typename Flat<T>::Out>,
                                       FNode<typename Flat<T>::In, typename Flat<T>::Out>>;
+
+// The depth of n's destruction when its last release runs (null: a plain
+// closure, destroyed at once only when it holds nothing to release).
+template <class In, class Out>
+std::uint8_t depthOfNode(const io::NodeBase* n) noexcept {
+  if (!n || (n->traits & io::kLeaf)) return 1;
+  if (!(n->traits & io::kShallow)) return 0;
+  if constexpr (std::is_same_v<In, Nil>) return kIODepth;
+  else return static_cast<const FNode<In, Out>*>(n)->depth_;
+}
+template <class T>
+std::uint8_t depthOf(const T& part) noexcept {
+  return depthOfNode<typename Flat<T>::In, typename Flat<T>::Out>(Flat<T>::nodeOf(part));
+}
+// A node that holds the carriers `parts` and an F: destroyed at once when
+// F has nothing to release and the parts' destructions nest no deeper than
+// kMaxDepth with it.
+template <class F>
+Release shallowOverDepth(std::uint8_t partDepth) noexcept {
+  if (!std::is_trivially_destructible_v<F> || partDepth >= kMaxDepth) return {};
+  return {io::kShallow, std::uint8_t(partDepth + 1)};
+}
+template <class F, class... T>
+Release shallowOver(const T&... parts) noexcept {
+  std::uint8_t d = 0;
+  ((d = std::max(d, depthOf(parts))), ...);
+  return shallowOverDepth<F>(d);
+}
+// A node that holds only an F: a leaf when F has nothing to destroy.
+template <class F>
+constexpr Release leafOver() noexcept {
+  if constexpr (std::is_trivially_destructible_v<F>) return {std::uint8_t(io::kLeaf | io::kPlain), 1};
+  else return {};
+}
 
 template <class X, class P>
 struct Applied;
@@ -108,8 +176,7 @@ struct Curry<T, L> {
 // The base of every node of carrier T.
 template <class T>
 struct Node : NodeBaseOf<T>, Curry<T> {
-  Node() = default;
-  explicit Node(bool now) : NodeBaseOf<T>(now) {}
+  explicit Node(Release r = {}, Kind kind = Kind::other) : NodeBaseOf<T>(r, kind) {}
 };
 
 // The node orig (of a carrier one layer up, kept alive by keep) run with p
@@ -120,7 +187,11 @@ struct Applied : Node<X> {
   const io::NodeBase* orig;
   io::Owner keep;
   P p;
-  Applied(const io::NodeBase* o, io::Owner k, P q) : orig(o), keep(std::move(k)), p(std::move(q)) {}
+  Applied(const io::NodeBase* o, io::Owner k, P q)
+      : Node<X>(shallowOverDepth<P>(depthOfNode<Cons<P, In>, typename Flat<X>::Out>(o))),
+        orig(o),
+        keep(std::move(k)),
+        p(std::move(q)) {}
   io::Next run(io::Machine& mc, io::Owner self) const override {
     In in = takeIn<In>(mc);
     mc.put<Cons<P, In>>(Cons<P, In>{p, std::move(in)});
@@ -146,7 +217,7 @@ struct Now<T, F, false> : Node<T> {
   using In = typename Flat<T>::In;
   using Out = typename Flat<T>::Out;
   F f;
-  explicit Now(F g) : Node<T>(true), f(std::move(g)) {}
+  explicit Now(F g) : Node<T>(leafOver<F>(), Kind::now), f(std::move(g)) {}
   Out now(In&& in) const override { return std::invoke(f, std::move(in)); }
   io::Next run(io::Machine& mc, io::Owner) const override {
     mc.put<Out>(now(mc.take<In>()));
@@ -157,7 +228,9 @@ template <class T, class F>
 struct Now<T, F, true> : io::Direct<typename Flat<T>::Out> {
   using Out = typename Flat<T>::Out;
   F f;
-  explicit Now(F g) : io::Direct<Out>(std::is_trivially_destructible_v<F>), f(std::move(g)) {}
+  explicit Now(F g)
+      : io::Direct<Out>(std::is_trivially_destructible_v<F>, std::is_trivially_destructible_v<F> ? io::kPlain : 0),
+        f(std::move(g)) {}
   Out call() const override { return std::invoke(f, Nil{}); }
 };
 template <class T, class F>
@@ -182,7 +255,7 @@ struct After : Node<TB> {
   using In = typename FA::In;
   using Keep = typename FA::Keep;
   TA m;
-  explicit After(TA mm) : m(std::move(mm)) {}
+  After(Release r, TA&& mm) : Node<TB>(r), m(std::move(mm)) {}
   struct Frame final : io::NodeFrame<After> {
     Keep kept;
     Frame(const After* b, io::Owner o, Keep kk) : io::NodeFrame<After>(b, std::move(o)), kept(std::move(kk)) {}
@@ -214,7 +287,7 @@ struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   K k;
-  Bind(TA mm, K kk) : After<TA, TB, Bind>(std::move(mm)), k(std::move(kk)) {}
+  Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm)), k(std::move(kk)) {}
   io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
@@ -236,7 +309,7 @@ struct Then : After<TA, TB, Then<TA, TB>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   TB k;
-  Then(TA mm, TB kk) : After<TA, TB, Then>(std::move(mm)), k(std::move(kk)) {}
+  Then(TA mm, TB kk) : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm)), k(std::move(kk)) {}
   io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
@@ -257,7 +330,7 @@ struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   F f;
-  Map(TA mm, F g) : After<TA, TB, Map>(std::move(mm)), f(std::move(g)) {}
+  Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm)), f(std::move(g)) {}
   io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
@@ -284,7 +357,7 @@ struct Repeat : Node<typename Flat<T>::template With<Unit>> {
   using Keep = typename F::Keep;
   T m;
   Int n;
-  Repeat(T mm, Int k) : m(std::move(mm)), n(k) {}
+  Repeat(T mm, Int k) : Node<typename F::template With<Unit>>(shallowOver<Unit>(mm)), m(std::move(mm)), n(k) {}
   struct Frame final : io::NodeFrame<Repeat> {
     Int left;
     Keep kept;
@@ -362,7 +435,7 @@ auto replicate_(Int n, const T& m) {
 template <class T, class F>
 struct Defer : Node<T> {
   F f;
-  explicit Defer(F g) : f(std::move(g)) {}
+  explicit Defer(F g) : Node<T>(leafOver<F>()), f(std::move(g)) {}
   io::Next run(io::Machine& mc, io::Owner) const override {
     using In = typename Flat<T>::In;
     In in = takeIn<In>(mc);
@@ -382,7 +455,7 @@ struct WithHead : Node<TQ> {
   using In = typename Flat<TQ>::In;
   TR m;
   F f;
-  WithHead(TR mm, F g) : m(std::move(mm)), f(std::move(g)) {}
+  WithHead(TR mm, F g) : Node<TQ>(shallowOver<F>(mm)), m(std::move(mm)), f(std::move(g)) {}
   io::Next run(io::Machine& mc, io::Owner self) const override {
     In in = mc.take<In>();
     using InR = typename Flat<TR>::In;
@@ -400,7 +473,7 @@ TQ withHead(F f, const TR& m) {
 template <class T, class TI>
 struct Lower : Node<T> {
   TI m;
-  explicit Lower(TI mm) : m(std::move(mm)) {}
+  explicit Lower(TI mm) : Node<T>(shallowOver<Unit>(mm), Kind::lower), m(std::move(mm)) {}
   io::Next run(io::Machine& mc, io::Owner self) const override {
     auto in = mc.take<typename Flat<T>::In>();
     return Flat<TI>::run(mc, m, std::move(in.tail), std::move(self), putValue<typename Flat<TI>::Out>(mc));
@@ -408,8 +481,10 @@ struct Lower : Node<T> {
 };
 
 // The parts of Flat for a carrier whose value is a Function (the member
-// Field of T) of its outermost input Arg, giving the carrier Inner.
-template <class T, class Fn, Fn T::*Field, class Inner, class ArgT>
+// Field of T) of its outermost input Arg, giving the carrier Inner. Lifts:
+// T's lift is a Lower, whose carrier one layer down a run runs in its
+// place (the reader's).
+template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, bool Lifts = false>
 struct FunctionLayer {
   using FI = Flat<Inner>;
   using In = Cons<ArgT, typename FI::In>;
@@ -417,27 +492,35 @@ struct FunctionLayer {
   using Layer = T;
   using Arg = ArgT;
   using Rest = Inner;
-  template <class OnValue>
-  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, OnValue&& onValue) {
-    const Fn& f = t.*Field;
+  static const io::NodeBase* nodeOf(const T& t) noexcept { return (t.*Field).node(); }
+  // own: the owner of t's node for the loop, made only when the node goes
+  // on in the loop (null: the caller keeps it alive).
+  template <class OnValue, class Own>
+  static io::Next start(io::Machine& mc, const Fn& f, In&& in, Own&& own, OnValue&& onValue) {
     if (const io::NodeBase* n = f.node()) {
       auto* fn = static_cast<const FNode<In, Out>*>(n);
-      if (fn->now_) return onValue(fn->now(std::move(in)));
+      if (fn->kind_ == Kind::now) return onValue(fn->now(std::move(in)));
+      if constexpr (Lifts) {
+        // One machine step less for a lifted carrier made by a bind's
+        // continuation.
+        if (fn->kind_ == Kind::lower)
+          return FI::run(mc, static_cast<const Lower<T, Inner>*>(fn)->m, std::move(in.tail), own(n),
+                         std::forward<OnValue>(onValue));
+      }
       mc.put<In>(std::move(in));
-      return io::Next{n, std::move(own)};
+      return io::Next{n, own(n)};
     }
     return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
   }
   template <class OnValue>
+  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, OnValue&& onValue) {
+    return start(mc, t.*Field, std::move(in), [&own](const io::NodeBase*) { return std::move(own); },
+                 std::forward<OnValue>(onValue));
+  }
+  template <class OnValue>
   static io::Next runTemp(io::Machine& mc, T&& t, In&& in, OnValue&& onValue) {
-    Fn& f = t.*Field;
-    if (const io::NodeBase* n = f.node()) {
-      auto* fn = static_cast<const FNode<In, Out>*>(n);
-      if (fn->now_) return onValue(fn->now(std::move(in)));
-      mc.put<In>(std::move(in));
-      return io::Next{n, flat::ownerOfNode(n)};
-    }
-    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
+    return start(mc, t.*Field, std::move(in), [](const io::NodeBase* n) { return flat::ownerOfNode(n); },
+                 std::forward<OnValue>(onValue));
   }
   template <class N, class... X>
   static T make(X&&... x) {
@@ -458,6 +541,7 @@ struct Flat<IO<A>> {
   using Layer = IO<A>;
   template <class B>
   using With = IO<B>;
+  static const io::NodeBase* nodeOf(const IO<A>& t) noexcept { return t.node().get(); }
   static Nil keep(const Nil&) noexcept { return {}; }
   static A finish(A&& a, Nil&&) { return std::move(a); }
   template <class B, class Go, class Stop>

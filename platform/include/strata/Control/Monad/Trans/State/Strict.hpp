@@ -66,7 +66,7 @@ struct LiftState : Node<strict::StateT<S, M, A>> {
   using FP = Flat<App<M, std::pair<A, S>>>;
   using Keep = typename FM::Keep;
   App<M, A> m;
-  explicit LiftState(App<M, A> mm) : m(std::move(mm)) {}
+  explicit LiftState(App<M, A> mm) : Node<T>(shallowOver<Unit>(mm)), m(std::move(mm)) {}
   struct Frame final : io::NodeFrame<LiftState> {
     S s;
     Keep kept;
