@@ -26,9 +26,11 @@
 //                   the output of a step taken apart: go(a, in) with the
 //                   value and what the next step runs on, or stop(outB)
 //                   when the step ended the run (a Left), as a T of B
-//   run(mc, t, in, own, onValue) / runTemp(mc, t&&, in, onValue)
+//   run(mc, t, in, own, nest, onValue) / runTemp(mc, t&&, in, nest, onValue)
 //                   t started on in: the node the loop runs next, or, for
-//                   a step that needs no machine, onValue(out)
+//                   a step that needs no machine, onValue(out); a run in
+//                   a step's tail (nest > 0) runs a node of the carriers'
+//                   own in place instead, nested that deep in C++ calls
 //   make<N>(x...)   the carrier whose function is the node N(x...)
 #pragma once
 
@@ -63,18 +65,6 @@ concept OverIO = requires { typename Flat<T>::In; };
 template <class M>
 concept StackOverIO = OverIO<App<M, Unit>>;
 
-template <class In>
-In takeIn(io::Machine& mc) {
-  if constexpr (std::is_same_v<In, Nil>)
-    return {};
-  else
-    return mc.take<In>();
-}
-template <class In>
-void putIn(io::Machine& mc, In&& in) {
-  if constexpr (!std::is_same_v<In, Nil>) mc.put<In>(std::move(in));
-}
-
 // What a carrier's run may do with a node in place of running it.
 enum class Kind : std::uint8_t {
   other,
@@ -96,13 +86,28 @@ inline constexpr std::uint8_t kMaxDepth = 8;
 // IO's own nodes that are destroyed at once hold leaves only.
 inline constexpr std::uint8_t kIODepth = 2;
 
+// How deep runs of nodes nest in C++ calls (begin) before the next one
+// goes back to the loop. A carrier's run is told how deep it is (nest);
+// 0 where it must not run a node in place: the caller pushes its frame
+// after the run, or wants the output handed to it, not in the register.
+inline constexpr int kMaxNest = 16;
+
 // A node in a carrier's function: takes In from the register. One that
 // needs no machine says so (Kind::now), and is called in place by now().
+// begin runs it on in, from the tail of a step (nothing of the caller's
+// waits on the machine's stack above what the node pushes), nest calls
+// deep: the node's own run without the register and the loop between.
 template <class In, class Out>
 struct FNode : io::Node<Out> {
   explicit FNode(Release r = {}, Kind kind = Kind::other) noexcept
       : io::Node<Out>(r.traits), kind_(kind), depth_(r.depth) {}
   virtual Out now(In&&) const { __builtin_unreachable(); }
+  // now's output put in the register, made in place there.
+  virtual void nowPut(io::Machine&, In&&) const { __builtin_unreachable(); }
+  virtual io::Next begin(io::Machine& mc, In&& in, io::Owner self, int) const {
+    mc.put<In>(std::move(in));
+    return io::Next{this, std::move(self)};
+  }
   const Kind kind_;
   const std::uint8_t depth_;
 };
@@ -179,35 +184,87 @@ struct Node : NodeBaseOf<T>, Curry<T> {
   explicit Node(Release r = {}, Kind kind = Kind::other) : NodeBaseOf<T>(r, kind) {}
 };
 
-// The node orig (of a carrier one layer up, kept alive by keep) run with p
-// before the inputs.
-template <class X, class P>
-struct Applied : Node<X> {
-  using In = typename Flat<X>::In;
-  const io::NodeBase* orig;
-  io::Owner keep;
-  P p;
-  Applied(const io::NodeBase* o, io::Owner k, P q)
-      : Node<X>(shallowOverDepth<P>(depthOfNode<Cons<P, In>, typename Flat<X>::Out>(o))),
-        orig(o),
-        keep(std::move(k)),
-        p(std::move(q)) {}
+// A node whose run is Self::body(mc, in, self, nest): from the loop with
+// In from the register, or from a step's tail (begin) with In at hand.
+template <class T, class Self, bool NoIn = std::is_same_v<typename Flat<T>::In, Nil>>
+struct Steps : Node<T> {
+  using Node<T>::Node;
+  using In = typename Flat<T>::In;
   io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
-    mc.put<Cons<P, In>>(Cons<P, In>{p, std::move(in)});
-    return io::Next{orig, std::move(self)};
+    return static_cast<const Self*>(this)->body(mc, mc.take<In>(), std::move(self), 0);
+  }
+  io::Next begin(io::Machine& mc, In&& in, io::Owner self, int nest) const override {
+    return static_cast<const Self*>(this)->body(mc, std::move(in), std::move(self), nest);
+  }
+};
+template <class T, class Self>
+struct Steps<T, Self, true> : Node<T> {
+  using Node<T>::Node;
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    return static_cast<const Self*>(this)->body(mc, Nil{}, std::move(self), 0);
   }
 };
 
-
-// Puts a step's output in the register: the run of a node is then done.
+// Puts a step's output in the register: the run of a node is then done. A
+// run handed one may as well leave the output there itself (kNests), so
+// it may run a node in place.
 template <class Out>
-auto putValue(io::Machine& mc) {
-  return [&mc](Out&& o) {
+struct PutValue {
+  static constexpr bool kNests = true;
+  io::Machine& mc;
+  io::Next operator()(Out&& o) const {
     mc.put<Out>(std::move(o));
-    return io::Next{};
-  };
+    return {};
+  }
+};
+template <class Out>
+PutValue<Out> putValue(io::Machine& mc) {
+  return {mc};
 }
+template <class OnValue>
+concept Nests = std::remove_cvref_t<OnValue>::kNests;
+
+// n (a node of a carrier with inputs In) started on in: called in place
+// when it needs no machine, run in place from a step's tail, else left to
+// the loop with own(n) keeping it alive.
+template <class In, class Out, class Own, class OnValue>
+io::Next startNode(io::Machine& mc, const FNode<In, Out>* n, In&& in, Own&& own, int nest, OnValue&& onValue) {
+  if (n->kind_ == Kind::now) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<OnValue>, PutValue<Out>>) {
+      n->nowPut(mc, std::move(in));
+      return {};
+    } else {
+      return onValue(n->now(std::move(in)));
+    }
+  }
+  if constexpr (Nests<OnValue>) {
+    if (nest > 0 && nest < kMaxNest) return n->begin(mc, std::move(in), own(n), nest);
+  }
+  mc.put<In>(std::move(in));
+  return io::Next{n, own(n)};
+}
+
+// The node orig (of a carrier one layer up, kept alive by keep) run with p
+// before the inputs.
+template <class X, class P>
+struct Applied : Steps<X, Applied<X, P>> {
+  using In = typename Flat<X>::In;
+  using Out = typename Flat<X>::Out;
+  using Orig = FNode<Cons<P, In>, Out>;
+  const Orig* orig;
+  io::Owner keep;
+  P p;
+  Applied(const io::NodeBase* o, io::Owner k, P q)
+      : Steps<X, Applied>(shallowOverDepth<P>(depthOfNode<Cons<P, In>, Out>(o))),
+        orig(static_cast<const Orig*>(o)),
+        keep(std::move(k)),
+        p(std::move(q)) {}
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
+    // self keeps this node, and so orig, alive.
+    return startNode(mc, orig, Cons<P, In>{p, std::move(in)}, [&self](const io::NodeBase*) { return std::move(self); },
+                     nest + 1, putValue<Out>(mc));
+  }
+};
 
 // The step that needs no machine: f(in) is the output.
 template <class T, class F, bool Direct = std::is_same_v<typename Flat<T>::In, Nil>>
@@ -219,8 +276,9 @@ struct Now<T, F, false> : Node<T> {
   F f;
   explicit Now(F g) : Node<T>(leafOver<F>(), Kind::now), f(std::move(g)) {}
   Out now(In&& in) const override { return std::invoke(f, std::move(in)); }
+  void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(std::invoke(f, std::move(in))); }
   io::Next run(io::Machine& mc, io::Owner) const override {
-    mc.put<Out>(now(mc.take<In>()));
+    nowPut(mc, mc.take<In>());
     return {};
   }
 };
@@ -244,18 +302,19 @@ T pure(typename Flat<T>::value x) {
   return now<T>([x = std::move(x)](typename F::In&& in) { return F::finish(typename F::value(x), std::move(in)); });
 }
 
-// m run on the node's inputs, then Self::next(mc, out, kept, own) with
-// m's output: what the kept part of the inputs and that output make next.
-// A frame waits for m only when m needs the machine; it is gone before
-// next runs, and own then keeps this node alive (null: what kept it alive
-// while the frame waited still does).
+// m run on the node's inputs, then Self::next(mc, out, kept, own, nest)
+// with m's output: what the kept part of the inputs and that output make
+// next, from a call nest deep. A frame waits for m only when m needs the
+// machine (m is left to the loop: the frame goes on after it); the frame
+// is gone before next runs, and own then keeps this node alive (null: what
+// kept it alive while the frame waited still does).
 template <class TA, class TB, class Self>
-struct After : Node<TB> {
+struct After : Steps<TB, After<TA, TB, Self>> {
   using FA = Flat<TA>;
   using In = typename FA::In;
   using Keep = typename FA::Keep;
   TA m;
-  After(Release r, TA&& mm) : Node<TB>(r), m(std::move(mm)) {}
+  After(Release r, TA&& mm) : Steps<TB, After>(r), m(std::move(mm)) {}
   struct Frame final : io::NodeFrame<After> {
     Keep kept;
     Frame(const After* b, io::Owner o, Keep kk) : io::NodeFrame<After>(b, std::move(o)), kept(std::move(kk)) {}
@@ -265,16 +324,15 @@ struct After : Node<TB> {
       const Self* b = static_cast<const Self*>(this->n);
       io::Owner own = std::move(this->own);
       mc.pop();
-      return b->next(mc, std::move(o), std::move(kk), std::move(own));
+      return b->next(mc, std::move(o), std::move(kk), std::move(own), 0);
     }
   };
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     Keep kk = FA::keep(in);
     bool ran = false;
-    io::Next t = FA::run(mc, m, std::move(in), {}, [&](typename FA::Out&& o) {
+    io::Next t = FA::run(mc, m, std::move(in), {}, 0, [&](typename FA::Out&& o) {
       ran = true;
-      return static_cast<const Self*>(this)->next(mc, std::move(o), std::move(kk), std::move(self));
+      return static_cast<const Self*>(this)->next(mc, std::move(o), std::move(kk), std::move(self), nest);
     });
     if (!ran) mc.push<Frame>(this, std::move(self), std::move(kk));
     return t;
@@ -288,11 +346,12 @@ struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using FB = Flat<TB>;
   K k;
   Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm)), k(std::move(kk)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&, int nest) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
         [&](typename FA::value&& a, typename FA::In&& in) {
-          return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), putValue<typename FB::Out>(mc));
+          return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), nest + 1,
+                             putValue<typename FB::Out>(mc));
         },
         putValue<typename FB::Out>(mc));
   }
@@ -310,11 +369,11 @@ struct Then : After<TA, TB, Then<TA, TB>> {
   using FB = Flat<TB>;
   TB k;
   Then(TA mm, TB kk) : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm)), k(std::move(kk)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own) const {
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own, int nest) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
         [&](typename FA::value&&, typename FA::In&& in) {
-          return FB::run(mc, k, std::move(in), std::move(own), putValue<typename FB::Out>(mc));
+          return FB::run(mc, k, std::move(in), std::move(own), nest + 1, putValue<typename FB::Out>(mc));
         },
         putValue<typename FB::Out>(mc));
   }
@@ -331,7 +390,7 @@ struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FB = Flat<TB>;
   F f;
   Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm)), f(std::move(g)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&, int) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
         [&](typename FA::value&& a, typename FA::In&& in) {
@@ -349,32 +408,28 @@ auto fmap(F f, const TA& m) {
 }
 
 // m run n times, its values dropped; a step that ends the run ends them all.
+// The frame waits below the steps, which run in place, from this node's
+// loop, as long as they need nothing else of the machine.
 template <class T>
-struct Repeat : Node<typename Flat<T>::template With<Unit>> {
+struct Repeat : Steps<typename Flat<T>::template With<Unit>, Repeat<T>> {
   using F = Flat<T>;
-  using FU = Flat<typename F::template With<Unit>>;
+  using TU = typename F::template With<Unit>;
+  using FU = Flat<TU>;
   using In = typename F::In;
+  using Out = typename F::Out;
   using Keep = typename F::Keep;
   T m;
   Int n;
-  Repeat(T mm, Int k) : Node<typename F::template With<Unit>>(shallowOver<Unit>(mm)), m(std::move(mm)), n(k) {}
+  Repeat(T mm, Int k) : Steps<TU, Repeat>(shallowOver<Unit>(mm)), m(std::move(mm)), n(k) {}
   struct Frame final : io::NodeFrame<Repeat> {
     Int left;
     Keep kept;
     Frame(const Repeat* r, io::Owner o, Int l, Keep kk) : io::NodeFrame<Repeat>(r, std::move(o)), left(l), kept(std::move(kk)) {}
-    io::Next resume(io::Machine& mc) override {
-      std::optional<In> in = this->n->after(mc, mc.take<typename F::Out>(), std::move(kept), left);
-      if (!in) {
-        mc.pop();
-        return {};
-      }
-      return this->n->loop(mc, std::move(*in), left, this, {});
-    }
+    io::Next resume(io::Machine& mc) override { return this->n->loop(mc, mc.take<Out>(), std::move(kept), left, this); }
   };
-  // The inputs of the next step, or none when the run is over (its output
-  // then in the register).
-  std::optional<In> after(io::Machine& mc, typename F::Out&& o, Keep&& kk, Int& left) const {
-    std::optional<In> more;
+  // A step's output taken to the next step's inputs (into more, made
+  // there), or none when the run is over (its output then in the register).
+  void after(io::Machine& mc, Out&& o, Keep&& kk, Int& left, std::optional<In>& more) const {
     F::template split<Unit>(
         std::move(o), std::move(kk),
         [&](typename F::value&&, In&& in) {
@@ -386,43 +441,60 @@ struct Repeat : Node<typename Flat<T>::template With<Unit>> {
           mc.put<typename FU::Out>(std::move(u));
           return 0;
         });
-    return more;
   }
-  // Steps run in place until one needs the machine; then the frame (made
-  // now if f is null) waits for it.
-  io::Next loop(io::Machine& mc, In&& first, Int left, Frame* f, io::Owner self) const {
-    In in = std::move(first);
+  // A step's output that a run hands back, or leaves in the register.
+  struct Collect {
+    static constexpr bool kNests = true;
+    std::optional<Out>& got;
+    io::Next operator()(Out&& o) const {
+      got.emplace(std::move(o));
+      return {};
+    }
+  };
+  // A step run on in, its kept part kk, then the steps after it, until one
+  // waits for the machine (f, the top frame, then waits for it, told what
+  // it needs) or the last is done.
+  io::Next loop(io::Machine& mc, In&& first, Keep&& kk, Int left, Frame* f) const {
+    std::optional<In> in(std::move(first));
     for (;;) {
-      Keep kk = F::keep(in);
-      std::optional<typename F::Out> got;
-      io::Next t = F::run(mc, m, std::move(in), {}, [&](typename F::Out&& o) {
-        got.emplace(std::move(o));
-        return io::Next{};
-      });
+      std::optional<Out> got;
+      io::Next t = F::run(mc, m, std::move(*in), {}, 1, Collect{got});
       if (!got) {
-        if (f) {
+        // The step ended with its output in the register, or waits.
+        if (t.node || mc.top() != f) {
           f->left = left;
           f->kept = std::move(kk);
-        } else {
-          mc.push<Frame>(this, std::move(self), left, std::move(kk));
+          return t;
         }
-        return t;
+        got.emplace(mc.take<Out>());
       }
-      std::optional<In> next = after(mc, std::move(*got), std::move(kk), left);
-      if (!next) {
-        if (f) mc.pop();
+      in.reset();
+      after(mc, std::move(*got), std::move(kk), left, in);
+      if (!in) {
+        mc.pop();
         return {};
       }
-      in = std::move(*next);
+      kk = F::keep(*in);
     }
   }
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
+  io::Next loop(io::Machine& mc, Out&& o, Keep&& kk, Int left, Frame* f) const {
+    std::optional<In> in;
+    after(mc, std::move(o), std::move(kk), left, in);
+    if (!in) {
+      mc.pop();
+      return {};
+    }
+    Keep next = F::keep(*in);
+    return loop(mc, std::move(*in), std::move(next), left, f);
+  }
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int) const {
     if (n <= 0) {
       mc.put<typename FU::Out>(FU::finish(Unit(unit), std::move(in)));
       return {};
     }
-    return loop(mc, std::move(in), n, nullptr, std::move(self));
+    Keep kk = F::keep(in);
+    Frame* f = mc.push<Frame>(this, std::move(self), n, kk);
+    return loop(mc, std::move(in), std::move(kk), n, f);
   }
 };
 template <class T>
@@ -433,13 +505,11 @@ auto replicate_(Int n, const T& m) {
 
 // The carrier f() makes, made when it runs.
 template <class T, class F>
-struct Defer : Node<T> {
+struct Defer : Steps<T, Defer<T, F>> {
   F f;
-  explicit Defer(F g) : Node<T>(leafOver<F>()), f(std::move(g)) {}
-  io::Next run(io::Machine& mc, io::Owner) const override {
-    using In = typename Flat<T>::In;
-    In in = takeIn<In>(mc);
-    return Flat<T>::runTemp(mc, T(std::invoke(f)), std::move(in), putValue<typename Flat<T>::Out>(mc));
+  explicit Defer(F g) : Steps<T, Defer>(leafOver<F>()), f(std::move(g)) {}
+  io::Next body(io::Machine& mc, typename Flat<T>::In&& in, io::Owner, int nest) const {
+    return Flat<T>::runTemp(mc, T(std::invoke(f)), std::move(in), nest + 1, putValue<typename Flat<T>::Out>(mc));
   }
 };
 template <class F>
@@ -451,16 +521,15 @@ auto defer(F f) {
 // m (a carrier whose outermost input is an R) run with f applied to the
 // outermost input of this one (a Q): local, withReaderT, withStateT.
 template <class TQ, class TR, class F>
-struct WithHead : Node<TQ> {
+struct WithHead : Steps<TQ, WithHead<TQ, TR, F>> {
   using In = typename Flat<TQ>::In;
   TR m;
   F f;
-  WithHead(TR mm, F g) : Node<TQ>(shallowOver<F>(mm)), m(std::move(mm)), f(std::move(g)) {}
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = mc.take<In>();
+  WithHead(TR mm, F g) : Steps<TQ, WithHead>(shallowOver<F>(mm)), m(std::move(mm)), f(std::move(g)) {}
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     using InR = typename Flat<TR>::In;
     InR r{std::invoke(f, std::move(in.head)), std::move(in.tail)};
-    return Flat<TR>::run(mc, m, std::move(r), std::move(self), putValue<typename Flat<TR>::Out>(mc));
+    return Flat<TR>::run(mc, m, std::move(r), std::move(self), nest + 1, putValue<typename Flat<TR>::Out>(mc));
   }
 };
 template <class TQ, class TR, class F>
@@ -471,12 +540,11 @@ TQ withHead(F f, const TR& m) {
 // m (a carrier one layer down) run on the inputs without the outermost:
 // the reader's lift.
 template <class T, class TI>
-struct Lower : Node<T> {
+struct Lower : Steps<T, Lower<T, TI>> {
   TI m;
-  explicit Lower(TI mm) : Node<T>(shallowOver<Unit>(mm), Kind::lower), m(std::move(mm)) {}
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    auto in = mc.take<typename Flat<T>::In>();
-    return Flat<TI>::run(mc, m, std::move(in.tail), std::move(self), putValue<typename Flat<TI>::Out>(mc));
+  explicit Lower(TI mm) : Steps<T, Lower>(shallowOver<Unit>(mm), Kind::lower), m(std::move(mm)) {}
+  io::Next body(io::Machine& mc, typename Flat<T>::In&& in, io::Owner self, int nest) const {
+    return Flat<TI>::run(mc, m, std::move(in.tail), std::move(self), nest + 1, putValue<typename Flat<TI>::Out>(mc));
   }
 };
 
@@ -493,33 +561,31 @@ struct FunctionLayer {
   using Arg = ArgT;
   using Rest = Inner;
   static const io::NodeBase* nodeOf(const T& t) noexcept { return (t.*Field).node(); }
-  // own: the owner of t's node for the loop, made only when the node goes
-  // on in the loop (null: the caller keeps it alive).
+  // own(n): the owner of t's node n for the loop, made only when the node
+  // goes on (null: the caller keeps it alive).
   template <class OnValue, class Own>
-  static io::Next start(io::Machine& mc, const Fn& f, In&& in, Own&& own, OnValue&& onValue) {
+  static io::Next start(io::Machine& mc, const Fn& f, In&& in, Own&& own, int nest, OnValue&& onValue) {
     if (const io::NodeBase* n = f.node()) {
       auto* fn = static_cast<const FNode<In, Out>*>(n);
-      if (fn->kind_ == Kind::now) return onValue(fn->now(std::move(in)));
       if constexpr (Lifts) {
-        // One machine step less for a lifted carrier made by a bind's
-        // continuation.
+        // A lifted carrier (what a bind's continuation makes of an action
+        // one layer down) runs that action on the rest of the inputs.
         if (fn->kind_ == Kind::lower)
-          return FI::run(mc, static_cast<const Lower<T, Inner>*>(fn)->m, std::move(in.tail), own(n),
+          return FI::run(mc, static_cast<const Lower<T, Inner>*>(fn)->m, std::move(in.tail), own(n), nest,
                          std::forward<OnValue>(onValue));
       }
-      mc.put<In>(std::move(in));
-      return io::Next{n, own(n)};
+      return startNode(mc, fn, std::move(in), own, nest, std::forward<OnValue>(onValue));
     }
-    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
+    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), nest, std::forward<OnValue>(onValue));
   }
   template <class OnValue>
-  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, OnValue&& onValue) {
-    return start(mc, t.*Field, std::move(in), [&own](const io::NodeBase*) { return std::move(own); },
+  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, int nest, OnValue&& onValue) {
+    return start(mc, t.*Field, std::move(in), [&own](const io::NodeBase*) { return std::move(own); }, nest,
                  std::forward<OnValue>(onValue));
   }
   template <class OnValue>
-  static io::Next runTemp(io::Machine& mc, T&& t, In&& in, OnValue&& onValue) {
-    return start(mc, t.*Field, std::move(in), [](const io::NodeBase* n) { return flat::ownerOfNode(n); },
+  static io::Next runTemp(io::Machine& mc, T&& t, In&& in, int nest, OnValue&& onValue) {
+    return start(mc, t.*Field, std::move(in), [](const io::NodeBase* n) { return flat::ownerOfNode(n); }, nest,
                  std::forward<OnValue>(onValue));
   }
   template <class N, class... X>
@@ -549,13 +615,13 @@ struct Flat<IO<A>> {
     return go(std::move(o), Nil{});
   }
   template <class OnValue>
-  static io::Next run(io::Machine&, const IO<A>& t, Nil&&, io::Owner own, OnValue&& onValue) {
+  static io::Next run(io::Machine&, const IO<A>& t, Nil&&, io::Owner own, int, OnValue&& onValue) {
     const io::Node<A>* n = t.node().get();
     if (n->direct()) return onValue(io::callDirect(n));
     return io::Next{n, std::move(own)};
   }
   template <class OnValue>
-  static io::Next runTemp(io::Machine&, IO<A>&& t, Nil&&, OnValue&& onValue) {
+  static io::Next runTemp(io::Machine&, IO<A>&& t, Nil&&, int, OnValue&& onValue) {
     const io::Node<A>* n = t.node().get();
     if (n->direct()) return onValue(io::callDirect(n));
     return io::enter(std::move(t));
