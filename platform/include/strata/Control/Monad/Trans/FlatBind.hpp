@@ -100,9 +100,12 @@ struct Bind : io::Node<typename Sig<typename P::FnB>::out> {
   // a leaf or a node that defers its own release: as IO's own nodes, it
   // then holds only what is freed without nesting further.
   static std::uint8_t traitsOver(const FnA& mm) noexcept {
-    const io::NodeBase* n = mm.node();
-    const bool flatPart = !n || (n->traits & io::kLeaf) || !(n->traits & io::kShallow);
-    return std::is_trivially_destructible_v<K> && flatPart ? io::kShallow : 0;
+    if constexpr (!std::is_trivially_destructible_v<K>) {
+      return 0;
+    } else {
+      const io::NodeBase* n = mm.node();
+      return !n || (n->traits & io::kLeaf) || !(n->traits & io::kShallow) ? io::kShallow : 0;
+    }
   }
   Bind(FnA mm, K kk) : io::Node<OutB>(traitsOver(mm)), m(std::move(mm)), k(std::move(kk)) {}
 

@@ -146,9 +146,13 @@ Release shallowOverDepth(std::uint8_t partDepth) noexcept {
 }
 template <class F, class... T>
 Release shallowOver(const T&... parts) noexcept {
-  std::uint8_t d = 0;
-  ((d = std::max(d, depthOf(parts))), ...);
-  return shallowOverDepth<F>(d);
+  if constexpr (!std::is_trivially_destructible_v<F>) {
+    return {};
+  } else {
+    std::uint8_t d = 0;
+    ((d = std::max(d, depthOf(parts))), ...);
+    return shallowOverDepth<F>(d);
+  }
 }
 // A node that holds only an F: a leaf when F has nothing to destroy.
 template <class F>
