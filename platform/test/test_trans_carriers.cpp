@@ -326,6 +326,12 @@ TEST(TransOverIO, StepsRunInPlaceInBoundedStack) {
           << steps;
       EXPECT_EQ(runIO(readIORef(effects)), (steps + 2) / 3) << steps;
     }
+
+    // A repetition run in place from a step's tail runs its own steps
+    // nested no deeper: repetitions of repetitions a million deep.
+    ReaderT<Int, St, Unit> nested = lift<TyTrans<ReaderT, Int>>(strict::modify<Int, Ex>([](Int s) { return s + 1; }));
+    for (Int i = 0; i < kDeep; ++i) nested = replicateM_(i % 100000 == 0 ? 2 : 1, nested);
+    EXPECT_EQ(run(nested, 0, 0), Result(Right(std::pair<Unit, Int>(unit, Int(1) << 10))));
   });
 }
 

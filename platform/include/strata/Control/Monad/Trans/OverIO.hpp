@@ -457,12 +457,14 @@ struct Repeat : Steps<typename Flat<T>::template With<Unit>, Repeat<T>> {
   };
   // A step run on in, its kept part kk, then the steps after it, until one
   // waits for the machine (f, the top frame, then waits for it, told what
-  // it needs) or the last is done.
-  io::Next loop(io::Machine& mc, In&& first, Keep&& kk, Int left, Frame* f) const {
+  // it needs) or the last is done. The steps run nest calls deep: one past
+  // this node's own run, so repetitions run in place inside one another
+  // still nest a bounded depth.
+  io::Next loop(io::Machine& mc, In&& first, Keep&& kk, Int left, Frame* f, int nest) const {
     std::optional<In> in(std::move(first));
     for (;;) {
       std::optional<Out> got;
-      io::Next t = F::run(mc, m, std::move(*in), {}, 1, Collect{got});
+      io::Next t = F::run(mc, m, std::move(*in), {}, nest, Collect{got});
       if (!got) {
         // The step ended with its output in the register, or waits.
         if (t.node || mc.top() != f) {
@@ -489,16 +491,16 @@ struct Repeat : Steps<typename Flat<T>::template With<Unit>, Repeat<T>> {
       return {};
     }
     Keep next = F::keep(*in);
-    return loop(mc, std::move(*in), std::move(next), left, f);
+    return loop(mc, std::move(*in), std::move(next), left, f, 1);
   }
-  io::Next body(io::Machine& mc, In&& in, io::Owner self, int) const {
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     if (n <= 0) {
       mc.put<typename FU::Out>(FU::finish(Unit(unit), std::move(in)));
       return {};
     }
     Keep kk = F::keep(in);
     Frame* f = mc.push<Frame>(this, std::move(self), n, kk);
-    return loop(mc, std::move(in), std::move(kk), n, f);
+    return loop(mc, std::move(in), std::move(kk), n, f, nest + 1);
   }
 };
 template <class T>
