@@ -298,6 +298,43 @@ TEST(TransOverIO, StackedCarriersStopAtTheError) {
   EXPECT_EQ(run(chain, 2, 1), Result(Right(std::pair<Unit, Int>(unit, 21))));
 }
 
+// What a step's continuation makes runs in place, nested a bounded depth
+// in C++ calls, and a repetition goes on in place after a step that ended
+// so: recursion through bind a million deep stays in bounded stack, and
+// steps that wait for the machine (an IO effect lifted through the
+// exception carrier) mix with steps that do not, in any order.
+TEST(TransOverIO, StepsRunInPlaceInBoundedStack) {
+  using namespace over_io;
+  onSmallStack([] {
+    std::function<ReaderT<Int, St, Unit>(Int)> go = [&go](Int n) -> ReaderT<Int, St, Unit> {
+      if (n == 0) return pure<Rd>(unit);
+      return strata::bind(ask<Int, St>(), [&go, n](Int r) {
+        return strata::then(lift<TyTrans<ReaderT, Int>>(strict::modify<Int, Ex>([r](Int s) { return s + r; })), go(n - 1));
+      });
+    };
+    EXPECT_EQ(run(go(kDeep), 2, 1), Result(Right(std::pair<Unit, Int>(unit, 2 * kDeep + 1))));
+
+    IORef<Int> effects = runIO(newIORef(Int(0)));
+    auto step = strata::bind(strict::get<Int, Ex>(), [effects](Int s) {
+      strict::StateT<Int, Ex, Unit> next = strict::put<Int, Ex>(s + 1);
+      if (s % 3 != 0) return next;
+      return strata::then(liftIO<St>(modifyIORefStrict(effects, [](Int n) { return n + 1; })), next);
+    });
+    for (Int steps : {Int(1), Int(2), Int(4), kDeep}) {
+      runIO(writeIORef(effects, Int(0)));
+      EXPECT_EQ(run(replicateM_(steps, lift<TyTrans<ReaderT, Int>>(step)), 0, 0), Result(Right(std::pair<Unit, Int>(unit, steps))))
+          << steps;
+      EXPECT_EQ(runIO(readIORef(effects)), (steps + 2) / 3) << steps;
+    }
+
+    // A repetition run in place from a step's tail runs its own steps
+    // nested no deeper: repetitions of repetitions a million deep.
+    ReaderT<Int, St, Unit> nested = lift<TyTrans<ReaderT, Int>>(strict::modify<Int, Ex>([](Int s) { return s + 1; }));
+    for (Int i = 0; i < kDeep; ++i) nested = replicateM_(i % 100000 == 0 ? 2 : 1, nested);
+    EXPECT_EQ(run(nested, 0, 0), Result(Right(std::pair<Unit, Int>(unit, Int(1) << 10))));
+  });
+}
+
 // Running such a carrier by hand applies its functions one layer at a
 // time; each partial value is an action that may run again, from other
 // inputs, and carriers made of plain functions mix with the rest.

@@ -47,12 +47,15 @@ class Function<R(Args...)> {
     Base& operator=(const Base&) = delete;
     virtual ~Base() = default;
     virtual R call(Args... a) const = 0;
-    virtual const detail::io::NodeBase* node() const noexcept { return nullptr; }
     // Run by the last release.
     virtual void drop() const noexcept = 0;
     mutable std::atomic<std::uint32_t> uses_{1};
     // A closure's pool block size; 0: the heap (or a node's own block).
-    std::uint32_t block_ = 0;
+    std::uint16_t block_ = 0;
+    // For a closure that is an IO node, how far before this base the node
+    // starts (never 0: the node comes first); 0 for any other. A field,
+    // read without a call: a carrier's run asks for it at every step.
+    std::uint16_t nodeBack_ = 0;
   };
   // Small closures live in blocks of the thread's node pool.
   template <class F>
@@ -94,7 +97,7 @@ class Function<R(Args...)> {
       else ::operator delete(place, std::align_val_t(alignof(I)));
       throw;
     }
-    if (pooled) p->block_ = sizeof(I);
+    if (pooled) p->block_ = std::uint16_t(sizeof(I));
     return p;
   }
   // A callable that is also a step of IO's machine, built as an IO node
@@ -104,13 +107,17 @@ class Function<R(Args...)> {
   template <class N>
   struct NodeImpl final : N, Base {
     template <class... X>
-    explicit NodeImpl(X&&... x) : N(std::forward<X>(x)...) {}
+    explicit NodeImpl(X&&... x) : N(std::forward<X>(x)...) {
+      const auto back = reinterpret_cast<const char*>(static_cast<const Base*>(this)) -
+                        reinterpret_cast<const char*>(static_cast<const detail::io::NodeBase*>(static_cast<const N*>(this)));
+      static_assert(sizeof(N) < 65536);
+      this->nodeBack_ = std::uint16_t(back);
+    }
     R call(Args... a) const override {
       const N& n = *this;
       return n(std::forward<Args>(a)...);
     }
-    const detail::io::NodeBase* node() const noexcept override { return static_cast<const N*>(this); }
-    void drop() const noexcept override { detail::io::releaseNode(static_cast<const detail::io::NodeBase*>(node())); }
+    void drop() const noexcept override { detail::io::releaseNode(static_cast<const N*>(this)); }
   };
   template <class N, class... X>
   static const Base* makeNode(X&&... x) {
@@ -159,7 +166,10 @@ class Function<R(Args...)> {
   // The node of a function made by ofNode; null for any other. The node
   // lives while a Function shares it or an io::Owner of the node
   // (io::retainNode) holds it.
-  const detail::io::NodeBase* node() const noexcept { return p_->node(); }
+  const detail::io::NodeBase* node() const noexcept {
+    if (!p_->nodeBack_) return nullptr;
+    return reinterpret_cast<const detail::io::NodeBase*>(reinterpret_cast<const char*>(p_) - p_->nodeBack_);
+  }
 
   // Two Functions are the same function only when they share one closure.
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }

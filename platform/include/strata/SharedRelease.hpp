@@ -16,9 +16,36 @@ namespace strata {
 
 namespace detail {
 void releaseSharedSlow(std::shared_ptr<const void>&& p) noexcept;
+
+// An object and the function that destroys it.
+struct QueuedRelease {
+  void* obj;
+  void (*destroy)(void*) noexcept;
+};
+// The first releases waiting for the one running on this thread, in place
+// (the rest of the queue is SharedRelease.cpp's).
+struct PendingReleases {
+  static constexpr int kInline = 8;
+  int n = 0;
+  // Raw: made only as releases arrive.
+  QueuedRelease slots[kInline];
+};
+// The queue of the release running on this thread; null when none runs.
+// Initial-exec, and read here: every deferred release tests it, without a
+// call into the library.
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local PendingReleases* pendingReleases;
+void releaseLaterSlow(void* obj, void (*destroy)(void*) noexcept) noexcept;
+
 // Runs destroy(obj) now, or after the release already running on this
 // thread (in its loop) when there is one.
-void releaseLater(void* obj, void (*destroy)(void*) noexcept) noexcept;
+inline void releaseLater(void* obj, void (*destroy)(void*) noexcept) noexcept {
+  PendingReleases* q = pendingReleases;
+  if (q && q->n < PendingReleases::kInline) [[likely]] {
+    q->slots[q->n++] = QueuedRelease{obj, destroy};
+    return;
+  }
+  releaseLaterSlow(obj, destroy);
+}
 }  // namespace detail
 
 // Releases p; when this was the last owner, the node's own destruction (and

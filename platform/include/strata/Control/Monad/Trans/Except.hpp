@@ -38,6 +38,7 @@ struct Flat<ExceptT<E, M, A>> {
   using value = A;
   template <class B>
   using With = ExceptT<E, M, B>;
+  static const io::NodeBase* nodeOf(const ExceptT<E, M, A>& t) noexcept { return FI::nodeOf(t.runExceptT); }
   static Keep keep(const In& in) { return FI::keep(in); }
   static Out finish(A&& a, In&& in) { return FI::finish(Either<E, A>(Right(std::move(a))), std::move(in)); }
   template <class B, class Go, class Stop>
@@ -45,18 +46,21 @@ struct Flat<ExceptT<E, M, A>> {
     return FI::template split<Either<E, B>>(
         std::move(o), std::move(k),
         [&](Either<E, A>&& x, In&& i) {
-          if (x.isRight()) return go(A(x.right()), std::move(i));
-          return stop(Flat<App<M, Either<E, B>>>::finish(Either<E, B>(Left(x.left())), std::move(i)));
+          // x is the step's own output: its sides move on (a copy of a value
+          // the step has just stored stalls on reading it back whole).
+          if (x.isRight()) return go(std::move(const_cast<A&>(x.right())), std::move(i));
+          return stop(Flat<App<M, Either<E, B>>>::finish(Either<E, B>(Left(std::move(const_cast<E&>(x.left())))),
+                                                         std::move(i)));
         },
         stop);
   }
   template <class OnValue>
-  static io::Next run(io::Machine& mc, const ExceptT<E, M, A>& t, In&& in, io::Owner own, OnValue&& onValue) {
-    return FI::run(mc, t.runExceptT, std::move(in), std::move(own), std::forward<OnValue>(onValue));
+  static io::Next run(io::Machine& mc, const ExceptT<E, M, A>& t, In&& in, io::Owner own, int nest, OnValue&& onValue) {
+    return FI::run(mc, t.runExceptT, std::move(in), std::move(own), nest, std::forward<OnValue>(onValue));
   }
   template <class OnValue>
-  static io::Next runTemp(io::Machine& mc, ExceptT<E, M, A>&& t, In&& in, OnValue&& onValue) {
-    return FI::runTemp(mc, std::move(t.runExceptT), std::move(in), std::forward<OnValue>(onValue));
+  static io::Next runTemp(io::Machine& mc, ExceptT<E, M, A>&& t, In&& in, int nest, OnValue&& onValue) {
+    return FI::runTemp(mc, std::move(t.runExceptT), std::move(in), nest, std::forward<OnValue>(onValue));
   }
   template <class N, class... X>
   static ExceptT<E, M, A> make(X&&... x) {

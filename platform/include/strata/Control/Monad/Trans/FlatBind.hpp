@@ -16,6 +16,7 @@
 // takes its arguments from the machine's register as a std::tuple<Args...>.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -95,7 +96,18 @@ struct Bind : io::Node<typename Sig<typename P::FnB>::out> {
 
   FnA m;
   K k;
-  Bind(FnA mm, K kk) : m(std::move(mm)), k(std::move(kk)) {}
+  // Destroyed at once when k has nothing to release and m is a closure or
+  // a leaf or a node that defers its own release: as IO's own nodes, it
+  // then holds only what is freed without nesting further.
+  static std::uint8_t traitsOver(const FnA& mm) noexcept {
+    if constexpr (!std::is_trivially_destructible_v<K>) {
+      return 0;
+    } else {
+      const io::NodeBase* n = mm.node();
+      return !n || (n->traits & io::kLeaf) || !(n->traits & io::kShallow) ? io::kShallow : 0;
+    }
+  }
+  Bind(FnA mm, K kk) : io::Node<OutB>(traitsOver(mm)), m(std::move(mm)), k(std::move(kk)) {}
 
   // Waits for m's value; unless the continuation's run is the result as it
   // stands, waits for that too.

@@ -26,13 +26,18 @@
 //                   the output of a step taken apart: go(a, in) with the
 //                   value and what the next step runs on, or stop(outB)
 //                   when the step ended the run (a Left), as a T of B
-//   run(mc, t, in, own, onValue) / runTemp(mc, t&&, in, onValue)
+//   run(mc, t, in, own, nest, onValue) / runTemp(mc, t&&, in, nest, onValue)
 //                   t started on in: the node the loop runs next, or, for
-//                   a step that needs no machine, onValue(out)
+//                   a step that needs no machine, onValue(out); a run in
+//                   a step's tail (nest > 0) runs a node of the carriers'
+//                   own in place instead, nested that deep in C++ calls
 //   make<N>(x...)   the carrier whose function is the node N(x...)
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -60,29 +65,101 @@ concept OverIO = requires { typename Flat<T>::In; };
 template <class M>
 concept StackOverIO = OverIO<App<M, Unit>>;
 
-template <class In>
-In takeIn(io::Machine& mc) {
-  if constexpr (std::is_same_v<In, Nil>)
-    return {};
-  else
-    return mc.take<In>();
-}
-template <class In>
-void putIn(io::Machine& mc, In&& in) {
-  if constexpr (!std::is_same_v<In, Nil>) mc.put<In>(std::move(in));
-}
+// What a carrier's run may do with a node in place of running it.
+enum class Kind : std::uint8_t {
+  other,
+  now,    // needs no machine: now() gives the output
+  lower,  // the reader's lift (Lower): its carrier one layer down runs on the rest of the inputs
+};
+
+// How a node's last release destroys it: its traits (kLeaf, kShallow,
+// kPlain) and the depth of destructions that then run one inside another
+// (1: a leaf; 0: through the release queue, which runs each on its own).
+struct Release {
+  std::uint8_t traits = 0;
+  std::uint8_t depth = 0;
+};
+// The deepest nesting of destructions a carrier's node may start at once.
+// A step's nodes (a lift of a bind of a get, say) are then freed without
+// the queue, and a chain of any length still goes through it.
+inline constexpr std::uint8_t kMaxDepth = 8;
+// IO's own nodes that are destroyed at once hold leaves only.
+inline constexpr std::uint8_t kIODepth = 2;
+
+// How deep runs of nodes nest in C++ calls (begin) before the next one
+// goes back to the loop. A carrier's run is told how deep it is (nest);
+// 0 where it must not run a node in place: the caller pushes its frame
+// after the run, or wants the output handed to it, not in the register.
+inline constexpr int kMaxNest = 16;
 
 // A node in a carrier's function: takes In from the register. One that
-// needs no machine says so (now_), and is called in place by now().
+// needs no machine says so (Kind::now), and is called in place by now().
+// begin runs it on in, from the tail of a step (nothing of the caller's
+// waits on the machine's stack above what the node pushes), nest calls
+// deep: the node's own run without the register and the loop between.
 template <class In, class Out>
 struct FNode : io::Node<Out> {
-  explicit FNode(bool now = false) noexcept : now_(now) {}
+  explicit FNode(Release r = {}, Kind kind = Kind::other) noexcept
+      : io::Node<Out>(r.traits), kind_(kind), depth_(r.depth) {}
   virtual Out now(In&&) const { __builtin_unreachable(); }
-  const bool now_;
+  // now's output put in the register, made in place there.
+  virtual void nowPut(io::Machine&, In&&) const { __builtin_unreachable(); }
+  virtual io::Next begin(io::Machine& mc, In&& in, io::Owner self, int) const {
+    mc.put<In>(std::move(in));
+    return io::Next{this, std::move(self)};
+  }
+  const Kind kind_;
+  const std::uint8_t depth_;
+};
+// A node of a carrier with no inputs (the IO at the bottom, an exception
+// carrier over it): an IO node, which nothing looks inside; so, as IO's
+// own, it is destroyed at once only over leaves.
+template <class Out>
+struct NilNode : io::Node<Out> {
+  explicit NilNode(Release r = {}, Kind = Kind::other) noexcept
+      : io::Node<Out>(r.depth <= kIODepth ? r.traits : std::uint8_t(0)) {}
 };
 template <class T>
-using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, io::Node<typename Flat<T>::Out>,
+using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, NilNode<typename Flat<T>::Out>,
                                       FNode<typename Flat<T>::In, typename Flat<T>::Out>>;
+
+// The depth of n's destruction when its last release runs (null: a plain
+// closure, destroyed at once only when it holds nothing to release).
+template <class In, class Out>
+std::uint8_t depthOfNode(const io::NodeBase* n) noexcept {
+  if (!n || (n->traits & io::kLeaf)) return 1;
+  if (!(n->traits & io::kShallow)) return 0;
+  if constexpr (std::is_same_v<In, Nil>) return kIODepth;
+  else return static_cast<const FNode<In, Out>*>(n)->depth_;
+}
+template <class T>
+std::uint8_t depthOf(const T& part) noexcept {
+  return depthOfNode<typename Flat<T>::In, typename Flat<T>::Out>(Flat<T>::nodeOf(part));
+}
+// A node that holds the carriers `parts` and an F: destroyed at once when
+// F has nothing to release and the parts' destructions nest no deeper than
+// kMaxDepth with it.
+template <class F>
+Release shallowOverDepth(std::uint8_t partDepth) noexcept {
+  if (!std::is_trivially_destructible_v<F> || partDepth >= kMaxDepth) return {};
+  return {io::kShallow, std::uint8_t(partDepth + 1)};
+}
+template <class F, class... T>
+Release shallowOver(const T&... parts) noexcept {
+  if constexpr (!std::is_trivially_destructible_v<F>) {
+    return {};
+  } else {
+    std::uint8_t d = 0;
+    ((d = std::max(d, depthOf(parts))), ...);
+    return shallowOverDepth<F>(d);
+  }
+}
+// A node that holds only an F: a leaf when F has nothing to destroy.
+template <class F>
+constexpr Release leafOver() noexcept {
+  if constexpr (std::is_trivially_destructible_v<F>) return {std::uint8_t(io::kLeaf | io::kPlain), 1};
+  else return {};
+}
 
 template <class X, class P>
 struct Applied;
@@ -108,35 +185,90 @@ struct Curry<T, L> {
 // The base of every node of carrier T.
 template <class T>
 struct Node : NodeBaseOf<T>, Curry<T> {
-  Node() = default;
-  explicit Node(bool now) : NodeBaseOf<T>(now) {}
+  explicit Node(Release r = {}, Kind kind = Kind::other) : NodeBaseOf<T>(r, kind) {}
 };
+
+// A node whose run is Self::body(mc, in, self, nest): from the loop with
+// In from the register, or from a step's tail (begin) with In at hand.
+template <class T, class Self, bool NoIn = std::is_same_v<typename Flat<T>::In, Nil>>
+struct Steps : Node<T> {
+  using Node<T>::Node;
+  using In = typename Flat<T>::In;
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    return static_cast<const Self*>(this)->body(mc, mc.take<In>(), std::move(self), 0);
+  }
+  io::Next begin(io::Machine& mc, In&& in, io::Owner self, int nest) const override {
+    return static_cast<const Self*>(this)->body(mc, std::move(in), std::move(self), nest);
+  }
+};
+template <class T, class Self>
+struct Steps<T, Self, true> : Node<T> {
+  using Node<T>::Node;
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    return static_cast<const Self*>(this)->body(mc, Nil{}, std::move(self), 0);
+  }
+};
+
+// Puts a step's output in the register: the run of a node is then done. A
+// run handed one may as well leave the output there itself (kNests), so
+// it may run a node in place.
+template <class Out>
+struct PutValue {
+  static constexpr bool kNests = true;
+  io::Machine& mc;
+  io::Next operator()(Out&& o) const {
+    mc.put<Out>(std::move(o));
+    return {};
+  }
+};
+template <class Out>
+PutValue<Out> putValue(io::Machine& mc) {
+  return {mc};
+}
+template <class OnValue>
+concept Nests = std::remove_cvref_t<OnValue>::kNests;
+
+// n (a node of a carrier with inputs In) started on in: called in place
+// when it needs no machine, run in place from a step's tail, else left to
+// the loop with own(n) keeping it alive.
+template <class In, class Out, class Own, class OnValue>
+io::Next startNode(io::Machine& mc, const FNode<In, Out>* n, In&& in, Own&& own, int nest, OnValue&& onValue) {
+  if (n->kind_ == Kind::now) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<OnValue>, PutValue<Out>>) {
+      n->nowPut(mc, std::move(in));
+      return {};
+    } else {
+      return onValue(n->now(std::move(in)));
+    }
+  }
+  if constexpr (Nests<OnValue>) {
+    if (nest > 0 && nest < kMaxNest) return n->begin(mc, std::move(in), own(n), nest);
+  }
+  mc.put<In>(std::move(in));
+  return io::Next{n, own(n)};
+}
 
 // The node orig (of a carrier one layer up, kept alive by keep) run with p
 // before the inputs.
 template <class X, class P>
-struct Applied : Node<X> {
+struct Applied : Steps<X, Applied<X, P>> {
   using In = typename Flat<X>::In;
-  const io::NodeBase* orig;
+  using Out = typename Flat<X>::Out;
+  using Orig = FNode<Cons<P, In>, Out>;
+  const Orig* orig;
   io::Owner keep;
   P p;
-  Applied(const io::NodeBase* o, io::Owner k, P q) : orig(o), keep(std::move(k)), p(std::move(q)) {}
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
-    mc.put<Cons<P, In>>(Cons<P, In>{p, std::move(in)});
-    return io::Next{orig, std::move(self)};
+  Applied(const io::NodeBase* o, io::Owner k, P q)
+      : Steps<X, Applied>(shallowOverDepth<P>(depthOfNode<Cons<P, In>, Out>(o))),
+        orig(static_cast<const Orig*>(o)),
+        keep(std::move(k)),
+        p(std::move(q)) {}
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
+    // self keeps this node, and so orig, alive.
+    return startNode(mc, orig, Cons<P, In>{p, std::move(in)}, [&self](const io::NodeBase*) { return std::move(self); },
+                     nest + 1, putValue<Out>(mc));
   }
 };
-
-
-// Puts a step's output in the register: the run of a node is then done.
-template <class Out>
-auto putValue(io::Machine& mc) {
-  return [&mc](Out&& o) {
-    mc.put<Out>(std::move(o));
-    return io::Next{};
-  };
-}
 
 // The step that needs no machine: f(in) is the output.
 template <class T, class F, bool Direct = std::is_same_v<typename Flat<T>::In, Nil>>
@@ -146,10 +278,11 @@ struct Now<T, F, false> : Node<T> {
   using In = typename Flat<T>::In;
   using Out = typename Flat<T>::Out;
   F f;
-  explicit Now(F g) : Node<T>(true), f(std::move(g)) {}
+  explicit Now(F g) : Node<T>(leafOver<F>(), Kind::now), f(std::move(g)) {}
   Out now(In&& in) const override { return std::invoke(f, std::move(in)); }
+  void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(std::invoke(f, std::move(in))); }
   io::Next run(io::Machine& mc, io::Owner) const override {
-    mc.put<Out>(now(mc.take<In>()));
+    nowPut(mc, mc.take<In>());
     return {};
   }
 };
@@ -157,7 +290,9 @@ template <class T, class F>
 struct Now<T, F, true> : io::Direct<typename Flat<T>::Out> {
   using Out = typename Flat<T>::Out;
   F f;
-  explicit Now(F g) : io::Direct<Out>(std::is_trivially_destructible_v<F>), f(std::move(g)) {}
+  explicit Now(F g)
+      : io::Direct<Out>(std::is_trivially_destructible_v<F>, std::is_trivially_destructible_v<F> ? io::kPlain : 0),
+        f(std::move(g)) {}
   Out call() const override { return std::invoke(f, Nil{}); }
 };
 template <class T, class F>
@@ -171,18 +306,19 @@ T pure(typename Flat<T>::value x) {
   return now<T>([x = std::move(x)](typename F::In&& in) { return F::finish(typename F::value(x), std::move(in)); });
 }
 
-// m run on the node's inputs, then Self::next(mc, out, kept, own) with
-// m's output: what the kept part of the inputs and that output make next.
-// A frame waits for m only when m needs the machine; it is gone before
-// next runs, and own then keeps this node alive (null: what kept it alive
-// while the frame waited still does).
+// m run on the node's inputs, then Self::next(mc, out, kept, own, nest)
+// with m's output: what the kept part of the inputs and that output make
+// next, from a call nest deep. A frame waits for m only when m needs the
+// machine (m is left to the loop: the frame goes on after it); the frame
+// is gone before next runs, and own then keeps this node alive (null: what
+// kept it alive while the frame waited still does).
 template <class TA, class TB, class Self>
-struct After : Node<TB> {
+struct After : Steps<TB, After<TA, TB, Self>> {
   using FA = Flat<TA>;
   using In = typename FA::In;
   using Keep = typename FA::Keep;
   TA m;
-  explicit After(TA mm) : m(std::move(mm)) {}
+  After(Release r, TA&& mm) : Steps<TB, After>(r), m(std::move(mm)) {}
   struct Frame final : io::NodeFrame<After> {
     Keep kept;
     Frame(const After* b, io::Owner o, Keep kk) : io::NodeFrame<After>(b, std::move(o)), kept(std::move(kk)) {}
@@ -192,16 +328,15 @@ struct After : Node<TB> {
       const Self* b = static_cast<const Self*>(this->n);
       io::Owner own = std::move(this->own);
       mc.pop();
-      return b->next(mc, std::move(o), std::move(kk), std::move(own));
+      return b->next(mc, std::move(o), std::move(kk), std::move(own), 0);
     }
   };
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     Keep kk = FA::keep(in);
     bool ran = false;
-    io::Next t = FA::run(mc, m, std::move(in), {}, [&](typename FA::Out&& o) {
+    io::Next t = FA::run(mc, m, std::move(in), {}, 0, [&](typename FA::Out&& o) {
       ran = true;
-      return static_cast<const Self*>(this)->next(mc, std::move(o), std::move(kk), std::move(self));
+      return static_cast<const Self*>(this)->next(mc, std::move(o), std::move(kk), std::move(self), nest);
     });
     if (!ran) mc.push<Frame>(this, std::move(self), std::move(kk));
     return t;
@@ -214,12 +349,13 @@ struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   K k;
-  Bind(TA mm, K kk) : After<TA, TB, Bind>(std::move(mm)), k(std::move(kk)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
+  Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm)), k(std::move(kk)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&, int nest) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
         [&](typename FA::value&& a, typename FA::In&& in) {
-          return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), putValue<typename FB::Out>(mc));
+          return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), nest + 1,
+                             putValue<typename FB::Out>(mc));
         },
         putValue<typename FB::Out>(mc));
   }
@@ -236,12 +372,12 @@ struct Then : After<TA, TB, Then<TA, TB>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   TB k;
-  Then(TA mm, TB kk) : After<TA, TB, Then>(std::move(mm)), k(std::move(kk)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own) const {
+  Then(TA mm, TB kk) : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm)), k(std::move(kk)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own, int nest) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
         [&](typename FA::value&&, typename FA::In&& in) {
-          return FB::run(mc, k, std::move(in), std::move(own), putValue<typename FB::Out>(mc));
+          return FB::run(mc, k, std::move(in), std::move(own), nest + 1, putValue<typename FB::Out>(mc));
         },
         putValue<typename FB::Out>(mc));
   }
@@ -257,8 +393,8 @@ struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   F f;
-  Map(TA mm, F g) : After<TA, TB, Map>(std::move(mm)), f(std::move(g)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&) const {
+  Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm)), f(std::move(g)) {}
+  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&, int) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
         [&](typename FA::value&& a, typename FA::In&& in) {
@@ -276,32 +412,28 @@ auto fmap(F f, const TA& m) {
 }
 
 // m run n times, its values dropped; a step that ends the run ends them all.
+// The frame waits below the steps, which run in place, from this node's
+// loop, as long as they need nothing else of the machine.
 template <class T>
-struct Repeat : Node<typename Flat<T>::template With<Unit>> {
+struct Repeat : Steps<typename Flat<T>::template With<Unit>, Repeat<T>> {
   using F = Flat<T>;
-  using FU = Flat<typename F::template With<Unit>>;
+  using TU = typename F::template With<Unit>;
+  using FU = Flat<TU>;
   using In = typename F::In;
+  using Out = typename F::Out;
   using Keep = typename F::Keep;
   T m;
   Int n;
-  Repeat(T mm, Int k) : m(std::move(mm)), n(k) {}
+  Repeat(T mm, Int k) : Steps<TU, Repeat>(shallowOver<Unit>(mm)), m(std::move(mm)), n(k) {}
   struct Frame final : io::NodeFrame<Repeat> {
     Int left;
     Keep kept;
     Frame(const Repeat* r, io::Owner o, Int l, Keep kk) : io::NodeFrame<Repeat>(r, std::move(o)), left(l), kept(std::move(kk)) {}
-    io::Next resume(io::Machine& mc) override {
-      std::optional<In> in = this->n->after(mc, mc.take<typename F::Out>(), std::move(kept), left);
-      if (!in) {
-        mc.pop();
-        return {};
-      }
-      return this->n->loop(mc, std::move(*in), left, this, {});
-    }
+    io::Next resume(io::Machine& mc) override { return this->n->loop(mc, mc.take<Out>(), std::move(kept), left, this); }
   };
-  // The inputs of the next step, or none when the run is over (its output
-  // then in the register).
-  std::optional<In> after(io::Machine& mc, typename F::Out&& o, Keep&& kk, Int& left) const {
-    std::optional<In> more;
+  // A step's output taken to the next step's inputs (into more, made
+  // there), or none when the run is over (its output then in the register).
+  void after(io::Machine& mc, Out&& o, Keep&& kk, Int& left, std::optional<In>& more) const {
     F::template split<Unit>(
         std::move(o), std::move(kk),
         [&](typename F::value&&, In&& in) {
@@ -313,43 +445,62 @@ struct Repeat : Node<typename Flat<T>::template With<Unit>> {
           mc.put<typename FU::Out>(std::move(u));
           return 0;
         });
-    return more;
   }
-  // Steps run in place until one needs the machine; then the frame (made
-  // now if f is null) waits for it.
-  io::Next loop(io::Machine& mc, In&& first, Int left, Frame* f, io::Owner self) const {
-    In in = std::move(first);
+  // A step's output that a run hands back, or leaves in the register.
+  struct Collect {
+    static constexpr bool kNests = true;
+    std::optional<Out>& got;
+    io::Next operator()(Out&& o) const {
+      got.emplace(std::move(o));
+      return {};
+    }
+  };
+  // A step run on in, its kept part kk, then the steps after it, until one
+  // waits for the machine (f, the top frame, then waits for it, told what
+  // it needs) or the last is done. The steps run nest calls deep: one past
+  // this node's own run, so repetitions run in place inside one another
+  // still nest a bounded depth.
+  io::Next loop(io::Machine& mc, In&& first, Keep&& kk, Int left, Frame* f, int nest) const {
+    std::optional<In> in(std::move(first));
     for (;;) {
-      Keep kk = F::keep(in);
-      std::optional<typename F::Out> got;
-      io::Next t = F::run(mc, m, std::move(in), {}, [&](typename F::Out&& o) {
-        got.emplace(std::move(o));
-        return io::Next{};
-      });
+      std::optional<Out> got;
+      io::Next t = F::run(mc, m, std::move(*in), {}, nest, Collect{got});
       if (!got) {
-        if (f) {
+        // The step ended with its output in the register, or waits.
+        if (t.node || mc.top() != f) {
           f->left = left;
           f->kept = std::move(kk);
-        } else {
-          mc.push<Frame>(this, std::move(self), left, std::move(kk));
+          return t;
         }
-        return t;
+        got.emplace(mc.take<Out>());
       }
-      std::optional<In> next = after(mc, std::move(*got), std::move(kk), left);
-      if (!next) {
-        if (f) mc.pop();
+      in.reset();
+      after(mc, std::move(*got), std::move(kk), left, in);
+      if (!in) {
+        mc.pop();
         return {};
       }
-      in = std::move(*next);
+      kk = F::keep(*in);
     }
   }
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = takeIn<In>(mc);
+  io::Next loop(io::Machine& mc, Out&& o, Keep&& kk, Int left, Frame* f) const {
+    std::optional<In> in;
+    after(mc, std::move(o), std::move(kk), left, in);
+    if (!in) {
+      mc.pop();
+      return {};
+    }
+    Keep next = F::keep(*in);
+    return loop(mc, std::move(*in), std::move(next), left, f, 1);
+  }
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     if (n <= 0) {
       mc.put<typename FU::Out>(FU::finish(Unit(unit), std::move(in)));
       return {};
     }
-    return loop(mc, std::move(in), n, nullptr, std::move(self));
+    Keep kk = F::keep(in);
+    Frame* f = mc.push<Frame>(this, std::move(self), n, kk);
+    return loop(mc, std::move(in), std::move(kk), n, f, nest + 1);
   }
 };
 template <class T>
@@ -360,13 +511,11 @@ auto replicate_(Int n, const T& m) {
 
 // The carrier f() makes, made when it runs.
 template <class T, class F>
-struct Defer : Node<T> {
+struct Defer : Steps<T, Defer<T, F>> {
   F f;
-  explicit Defer(F g) : f(std::move(g)) {}
-  io::Next run(io::Machine& mc, io::Owner) const override {
-    using In = typename Flat<T>::In;
-    In in = takeIn<In>(mc);
-    return Flat<T>::runTemp(mc, T(std::invoke(f)), std::move(in), putValue<typename Flat<T>::Out>(mc));
+  explicit Defer(F g) : Steps<T, Defer>(leafOver<F>()), f(std::move(g)) {}
+  io::Next body(io::Machine& mc, typename Flat<T>::In&& in, io::Owner, int nest) const {
+    return Flat<T>::runTemp(mc, T(std::invoke(f)), std::move(in), nest + 1, putValue<typename Flat<T>::Out>(mc));
   }
 };
 template <class F>
@@ -378,16 +527,15 @@ auto defer(F f) {
 // m (a carrier whose outermost input is an R) run with f applied to the
 // outermost input of this one (a Q): local, withReaderT, withStateT.
 template <class TQ, class TR, class F>
-struct WithHead : Node<TQ> {
+struct WithHead : Steps<TQ, WithHead<TQ, TR, F>> {
   using In = typename Flat<TQ>::In;
   TR m;
   F f;
-  WithHead(TR mm, F g) : m(std::move(mm)), f(std::move(g)) {}
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    In in = mc.take<In>();
+  WithHead(TR mm, F g) : Steps<TQ, WithHead>(shallowOver<F>(mm)), m(std::move(mm)), f(std::move(g)) {}
+  io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     using InR = typename Flat<TR>::In;
     InR r{std::invoke(f, std::move(in.head)), std::move(in.tail)};
-    return Flat<TR>::run(mc, m, std::move(r), std::move(self), putValue<typename Flat<TR>::Out>(mc));
+    return Flat<TR>::run(mc, m, std::move(r), std::move(self), nest + 1, putValue<typename Flat<TR>::Out>(mc));
   }
 };
 template <class TQ, class TR, class F>
@@ -398,18 +546,19 @@ TQ withHead(F f, const TR& m) {
 // m (a carrier one layer down) run on the inputs without the outermost:
 // the reader's lift.
 template <class T, class TI>
-struct Lower : Node<T> {
+struct Lower : Steps<T, Lower<T, TI>> {
   TI m;
-  explicit Lower(TI mm) : m(std::move(mm)) {}
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    auto in = mc.take<typename Flat<T>::In>();
-    return Flat<TI>::run(mc, m, std::move(in.tail), std::move(self), putValue<typename Flat<TI>::Out>(mc));
+  explicit Lower(TI mm) : Steps<T, Lower>(shallowOver<Unit>(mm), Kind::lower), m(std::move(mm)) {}
+  io::Next body(io::Machine& mc, typename Flat<T>::In&& in, io::Owner self, int nest) const {
+    return Flat<TI>::run(mc, m, std::move(in.tail), std::move(self), nest + 1, putValue<typename Flat<TI>::Out>(mc));
   }
 };
 
 // The parts of Flat for a carrier whose value is a Function (the member
-// Field of T) of its outermost input Arg, giving the carrier Inner.
-template <class T, class Fn, Fn T::*Field, class Inner, class ArgT>
+// Field of T) of its outermost input Arg, giving the carrier Inner. Lifts:
+// T's lift is a Lower, whose carrier one layer down a run runs in its
+// place (the reader's).
+template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, bool Lifts = false>
 struct FunctionLayer {
   using FI = Flat<Inner>;
   using In = Cons<ArgT, typename FI::In>;
@@ -417,27 +566,33 @@ struct FunctionLayer {
   using Layer = T;
   using Arg = ArgT;
   using Rest = Inner;
-  template <class OnValue>
-  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, OnValue&& onValue) {
-    const Fn& f = t.*Field;
+  static const io::NodeBase* nodeOf(const T& t) noexcept { return (t.*Field).node(); }
+  // own(n): the owner of t's node n for the loop, made only when the node
+  // goes on (null: the caller keeps it alive).
+  template <class OnValue, class Own>
+  static io::Next start(io::Machine& mc, const Fn& f, In&& in, Own&& own, int nest, OnValue&& onValue) {
     if (const io::NodeBase* n = f.node()) {
       auto* fn = static_cast<const FNode<In, Out>*>(n);
-      if (fn->now_) return onValue(fn->now(std::move(in)));
-      mc.put<In>(std::move(in));
-      return io::Next{n, std::move(own)};
+      if constexpr (Lifts) {
+        // A lifted carrier (what a bind's continuation makes of an action
+        // one layer down) runs that action on the rest of the inputs.
+        if (fn->kind_ == Kind::lower)
+          return FI::run(mc, static_cast<const Lower<T, Inner>*>(fn)->m, std::move(in.tail), own(n), nest,
+                         std::forward<OnValue>(onValue));
+      }
+      return startNode(mc, fn, std::move(in), own, nest, std::forward<OnValue>(onValue));
     }
-    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
+    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), nest, std::forward<OnValue>(onValue));
   }
   template <class OnValue>
-  static io::Next runTemp(io::Machine& mc, T&& t, In&& in, OnValue&& onValue) {
-    Fn& f = t.*Field;
-    if (const io::NodeBase* n = f.node()) {
-      auto* fn = static_cast<const FNode<In, Out>*>(n);
-      if (fn->now_) return onValue(fn->now(std::move(in)));
-      mc.put<In>(std::move(in));
-      return io::Next{n, flat::ownerOfNode(n)};
-    }
-    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), std::forward<OnValue>(onValue));
+  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, int nest, OnValue&& onValue) {
+    return start(mc, t.*Field, std::move(in), [&own](const io::NodeBase*) { return std::move(own); }, nest,
+                 std::forward<OnValue>(onValue));
+  }
+  template <class OnValue>
+  static io::Next runTemp(io::Machine& mc, T&& t, In&& in, int nest, OnValue&& onValue) {
+    return start(mc, t.*Field, std::move(in), [](const io::NodeBase* n) { return flat::ownerOfNode(n); }, nest,
+                 std::forward<OnValue>(onValue));
   }
   template <class N, class... X>
   static T make(X&&... x) {
@@ -458,6 +613,7 @@ struct Flat<IO<A>> {
   using Layer = IO<A>;
   template <class B>
   using With = IO<B>;
+  static const io::NodeBase* nodeOf(const IO<A>& t) noexcept { return t.node().get(); }
   static Nil keep(const Nil&) noexcept { return {}; }
   static A finish(A&& a, Nil&&) { return std::move(a); }
   template <class B, class Go, class Stop>
@@ -465,13 +621,13 @@ struct Flat<IO<A>> {
     return go(std::move(o), Nil{});
   }
   template <class OnValue>
-  static io::Next run(io::Machine&, const IO<A>& t, Nil&&, io::Owner own, OnValue&& onValue) {
+  static io::Next run(io::Machine&, const IO<A>& t, Nil&&, io::Owner own, int, OnValue&& onValue) {
     const io::Node<A>* n = t.node().get();
     if (n->direct()) return onValue(io::callDirect(n));
     return io::Next{n, std::move(own)};
   }
   template <class OnValue>
-  static io::Next runTemp(io::Machine&, IO<A>&& t, Nil&&, OnValue&& onValue) {
+  static io::Next runTemp(io::Machine&, IO<A>&& t, Nil&&, int, OnValue&& onValue) {
     const io::Node<A>* n = t.node().get();
     if (n->direct()) return onValue(io::callDirect(n));
     return io::enter(std::move(t));

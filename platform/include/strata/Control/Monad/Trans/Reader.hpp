@@ -30,7 +30,7 @@ namespace detail::overio {
 template <class R, class M, class A>
   requires OverIO<App<M, A>>
 struct Flat<ReaderT<R, M, A>>
-    : FunctionLayer<ReaderT<R, M, A>, Function<App<M, A>(R)>, &ReaderT<R, M, A>::runReaderT, App<M, A>, R> {
+    : FunctionLayer<ReaderT<R, M, A>, Function<App<M, A>(R)>, &ReaderT<R, M, A>::runReaderT, App<M, A>, R, true> {
   using FI = Flat<App<M, A>>;
   using In = Cons<R, typename FI::In>;
   using Out = typename FI::Out;

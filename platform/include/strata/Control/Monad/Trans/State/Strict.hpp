@@ -66,7 +66,7 @@ struct LiftState : Node<strict::StateT<S, M, A>> {
   using FP = Flat<App<M, std::pair<A, S>>>;
   using Keep = typename FM::Keep;
   App<M, A> m;
-  explicit LiftState(App<M, A> mm) : m(std::move(mm)) {}
+  explicit LiftState(App<M, A> mm) : Node<T>(shallowOver<Unit>(mm)), m(std::move(mm)) {}
   struct Frame final : io::NodeFrame<LiftState> {
     S s;
     Keep kept;
@@ -91,7 +91,7 @@ struct LiftState : Node<strict::StateT<S, M, A>> {
     auto in = mc.take<typename Flat<T>::In>();
     Keep kk = FM::keep(in.tail);
     bool ran = false;
-    io::Next t = FM::run(mc, m, std::move(in.tail), {}, [&](typename FM::Out&& o) {
+    io::Next t = FM::run(mc, m, std::move(in.tail), {}, 0, [&](typename FM::Out&& o) {
       ran = true;
       return next(mc, std::move(o), std::move(kk), std::move(in.head));
     });
