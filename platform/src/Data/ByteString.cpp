@@ -9,24 +9,30 @@
 
 namespace strata::bytestring {
 
+std::shared_ptr<const void> detail::newStorage(Int n, Word8*& out) {
+  if (size_t(n) >= strata::detail::pageBlockMin) {
+    // Large strings are page mappings that serve the next one of their size
+    // once freed, so a run that makes and drops them faults no pages in again.
+    size_t mapped;
+    void* m = strata::detail::pageBlockAllocate(size_t(n), mapped);
+    out = static_cast<Word8*>(m);
+    return std::shared_ptr<const void>(m, [mapped](const void* q) {
+      strata::detail::pageBlockFree(const_cast<void*>(q), mapped);
+    });
+  }
+  std::shared_ptr<Word8[]> st = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  out = st.get();
+  const Word8* p = st.get();
+  return std::shared_ptr<const void>(std::move(st), p);
+}
+
 ByteString ByteString::create(Int n, Word8*& out) {
   if (n <= 0) {
     out = nullptr;
     return ByteString();
   }
-  if (size_t(n) >= detail::pageBlockMin) {
-    // Large strings are page mappings that serve the next one of their size
-    // once freed, so a run that makes and drops them faults no pages in again.
-    size_t mapped;
-    void* m = detail::pageBlockAllocate(size_t(n), mapped);
-    out = static_cast<Word8*>(m);
-    std::shared_ptr<const void> owner(m, [mapped](const void* q) { detail::pageBlockFree(const_cast<void*>(q), mapped); });
-    return ByteString(std::move(owner), out, n);
-  }
-  std::shared_ptr<Word8[]> st = std::make_shared_for_overwrite<Word8[]>(size_t(n));
-  out = st.get();
-  const Word8* p = st.get();
-  return ByteString(std::shared_ptr<const void>(std::move(st), p), p, n);
+  std::shared_ptr<const void> st = detail::newStorage(n, out);
+  return ByteString(std::move(st), out, n);
 }
 
 ByteString ByteString::copy(const void* p, Int n) {

@@ -58,9 +58,18 @@ bool wellFormed(const Word8* p, Int n) {
 // One bit per byte (bit 0) for the continuation bytes (top bits 10) of w.
 inline Word64 contBits(Word64 w) { return (w & ~(w << 1) & kHigh) >> 7; }
 
+// A text of n > 0 bytes in a new array, which fill(out) writes.
+template <class Fill>
+Text freshText(Int n, Fill fill) {
+  Word8* out;
+  std::shared_ptr<const void> st = bytestring::detail::newStorage(n, out);
+  fill(out);
+  return Text::unsafeFromUtf8(std::move(st), out, n);
+}
+
 Text fromFreshBytes(const void* p, Int n) {
-  bytestring::ByteString b = bytestring::ByteString::copy(p, n);
-  return Text::unsafeFromUtf8(b.storage(), b.data(), b.length());
+  if (n <= 0) return Text();
+  return freshText(n, [&](Word8* out) { std::memcpy(out, p, size_t(n)); });
 }
 
 // The ill-formed sequences (and surrogates) of s replaced by U+FFFD.
@@ -108,28 +117,27 @@ Text Text::fromChars(std::u32string_view cs) {
   // and a code above U+10FFFF become U+FFFD: three bytes, as they count).
   for (Char c : cs) total += 1 + Int(c >= 0x80) + Int(c >= 0x800) + Int(c >= 0x10000 && c <= 0x10FFFF);
   if (total == 0) return Text();
-  Word8* start;
-  bytestring::ByteString b = bytestring::ByteString::create(total, start);
-  Word8* out = start;  // a local the writes need not reload
-  for (Char c : cs) {
-    if (c < 0x80) {
-      *out++ = Word8(c);
-    } else if (c < 0x800) {
-      *out++ = Word8(0xC0 | (c >> 6));
-      *out++ = Word8(0x80 | (c & 0x3F));
-    } else {
-      if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacementChar;
-      if (c < 0x10000) {
-        *out++ = Word8(0xE0 | (c >> 12));
+  // out is a local the writes need not reload.
+  return freshText(total, [&](Word8* out) {
+    for (Char c : cs) {
+      if (c < 0x80) {
+        *out++ = Word8(c);
+      } else if (c < 0x800) {
+        *out++ = Word8(0xC0 | (c >> 6));
+        *out++ = Word8(0x80 | (c & 0x3F));
       } else {
-        *out++ = Word8(0xF0 | (c >> 18));
-        *out++ = Word8(0x80 | ((c >> 12) & 0x3F));
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacementChar;
+        if (c < 0x10000) {
+          *out++ = Word8(0xE0 | (c >> 12));
+        } else {
+          *out++ = Word8(0xF0 | (c >> 18));
+          *out++ = Word8(0x80 | ((c >> 12) & 0x3F));
+        }
+        *out++ = Word8(0x80 | ((c >> 6) & 0x3F));
+        *out++ = Word8(0x80 | (c & 0x3F));
       }
-      *out++ = Word8(0x80 | ((c >> 6) & 0x3F));
-      *out++ = Word8(0x80 | (c & 0x3F));
     }
-  }
-  return Text::unsafeFromUtf8(b.storage(), b.data(), b.length());
+  });
 }
 
 // A Text is well-formed, so each lead byte tells its sequence's length.
@@ -201,11 +209,10 @@ Text decodeUtf8Lenient(const bytestring::ByteString& b) {
 Text append(const Text& a, const Text& b) {
   if (a.null()) return b;
   if (b.null()) return a;
-  Word8* out;
-  bytestring::ByteString s = bytestring::ByteString::create(a.lengthWord8() + b.lengthWord8(), out);
-  std::memcpy(out, a.units(), size_t(a.lengthWord8()));
-  std::memcpy(out + a.lengthWord8(), b.units(), size_t(b.lengthWord8()));
-  return Text::unsafeFromUtf8(s.storage(), s.data(), s.length());
+  return freshText(a.lengthWord8() + b.lengthWord8(), [&](Word8* out) {
+    std::memcpy(out, a.units(), size_t(a.lengthWord8()));
+    std::memcpy(out + a.lengthWord8(), b.units(), size_t(b.lengthWord8()));
+  });
 }
 
 namespace lazy {
@@ -282,14 +289,12 @@ Text::Strict Text::toStrict() const {
   if (count == 0) return Strict();
   if (count == 1) return *few[0];
   const Strict* const* at = many.empty() ? few : many.data();
-  Word8* start;
-  bytestring::ByteString b = bytestring::ByteString::create(total, start);
-  Word8* out = start;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(out, at[i]->units(), size_t(at[i]->lengthWord8()));
-    out += at[i]->lengthWord8();
-  }
-  return Strict::unsafeFromUtf8(b.storage(), b.data(), b.length());
+  return freshText(total, [&](Word8* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::memcpy(out, at[i]->units(), size_t(at[i]->lengthWord8()));
+      out += at[i]->lengthWord8();
+    }
+  });
 }
 
 String Text::unpack() const {
