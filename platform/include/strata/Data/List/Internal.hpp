@@ -635,6 +635,17 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
   }
 }
 
+// listWhnf with its commonest cases inline: a made node, or the end.
+template <class T>
+inline ListPos<T> listWhnfAt(ListNode* n, size_t i, ListNode* ctx) {
+  if (!n) {
+    if (!ctx) return {nullptr, 0, nullptr, nullptr};
+  } else if (const ListKind k = listKind(n); k == ListKind::Cons || k == ListKind::Packed) {
+    return listAt<T>(n, i, ctx);
+  }
+  return listWhnf<T>(n, i, ctx);
+}
+
 // The element after p (which is not the end).
 template <class T>
 inline ListPos<T> listNext(const ListPos<T>& p) {
@@ -644,6 +655,22 @@ inline ListPos<T> listNext(const ListPos<T>& p) {
     return listWhnf<T>(s->tail, 0, p.ctx);
   }
   return listWhnf<T>(static_cast<ConsNode<T>*>(p.node)->tail, 0, p.ctx);
+}
+
+// The made elements side by side from p on (one in a cons cell; none at
+// the end), and the position after them: a walk by runs over a list the
+// caller holds, borrowing its nodes as ListPos does, with no count taken or
+// given back. The nodes a walk forces stay reachable from the held head.
+template <class T>
+inline std::span<const T> listRun(const ListPos<T>& p) noexcept {
+  if (!p.elem) return {};
+  if (listKind(p.node) != ListKind::Packed) return std::span<const T>(p.elem, 1);
+  auto* s = static_cast<PackedNode<T>*>(p.node);
+  return std::span<const T>(p.elem, s->size - p.idx);
+}
+template <class T>
+inline ListPos<T> listAfterRun(const ListPos<T>& p) {
+  return listWhnfAt<T>(listTail<T>(p.node), 0, p.ctx);
 }
 
 struct ListCore;
@@ -854,7 +881,7 @@ class List {
     else if (!v.empty()) node_ = Packed::ofVector(std::move(v), nullptr);
   }
 
-  Pos pos() const { return detail::listWhnf<T>(node_, idx_, ctx_); }
+  Pos pos() const { return detail::listWhnfAt<T>(node_, idx_, ctx_); }
   static Pos next(const Pos& p) { return detail::listNext<T>(p); }
   // An owning list at a borrowed position: its tail when `here` is false.
   static List rest(const Pos& p, bool here = false) {
