@@ -328,24 +328,39 @@ class ChunkCursor {
 }  // namespace
 
 Text::Strict Text::toStrict() const {
-  // A walk to size the result, then one to copy: a walk borrows the cells
-  // and costs nothing to start, and the first forced what the text defers.
+  // One walk by runs of chunks, noting the first few runs, then the copy
+  // from the notes and from the rest of the list past them. The notes stay
+  // valid: this text holds the list's head, every node the one after it,
+  // and the walk borrows them without counts.
+  using strata::detail::listAfterRun;
+  using strata::detail::listRun;
+  const Strict* runAt[8];  // left unset (a zeroed array of spans cost more than the walk)
+  std::size_t runSize[8];
+  std::size_t noted = 0, count = 0;
+  strata::detail::ListPos<Strict> rest{};  // the first run not noted
   Int total = 0;
-  const Strict* last = nullptr;
-  ChunkCursor sizing(chunks_);
-  while (const Strict* c = sizing.next()) {
-    if (last) total += last->lengthWord8();
-    last = c;
-  }
-  if (!last) return Strict();
-  if (total == 0) return *last;  // one chunk
-  total += last->lengthWord8();
-  return freshText(total, [&](Word8* out) {
-    ChunkCursor copying(chunks_);
-    while (const Strict* c = copying.next()) {
-      std::memcpy(out, c->units(), size_t(c->lengthWord8()));
-      out += c->lengthWord8();
+  for (auto p = strata::detail::ListCore::pos(chunks_); p.elem; p = listAfterRun(p)) {
+    const std::span<const Strict> r = listRun(p);
+    for (const Strict& c : r) total += c.lengthWord8();
+    if (noted < std::size(runAt)) {
+      runAt[noted] = r.data();
+      runSize[noted++] = r.size();
+    } else if (!rest.elem) {
+      rest = p;
     }
+    count += r.size();
+  }
+  if (count == 0) return Strict();
+  if (count == 1) return *runAt[0];
+  return freshText(total, [&](Word8* out) {
+    auto copy = [&out](std::span<const Strict> r) {
+      for (const Strict& c : r) {
+        std::memcpy(out, c.units(), size_t(c.lengthWord8()));
+        out += c.lengthWord8();
+      }
+    };
+    for (std::size_t k = 0; k < noted; ++k) copy(std::span<const Strict>(runAt[k], runSize[k]));
+    for (auto p = rest; p.elem; p = listAfterRun(p)) copy(listRun(p));
   });
 }
 
