@@ -428,6 +428,21 @@ List<T> concat(List<List<T>> xss) {
   return concatMap([](const List<T>& xs) -> const List<T>& { return xs; }, std::move(xss));
 }
 
+namespace detail {
+// f on each element of xs in order: a walk that frees behind itself what
+// only it holds, and follows cells others hold in a loop of its own.
+template <class T, class F>
+void forEachElement(List<T> xs, F&& f) {
+  for (auto it = walk(std::move(xs)); it != ListIterator<T>();) {
+    ListCore::passHeldCells<T>(it, f);
+    if (it == ListIterator<T>()) break;
+    std::span<const T> r = it.run();
+    for (const T& x : r) f(x);
+    it.skip(r.size());
+  }
+}
+}  // namespace detail
+
 // The whole input is walked before the first element is known, so the
 // result is made as segments: parts whose blocks double from kReverseFirst
 // bytes up to kReverseLast, each filled from its end as the walk meets its
@@ -493,13 +508,7 @@ List<T> reverse(List<T> xs) {
         --w;
       };
       try {
-        for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-          detail::ListCore::passHeldCells<T>(it, put);
-          if (it == ListIterator<T>()) break;
-          std::span<const T> r = it.run();
-          for (const T& x : r) put(x);
-          it.skip(r.size());
-        }
+        detail::forEachElement(std::move(xs), put);
       } catch (...) {
         parts.seal(w);  // a copy or the walk failed: the elements made so far go
         throw;
@@ -753,7 +762,7 @@ template <class T>
 Int length(List<T> xs) {
   Int n = 0;
   for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    detail::ListCore::passHeldCells<T>(it, [&n](const T&) { ++n; });
+    n += Int(detail::ListCore::countHeldCells<T>(it));
     if (it == ListIterator<T>()) break;
     size_t k = it.run().size();
     n += Int(k);
@@ -841,11 +850,7 @@ Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
 // foldl and foldlStrict (`foldl'`) agree.
 template <class F, class B, class T>
 B foldlStrict(F f, B z, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    std::span<const T> r = it.run();
-    for (const T& x : r) z = std::invoke(f, std::move(z), x);
-    it.skip(r.size());
-  }
+  detail::forEachElement(std::move(xs), [&](const T& x) { z = std::invoke(f, std::move(z), x); });
   return z;
 }
 template <class F, class B, class T>
@@ -896,21 +901,13 @@ T foldr1(F f, List<T> xs) {
 template <class T>
 T sum(List<T> xs) {
   T s = T(0);
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    std::span<const T> r = it.run();
-    for (const T& x : r) s = s + x;
-    it.skip(r.size());
-  }
+  detail::forEachElement(std::move(xs), [&s](const T& x) { s = s + x; });
   return s;
 }
 template <class T>
 T product(List<T> xs) {
   T s = T(1);
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    std::span<const T> r = it.run();
-    for (const T& x : r) s = s * x;
-    it.skip(r.size());
-  }
+  detail::forEachElement(std::move(xs), [&s](const T& x) { s = s * x; });
   return s;
 }
 // Raise "Prelude.maximum: empty list" / "Prelude.minimum: empty list".

@@ -444,6 +444,14 @@ class MadeCells {
     if (left_ > 1) step();
     else start(static_cast<ConsNode<T>*>(ahead_));
   }
+  // On to the first cell of the next stretch, past the known() cells from
+  // here, when that is a made cons cell; else false, staying. Reads only
+  // the stretch's first cell.
+  bool leap() noexcept {
+    if (!ahead_ || listKind(ahead_) != ListKind::Cons) return false;
+    start(static_cast<ConsNode<T>*>(ahead_));
+    return true;
+  }
   // On to the next cell when it is a made cons cell; else false, staying.
   bool next() noexcept {
     if (!more()) return false;
@@ -818,6 +826,8 @@ class List {
   std::vector<T> toVector() const {
     std::vector<T> out;
     for (iterator it = begin(); it != end();) {
+      it.passHeldCells([&out](const T& x) { out.push_back(x); });
+      if (it == end()) break;
       std::span<const T> r = it.run();
       out.insert(out.end(), r.begin(), r.end());
       it.skip(r.size());
@@ -1051,6 +1061,10 @@ struct ListCore {
   template <class T, class F>
   static void passHeldCells(typename List<T>::iterator& it, F&& f) {
     it.passHeldCells(f);
+  }
+  template <class T>
+  static size_t countHeldCells(typename List<T>::iterator& it) {
+    return it.countHeldCells();
   }
   // The list of the nodes n starts (owned).
   template <class T>
@@ -1365,7 +1379,7 @@ class ListIterator {
   // last: a pointer chase with no step of the general walk between. Stops
   // at anything else, and as soon as the others let go.
   template <class F>
-  void passHeldCells(F& f) {
+  void passHeldCells(F&& f) {
     if (!elem_ || detail::listKind(cur_) != detail::ListKind::Cons) return;
     if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) return;
     // Whether the others let go is asked once a stretch: nothing between
@@ -1380,9 +1394,29 @@ class ListIterator {
       if (detail::listUnique(own_.node_) || !cells.more()) break;
       cells.advance();
     }
-    Cell* c = cells.cell();
+    passTo(cells.cell());
+  }
+  // passHeldCells counting the cells, not reading them: a stretch whose
+  // successor is a made cons cell is counted whole from its first cell, so
+  // only the last stretch is walked cell by cell.
+  size_t countHeldCells() {
+    if (!elem_ || detail::listKind(cur_) != detail::ListKind::Cons) return 0;
+    if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) return 0;
+    detail::MadeCells<T> cells(static_cast<Cell*>(cur_));
+    size_t n = 0;
+    for (;;) {
+      const size_t k = cells.known();
+      if (detail::listUnique(own_.node_) || !cells.leap()) break;
+      n += k;
+    }
+    for (++n; cells.known() > 1; ++n) cells.step();
+    passTo(cells.cell());
+    return n;
+  }
+  // Past c, a made cons cell ahead of the walk's position.
+  void passTo(Cell* c) {
     cur_ = c;
-    elem_ = &static_cast<Cell*>(c)->head;
+    elem_ = &c->head;
     end_ = elem_ + 1;
     leave();
   }
