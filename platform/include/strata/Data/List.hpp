@@ -429,17 +429,25 @@ List<T> concat(List<List<T>> xss) {
 }
 
 namespace detail {
-// f on each element of xs in order: a walk that frees behind itself what
-// only it holds, and follows cells others hold in a loop of its own.
-template <class T, class F>
-void forEachElement(List<T> xs, F&& f) {
-  for (auto it = walk(std::move(xs)); it != ListIterator<T>();) {
+// f on each element of a cell and g on each run of elements side by side
+// of xs, in order: a walk that frees behind itself what only it holds, and
+// follows cells others hold in a loop of its own.
+template <class T, class F, class G>
+void forEachRun(List<T> xs, F&& f, G&& g) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
     ListCore::passHeldCells<T>(it, f);
     if (it == ListIterator<T>()) break;
     std::span<const T> r = it.run();
-    for (const T& x : r) f(x);
+    g(r);
     it.skip(r.size());
   }
+}
+// f on each element of xs, in order.
+template <class T, class F>
+void forEachElement(List<T> xs, F&& f) {
+  detail::forEachRun(std::move(xs), f, [&f](std::span<const T> r) {
+    for (const T& x : r) f(x);
+  });
 }
 }  // namespace detail
 
@@ -459,7 +467,7 @@ class ReversedParts {
   ReversedParts() = default;
   ReversedParts(const ReversedParts&) = delete;
   ReversedParts& operator=(const ReversedParts&) = delete;
-  ~ReversedParts() { listRelease<T>(first_); }
+  ~ReversedParts() { detail::listRelease<T>(first_); }
   // A new part in front, the newest one holding the elements from w on;
   // returns the new part's end and start.
   [[gnu::noinline]] std::pair<T*, T*> grow(T* w) {
@@ -507,8 +515,20 @@ List<T> reverse(List<T> xs) {
         ::new (static_cast<void*>(w - 1)) T(x);
         --w;
       };
+      // A segment's elements go a block at a time, reversed as they are
+      // copied.
+      auto putAll = [&](std::span<const T> r) {
+        while (!r.empty()) {
+          if (w == lo) std::tie(w, lo) = parts.grow(w);
+          const size_t m = std::min(r.size(), size_t(w - lo));
+          std::uninitialized_copy(std::make_reverse_iterator(r.begin() + std::ptrdiff_t(m)),
+                                  std::make_reverse_iterator(r.begin()), w - m);
+          w -= m;
+          r = r.subspan(m);
+        }
+      };
       try {
-        detail::forEachElement(std::move(xs), put);
+        detail::forEachRun(std::move(xs), put, putAll);
       } catch (...) {
         parts.seal(w);  // a copy or the walk failed: the elements made so far go
         throw;
