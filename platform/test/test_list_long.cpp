@@ -3,14 +3,14 @@
 // is compiled optimised.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "strata_test/Counted.hpp"
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
 
 namespace test_list_long {
 
 using namespace strata;
+using strata_test::Counted;
 using strata_test::onSmallStack;
 
 TEST(ListLong, TenMillionCellsOnDemandWalkedAndFreedOnASmallStack) {
@@ -47,17 +47,6 @@ TEST(ListLong, HeldLongListsAreWalkedAndDestroyedOnASmallStack) {
   });
 }
 
-// Counts live elements, to see what a walk keeps.
-struct Tracked {
-  static inline Int live = 0, peak = 0;
-  Int v;
-  explicit Tracked(Int x) : v(x) { up(); }
-  Tracked(const Tracked& o) : v(o.v) { up(); }
-  ~Tracked() { --live; }
-  Tracked& operator=(const Tracked&) = default;
-  static void up() { peak = std::max(peak, ++live); }
-};
-
 TEST(ListLong, ZipAndAppendOverAMillionHeldCellsOnTheHostStack) {
   strata_test::onHostStack([] {
     const Int n = 1'000'000;
@@ -89,19 +78,19 @@ TEST(ListLong, ZipAndAppendOverAMillionHeldCellsOnTheHostStack) {
 TEST(ListLong, ResultsOverAMillionHeldCellsAreFreedBehindTheWalk) {
   strata_test::onHostStack([] {
     const Int n = 1'000'000;
-    List<Tracked> xs, ys;
+    List<Counted> xs, ys;
     for (Int i = n; i-- > 0;) {
-      xs = cons(Tracked(i), std::move(xs));
-      ys = cons(Tracked(-i), std::move(ys));
+      xs = cons(Counted(i), std::move(xs));
+      ys = cons(Counted(-i), std::move(ys));
     }
-    const Int held = Tracked::live;
+    const Int held = Counted::live;
     auto walked = [&](auto&& make, Int want) {
-      Tracked::peak = Tracked::live;
+      Counted::reset();
       Int k = 0;
       for (auto it = detail::walk(make()); it != decltype(it)(); ++it) ++k;
       EXPECT_EQ(k, want);
-      EXPECT_EQ(Tracked::live, held);
-      return Tracked::peak - held;  // the copies alive at once
+      EXPECT_EQ(Counted::live, held);
+      return Counted::peak - held;  // the copies alive at once
     };
     EXPECT_LT(walked([&] { return zip(xs, ys); }, n), 2000);
     EXPECT_LT(walked([&] { return append(xs, ys); }, 2 * n), 2000);
