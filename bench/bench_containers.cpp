@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <forward_list>
 #include <map>
 #include <random>
 #include <set>
@@ -570,6 +571,51 @@ void BM_VectorAppend(benchmark::State& st) {
   done(st, 2 * kKeys);
 }
 
+// Context for the rows above, which set a linked structure against a
+// contiguous one: the same work on a std::forward_list of the keys, walked
+// and rebuilt by hand as a C++ engineer would.
+const std::forward_list<Int>& heldForwardList() {
+  static const std::forward_list<Int> xs(keys().begin(), keys().end());
+  return xs;
+}
+void BM_ListLength(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(strata::length(heldList()));
+  done(st);
+}
+void BM_ForwardListLength(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(std::distance(heldForwardList().begin(), heldForwardList().end()));
+  done(st);
+}
+void BM_ForwardListReverse(benchmark::State& st) {
+  for (auto _ : st) {
+    std::forward_list<Int> r;
+    for (Int x : heldForwardList()) r.push_front(x);
+    benchmark::DoNotOptimize(std::distance(r.begin(), r.end()));
+  }
+  done(st);
+}
+void BM_ForwardListZip(benchmark::State& st) {
+  for (auto _ : st) {
+    std::forward_list<std::pair<Int, Int>> z;
+    auto at = z.before_begin();
+    for (auto a = heldForwardList().begin(), b = a; a != heldForwardList().end(); ++a, ++b) at = z.emplace_after(at, *a, *b);
+    benchmark::DoNotOptimize(std::distance(z.begin(), z.end()));
+  }
+  done(st);
+}
+// The left side copied, the right side shared as the list's is: counted by
+// walking it, as length walks the list's shared right side.
+void BM_ForwardListAppend(benchmark::State& st) {
+  for (auto _ : st) {
+    std::forward_list<Int> left;
+    auto at = left.before_begin();
+    for (Int x : heldForwardList()) at = left.insert_after(at, x);
+    benchmark::DoNotOptimize(std::distance(left.begin(), left.end()) +
+                             std::distance(heldForwardList().begin(), heldForwardList().end()));
+  }
+  done(st, 2 * kKeys);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MapLookup);
@@ -623,3 +669,8 @@ BENCHMARK(BM_VectorZip);
 BENCHMARK(BM_ListAppend);
 BENCHMARK(BM_ListAppendPacked);
 BENCHMARK(BM_VectorAppend);
+BENCHMARK(BM_ListLength);
+BENCHMARK(BM_ForwardListLength);
+BENCHMARK(BM_ForwardListReverse);
+BENCHMARK(BM_ForwardListZip);
+BENCHMARK(BM_ForwardListAppend);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "strata_test/Counted.hpp"
 #include "strata_test/ExpectError.hpp"
 #include "strata/Data/List.hpp"
 
@@ -23,18 +24,7 @@ using V = std::vector<Int>;
 
 V vec(const List<Int>& xs) { return xs.toVector(); }
 
-// Counts live instances, to see which cells a list keeps.
-struct Counted {
-  static inline Int live = 0;
-  static inline Int peak = 0;
-  Int v;
-  explicit Counted(Int x) : v(x) { bump(); }
-  Counted(const Counted& o) : v(o.v) { bump(); }
-  ~Counted() { --live; }
-  Counted& operator=(const Counted&) = default;
-  static void bump() { peak = std::max(peak, ++live); }
-  static void reset() { peak = live; }
-};
+using strata_test::Counted;
 
 List<Int> failing() {
   return List<Int>::lazy([]() -> List<Int> { throw std::runtime_error("examined"); });

@@ -1,14 +1,16 @@
-// Lists of millions of cells walked, held and destroyed on a small stack,
-// apart from the other list tests so that this file alone is compiled
-// optimised.
+// Lists of millions of cells walked, held and destroyed on a small stack or
+// a host thread's, apart from the other list tests so that this file alone
+// is compiled optimised.
 #include <gtest/gtest.h>
 
+#include "strata_test/Counted.hpp"
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
 
 namespace test_list_long {
 
 using namespace strata;
+using strata_test::Counted;
 using strata_test::onSmallStack;
 
 TEST(ListLong, TenMillionCellsOnDemandWalkedAndFreedOnASmallStack) {
@@ -42,6 +44,57 @@ TEST(ListLong, HeldLongListsAreWalkedAndDestroyedOnASmallStack) {
       EXPECT_EQ(head(r), 0);
       EXPECT_EQ(foldrStrict([](Int x, Int acc) { return x + acc; }, Int(0), ys), n * (n - 1) / 2);
     }
+  });
+}
+
+TEST(ListLong, ZipAndAppendOverAMillionHeldCellsOnTheHostStack) {
+  strata_test::onHostStack([] {
+    const Int n = 1'000'000;
+    // Built by cons, as a program builds a list; ys one cell longer, so the
+    // two walks of a zip are never in step with each other's stretches.
+    List<Int> xs, ys = List<Int>{-2};
+    for (Int i = n; i-- > 0;) {
+      xs = cons(i, std::move(xs));
+      ys = cons(2 * i, std::move(ys));
+    }
+    Int pairs = 0, wrong = 0;
+    for (auto it = detail::walk(zip(xs, ys)); it != ListIterator<std::pair<Int, Int>>(); ++it, ++pairs)
+      wrong += it->first != pairs || it->second != 2 * pairs;
+    EXPECT_EQ(pairs, n);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(length(zip(ys, xs)), n);
+    EXPECT_EQ(length(append(xs, ys)), 2 * n + 1);
+    EXPECT_EQ(sum(append(xs, ys)), 3 * (n * (n - 1) / 2) - 2);
+    const List<Int> both = append(xs, ys);  // held, so kept as it is walked
+    EXPECT_EQ(index(both, n - 1), n - 1);
+    EXPECT_EQ(index(both, n), 0);
+    EXPECT_EQ(last(both), -2);
+    EXPECT_EQ(length(both), 2 * n + 1);
+    EXPECT_EQ(length(reverse(both)), 2 * n + 1);
+    EXPECT_EQ(head(reverse(both)), -2);
+  });
+}
+
+TEST(ListLong, ResultsOverAMillionHeldCellsAreFreedBehindTheWalk) {
+  strata_test::onHostStack([] {
+    const Int n = 1'000'000;
+    List<Counted> xs, ys;
+    for (Int i = n; i-- > 0;) {
+      xs = cons(Counted(i), std::move(xs));
+      ys = cons(Counted(-i), std::move(ys));
+    }
+    const Int held = Counted::live;
+    auto walked = [&](auto&& make, Int want) {
+      Counted::reset();
+      Int k = 0;
+      for (auto it = detail::walk(make()); it != decltype(it)(); ++it) ++k;
+      EXPECT_EQ(k, want);
+      EXPECT_EQ(Counted::live, held);
+      return Counted::peak - held;  // the copies alive at once
+    };
+    EXPECT_LT(walked([&] { return zip(xs, ys); }, n), 2000);
+    EXPECT_LT(walked([&] { return append(xs, ys); }, 2 * n), 2000);
+    EXPECT_LT(walked([&] { return append(append(xs, ys), xs); }, 3 * n), 4000);
   });
 }
 

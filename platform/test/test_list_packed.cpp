@@ -313,6 +313,15 @@ std::vector<std::pair<const char*, std::function<List<Int>(Int)>>> layouts() {
          for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
          return xs;
        }},
+      // Cells put in front of cells a producer made, some still to be made:
+      // the stretches cons counts meet cells that never had one.
+      {"cells on made producer cells",
+       [=](Int n) {
+         List<Int> xs = list::map([](Int x) { return x; }, cells(iota(n / 2, n - n / 2)));
+         (void)length(take(n / 4, xs));
+         for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
+         return xs;
+       }},
   };
 }
 
@@ -425,6 +434,10 @@ TEST(ListPacked, AFailedCopyKeepsNothing) {
         EXPECT_THROW((void)length(a), std::runtime_error) << k;
         EXPECT_THROW((void)length(a), std::runtime_error) << k;  // raised again, not resumed
       }
+      Brittle::budget = k;
+      EXPECT_THROW((void)length(reverse(cellsOf)), std::runtime_error) << k;
+      Brittle::budget = k;
+      EXPECT_THROW((void)length(zip(cellsOf, cellsOf)), std::runtime_error) << k;
       Brittle::budget = -1;
       EXPECT_EQ(Brittle::live, held) << k;
     }

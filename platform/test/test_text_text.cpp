@@ -1,6 +1,10 @@
 // Strict and lazy Text: well-formed UTF-8 over shared arrays.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "strata/Data/Text/Lazy.hpp"
 #include "strata/Data/Text.hpp"
 
@@ -28,6 +32,66 @@ TEST(TextStrict, PackRepairsIllFormedBytes) {
   for (const Case& c : cases) EXPECT_EQ(Text::pack(c.in).unpack(), c.out) << c.in;
   EXPECT_EQ(Text::fromChars(U"a\xD800z").unpack(), "a\xef\xbf\xbdz");
   EXPECT_EQ(Text::pack("h\xc3\xa9").toChars(), U"h\u00e9");
+}
+
+// Texts built from code points of every kind at every length the encoder
+// treats apart (blocks of sixteen, the scratch on the stack, the page
+// mapping), read back by the decoder.
+TEST(TextStrict, FromCharsAtEveryLengthAndMix) {
+  struct Mix {
+    const char* what;
+    char32_t (*at)(std::size_t i, std::size_t n);
+  };
+  const Mix mixes[] = {
+      {"ascii", [](std::size_t i, std::size_t) -> char32_t { return U'a' + char32_t(i % 26); }},
+      {"ascii, one two-byte last", [](std::size_t i, std::size_t n) -> char32_t { return i + 1 == n ? U'\u00e9' : U'x'; }},
+      {"ascii, one four-byte at 17", [](std::size_t i, std::size_t) -> char32_t { return i == 17 ? U'\U0001F600' : U'\x7f'; }},
+      {"every width", [](std::size_t i, std::size_t) -> char32_t {
+         const char32_t cs[] = {U'\x7f', U'\x80', U'\u07ff', U'\u0800', U'\uffff', U'\U00010000', U'\U0010ffff', U'b'};
+         return cs[i % 8];
+       }},
+      {"surrogates and codes past U+10FFFF", [](std::size_t i, std::size_t) -> char32_t {
+         const char32_t cs[] = {char32_t(0xD800), U'q', char32_t(0xDFFF), char32_t(0x110000), char32_t(0xFFFFFFFF)};
+         return cs[i % 5];
+       }},
+  };
+  auto bytesOf = [](char32_t c) -> Int { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; };
+  for (const Mix& m : mixes)
+    for (std::size_t n : {0, 1, 15, 16, 17, 33, 80, 1023, 1024, 1025, 5000, 16383, 16384, 40000}) {
+      std::u32string cs, want;
+      Int bytes = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = m.at(i, n);
+        const char32_t r = c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? U'\ufffd' : c;
+        cs.push_back(c);
+        want.push_back(r);
+        bytes += bytesOf(r);
+      }
+      const Text t = Text::fromChars(cs);
+      EXPECT_EQ(t.toChars(), want) << m.what << " " << n;
+      EXPECT_EQ(t.lengthWord8(), bytes) << m.what << " " << n;
+      EXPECT_EQ(t.length(), Int(n)) << m.what << " " << n;
+      EXPECT_EQ(Text::pack(t.unpack()), t) << m.what << " " << n;  // well formed as it is
+    }
+}
+
+// Arrays of every size around the one whose count is kept apart from its
+// bytes, cut, joined and dropped on another thread than the one that made them.
+TEST(TextStrict, ArraysAroundOneKibibyteShareAndOutliveTheirMaker) {
+  std::vector<Text> made;
+  for (std::size_t n = 950; n <= 1100; n += 3) {
+    std::string s(n, 'k');
+    s[n / 2] = 'm';
+    Text t = Text::pack(s);
+    EXPECT_EQ(t.unpack(), s);
+    EXPECT_EQ(t.drop(1).arrayData(), t.arrayData());
+    EXPECT_EQ(append(t.take(Int(n / 2)), t.drop(Int(n / 2))), t);
+    made.push_back(t.drop(Int(n / 2)));
+  }
+  std::thread([m = std::move(made)]() mutable {
+    for (const Text& t : m) EXPECT_EQ(t.unpack().front(), 'm');
+    m.clear();
+  }).join();
 }
 
 TEST(TextStrict, SlicesCountCharactersAndShareTheArray) {
@@ -97,8 +161,9 @@ List<Text> deferredTextChunks(int i, int n) {
 }
 
 TEST(TextLazy, ToStrictJoinsEveryChunkOfPackedAndDeferredLists) {
-  // Counts on both sides of the chunks toStrict notes without a heap array.
-  for (int n : {0, 1, 2, 16, 17, 40}) {
+  // Counts on both sides of the runs toStrict notes (a deferred list's
+  // chunks are a run each).
+  for (int n : {0, 1, 2, 8, 9, 16, 17, 40}) {
     std::string want;
     std::vector<Text> parts;
     for (int i = 0; i < n; ++i) {

@@ -1,32 +1,81 @@
 #include "strata/Data/ByteString.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/ByteString/Lazy.hpp"
 #include "strata/Data/ByteString/Short.hpp"
+#include "strata/NodePool.hpp"
 #include "strata/PageBlocks.hpp"
 
 namespace strata::bytestring {
+
+namespace {
+// The C library's heap serves requests up to this size from a per-thread
+// cache (a pointer pop), larger ones from its shared bins, several times
+// slower to take and to give back.
+constexpr size_t kHeapCacheMax = 1032;
+// What make_shared_for_overwrite adds to the bytes in its one block (47
+// bytes with this standard library), with room to spare.
+constexpr size_t kSharedBlockExtra = 64;
+// The count's block of a storage whose bytes are a block of their own.
+constexpr size_t kCountBlock = 64;
+
+// Blocks for the counts of separate storages, from the thread's node pool.
+template <class T>
+struct CountAllocator {
+  using value_type = T;
+  CountAllocator() = default;
+  template <class U>
+  CountAllocator(const CountAllocator<U>&) noexcept {}
+  T* allocate(size_t k) {
+    static_assert(sizeof(T) <= kCountBlock && alignof(T) <= 16);
+    if (k != 1) throw std::bad_alloc();
+    return static_cast<T*>(strata::detail::poolAllocateOf<kCountBlock>());
+  }
+  void deallocate(T* p, size_t) noexcept { strata::detail::poolRelease(p, kCountBlock); }
+  friend bool operator==(const CountAllocator&, const CountAllocator&) noexcept { return true; }
+};
+struct FreeBytes {
+  void operator()(const void* p) const noexcept { std::free(const_cast<void*>(p)); }
+};
+}  // namespace
+
+std::shared_ptr<const void> detail::newStorage(Int n, Word8*& out) {
+  if (size_t(n) > kHeapCacheMax - kSharedBlockExtra && size_t(n) <= kHeapCacheMax) {
+    // The bytes with the count beside them would just miss the heap's
+    // per-thread cache, the bytes alone do not (a 1 KiB text): the count
+    // goes to a pool block.
+    void* m = std::malloc(size_t(n));
+    if (!m) throw std::bad_alloc();
+    out = static_cast<Word8*>(m);
+    return std::shared_ptr<const void>(m, FreeBytes{}, CountAllocator<char>{});  // frees m if it throws
+  }
+  if (size_t(n) >= strata::detail::pageBlockMin) {
+    // Large strings are page mappings that serve the next one of their size
+    // once freed, so a run that makes and drops them faults no pages in again.
+    size_t mapped;
+    void* m = strata::detail::pageBlockAllocate(size_t(n), mapped);
+    out = static_cast<Word8*>(m);
+    return std::shared_ptr<const void>(m, [mapped](const void* q) {
+      strata::detail::pageBlockFree(const_cast<void*>(q), mapped);
+    });
+  }
+  std::shared_ptr<Word8[]> st = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  out = st.get();
+  const Word8* p = st.get();
+  return std::shared_ptr<const void>(std::move(st), p);
+}
 
 ByteString ByteString::create(Int n, Word8*& out) {
   if (n <= 0) {
     out = nullptr;
     return ByteString();
   }
-  if (size_t(n) >= detail::pageBlockMin) {
-    // Large strings are page mappings that serve the next one of their size
-    // once freed, so a run that makes and drops them faults no pages in again.
-    size_t mapped;
-    void* m = detail::pageBlockAllocate(size_t(n), mapped);
-    out = static_cast<Word8*>(m);
-    std::shared_ptr<const void> owner(m, [mapped](const void* q) { detail::pageBlockFree(const_cast<void*>(q), mapped); });
-    return ByteString(std::move(owner), out, n);
-  }
-  std::shared_ptr<Word8[]> st = std::make_shared_for_overwrite<Word8[]>(size_t(n));
-  out = st.get();
-  const Word8* p = st.get();
-  return ByteString(std::shared_ptr<const void>(std::move(st), p), p, n);
+  std::shared_ptr<const void> st = detail::newStorage(n, out);
+  return ByteString(std::move(st), out, n);
 }
 
 ByteString ByteString::copy(const void* p, Int n) {

@@ -4,7 +4,12 @@
 #include <cstring>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "strata/Data/Text/Lazy.hpp"
+#include "strata/PageBlocks.hpp"
 
 namespace strata::text {
 namespace {
@@ -58,9 +63,18 @@ bool wellFormed(const Word8* p, Int n) {
 // One bit per byte (bit 0) for the continuation bytes (top bits 10) of w.
 inline Word64 contBits(Word64 w) { return (w & ~(w << 1) & kHigh) >> 7; }
 
+// A text of n > 0 bytes in a new array, which fill(out) writes.
+template <class Fill>
+Text freshText(Int n, Fill fill) {
+  Word8* out;
+  std::shared_ptr<const void> st = bytestring::detail::newStorage(n, out);
+  fill(out);
+  return Text::unsafeFromUtf8(std::move(st), out, n);
+}
+
 Text fromFreshBytes(const void* p, Int n) {
-  bytestring::ByteString b = bytestring::ByteString::copy(p, n);
-  return Text::unsafeFromUtf8(b.storage(), b.data(), b.length());
+  if (n <= 0) return Text();
+  return freshText(n, [&](Word8* out) { std::memcpy(out, p, size_t(n)); });
 }
 
 // The ill-formed sequences (and surrogates) of s replaced by U+FFFD.
@@ -101,35 +115,88 @@ Text Text::pack(std::string_view utf8) {
   return fromFreshBytes(r.data(), Int(r.size()));
 }
 
-// Measured first, then written once into the text's own array.
-Text Text::fromChars(std::u32string_view cs) {
-  Int total = 0;
-  // Branch-free, so the count runs several characters a step (a surrogate
-  // and a code above U+10FFFF become U+FFFD: three bytes, as they count).
-  for (Char c : cs) total += 1 + Int(c >= 0x80) + Int(c >= 0x800) + Int(c >= 0x10000 && c <= 0x10FFFF);
-  if (total == 0) return Text();
-  Word8* start;
-  bytestring::ByteString b = bytestring::ByteString::create(total, start);
-  Word8* out = start;  // a local the writes need not reload
-  for (Char c : cs) {
-    if (c < 0x80) {
-      *out++ = Word8(c);
-    } else if (c < 0x800) {
-      *out++ = Word8(0xC0 | (c >> 6));
-      *out++ = Word8(0x80 | (c & 0x3F));
+namespace {
+
+// One character (a surrogate or a code above U+10FFFF as U+FFFD).
+inline Word8* encodeOne(Char c, Word8* out) {
+  if (c < 0x80) {
+    *out++ = Word8(c);
+  } else if (c < 0x800) {
+    *out++ = Word8(0xC0 | (c >> 6));
+    *out++ = Word8(0x80 | (c & 0x3F));
+  } else {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacementChar;
+    if (c < 0x10000) {
+      *out++ = Word8(0xE0 | (c >> 12));
     } else {
-      if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacementChar;
-      if (c < 0x10000) {
-        *out++ = Word8(0xE0 | (c >> 12));
-      } else {
-        *out++ = Word8(0xF0 | (c >> 18));
-        *out++ = Word8(0x80 | ((c >> 12) & 0x3F));
-      }
-      *out++ = Word8(0x80 | ((c >> 6) & 0x3F));
-      *out++ = Word8(0x80 | (c & 0x3F));
+      *out++ = Word8(0xF0 | (c >> 18));
+      *out++ = Word8(0x80 | ((c >> 12) & 0x3F));
     }
+    *out++ = Word8(0x80 | ((c >> 6) & 0x3F));
+    *out++ = Word8(0x80 | (c & 0x3F));
   }
-  return Text::unsafeFromUtf8(b.storage(), b.data(), b.length());
+  return out;
+}
+
+#if defined(__SSE2__)
+// Sixteen ASCII characters at p as sixteen bytes at out; false, writing
+// nothing, when any is not ASCII.
+inline bool asciiBlock(const Char* p, Word8* out) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+  const __m128i high = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), _mm_set1_epi32(~0x7F));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+  return true;
+}
+#endif
+
+// The UTF-8 of the n characters at p, at out (room for four bytes a
+// character); returns the end. ASCII goes sixteen characters a step; past a
+// block that is not all ASCII the next 64 go one by one, so mixed text pays
+// one test per 64 characters.
+Word8* encodeChars(const Char* p, size_t n, Word8* out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  while (n - i >= 16) {
+    if (asciiBlock(p + i, out)) {
+      i += 16;
+      out += 16;
+      continue;
+    }
+    for (const size_t e = std::min(n, i + 64); i < e; ++i) out = encodeOne(p[i], out);
+  }
+#endif
+  for (; i < n; ++i) out = encodeOne(p[i], out);
+  return out;
+}
+
+}  // namespace
+
+// Written once, into room for the worst case (four bytes a character), then
+// copied into the text's own array: a pass to measure first cost more than
+// the copy. Long texts are written in place into a page mapping, whose pages
+// past the end are never touched.
+Text Text::fromChars(std::u32string_view cs) {
+  const size_t n = cs.size();
+  if (n == 0) return Text();
+  constexpr size_t kOnStack = 1024;
+  if (n <= kOnStack) {
+    Word8 scratch[4 * kOnStack];
+    const Int total = Int(encodeChars(cs.data(), n, scratch) - scratch);
+    return freshText(total, [&](Word8* out) { std::memcpy(out, scratch, size_t(total)); });
+  }
+  if (4 * n >= strata::detail::pageBlockMin) {
+    Word8* out;
+    std::shared_ptr<const void> st = bytestring::detail::newStorage(Int(4 * n), out);
+    const Int total = Int(encodeChars(cs.data(), n, out) - out);
+    return Text::unsafeFromUtf8(std::move(st), out, total);
+  }
+  std::unique_ptr<Word8[]> scratch(new Word8[4 * n]);
+  const Int total = Int(encodeChars(cs.data(), n, scratch.get()) - scratch.get());
+  return freshText(total, [&](Word8* out) { std::memcpy(out, scratch.get(), size_t(total)); });
 }
 
 // A Text is well-formed, so each lead byte tells its sequence's length.
@@ -201,11 +268,10 @@ Text decodeUtf8Lenient(const bytestring::ByteString& b) {
 Text append(const Text& a, const Text& b) {
   if (a.null()) return b;
   if (b.null()) return a;
-  Word8* out;
-  bytestring::ByteString s = bytestring::ByteString::create(a.lengthWord8() + b.lengthWord8(), out);
-  std::memcpy(out, a.units(), size_t(a.lengthWord8()));
-  std::memcpy(out + a.lengthWord8(), b.units(), size_t(b.lengthWord8()));
-  return Text::unsafeFromUtf8(s.storage(), s.data(), s.length());
+  return freshText(a.lengthWord8() + b.lengthWord8(), [&](Word8* out) {
+    std::memcpy(out, a.units(), size_t(a.lengthWord8()));
+    std::memcpy(out + a.lengthWord8(), b.units(), size_t(b.lengthWord8()));
+  });
 }
 
 namespace lazy {
@@ -234,67 +300,74 @@ Text Text::pack(std::string_view utf8, Int chunkChars) {
 
 namespace {
 // The chunks one after another, a packed run of them at a time: a step
-// inside a run is an index, not a list step.
+// inside a run is an index, not a list step. It borrows the cells of the
+// text it walks (which holds them), so it takes no count on the list.
 class ChunkCursor {
  public:
-  explicit ChunkCursor(const List<Text::Strict>& cs) : it_(cs.begin()) { load(); }
+  explicit ChunkCursor(const List<Text::Strict>& cs) : at_(strata::detail::ListCore::pos(cs)) { load(); }
   const Text::Strict* next() {
-    if (i_ == run_.size()) {
-      if (it_ == ListIterator<Text::Strict>()) return nullptr;
-      it_.skip(run_.size());
+    if (c_ == end_) {
+      if (!c_) return nullptr;
+      at_ = strata::detail::listAfterRun(at_);
       load();
-      if (run_.empty()) return nullptr;
+      if (!c_) return nullptr;
     }
-    return &run_[i_++];
+    return c_++;
   }
 
  private:
   void load() {
-    run_ = it_ == ListIterator<Text::Strict>() ? std::span<const Text::Strict>() : it_.run();
-    i_ = 0;
+    std::span<const Text::Strict> r = strata::detail::listRun(at_);
+    c_ = r.empty() ? nullptr : r.data();
+    end_ = c_ ? c_ + r.size() : nullptr;
   }
-  ListIterator<Text::Strict> it_;
-  std::span<const Text::Strict> run_;
-  std::size_t i_ = 0;
+  strata::detail::ListPos<Text::Strict> at_;
+  const Text::Strict* c_;
+  const Text::Strict* end_;
 };
 }  // namespace
 
 Text::Strict Text::toStrict() const {
-  // One walk: the chunks are noted as they are met and copied from the
-  // notes. They stay where they are, as this text holds the list's head and
-  // every cell holds the one after it; starting a walk costs more than a
-  // 1 KiB copy.
+  // One walk by runs of chunks, noting the first few runs, then the copy
+  // from the notes and from the rest of the list past them. The notes stay
+  // valid: this text holds the list's head, every node the one after it,
+  // and the walk borrows them without counts.
+  using strata::detail::listAfterRun;
+  using strata::detail::listRun;
+  const Strict* runAt[8];  // left unset (a zeroed array of spans cost more than the walk)
+  std::size_t runSize[8];
+  std::size_t noted = 0, count = 0;
+  strata::detail::ListPos<Strict> rest{};  // the first run not noted
   Int total = 0;
-  std::size_t count = 0;
-  const Strict* few[16];
-  std::vector<const Strict*> many;
-  ChunkCursor cur(chunks_);
-  while (const Strict* c = cur.next()) {
-    total += c->lengthWord8();
-    if (count < std::size(few)) {
-      few[count] = c;
-    } else {
-      if (many.empty()) many.assign(few, few + count);
-      many.push_back(c);
+  for (auto p = strata::detail::ListCore::pos(chunks_); p.elem; p = listAfterRun(p)) {
+    const std::span<const Strict> r = listRun(p);
+    for (const Strict& c : r) total += c.lengthWord8();
+    if (noted < std::size(runAt)) {
+      runAt[noted] = r.data();
+      runSize[noted++] = r.size();
+    } else if (!rest.elem) {
+      rest = p;
     }
-    ++count;
+    count += r.size();
   }
   if (count == 0) return Strict();
-  if (count == 1) return *few[0];
-  const Strict* const* at = many.empty() ? few : many.data();
-  Word8* start;
-  bytestring::ByteString b = bytestring::ByteString::create(total, start);
-  Word8* out = start;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(out, at[i]->units(), size_t(at[i]->lengthWord8()));
-    out += at[i]->lengthWord8();
-  }
-  return Strict::unsafeFromUtf8(b.storage(), b.data(), b.length());
+  if (count == 1) return *runAt[0];
+  return freshText(total, [&](Word8* out) {
+    auto copy = [&out](std::span<const Strict> r) {
+      for (const Strict& c : r) {
+        std::memcpy(out, c.units(), size_t(c.lengthWord8()));
+        out += c.lengthWord8();
+      }
+    };
+    for (std::size_t k = 0; k < noted; ++k) copy(std::span<const Strict>(runAt[k], runSize[k]));
+    for (auto p = rest; p.elem; p = listAfterRun(p)) copy(listRun(p));
+  });
 }
 
 String Text::unpack() const {
   String all;
-  for (const Strict& c : chunks_) all.append(c.view());
+  ChunkCursor cur(chunks_);
+  while (const Strict* c = cur.next()) all.append(c->view());
   return all;
 }
 

@@ -71,6 +71,13 @@ class ByteString {
   Int len_ = 0;
 };
 
+namespace detail {
+// A new storage of n > 0 bytes for the caller to fill through `out`, as
+// create makes it, for a value that keeps the storage itself: moved into
+// place, its count is never raised and lowered again.
+std::shared_ptr<const void> newStorage(Int n, Word8*& out);
+}  // namespace detail
+
 // The bytes of a, then b; shares storage when one side is empty.
 ByteString append(const ByteString& a, const ByteString& b);
 // The chunks joined in order into one storage (none when at most one is non-empty).

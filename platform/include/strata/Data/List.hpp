@@ -8,6 +8,8 @@
 //   for (Int e : take(3, evens)) ...                   // 0, 2, 4
 #pragma once
 
+#include <tuple>
+
 #include "strata/Data/List/Internal.hpp"
 
 namespace strata {
@@ -120,13 +122,14 @@ struct ZipWith3Step {
 // the one asked for, so that a run of them costs one block: a few at first,
 // more while they keep coming, never forcing anything.
 inline constexpr size_t kRunFirst = 8, kRunRoom = 256;
-// A segment with room for `room` elements that fill(run) copies in (at
+// A segment with room for `room` elements that fill(to) copies in (at
 // least one); the room doubles for the next run when this one fills.
 template <class T, class Fill>
 PackedNode<T>* copiedRun(size_t& room, Fill fill) {
   auto* run = PackedNode<T>::withRoom(room, nullptr);
   try {
-    fill(run);
+    SegmentFill<T> to(run);
+    fill(to);
   } catch (...) {
     PackedNode<T>::destroy(run);
     throw;
@@ -154,25 +157,26 @@ struct AppendStep {
       run = PackedNode<T>::sliceOf(n, r.data(), r.size(), nullptr);
       xs.dropN(r.size());
     } else {
-      run = copiedRun<T>(room, [&](PackedNode<T>* to) {
-        while (to->size < room && !r.empty()) {
+      run = copiedRun<T>(room, [&](SegmentFill<T>& to) {
+        while (!to.full() && !r.empty()) {
           if (ConsNode<T>* c = xs.aheadCell()) {
             // Cells others hold: followed here, the cursor told once.
-            size_t k = 0;
-            ListNode* n;
+            MadeCells<T> cells(c);
+            const size_t before = to.count();
             for (;;) {
-              to->emplace(c->head);
-              ++k;
-              n = c->tail;
-              if (to->size == room || !n || listKind(n) != ListKind::Cons) break;
-              c = static_cast<ConsNode<T>*>(n);
+              for (size_t n = std::min(size_t(cells.known()), to.room());;) {
+                to.emplace(cells.cell()->head);
+                if (--n == 0) break;
+                cells.step();
+              }
+              if (to.full() || !cells.next()) break;
             }
-            xs.passed(k, n);
+            xs.passed(to.count() - before, cells.cell()->tail);
             r = xs.ready();
             continue;
           }
-          const size_t m = std::min(r.size(), room - to->size);
-          for (size_t i = 0; i < m; ++i) to->emplace(r[i]);
+          const size_t m = std::min(r.size(), to.room());
+          for (size_t i = 0; i < m; ++i) to.emplace(r[i]);
           xs.dropN(m);
           r = xs.ready();
         }
@@ -200,32 +204,35 @@ struct ZipStep {
     std::span<const A> ra = xs.ready();
     std::span<const B> rb = ys.ready();
     if (ra.empty() || rb.empty()) return out.then();
-    out.thenRun(copiedRun<P>(room, [&](PackedNode<P>* to) {
-      while (to->size < room && !ra.empty() && !rb.empty()) {
+    out.thenRun(copiedRun<P>(room, [&](SegmentFill<P>& to) {
+      while (!to.full() && !ra.empty() && !rb.empty()) {
         ConsNode<A>* ca = xs.aheadCell();
         ConsNode<B>* cb = ys.aheadCell();
         if (ca && cb) {
           // Cells others hold on both sides: followed in step here.
-          size_t k = 0;
-          ListNode *na, *nb;
+          MadeCells<A> as(ca);
+          MadeCells<B> bs(cb);
+          const size_t before = to.count();
           for (;;) {
-            to->emplace(ca->head, cb->head);
-            ++k;
-            na = ca->tail;
-            nb = cb->tail;
-            if (to->size == room || !na || !nb || listKind(na) != ListKind::Cons || listKind(nb) != ListKind::Cons)
-              break;
-            ca = static_cast<ConsNode<A>*>(na);
-            cb = static_cast<ConsNode<B>*>(nb);
+            for (size_t n = std::min({size_t(as.known()), size_t(bs.known()), to.room()});;) {
+              to.emplace(as.cell()->head, bs.cell()->head);
+              if (--n == 0) break;
+              as.step();
+              bs.step();
+            }
+            if (to.full() || !as.more() || !bs.more()) break;
+            as.advance();
+            bs.advance();
           }
-          xs.passed(k, na);
-          ys.passed(k, nb);
+          const size_t k = to.count() - before;
+          xs.passed(k, as.cell()->tail);
+          ys.passed(k, bs.cell()->tail);
           ra = xs.ready();
           rb = ys.ready();
           continue;
         }
-        const size_t m = std::min({ra.size(), rb.size(), room - to->size});
-        for (size_t i = 0; i < m; ++i) to->emplace(ra[i], rb[i]);
+        const size_t m = std::min({ra.size(), rb.size(), to.room()});
+        for (size_t i = 0; i < m; ++i) to.emplace(ra[i], rb[i]);
         xs.dropN(m);
         ys.dropN(m);
         ra = xs.ready();
@@ -421,43 +428,113 @@ List<T> concat(List<List<T>> xss) {
   return concatMap([](const List<T>& xs) -> const List<T>& { return xs; }, std::move(xss));
 }
 
+namespace detail {
+// f on each element of a cell and g on each run of elements side by side
+// of xs, in order: a walk that frees behind itself what only it holds, and
+// follows cells others hold in a loop of its own.
+template <class T, class F, class G>
+void forEachRun(List<T> xs, F&& f, G&& g) {
+  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    ListCore::passHeldCells<T>(it, f);
+    if (it == ListIterator<T>()) break;
+    std::span<const T> r = it.run();
+    g(r);
+    it.skip(r.size());
+  }
+}
+// f on each element of xs, in order.
+template <class T, class F>
+void forEachElement(List<T> xs, F&& f) {
+  detail::forEachRun(std::move(xs), f, [&f](std::span<const T> r) {
+    for (const T& x : r) f(x);
+  });
+}
+}  // namespace detail
+
 // The whole input is walked before the first element is known, so the
-// result is made as segments: parts that double up to kReversePart
-// elements, never one buffer grown and copied.
-inline constexpr size_t kReverseFirst = 16, kReversePart = 4096;
+// result is made as segments: parts whose blocks double from kReverseFirst
+// bytes up to kReverseLast, each filled from its end as the walk meets its
+// elements and put in front of the parts before it, so every element is
+// written once.
+inline constexpr size_t kReverseFirst = 256, kReverseLast = size_t(32) << 20;
+namespace detail {
+// The parts made so far, the newest first. The walk keeps the newest part's
+// write position itself (a register, where a member would be stored and
+// read back for every element) and hands it over at each new part.
+template <class T>
+class ReversedParts {
+ public:
+  ReversedParts() = default;
+  ReversedParts(const ReversedParts&) = delete;
+  ReversedParts& operator=(const ReversedParts&) = delete;
+  ~ReversedParts() { detail::listRelease<T>(first_); }
+  // A new part in front, the newest one holding the elements from w on;
+  // returns the new part's end and start.
+  [[gnu::noinline]] std::pair<T*, T*> grow(T* w) {
+    seal(w);
+    bytes_ = first_ ? std::min(bytes_ * 2, kReverseLast) : kReverseFirst;
+    const size_t head = PackedNode<T>::head();
+    const size_t room = bytes_ > head + sizeof(T) ? (bytes_ - head) / sizeof(T) : 1;
+    auto* p = PackedNode<T>::withRoom(room, first_);
+    first_ = p;
+    T* lo = p->inlineData();
+    p->data = lo + room;
+    return {lo + room, lo};
+  }
+  // The newest part holds the elements from w on.
+  void seal(T* w) noexcept {
+    if (!first_) return;
+    first_->size = size_t(first_->inlineData() + first_->cap - w);
+    first_->data = w;
+  }
+  List<T> take(T* w) noexcept {
+    seal(w);
+    return ListCore::ofNode<T>(std::exchange(first_, nullptr));
+  }
+
+ private:
+  PackedNode<T>* first_ = nullptr;
+  size_t bytes_ = 0;  // the newest part's block
+};
+}  // namespace detail
+
 template <class T>
 List<T> reverse(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() mutable -> List<T> {
-    std::vector<std::vector<T>> parts(1);
-    parts.back().reserve(kReverseFirst);
-    auto nextPart = [&parts] {
-      const size_t room = std::min(parts.back().capacity() * 2, kReversePart);
-      std::vector<T>* p = &parts.emplace_back();
-      p->reserve(room);
-      return p;
-    };
-    for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-      std::vector<T>* held = &parts.back();
-      detail::ListCore::passHeldCells<T>(it, [&](const T& x) {
-        if (held->size() == held->capacity()) held = nextPart();
-        held->push_back(x);
-      });
-      if (it == ListIterator<T>()) break;
-      std::span<const T> r = it.run();
-      size_t k = 0;
-      while (k < r.size()) {
-        std::vector<T>* p = &parts.back();
-        if (p->size() == p->capacity()) p = nextPart();
-        const size_t m = std::min(r.size() - k, p->capacity() - p->size());
-        if (m == 1) p->push_back(r[k]);  // a cell's element: no call to copy one
-        else p->insert(p->end(), r.begin() + std::ptrdiff_t(k), r.begin() + std::ptrdiff_t(k + m));
-        k += m;
+    if constexpr (!detail::listPacks<T>) {
+      List<T> out;
+      for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) out = cons(*it, std::move(out));
+      return out;
+    } else {
+      detail::ReversedParts<T> parts;
+      T* w = nullptr;   // the newest part's first element
+      T* lo = nullptr;  // its room's start
+      auto put = [&](const T& x) {
+        if (w == lo) [[unlikely]]
+          std::tie(w, lo) = parts.grow(w);
+        ::new (static_cast<void*>(w - 1)) T(x);
+        --w;
+      };
+      // A segment's elements go a block at a time, reversed as they are
+      // copied.
+      auto putAll = [&](std::span<const T> r) {
+        while (!r.empty()) {
+          if (w == lo) std::tie(w, lo) = parts.grow(w);
+          const size_t m = std::min(r.size(), size_t(w - lo));
+          std::uninitialized_copy(std::make_reverse_iterator(r.begin() + std::ptrdiff_t(m)),
+                                  std::make_reverse_iterator(r.begin()), w - m);
+          w -= m;
+          r = r.subspan(m);
+        }
+      };
+      try {
+        detail::forEachRun(std::move(xs), put, putAll);
+      } catch (...) {
+        parts.seal(w);  // a copy or the walk failed: the elements made so far go
+        throw;
       }
-      it.skip(r.size());
+      return parts.take(w);
     }
-    std::reverse(parts.begin(), parts.end());
-    for (std::vector<T>& p : parts) std::reverse(p.begin(), p.end());
-    return List<T>::fromVectors(std::move(parts));
   });
 }
 
@@ -705,7 +782,7 @@ template <class T>
 Int length(List<T> xs) {
   Int n = 0;
   for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    detail::ListCore::passHeldCells<T>(it, [&n](const T&) { ++n; });
+    n += Int(detail::ListCore::countHeldCells<T>(it));
     if (it == ListIterator<T>()) break;
     size_t k = it.run().size();
     n += Int(k);
@@ -793,11 +870,7 @@ Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
 // foldl and foldlStrict (`foldl'`) agree.
 template <class F, class B, class T>
 B foldlStrict(F f, B z, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    std::span<const T> r = it.run();
-    for (const T& x : r) z = std::invoke(f, std::move(z), x);
-    it.skip(r.size());
-  }
+  detail::forEachElement(std::move(xs), [&](const T& x) { z = std::invoke(f, std::move(z), x); });
   return z;
 }
 template <class F, class B, class T>
@@ -848,21 +921,13 @@ T foldr1(F f, List<T> xs) {
 template <class T>
 T sum(List<T> xs) {
   T s = T(0);
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    std::span<const T> r = it.run();
-    for (const T& x : r) s = s + x;
-    it.skip(r.size());
-  }
+  detail::forEachElement(std::move(xs), [&s](const T& x) { s = s + x; });
   return s;
 }
 template <class T>
 T product(List<T> xs) {
   T s = T(1);
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    std::span<const T> r = it.run();
-    for (const T& x : r) s = s * x;
-    it.skip(r.size());
-  }
+  detail::forEachElement(std::move(xs), [&s](const T& x) { s = s * x; });
   return s;
 }
 // Raise "Prelude.maximum: empty list" / "Prelude.minimum: empty list".

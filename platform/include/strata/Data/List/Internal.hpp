@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstddef>
@@ -46,6 +47,7 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/NodePool.hpp"
+#include "strata/PageBlocks.hpp"
 #include "strata/SharedCount.hpp"
 #include "strata/Data/Maybe.hpp"
 
@@ -63,6 +65,7 @@ struct ListNode {
   std::atomic<std::uint32_t> refs{1};
   std::atomic<ListKind> kind;
   std::atomic<std::uint8_t> state;  // of a deferred node (Thunk, Gen)
+  std::uint8_t reach = 1;           // of a made cons cell: see ConsNode::ahead
   explicit ListNode(ListKind k, std::uint8_t s = kDone) noexcept : kind(k), state(s) {}
 };
 
@@ -81,11 +84,44 @@ inline bool listUnique(const ListNode* n) noexcept {
 template <class T>
 struct GenStep;
 
+// The cell without its look-ahead, to tell whether the look-ahead fits the
+// padding of the cell's pool block.
+template <class T>
+struct ConsShape : ListNode {
+  union {
+    T head;
+    void* step;
+    std::exception_ptr error;
+  };
+  ListNode* tail;
+  ~ConsShape() = delete;
+};
+template <class T>
+inline constexpr bool listLooksAhead =
+    sizeof(ConsShape<T>) % 16 == 8 && alignof(ConsShape<T>) <= 8 && sizeof(ConsShape<T>) + 8 <= poolMaxSize;
+// Made cons cells ahead of a cell that cons chains to at most this many.
+inline constexpr std::uint8_t kListReach = 8;
+// The look-ahead as a base, empty where it does not fit.
+template <bool>
+struct ConsAhead {};
+template <>
+struct ConsAhead<true> {
+  ListNode* ahead;
+};
+
 // A cons cell, or a producer cell (kind Gen): a cell whose element and rest
 // a step makes when the cell is first examined; once it has, it is a cons
 // cell like any other.
+//
+// Where the pool block has room, a made cons cell also holds `ahead`, the
+// node `reach` tails on (1 <= reach <= kListReach), every cell before it
+// from this one on a made cons cell: cons extends the stretch of its tail,
+// so a walk over held cells loads the next stretch's start from its first
+// cell and the loads of the cells in between no longer wait on each other's
+// tails. Set before the cell is made (cons) or with its tail (a producer
+// cell's step); a cell's tail never changes afterwards.
 template <class T>
-struct ConsNode : ListNode {
+struct ConsNode : ListNode, ConsAhead<listLooksAhead<T>> {
   union {
     T head;
     GenStep<T>* step;          // a producer cell that has not run (owned)
@@ -95,10 +131,29 @@ struct ConsNode : ListNode {
   template <class U>
   ConsNode(U&& x, ListNode* t) : ListNode(ListKind::Cons), tail(t) {
     ::new (static_cast<void*>(&head)) T(std::forward<U>(x));
+    if constexpr (listLooksAhead<T>) this->ahead = t;
   }
   explicit ConsNode(GenStep<T>* s) noexcept : ListNode(ListKind::Gen, kPending), step(s), tail(nullptr) {}
   ~ConsNode() {}
+  // The cell's tail, set after it was made (before anyone sees it made).
+  void link(ListNode* t) noexcept {
+    tail = t;
+    if constexpr (listLooksAhead<T>) {
+      this->ahead = t;
+      reach = 1;
+    }
+  }
+  // In front of t, a made cons cell: the stretch of t, one longer.
+  void extend(const ConsNode& t) noexcept {
+    if constexpr (listLooksAhead<T>) {
+      if (t.reach < kListReach) {
+        this->ahead = t.ahead;
+        reach = std::uint8_t(t.reach + 1);
+      }
+    }
+  }
 };
+static_assert(sizeof(ConsNode<Int>) <= 32 && listLooksAhead<Int>);
 
 // Cells and deferred lists are raw blocks, freed without their full type
 // (a deferred list's computation is dropped through its DeferredRun first).
@@ -109,6 +164,7 @@ inline constexpr std::size_t listAlign = alignof(ConsNode<T>);
 template <class T, class N, class... A>
 N* listMake(A&&... a) {
   if constexpr (std::is_same_v<N, ConsNode<T>>) {
+    static_assert(pool::classOf(sizeof(N)) == pool::classOf(sizeof(ConsShape<T>)), "the look-ahead fits the block");
     void* m = nodeAllocate<N>();
     try {
       return ::new (m) N(std::forward<A>(a)...);
@@ -175,12 +231,22 @@ struct PackedNode final : ListNode {
   static constexpr size_t head() noexcept { return (sizeof(PackedNode) + alignof(T) - 1) / alignof(T) * alignof(T); }
   T* inlineData() noexcept { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + head()); }
   static size_t blockSize(size_t room) noexcept { return head() + room * sizeof(T); }
+  // Large blocks are page mappings of power-of-two classes that the next
+  // block of the class reuses: the heap gives a freed top back to the
+  // system, and a list made and dropped again (a reverse, a copy) would
+  // fault all its pages in each time.
+  static constexpr bool kPaged = kAlign <= 4096;
   static void* allocate(size_t bytes) {
     if (kAlign <= 16 && bytes <= poolMaxSize) return poolAllocate(bytes);
+    if (kPaged && bytes >= pageBlockMin) {
+      size_t mapped;
+      return pageBlockAllocate(bytes, mapped);
+    }
     return ::operator new(bytes, std::align_val_t(kAlign));
   }
   static void deallocate(void* p, size_t bytes) noexcept {
     if (kAlign <= 16 && bytes <= poolMaxSize) poolFree(p, bytes);
+    else if (kPaged && bytes >= pageBlockMin) pageBlockFree(p, std::bit_ceil(bytes));
     else ::operator delete(p, std::align_val_t(kAlign));
   }
 
@@ -237,7 +303,7 @@ struct PackedNode final : ListNode {
         deallocate(p, sizeof(PackedNode));
         break;
       case PackedStore::Inline: {
-        std::destroy_n(p->inlineData(), p->size);
+        std::destroy_n(const_cast<T*>(p->data), p->size);
         deallocate(p, blockSize(p->cap));
         break;
       }
@@ -249,6 +315,33 @@ struct PackedNode final : ListNode {
       }
     }
   }
+};
+
+// Writes elements after those of an inline segment, keeping the write
+// position itself and storing the size when it goes (also when a copy
+// fails): an emplace per element stores the size every time.
+template <class T>
+class SegmentFill {
+ public:
+  explicit SegmentFill(PackedNode<T>* p) noexcept
+      : p_(p), start_(p->inlineData()), w_(start_ + p->size), end_(start_ + p->cap) {}
+  SegmentFill(const SegmentFill&) = delete;
+  SegmentFill& operator=(const SegmentFill&) = delete;
+  ~SegmentFill() { p_->size = count(); }
+  bool full() const noexcept { return w_ == end_; }
+  size_t room() const noexcept { return size_t(end_ - w_); }
+  size_t count() const noexcept { return size_t(w_ - start_); }
+  template <class... A>
+  void emplace(A&&... a) {
+    ::new (static_cast<void*>(w_)) T(std::forward<A>(a)...);
+    ++w_;
+  }
+
+ private:
+  PackedNode<T>* p_;
+  T* start_;
+  T* w_;
+  T* end_;
 };
 
 // Endless repetition of the list at (base, index) (a cons cell or packed
@@ -326,6 +419,60 @@ inline void listForceThunk(ListNode* n, bool shared) {
   if (n->state.load(std::memory_order_acquire) != kDone)
     forceDeferred(n->state, n, SlotKind<ListThunk<T>>::kind, shared);
 }
+
+// A walk over made cons cells that others hold (so none changes or goes
+// while it lasts), from a first cell on: it takes the next stretch's start
+// from the look-ahead at each stretch's first cell, so the only loads that
+// wait on each other are one a stretch.
+template <class T>
+class MadeCells {
+ public:
+  explicit MadeCells(ConsNode<T>* c) noexcept { start(c); }
+  ConsNode<T>* cell() const noexcept { return c_; }
+  // The cells from this one on known to be made cons cells without a load
+  // (this one among them): the rest of its stretch.
+  unsigned known() const noexcept { return left_; }
+  // On to the next cell, when known() > 1.
+  void step() noexcept {
+    --left_;
+    c_ = static_cast<ConsNode<T>*>(c_->tail);
+  }
+  // Whether the next cell is a made cons cell.
+  bool more() const noexcept { return left_ > 1 || (ahead_ && listKind(ahead_) == ListKind::Cons); }
+  // On to the next cell, when more().
+  void advance() noexcept {
+    if (left_ > 1) step();
+    else start(static_cast<ConsNode<T>*>(ahead_));
+  }
+  // On to the first cell of the next stretch, past the known() cells from
+  // here, when that is a made cons cell; else false, staying. Reads only
+  // the stretch's first cell.
+  bool leap() noexcept {
+    if (!ahead_ || listKind(ahead_) != ListKind::Cons) return false;
+    start(static_cast<ConsNode<T>*>(ahead_));
+    return true;
+  }
+  // On to the next cell when it is a made cons cell; else false, staying.
+  bool next() noexcept {
+    if (!more()) return false;
+    advance();
+    return true;
+  }
+
+ private:
+  void start(ConsNode<T>* c) noexcept {
+    c_ = c;
+    if constexpr (listLooksAhead<T>) {
+      left_ = c->reach;
+      ahead_ = c->ahead;
+    } else {
+      ahead_ = c->tail;
+    }
+  }
+  ConsNode<T>* c_;
+  ListNode* ahead_;
+  unsigned left_ = 1;
+};
 
 // The tail of a cons cell or packed segment.
 template <class T>
@@ -496,6 +643,17 @@ ListPos<T> listWhnf(ListNode* n, size_t i, ListNode* ctx) {
   }
 }
 
+// listWhnf with its commonest cases inline: a made node, or the end.
+template <class T>
+inline ListPos<T> listWhnfAt(ListNode* n, size_t i, ListNode* ctx) {
+  if (!n) {
+    if (!ctx) return {nullptr, 0, nullptr, nullptr};
+  } else if (const ListKind k = listKind(n); k == ListKind::Cons || k == ListKind::Packed) {
+    return listAt<T>(n, i, ctx);
+  }
+  return listWhnf<T>(n, i, ctx);
+}
+
 // The element after p (which is not the end).
 template <class T>
 inline ListPos<T> listNext(const ListPos<T>& p) {
@@ -505,6 +663,22 @@ inline ListPos<T> listNext(const ListPos<T>& p) {
     return listWhnf<T>(s->tail, 0, p.ctx);
   }
   return listWhnf<T>(static_cast<ConsNode<T>*>(p.node)->tail, 0, p.ctx);
+}
+
+// The made elements side by side from p on (one in a cons cell; none at
+// the end), and the position after them: a walk by runs over a list the
+// caller holds, borrowing its nodes as ListPos does, with no count taken or
+// given back. The nodes a walk forces stay reachable from the held head.
+template <class T>
+inline std::span<const T> listRun(const ListPos<T>& p) noexcept {
+  if (!p.elem) return {};
+  if (listKind(p.node) != ListKind::Packed) return std::span<const T>(p.elem, 1);
+  auto* s = static_cast<PackedNode<T>*>(p.node);
+  return std::span<const T>(p.elem, s->size - p.idx);
+}
+template <class T>
+inline ListPos<T> listAfterRun(const ListPos<T>& p) {
+  return listWhnfAt<T>(listTail<T>(p.node), 0, p.ctx);
 }
 
 struct ListCore;
@@ -652,6 +826,8 @@ class List {
   std::vector<T> toVector() const {
     std::vector<T> out;
     for (iterator it = begin(); it != end();) {
+      it.passHeldCells([&out](const T& x) { out.push_back(x); });
+      if (it == end()) break;
       std::span<const T> r = it.run();
       out.insert(out.end(), r.begin(), r.end());
       it.skip(r.size());
@@ -692,12 +868,13 @@ class List {
  private:
   template <class It, class S>
   void assign(It first, S last) {
-    Node** slot = &node_;
+    Cell* end = nullptr;
     try {
       for (; first != last; ++first) {
         auto* c = detail::listMake<T, Cell>(*first, nullptr);
-        *slot = c;
-        slot = &c->tail;
+        if (end) end->link(c);
+        else node_ = c;
+        end = c;
       }
     } catch (...) {
       detail::listRelease<T>(std::exchange(node_, nullptr));
@@ -714,7 +891,7 @@ class List {
     else if (!v.empty()) node_ = Packed::ofVector(std::move(v), nullptr);
   }
 
-  Pos pos() const { return detail::listWhnf<T>(node_, idx_, ctx_); }
+  Pos pos() const { return detail::listWhnfAt<T>(node_, idx_, ctx_); }
   static Pos next(const Pos& p) { return detail::listNext<T>(p); }
   // An owning list at a borrowed position: its tail when `here` is false.
   static List rest(const Pos& p, bool here = false) {
@@ -869,7 +1046,9 @@ struct ListCore {
   static List<T> cons(U&& x, List<T> xs) {
     ListNode* tail = asNode(std::move(xs));
     try {
-      return List<T>(listMake<T, ConsNode<T>>(std::forward<U>(x), tail), nullptr);
+      auto* c = listMake<T, ConsNode<T>>(std::forward<U>(x), tail);
+      if (tail && listKind(tail) == ListKind::Cons) c->extend(*static_cast<ConsNode<T>*>(tail));
+      return List<T>(c, nullptr);
     } catch (...) {
       listRelease<T>(tail);
       throw;
@@ -882,6 +1061,15 @@ struct ListCore {
   template <class T, class F>
   static void passHeldCells(typename List<T>::iterator& it, F&& f) {
     it.passHeldCells(f);
+  }
+  template <class T>
+  static size_t countHeldCells(typename List<T>::iterator& it) {
+    return it.countHeldCells();
+  }
+  // The list of the nodes n starts (owned).
+  template <class T>
+  static List<T> ofNode(ListNode* n) noexcept {
+    return List<T>(n, nullptr);
   }
   template <class T>
   static List<T> cycleOf(ListPos<T> p) {
@@ -1055,7 +1243,7 @@ class ListOut {
 
  private:
   void finish(ListNode* tail) noexcept {
-    cell_->tail = tail;
+    cell_->link(tail);
     done_ = true;
     cell_->kind.store(ListKind::Cons, std::memory_order_release);
   }
@@ -1191,18 +1379,44 @@ class ListIterator {
   // last: a pointer chase with no step of the general walk between. Stops
   // at anything else, and as soon as the others let go.
   template <class F>
-  void passHeldCells(F& f) {
+  void passHeldCells(F&& f) {
     if (!elem_ || detail::listKind(cur_) != detail::ListKind::Cons) return;
     if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) return;
-    Node* c = cur_;
+    // Whether the others let go is asked once a stretch: nothing between
+    // the cells of a stretch reads memory others may write.
+    detail::MadeCells<T> cells(static_cast<Cell*>(cur_));
     for (;;) {
-      f(std::as_const(static_cast<Cell*>(c)->head));
-      Node* t = static_cast<Cell*>(c)->tail;
-      if (!t || detail::listKind(t) != detail::ListKind::Cons || detail::listUnique(own_.node_)) break;
-      c = t;
+      f(std::as_const(cells.cell()->head));
+      if (cells.known() > 1) {
+        cells.step();
+        continue;
+      }
+      if (detail::listUnique(own_.node_) || !cells.more()) break;
+      cells.advance();
     }
+    passTo(cells.cell());
+  }
+  // passHeldCells counting the cells, not reading them: a stretch whose
+  // successor is a made cons cell is counted whole from its first cell, so
+  // only the last stretch is walked cell by cell.
+  size_t countHeldCells() {
+    if (!elem_ || detail::listKind(cur_) != detail::ListKind::Cons) return 0;
+    if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) return 0;
+    detail::MadeCells<T> cells(static_cast<Cell*>(cur_));
+    size_t n = 0;
+    for (;;) {
+      const size_t k = cells.known();
+      if (detail::listUnique(own_.node_) || !cells.leap()) break;
+      n += k;
+    }
+    for (++n; cells.known() > 1; ++n) cells.step();
+    passTo(cells.cell());
+    return n;
+  }
+  // Past c, a made cons cell ahead of the walk's position.
+  void passTo(Cell* c) {
     cur_ = c;
-    elem_ = &static_cast<Cell*>(c)->head;
+    elem_ = &c->head;
     end_ = elem_ + 1;
     leave();
   }
