@@ -436,9 +436,9 @@ class Machine {
 
   // Leaves n's continuation as a word (n->proceed resumes it). n must stay
   // alive without an owner until then. `kin`: the node that runs next, and
-  // whose value n's word takes, is of n's own type (topWord tells).
+  // whose value n's word takes, is of n's own type (WordTake::peek tells).
   void pushWord(const NodeBase* n, bool kin = false) {
-    const std::uintptr_t w = reinterpret_cast<std::uintptr_t>(n) | (kin ? kKin : 0);
+    const std::uintptr_t w = wordOf(n, kin);
     if (words_ && frames_ == words_) [[likely]] {
       // Nothing is above the words (a frame's pop may leave top_ past them).
       char* e = wordsEnd(words_);
@@ -455,17 +455,11 @@ class Machine {
   const NodeBase* takeWord(Words* w) noexcept {
     return reinterpret_cast<const NodeBase*>(takeBits(w) & ~kKin);
   }
-  // While the top frame holds words, the top one: its node's address, with
-  // kKin set when pushWord was told so; else 0.
+  // Set in a word whose node pushWord was told is of kin.
   static constexpr std::uintptr_t kKin = 1;
-  std::uintptr_t topWord() const noexcept {
-    if (!words_ || frames_ != words_) return 0;
-    std::uintptr_t w;
-    std::memcpy(&w, wordsEnd(words_) - sizeof(w), sizeof(w));
-    return w;
+  static std::uintptr_t wordOf(const NodeBase* n, bool kin) noexcept {
+    return reinterpret_cast<std::uintptr_t>(n) | (kin ? kKin : 0);
   }
-  // Takes the word topWord() gave.
-  void dropTopWord() noexcept { takeBits(words_); }
 
   // Words pushed in a row, the end kept in a register: the count and the
   // top are written when the row ends (close, or the destructor), so each
@@ -478,7 +472,7 @@ class Machine {
     WordRow& operator=(const WordRow&) = delete;
     ~WordRow() { close(); }
     void push(const NodeBase* n, bool kin) {
-      const std::uintptr_t w = reinterpret_cast<std::uintptr_t>(n) | (kin ? kKin : 0);
+      const std::uintptr_t w = wordOf(n, kin);
       if (at_ != end_) [[likely]] {
         std::memcpy(at_, &w, sizeof(w));
         at_ += sizeof(w);
@@ -524,7 +518,8 @@ class Machine {
     ~WordTake() {
       if (w_ && count_ == 0) m_.pop();
     }
-    // The top word (as topWord gives it), 0 when none is left here.
+    // The top word, its node's address with kKin as pushed; 0 when none is
+    // left here.
     std::uintptr_t peek() const noexcept {
       if (count_ == 0) return 0;
       std::uintptr_t w;
