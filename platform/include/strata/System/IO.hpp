@@ -539,17 +539,6 @@ struct Catch final : CatchTop<A> {
       return raised();
     }
   }
-  A runTop() const override {
-    const Node<A>* next;
-    try {
-      return callDirect(act.node().get());
-    } catch (const std::exception& x) {
-      next = raisedOrdinary(x);
-    } catch (...) {
-      next = raised();
-    }
-    return runHandler(next);
-  }
 };
 
 template <class A>

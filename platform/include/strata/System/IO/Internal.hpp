@@ -745,6 +745,10 @@ template <class A>
 // A catch whose action needs no machine (kCatchTop): runIO calls the action
 // inside a try of its own, so the common path is the action's call alone,
 // and asks the node only when something was raised.
+// Runs a handler's action (owned) on a machine of its own, once the raised
+// exception is no longer being handled.
+template <class A>
+[[gnu::noinline]] A runHandler(const Node<A>* next);
 template <class A>
 struct CatchTop : TopRun<A> {
   IO<A> act;
@@ -755,11 +759,20 @@ struct CatchTop : TopRun<A> {
   // The same for an ordinary exception, which a handler of a type derived
   // from std::exception tests without raising it again.
   virtual const Node<A>* raisedOrdinary(const std::exception& x) const = 0;
+  // The run without a machine; runIO calls it in place, not through runTop.
+  [[gnu::always_inline]] A runCaught() const {
+    const Node<A>* next;
+    try {
+      return callDirect(act.node().get());
+    } catch (const std::exception& x) {
+      next = raisedOrdinary(x);
+    } catch (...) {
+      next = raised();
+    }
+    return runHandler(next);
+  }
+  A runTop() const final { return runCaught(); }
 };
-// Runs a handler's action (owned) on a machine of its own; runIO calls it
-// once the raised exception is no longer being handled.
-template <class A>
-[[gnu::noinline]] A runHandler(const Node<A>* next);
 }  // namespace detail::io
 
 // An action that needs no machine is called in place.
@@ -768,18 +781,7 @@ template <class A>
   const detail::io::Node<A>* n = act.node().get();
   if (n->direct()) [[likely]]
     return detail::io::callDirect(n);
-  if (n->traits & detail::io::kCatchTop) {
-    const auto* c = static_cast<const detail::io::CatchTop<A>*>(n);
-    const detail::io::Node<A>* next;
-    try {
-      return detail::io::callDirect(c->act.node().get());
-    } catch (const std::exception& x) {
-      next = c->raisedOrdinary(x);
-    } catch (...) {
-      next = c->raised();
-    }
-    return detail::io::runHandler(next);
-  }
+  if (n->traits & detail::io::kCatchTop) return static_cast<const detail::io::CatchTop<A>*>(n)->runCaught();
   if (n->traits & detail::io::kAtTop) return static_cast<const detail::io::TopRun<A>*>(n)->runTop();
   return detail::io::runOnMachine(n);
 }
