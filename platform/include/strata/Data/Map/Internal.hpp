@@ -208,6 +208,10 @@ Ref<P> link(Q&& p, Ref<P> l, Ref<P> r) {
   return bin<P>(std::forward<Q>(p), std::move(l), std::move(r));
 }
 
+// Whether a side of heavy elements beside one of light has to rotate, as
+// balanceSized decides it, for a node changed by one element.
+inline bool outOfBalance(Int heavy, Int light) noexcept { return heavy > std::max(delta * light, Int(1)); }
+
 // A search path from the root: the nodes passed, each with the side taken
 // in its low bit (nodes are 16-byte aligned). The larger subtree of a node
 // holds at most three quarters of it, so a tree of n < 2^63 elements is at
@@ -259,7 +263,7 @@ class Path {
       old = n->size;
       const Int heavy = change > 0 ? now : kept, light = change > 0 ? kept : now;
       Ref<P> built(u);
-      if (change != 0 && heavy > std::max(delta * light, Int(1))) [[unlikely]] {
+      if (change != 0 && outOfBalance(heavy, light)) [[unlikely]] {
         u = (right ? balanceSized<P>(n->payload, n->left, kept, std::move(built), now)
                    : balanceSized<P>(n->payload, std::move(built), now, n->right, kept))
                 .release();
@@ -637,7 +641,7 @@ Ref<P> insertWith(const Ref<P>& t, const P& p, C& combine) {
     if (downward && last) {
       // The copy of last grows on n's side.
       const Int now = n->size + 1, kept = last->size - n->size - 1;
-      if (now > std::max(delta * kept, Int(1))) [[unlikely]] {
+      if (outOfBalance(now, kept)) [[unlikely]] {
         downward = false;
         *above = Ref<P>();
         slot = above;
