@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "strata_test/Counted.hpp"
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
 
@@ -29,16 +30,7 @@ List<Int> cells(const V& v) {
   return out;
 }
 
-// Counts live instances, to see which elements a list keeps.
-struct Counted {
-  static inline Int live = 0;
-  Int v;
-  explicit Counted(Int x) : v(x) { ++live; }
-  Counted(const Counted& o) : v(o.v) { ++live; }
-  Counted(Counted&& o) noexcept : v(o.v) { ++live; }
-  ~Counted() { --live; }
-  Counted& operator=(const Counted&) = default;
-};
+using strata_test::Counted;
 
 std::vector<Counted> counteds(Int from, Int n) {
   std::vector<Counted> v;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "strata_test/Counted.hpp"
 #include "strata_test/ExpectError.hpp"
 #include "strata_test/SmallStack.hpp"
 #include "strata/Data/List.hpp"
@@ -247,15 +248,7 @@ TEST(ListProducers, InputsInEveryRepresentation) {
   }
 }
 
-// Counts live instances, to see which elements a list keeps.
-struct Counted {
-  static inline Int live = 0;
-  Int v;
-  explicit Counted(Int x) : v(x) { ++live; }
-  Counted(const Counted& o) : v(o.v) { ++live; }
-  ~Counted() { --live; }
-  Counted& operator=(const Counted&) = default;
-};
+using strata_test::Counted;
 
 TEST(ListProducers, APendingProducerKeepsFewCellsNobodyElseHolds) {
   const Int base = Counted::live;

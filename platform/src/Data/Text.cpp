@@ -182,21 +182,18 @@ Word8* encodeChars(const Char* p, size_t n, Word8* out) {
 Text Text::fromChars(std::u32string_view cs) {
   const size_t n = cs.size();
   if (n == 0) return Text();
-  constexpr size_t kOnStack = 1024;
-  if (n <= kOnStack) {
-    Word8 scratch[4 * kOnStack];
-    const Int total = Int(encodeChars(cs.data(), n, scratch) - scratch);
-    return freshText(total, [&](Word8* out) { std::memcpy(out, scratch, size_t(total)); });
-  }
   if (4 * n >= strata::detail::pageBlockMin) {
     Word8* out;
     std::shared_ptr<const void> st = bytestring::detail::newStorage(Int(4 * n), out);
     const Int total = Int(encodeChars(cs.data(), n, out) - out);
     return Text::unsafeFromUtf8(std::move(st), out, total);
   }
-  std::unique_ptr<Word8[]> scratch(new Word8[4 * n]);
-  const Int total = Int(encodeChars(cs.data(), n, scratch.get()) - scratch.get());
-  return freshText(total, [&](Word8* out) { std::memcpy(out, scratch.get(), size_t(total)); });
+  constexpr size_t kOnStack = 1024;
+  Word8 onStack[4 * kOnStack];
+  std::unique_ptr<Word8[]> onHeap(n <= kOnStack ? nullptr : new Word8[4 * n]);
+  Word8* const scratch = onHeap ? onHeap.get() : onStack;
+  const Int total = Int(encodeChars(cs.data(), n, scratch) - scratch);
+  return freshText(total, [&](Word8* out) { std::memcpy(out, scratch, size_t(total)); });
 }
 
 // A Text is well-formed, so each lead byte tells its sequence's length.
