@@ -1026,15 +1026,10 @@ struct Mid : Hdr {
     return j < 0 ? sq::leavesAt(fd, i) : sq::leavesAt(bd, j - tree.size());
   }
   // The elements from i on that lie together: a pointer to the one at i
-  // and their count n.
+  // and their count n; i lies in one of the runs (the iterators find a
+  // place in the tree themselves).
   [[gnu::noinline]] const A* runAt(Int i, Int& n) const noexcept {
     const Int fn = fd.len << kBits;
-    if (i >= fn && i - fn < tree.size()) {
-      Int off, len;
-      const Chunk<A>* c = sq::leafAt<A>(tree.root(), tree.height(), tree.size(), i - fn, off, len);
-      n = len - off;
-      return c->slot(static_cast<int>(off));
-    }
     const bool front = i < fn;
     if (!front) i -= fn + tree.size();
     n = kCap - (i & (kCap - 1));
