@@ -112,9 +112,11 @@ void* nodeAllocate() {
   if constexpr (sizeof(T) <= poolMaxSize && alignof(T) <= 16) return poolAllocateOf<sizeof(T)>();
   else return ::operator new(sizeof(T), std::align_val_t(alignof(T)));
 }
+// The pool's push inline, as nodeAllocate's pop: an out-of-line release is a
+// call into another library for every node of a released structure.
 template <class T>
 void nodeFree(void* p) noexcept {
-  if constexpr (sizeof(T) <= poolMaxSize && alignof(T) <= 16) poolFree(p, sizeof(T));
+  if constexpr (sizeof(T) <= poolMaxSize && alignof(T) <= 16) poolRelease(p, sizeof(T));
   else ::operator delete(p, std::align_val_t(alignof(T)));
 }
 

@@ -87,12 +87,7 @@ struct Node {
   Node(Int n, Q&& p, Ref<P>&& l, Ref<P>&& r)
       : size(n), left(std::move(l)), right(std::move(r)), payload(std::forward<Q>(p)) {}
   static void* operator new(std::size_t) { return nodeAllocate<Node>(); }
-  // The pool's push inline: its out-of-line release is a call into another
-  // library for every node of a released path.
-  static void operator delete(void* p) noexcept {
-    if constexpr (sizeof(Node) <= poolMaxSize && alignof(Node) <= 16) poolRelease(p, sizeof(Node));
-    else nodeFree<Node>(p);
-  }
+  static void operator delete(void* p) noexcept { nodeFree<Node>(p); }
 
   mutable std::atomic<std::size_t> refs{1};
   Int size;
