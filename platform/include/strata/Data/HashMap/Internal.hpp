@@ -200,7 +200,6 @@ struct Child {
   Bitmap datamap = 0, nodemap = 0;
 
   explicit Child(Ref<P> r) noexcept : ref(std::move(r)) { sync(); }
-  Child(Ref<P> r, Bitmap d, Bitmap n) noexcept : ref(std::move(r)), datamap(d), nodemap(n) {}
   void sync() noexcept;
   Node<P>* get() const noexcept { return ref.get(); }
   Node<P>* operator->() const noexcept { return ref.get(); }
@@ -445,16 +444,6 @@ class Builder {
     new (cs_ + nc_) Child<P>(std::move(c));
     ++nc_;
   }
-  // A child slot of another node, its copy of the maps taken as it is (the
-  // child's header is not read).
-  void child(const Child<P>& c) noexcept {
-    new (cs_ + nc_) Child<P>(c);
-    ++nc_;
-  }
-  void child(Child<P>&& c) noexcept {
-    new (cs_ + nc_) Child<P>(std::move(c));
-    ++nc_;
-  }
   // The children cs[0, n) of another node without counts of their own (a
   // slot is then its bytes): the caller makes that node the new one's base
   // once it is done, and nothing that may throw comes between.
@@ -505,10 +494,6 @@ class Builder {
         }
       }
     }
-  }
-  // The n entries es[0, n) of a collision node.
-  void entries(const Entry<P>* es, unsigned n) {
-    for (unsigned i = 0; i < n; ++i) entry(es[i]);
   }
   void entry(const Entry<P>& e) {
     new (es_ + ne_) Entry<P>(e);
