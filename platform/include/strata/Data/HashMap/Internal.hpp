@@ -378,9 +378,9 @@ Node<P>* unlinkBase(Node<P>* n) noexcept {
 template <class P>
 void destroy(Node<P>* n) noexcept {
   if (n->link == Link::base) {
-    Node<P>* base = n->linked();
-    dismantle(n, n->cellCount(), n->childCount(), n->borrowed());
-    base->link = Link::none;
+    const Bitmap lent = n->borrowed();
+    Node<P>* base = unlinkBase(n);
+    dismantle(n, n->cellCount(), n->childCount(), lent);
     release(base);
     return;
   }
