@@ -154,6 +154,18 @@ void markUnused(Entry<P>* bucket) noexcept {
   ::new (static_cast<void*>(bucket + 2)) Hash(~bucket[0].hash);
 }
 
+// The keys of the entry slots `range` of a node of maps dm and nm whose
+// cells are es.
+template <class P>
+unsigned keysIn(const Entry<P>* es, Bitmap dm, Bitmap nm, Bitmap range) noexcept {
+  unsigned total = 0;
+  for (Bitmap rest = range & dm; rest; rest &= rest - 1) {
+    const Bitmap b = lowestBit(rest);
+    total += (nm & b) ? bucketSize(es + cellIndex(dm, nm, b)) : 1u;
+  }
+  return total;
+}
+
 template <class P>
 struct Node;
 template <class P>
@@ -724,12 +736,7 @@ bool gathers(const Node<P>* n, Bitmap dm, Bitmap nm, Bitmap bit, Out<P>& s, unsi
   const Bitmap ndm = (dm & ~bit) | s.dataBit(bit), nnm = (nm & ~bit) | s.nodeBit(bit);
   if (childBits(ndm, nnm) || bitCount(ndm) > cap) return false;
   const Entry<P>* es = n->entriesAfter(childTotal(dm, nm));
-  unsigned total = 0;
-  for (Bitmap rest = ndm; rest; rest &= rest - 1) {
-    const Bitmap b = lowestBit(rest);
-    total += b == bit ? s.n : (nm & b) ? bucketSize(es + cellIndex(dm, nm, b)) : 1u;
-  }
-  if (total > cap) return false;
+  if (s.n + keysIn(es, dm, nm, ndm & ~bit) > cap) return false;
   Out<P> o;
   for (Bitmap rest = ndm; rest; rest &= rest - 1) {
     const Bitmap b = lowestBit(rest);
@@ -1290,13 +1297,7 @@ bool leavesParentSlot(const Node<P>* n, Bitmap dm, Bitmap nm, unsigned shift, Bi
   if (!km) {
     const unsigned cap = slotCapacity(shift - levelBits);
     if (bitCount(dm & ~bit) + rem > cap) return false;
-    const Entry<P>* es = n->entriesAfter(0);
-    unsigned total = rem;
-    for (Bitmap r = dm & ~bit; r; r &= r - 1) {
-      const Bitmap b = lowestBit(r);
-      total += (nm & b) ? bucketSize(es + cellIndex(dm, nm, b)) : 1u;
-    }
-    return total <= cap;
+    return rem + keysIn(n->entriesAfter(0), dm, nm, dm & ~bit) <= cap;
   }
   if (rem || (dm & ~bit) || !std::has_single_bit(km)) return false;
   const Child<P>& c = n->children()[0];
