@@ -154,6 +154,18 @@ void markUnused(Entry<P>* bucket) noexcept {
   ::new (static_cast<void*>(bucket + 2)) Hash(~bucket[0].hash);
 }
 
+// The keys of the entry slots `range` of a node of maps dm and nm whose
+// cells are es.
+template <class P>
+unsigned keysIn(const Entry<P>* es, Bitmap dm, Bitmap nm, Bitmap range) noexcept {
+  unsigned total = 0;
+  for (Bitmap rest = range & dm; rest; rest &= rest - 1) {
+    const Bitmap b = lowestBit(rest);
+    total += (nm & b) ? bucketSize(es + cellIndex(dm, nm, b)) : 1u;
+  }
+  return total;
+}
+
 template <class P>
 struct Node;
 template <class P>
@@ -200,7 +212,6 @@ struct Child {
   Bitmap datamap = 0, nodemap = 0;
 
   explicit Child(Ref<P> r) noexcept : ref(std::move(r)) { sync(); }
-  Child(Ref<P> r, Bitmap d, Bitmap n) noexcept : ref(std::move(r)), datamap(d), nodemap(n) {}
   void sync() noexcept;
   Node<P>* get() const noexcept { return ref.get(); }
   Node<P>* operator->() const noexcept { return ref.get(); }
@@ -379,9 +390,9 @@ Node<P>* unlinkBase(Node<P>* n) noexcept {
 template <class P>
 void destroy(Node<P>* n) noexcept {
   if (n->link == Link::base) {
-    Node<P>* base = n->linked();
-    dismantle(n, n->cellCount(), n->childCount(), n->borrowed());
-    base->link = Link::none;
+    const Bitmap lent = n->borrowed();
+    Node<P>* base = unlinkBase(n);
+    dismantle(n, n->cellCount(), n->childCount(), lent);
     release(base);
     return;
   }
@@ -445,16 +456,6 @@ class Builder {
     new (cs_ + nc_) Child<P>(std::move(c));
     ++nc_;
   }
-  // A child slot of another node, its copy of the maps taken as it is (the
-  // child's header is not read).
-  void child(const Child<P>& c) noexcept {
-    new (cs_ + nc_) Child<P>(c);
-    ++nc_;
-  }
-  void child(Child<P>&& c) noexcept {
-    new (cs_ + nc_) Child<P>(std::move(c));
-    ++nc_;
-  }
   // The children cs[0, n) of another node without counts of their own (a
   // slot is then its bytes): the caller makes that node the new one's base
   // once it is done, and nothing that may throw comes between.
@@ -505,10 +506,6 @@ class Builder {
         }
       }
     }
-  }
-  // The n entries es[0, n) of a collision node.
-  void entries(const Entry<P>* es, unsigned n) {
-    for (unsigned i = 0; i < n; ++i) entry(es[i]);
   }
   void entry(const Entry<P>& e) {
     new (es_ + ne_) Entry<P>(e);
@@ -739,12 +736,7 @@ bool gathers(const Node<P>* n, Bitmap dm, Bitmap nm, Bitmap bit, Out<P>& s, unsi
   const Bitmap ndm = (dm & ~bit) | s.dataBit(bit), nnm = (nm & ~bit) | s.nodeBit(bit);
   if (childBits(ndm, nnm) || bitCount(ndm) > cap) return false;
   const Entry<P>* es = n->entriesAfter(childTotal(dm, nm));
-  unsigned total = 0;
-  for (Bitmap rest = ndm; rest; rest &= rest - 1) {
-    const Bitmap b = lowestBit(rest);
-    total += b == bit ? s.n : (nm & b) ? bucketSize(es + cellIndex(dm, nm, b)) : 1u;
-  }
-  if (total > cap) return false;
+  if (s.n + keysIn(es, dm, nm, ndm & ~bit) > cap) return false;
   Out<P> o;
   for (Bitmap rest = ndm; rest; rest &= rest - 1) {
     const Bitmap b = lowestBit(rest);
@@ -1305,13 +1297,7 @@ bool leavesParentSlot(const Node<P>* n, Bitmap dm, Bitmap nm, unsigned shift, Bi
   if (!km) {
     const unsigned cap = slotCapacity(shift - levelBits);
     if (bitCount(dm & ~bit) + rem > cap) return false;
-    const Entry<P>* es = n->entriesAfter(0);
-    unsigned total = rem;
-    for (Bitmap r = dm & ~bit; r; r &= r - 1) {
-      const Bitmap b = lowestBit(r);
-      total += (nm & b) ? bucketSize(es + cellIndex(dm, nm, b)) : 1u;
-    }
-    return total <= cap;
+    return rem + keysIn(n->entriesAfter(0), dm, nm, dm & ~bit) <= cap;
   }
   if (rem || (dm & ~bit) || !std::has_single_bit(km)) return false;
   const Child<P>& c = n->children()[0];
