@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Data/Accessor.hpp"
+#include "strata/Data/Accessor.hpp"
 
 namespace {
 

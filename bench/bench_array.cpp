@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "Data/Array/Base.hpp"
-#include "Data/Array/IO.hpp"
+#include "strata/Data/Array/Base.hpp"
+#include "strata/Data/Array/IO.hpp"
 
 using namespace strata;
 namespace A = strata::array;

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "Data/Binary/Class.hpp"
-#include "Data/Binary/Get.hpp"
-#include "Data/Binary/Put.hpp"
+#include "strata/Data/Binary/Class.hpp"
+#include "strata/Data/Binary/Get.hpp"
+#include "strata/Data/Binary/Put.hpp"
 
 using namespace strata;
 using namespace strata::binary;

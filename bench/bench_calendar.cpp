@@ -15,10 +15,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/OrdinalDate.hpp"
-#include "Data/Time/Calendar/Week.hpp"
-#include "Data/Time/Calendar/WeekDate.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/OrdinalDate.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Calendar/WeekDate.hpp"
 
 
 namespace {

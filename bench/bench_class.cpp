@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Binary.hpp"
+#include "strata/Data/Binary.hpp"
 #include "strata/Describe.hpp"
 
 #if __has_include(<cereal/archives/portable_binary.hpp>)

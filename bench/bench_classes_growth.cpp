@@ -5,8 +5,8 @@
 // 15.6 s, 10^4 elements of mapAccumM 15.6 s).
 #include <benchmark/benchmark.h>
 
-#include "Control/Monad/Catch/Pure.hpp"
-#include "Data/Traversable/Compat.hpp"
+#include "strata/Control/Monad/Catch/Pure.hpp"
+#include "strata/Data/Traversable/Compat.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <new>
 
-#include "Data/Time/Clock.hpp"
-#include "Data/Time/LocalTime.hpp"
+#include "strata/Data/Time/Clock.hpp"
+#include "strata/Data/Time/LocalTime.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "Data/Compactstring.hpp"
+#include "strata/Data/Compactstring.hpp"
 
 #include "text_peers.hpp"
 

@@ -3,7 +3,7 @@
 // for work linear in the input.
 #include <benchmark/benchmark.h>
 
-#include "Data/Time/Format/Compat.hpp"
+#include "strata/Data/Time/Format/Compat.hpp"
 
 using namespace strata;
 namespace cs = strata::chronoshim;

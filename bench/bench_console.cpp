@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "System/Console/ANSI.hpp"
-#include "System/Console/Windowdims.hpp"
+#include "strata/System/Console/ANSI.hpp"
+#include "strata/System/Console/Windowdims.hpp"
 #include "strata/Text/Read.hpp"
 
 namespace {

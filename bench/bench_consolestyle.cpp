@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types.hpp"
 
 namespace {
 

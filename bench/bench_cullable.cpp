@@ -16,7 +16,7 @@
 
 #include <absl/container/flat_hash_set.h>
 
-#include "Cullable.hpp"
+#include "strata/Cullable.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <vector>
 
-#include "Data/Time/Clock/POSIX.hpp"
-#include "Data/Time/Format.hpp"
+#include "strata/Data/Time/Clock/POSIX.hpp"
+#include "strata/Data/Time/Format.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "Data/Format.hpp"
+#include "strata/Data/Format.hpp"
 
 using namespace strata;
 using namespace strata::time;

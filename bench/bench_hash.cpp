@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "Data/Hashable.hpp"
+#include "strata/Data/Hashable.hpp"
 
 #if __has_include(<xxhash.h>)
 #define XXH_INLINE_ALL

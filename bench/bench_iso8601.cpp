@@ -6,8 +6,8 @@
 
 #include <ctime>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format/ISO8601.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format/ISO8601.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "WithIndex.hpp"
+#include "strata/WithIndex.hpp"
 
 namespace {
 

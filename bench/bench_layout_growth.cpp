@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+#include "strata/Text/PrettyPrint/ANSI/Fitter.hpp"
 
 namespace {
 

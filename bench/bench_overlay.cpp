@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Data/Overlay.hpp"
+#include "strata/Data/Overlay.hpp"
 
 namespace {
 using strata::Int;

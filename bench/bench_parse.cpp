@@ -6,7 +6,7 @@
 
 #include <time.h>
 
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -6,8 +6,8 @@
 // stays level means work linear in the input.
 #include <benchmark/benchmark.h>
 
-#include "Data/Time/Format/ISO8601.hpp"
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Format/ISO8601.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Data/Jsonic/Encode/Pretty.hpp"
-#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+#include "strata/Data/Jsonic/Encode/Pretty.hpp"
+#include "strata/Text/PrettyPrint/ANSI/Fitter.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "Data/Proxy/Synth.hpp"
-#include "System/Console/ANSI/Types.hpp"
+#include "strata/Data/Proxy/Synth.hpp"
+#include "strata/System/Console/ANSI/Types.hpp"
 #include "strata/Text/ParserCombinators/ReadP.hpp"
 #include "strata/Text/Read.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Data/Recursion.hpp"
+#include "strata/Data/Recursion.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Data/Foldable1.hpp"
+#include "strata/Data/Foldable1.hpp"
 
 namespace bench {
 template <class A>

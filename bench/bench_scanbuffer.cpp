@@ -14,10 +14,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Data/Scanbuffer/ByteString/Buffer.hpp"
-#include "Data/Scanbuffer/ByteString/FastSet.hpp"
-#include "Data/Scanbuffer/Text/Buffer.hpp"
-#include "Data/Scanbuffer/Text/FastSet.hpp"
+#include "strata/Data/Scanbuffer/ByteString/Buffer.hpp"
+#include "strata/Data/Scanbuffer/ByteString/FastSet.hpp"
+#include "strata/Data/Scanbuffer/Text/Buffer.hpp"
+#include "strata/Data/Scanbuffer/Text/FastSet.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace {

@@ -7,9 +7,9 @@
 // loop popping a std::vector), at 10^3 to 10^6 elements.
 #include <benchmark/benchmark.h>
 
-#include "Data/Functor/Alt/Transformers.hpp"
-#include "Data/Functor/Bind/Class.hpp"
-#include "Data/Semigroup/Foldable.hpp"
+#include "strata/Data/Functor/Alt/Transformers.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Semigroup/Foldable.hpp"
 
 #include <map>
 #include <string>

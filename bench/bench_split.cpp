@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/List/Split.hpp"
+#include "strata/Data/List/Split.hpp"
 
 namespace {
 

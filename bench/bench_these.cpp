@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "Data/Binary.hpp"
-#include "Data/These.hpp"
+#include "strata/Data/Binary.hpp"
+#include "strata/Data/These.hpp"
 #include "strata/Text/Read.hpp"
 
 using namespace strata;

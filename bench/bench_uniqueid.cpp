@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Uniqueid.hpp"
+#include "strata/Data/Uniqueid.hpp"
 
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Control/Comonad/Store.hpp"
+#include "strata/Control/Comonad/Store.hpp"
 
 using namespace strata;
 namespace cm = strata::comonad;

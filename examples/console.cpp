@@ -4,7 +4,7 @@
 // window is; elsewhere it prints the codes without the queries.
 #include <cstdio>
 
-#include "System/Console/ANSI.hpp"
+#include "strata/System/Console/ANSI.hpp"
 
 int main() {
   using namespace strata;

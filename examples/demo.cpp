@@ -3,9 +3,9 @@
 // same instant rendered by format strings.
 #include <cstdio>
 
-#include "Data/Time/Clock.hpp"
-#include "Data/Time/Format.hpp"
-#include "Data/Time/LocalTime.hpp"
+#include "strata/Data/Time/Clock.hpp"
+#include "strata/Data/Time/Format.hpp"
+#include "strata/Data/Time/LocalTime.hpp"
 #include "strata/Control/Exception.hpp"
 
 int main() {

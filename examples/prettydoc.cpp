@@ -6,7 +6,7 @@
 
 #include "strata/System/IO/Handle.hpp"
 
-#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+#include "strata/Text/PrettyPrint/ANSI/Fitter.hpp"
 #include "strata/Control/Exception.hpp"
 
 using namespace strata;

@@ -4,7 +4,7 @@
 // exponent form and ends with a line break.
 #include <cstdio>
 
-#include "Data/Jsonic/Encode/Pretty.hpp"
+#include "strata/Data/Jsonic/Encode/Pretty.hpp"
 #include "strata/Control/Exception.hpp"
 
 using namespace strata;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Data/Time/Calendar/Month.hpp"
-#include "Data/Time/Calendar/Quarter.hpp"
-#include "Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Calendar/Month.hpp"
+#include "strata/Data/Time/Calendar/Quarter.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 

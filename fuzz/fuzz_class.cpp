@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/Array/Base.hpp"
-#include "Data/Binary.hpp"
+#include "strata/Data/Array/Base.hpp"
+#include "strata/Data/Binary.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Data/Compactstring.hpp"
+#include "strata/Data/Compactstring.hpp"
 #include "strata/Data/Text/Lazy.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "System/Console/ANSI.hpp"
+#include "strata/System/Console/ANSI.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 #include "fuzz_support.hpp"
 

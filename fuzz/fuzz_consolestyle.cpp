@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types.hpp"
 #include "fuzz_support.hpp"
 
 namespace {

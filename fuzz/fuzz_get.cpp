@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Data/Binary/Get.hpp"
+#include "strata/Data/Binary/Get.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Data/Time/Format/ISO8601.hpp"
+#include "strata/Data/Time/Format/ISO8601.hpp"
 #include "strata/Control/Exception.hpp"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Data/Recursion.hpp"
+#include "strata/Data/Recursion.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
-#include "Data/Tagged.hpp"
+#include "strata/Data/Tagged.hpp"
 #include "../liftshim/test/samples.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "Data/Scanbuffer/ByteString/FastSet.hpp"
-#include "Data/Scanbuffer/Text/FastSet.hpp"
+#include "strata/Data/Scanbuffer/ByteString/FastSet.hpp"
+#include "strata/Data/Scanbuffer/Text/FastSet.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "System/IO/Temp.hpp"
+#include "strata/System/IO/Temp.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Data/Binary.hpp"
-#include "Data/Functor/These.hpp"
-#include "Data/These.hpp"
+#include "strata/Data/Binary.hpp"
+#include "strata/Data/Functor/These.hpp"
+#include "strata/Data/These.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 

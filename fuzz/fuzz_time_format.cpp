@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "Data/Time/Calendar/CalendarDiffDays.hpp"
-#include "Data/Time/Calendar/Week.hpp"
-#include "Data/Time/Format.hpp"
-#include "Data/Time/LocalTime.hpp"
+#include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Format.hpp"
+#include "strata/Data/Time/LocalTime.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Data/Time/Calendar/CalendarDiffDays.hpp"
-#include "Data/Time/Format/Parse.hpp"
-#include "Data/Time/LocalTime.hpp"
+#include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/LocalTime.hpp"
 #include "strata/Control/Exception.hpp"
 #include "fuzz_support.hpp"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Data/Binary.hpp"
-#include "Data/Uniqueid.hpp"
+#include "strata/Data/Binary.hpp"
+#include "strata/Data/Uniqueid.hpp"
 
 namespace {
 

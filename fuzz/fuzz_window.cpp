@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "System/Console/Windowdims.hpp"
+#include "strata/System/Console/Windowdims.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 #include "fuzz_support.hpp"

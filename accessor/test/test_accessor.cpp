@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Data/Accessor.hpp"
+#include "strata/Data/Accessor.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
 
 namespace strata::accessor {

@@ -4,7 +4,7 @@
 // loops, mapped accessors and contramapped setters a million deep.
 #include <gtest/gtest.h>
 
-#include "Data/Accessor.hpp"
+#include "strata/Data/Accessor.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::accessor {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "Data/Array/Base.hpp"
-#include "Data/Array/IO.hpp"
+#include "strata/Data/Array/Base.hpp"
+#include "strata/Data/Array/IO.hpp"
 #include "test_arr_support.hpp"
 
 using namespace strata;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Data/Array/Base.hpp"
-#include "Data/Array/Storable.hpp"
+#include "strata/Data/Array/Base.hpp"
+#include "strata/Data/Array/Storable.hpp"
 #include "test_arr_support.hpp"
 
 using namespace strata;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "Data/Array/Base.hpp"
-#include "Data/Array/IO.hpp"
+#include "strata/Data/Array/Base.hpp"
+#include "strata/Data/Array/IO.hpp"
 #include "strata_test/DeepCases.hpp"
 
 using namespace strata;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Data/Array/Base.hpp"
+#include "strata/Data/Array/Base.hpp"
 #include "test_arr_support.hpp"
 
 using namespace strata;

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Data/Array/IO.hpp"
+#include "strata/Data/Array/IO.hpp"
 #include "test_arr_support.hpp"
 
 using namespace strata;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Array/Base.hpp"
+#include "strata/Data/Array/Base.hpp"
 #include "test_arr_support.hpp"
 
 using namespace strata;

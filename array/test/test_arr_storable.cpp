@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Data/Array/Storable.hpp"
+#include "strata/Data/Array/Storable.hpp"
 #include "test_arr_support.hpp"
 
 using namespace strata;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Data/Array/Base.hpp"
+#include "strata/Data/Array/Base.hpp"
 
 namespace arrtest {
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/Array/Base.hpp"
+#include "strata/Data/Array/Base.hpp"
 #include "test_arr_support.hpp"
 
 using namespace strata;

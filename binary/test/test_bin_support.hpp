@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "strata_test/SmallStack.hpp"
-#include "Data/Binary/Get.hpp"
-#include "Data/Binary/Put.hpp"
+#include "strata/Data/Binary/Get.hpp"
+#include "strata/Data/Binary/Put.hpp"
 
 namespace bintest {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "Data/Binary/Get.hpp"
-#include "Data/Binary/Put.hpp"
+#include "strata/Data/Binary/Get.hpp"
+#include "strata/Data/Binary/Put.hpp"
 
 using namespace strata;
 using namespace strata::binary;

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/Binary.hpp"
+#include "strata/Data/Binary.hpp"
 
 namespace strata::binary::test {
 

@@ -3,8 +3,8 @@
 // size of the bounds, before it allocates anything.
 #include <random>
 
-#include "Data/Binary/Class/Arrays.hpp"
-#include "Data/Binary/Class/Ratio.hpp"
+#include "strata/Data/Binary/Class/Arrays.hpp"
+#include "strata/Data/Binary/Class/Ratio.hpp"
 #include "test_cont_support.hpp"
 
 namespace strata::binary::test {

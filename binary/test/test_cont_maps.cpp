@@ -3,7 +3,7 @@
 // counts the input cannot hold.
 #include <random>
 
-#include "Data/Binary/Class/Containers.hpp"
+#include "strata/Data/Binary/Class/Containers.hpp"
 #include "test_cont_support.hpp"
 
 namespace strata::binary::test {

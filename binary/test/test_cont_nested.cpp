@@ -6,9 +6,9 @@
 // every function of this library: none of them may be picked up.
 #include <compare>
 
-#include "Data/Binary.hpp"
-#include "Data/Binary/Class/Optional.hpp"
-#include "Data/Binary/Class/Tuples.hpp"
+#include "strata/Data/Binary.hpp"
+#include "strata/Data/Binary/Class/Optional.hpp"
+#include "strata/Data/Binary/Class/Tuples.hpp"
 #include "test_cont_support.hpp"
 
 // A user's namespace: a type with its own Binary, and a function of every

@@ -3,7 +3,7 @@
 // million levels deep written and read on a small stack.
 #include <random>
 
-#include "Data/Binary/Class/Containers.hpp"
+#include "strata/Data/Binary/Class/Containers.hpp"
 #include "test_cont_support.hpp"
 
 namespace strata::binary::test {

@@ -2,7 +2,7 @@
 // offsets, kind checks, hostile input, round trips.
 #include <random>
 
-#include "Data/Binary/Class/TypeRep.hpp"
+#include "strata/Data/Binary/Class/TypeRep.hpp"
 #include "test_bin_support.hpp"
 #include "test_class_support.hpp"
 

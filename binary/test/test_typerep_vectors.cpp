@@ -1,7 +1,7 @@
 // Byte formats of the type-representation family, fingerprints and versions.
-#include "Data/Binary/Class/Fingerprint.hpp"
-#include "Data/Binary/Class/TypeRep.hpp"
-#include "Data/Binary/Class/Version.hpp"
+#include "strata/Data/Binary/Class/Fingerprint.hpp"
+#include "strata/Data/Binary/Class/TypeRep.hpp"
+#include "strata/Data/Binary/Class/Version.hpp"
 #include "test_class_support.hpp"
 
 namespace strata::binary::test {

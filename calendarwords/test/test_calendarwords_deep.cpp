@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "System/Locale.hpp"
+#include "strata/System/Locale.hpp"
 #include "strata_test/DeepCases.hpp"
 
 using namespace strata;

@@ -2,7 +2,7 @@
 // text form and the derived equality and ordering.
 #include <gtest/gtest.h>
 
-#include "System/Locale.hpp"
+#include "strata/System/Locale.hpp"
 
 using namespace strata;
 using namespace strata::calendarwords;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Data/Time/Compat.hpp"
-#include "Data/Time/Orphans.hpp"
+#include "strata/Data/Time/Compat.hpp"
+#include "strata/Data/Time/Orphans.hpp"
 #include "strata_test/DeepCases.hpp"
 
 using namespace strata;

@@ -6,16 +6,16 @@
 
 #include <random>
 
-#include "Data/Time/Compat.hpp"
-#include "Data/Time/Calendar/Easter/Compat.hpp"
-#include "Data/Time/Calendar/Julian/Compat.hpp"
-#include "Data/Time/Calendar/MonthDay/Compat.hpp"
-#include "Data/Time/Calendar/OrdinalDate/Compat.hpp"
-#include "Data/Time/Calendar/WeekDate/Compat.hpp"
-#include "Data/Time/Clock/POSIX/Compat.hpp"
-#include "Data/Time/Clock/System/Compat.hpp"
-#include "Data/Time/Clock/TAI/Compat.hpp"
-#include "Data/Time/Format/ISO8601/Compat.hpp"
+#include "strata/Data/Time/Compat.hpp"
+#include "strata/Data/Time/Calendar/Easter/Compat.hpp"
+#include "strata/Data/Time/Calendar/Julian/Compat.hpp"
+#include "strata/Data/Time/Calendar/MonthDay/Compat.hpp"
+#include "strata/Data/Time/Calendar/OrdinalDate/Compat.hpp"
+#include "strata/Data/Time/Calendar/WeekDate/Compat.hpp"
+#include "strata/Data/Time/Clock/POSIX/Compat.hpp"
+#include "strata/Data/Time/Clock/System/Compat.hpp"
+#include "strata/Data/Time/Clock/TAI/Compat.hpp"
+#include "strata/Data/Time/Format/ISO8601/Compat.hpp"
 #include "strata_test/ExpectError.hpp"
 
 using namespace strata;

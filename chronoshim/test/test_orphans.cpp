@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "Data/Time/Orphans.hpp"
+#include "strata/Data/Time/Orphans.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -2,7 +2,7 @@
 // over the comonads with more than one position.
 #include <gtest/gtest.h>
 
-#include "Control/Comonad.hpp"
+#include "strata/Control/Comonad.hpp"
 
 namespace strata {
 namespace cm = comonad;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Control/Comonad.hpp"
+#include "strata/Control/Comonad.hpp"
 
 namespace strata {
 namespace cm = comonad;

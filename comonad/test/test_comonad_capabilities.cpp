@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "Control/Comonad/Env.hpp"
-#include "Control/Comonad/Identity.hpp"
-#include "Control/Comonad/Store.hpp"
-#include "Control/Comonad/Traced.hpp"
-#include "Data/Functor/Composition.hpp"
+#include "strata/Control/Comonad/Env.hpp"
+#include "strata/Control/Comonad/Identity.hpp"
+#include "strata/Control/Comonad/Store.hpp"
+#include "strata/Control/Comonad/Traced.hpp"
+#include "strata/Data/Functor/Composition.hpp"
 
 namespace strata {
 namespace cm = comonad;

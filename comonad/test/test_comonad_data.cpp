@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Control/Comonad/Trans/Env.hpp"
+#include "strata/Control/Comonad/Trans/Env.hpp"
 
 namespace strata {
 namespace cm = comonad;

@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "Control/Comonad.hpp"
-#include "Control/Comonad/Trans/Store.hpp"
-#include "Control/Comonad/Trans/Traced.hpp"
-#include "Data/Distributive.hpp"
+#include "strata/Control/Comonad.hpp"
+#include "strata/Control/Comonad/Trans/Store.hpp"
+#include "strata/Control/Comonad/Trans/Traced.hpp"
+#include "strata/Data/Distributive.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata {

@@ -2,10 +2,10 @@
 // compared by reading the structures at a few points.
 #include <gtest/gtest.h>
 
-#include "Control/Comonad/Env.hpp"
-#include "Control/Comonad/Identity.hpp"
-#include "Control/Comonad/Store.hpp"
-#include "Control/Comonad/Traced.hpp"
+#include "strata/Control/Comonad/Env.hpp"
+#include "strata/Control/Comonad/Identity.hpp"
+#include "strata/Control/Comonad/Store.hpp"
+#include "strata/Control/Comonad/Traced.hpp"
 
 namespace strata {
 namespace cm = comonad;

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "Control/Comonad/Trans/Env.hpp"
-#include "Control/Comonad/Trans/Identity.hpp"
-#include "Control/Comonad/Trans/Store.hpp"
-#include "Control/Comonad/Trans/Traced.hpp"
-#include "Data/Distributive.hpp"
+#include "strata/Control/Comonad/Trans/Env.hpp"
+#include "strata/Control/Comonad/Trans/Identity.hpp"
+#include "strata/Control/Comonad/Trans/Store.hpp"
+#include "strata/Control/Comonad/Trans/Traced.hpp"
+#include "strata/Data/Distributive.hpp"
 
 namespace strata {
 namespace cm = comonad;

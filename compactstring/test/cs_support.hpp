@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Compactstring.hpp"
+#include "strata/Data/Compactstring.hpp"
 
 namespace cstest {
 

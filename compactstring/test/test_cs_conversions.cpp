@@ -1,6 +1,6 @@
 // The byte and text forms of short texts: binary forms and their failure,
 // hashes, ordering, the text form and its reader.
-#include "Data/Binary/Class/Text.hpp"
+#include "strata/Data/Binary/Class/Text.hpp"
 #include "cs_support.hpp"
 
 using namespace cstest;

@@ -2,7 +2,7 @@
 // the tables of cases with their sharing and errors.
 #include <algorithm>
 
-#include "Data/Compactstring/Partial.hpp"
+#include "strata/Data/Compactstring/Partial.hpp"
 #include "cs_support.hpp"
 
 using namespace cstest;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "System/Console/ANSI.hpp"
+#include "strata/System/Console/ANSI.hpp"
 #include "console_pty.hpp"
 
 namespace test_console_bounds {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Console/ANSI/Codes.hpp"
+#include "strata/System/Console/ANSI/Codes.hpp"
 
 namespace test_console_codes {
 

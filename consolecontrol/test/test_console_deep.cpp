@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Console/ANSI.hpp"
+#include "strata/System/Console/ANSI.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata_test/DeepCases.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Console/ANSI.hpp"
+#include "strata/System/Console/ANSI.hpp"
 #include "strata_test/ExpectError.hpp"
 
 namespace test_console_replies {

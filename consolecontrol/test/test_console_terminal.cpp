@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "System/Console/ANSI.hpp"
+#include "strata/System/Console/ANSI.hpp"
 #include "console_pty.hpp"
 #include "strata/System/Timeout.hpp"
 

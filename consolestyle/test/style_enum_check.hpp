@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types.hpp"
 
 namespace style_test {
 

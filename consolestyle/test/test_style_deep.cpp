@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types.hpp"
 #include "strata_test/SmallStack.hpp"
 
 namespace test_style_deep {

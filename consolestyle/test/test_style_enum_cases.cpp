@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types.hpp"
 
 namespace test_style_enum_cases {
 

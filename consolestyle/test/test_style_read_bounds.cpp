@@ -3,7 +3,7 @@
 // parser at every level), balanced or not.
 #include <gtest/gtest.h>
 
-#include "System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types.hpp"
 #include "strata_test/ReadLevels.hpp"
 
 namespace test_style_read_bounds {

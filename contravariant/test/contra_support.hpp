@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Contravariant/Divisible.hpp"
+#include "strata/Data/Functor/Contravariant/Divisible.hpp"
 
 namespace strata::contravariant::test {
 

@@ -2,7 +2,7 @@
 // and decidable forms of the mixed ones.
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Contravariant/Compose.hpp"
+#include "strata/Data/Functor/Contravariant/Compose.hpp"
 
 namespace strata::contravariant {
 namespace test_contra_compose {

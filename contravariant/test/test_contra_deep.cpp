@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "Data/Functor/Contravariant/Generic.hpp"
+#include "strata/Data/Functor/Contravariant/Generic.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::contravariant {

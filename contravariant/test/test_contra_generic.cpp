@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "Data/Functor/Contravariant/Generic.hpp"
+#include "strata/Data/Functor/Contravariant/Generic.hpp"
 #include "test_data_samples.hpp"
 
 namespace strata::contravariant {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Cullable.hpp"
+#include "strata/Cullable.hpp"
 
 namespace strata::cullable::test {
 

@@ -4,7 +4,7 @@
 // laws so that this file alone is compiled optimised.
 #include <gtest/gtest.h>
 
-#include "Data/Cullable.hpp"
+#include "strata/Data/Cullable.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::cullable {

@@ -1,6 +1,6 @@
 // Duplicate removal, and the effectful filters on endless lists under the
 // action types that run on demand.
-#include "Data/Cullable.hpp"
+#include "strata/Data/Cullable.hpp"
 #include "laws.hpp"
 
 namespace strata::cullable {

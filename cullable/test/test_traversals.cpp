@@ -1,5 +1,5 @@
 // Filtering through filter-like traversals and through WrappedFoldable.
-#include "Data/Cullable.hpp"
+#include "strata/Data/Cullable.hpp"
 #include "laws.hpp"
 
 namespace strata::cullable {

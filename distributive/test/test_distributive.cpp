@@ -1,8 +1,8 @@
 // Distributive functors: each implementation turning a list (or an action)
 // inside out, what stays unexamined, how often h runs, and the generic
 // derivation.
-#include "Data/Distributive.hpp"
-#include "Data/Distributive/Generic.hpp"
+#include "strata/Data/Distributive.hpp"
+#include "strata/Data/Distributive/Generic.hpp"
 
 #include <gtest/gtest.h>
 

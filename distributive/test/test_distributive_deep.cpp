@@ -1,7 +1,7 @@
 // Long and deep inputs on a host thread's 8 MiB stack: turning a million
 // values inside out is a loop (the lists are mapped on demand), and so is a
 // composition read through many layers of functions.
-#include "Data/Distributive.hpp"
+#include "strata/Data/Distributive.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 
 #include <exception>
 
-#include "Control/Monad/Cont/Class.hpp"
-#include "Control/Monad/Error/Class.hpp"
-#include "Control/Monad/RWS/Class.hpp"
+#include "strata/Control/Monad/Cont/Class.hpp"
+#include "strata/Control/Monad/Error/Class.hpp"
+#include "strata/Control/Monad/RWS/Class.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::effectclasses::testing {

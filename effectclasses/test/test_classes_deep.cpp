@@ -4,8 +4,8 @@
 // level is a nested action under the sanitizers).
 #include <gtest/gtest.h>
 
-#include "Control/Monad/Error/Class.hpp"
-#include "Control/Monad/RWS/Class.hpp"
+#include "strata/Control/Monad/Error/Class.hpp"
+#include "strata/Control/Monad/RWS/Class.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::effectclasses::testing {

@@ -2,7 +2,7 @@
 // this file alone is compiled optimised.
 #include <gtest/gtest.h>
 
-#include "Control/Monad/RWS/Class.hpp"
+#include "strata/Control/Monad/RWS/Class.hpp"
 #include "strata_test/SmallStack.hpp"
 
 namespace strata::effectclasses::testing {

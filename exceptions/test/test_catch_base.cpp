@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Control/Monad/Catch.hpp"
+#include "strata/Control/Monad/Catch.hpp"
 #include "strata/System/IO/Handle.hpp"
 
 namespace strata::exceptions {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "Control/Monad/Catch.hpp"
-#include "Control/Monad/Reader/Class.hpp"
-#include "Control/Monad/Writer/Class.hpp"
+#include "strata/Control/Monad/Catch.hpp"
+#include "strata/Control/Monad/Reader/Class.hpp"
+#include "strata/Control/Monad/Writer/Class.hpp"
 
 namespace strata::exceptions {
 namespace test_catch_carriers {

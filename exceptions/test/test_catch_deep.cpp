@@ -3,7 +3,7 @@
 // no C++ frame is left per step.
 #include <gtest/gtest.h>
 
-#include "Control/Monad/Catch/Pure.hpp"
+#include "strata/Control/Monad/Catch/Pure.hpp"
 #include "strata/Data/IORef.hpp"
 #include "strata_test/DeepCases.hpp"
 

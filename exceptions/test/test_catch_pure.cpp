@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Control/Monad/Catch/Pure.hpp"
+#include "strata/Control/Monad/Catch/Pure.hpp"
 #include "strata_test/ExpectError.hpp"
 
 namespace strata::exceptions {

@@ -1,6 +1,6 @@
 // Default values: the numbers and wrappers, what a default leaves unforced,
 // and the generic default of a single-constructor type.
-#include "Data/Fallbacks.hpp"
+#include "strata/Data/Fallbacks.hpp"
 
 #include <gtest/gtest.h>
 

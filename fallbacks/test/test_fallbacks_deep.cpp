@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/Fallbacks.hpp"
+#include "strata/Data/Fallbacks.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata_test/DeepCases.hpp"
 

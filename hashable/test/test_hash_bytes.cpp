@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Data/Hashable.hpp"
+#include "strata/Data/Hashable.hpp"
 
 using namespace strata;
 using namespace strata::hashable;

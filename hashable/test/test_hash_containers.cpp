@@ -1,7 +1,7 @@
 // Trees and containers: size first (trees: count last), ascending order.
 #include <gtest/gtest.h>
 
-#include "Data/Hashable.hpp"
+#include "strata/Data/Hashable.hpp"
 
 using namespace strata;
 using namespace strata::hashable;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Data/Hashable.hpp"
-#include "Data/Hashable/Generic.hpp"
+#include "strata/Data/Hashable.hpp"
+#include "strata/Data/Hashable/Generic.hpp"
 #include "strata/Describe.hpp"
 #include "strata_test/DeepCases.hpp"
 

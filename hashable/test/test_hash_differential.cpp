@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Hashable.hpp"
+#include "strata/Data/Hashable.hpp"
 
 using namespace strata;
 using namespace strata::hashable;

@@ -3,8 +3,8 @@
 
 #include <variant>
 
-#include "Data/Hashable.hpp"
-#include "Data/Hashable/Generic.hpp"
+#include "strata/Data/Hashable.hpp"
+#include "strata/Data/Hashable/Generic.hpp"
 #include "strata/Data/Functor.hpp"
 #include "strata/Describe.hpp"
 

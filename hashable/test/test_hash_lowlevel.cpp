@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "Data/Hashable.hpp"
+#include "strata/Data/Hashable.hpp"
 #include "strata/Control/Exception.hpp"
 
 using namespace strata;

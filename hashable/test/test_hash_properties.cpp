@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "Data/Hashable.hpp"
-#include "Data/Hashable/Lifted.hpp"
+#include "strata/Data/Hashable.hpp"
+#include "strata/Data/Hashable/Lifted.hpp"
 
 using namespace strata;
 using namespace strata::hashable;

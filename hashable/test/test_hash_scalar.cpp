@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "Data/Hashable.hpp"
+#include "strata/Data/Hashable.hpp"
 
 using namespace strata;
 using namespace strata::hashable;

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "Data/Hashable.hpp"
-#include "Data/Hashable/Lifted.hpp"
+#include "strata/Data/Hashable.hpp"
+#include "strata/Data/Hashable/Lifted.hpp"
 
 using namespace strata;
 using namespace strata::hashable;

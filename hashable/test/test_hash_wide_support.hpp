@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Data/Hashable.hpp"
-#include "Data/Hashable/Generic.hpp"
+#include "strata/Data/Hashable.hpp"
+#include "strata/Data/Hashable/Generic.hpp"
 
 namespace strata::hashable::test {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Data/Jsonic/Encode/Pretty.hpp"
+#include "strata/Data/Jsonic/Encode/Pretty.hpp"
 
 namespace json_model {
 

@@ -2,7 +2,7 @@
 // number formats and laziness of the output.
 #include <gtest/gtest.h>
 
-#include "Data/Jsonic/Encode/Pretty.hpp"
+#include "strata/Data/Jsonic/Encode/Pretty.hpp"
 
 using namespace strata;
 using namespace strata::jsonlayout;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Data/Foldable/WithIndex.hpp"
-#include "Data/Traversable/WithIndex.hpp"
+#include "strata/Data/Foldable/WithIndex.hpp"
+#include "strata/Data/Traversable/WithIndex.hpp"
 
 namespace strata::keywalk {
 

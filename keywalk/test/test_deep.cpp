@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "Data/Foldable/WithIndex.hpp"
-#include "Data/Traversable/WithIndex.hpp"
+#include "strata/Data/Foldable/WithIndex.hpp"
+#include "strata/Data/Traversable/WithIndex.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::keywalk {

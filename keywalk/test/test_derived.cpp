@@ -1,8 +1,8 @@
 // The derived indexed operations and the combinators' orders of visits and effects.
 #include <gtest/gtest.h>
 
-#include "Data/Foldable/WithIndex.hpp"
-#include "Data/Traversable/WithIndex.hpp"
+#include "strata/Data/Foldable/WithIndex.hpp"
+#include "strata/Data/Traversable/WithIndex.hpp"
 
 namespace strata::keywalk {
 namespace test_derived {

@@ -1,7 +1,7 @@
 // Indexed walks of the generic representation forms, each as its twin.
 #include <gtest/gtest.h>
 
-#include "Data/Foldable/WithIndex.hpp"
+#include "strata/Data/Foldable/WithIndex.hpp"
 
 namespace strata::keywalk {
 namespace test_forms {

@@ -2,7 +2,7 @@
 // values and arrays.
 #include <gtest/gtest.h>
 
-#include "WithIndex.hpp"
+#include "strata/WithIndex.hpp"
 
 namespace strata::keywalk {
 namespace test_keyed {

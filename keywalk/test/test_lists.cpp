@@ -2,7 +2,7 @@
 // defaults of the interfaces.
 #include <gtest/gtest.h>
 
-#include "WithIndex.hpp"
+#include "strata/WithIndex.hpp"
 
 namespace strata::keywalk {
 namespace test_lists {

@@ -4,7 +4,7 @@
 // groups nested over alignment test every level over the same parts.
 #include <gtest/gtest.h>
 
-#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+#include "strata/Text/PrettyPrint/ANSI/Fitter.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace DeepTest {

@@ -1,7 +1,7 @@
 // Document values and combinators, checked at constructor level.
 #include <gtest/gtest.h>
 
-#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+#include "strata/Text/PrettyPrint/ANSI/Fitter.hpp"
 
 using namespace strata;
 using namespace strata::layoutdoc;

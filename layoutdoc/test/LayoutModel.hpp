@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+#include "strata/Text/PrettyPrint/ANSI/Fitter.hpp"
 
 namespace layout_model {
 

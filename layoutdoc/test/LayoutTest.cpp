@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Text/PrettyPrint/ANSI/Fitter.hpp"
+#include "strata/Text/PrettyPrint/ANSI/Fitter.hpp"
 
 using namespace strata;
 using namespace strata::layoutdoc;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Data/Functor/Classes/Generic.hpp"
+#include "strata/Data/Functor/Classes/Generic.hpp"
 
 namespace samples {
 

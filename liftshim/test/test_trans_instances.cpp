@@ -1,8 +1,8 @@
 // Generic representations of the transformer carriers and wrappers.
 #include <gtest/gtest.h>
 
-#include "Control/Monad/Trans/Instances.hpp"
-#include "Data/Functor/Classes/Generic.hpp"
+#include "strata/Control/Monad/Trans/Instances.hpp"
+#include "strata/Data/Functor/Classes/Generic.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 
 namespace test_trans_instances {

@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "Math/NumberTheory/Logarithms.hpp"
-#include "Math/NumberTheory/Powers/Integer.hpp"
-#include "Math/NumberTheory/Powers/Natural.hpp"
+#include "strata/Math/NumberTheory/Logarithms.hpp"
+#include "strata/Math/NumberTheory/Powers/Integer.hpp"
+#include "strata/Math/NumberTheory/Powers/Natural.hpp"
 
 using namespace strata;
 using namespace strata::magnitude;

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "Math/NumberTheory/Logarithms.hpp"
-#include "Math/NumberTheory/Powers/Integer.hpp"
+#include "strata/Math/NumberTheory/Logarithms.hpp"
+#include "strata/Math/NumberTheory/Powers/Integer.hpp"
 
 using namespace strata;
 using namespace strata::magnitude;

@@ -3,9 +3,9 @@
 // estimate-and-divide rule are loops.
 #include <gtest/gtest.h>
 
-#include "Math/NumberTheory/Logarithms.hpp"
-#include "Math/NumberTheory/Powers/Integer.hpp"
-#include "Math/NumberTheory/Powers/Natural.hpp"
+#include "strata/Math/NumberTheory/Logarithms.hpp"
+#include "strata/Math/NumberTheory/Powers/Integer.hpp"
+#include "strata/Math/NumberTheory/Powers/Natural.hpp"
 #include "strata_test/DeepCases.hpp"
 
 using namespace strata;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "Math/NumberTheory/Powers/Integer.hpp"
-#include "Math/NumberTheory/Powers/Natural.hpp"
+#include "strata/Math/NumberTheory/Powers/Integer.hpp"
+#include "strata/Math/NumberTheory/Powers/Natural.hpp"
 #include "strata_test/ExpectError.hpp"
 
 using namespace strata;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Data/Overlay.hpp"
+#include "strata/Data/Overlay.hpp"
 
 // GCC 12 reads a These built in place and handed on by reference as maybe
 // uninitialised in the alternatives it does not hold; they are never read.

@@ -3,7 +3,7 @@
 
 #include "laws.hpp"
 
-#include "Data/Crosswalk.hpp"
+#include "strata/Data/Crosswalk.hpp"
 
 namespace strata::overlay::test {
 namespace test_crosswalk {

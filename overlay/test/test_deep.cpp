@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "Data/Crosswalk.hpp"
-#include "Data/Overlay.hpp"
-#include "Data/Zip.hpp"
+#include "strata/Data/Crosswalk.hpp"
+#include "strata/Data/Overlay.hpp"
+#include "strata/Data/Zip.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::overlay::test {

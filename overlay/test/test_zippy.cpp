@@ -2,7 +2,7 @@
 // semantics, and its text form.
 #include "laws.hpp"
 
-#include "Data/Zip.hpp"
+#include "strata/Data/Zip.hpp"
 
 namespace strata::overlay::test {
 namespace test_zippy {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Data/Function/Compat.hpp"
-#include "Data/List/NonEmpty/Compat.hpp"
-#include "Data/Traversable/Compat.hpp"
-#include "Data/Typeable/Compat.hpp"
-#include "Debug/Trace/Compat.hpp"
+#include "strata/Data/Function/Compat.hpp"
+#include "strata/Data/List/NonEmpty/Compat.hpp"
+#include "strata/Data/Traversable/Compat.hpp"
+#include "strata/Data/Typeable/Compat.hpp"
+#include "strata/Debug/Trace/Compat.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 
 namespace test_preludeshim {

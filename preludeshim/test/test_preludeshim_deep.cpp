@@ -3,7 +3,7 @@
 // threads through every element once.
 #include <gtest/gtest.h>
 
-#include "Data/Traversable/Compat.hpp"
+#include "strata/Data/Traversable/Compat.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Map.hpp"
 #include "strata_test/DeepCases.hpp"

@@ -1,7 +1,7 @@
 // Fixed points: folds and unfolds on demand, the effect orders of the
 // monadic schemes, text forms and readings, comparison, hashing and
 // reflection, and depth bounded by memory rather than the stack.
-#include "Data/Recursion.hpp"
+#include "strata/Data/Recursion.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Hashable.hpp"
+#include "strata/Data/Hashable.hpp"
 #include "strata/System/IO.hpp"
 #include "strata_test/DeepCases.hpp"
 

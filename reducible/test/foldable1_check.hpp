@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Foldable1.hpp"
+#include "strata/Data/Foldable1.hpp"
 
 namespace strata::reducible::test {
 

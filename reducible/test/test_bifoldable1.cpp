@@ -2,7 +2,7 @@
 // non-empty folds of the wrappers seen as functors of their last parameter.
 #include <gtest/gtest.h>
 
-#include "Data/Bifoldable1.hpp"
+#include "strata/Data/Bifoldable1.hpp"
 #include "foldable1_check.hpp"
 
 namespace strata::reducible::test {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "Data/Foldable1.hpp"
+#include "strata/Data/Foldable1.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace bench_like {

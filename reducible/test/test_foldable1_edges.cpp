@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Data/Foldable1.hpp"
+#include "strata/Data/Foldable1.hpp"
 #include "foldable1_check.hpp"
 
 namespace strata::reducible::test {

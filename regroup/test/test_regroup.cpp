@@ -1,7 +1,7 @@
 // Regrouping and swapping: the cases of each implementation, round trips
 // over generated values, and elements passed through unforced.
-#include "Data/Bifunctor/Regroup.hpp"
-#include "Data/Bifunctor/Swap.hpp"
+#include "strata/Data/Bifunctor/Regroup.hpp"
+#include "strata/Data/Bifunctor/Swap.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/Bifunctor/Regroup.hpp"
-#include "Data/Bifunctor/Swap.hpp"
+#include "strata/Data/Bifunctor/Regroup.hpp"
+#include "strata/Data/Bifunctor/Swap.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::regroup {

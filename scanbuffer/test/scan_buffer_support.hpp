@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "Data/Scanbuffer/ByteString/Buffer.hpp"
-#include "Data/Scanbuffer/Text/Buffer.hpp"
+#include "strata/Data/Scanbuffer/ByteString/Buffer.hpp"
+#include "strata/Data/Scanbuffer/Text/Buffer.hpp"
 
 namespace scan_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Data/Scanbuffer/ByteString/FastSet.hpp"
-#include "Data/Scanbuffer/Text/FastSet.hpp"
+#include "strata/Data/Scanbuffer/ByteString/FastSet.hpp"
+#include "strata/Data/Scanbuffer/Text/FastSet.hpp"
 #include "scan_buffer_support.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 #include "strata_test/DeepCases.hpp"

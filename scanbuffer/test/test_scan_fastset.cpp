@@ -7,8 +7,8 @@
 #include <random>
 #include <set>
 
-#include "Data/Scanbuffer/ByteString/FastSet.hpp"
-#include "Data/Scanbuffer/Text/FastSet.hpp"
+#include "strata/Data/Scanbuffer/ByteString/FastSet.hpp"
+#include "strata/Data/Scanbuffer/Text/FastSet.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 

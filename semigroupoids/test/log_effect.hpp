@@ -3,7 +3,7 @@
 // traversal that reaches it must combine through fmap and <.> alone.
 #pragma once
 
-#include "Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
 
 #include <stdexcept>
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "Data/Functor/Bind/Trans.hpp"
-#include "Semigroupoids/Do.hpp"
+#include "strata/Data/Functor/Bind/Trans.hpp"
+#include "strata/Semigroupoids/Do.hpp"
 
 namespace strata::semigroupoids_cases {
 namespace sg = semigroupoids;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Bind/Class/Transformers.hpp"
+#include "strata/Data/Functor/Bind/Class/Transformers.hpp"
 
 namespace strata::semigroupoids_test {
 namespace sg = semigroupoids;

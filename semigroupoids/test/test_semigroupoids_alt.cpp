@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-#include "Data/Functor/Alt.hpp"
+#include "strata/Data/Functor/Alt.hpp"
 // After the Alt interface, whose name inside the deliverable's namespace
 // hides the monoid wrapper Alt: the wrapper's implementations below must
 // still be for the wrapper.
-#include "Data/Functor/Contravariant/Conclude.hpp"
-#include "Data/Functor/Alt/Transformers.hpp"
-#include "Data/Semigroup/Traversable.hpp"
+#include "strata/Data/Functor/Contravariant/Conclude.hpp"
+#include "strata/Data/Functor/Alt/Transformers.hpp"
+#include "strata/Data/Semigroup/Traversable.hpp"
 
 namespace strata {
 namespace sg = semigroupoids;

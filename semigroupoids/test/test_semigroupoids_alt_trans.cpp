@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Alt/Transformers.hpp"
+#include "strata/Data/Functor/Alt/Transformers.hpp"
 
 namespace strata {
 namespace sg = semigroupoids;

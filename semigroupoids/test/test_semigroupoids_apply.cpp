@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Data/Bifunctor/Apply.hpp"
-#include "Data/Functor/Apply.hpp"
-#include "Data/Functor/Bind.hpp"
-#include "Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Bifunctor/Apply.hpp"
+#include "strata/Data/Functor/Apply.hpp"
+#include "strata/Data/Functor/Bind.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
 #include "box_functor.hpp"
 
 #include <string>

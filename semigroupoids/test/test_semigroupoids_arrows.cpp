@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "Data/Groupoid.hpp"
-#include "Data/Isomorphism.hpp"
-#include "Data/Semigroupoid.hpp"
-#include "Data/Semigroupoid/Categorical.hpp"
-#include "Data/Semigroupoid/Dual.hpp"
-#include "Data/Semigroupoid/Ob.hpp"
-#include "Data/Semigroupoid/Static.hpp"
+#include "strata/Data/Groupoid.hpp"
+#include "strata/Data/Isomorphism.hpp"
+#include "strata/Data/Semigroupoid.hpp"
+#include "strata/Data/Semigroupoid/Categorical.hpp"
+#include "strata/Data/Semigroupoid/Dual.hpp"
+#include "strata/Data/Semigroupoid/Ob.hpp"
+#include "strata/Data/Semigroupoid/Static.hpp"
 
 #include <memory>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Data/Bifunctor/Apply.hpp"
-#include "Data/Functor/Bind/Class.hpp"
-#include "Data/Functor/Extend.hpp"
+#include "strata/Data/Bifunctor/Apply.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Functor/Extend.hpp"
 
 namespace strata {
 namespace sg = semigroupoids;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Bind/Class/Comonads.hpp"
+#include "strata/Data/Functor/Bind/Class/Comonads.hpp"
 
 namespace strata {
 namespace sg = semigroupoids;
@@ -56,8 +56,8 @@ TEST(ComonadApply, TracesAndArrows) {
 }  // namespace test_semigroupoids_comonadic
 }  // namespace strata
 
-#include "Data/Functor/Bind/Class/Wrappers.hpp"
-#include "Data/Functor/Plus.hpp"
+#include "strata/Data/Functor/Bind/Class/Wrappers.hpp"
+#include "strata/Data/Functor/Plus.hpp"
 
 namespace strata {
 namespace test_semigroupoids_comonadic {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Contravariant/Conclude.hpp"
+#include "strata/Data/Functor/Contravariant/Conclude.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Data/Functor/Plus.hpp"
-#include "Data/Semigroup/Foldable.hpp"
+#include "strata/Data/Functor/Plus.hpp"
+#include "strata/Data/Semigroup/Foldable.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata {

@@ -3,8 +3,8 @@
 // composition law of extended.
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Bind/Class.hpp"
-#include "Data/Functor/Extend.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Functor/Extend.hpp"
 
 #include <string>
 #include <vector>

@@ -3,11 +3,11 @@
 // unread (passed as Lazy).
 #include <gtest/gtest.h>
 
-#include "Data/Bifunctor/Apply.hpp"
-#include "Data/Functor/Apply.hpp"
-#include "Data/Functor/Bind.hpp"
-#include "Data/Functor/Bind/Class.hpp"
-#include "Data/Functor/Extend.hpp"
+#include "strata/Data/Bifunctor/Apply.hpp"
+#include "strata/Data/Functor/Apply.hpp"
+#include "strata/Data/Functor/Bind.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Functor/Extend.hpp"
 
 #include <stdexcept>
 #include <string>

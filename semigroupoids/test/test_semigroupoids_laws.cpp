@@ -4,7 +4,7 @@
 // identity, associativity of bind.
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
 
 #include <string>
 #include <vector>

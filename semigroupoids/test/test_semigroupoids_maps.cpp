@@ -2,7 +2,7 @@
 // maps, hash collisions included.
 #include <gtest/gtest.h>
 
-#include "Data/Functor/Bind/Class.hpp"
+#include "strata/Data/Functor/Bind/Class.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Data/Semigroup/Bifoldable.hpp"
-#include "Data/Semigroup/Foldable.hpp"
-#include "Data/Semigroup/Traversable.hpp"
+#include "strata/Data/Semigroup/Bifoldable.hpp"
+#include "strata/Data/Semigroup/Foldable.hpp"
+#include "strata/Data/Semigroup/Traversable.hpp"
 #include "log_effect.hpp"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Data/Functor/Plus.hpp"
+#include "strata/Data/Functor/Plus.hpp"
 
 namespace strata {
 namespace sg = semigroupoids;

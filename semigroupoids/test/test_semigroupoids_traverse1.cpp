@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Data/Semigroup/Traversable.hpp"
+#include "strata/Data/Semigroup/Traversable.hpp"
 #include "box_functor.hpp"
 #include "traverse1_laws.hpp"
 

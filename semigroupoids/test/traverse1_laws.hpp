@@ -2,7 +2,7 @@
 // structure type by the test files that use it.
 #pragma once
 
-#include "Data/Semigroup/Traversable.hpp"
+#include "strata/Data/Semigroup/Traversable.hpp"
 #include "log_effect.hpp"
 
 #include <gtest/gtest.h>

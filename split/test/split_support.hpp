@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Data/List/Split.hpp"
+#include "strata/Data/List/Split.hpp"
 
 namespace split_test {
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "Data/Orphans.hpp"
-#include "Data/Orphans/Prelude.hpp"
+#include "strata/Data/Orphans.hpp"
+#include "strata/Data/Orphans/Prelude.hpp"
 
 namespace test_strayinstances {
 

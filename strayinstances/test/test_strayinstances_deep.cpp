@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/Orphans.hpp"
+#include "strata/Data/Orphans.hpp"
 #include "strata/Kiln/Generics/List.hpp"
 #include "strata_test/DeepCases.hpp"
 

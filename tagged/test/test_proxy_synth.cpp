@@ -2,7 +2,7 @@
 // positions, and the failures.
 #include <gtest/gtest.h>
 
-#include "Data/Proxy/Synth.hpp"
+#include "strata/Data/Proxy/Synth.hpp"
 
 namespace strata::tagged {
 namespace test_proxy_synth {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "Data/Proxy/Synth.hpp"
-#include "Data/Tagged.hpp"
+#include "strata/Data/Proxy/Synth.hpp"
+#include "strata/Data/Tagged.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::tagged {

@@ -1,6 +1,6 @@
 // The functor, applicative, monad, traversable and bifunctor laws of tagged
 // values on generated payloads, through the platform's law harness.
-#include "Data/Tagged.hpp"
+#include "strata/Data/Tagged.hpp"
 #include "test_iface_laws.hpp"
 
 namespace strata::iface_laws {

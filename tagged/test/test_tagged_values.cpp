@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Data/Tagged.hpp"
+#include "strata/Data/Tagged.hpp"
 #include "strata_test/ExpectError.hpp"
 
 namespace strata {

@@ -16,7 +16,7 @@
 #include <set>
 #include <sstream>
 
-#include "System/IO/Temp.hpp"
+#include "strata/System/IO/Temp.hpp"
 #include "strata/System/Directory.hpp"
 #include "strata_test/HeapPeak.hpp"
 #include "strata_test/SmallStack.hpp"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "System/IO/Temp.hpp"
+#include "strata/System/IO/Temp.hpp"
 #include "strata/System/Directory.hpp"
 #include "strata/System/Random.hpp"
 

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "System/IO/Temp.hpp"
+#include "strata/System/IO/Temp.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
 #include "strata/System/Directory.hpp"
 

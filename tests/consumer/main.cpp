@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "Data/Binary.hpp"
-#include "Data/Hashable.hpp"
-#include "Data/Jsonic/Encode/Pretty.hpp"
-#include "Data/List/Split.hpp"
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format.hpp"
-#include "Data/Uniqueid.hpp"
+#include "strata/Data/Binary.hpp"
+#include "strata/Data/Hashable.hpp"
+#include "strata/Data/Jsonic/Encode/Pretty.hpp"
+#include "strata/Data/List/Split.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format.hpp"
+#include "strata/Data/Uniqueid.hpp"
 #include "strata/Control/Exception.hpp"
 
 using namespace strata;

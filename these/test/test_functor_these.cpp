@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Data/Functor/These.hpp"
+#include "strata/Data/Functor/These.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 

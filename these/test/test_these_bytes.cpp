@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "Data/Binary.hpp"
-#include "Data/These.hpp"
+#include "strata/Data/Binary.hpp"
+#include "strata/Data/These.hpp"
 
 namespace strata::these {
 namespace test_these_bytes {

@@ -1,7 +1,7 @@
 // The combinators over These: views, filters, predicates and maps.
 #include <gtest/gtest.h>
 
-#include "Data/These/Combinators.hpp"
+#include "strata/Data/These/Combinators.hpp"
 
 namespace strata::these {
 namespace test_these_combinators {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "Data/Binary.hpp"
-#include "Data/These.hpp"
-#include "Data/These/Combinators.hpp"
+#include "strata/Data/Binary.hpp"
+#include "strata/Data/These.hpp"
+#include "strata/Data/These/Combinators.hpp"
 #include "strata_test/DeepCases.hpp"
 
 namespace strata::these {

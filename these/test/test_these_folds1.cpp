@@ -3,8 +3,8 @@
 // otherwise its elements are folded in order, and foldMap' starts from mempty.
 #include <gtest/gtest.h>
 
-#include "Data/Functor/These.hpp"
-#include "Data/These.hpp"
+#include "strata/Data/Functor/These.hpp"
+#include "strata/Data/These.hpp"
 #include "strata_test/ExpectError.hpp"
 
 namespace strata::these {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Data/Functor/These.hpp"
-#include "Data/These.hpp"
-#include "Data/These/Combinators.hpp"
+#include "strata/Data/Functor/These.hpp"
+#include "strata/Data/These.hpp"
+#include "strata/Data/These/Combinators.hpp"
 #include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Data.hpp"
 #include "strata/Kiln/Generics.hpp"

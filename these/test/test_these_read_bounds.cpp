@@ -2,8 +2,8 @@
 // of memory a level, balanced or not.
 #include <gtest/gtest.h>
 
-#include "Data/Functor/These.hpp"
-#include "Data/These.hpp"
+#include "strata/Data/Functor/These.hpp"
+#include "strata/Data/These.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 #include "strata_test/ReadLevels.hpp"

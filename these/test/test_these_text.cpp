@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Data/These.hpp"
+#include "strata/Data/These.hpp"
 #include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Data.hpp"
 #include "strata/Text/Read.hpp"

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Data/These.hpp"
+#include "strata/Data/These.hpp"
 
 namespace strata::these {
 namespace test_these_value {

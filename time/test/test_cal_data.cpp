@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "Data/Time/Calendar/CalendarDiffDays.hpp"
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/Month.hpp"
-#include "Data/Time/Calendar/Quarter.hpp"
-#include "Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Month.hpp"
+#include "strata/Data/Time/Calendar/Quarter.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/Data/Data.hpp"
 #include "strata/Control/DeepSeq.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Data/Time/Calendar/Days.hpp"
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/Private.hpp"
+#include "strata/Data/Time/Calendar/Days.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Private.hpp"
 
 using namespace strata;
 using namespace strata::time;

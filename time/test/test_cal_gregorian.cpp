@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/MonthDay.hpp"
-#include "Data/Time/Calendar/OrdinalDate.hpp"
-#include "Data/Time/Calendar/Types.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/MonthDay.hpp"
+#include "strata/Data/Time/Calendar/OrdinalDate.hpp"
+#include "strata/Data/Time/Calendar/Types.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Easter.hpp"
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/Julian.hpp"
-#include "Data/Time/Calendar/JulianYearDay.hpp"
-#include "Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Calendar/Easter.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Julian.hpp"
+#include "strata/Data/Time/Calendar/JulianYearDay.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
 
 using namespace strata;
 using namespace strata::time;

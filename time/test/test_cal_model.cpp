@@ -7,11 +7,11 @@
 #include <random>
 #include <tuple>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/Julian.hpp"
-#include "Data/Time/Calendar/OrdinalDate.hpp"
-#include "Data/Time/Calendar/Week.hpp"
-#include "Data/Time/Calendar/WeekDate.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Julian.hpp"
+#include "strata/Data/Time/Calendar/OrdinalDate.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Calendar/WeekDate.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Data/Time/Calendar/CalendarDiffDays.hpp"
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/Month.hpp"
-#include "Data/Time/Calendar/Quarter.hpp"
+#include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Month.hpp"
+#include "strata/Data/Time/Calendar/Quarter.hpp"
 #include "strata/Text/Show.hpp"
 
 using namespace strata;

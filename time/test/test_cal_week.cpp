@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/Week.hpp"
-#include "Data/Time/Calendar/WeekDate.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Calendar/WeekDate.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -3,11 +3,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Clock/Internal/UniversalTime.hpp"
-#include "Data/Time/Clock/TAI.hpp"
-#include "Data/Time/LocalTime/Internal/CalendarDiffTime.hpp"
-#include "Data/Time/LocalTime/Internal/ZonedTime.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Clock/Internal/UniversalTime.hpp"
+#include "strata/Data/Time/Clock/TAI.hpp"
+#include "strata/Data/Time/LocalTime/Internal/CalendarDiffTime.hpp"
+#include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"
 #include "strata/Data/Data.hpp"
 #include "strata/Control/DeepSeq.hpp"
 

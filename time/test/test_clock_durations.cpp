@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Data/Time/Clock.hpp"
-#include "Data/Time/LocalTime.hpp"
+#include "strata/Data/Time/Clock.hpp"
+#include "strata/Data/Time/LocalTime.hpp"
 
 using namespace strata;
 using namespace strata::time;

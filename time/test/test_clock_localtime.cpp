@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Clock.hpp"
-#include "Data/Time/LocalTime.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Clock.hpp"
+#include "strata/Data/Time/LocalTime.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <limits>
 
-#include "Data/Time/Clock/Internal/CTimespec.hpp"
-#include "Data/Time/Clock/Internal/CTimeval.hpp"
+#include "strata/Data/Time/Clock/Internal/CTimespec.hpp"
+#include "strata/Data/Time/Clock/Internal/CTimeval.hpp"
 
 using namespace strata;
 using namespace strata::time;

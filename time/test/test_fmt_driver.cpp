@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -7,9 +7,9 @@
 #include <exception>
 #include <vector>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Clock/POSIX.hpp"
-#include "Data/Time/Format.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Clock/POSIX.hpp"
+#include "strata/Data/Time/Format.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Clock/POSIX.hpp"
-#include "Data/Time/Format.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Clock/POSIX.hpp"
+#include "strata/Data/Time/Format.hpp"
 #include "strata/Control/Exception.hpp"
 
 using namespace strata;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Locale.hpp"
 
 using namespace strata;
 using namespace strata::time;

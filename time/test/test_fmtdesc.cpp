@@ -2,8 +2,8 @@
 // counting of complete parses.
 #include <gtest/gtest.h>
 
-#include "Data/Format.hpp"
-#include "Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Format.hpp"
+#include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/System/IO.hpp"
 #include "test_iso_support.hpp"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Data/Format.hpp"
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format/ISO8601.hpp"
+#include "strata/Data/Format.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format/ISO8601.hpp"
 
 namespace strata::time::isotest {
 

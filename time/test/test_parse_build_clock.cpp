@@ -2,10 +2,10 @@
 // times, called directly with specifier pairs.
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Clock/POSIX.hpp"
-#include "Data/Time/Format/Locale.hpp"
-#include "Data/Time/Format/Parse/Instances.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Clock/POSIX.hpp"
+#include "strata/Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Parse/Instances.hpp"
 
 using namespace strata;
 using namespace strata::time;

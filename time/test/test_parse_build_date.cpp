@@ -2,10 +2,10 @@
 // directly with specifier pairs.
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Calendar/Month.hpp"
-#include "Data/Time/Format/Locale.hpp"
-#include "Data/Time/Format/Parse/Instances.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Month.hpp"
+#include "strata/Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Parse/Instances.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -2,8 +2,8 @@
 // adds to a total, and only the totals a type has fields for are read.
 #include <gtest/gtest.h>
 
-#include "Data/Time/Format/Locale.hpp"
-#include "Data/Time/Format/Parse/Instances.hpp"
+#include "strata/Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Parse/Instances.hpp"
 
 using namespace strata;
 using namespace strata::time;

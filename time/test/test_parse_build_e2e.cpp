@@ -2,9 +2,9 @@
 // see the pairs the matcher gives them.
 #include <gtest/gtest.h>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format/Locale.hpp"
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format/Format/Instances.hpp"
-#include "Data/Time/Format/Locale.hpp"
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format/Format/Instances.hpp"
+#include "strata/Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 
 using namespace strata;
 using namespace strata::time;

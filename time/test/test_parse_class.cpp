@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "Data/Time/Format/Parse/Class.hpp"
-#include "Data/Time/Format/Parse.hpp"
-#include "Data/Time/Format/Parse/Instances.hpp"
+#include "strata/Data/Time/Format/Parse/Class.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Format/Parse/Instances.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 using namespace strata;

@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 #include "strata/System/IO.hpp"
 #include "strata/Text/Show.hpp"
 

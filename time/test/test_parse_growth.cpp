@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "Data/Time/Format/ISO8601.hpp"
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Format/ISO8601.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 
 namespace test_parse_growth {
 thread_local std::size_t* tally = nullptr;

@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Data/Format.hpp"
-#include "Data/Time/Calendar/Gregorian.hpp"
-#include "Data/Time/Format.hpp"
-#include "Data/Time/Format/ISO8601.hpp"
-#include "Data/Time/Format/Parse.hpp"
+#include "strata/Data/Format.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Format.hpp"
+#include "strata/Data/Time/Format/ISO8601.hpp"
+#include "strata/Data/Time/Format/Parse.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata_test/DeepCases.hpp"
 

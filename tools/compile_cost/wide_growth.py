@@ -16,9 +16,9 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import gen_wide_types  # noqa: E402
 
-USE = """#include "Data/Binary.hpp"
-#include "Data/Hashable.hpp"
-#include "Data/Hashable/Generic.hpp"
+USE = """#include "strata/Data/Binary.hpp"
+#include "strata/Data/Hashable.hpp"
+#include "strata/Data/Hashable/Generic.hpp"
 #include "WideSum%(n)d.hpp"
 namespace strata::hashable {
 template <> struct Hashable<strata_test::Wide%(n)d>

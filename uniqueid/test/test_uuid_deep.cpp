@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Data/Binary.hpp"
+#include "strata/Data/Binary.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata_test/DeepCases.hpp"
 #include "uuid_support.hpp"

@@ -2,7 +2,7 @@
 // layout, deep evaluation, reflection and lifting.
 #include <gtest/gtest.h>
 
-#include "Data/Binary.hpp"
+#include "strata/Data/Binary.hpp"
 #include "uuid_support.hpp"
 
 namespace test_uuid_encoding {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "Data/Uniqueid.hpp"
+#include "strata/Data/Uniqueid.hpp"
 
 namespace uuid_test {
 

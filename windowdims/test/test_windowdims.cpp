@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "System/Console/Windowdims.hpp"
+#include "strata/System/Console/Windowdims.hpp"
 #include "strata/Data/Data.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"

@@ -3,7 +3,7 @@
 // over fields that are long lists.
 #include <gtest/gtest.h>
 
-#include "System/Console/Windowdims.hpp"
+#include "strata/System/Console/Windowdims.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata_test/SmallStack.hpp"
 

@@ -2,7 +2,7 @@
 // a level, balanced or not.
 #include <gtest/gtest.h>
 
-#include "System/Console/Windowdims.hpp"
+#include "strata/System/Console/Windowdims.hpp"
 #include "strata_test/ReadLevels.hpp"
 
 namespace test_windowdims_read_bounds {

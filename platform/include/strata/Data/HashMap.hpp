@@ -58,7 +58,7 @@
 #include <utility>
 #include <vector>
 
-#include "Data/Hashable/Class.hpp"
+#include "strata/Data/Hashable/Class.hpp"
 #include "strata/Data/HashMap/Internal.hpp"
 #include "strata/Data/Map.hpp"
 

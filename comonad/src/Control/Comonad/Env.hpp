@@ -1,8 +1,0 @@
-// The env comonad: its transformer with its free operations, and the env
-// capability. One include gives both.
-//
-//   #include "Control/Comonad/Env.hpp"
-#pragma once
-
-#include "Control/Comonad/Env/Class.hpp"
-#include "Control/Comonad/Trans/Env.hpp"

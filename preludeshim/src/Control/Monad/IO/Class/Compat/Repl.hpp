@@ -1,4 +1,0 @@
-// The interactive form of Control.Monad.IO.Class.Compat: the same names.
-#pragma once
-
-#include "Control/Monad/IO/Class/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of Control.Monad.ST.Lazy.Unsafe.Compat: the same names.
-#pragma once
-
-#include "Control/Monad/ST/Lazy/Unsafe/Compat.hpp"

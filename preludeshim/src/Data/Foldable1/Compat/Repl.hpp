@@ -1,4 +1,0 @@
-// The interactive form of Data.Foldable1.Compat: the same names.
-#pragma once
-
-#include "Data/Foldable1/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of Data.Functor.Contravariant.Compat: the same names.
-#pragma once
-
-#include "Data/Functor/Contravariant/Compat.hpp"

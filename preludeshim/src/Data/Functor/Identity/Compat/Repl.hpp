@@ -1,4 +1,0 @@
-// The interactive form of Data.Functor.Identity.Compat: the same names.
-#pragma once
-
-#include "Data/Functor/Identity/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of Data.List.NonEmpty.Compat: the same names.
-#pragma once
-
-#include "Data/List/NonEmpty/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of Data.Type.Coercion.Compat: the same names.
-#pragma once
-
-#include "Data/Type/Coercion/Compat.hpp"

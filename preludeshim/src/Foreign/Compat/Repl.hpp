@@ -1,4 +1,0 @@
-// The interactive form of Foreign.Compat: the same names.
-#pragma once
-
-#include "Foreign/Compat.hpp"

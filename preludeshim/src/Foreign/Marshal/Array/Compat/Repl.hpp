@@ -1,4 +1,0 @@
-// The interactive form of Foreign.Marshal.Array.Compat: the same names.
-#pragma once
-
-#include "Foreign/Marshal/Array/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of Foreign.Marshal.Safe.Compat: the same names.
-#pragma once
-
-#include "Foreign/Marshal/Safe/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of Foreign.Marshal.Unsafe.Compat: the same names.
-#pragma once
-
-#include "Foreign/Marshal/Unsafe/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of Numeric.Compat: the same names.
-#pragma once
-
-#include "Numeric/Compat.hpp"

@@ -1,4 +1,0 @@
-// The interactive form of System.IO.Unsafe.Compat: the same names.
-#pragma once
-
-#include "System/IO/Unsafe/Compat.hpp"

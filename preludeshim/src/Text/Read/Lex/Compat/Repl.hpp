@@ -1,4 +1,0 @@
-// The interactive form of Text.Read.Lex.Compat: the same names.
-#pragma once
-
-#include "Text/Read/Lex/Compat.hpp"

@@ -1,9 +1,0 @@
-// Time text by format string: the time locale, the % format language and the
-// letters of every time type. Parsing adds its headers here.
-//
-//   String s = formatTime(defaultTimeLocale(), "%Y-%m-%dT%H:%M:%S%z", zonedTime);
-#pragma once
-
-#include "Data/Time/Format/Format/Class.hpp"
-#include "Data/Time/Format/Format/Instances.hpp"
-#include "Data/Time/Format/Locale.hpp"

@@ -1,0 +1,142 @@
+// Months of the proleptic Gregorian calendar as one count: year * 12 +
+// (month of the year - 1), so MkMonth(0) is January of year 0 and
+// MkMonth(-1) December of year -1. Months are periods of days, and YearMonth
+// and MonthDay are their two-way patterns.
+//
+//   Month m = YearMonth(2024, 2);               // shows as "2024-02"
+//   Int n = periodLength(m);                    // 29
+//   auto [mm, d] = matchMonthDay(fromGregorian(2024, 3, 1));   // (2024-03, 1)
+#pragma once
+
+#include <compare>
+#include <utility>
+
+#include "strata/Data/Time/Calendar/Days.hpp"
+#include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Private.hpp"
+#include "strata/Basic.hpp"
+#include "strata/Data/Data.hpp"
+#include "strata/Describe.hpp"
+#include "strata/Data/Enum.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/Ix.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
+
+namespace strata::time {
+
+class Month {
+ public:
+  explicit Month(Integer n) noexcept : count(std::move(n)) {}
+  friend bool operator==(const Month&, const Month&) = default;
+  friend std::strong_ordering operator<=>(const Month&, const Month&) = default;
+
+  Integer count;  // months since January of year 0
+};
+
+STRATA_DATA_PLAIN(Month, "time", "Data.Time.Calendar.Month.Month", "MkMonth", (count))
+STRATA_OMIT(Month, strata::Show)
+STRATA_OMIT(Month, strata::Read)
+
+inline Month MkMonth(Integer n) { return Month(std::move(n)); }
+// The count, as matching the constructor gives it.
+inline const Integer& matchMkMonth(const Month& m) { return m.count; }
+
+inline Month addMonths(const Integer& n, const Month& m) { return Month(m.count + n); }
+inline Integer diffMonths(const Month& a, const Month& b) { return a.count - b.count; }
+
+// The month of the year is clipped into 1..12.
+inline Month YearMonth(const Integer& y, Int k) { return Month(y * 12 + Integer(clip<Int>(1, 12, k) - 1)); }
+// (year, month of the year 1..12), by floor division.
+inline std::pair<Integer, Int> matchYearMonth(const Month& m) {
+  auto [y, k] = divModSmall(m.count, 12);
+  return {std::move(y), static_cast<Int>(k) + 1};
+}
+inline Maybe<Month> fromYearMonthValid(const Integer& y, Int k) {
+  if (k < 1 || k > 12) return Nothing;
+  return YearMonth(y, k);
+}
+
+template <>
+struct DayPeriod<Month> {
+  static Day periodFirstDay(const Month& m) {
+    auto [y, k] = matchYearMonth(m);
+    return fromGregorian(y, k, 1);
+  }
+  static Day periodLastDay(const Month& m) {
+    auto [y, k] = matchYearMonth(m);
+    return fromGregorian(y, k, 31);
+  }
+  static Month dayPeriod(const Day& d) {
+    auto [y, k, dd] = toGregorian(d);
+    (void)dd;
+    return YearMonth(y, k);
+  }
+};
+
+// Day n of month m, unclipped: day 0 is the last day of the month before.
+// Raises the predecessor bound error for the smallest Int.
+inline Day MonthDay(const Month& m, Int n) { return periodToDay(m, n); }
+// (month, day of the month) of d.
+inline std::pair<Month, Int> matchMonthDay(const Day& d) { return periodFromDay<Month>(d); }
+// The day only when 1 <= n <= the month's length.
+inline Maybe<Day> fromMonthDayValid(const Month& m, Int n) { return periodToDayValid(m, n); }
+
+}  // namespace strata::time
+
+namespace strata {
+
+// "YYYY-MM", the year padded to four digits, never parenthesised.
+template <>
+struct Show<time::Month> {
+  static void showsPrec(Int, const time::Month& m, String& out);
+};
+
+template <>
+struct Enum<time::Month> {
+  using M = time::Month;
+  static M succ(const M& m) { return M(m.count + 1); }
+  static M pred(const M& m) { return M(m.count - 1); }
+  static M toEnum(Int n) { return M(Integer(n)); }
+  static Int fromEnum(const M& m) { return static_cast<Int>(m.count.toInt64Wrap()); }
+  static List<M> enumFrom(const M& a) { return months(Enum<Integer>::enumFrom(a.count)); }
+  static List<M> enumFromThen(const M& a, const M& b) {
+    return months(Enum<Integer>::enumFromThen(a.count, b.count));
+  }
+  static List<M> enumFromTo(const M& a, const M& e) {
+    return months(Enum<Integer>::enumFromTo(a.count, e.count));
+  }
+  static List<M> enumFromThenTo(const M& a, const M& b, const M& e) {
+    return months(Enum<Integer>::enumFromThenTo(a.count, b.count, e.count));
+  }
+  static List<M> months(List<Integer> ns) {
+    return list::map([](const Integer& n) { return M(n); }, std::move(ns));
+  }
+};
+
+// As the counts index: the error names "Integer" and shows the counts.
+template <>
+struct Ix<time::Month> {
+  using M = time::Month;
+  using B = Bounds<M>;
+  static Bounds<Integer> counts(const B& b) { return {b.first.count, b.second.count}; }
+  static List<M> range(const B& b) { return Enum<M>::enumFromTo(b.first, b.second); }
+  static Int index(const B& b, const M& i) { return Ix<Integer>::index(counts(b), i.count); }
+  static Int unsafeIndex(const B& b, const M& i) { return index(b, i); }
+  static Bool inRange(const B& b, const M& i) { return b.first <= i && i <= b.second; }
+  static Int rangeSize(const B& b) { return Ix<Integer>::rangeSize(counts(b)); }
+  static Int unsafeRangeSize(const B& b) { return Ix<Integer>::unsafeRangeSize(counts(b)); }
+};
+
+
+// The year (the platform's integer reader at the caller's precedence), "-"
+// directly after it, then the month number, clipped into 1..12: "2020-3" and
+// "2020- 3" read, "2020 -03" and "(2020-03)" do not.
+template <>
+struct Read<time::Month> : ReadDefaults<Read<time::Month>, time::Month> {
+  static ReadPrec<time::Month> readPrec();
+};
+
+}  // namespace strata

@@ -1,0 +1,26 @@
+#include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
+#include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
+#include "strata/Text/Read.hpp"
+
+namespace strata::time::duration_detail {
+
+void appendSeconds(String& out, const Integer& picos) {
+  out += showFixedCount(true, 12, picos);
+}
+
+template <class D>
+ReadPrec<D> readDuration() {
+  return readprec::fmap([](Pico&& p) { return D(std::move(p)); },
+                        readprec::thenLeft(Read<Pico>::readPrec(), readprec::lift(readp::char_('s'))));
+}
+
+}  // namespace strata::time::duration_detail
+
+namespace strata {
+ReadPrec<time::DiffTime> Read<time::DiffTime>::readPrec() {
+  return time::duration_detail::readDuration<time::DiffTime>();
+}
+ReadPrec<time::NominalDiffTime> Read<time::NominalDiffTime>::readPrec() {
+  return time::duration_detail::readDuration<time::NominalDiffTime>();
+}
+}  // namespace strata

@@ -1,0 +1,204 @@
+// Lengths of time in SI seconds, counted exactly in picoseconds. DiffTime and
+// NominalDiffTime (its sibling module) share one implementation, PicoDuration:
+// exact + and -, every other operation rounds down to the picosecond.
+//
+//   DiffTime t = secondsToDiffTime(3) + picosecondsToDiffTime(1);
+//   String s = show(t);                                  // "3.000000000001s"
+//   Maybe<DiffTime> r = readMaybe<DiffTime>("1.5s");
+#pragma once
+
+#include <string_view>
+
+#include "strata/Data/Time/Clock/Internal/NumericData.hpp"
+#include "strata/Data/Data.hpp"
+#include "strata/Control/Exception.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/Maybe.hpp"
+#include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Ratio.hpp"
+#include "strata/Text/Show.hpp"
+
+namespace strata::time {
+
+inline constexpr Int64 picosPerSecond = 1000000000000LL;
+
+// The arithmetic common to both duration types; Self is the derived type.
+template <class Self>
+class PicoDuration {
+ public:
+  PicoDuration() = default;
+  explicit PicoDuration(Pico p) noexcept : pico_(std::move(p)) {}
+
+  const Pico& pico() const noexcept { return pico_; }
+  const Integer& picos() const noexcept { return pico_.value(); }
+
+  friend Self operator+(const Self& a, const Self& b) { return Self(a.pico_ + b.pico_); }
+  friend Self operator-(const Self& a, const Self& b) { return Self(a.pico_ - b.pico_); }
+  friend Self operator*(const Self& a, const Self& b) { return Self(a.pico_ * b.pico_); }
+  // A zero divisor raises the division-by-zero arithmetic error.
+  friend Self operator/(const Self& a, const Self& b) {
+    if (b.picos().signum() == 0) divZeroError();
+    return Self(a.pico_ / b.pico_);
+  }
+  Self operator-() const { return Self(-pico_); }
+  Self& operator+=(const Self& b) { return self() = self() + b; }
+  Self& operator-=(const Self& b) { return self() = self() - b; }
+
+  friend bool operator==(const Self& a, const Self& b) { return a.pico_ == b.pico_; }
+  friend std::strong_ordering operator<=>(const Self& a, const Self& b) { return a.pico_ <=> b.pico_; }
+
+  static Self fromInteger(const Integer& seconds) { return Self(Pico::fromInteger(seconds)); }
+  static Self fromRational(const Rational& r) { return Self(strata::fromRational<Pico>(r)); }
+  static Self fromPicoseconds(Integer n) { return Self(MkFixed<E12>(std::move(n))); }
+  static Self toEnum(Int n) { return fromPicoseconds(Integer(n)); }
+
+ private:
+  Self& self() { return static_cast<Self&>(*this); }
+  Pico pico_;
+};
+
+template <class T>
+concept IsPicoDuration = std::derived_from<T, PicoDuration<T>>;
+
+template <IsPicoDuration D>
+D negate(const D& x) { return -x; }
+template <IsPicoDuration D>
+D abs(const D& x) { return x.picos().signum() < 0 ? -x : x; }
+// -1 s, 0 or 1 s by the sign.
+template <IsPicoDuration D>
+D signum(const D& x) { return D::fromInteger(Integer(x.picos().signum())); }
+template <IsPicoDuration D>
+D recip(const D& x) {
+  if (x.picos().signum() == 0) divZeroError();
+  return D(strata::recip(x.pico()));
+}
+template <IsPicoDuration D>
+Rational toRational(const D& x) { return strata::toRational(x.pico()); }
+
+template <class R = Integer, IsPicoDuration D>
+R truncate(const D& x) { return strata::truncate<R>(x.pico()); }
+template <class R = Integer, IsPicoDuration D>
+R floor(const D& x) { return strata::floor<R>(x.pico()); }
+template <class R = Integer, IsPicoDuration D>
+R ceiling(const D& x) { return strata::ceiling<R>(x.pico()); }
+// Halves go to the even integer.
+template <class R = Integer, IsPicoDuration D>
+R round(const D& x) { return strata::round<R>(x.pico()); }
+// (n, f): n toward zero, f with the sign of x.
+template <class R = Integer, IsPicoDuration D>
+std::pair<R, D> properFraction(const D& x) {
+  auto [q, r] = quotRem(x.picos(), Integer(picosPerSecond));
+  return {detail::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
+}
+
+// Enumeration steps by one picosecond.
+template <IsPicoDuration D>
+D succ(const D& x) { return D::fromPicoseconds(x.picos() + 1); }
+template <IsPicoDuration D>
+D pred(const D& x) { return D::fromPicoseconds(x.picos() - 1); }
+template <IsPicoDuration D>
+Int fromEnum(const D& x) { return static_cast<Int>(x.picos().toInt64Wrap()); }
+// The endless a, a+1ps, a+2ps, ...
+template <IsPicoDuration D>
+List<D> enumFrom(const D& a) {
+  return iterate([](const D& x) { return succ(x); }, a);
+}
+// The endless a, a+s, a+2s, ... with s = b - a (any sign, zero included).
+template <IsPicoDuration D>
+List<D> enumFromThen(const D& a, const D& b) {
+  Integer s = b.picos() - a.picos();
+  return iterate([s](const D& x) { return D::fromPicoseconds(x.picos() + s); }, a);
+}
+// a, a+1ps, ..., e (empty when a > e).
+template <IsPicoDuration D>
+List<D> enumFromTo(const D& a, const D& e) {
+  std::vector<D> out;
+  for (Integer i = a.picos(); i <= e.picos(); i += 1) out.push_back(D::fromPicoseconds(i));
+  return List<D>(std::move(out));
+}
+// Step s = b - a, while the element is <= e (s >= 0) or >= e (s < 0); a zero
+// step repeats a endlessly when a <= e.
+template <IsPicoDuration D>
+List<D> enumFromThenTo(const D& a, const D& b, const D& e) {
+  Integer s = b.picos() - a.picos();
+  if (s.signum() == 0) return a <= e ? repeat(a) : List<D>();
+  std::vector<D> out;
+  for (Integer i = a.picos(); s.signum() > 0 ? i <= e.picos() : i >= e.picos(); i += s)
+    out.push_back(D::fromPicoseconds(i));
+  return List<D>(std::move(out));
+}
+
+namespace duration_detail {
+// "-"? whole seconds, "." and up to twelve digits without trailing zeros.
+void appendSeconds(String& out, const Integer& picos);
+}  // namespace duration_detail
+
+class DiffTime : public PicoDuration<DiffTime> {
+ public:
+  using PicoDuration::PicoDuration;
+};
+
+inline DiffTime MkDiffTime(Pico p) { return DiffTime(std::move(p)); }
+inline DiffTime secondsToDiffTime(const Integer& n) { return DiffTime::fromInteger(n); }
+inline DiffTime picosecondsToDiffTime(Integer n) { return DiffTime::fromPicoseconds(std::move(n)); }
+inline const Integer& diffTimeToPicoseconds(const DiffTime& t) { return t.picos(); }
+
+}  // namespace strata::time
+
+namespace strata {
+template <>
+struct Show<time::DiffTime> : ShowDefaults<Show<time::DiffTime>, time::DiffTime> {
+  static void showsPrec(Int, const time::DiffTime& x, String& out) {
+    time::duration_detail::appendSeconds(out, x.picos());
+    out += 's';
+  }
+};
+// A fixed-point number of seconds read as a Pico is (white space and
+// parentheses allowed, no exponent), then "s" at once.
+template <>
+struct Read<time::DiffTime> : ReadDefaults<Read<time::DiffTime>, time::DiffTime> {
+  static ReadPrec<time::DiffTime> readPrec();
+};
+template <>
+struct FromRational<time::DiffTime> {
+  static time::DiffTime fromRational(const Rational& r) { return time::DiffTime::fromRational(r); }
+};
+
+namespace time::duration_detail {
+// Reflection of a duration: one prefix constructor Con over its Pico, with
+// no field names. Names gives the qualified type name and Con.
+template <IsPicoDuration D, class Names>
+struct DurationData : DataDefaults<Data<D>, D> {
+  static DataType dataTypeOf() {
+    static const DataType dt =
+        mkDataType(String(Names::type), {ConstrDecl{String(Names::con), {}, Fixity::Prefix}});
+    return dt;
+  }
+  static Constr toConstr(const D&) { return indexConstr(dataTypeOf(), 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const D& x) {
+    return k(z(con()), x.pico());
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr&) {
+    return k(z(con()));
+  }
+
+ private:
+  static auto con() {
+    return constructor<D, Pico>([](Pico p) { return D(std::move(p)); });
+  }
+};
+struct DiffTimeNames {
+  static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
+  static constexpr std::string_view con = "MkDiffTime";
+};
+}  // namespace time::duration_detail
+
+template <>
+struct Data<time::DiffTime> : time::duration_detail::DurationData<time::DiffTime, time::duration_detail::DiffTimeNames> {};
+template <>
+struct NFData<time::DiffTime> : NFDataPlain<time::DiffTime> {};
+}  // namespace strata

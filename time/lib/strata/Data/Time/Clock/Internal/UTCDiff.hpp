@@ -1,0 +1,24 @@
+// Adding and subtracting UTC times through POSIX seconds: an instant within a
+// leap second counts as the next midnight, and results never hold one.
+//
+//   UTCTime later = addUTCTime(nominalDay, now);
+//   NominalDiffTime d = diffUTCTime(later, now);   // 86400s
+#pragma once
+
+#include "strata/Data/Time/Clock/POSIX.hpp"
+
+namespace strata::time {
+
+// Both work on the day and the clipped time of day apart, which equals going
+// through POSIX seconds but keeps ordinary values in inline integers.
+inline UTCTime addUTCTime(const NominalDiffTime& x, const UTCTime& u) {
+  auto [k, tod] = divMod(posix_detail::clippedDayTime(u) + x.picos(), Integer(picosPerDay));
+  return UTCTime(addDays(k, u.utctDay), picosecondsToDiffTime(std::move(tod)));
+}
+inline NominalDiffTime diffUTCTime(const UTCTime& a, const UTCTime& b) {
+  return NominalDiffTime::fromPicoseconds(
+      (a.utctDay.toModifiedJulianDay - b.utctDay.toModifiedJulianDay) * picosPerDay +
+      (posix_detail::clippedDayTime(a) - posix_detail::clippedDayTime(b)));
+}
+
+}  // namespace strata::time

@@ -1,0 +1,407 @@
+#include "strata/Data/Time/Format/Parse.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+#include "strata/Data/Char.hpp"
+#include "strata/Text/Show.hpp"
+
+namespace strata::time {
+
+namespace parse_detail {
+
+namespace {
+bool allSpace(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    Char c;
+    int len = readp::detail::decodeUtf8(s, i, c);
+    if (!isSpace(c)) return false;
+    i += static_cast<std::size_t>(len);
+  }
+  return true;
+}
+}  // namespace
+
+namespace {
+Outcome runWhole(readp::detail::Machine& m, const readp::ReadP<SpecifierPairs>& p, bool acceptWS,
+                 std::string_view input, SpecifierPairs& out) {
+  Maybe<SpecifierPairs> slot;
+  readp::detail::FinalFrame<SpecifierPairs> fin(&slot);
+  m.start(p.node(), &fin);
+  Maybe<SpecifierPairs> found;
+  while (m.run()) {
+    bool complete = acceptWS ? allSpace(m.rest()) : m.pos == static_cast<Int>(input.size());
+    if (complete) {
+      if (found) return Outcome::Multiple;
+      found = std::move(slot);
+    }
+    slot.reset();
+  }
+  if (!found) return Outcome::None;
+  if (out.empty()) {
+    out = std::move(*found);
+  } else {
+    out.insert(out.end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
+  }
+  return Outcome::One;
+}
+}  // namespace
+
+Outcome matchWhole(const readp::ReadP<SpecifierPairs>& bare, bool acceptWS, std::string_view input,
+                   SpecifierPairs& out) {
+  if (Maybe<Outcome> r = matchDirect(bare, acceptWS, input, out)) return *r;
+  return matchWholeByMachine(bare, acceptWS, input, out);
+}
+
+Outcome matchWholeByMachine(const readp::ReadP<SpecifierPairs>& bare, bool acceptWS, std::string_view input,
+                            SpecifierPairs& out) {
+  readp::ReadP<SpecifierPairs> p = acceptWS ? afterLeadingSpace(bare) : bare;
+  // One machine per thread, its storage kept between parses; a parse started
+  // while it runs (from inside a builder) gets a machine of its own.
+  thread_local readp::detail::Machine pooled({}, 0);
+  thread_local bool busy = false;
+  if (busy) {
+    readp::detail::Machine m(input, 0);
+    return runWhole(m, p, acceptWS, input, out);
+  }
+  struct Lease {
+    Lease() { busy = true; }
+    ~Lease() {
+      pooled.reset({}, 0);
+      busy = false;
+    }
+  } lease;
+  pooled.reset(input, 0);
+  return runWhole(pooled, p, acceptWS, input, out);
+}
+
+Outcome matchWholeViews(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,
+                        std::string_view input, PairViews& out) {
+  Maybe<readp::ReadP<SpecifierPairs>> p;
+  if (Maybe<Outcome> r = matchFormatViews(src, l, format, acceptWS, input, out, p)) return *r;
+  Outcome o = matchWholeByMachine(*p, acceptWS, input, out.backing());
+  if (o == Outcome::One) out.viewBacking();
+  return o;
+}
+
+namespace {
+// Where the input starts with white space: the left-biased choice of
+// skipping it and of the matcher alone, decided by whether the matcher
+// reads after the white space; elsewhere skipping takes nothing and both
+// alternatives are the matcher, so it runs without a decision.
+struct LeadingSpaceNode final : readp::detail::Node<SpecifierPairs> {
+  readp::ReadP<SpecifierPairs> decide, run, skipping;
+  LeadingSpaceNode(readp::ReadP<SpecifierPairs> d, readp::ReadP<SpecifierPairs> r)
+      : decide(std::move(d)), run(r), skipping(readp::then(readp::skipSpaces(), r)) {}
+  readp::detail::Task step(readp::detail::Machine& m, readp::detail::FrameBase* k, Int, Int) const override {
+    if (m.chLen == 0 || !isSpace(m.ch)) return {run.node(), k, 0, 0};
+    auto after = static_cast<std::size_t>(m.pos);
+    for (Char c; after < m.input.size();) {
+      int len = readp::detail::decodeUtf8(m.input, after, c);
+      if (!isSpace(c)) break;
+      after += static_cast<std::size_t>(len);
+    }
+    return {readsFrom(decide, m.input, after) ? skipping.node() : run.node(), k, 0, 0};
+  }
+};
+}  // namespace
+
+readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p) {
+  return afterLeadingSpace(p, p);
+}
+readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p, readp::ReadP<SpecifierPairs> run) {
+  return readp::ReadP<SpecifierPairs>(std::make_shared<const LeadingSpaceNode>(std::move(p), std::move(run)));
+}
+
+String noParseText(std::string_view who, std::string_view input) {
+  String s(who);
+  s += ": no parse of ";
+  s += show(String(input));
+  return s;
+}
+
+String multipleParsesText(std::string_view who, std::string_view input) {
+  String s(who);
+  s += ": multiple parses of ";
+  s += show(String(input));
+  return s;
+}
+
+std::shared_ptr<const TimeLocale> keepLocale(const TimeLocale& l) {
+  if (&l == &defaultTimeLocale()) return std::shared_ptr<const TimeLocale>(std::shared_ptr<void>(), &l);
+  return std::make_shared<const TimeLocale>(l);
+}
+
+}  // namespace parse_detail
+
+namespace {
+
+const TimeLocale& dl() { return defaultTimeLocale(); }
+
+readp::ReadP<Day> bareDay() {
+  static const readp::ReadP<Day> p = readPTime<Day>(true, dl(), "%Y-%m-%d");
+  return p;
+}
+readp::ReadP<TimeOfDay> bareTimeOfDay() {
+  static const readp::ReadP<TimeOfDay> p = readPTime<TimeOfDay>(true, dl(), "%H:%M:%S%Q");
+  return p;
+}
+readp::ReadP<LocalTime> bareLocalTime() {
+  static const readp::ReadP<LocalTime> p =
+      readp::bind(parse_detail::buildableSpecifiers<LocalTime>(true, dl(), "%Y-%m-%d %H:%M:%S%Q"),
+                  [](SpecifierPairs&& ps) -> readp::ReadP<LocalTime> {
+                    Maybe<Day> d = ParseTime<Day>::buildTime(dl(), ps);
+                    if (!d) return readp::pfail<LocalTime>();
+                    Maybe<TimeOfDay> t = ParseTime<TimeOfDay>::buildTime(dl(), ps);
+                    if (!t) return readp::pfail<LocalTime>();
+                    return readp::pure(LocalTime(std::move(*d), std::move(*t)));
+                  });
+  return p;
+}
+readp::ReadP<TimeZone> bareTimeZone() {
+  static const readp::ReadP<TimeZone> p = readPTime<TimeZone>(true, dl(), "%Z");
+  return p;
+}
+
+using readp::detail::deliver;
+using readp::detail::FrameBase;
+using readp::detail::frameOf;
+using readp::detail::Machine;
+using readp::detail::Task;
+using readp::detail::HeldFrame;
+using readp::detail::SkipNode;
+
+// The readings of p, then those of p inside "(" and ")" (white space
+// allowed before each), nested to any depth: one node that re-enters
+// itself, so a deeper level builds no parser.
+template <class A>
+struct ParensNode final : readp::detail::Node<A> {
+  readp::ReadP<A> p;
+  explicit ParensNode(readp::ReadP<A> q) : p(std::move(q)) {}
+
+  struct Held : FrameBase {
+    A x;
+    readp::detail::Frame<A>* k;
+    Held(A&& v, readp::detail::Frame<A>* kk) : x(std::move(v)), k(kk) {}
+  };
+  // White space, then ")"; b is 1 once it is read.
+  struct CloseNode final : readp::detail::NodeBase {
+    Task step(Machine& m, FrameBase* h, Int, Int b) const override {
+      auto* held = static_cast<Held*>(h);
+      if (b == 1) return deliver(m, held->k, std::move(held->x));
+      if (m.chLen == 0) return {};
+      if (m.ch == U')') m.suspend(this, h, 0, 1);
+      else if (isSpace(m.ch)) m.suspend(this, h, 0, 0);
+      return {};
+    }
+  };
+  static inline const CloseNode close{};
+  // A level's continuation, and how far the input has been searched for the
+  // ")" of this level and those around it: found of them before scanned.
+  struct CloseK final : readp::detail::Frame<A> {
+    readp::detail::Frame<A>* k;
+    Int scanned, found;
+    CloseK(readp::detail::Frame<A>* kk, Int s, Int f) : k(kk), scanned(s), found(f) {}
+    Task apply(Machine& m, A&& x) override { return {&close, m.arena.make<Held>(std::move(x), k), 0, 0}; }
+  };
+
+  // a is 0 at the start of a level, 1 while white space before "(" is read;
+  // b is the depth. A level opens only where the rest of the input holds a
+  // ")" for it and every level around it, so text with few ")" costs
+  // little. Only white space and "(" stand between the levels' "(", so the
+  // search goes on from where the level around stopped: once over the input.
+  Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
+    if (a == 0) {
+      m.cur.push_back({this, k, 1, b});
+      return {p.node(), k, 0, 0};
+    }
+    if (m.chLen == 0) return {};
+    if (m.ch == U'(') {
+      Int scanned = m.pos + 1, found = 0;
+      if (b > 0) {
+        const auto* around = static_cast<const CloseK*>(k);
+        scanned = around->scanned, found = around->found;
+      }
+      const auto size = static_cast<Int>(m.input.size());
+      for (; found <= b && scanned < size; ++scanned)
+        if (m.input[static_cast<std::size_t>(scanned)] == ')') ++found;
+      if (found > b) m.suspend(this, m.arena.make<CloseK>(frameOf<A>(k), scanned, found), 0, b + 1);
+    } else if (isSpace(m.ch)) {
+      m.suspend(this, k, 1, b);
+    }
+    return {};
+  }
+};
+
+template <class T>
+readp::ReadP<T> optParens(readp::ReadP<T> p) {
+  return readp::ReadP<T>(std::make_shared<const ParensNode<T>>(std::move(p)));
+}
+template <class T>
+ReadPrec<T> withParens(readp::ReadP<T> p) {
+  return readprec::lift(optParens(std::move(p)));
+}
+
+readp::ReadP<LocalTime> localTimeP() {
+  static const readp::ReadP<LocalTime> p = optParens(bareLocalTime());
+  return p;
+}
+readp::ReadP<TimeZone> timeZoneP() {
+  static const readp::ReadP<TimeZone> p = optParens(bareTimeZone());
+  return p;
+}
+
+// Every reading of p from pos, with where it ends, on a machine of its own.
+template <class A>
+std::vector<std::pair<A, Int>> readingsFrom(std::string_view input, const readp::ReadP<A>& p, Int pos) {
+  Machine sub(input, pos);
+  Maybe<A> slot;
+  sub.start(p.node(), sub.arena.make<readp::detail::FinalFrame<A>>(&slot));
+  std::vector<std::pair<A, Int>> out;
+  while (sub.run()) {
+    out.emplace_back(std::move(*slot), sub.pos);
+    slot.reset();
+  }
+  return out;
+}
+
+// From pos, where each of up to n further groups of white space and then
+// the bracket c ends: [pos, after one, after two, ...].
+std::vector<Int> bracketRun(std::string_view input, Int pos, char c, Int n) {
+  std::vector<Int> at{pos};
+  auto j = static_cast<std::size_t>(pos);
+  while (static_cast<Int>(at.size()) <= n) {
+    for (Char ch; j < input.size();) {
+      int len = readp::detail::decodeUtf8(input, j, ch);
+      if (!isSpace(ch)) break;
+      j += static_cast<std::size_t>(len);
+    }
+    if (j >= input.size() || input[j] != c) break;
+    at.push_back(static_cast<Int>(++j));
+  }
+  return at;
+}
+
+// A zoned time: the local time reader and the zone reader, each with its
+// optional parentheses, inside optional parentheses of its own; the
+// readings are those of that composition, in its order. The composition
+// itself reads the shared opening parentheses once for every way of
+// dividing them between the whole and the local time, which made deep
+// nesting cost more than the square of its depth. Here each reader runs
+// once per position: for a local time after i opening parentheses, b of
+// them close right after it and the other a = i - b after the zone. The
+// composition orders its readings by a, then b, then the local time's
+// readings and the zone's, within each end; each reading waits in the
+// queue in that order until the input reaches its end, as the
+// composition's own branches would.
+struct ZonedNode final : readp::detail::Node<ZonedTime> {
+  Task step(Machine& m, FrameBase* k, Int, Int) const override {
+    const std::string_view in = m.input;
+    const auto size = static_cast<Int>(in.size());
+    const std::vector<Int> opens = bracketRun(in, m.pos, '(', size);
+    struct Reading {
+      Int a, b;
+      std::size_t local, zone;
+      Int end;
+      ZonedTime value;
+    };
+    std::vector<Reading> found;
+    std::unordered_map<Int, std::vector<std::pair<TimeZone, Int>>> zones;  // by where they start
+    for (Int i = 0; i < static_cast<Int>(opens.size()); ++i) {
+      auto locals = readingsFrom(in, bareLocalTime(), opens[static_cast<std::size_t>(i)]);
+      for (std::size_t x = 0; x < locals.size(); ++x) {
+        const std::vector<Int> closes = bracketRun(in, locals[x].second, ')', i);
+        for (Int b = 0; b < static_cast<Int>(closes.size()); ++b) {
+          const Int a = i - b;
+          const Int at = closes[static_cast<std::size_t>(b)];
+          auto z = zones.find(at);
+          if (z == zones.end()) z = zones.emplace(at, readingsFrom(in, timeZoneP(), at)).first;
+          for (std::size_t y = 0; y < z->second.size(); ++y) {
+            const std::vector<Int> outer = bracketRun(in, z->second[y].second, ')', a);
+            if (static_cast<Int>(outer.size()) <= a) continue;
+            found.push_back({a, b, x, y, outer.back(), ZonedTime(locals[x].first, z->second[y].first)});
+          }
+        }
+      }
+    }
+    std::sort(found.begin(), found.end(), [](const Reading& p, const Reading& q) {
+      return std::tie(p.a, p.b, p.local, p.zone) < std::tie(q.a, q.b, q.local, q.zone);
+    });
+    for (Reading& r : found) {
+      auto* h = m.arena.make<HeldFrame<ZonedTime>>(std::move(r.value), frameOf<ZonedTime>(k));
+      m.suspend(&SkipNode<ZonedTime>::instance, h, r.end, 0);
+    }
+    return {};
+  }
+};
+
+readp::ReadP<ZonedTime> zonedTimeP() {
+  static const readp::ReadP<ZonedTime> p(std::make_shared<const ZonedNode>());
+  return p;
+}
+
+// A zone, when one follows, and UTC in any case: both readings.
+readp::ReadP<UTCTime> utcTimeP() {
+  static const readp::ReadP<UTCTime> p = readp::bind(localTimeP(), [](LocalTime&& lt) {
+    auto zoned = readp::fmap([lt](TimeZone&& z) { return localTimeToUTC(z, lt); }, timeZoneP());
+    return readp::plus(zoned, readp::pure(localTimeToUTC(utc, lt)));
+  });
+  return p;
+}
+
+readp::ReadP<UniversalTime> universalTimeP() {
+  static const readp::ReadP<UniversalTime> p =
+      readp::fmap([](LocalTime&& lt) { return localTimeToUT1(Rational(0), lt); }, localTimeP());
+  return p;
+}
+
+}  // namespace
+}  // namespace strata::time
+
+namespace strata {
+
+using time::LocalTime;
+
+ReadPrec<time::Day> Read<time::Day>::readPrec() { return time::withParens(time::bareDay()); }
+ReadPrec<time::TimeOfDay> Read<time::TimeOfDay>::readPrec() { return time::withParens(time::bareTimeOfDay()); }
+ReadPrec<time::LocalTime> Read<time::LocalTime>::readPrec() { return readprec::lift(time::localTimeP()); }
+ReadPrec<time::TimeZone> Read<time::TimeZone>::readPrec() { return readprec::lift(time::timeZoneP()); }
+ReadPrec<time::ZonedTime> Read<time::ZonedTime>::readPrec() { return readprec::lift(time::zonedTimeP()); }
+ReadPrec<time::UTCTime> Read<time::UTCTime>::readPrec() { return readprec::lift(time::utcTimeP()); }
+ReadPrec<time::UniversalTime> Read<time::UniversalTime>::readPrec() {
+  return readprec::lift(time::universalTimeP());
+}
+
+std::vector<std::pair<time::Day, String>> Read<time::Day>::readsPrec(Int d, std::string_view s) {
+  return readp::readP_to_S(readPrec().at(d), s);
+}
+std::vector<std::pair<time::TimeOfDay, String>> Read<time::TimeOfDay>::readsPrec(Int d, std::string_view s) {
+  return readp::readP_to_S(readPrec().at(d), s);
+}
+std::vector<std::pair<time::LocalTime, String>> Read<time::LocalTime>::readsPrec(Int, std::string_view s) {
+  return readp::readP_to_S(time::localTimeP(), s);
+}
+std::vector<std::pair<time::TimeZone, String>> Read<time::TimeZone>::readsPrec(Int, std::string_view s) {
+  return readp::readP_to_S(time::timeZoneP(), s);
+}
+std::vector<std::pair<time::ZonedTime, String>> Read<time::ZonedTime>::readsPrec(Int d, std::string_view s) {
+  return readp::readP_to_S(readPrec().at(d), s);
+}
+// Each local time with every zone that follows it, then as UTC.
+std::vector<std::pair<time::UTCTime, String>> Read<time::UTCTime>::readsPrec(Int, std::string_view s) {
+  std::vector<std::pair<time::UTCTime, String>> out;
+  for (auto& [lt, rest1] : readp::readP_to_S(time::localTimeP(), s)) {
+    for (auto& [z, rest2] : readp::readP_to_S(time::timeZoneP(), rest1))
+      out.emplace_back(time::localTimeToUTC(z, lt), std::move(rest2));
+    out.emplace_back(time::localTimeToUTC(time::utc, lt), std::move(rest1));
+  }
+  return out;
+}
+std::vector<std::pair<time::UniversalTime, String>> Read<time::UniversalTime>::readsPrec(Int,
+                                                                                       std::string_view s) {
+  return readp::readP_to_S(time::universalTimeP(), s);
+}
+
+}  // namespace strata

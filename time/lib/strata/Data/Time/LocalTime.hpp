@@ -1,0 +1,12 @@
+// Zones, times of day, local and zoned times, and calendar differences with
+// time. Include this for everything under Data/Time/LocalTime.
+//
+//   ZonedTime now = getZonedTime();
+//   String text = show(now);     // "2024-03-01 13:34:56 CET"
+#pragma once
+
+#include "strata/Data/Time/LocalTime/Internal/CalendarDiffTime.hpp"
+#include "strata/Data/Time/LocalTime/Internal/LocalTime.hpp"
+#include "strata/Data/Time/LocalTime/Internal/TimeOfDay.hpp"
+#include "strata/Data/Time/LocalTime/Internal/TimeZone.hpp"
+#include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"

@@ -1,0 +1,32 @@
+#include "strata/Data/Time/LocalTime/Internal/LocalTime.hpp"
+
+namespace strata::time {
+
+LocalTime ut1ToLocalTime(const Rational& longitude, const UniversalTime& u) {
+  Rational l = u.getModJulianDate + longitude / Rational(Integer(360));
+  Integer n = floor(l);
+  return LocalTime(Day(n), dayFractionToTimeOfDay(l - Rational(n)));
+}
+
+UniversalTime localTimeToUT1(const Rational& longitude, const LocalTime& l) {
+  return UniversalTime(Rational(l.localDay.toModifiedJulianDay) + timeOfDayToDayFraction(l.localTimeOfDay) -
+                       longitude / Rational(Integer(360)));
+}
+
+NominalDiffTime diffLocalTime(const LocalTime& a, const LocalTime& b) {
+  return diffUTCTime(localTimeToUTC(utc, a), localTimeToUTC(utc, b));
+}
+
+LocalTime addLocalTime(const NominalDiffTime& x, const LocalTime& l) {
+  return utcToLocalTime(utc, addUTCTime(x, localTimeToUTC(utc, l)));
+}
+
+namespace localtime_detail {
+void appendLocalTime(String& out, const LocalTime& l) {
+  out += showGregorian(l.localDay);
+  out += ' ';
+  tod_detail::appendTimeOfDay(out, l.localTimeOfDay);
+}
+}  // namespace localtime_detail
+
+}  // namespace strata::time

@@ -1,0 +1,14 @@
+#include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"
+
+namespace strata::time {
+
+ZonedTime getZonedTime() {
+  SystemTime s = getSystemTime();
+  UTCTime t = systemToUTCTime(s);
+  // The floor of t's POSIX seconds is the clock's whole seconds.
+  return utcToZonedTime(timezone_detail::zoneAtSeconds(s.systemSeconds), t);
+}
+
+ZonedTime utcToLocalZonedTime(const UTCTime& t) { return utcToZonedTime(getTimeZone(t), t); }
+
+}  // namespace strata::time
