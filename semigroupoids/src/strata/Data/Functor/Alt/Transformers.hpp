@@ -236,7 +236,7 @@ struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, Ty
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<ReaderT, R, M>>) {
       return {[v, one](R r) {
         return detail::repeatRuns<M, A>(
-            one, std::move(r), [&v](const R& e) { return v.runReaderT(e); },
+            one, std::move(r), v.runReaderT,
             [one](const A&, const R&) -> A { alternativeDiverges(one ? "some" : "many"); },
             [](std::vector<A>&&, const R&) { return List<A>(); });
       }};
@@ -258,7 +258,7 @@ struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCo
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<StateT, S, M>>) {
       return {[v, one](Lazy<S> s) {
         return detail::repeatRuns<M, Lazy<A>>(
-            one, std::move(s), [&v](const Lazy<S>& t) { return v.runStateT(t); },
+            one, std::move(s), v.runStateT,
             [](const LazyPair<A, S>& o, Lazy<S>& t) {
               t = o.second;
               return o.first;
@@ -291,7 +291,7 @@ struct Alt<TyCon<strict::StateT, S, M>>
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<strict::StateT, S, M>>) {
       return {[v, one](S s) {
         return detail::repeatRuns<M, A>(
-            one, std::move(s), [&v](const S& t) { return v.runStateT(t); },
+            one, std::move(s), v.runStateT,
             [](const std::pair<A, S>& o, S& t) {
               t = o.second;
               return o.first;
@@ -315,7 +315,7 @@ struct Alt<TyCon<cps::WriterT, W, M>>
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<cps::WriterT, W, M>>) {
       return {[v, one](W w) {
         return detail::repeatRuns<M, A>(
-            one, std::move(w), [&v](const W& u) { return v.unWriterT(u); },
+            one, std::move(w), v.unWriterT,
             [](const std::pair<A, W>& o, W& u) {
               u = o.second;
               return o.first;
@@ -342,7 +342,7 @@ struct Alt<TyCon<RWST, R, W, S, M>>
       using St = std::pair<Lazy<S>, std::vector<Lazy<W>>>;
       return {[v, one](R r, Lazy<S> s) {
         return detail::repeatRuns<M, Lazy<A>>(
-            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },
+            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },  // used in the loop only
             [](const LazyTriple<A, S, W>& o, St& t) {
               t.first = std::get<1>(o);
               t.second.push_back(std::get<2>(o));
@@ -380,7 +380,7 @@ struct Alt<TyCon<strict::RWST, R, W, S, M>>
       using St = std::pair<S, std::vector<W>>;
       return {[v, one](R r, S s) {
         return detail::repeatRuns<M, A>(
-            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },
+            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },  // used in the loop only
             [](const std::tuple<A, S, W>& o, St& t) {
               t.first = std::get<1>(o);
               t.second.push_back(std::get<2>(o));
@@ -409,7 +409,7 @@ struct Alt<TyCon<cps::RWST, R, W, S, M>>
       using St = std::pair<S, W>;
       return {[v, one](R r, S s, W w) {
         return detail::repeatRuns<M, A>(
-            one, St(std::move(s), std::move(w)), [&v, &r](const St& t) { return v.unRWST(r, t.first, t.second); },
+            one, St(std::move(s), std::move(w)), [&v, &r](const St& t) { return v.unRWST(r, t.first, t.second); },  // used in the loop only
             [](const std::tuple<A, S, W>& o, St& t) {
               t = St(std::get<1>(o), std::get<2>(o));
               return std::get<0>(o);
