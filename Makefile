@@ -63,12 +63,16 @@ bench: deps
 	$(CMAKE) --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
+# Each target starts from its seeds in fuzz/corpus/<target> (written by
+# tools/gen_fuzz_corpus.py); what it finds goes to build/fuzz/corpus/<target>,
+# kept between runs.
 fuzz: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev
 	CXX=clang++-16 CC=clang-16 $(CMAKE) -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSTRATA_TESTS=OFF -DSTRATA_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 	$(CMAKE) --build build/fuzz -j $(JOBS)
-	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=60 || exit 1; done
+	@for f in build/fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$f"; \
+	  mkdir -p build/fuzz/corpus/$$n && $$f -max_total_time=60 build/fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
 # The libraries, their headers, the CMake package and the pkg-config files
 # under PREFIX (README, "Using strata in your program"), built as the demo is.

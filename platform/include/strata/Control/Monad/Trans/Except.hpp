@@ -219,9 +219,13 @@ struct MonadFail<TyCon<ExceptT, E, M>> {
 // Errors combine: empty is the error mempty, and alt runs b after a's error,
 // joining the two errors when b fails too.
 template <class E, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<ExceptT, E, M>> : detail::DeferInner<M> {};
+template <class E, class M>
   requires IsMonad<M> && IsMonoid<E>
 struct Alternative<TyCon<ExceptT, E, M>>
     : AlternativeDefaults<Alternative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+  using Defaults = AlternativeDefaults<Alternative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>;
   template <class A>
   static ExceptT<E, M, A> empty() {
     return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Left(Monoid<E>::mempty())))};
@@ -235,6 +239,27 @@ struct Alternative<TyCon<ExceptT, E, M>>
           [e](const Either<E, A>& y) { return y.isLeft() ? Either<E, A>(Left(Monoid<E>::mappend(e, y.left()))) : y; },
           b.runExceptT);
     })};
+  }
+  // Over an inner type that cannot defer, the first run decides.
+  template <class A>
+  static ExceptT<E, M, List<A>> some(const ExceptT<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::some(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runExceptT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
+    }
+  }
+  template <class A>
+  static ExceptT<E, M, List<A>> many(const ExceptT<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::many(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runExceptT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
+    }
   }
 };
 template <class E, class M>

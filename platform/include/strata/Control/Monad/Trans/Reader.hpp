@@ -252,6 +252,9 @@ struct MonadFail<TyCon<ReaderT, R, M>> {
     return {[s](R) { return MonadFail<M>::template fail_<A>(s); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class R, class M>
+struct Defer<TyCon<ReaderT, R, M>> : detail::DeferCall {};
 template <class R, class M>
   requires IsAlternative<M>
 struct Alternative<TyCon<ReaderT, R, M>>

@@ -30,67 +30,6 @@
 
 namespace strata::semigroupoids {
 
-// --- Deferral ----------------------------------------------------------------------
-
-namespace detail {
-// Carriers that hold one inner action defer when the inner type does.
-template <template <class...> class C, class... Fixed>
-struct DeferInner {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    using M = TagOf<std::decay_t<decltype(strata::detail::onlyField(std::declval<const R&>()))>>;
-    return R{Defer<M>::make([f] { return strata::detail::onlyField(f()); })};
-  }
-};
-// Carriers that are functions defer by building the value when called.
-struct DeferCall {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    return R{[f](const auto&... xs) { return strata::detail::onlyField(f())(xs...); }};
-  }
-};
-}  // namespace detail
-
-template <class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<IdentityT, M>> : detail::DeferInner<IdentityT> {};
-template <class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<MaybeT, M>> : detail::DeferInner<MaybeT> {};
-template <class E, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<ExceptT, E, M>> : detail::DeferInner<ExceptT> {};
-template <class E, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<ErrorT, E, M>> : detail::DeferInner<ErrorT> {};
-template <class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<ListT, M>> : detail::DeferInner<ListT> {};
-template <class W, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<WriterT, W, M>> : detail::DeferInner<WriterT> {};
-template <class W, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<strict::WriterT, W, M>> : detail::DeferInner<strict::WriterT> {};
-template <class R, class M>
-struct Defer<TyCon<ReaderT, R, M>> : detail::DeferCall {};
-template <class S, class M>
-struct Defer<TyCon<StateT, S, M>> : detail::DeferCall {};
-template <class S, class M>
-struct Defer<TyCon<strict::StateT, S, M>> : detail::DeferCall {};
-template <class W, class M>
-struct Defer<TyCon<cps::WriterT, W, M>> : detail::DeferCall {};
-template <class R, class W, class S, class M>
-struct Defer<TyCon<RWST, R, W, S, M>> : detail::DeferCall {};
-template <class R, class W, class S, class M>
-struct Defer<TyCon<strict::RWST, R, W, S, M>> : detail::DeferCall {};
-template <class R, class W, class S, class M>
-struct Defer<TyCon<cps::RWST, R, W, S, M>> : detail::DeferCall {};
-
 // --- Repetition as a loop -----------------------------------------------------------
 
 namespace detail {
@@ -439,15 +378,7 @@ struct Alt<TyCon<ListT, M>> : AltDefaults<Alt<TyCon<ListT, M>>, TyCon<ListT, M>>
 // --- Choice after failure ------------------------------------------------------------
 
 namespace detail {
-// Repetition over an inner type that cannot defer: every run gives the same
-// outcome, so it stops at once on failure and never otherwise.
-template <class M, class R, class Outcome, class FailsTo>
-auto stopsOnFailure(const App<M, Outcome>& run, FailsTo onFailure, const char* what) {
-  return Monad<M>::bind(run, [onFailure, what](const Outcome& o) -> App<M, R> {
-    if (auto r = onFailure(o)) return Applicative<M>::template pure<R>(*r);
-    alternativeDiverges(what);
-  });
-}
+using ::strata::detail::stopsOnFailure;
 }  // namespace detail
 
 template <class M>

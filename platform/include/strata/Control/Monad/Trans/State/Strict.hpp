@@ -375,6 +375,9 @@ struct MonadFail<TyCon<strict::StateT, S, M>> {
     return {[msg](S) { return MonadFail<M>::template fail_<std::pair<A, S>>(msg); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class S, class M>
+struct Defer<TyCon<strict::StateT, S, M>> : detail::DeferCall {};
 template <class S, class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<strict::StateT, S, M>>

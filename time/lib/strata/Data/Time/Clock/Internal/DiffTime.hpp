@@ -11,6 +11,7 @@
 
 #include "strata/Data/Time/Clock/Internal/NumericData.hpp"
 #include "strata/Data/Data.hpp"
+#include "strata/Data/Enum.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
@@ -100,34 +101,34 @@ template <IsPicoDuration D>
 D pred(const D& x) { return D::fromPicoseconds(x.picos() - 1); }
 template <IsPicoDuration D>
 Int fromEnum(const D& x) { return static_cast<Int>(x.picos().toInt64Wrap()); }
+namespace duration_detail {
+template <class D>
+List<D> fromCounts(List<Integer> ns) {
+  return list::map([](const Integer& n) { return D::fromPicoseconds(n); }, std::move(ns));
+}
+}  // namespace duration_detail
+// The list forms step over the picosecond counts as the integers' do, made
+// on demand: a range of 10^12 picoseconds costs only the cells taken.
 // The endless a, a+1ps, a+2ps, ...
 template <IsPicoDuration D>
 List<D> enumFrom(const D& a) {
-  return iterate([](const D& x) { return succ(x); }, a);
+  return duration_detail::fromCounts<D>(Enum<Integer>::enumFrom(a.picos()));
 }
 // The endless a, a+s, a+2s, ... with s = b - a (any sign, zero included).
 template <IsPicoDuration D>
 List<D> enumFromThen(const D& a, const D& b) {
-  Integer s = b.picos() - a.picos();
-  return iterate([s](const D& x) { return D::fromPicoseconds(x.picos() + s); }, a);
+  return duration_detail::fromCounts<D>(Enum<Integer>::enumFromThen(a.picos(), b.picos()));
 }
 // a, a+1ps, ..., e (empty when a > e).
 template <IsPicoDuration D>
 List<D> enumFromTo(const D& a, const D& e) {
-  std::vector<D> out;
-  for (Integer i = a.picos(); i <= e.picos(); i += 1) out.push_back(D::fromPicoseconds(i));
-  return List<D>(std::move(out));
+  return duration_detail::fromCounts<D>(Enum<Integer>::enumFromTo(a.picos(), e.picos()));
 }
 // Step s = b - a, while the element is <= e (s >= 0) or >= e (s < 0); a zero
 // step repeats a endlessly when a <= e.
 template <IsPicoDuration D>
 List<D> enumFromThenTo(const D& a, const D& b, const D& e) {
-  Integer s = b.picos() - a.picos();
-  if (s.signum() == 0) return a <= e ? repeat(a) : List<D>();
-  std::vector<D> out;
-  for (Integer i = a.picos(); s.signum() > 0 ? i <= e.picos() : i >= e.picos(); i += s)
-    out.push_back(D::fromPicoseconds(i));
-  return List<D>(std::move(out));
+  return duration_detail::fromCounts<D>(Enum<Integer>::enumFromThenTo(a.picos(), b.picos(), e.picos()));
 }
 
 namespace duration_detail {
