@@ -65,7 +65,9 @@ void expectAsMachine(const std::string& s) {
   Reading<T> machine = attempt<T>([&] { return machineReading<T>(s); });
   ASSERT_EQ(walked.raised, machine.raised) << '"' << s << '"';
   ASSERT_EQ(bool(walked.value), bool(machine.value)) << '"' << s << '"';
-  if (walked.value) EXPECT_EQ(*walked.value, *machine.value) << '"' << s << '"';
+  if (walked.value) {
+    EXPECT_EQ(*walked.value, *machine.value) << '"' << s << '"';
+  }
 }
 
 // The text and variants of it: white space and parentheses around tokens,
@@ -122,7 +124,8 @@ TEST(ReadOnce, SettledTextsReadAsTheMachineReadsThem) {
     return std::vector<Ratio<Int>>{Ratio<Int>(smallInt(rng), 1 + static_cast<Int>(rng() % 9))};
   }, 40);
   checkShown<std::tuple<Char, String, Double>>([](std::mt19937& rng) {
-    return std::tuple<Char, String, Double>(Char('a' + rng() % 26), String("x y"), static_cast<Double>(smallInt(rng)) / 8);
+    return std::tuple<Char, String, Double>(Char('a' + rng() % 26), String("x y"),
+                                            static_cast<Double>(smallInt(rng)) / 8);
   }, 40);
 }
 

@@ -69,7 +69,9 @@ void foldsAgree(std::mt19937_64& gen) {
     String where;
     for (const auto& [c, text] : pairs) where += std::string(1, static_cast<char>(c)) + "=\"" + text + "\" ";
     ASSERT_EQ(a.has_value(), b.has_value()) << where;
-    if (a) EXPECT_EQ(show(*a), show(*b)) << where;
+    if (a) {
+      EXPECT_EQ(show(*a), show(*b)) << where;
+    }
   }
 }
 
@@ -121,7 +123,9 @@ void walksAgree(std::mt19937_64& gen, const std::vector<Piece>& pieces) {
       ASSERT_EQ(seen, machine) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
       Maybe<T> built = ParseTime<T>::buildTime(dl(), machine);
       ASSERT_EQ(built.has_value(), entry.has_value()) << "\"" << format << "\" on \"" << input << "\"";
-      if (built) EXPECT_EQ(show(*built), show(*entry)) << "\"" << format << "\" on \"" << input << "\"";
+      if (built) {
+        EXPECT_EQ(show(*built), show(*entry)) << "\"" << format << "\" on \"" << input << "\"";
+      }
     }
   }
 }
@@ -178,7 +182,9 @@ TEST(ParsePlain, CommonFormats) {
   for (const Case& c : cases) {
     Maybe<UTCTime> v = parseTimeM<TyMaybe, UTCTime>(false, dl(), c.format, c.input);
     ASSERT_EQ(v.has_value(), c.shown != nullptr) << c.format << " on " << c.input;
-    if (v) EXPECT_EQ(show(*v), c.shown) << c.format << " on " << c.input;
+    if (v) {
+      EXPECT_EQ(show(*v), c.shown) << c.format << " on " << c.input;
+    }
   }
 }
 

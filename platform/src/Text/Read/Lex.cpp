@@ -504,7 +504,8 @@ Maybe<std::pair<Word, Int>> scanIntegerWrap(std::string_view s) {
     if (base != 0 && baseDigit(s[2], base) >= 0) {
       Word v = 0;
       std::size_t i = 2;
-      for (int d; i < n && (d = baseDigit(s[i], base)) >= 0; ++i) v = v * static_cast<Word>(base) + static_cast<Word>(d);
+      for (int d; i < n && (d = baseDigit(s[i], base)) >= 0; ++i)
+        v = v * static_cast<Word>(base) + static_cast<Word>(d);
       return std::pair(v, static_cast<Int>(i));
     }
   }

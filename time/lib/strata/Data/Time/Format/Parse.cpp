@@ -464,7 +464,10 @@ Maybe<ReadOutcome> Read<time::TimeZone>::readWhole(std::string_view s, Maybe<tim
 Maybe<ReadOutcome> Read<time::ZonedTime>::readWhole(std::string_view s, Maybe<time::ZonedTime>& out) {
   const Maybe<time::ZoneEnd> end = time::zoneEnd(s);
   if (!end) return Nothing;
-  if (*end == time::ZoneEnd::None) return s.find('(') == std::string_view::npos ? Maybe<ReadOutcome>(ReadOutcome::None) : Nothing;
+  if (*end == time::ZoneEnd::None) {
+    if (s.find('(') != std::string_view::npos) return Nothing;
+    return ReadOutcome::None;
+  }
   return time::readWholeBy(s, out, *end == time::ZoneEnd::Spaced ? time::kZoneSpaced : time::kZoneAttached,
                            [](time::PairSpan ps) -> Maybe<time::ZonedTime> {
                              Maybe<LocalTime> lt = time::localTimeOf(ps);
