@@ -74,15 +74,24 @@ namespace {
 
 // ---- inputs ---------------------------------------------------------------------
 
-const String& intListText(std::size_t n) {
-  static std::vector<std::pair<std::size_t, String>> made;
-  for (auto& [k, s] : made)
-    if (k == n) return s;
+// n integers of up to six digits, made once for each n.
+const std::vector<Int>& intsOf(std::size_t n) {
+  static std::vector<std::pair<std::size_t, std::vector<Int>>> made;
+  for (auto& [k, v] : made)
+    if (k == n) return v;
   std::mt19937_64 rng(42);
   std::uniform_int_distribution<Int> d(-100000, 100000);
   std::vector<Int> xs(n);
   for (auto& x : xs) x = d(rng);
-  made.emplace_back(n, show(List<Int>(xs)));
+  made.emplace_back(n, std::move(xs));
+  return made.back().second;
+}
+
+const String& intListText(std::size_t n) {
+  static std::vector<std::pair<std::size_t, String>> made;
+  for (auto& [k, s] : made)
+    if (k == n) return s;
+  made.emplace_back(n, show(List<Int>(intsOf(n))));
   return made.back().second;
 }
 
@@ -489,18 +498,6 @@ BENCHMARK(BM_Strftime);
 BENCHMARK(BM_FixedFieldFormat);
 
 // ---- show -------------------------------------------------------------------------------
-
-const std::vector<Int>& intsOf(std::size_t n) {
-  static std::vector<std::pair<std::size_t, std::vector<Int>>> made;
-  for (auto& [k, v] : made)
-    if (k == n) return v;
-  std::mt19937_64 rng(42);
-  std::uniform_int_distribution<Int> d(-100000, 100000);
-  std::vector<Int> xs(n);
-  for (auto& x : xs) x = d(rng);
-  made.emplace_back(n, std::move(xs));
-  return made.back().second;
-}
 
 void BM_Show_ListInt(benchmark::State& st) {
   const List<Int> xs(intsOf(static_cast<std::size_t>(st.range(0))));
