@@ -126,13 +126,7 @@ void finishSlow(Log& running, bool commit) noexcept {
     if (!commit) runUndo(u);
     delete u.general;
   }
-  for (CellHead* c : log->held) {
-    c->owner.store(nullptr, std::memory_order_relaxed);
-    const bool wrote = c->dirty;
-    c->dirty = false;
-    unlock(c, wrote);
-  }
-  log->held.clear();
+  releaseHeld(*log);
   if (log->serial) {
     log->serial = false;
     serialLock.unlock();

@@ -172,6 +172,17 @@ void accessSlow(Log& log, CellHead* c);
   }
   current = log;
 }
+// Lets go of every variable the transaction holds, with a new version for
+// each it wrote.
+[[gnu::always_inline]] inline void releaseHeld(Log& log) noexcept {
+  for (CellHead* c : log.held) {
+    c->owner.store(nullptr, std::memory_order_relaxed);
+    const bool wrote = c->dirty;
+    c->dirty = false;
+    unlock(c, wrote);
+  }
+  log.held.clear();
+}
 // Ends it: keeps its writes or undoes them, lets go of its variables, then
 // destroys the cells whose last handle went meanwhile.
 [[gnu::always_inline]] inline void finish(bool commit) noexcept {
@@ -182,13 +193,7 @@ void accessSlow(Log& log, CellHead* c);
   }
   for (const Undo& u : log->undo) delete u.general;
   log->undo.clear();
-  for (CellHead* c : log->held) {
-    c->owner.store(nullptr, std::memory_order_relaxed);
-    const bool wrote = c->dirty;
-    c->dirty = false;
-    unlock(c, wrote);
-  }
-  log->held.clear();
+  releaseHeld(*log);
   current = nullptr;
 }
 // Raises Conflict unless the transaction is serial or can become so now.
