@@ -1,0 +1,30 @@
+// json_strata.cpp with nlohmann::json and the layout written by hand: the
+// words filled into lines of 40 columns, continuation lines indented by 2.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+std::string fill(const std::vector<std::string>& words, std::size_t width, std::size_t hang) {
+  std::string out, line;
+  for (const std::string& w : words) {
+    if (!line.empty() && line.size() + 1 + w.size() > width) {
+      out += line + "\n";
+      line = std::string(hang, ' ');
+    } else if (!line.empty() && line.find_first_not_of(' ') != std::string::npos) {
+      line += ' ';
+    }
+    line += w;
+  }
+  return out + line;
+}
+}  // namespace
+
+int main() {
+  nlohmann::ordered_json v = {{"name", "sensor-7"}, {"ok", true}, {"readings", {3, 5, 8}}};
+  std::string json = v.dump(4);
+  std::string laid = fill({"readings:", "[3,5,8]", "from", "\"sensor-7\""}, 40, 2);
+  std::printf("%s\n%s\n", json.c_str(), laid.c_str());
+}
