@@ -18,6 +18,7 @@
 #include "strata/Data/Maybe.hpp"
 #include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Ratio.hpp"
+#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {
