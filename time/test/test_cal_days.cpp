@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "strata/Data/List.hpp"
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"

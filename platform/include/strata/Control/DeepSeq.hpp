@@ -30,6 +30,8 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Describe.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Data/Ratio.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/Data/Either.hpp"
@@ -70,6 +72,10 @@ template <>
 struct NFData<Unit> : NFDataPlain<Unit> {};
 template <>
 struct NFData<Integer> : NFDataPlain<Integer> {};
+template <HasResolution E>
+struct NFData<Fixed<E>> : NFDataPlain<Fixed<E>> {};
+template <>
+struct NFData<Rational> : NFDataPlain<Rational> {};
 template <>
 struct NFData<Natural> : NFDataPlain<Natural> {};
 

@@ -1,5 +1,7 @@
 #include "strata/Data/Time/Calendar/Month.hpp"
 
+#include "strata/Text/Read.hpp"
+
 namespace strata {
 
 void Show<time::Month>::showsPrec(Int, const time::Month& m, String& out) {
@@ -27,4 +29,10 @@ ReadPrec<time::Month> Read<time::Month>::readPrec() {
   return time::yearDash(Read<Int>::readPrec(), [](const Integer& y, Int k) { return time::YearMonth(y, k); });
 }
 
+}  // namespace strata
+
+namespace strata {
+ReadPrec<std::vector<time::Month>> Read<time::Month>::readListPrec() {
+  return ReadDefaults<Read<time::Month>, time::Month>::readListPrec();
+}
 }  // namespace strata

@@ -10,19 +10,17 @@
 
 #include <compare>
 #include <utility>
+#include <vector>
 
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
+#include "strata/Fwd/Describe.hpp"
 #include "strata/Data/Enum.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/Ix.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Control/DeepSeq.hpp"
-#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {
@@ -135,8 +133,9 @@ struct Ix<time::Month> {
 // directly after it, then the month number, clipped into 1..12: "2020-3" and
 // "2020- 3" read, "2020 -03" and "(2020-03)" do not.
 template <>
-struct Read<time::Month> : ReadDefaults<Read<time::Month>, time::Month> {
+struct Read<time::Month> {
   static ReadPrec<time::Month> readPrec();
+  static ReadPrec<std::vector<time::Month>> readListPrec();  // the standard list form
 };
 
 }  // namespace strata

@@ -14,11 +14,10 @@
 #include <variant>
 
 #include "strata/Basic.hpp"
-#include "strata/Data/Fixed.hpp"
+#include "strata/Fwd/Values.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Numeric.hpp"
-#include "strata/Data/Ratio.hpp"
 
 namespace strata::time {
 
@@ -154,9 +153,10 @@ A realFromInteger(const Integer& q) {
 
 // n / d computed exactly as rationals and truncated toward zero, in the
 // integral type R; a zero divisor raises the rational zero-denominator error.
+// (The real-number types it serves bring Data/Ratio.hpp.)
 template <class R = Integer, class A>
 R quotBy(const A& d, const A& n) {
-  Rational q = toRational(n) / toRational(d);
+  auto q = toRational(n) / toRational(d);
   Integer t = quot(q.numerator(), q.denominator());
   if constexpr (std::same_as<R, Integer>) {
     return t;

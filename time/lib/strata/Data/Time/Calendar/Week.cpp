@@ -1,5 +1,7 @@
 #include "strata/Data/Time/Calendar/Week.hpp"
 
+#include "strata/Text/Read.hpp"
+
 namespace strata::time {
 
 DayOfWeek civil::dayOfWeekSlow(const Integer& c) {
@@ -74,4 +76,10 @@ ReadPrec<DayOfWeek> Read<DayOfWeek>::readPrec() {
   });
 }
 
+}  // namespace strata
+
+namespace strata {
+ReadPrec<std::vector<time::DayOfWeek>> Read<time::DayOfWeek>::readListPrec() {
+  return ReadDefaults<Read<time::DayOfWeek>, time::DayOfWeek>::readListPrec();
+}
 }  // namespace strata

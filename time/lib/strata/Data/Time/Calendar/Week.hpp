@@ -8,18 +8,17 @@
 //   Int k = dayOfWeekDiff(Monday, Sunday);              // 1
 #pragma once
 
+#include <vector>
+
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/OrdinalDate.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
+#include "strata/Fwd/Describe.hpp"
 #include "strata/Data/Enum.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
-#include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Ix.hpp"
 #include "strata/Data/List.hpp"
-#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {
@@ -137,8 +136,9 @@ struct Ix<time::DayOfWeek> : IxDefaults<Ix<time::DayOfWeek>, time::DayOfWeek> {
 
 // The seven names, inside any parentheses and white space.
 template <>
-struct Read<time::DayOfWeek> : ReadDefaults<Read<time::DayOfWeek>, time::DayOfWeek> {
+struct Read<time::DayOfWeek> {
   static ReadPrec<time::DayOfWeek> readPrec();
+  static ReadPrec<std::vector<time::DayOfWeek>> readListPrec();  // the standard list form
 };
 
 }  // namespace strata

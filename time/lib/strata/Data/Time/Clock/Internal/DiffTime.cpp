@@ -24,3 +24,12 @@ ReadPrec<time::NominalDiffTime> Read<time::NominalDiffTime>::readPrec() {
   return time::duration_detail::readDuration<time::NominalDiffTime>();
 }
 }  // namespace strata
+
+namespace strata {
+ReadPrec<std::vector<time::DiffTime>> Read<time::DiffTime>::readListPrec() {
+  return ReadDefaults<Read<time::DiffTime>, time::DiffTime>::readListPrec();
+}
+ReadPrec<std::vector<time::NominalDiffTime>> Read<time::NominalDiffTime>::readListPrec() {
+  return ReadDefaults<Read<time::NominalDiffTime>, time::NominalDiffTime>::readListPrec();
+}
+}  // namespace strata

@@ -8,9 +8,8 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
-#include "strata/Data/Time/Clock/Internal/NumericData.hpp"
-#include "strata/Data/Data.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
@@ -18,7 +17,6 @@
 #include "strata/Data/Maybe.hpp"
 #include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Ratio.hpp"
-#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {
@@ -141,6 +139,24 @@ class DiffTime : public PicoDuration<DiffTime> {
   using PicoDuration::PicoDuration;
 };
 
+namespace duration_detail {
+// The reflection of a duration (Data/Data.hpp derives it from this): one
+// prefix constructor Con over its Pico, without field names; Names gives the
+// qualified type name and Con.
+template <IsPicoDuration D, class Names>
+struct DurationData {
+  static constexpr std::string_view type = Names::type;
+  static constexpr std::string_view con = Names::con;
+  static const Pico& field(const D& x) { return x.pico(); }
+  static D make(Pico p) { return D(std::move(p)); }
+};
+struct DiffTimeNames {
+  static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
+  static constexpr std::string_view con = "MkDiffTime";
+};
+}  // namespace duration_detail
+duration_detail::DurationData<DiffTime, duration_detail::DiffTimeNames> strataDataWrapper(const DiffTime*);
+
 inline DiffTime MkDiffTime(Pico p) { return DiffTime(std::move(p)); }
 inline DiffTime secondsToDiffTime(const Integer& n) { return DiffTime::fromInteger(n); }
 inline DiffTime picosecondsToDiffTime(Integer n) { return DiffTime::fromPicoseconds(std::move(n)); }
@@ -159,47 +175,15 @@ struct Show<time::DiffTime> : ShowDefaults<Show<time::DiffTime>, time::DiffTime>
 // A fixed-point number of seconds read as a Pico is (white space and
 // parentheses allowed, no exponent), then "s" at once.
 template <>
-struct Read<time::DiffTime> : ReadDefaults<Read<time::DiffTime>, time::DiffTime> {
+struct Read<time::DiffTime> {
   static ReadPrec<time::DiffTime> readPrec();
+  static ReadPrec<std::vector<time::DiffTime>> readListPrec();  // the standard list form
 };
 template <>
 struct FromRational<time::DiffTime> {
   static time::DiffTime fromRational(const Rational& r) { return time::DiffTime::fromRational(r); }
 };
 
-namespace time::duration_detail {
-// Reflection of a duration: one prefix constructor Con over its Pico, with
-// no field names. Names gives the qualified type name and Con.
-template <IsPicoDuration D, class Names>
-struct DurationData : DataDefaults<Data<D>, D> {
-  static DataType dataTypeOf() {
-    static const DataType dt =
-        mkDataType(String(Names::type), {ConstrDecl{String(Names::con), {}, Fixity::Prefix}});
-    return dt;
-  }
-  static Constr toConstr(const D&) { return indexConstr(dataTypeOf(), 1); }
-  template <class K, class Z>
-  static auto gfoldl(K&& k, Z&& z, const D& x) {
-    return k(z(con()), x.pico());
-  }
-  template <class K, class Z>
-  static auto gunfold(K&& k, Z&& z, const Constr&) {
-    return k(z(con()));
-  }
-
- private:
-  static auto con() {
-    return constructor<D, Pico>([](Pico p) { return D(std::move(p)); });
-  }
-};
-struct DiffTimeNames {
-  static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
-  static constexpr std::string_view con = "MkDiffTime";
-};
-}  // namespace time::duration_detail
-
-template <>
-struct Data<time::DiffTime> : time::duration_detail::DurationData<time::DiffTime, time::duration_detail::DiffTimeNames> {};
 template <>
 struct NFData<time::DiffTime> : NFDataPlain<time::DiffTime> {};
 }  // namespace strata
