@@ -2,6 +2,7 @@
 // times, called directly with specifier pairs.
 #include <gtest/gtest.h>
 
+#include "strata/Data/Char.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Time/Format/Locale.hpp"

@@ -19,6 +19,17 @@
 #include "strata/Data/Maybe.hpp"
 #include "strata/Numeric.hpp"
 
+namespace strata {
+// The exact rationals of the real-number types that quotBy, remBy and
+// quotRemBy serve, as Data/Ratio.hpp declares them: for double and the
+// machine integers no argument-dependent lookup finds them later. The
+// calendar does not include that header; a unit that uses those three
+// includes it.
+Rational toRational(double x);
+template <MachineIntegral T>
+Rational toRational(T x);
+}  // namespace strata
+
 namespace strata::time {
 
 // How a number is padded: Pad(width, character) pads the digits on the left up
@@ -153,7 +164,6 @@ A realFromInteger(const Integer& q) {
 
 // n / d computed exactly as rationals and truncated toward zero, in the
 // integral type R; a zero divisor raises the rational zero-denominator error.
-// (The real-number types it serves bring Data/Ratio.hpp.)
 template <class R = Integer, class A>
 R quotBy(const A& d, const A& n) {
   auto q = toRational(n) / toRational(d);
