@@ -6,21 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-std::string fill(const std::vector<std::string>& words, std::size_t width, std::size_t hang) {
-  std::string out, line;
-  for (const std::string& w : words) {
-    if (!line.empty() && line.size() + 1 + w.size() > width) {
-      out += line + "\n";
-      line = std::string(hang, ' ');
-    } else if (!line.empty() && line.find_first_not_of(' ') != std::string::npos) {
-      line += ' ';
-    }
-    line += w;
-  }
-  return out + line;
-}
-}  // namespace
+#include "peer_fill.hpp"
 
 int main() {
   nlohmann::ordered_json v = {{"name", "sensor-7"}, {"ok", true}, {"readings", {3, 5, 8}}};

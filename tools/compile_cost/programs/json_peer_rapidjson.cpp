@@ -9,21 +9,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-namespace {
-std::string fill(const std::vector<std::string>& words, std::size_t width, std::size_t hang) {
-  std::string out, line;
-  for (const std::string& w : words) {
-    if (!line.empty() && line.size() + 1 + w.size() > width) {
-      out += line + "\n";
-      line = std::string(hang, ' ');
-    } else if (!line.empty() && line.find_first_not_of(' ') != std::string::npos) {
-      line += ' ';
-    }
-    line += w;
-  }
-  return out + line;
-}
-}  // namespace
+#include "peer_fill.hpp"
 
 int main() {
   rapidjson::Document v(rapidjson::kObjectType);
