@@ -16,7 +16,6 @@ tiers and what a header may include (layers)".
 import fnmatch
 import os
 import re
-import subprocess
 import sys
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tiers.txt")
@@ -150,8 +149,10 @@ def main(argv):
         return 0
     if len(argv) > 1 and argv[1] == "--reached-by":
         hs, edges = graph()
-        files = subprocess.run(["git", "ls-files", "*.hpp", "*.cpp", "*.h"], capture_output=True,
-                               text=True, check=True).stdout.split()
+        files = []
+        for top, dirs, names in os.walk("."):
+            dirs[:] = sorted(d for d in dirs if d not in SKIP)
+            files += [os.path.join(top, f)[2:] for f in names if f.endswith((".hpp", ".cpp", ".h", ".inc"))]
         memo = {}
         for h in argv[2:]:
             n = 0
