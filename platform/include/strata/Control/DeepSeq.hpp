@@ -30,6 +30,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Data/Ratio.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
@@ -60,11 +61,7 @@ B&& deepseq(const A& a, B&& b) {
   return std::forward<B>(b);
 }
 
-// A value already evaluated once it exists: weak head normal form is normal form.
-template <class T>
-struct NFDataPlain {
-  static void rnf(const T&) {}
-};
+// NFDataPlain, for a value already evaluated once it exists: Fwd/Interfaces.hpp.
 
 template <>
 struct NFData<String> : NFDataPlain<String> {};

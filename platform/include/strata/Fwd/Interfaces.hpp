@@ -33,6 +33,12 @@ template <class T>
 struct Data;  // Data/Data.hpp
 template <class T>
 struct NFData;  // Control/DeepSeq.hpp
+// A value already evaluated once it exists: weak head normal form is normal
+// form. A value header says so with NFData<T> : NFDataPlain<T> {}.
+template <class T>
+struct NFDataPlain {
+  static void rnf(const T&) {}
+};
 template <class T>
 struct Enum;  // Data/Enum.hpp
 template <class T>

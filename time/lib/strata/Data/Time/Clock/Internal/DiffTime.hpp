@@ -15,7 +15,7 @@
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Data/Ratio.hpp"
 #include "strata/Text/Show.hpp"
 
