@@ -9,7 +9,6 @@
 //   auto [n, rest] = properFraction(r);  // (-1, (-1) % 2)
 #pragma once
 
-#include <cmath>
 #include <compare>
 #include <concepts>
 #include <utility>
