@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "strata/System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types/Values.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
