@@ -100,13 +100,15 @@ const Data& dataJson() {
   return d;
 }
 
+// Both into a string of their own: ours appends the lazy text's chunks as
+// they are made.
 void BM_EncodePretty_Ours(benchmark::State& state) {
   const Data& d = dataJson();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    bytes = 0;
-    for (const auto& c : jsonlayout::encodePretty(d.ours).chunks()) bytes += std::size_t(c.length());
-    benchmark::DoNotOptimize(bytes);
+    std::string out = oursText(d.ours);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * long(bytes));
 }
@@ -158,16 +160,13 @@ BENCHMARK(BM_EncodePretty_Growth)->RangeMultiplier(4)->Range(1000, 64000);
 
 constexpr long kLines = 100000;
 
-layoutdoc::Doc linesDoc(long n) {
+layoutdoc::Doc lineDoc(Int i) {
   using namespace strata::layoutdoc;
-  return vcat(list::map(
-      [](Int i) {
-        return hang(4, fillSep({fill(8, int_(i)), layoutdoc::text("items"),
-                                layoutdoc::list({int_(i % 10), int_(i % 7), int_(i % 3)}), layoutdoc::text("and"),
-                                bold(layoutdoc::text("words"))}));
-      },
-      rangeFromTo(Int(1), Int(n))));
+  return hang(4, fillSep({fill(8, int_(i)), layoutdoc::text("items"),
+                          layoutdoc::list({int_(i % 10), int_(i % 7), int_(i % 3)}), layoutdoc::text("and"),
+                          bold(layoutdoc::text("words"))}));
 }
+layoutdoc::Doc linesDoc(long n) { return layoutdoc::vcat(list::map(&lineDoc, rangeFromTo(Int(1), Int(n)))); }
 
 // The peers: each line formatted by snprintf, as renderPretty lays it out
 // (one line each) and as renderCompact does (a break at every softline and
@@ -299,6 +298,13 @@ void BM_Lines_HPutDoc_Fwrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_Lines_HPutDoc_Fwrite)->Unit(benchmark::kMillisecond);
+
+// The documents' share: each line's document built and dropped, no layout.
+void BM_Lines_BuildOnly(benchmark::State& state) {
+  for (auto _ : state)
+    for (long i = 1; i <= kLines; ++i) benchmark::DoNotOptimize(lineDoc(Int(i)).raw());
+}
+BENCHMARK(BM_Lines_BuildOnly)->Unit(benchmark::kMillisecond);
 
 // renderPretty and displayS at growing sizes: the time per line stays flat.
 void BM_RenderPrettyDisplay_Lines(benchmark::State& state) {

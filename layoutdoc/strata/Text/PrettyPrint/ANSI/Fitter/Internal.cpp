@@ -45,6 +45,9 @@ struct Deferred : Indirect {
 struct Transformed : Indirect {
   Doc source;
   Transform transform;
+  // Where a layout keeps what it remembered from this node: its run's tag
+  // and the record's index, read only by a run of that tag (Run below).
+  mutable std::atomic<std::uint64_t> memo{0};
   Transformed(Doc s, Transform t) : Indirect(DocKind::Transformed), source(std::move(s)), transform(t) {}
 };
 // align d: d with the nesting set to the column where it starts.
@@ -160,9 +163,12 @@ void destroyNode(void* p) noexcept {
   }
 }
 
-// A node that lives as long as the process: the shared constants.
+// A node that lives as long as the process: the shared constants. Copies
+// of one count nothing, so threads that share it write nothing to it.
 Doc immortal(Doc d) {
-  detail::countRetain(d.raw()->refs);
+  auto* n = const_cast<DocNode*>(d.raw());
+  n->immortal = true;
+  n->refs.store(2, std::memory_order_relaxed);  // never the sole owner's
   return d;
 }
 const DocNode* emptyNode() {
@@ -171,9 +177,103 @@ const DocNode* emptyNode() {
 }
 }  // namespace
 
-void Doc::release(const DocNode* n) noexcept { detail::releaseLater(const_cast<DocNode*>(n), &destroyNode); }
+namespace {
+// The nodes whose last count went while a node's destruction runs on this
+// thread, destroyed by that destruction's loop after it: dropping a deep
+// document runs in a loop, and a node's release is a store here, without
+// a call into another library. A handful in place; more, for a wide node,
+// in a vector made for that release.
+struct Reaper {
+  static constexpr int kInline = 64;
+  const DocNode* slots[kInline] = {};
+  int n = 0;
+  bool running = false;
+  std::vector<const DocNode*>* more = nullptr;
 
-Doc::Doc() : p_(emptyNode()) { detail::countRetain(p_->refs); }
+  void push(const DocNode* d) {
+    if (n < kInline) [[likely]] {
+      slots[n++] = d;
+      return;
+    }
+    if (!more) more = new std::vector<const DocNode*>();
+    more->push_back(d);
+  }
+  bool pop(const DocNode*& d) {
+    if (n > 0) [[likely]] {
+      d = slots[--n];
+      return true;
+    }
+    if (more && !more->empty()) {
+      d = more->back();
+      more->pop_back();
+      return true;
+    }
+    return false;
+  }
+};
+constinit thread_local __attribute__((tls_model("initial-exec"))) Reaper reaper;
+
+// A count of a node's part given up: the part, when that was its last,
+// waits on the reaper.
+inline void dropPart(Reaper& r, const Doc& part) {
+  const DocNode* c = std::move(const_cast<Doc&>(part)).detach();
+  if (c && !c->immortal && detail::countRelease(c->refs)) r.push(c);
+}
+// Destroys n, its parts' counts given up in the reaper's loop (the common
+// nodes inline; the others through their destructors, whose documents come
+// back here).
+void reap(Reaper& r, const DocNode* cn) {
+  auto* n = const_cast<DocNode*>(cn);
+  switch (n->kind) {
+    case DocKind::FlatAlt:
+    case DocKind::Cat:
+    case DocKind::Union: {
+      auto* p = static_cast<doc::Pair*>(n);
+      dropPart(r, p->first);
+      dropPart(r, p->second);
+      return destroyAs<doc::Pair>(n);
+    }
+    case DocKind::Nest:
+      dropPart(r, static_cast<doc::Nest*>(n)->doc);
+      return destroyAs<doc::Nest>(n);
+    case DocKind::Intensify:
+      dropPart(r, static_cast<doc::Intensify*>(n)->doc);
+      return destroyAs<doc::Intensify>(n);
+    case DocKind::Color:
+      dropPart(r, static_cast<doc::Color*>(n)->doc);
+      return destroyAs<doc::Color>(n);
+    case DocKind::Transformed:
+      dropPart(r, static_cast<Transformed*>(n)->source);
+      return destroyAs<Transformed>(n);
+    case DocKind::Align:
+      dropPart(r, static_cast<AlignNode*>(n)->doc);
+      return destroyAs<AlignNode>(n);
+    case DocKind::Width:
+      dropPart(r, static_cast<WidthNode*>(n)->doc);
+      return destroyAs<WidthNode>(n);
+    case DocKind::Sep: {
+      auto* x = static_cast<SepNode*>(n);
+      dropPart(r, x->sep);
+      for (std::uint32_t j = 0; j < x->count; ++j) dropPart(r, x->items()[j]);
+      return destroyNode(n);
+    }
+    default:
+      return destroyNode(n);
+  }
+}
+}  // namespace
+
+void Doc::release(const DocNode* n) noexcept {
+  Reaper& r = reaper;
+  if (r.running) return r.push(n);
+  r.running = true;
+  do reap(r, n);
+  while (r.pop(n));
+  delete std::exchange(r.more, nullptr);
+  r.running = false;
+}
+
+Doc::Doc() : p_(emptyNode()) {}
 
 Doc Doc::fromLazy(Lazy<Doc> d) { return make<Deferred>(std::move(d)); }
 
@@ -427,7 +527,15 @@ const DocNode& Doc::indirect(const DocNode* n) {
 // Primitives, in the order they build on each other.
 
 Doc char_(Char c) { return c == U'\n' ? line : Char_(c); }
-Doc text(std::string_view s) { return s.empty() ? Empty_ : Text_(charLength(s), String(s)); }
+namespace {
+// The characters of s: its bytes when all are ASCII, as most texts are.
+Int lengthOf(std::string_view s) {
+  unsigned char any = 0;
+  for (const char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80 ? Int(s.size()) : charLength(s);
+}
+}  // namespace
+Doc text(std::string_view s) { return s.empty() ? Empty_ : make<doc::Text>(lengthOf(s), s); }
 
 Doc string(std::string_view s) {
   if (s.empty()) return Empty_;
@@ -596,6 +704,32 @@ Doc list(List<Doc> ds) { return encloseSep(lbracket, rbracket, comma, std::move(
 Doc tupled(List<Doc> ds) { return encloseSep(lparen, rparen, comma, std::move(ds)); }
 Doc semiBraces(List<Doc> ds) { return encloseSep(lbrace, rbrace, semi, std::move(ds)); }
 
+namespace {
+Doc foldSepOf(const Doc& sep, std::initializer_list<Doc> ds) {
+  if (ds.size() == 0) return Empty_;
+  if (ds.size() == 1) return *ds.begin();
+  return makeSep(sep, ds.begin(), std::uint32_t(ds.size()));
+}
+}  // namespace
+Doc hcat(std::initializer_list<Doc> ds) { return foldSepOf(kBeside, ds); }
+Doc hsep(std::initializer_list<Doc> ds) { return foldSepOf(space, ds); }
+Doc vsep(std::initializer_list<Doc> ds) { return foldSepOf(line, ds); }
+Doc fillSep(std::initializer_list<Doc> ds) { return foldSepOf(softline, ds); }
+Doc sep(std::initializer_list<Doc> ds) { return group(vsep(ds)); }
+Doc vcat(std::initializer_list<Doc> ds) { return foldSepOf(linebreak, ds); }
+Doc fillCat(std::initializer_list<Doc> ds) { return foldSepOf(softbreak, ds); }
+Doc cat(std::initializer_list<Doc> ds) { return group(vcat(ds)); }
+Doc encloseSep(Doc l, Doc r, Doc s, std::initializer_list<Doc> ds) {
+  if (ds.size() == 0) return Cat(std::move(l), std::move(r));
+  if (ds.size() == 1) return Cat(std::move(l), Cat(*ds.begin(), std::move(r)));
+  DocRun items;
+  for (const Doc& d : ds) items.push(Cat(items.size() == 0 ? l : s, d));
+  return align(Cat(group(sepOf(linebreak, items)), std::move(r)));
+}
+Doc list(std::initializer_list<Doc> ds) { return encloseSep(lbracket, rbracket, comma, ds); }
+Doc tupled(std::initializer_list<Doc> ds) { return encloseSep(lparen, rparen, comma, ds); }
+Doc semiBraces(std::initializer_list<Doc> ds) { return encloseSep(lbrace, rbrace, semi, ds); }
+
 Doc enclose(Doc l, Doc r, Doc x) { return Cat(std::move(l), Cat(std::move(x), std::move(r))); }
 Doc parens(Doc x) { return enclose(lparen, rparen, std::move(x)); }
 Doc angles(Doc x) { return enclose(langle, rangle, std::move(x)); }
@@ -639,7 +773,7 @@ String indentation(Int n) { return spaces(n); }
 Doc int_(Int x) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, x);
-  return Text_(Int(r.ptr - buf), String(buf, r.ptr));
+  return make<doc::Text>(Int(r.ptr - buf), std::string_view(buf, std::size_t(r.ptr - buf)));
 }
 Doc integer(const Integer& x) { return text(show(x)); }
 Doc float_(Float x) { return text(show(x)); }
@@ -745,6 +879,118 @@ Item spacesItem(Int count) {
   return it;
 }
 
+[[noreturn]] void sfailError(Int line) {
+  error("@SFail@ can not appear uncaught in a rendered @SimpleDoc@",
+        CallStack{{"error", SrcLoc{"layoutdoc", "Text.PrettyPrint.ANSI.Fitter.Internal",
+                                   "./Text/PrettyPrint/ANSI/Fitter/Internal", line, 31, line, 36}}});
+}
+
+// The escape texts of the style items one display meets: a layout writes
+// few distinct ones (a setting, the restores of a few styles).
+class Codes {
+ public:
+  const String& of(const Item& it) {
+    if (it.sgrs) return last_ = consolecontrol::setSGRCode(*it.sgrs);
+    return of(it.tag, it.st);
+  }
+  const String& of(SgrTag tag, const Style& st) {
+    const Int key = st.bits() << 8 | tag;
+    for (std::size_t j = 0; j < used_; ++j)
+      if (slots_[j].first == key) return slots_[j].second;
+    auto& slot = slots_[used_ < slots_.size() ? used_++ : next_++ % slots_.size()];
+    slot = {key, consolecontrol::setSGRCode(settingsOf(tag, st))};
+    return slot.second;
+  }
+
+ private:
+  std::array<std::pair<Int, String>, 8> slots_;
+  std::size_t used_ = 0, next_ = 0;
+  String last_;
+};
+
+// Where a display writes: a string, or, for a handle, a buffer written in
+// large pieces: a write per item would be a system call per item. On a
+// terminal every line goes out as it ends. An engine drained here writes
+// its items' text at once, and cuts back what a failed test wrote; a
+// handle gets only the text before every running test.
+class TextOut {
+ public:
+  TextOut(String& out, Int failLine) : out_(out), failLine_(failLine) {}
+  TextOut(const Handle& h, String& buf, Int failLine) : out_(buf), h_(&h), failLine_(failLine) {}
+
+  void chr(Char c) {
+    if (c < 0x80) out_.push_back(char(c));
+    else encodeChar(c, out_);
+  }
+  void text(std::string_view s) { out_.append(s); }
+  void spaces(Int n) { out_.append(static_cast<std::size_t>(n), ' '); }
+  void line(Int i) {
+    out_.push_back('\n');
+    if (i > 0) out_.append(static_cast<std::size_t>(i), ' ');
+    lined_ = true;
+  }
+  void sgr(SgrTag tag, const Style& st) { out_.append(codes_.of(tag, st)); }
+  std::size_t size() const { return out_.size(); }
+  void cut(std::size_t n) { out_.resize(n); }
+  // An SFail: ErrorCall after the text before it.
+  [[noreturn]] void fail() {
+    flush();
+    sfailError(failLine_);
+  }
+  // The text so far is final.
+  void ready() {
+    if (!h_) return;
+    if (lined_) {
+      lined_ = false;
+      // Only a stream with a line break asks the handle what it is.
+      if (!looked_) {
+        looked_ = true;
+        terminal_ = hIsTerminalDevice(*h_);
+      }
+      if (terminal_) return flush();
+    }
+    if (out_.size() >= kChunk) flush();
+  }
+  void flush() {
+    if (!h_ || out_.empty()) return;
+    hPutBuf(*h_, out_.data(), Int(out_.size()));
+    out_.clear();
+  }
+
+  // Writes the item; false at the end of the stream.
+  bool put(const Item& it) {
+    switch (it.kind) {
+      case SimpleDocKind::SFail:
+        fail();
+      case SimpleDocKind::SEmpty:
+        flush();
+        return false;
+      case SimpleDocKind::SChar:
+        chr(it.ch);
+        break;
+      case SimpleDocKind::SText:
+        out_.append(it.s);
+        break;
+      case SimpleDocKind::SLine:
+        line(it.n);
+        break;
+      case SimpleDocKind::SSGR:
+        out_.append(codes_.of(it));
+        break;
+    }
+    ready();
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = std::size_t(64) << 10;
+  String& out_;
+  const Handle* h_ = nullptr;
+  Int failLine_;
+  bool lined_ = false, looked_ = false, terminal_ = false;
+  Codes codes_;
+};
+
 // What makes the items of a stream: the layout engines. The engine of a
 // stream is held by its last cell not made yet, and moves on to the next.
 struct Producer {
@@ -754,6 +1000,9 @@ struct Producer {
   // caller's test passed on it. Interrupted by the thread's cancellation,
   // the engine is as it was before the call.
   virtual bool pull(Item& out, SimpleDoc& then) = 0;
+  // The items to o as they are made, to the end (true) or (false) to the
+  // stream a caller's test passed on.
+  virtual bool drainTo(TextOut& o, SimpleDoc& then) = 0;
 };
 void releaseProducer(Producer* p) noexcept {
   if (p && detail::countRelease(p->refs)) delete p;
@@ -1012,6 +1261,108 @@ Int satSub(Int a, Int b) {
 // ---------------------------------------------------------------------------
 // The engine's work list.
 
+// A stack whose push and pop are inline (a vector's push is a call once
+// its growth path is in it).
+template <class T>
+class Stack {
+ public:
+  Stack() = default;
+  Stack(const Stack&) = delete;
+  Stack& operator=(const Stack&) = delete;
+  ~Stack() {
+    truncate(0);
+    std::allocator<T>().deallocate(b_, std::size_t(cap_ - b_));
+  }
+  std::size_t size() const { return std::size_t(e_ - b_); }
+  bool empty() const { return e_ == b_; }
+  T& back() { return e_[-1]; }
+  T& operator[](std::size_t j) { return b_[j]; }
+  T* begin() { return b_; }
+  T* end() { return e_; }
+  template <class... A>
+  [[gnu::always_inline]] T& emplace_back(A&&... a) {
+    if (e_ == cap_) [[unlikely]]
+      return emplaceGrown(T(std::forward<A>(a)...));
+    T* p = ::new (static_cast<void*>(e_)) T(std::forward<A>(a)...);
+    ++e_;
+    return *p;
+  }
+  [[gnu::always_inline]] void push_back(T x) { emplace_back(std::move(x)); }
+  [[gnu::always_inline]] void pop_back() {
+    --e_;
+    e_->~T();
+  }
+  void truncate(std::size_t n) {
+    while (size() > n) pop_back();
+  }
+  void clear() { truncate(0); }
+  // Grows to n elements, the new ones default-made.
+  void extend(std::size_t n) {
+    while (size() < n) emplace_back();
+  }
+
+ private:
+  [[gnu::noinline]] T& emplaceGrown(T x) {
+    const std::size_t n = size(), c = n ? 2 * n : 16;
+    T* nb = std::allocator<T>().allocate(c);
+    for (std::size_t j = 0; j < n; ++j) {
+      ::new (static_cast<void*>(nb + j)) T(std::move(b_[j]));
+      b_[j].~T();
+    }
+    std::allocator<T>().deallocate(b_, std::size_t(cap_ - b_));
+    b_ = nb;
+    e_ = nb + n;
+    cap_ = nb + c;
+    return emplace_back(std::move(x));
+  }
+  T* b_ = nullptr;
+  T* e_ = nullptr;
+  T* cap_ = nullptr;
+};
+
+// A sequence in blocks that never move: its elements keep their addresses
+// as it grows, and growing copies nothing (a vector of millions of records
+// doubles through fresh pages, copying each time). Blocks stay until the
+// sequence goes.
+template <class T>
+class Chunked {
+ public:
+  static constexpr std::size_t kShift = 10, kBlock = std::size_t(1) << kShift;
+  Chunked() = default;
+  Chunked(const Chunked&) = delete;
+  Chunked& operator=(const Chunked&) = delete;
+  ~Chunked() {
+    clear();
+    for (T* b : blocks_) std::allocator<T>().deallocate(b, kBlock);
+  }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  T& operator[](std::size_t j) { return blocks_[j >> kShift][j & (kBlock - 1)]; }
+  const T& operator[](std::size_t j) const { return blocks_[j >> kShift][j & (kBlock - 1)]; }
+  T& back() { return (*this)[n_ - 1]; }
+  template <class... A>
+  T& emplace_back(A&&... a) {
+    if ((n_ >> kShift) == blocks_.size()) blocks_.push_back(std::allocator<T>().allocate(kBlock));
+    T* p = blocks_[n_ >> kShift] + (n_ & (kBlock - 1));
+    ::new (static_cast<void*>(p)) T(std::forward<A>(a)...);
+    ++n_;
+    return *p;
+  }
+  void push_back(T x) { emplace_back(std::move(x)); }
+  void pop_back() {
+    --n_;
+    (*this)[n_].~T();
+  }
+  void clear() { truncate(0); }
+  void truncate(std::size_t to) {
+    while (n_ > to) pop_back();
+  }
+
+ private:
+  std::vector<T*> blocks_;
+  std::size_t n_ = 0;
+};
+
 // What a part of the work list is besides a document to lay out: the
 // separator before element `aux` of a fold, the end of width's document
 // (started at column `aux`), or the restoring style item after a styled
@@ -1176,14 +1527,6 @@ bool popWork(Work& w, Part& out) {
 // its first item. Each level's flat form starts at a flatten, so only those
 // are remembered (the nodes within a level, made anew by its functions,
 // would not be met again).
-struct Remembered {
-  Doc from = Doc(nullptr);     // keeps the node of the key alive, so its address is not reused
-  Int flat = 0;                // the flattenings the steps were taken under
-  Int maxDown = 0, maxUp = 0;  // fewer or more flattenings that take the same steps
-  Int steps = 0;
-  Part stop;                   // doc null and no mark: the document gives nothing
-  Work rest;                   // the parts left before the work list, flattenings as taken
-};
 struct MemoKey {
   const DocNode* node;
   Int k, i;
@@ -1198,24 +1541,112 @@ struct MemoHash {
     return static_cast<std::size_t>(h ^ (h >> 29));
   }
 };
+constexpr std::uint32_t kNoRecord = std::numeric_limits<std::uint32_t>::max();
+struct Remembered {
+  MemoKey key{};
+  Doc from = Doc(nullptr);     // keeps the node of the key alive, so its address is not reused
+  Int flat = 0;                // the flattenings the steps were taken under
+  Int maxDown = 0, maxUp = 0;  // fewer or more flattenings that take the same steps
+  Int steps = 0;
+  Part stop;                   // doc null and no mark: the document gives nothing
+  Work rest;                   // the parts left before the work list, flattenings as taken
+  std::uint32_t next = kNoRecord;  // the run's record before this one for the same node
+  std::uint32_t depth = 1;         // records of the node's chain up to this one
+};
 // Records are kept only for descents at least this long: short ones cost
 // less to take again than to look up.
 constexpr Int kRememberSteps = 24;
 constexpr Int kUnbounded = std::numeric_limits<Int>::max() / 4;
+// Records of one node a lookup walks; further ones are found by key.
+constexpr std::uint32_t kChain = 8;
+
+std::uint32_t newRunTag() {
+  static std::atomic<std::uint32_t> next{0};
+  for (;;)
+    if (const std::uint32_t t = next.fetch_add(1, std::memory_order_relaxed) + 1) return t;
+}
 
 struct Run {
   Int w, r;
   FitsTest test;
   // fits1 and fitsR run inside the engine; another test is called.
   enum class Test : std::uint8_t { Other, Line, Smart } kind;
-  // The run's remembered descents; a caller's test gives a run several
-  // engines, which several threads may drive.
+  // The run's remembered descents, in the order made. A node names its
+  // newest record (the tag and index in its memo) and each record the one
+  // before for the same node, so a lookup reads the node it is at; a chain
+  // longer than kChain is also found by key. A tag from another run, or a
+  // record of another node (tags repeat after 2^32 runs), is no record.
+  std::uint32_t tag = newRunTag();
+  mutable Chunked<Remembered> records;
+  mutable std::unordered_map<MemoKey, std::uint32_t, MemoHash> overflow;
+  // Only a caller's test gives a run several engines, which several threads
+  // may drive; the records are then guarded.
   mutable std::mutex mu;
-  mutable std::unordered_map<MemoKey, Remembered, MemoHash> memo;
   Run(Int w0, Int r0, FitsTest t, Test k) : w(w0), r(r0), test(std::move(t)), kind(k) {}
+
+  struct Guard {
+    const Run& run;
+    explicit Guard(const Run& r) : run(r) {
+      if (run.kind == Test::Other) run.mu.lock();
+    }
+    ~Guard() {
+      if (run.kind == Test::Other) run.mu.unlock();
+    }
+  };
+  void remember(const Transformed& node, Remembered m) const {
+    Guard g(*this);
+    const auto idx = std::uint32_t(records.size());
+    const std::uint64_t s = node.memo.load(std::memory_order_acquire);
+    if (std::uint32_t(s >> 32) == tag && std::uint32_t(s) < idx && records[std::uint32_t(s)].key.node == &node) {
+      m.next = std::uint32_t(s);
+      m.depth = records[m.next].depth + 1;
+    }
+    const MemoKey key = m.key;
+    const bool deep = m.depth > kChain;
+    records.push_back(std::move(m));
+    if (deep) overflow.insert_or_assign(key, idx);
+    node.memo.store(std::uint64_t(tag) << 32 | idx, std::memory_order_release);
+  }
+  // The record for key at node; null when none. (Records do not move
+  // and are not changed once made.)
+  const Remembered* recall(const Transformed& node, const MemoKey& key) const {
+    const std::uint64_t s = node.memo.load(std::memory_order_acquire);
+    if (std::uint32_t(s >> 32) != tag) return nullptr;
+    Guard g(*this);
+    std::uint32_t idx = std::uint32_t(s);
+    for (std::uint32_t j = 0; j < kChain && idx < records.size(); ++j) {
+      const Remembered& r = records[idx];
+      if (r.key.node != key.node) return nullptr;
+      if (r.key == key) return &r;
+      idx = r.next;
+    }
+    if (idx == kNoRecord || overflow.empty()) return nullptr;
+    auto it = overflow.find(key);
+    if (it == overflow.end()) return nullptr;
+    return &records[it->second];
+  }
 };
 
 bool stops(const Part& p) { return p.doc.raw() || p.mark != Mark::Doc; }
+
+// A part on the engine's stack, or (splice not nil) the parts of a
+// remembered leftover, their flattenings raised by part.flat.
+struct Entry {
+  Part part;
+  Work splice;
+};
+Entry spliceEntry(Work w, Int shift) { return Entry{Part{Doc(nullptr), 0, shift, 0, Mark::Doc, false}, std::move(w)}; }
+// Takes the first part of the entry e into out; true when e is used up.
+bool takeFrom(Entry& e, Part& out) {
+  if (e.splice.isNil()) {
+    out = std::move(e.part);
+    return true;
+  }
+  const Int shift = e.part.flat;
+  popWork(e.splice, out);
+  out.flat += shift;
+  return e.splice.isNil();
+}
 
 // The descents of the engine's steps towards one item: the documents it
 // records where their steps lead, with the parts pushed since (on a stack
@@ -1227,24 +1658,18 @@ struct Open {
   std::size_t base;  // its first piece
   Int maxDown, maxUp;
 };
-// A pushed part, or (splice not empty) a remembered leftover shifted.
-struct Piece {
-  Part part;
-  Work splice;
-  Int shift = 0;
-};
 
 template <class E>
 struct Descents {
   E& e;
-  std::vector<Open>& os;
-  std::vector<Piece>& ps;
+  Chunked<Open>& os;
+  Stack<Entry>& ps;
   Int steps = 0;
 
   explicit Descents(E& en) : e(en), os(en.opens), ps(en.pieces) {}
   ~Descents() {
-    os.clear();
-    ps.clear();
+    if (!os.empty()) [[unlikely]] os.clear();
+    if (!ps.empty()) [[unlikely]] ps.clear();
   }
   Descents(const Descents&) = delete;
   Descents& operator=(const Descents&) = delete;
@@ -1252,54 +1677,47 @@ struct Descents {
   bool tracking() const { return !os.empty(); }
 
   // A choice the steps made at a union or FlatAlt under `flat` flattenings.
-  void decide(Int flat) {
-    if (!tracking()) return;
+  [[gnu::always_inline]] void decide(Int flat) {
+    if (tracking()) [[unlikely]] decideOpen(flat);
+  }
+  void decideOpen(Int flat) {
     Open& o = os.back();
     if (flat > 0) o.maxDown = std::min(o.maxDown, flat - 1);
     else o.maxUp = std::min(o.maxUp, -flat);
   }
-  void push(Work& work, Part p) {
-    if (tracking()) ps.push_back(Piece{std::move(p), Work(), 0});
-    else work = consWork(std::move(p), std::move(work));
+  [[gnu::always_inline]] void push(Part&& p) {
+    if (tracking()) [[unlikely]] ps.push_back(Entry{std::move(p), Work()});
+    else e.pushPart(std::move(p));
   }
   Work onto(std::size_t from, std::size_t to, Work w) const {
     for (std::size_t j = from; j < to; ++j) {
-      Piece& p = ps[j];
-      w = p.splice.isNil() ? consWork(std::move(p.part), std::move(w)) : spliceWork(std::move(p.splice), p.shift, std::move(w));
+      Entry& p = ps[j];
+      w = p.splice.isNil() ? consWork(std::move(p.part), std::move(w))
+                           : spliceWork(std::move(p.splice), p.part.flat, std::move(w));
     }
     return w;
   }
   // The next part into out: the pieces first, closing the descents whose
   // own pieces are used up, which gave nothing.
-  bool pop(Work& work, Part& out) {
+  [[gnu::always_inline]] bool pop(Part& out) {
+    if (!tracking()) [[likely]] return e.popPart(out);
+    return popOpen(out);
+  }
+  bool popOpen(Part& out) {
     for (;;) {
-      if (!tracking()) return popWork(work, out);
+      if (!tracking()) return e.popPart(out);
       if (ps.size() == os.back().base) {
         closeTop(Part{}, Work());
         continue;
       }
-      Piece& p = ps.back();
-      if (p.splice.isNil()) {
-        out = std::move(p.part);
-        ps.pop_back();
-        return true;
-      }
-      Work w = p.splice;
-      popWork(w, out);
-      out.flat += p.shift;
-      if (w.isNil()) ps.pop_back();
-      else p.splice = std::move(w);
+      if (takeFrom(ps.back(), out)) ps.pop_back();
       return true;
     }
   }
   void record(const Open& o, const Part& stop, const Work& rest) {
     if (steps - o.start < kRememberSteps) return;
-    Remembered m{o.from, o.flat, o.maxDown, o.maxUp, steps - o.start, stop, rest};
-    {
-      std::lock_guard<std::mutex> lock(e.run->mu);
-      e.run->memo.insert_or_assign(o.key, std::move(m));
-    }
-    o.key.node->remembered.store(true, std::memory_order_release);
+    e.run->remember(static_cast<const Transformed&>(*o.key.node),
+                    Remembered{o.key, o.from, o.flat, o.maxDown, o.maxUp, steps - o.start, stop, rest});
   }
   // Closes the innermost descent with its end and leftover, its limits
   // passed on to the one around it.
@@ -1312,16 +1730,19 @@ struct Descents {
       os.back().maxUp = std::min(os.back().maxUp, up);
     }
   }
+  // The pieces onto the engine's stack as they are, the descents dropped.
+  void abandon() {
+    for (Entry& p : ps) e.pushEntry(std::move(p));
+    ps.clear();
+    os.clear();
+  }
   // The steps reached a part they do not pass through: every open descent
-  // ends there, and the pieces go before the work list.
-  void finish(Work& work, const Part& stop) {
-    if (!tracking()) return;
-    if (steps - os.front().start < kRememberSteps) {  // none long enough to keep
-      work = onto(0, ps.size(), std::move(work));
-      ps.clear();
-      os.clear();
-      return;
-    }
+  // ends there, and the pieces go onto the stack.
+  [[gnu::always_inline]] void finish(const Part& stop) {
+    if (tracking()) [[unlikely]] finishOpen(stop);
+  }
+  void finishOpen(const Part& stop) {
+    if (steps - os[0].start < kRememberSteps) return abandon();  // none long enough to keep
     Work acc;  // the innermost descent's leftover, then each enclosing one's
     std::size_t upTo = ps.size();
     while (tracking()) {
@@ -1332,48 +1753,37 @@ struct Descents {
       closeTop(stop, acc);
     }
     ps.clear();
-    work = spliceWork(std::move(acc), 0, std::move(work));
+    e.pushSplice(std::move(acc), 0);
   }
 
   // At a node worth remembering: true when a record applies, the engine then
   // set to go on from its end; otherwise the node's descent is opened.
   bool visit(const Part& x, const DocNode* node) {
     const MemoKey key{node, e.k, x.indent, x.plain};
-    if (node->remembered.load(std::memory_order_acquire)) {
-      Remembered m;
-      bool hit = false;
-      {
-        std::lock_guard<std::mutex> lock(e.run->mu);
-        auto it = e.run->memo.find(key);
-        if (it != e.run->memo.end()) {
-          const Int d = x.flat - it->second.flat;
-          if (-it->second.maxDown <= d && d <= it->second.maxUp) {
-            m = it->second;
-            hit = true;
-          }
-        }
-      }
-      if (hit) {
-        jump(m, x.flat - m.flat);
+    if (const Remembered* m = e.run->recall(static_cast<const Transformed&>(*node), key)) {
+      const Int d = x.flat - m->flat;
+      if (-m->maxDown <= d && d <= m->maxUp) {
+        jump(*m, d);
         return true;
       }
     }
     os.push_back(Open{x.doc, key, x.flat, steps, ps.size(), kUnbounded, kUnbounded});
     return false;
   }
-  void jump(Remembered& m, Int shift) {
+  void jump(const Remembered& m, Int shift) {
     steps += m.steps;
     if (tracking()) {
       Open& o = os.back();
       o.maxDown = std::min(o.maxDown, m.maxDown + shift);
       o.maxUp = std::min(o.maxUp, m.maxUp - shift);
-      if (!m.rest.isNil()) ps.push_back(Piece{Part{}, std::move(m.rest), shift});
+      if (!m.rest.isNil()) ps.push_back(spliceEntry(m.rest, shift));
     } else {
-      e.work = spliceWork(std::move(m.rest), shift, std::move(e.work));
+      e.pushSplice(m.rest, shift);
     }
     if (stops(m.stop)) {
-      m.stop.flat += shift;
-      e.then(std::move(m.stop));
+      Part stop = m.stop;
+      stop.flat += shift;
+      e.then(std::move(stop));
     } else {
       e.has = false;
     }
@@ -1404,59 +1814,92 @@ SgrTag styleStep(const DocNode& d, Style& s) {
   }
 }
 
+// A part whose node nobody else holds: its parts are moved out of it rather
+// than counted again, and the node freed bare. (A union's test keeps copies
+// of what it may go back to, and a remembered descent of its nodes, so what
+// they hold is never taken.)
+bool solo(const Part& x) { return x.doc.raw()->refs.load(std::memory_order_relaxed) == 1; }
+Doc grab(bool own, const Doc& d) { return own ? std::move(const_cast<Doc&>(d)) : Doc(d); }
+
 // A union whose test is running: the state it started from, with its second
-// alternative first, where its first alternative's items start in the
-// buffer, and the test's walk (the room and least indentation, as they are
-// and as they were at the start).
+// alternative first (the stack as it was: its height, and the entries below
+// it taken since, on the trail from `trail` on), where its first
+// alternative's output starts (`out`: in the buffer, or in the text of a
+// display) and its items on the walk log (`mark`), and the test's walk (the
+// room and least indentation, as they are and as they were at the start).
 struct Checkpoint {
   Part second;
-  Work work;
+  std::size_t height, trail, guard;
   Int n, k;
   Style st;
-  std::size_t mark, pos;
+  std::size_t out, mark, pos;
   Int room, least;
   Int room0, least0;
 };
+struct Trailed {
+  std::size_t at;
+  Entry entry;
+};
+// What a test reads of an item.
+struct Walked {
+  SimpleDocKind kind;
+  Int n;  // the width, or SLine's indentation
+};
 
-// The layout of renderFits: one engine per stream, its state the work list
-// with its first part held apart (cur) so that steps that only replace the
-// first document need no new cell; n, the indentation of the current line;
-// k, the column; the style. A union under fits1 or fitsR lays its first
-// alternative out ahead into the buffer while its test walks it; when the
-// test passes those items are the result and the engine goes on from where
-// it stopped, so the first alternative is laid out once; when it fails they
-// are dropped and the engine goes back to the union's state with the second
-// alternative. Unions met while a test runs are tested in the same walk.
+// The layout of renderFits: one engine per stream, its state a stack of
+// parts with the first part held apart (cur) so that steps that only
+// replace the first document touch no stack; n, the indentation of the
+// current line; k, the column; the style. A union under fits1 or fitsR lays
+// its first alternative out ahead while its test walks it; when the test
+// passes what it made is the result and the engine goes on from where it
+// stopped, so the first alternative is laid out once; when it fails that is
+// dropped and the engine goes back to the union's state with the second
+// alternative: the stack above the union's height is dropped and the
+// entries below it taken since (kept on the trail as they are taken) are
+// put back. Unions met while a test runs are tested in the same walk. The
+// items go to a buffer that the stream's cells read, or, for a display that
+// holds the stream alone, straight into its text.
+// Between two items the engine's state is whole: a step cut short by the
+// thread's cancellation leaves the part it was at to take again.
 class Engine final : public Producer {
  public:
   Engine(std::shared_ptr<const Run> r, Part x, Work ds, Int n0, Int k0, Style s)
-      : run(std::move(r)), has(true), cur(std::move(x)), work(std::move(ds)), n(n0), k(k0), st(s) {}
+      : run(std::move(r)), has(true), cur(std::move(x)), n(n0), k(k0), st(s) {
+    pushSplice(std::move(ds), 0);
+  }
 
   bool pull(Item& out, SimpleDoc& then) override {
-    if (read_ < readyEnd()) return take(out);
-    // Nothing waits: no test runs and the buffer is empty.
-    const bool has0 = has;
-    const Part cur0 = cur;
-    const Work work0 = work;
-    const Int n0 = n, k0 = k;
-    const Style st0 = st;
-    try {
-      for (;;) {
-        if (!step(then)) return false;
-        if (!cps_.empty()) settle();
-        if (read_ < readyEnd()) return take(out);
+    for (;;) {
+      if (read_ < readyEnd()) {
+        take(out);
+        return true;
       }
-    } catch (abi::__forced_unwind&) {
-      buf_.clear();
-      read_ = 0;
-      cps_.clear();
-      has = has0;
-      cur = cur0;
-      work = work0;
-      n = n0;
-      k = k0;
-      st = st0;
-      throw;
+      if (!advance(then)) return false;
+    }
+  }
+  bool drainTo(TextOut& o, SimpleDoc& then) override {
+    // What a cell's look left made goes first, item by item.
+    while (!(cps_.empty() && read_ == buf_.size())) {
+      Item it;
+      if (!pull(it, then)) return false;
+      if (!o.put(it)) return true;
+    }
+    buf_.clear();
+    read_ = 0;
+    o_ = &o;
+    struct Back {
+      Engine& e;
+      ~Back() { e.o_ = nullptr; }
+    } back{*this};
+    for (;;) {
+      if (!advance(then)) return false;
+      if (cps_.empty()) {
+        if (ended_) {
+          o.flush();
+          return true;
+        }
+        o.ready();
+      }
     }
   }
 
@@ -1464,33 +1907,151 @@ class Engine final : public Producer {
   std::shared_ptr<const Run> run;
   bool has;
   Part cur;
-  Work work;
   Int n, k;
   Style st;
-  std::vector<Open> opens;
-  std::vector<Piece> pieces;
+  Chunked<Open> opens;
+  Stack<Entry> pieces;
   void then(Part x) {
     has = true;
     cur = std::move(x);
   }
+  [[gnu::always_inline]] void pushPart(Part&& p) { stack_.emplace_back(Entry{std::move(p), Work()}); }
+  void pushEntry(Entry e) { stack_.push_back(std::move(e)); }
+  void pushSplice(Work w, Int shift) {
+    if (!w.isNil()) stack_.push_back(spliceEntry(std::move(w), shift));
+  }
+  [[gnu::always_inline]] bool popPart(Part& out) {
+    if (stack_.empty()) return false;
+    const std::size_t j = stack_.size() - 1;
+    Entry& e = stack_.back();
+    if (j < guard_) trail_.push_back(Trailed{j, e});
+    if (takeFrom(e, out)) stack_.pop_back();
+    return true;
+  }
 
  private:
+  Stack<Entry> stack_;
   std::vector<Item> buf_;
   std::size_t read_ = 0;
-  std::vector<Checkpoint> cps_;
+  Chunked<Checkpoint> cps_;
+  Chunked<Trailed> trail_;
+  Chunked<Walked> log_;  // the items made while a test runs
+  // Entries below this height are on the trail when taken: the greatest
+  // height of a running test's union.
+  std::size_t guard_ = 0;
+  TextOut* o_ = nullptr;  // a display's text, written at once
+  bool ended_ = false;    // an SEmpty was made (written when no test runs)
 
-  std::size_t readyEnd() const { return cps_.empty() ? buf_.size() : cps_.front().mark; }
-  bool take(Item& out) {
+  std::size_t readyEnd() const { return cps_.empty() ? buf_.size() : cps_[0].out; }
+  void take(Item& out) {
     out = std::move(buf_[read_++]);
     if (read_ == buf_.size() && cps_.empty()) {
       buf_.clear();
       read_ = 0;
     }
+  }
+  // One step and the tests on what it made; false: a caller's test passed
+  // (then is the rest).
+  bool advance(SimpleDoc& then) {
+    if (!step(then)) return false;
+    if (!cps_.empty()) settle();
     return true;
   }
-  void add(SimpleDocKind kind) {
+
+  // The items, to the buffer or the text, and to the walk log while a test
+  // runs.
+  Item& add(SimpleDocKind kind) {
     Item& it = buf_.emplace_back();
     it.kind = kind;
+    return it;
+  }
+  void walked(SimpleDocKind kind, Int width) {
+    if (!cps_.empty()) log_.push_back(Walked{kind, width});
+  }
+  void putChar(Char c) {
+    if (o_) o_->chr(c);
+    else add(SimpleDocKind::SChar).ch = c;
+    k += 1;
+    walked(SimpleDocKind::SChar, 1);
+  }
+  void putText(const doc::Text& t, Doc& keep) {
+    if (o_) {
+      o_->text(t.string);
+    } else {
+      Item& it = add(SimpleDocKind::SText);
+      it.n = t.length;
+      it.s = t.string;
+      it.keep = std::move(keep);
+    }
+    k += t.length;
+    walked(SimpleDocKind::SText, t.length);
+  }
+  void putSpaces(Int count) {
+    if (o_) o_->spaces(count);
+    else buf_.push_back(spacesItem(count));
+    k += count;
+    walked(SimpleDocKind::SText, count);
+  }
+  void putLine(Int i) {
+    if (o_) o_->line(i);
+    else add(SimpleDocKind::SLine).n = i;
+    n = k = i;
+    walked(SimpleDocKind::SLine, i);
+  }
+  void putStyle(SgrTag tag, const Style& s) {
+    if (o_) {
+      o_->sgr(tag, s);
+    } else {
+      Item& it = add(SimpleDocKind::SSGR);
+      it.tag = tag;
+      it.st = s;
+    }
+    walked(SimpleDocKind::SSGR, 0);
+  }
+  void putFail() {
+    if (o_) {
+      if (cps_.empty()) o_->fail();
+    } else {
+      add(SimpleDocKind::SFail);
+    }
+    walked(SimpleDocKind::SFail, 0);
+  }
+  void putEnd() {
+    if (!o_) add(SimpleDocKind::SEmpty);
+    ended_ = true;
+    walked(SimpleDocKind::SEmpty, 0);
+  }
+
+  // The stack as one persistent list, which the engines of a caller's test
+  // share; the stack is then that list's one entry.
+  Work freeze() {
+    Work w;
+    for (Entry& e : stack_)
+      w = e.splice.isNil() ? consWork(std::move(e.part), std::move(w))
+                           : spliceWork(std::move(e.splice), e.part.flat, std::move(w));
+    stack_.clear();
+    pushSplice(w, 0);
+    return w;
+  }
+  // The engine as it was when c's union was met, with its second alternative.
+  void rollback(Checkpoint& c) {
+    for (std::size_t t = trail_.size(); t-- > c.trail;) {
+      Trailed& r = trail_[t];
+      stack_.extend(r.at + 1);
+      stack_[r.at] = std::move(r.entry);
+    }
+    trail_.truncate(c.trail);
+    stack_.truncate(c.height);
+    guard_ = c.guard;
+    if (o_) o_->cut(c.out);
+    else buf_.erase(buf_.begin() + std::ptrdiff_t(c.out), buf_.end());
+    log_.truncate(c.mark);
+    ended_ = false;
+    has = true;
+    cur = std::move(c.second);
+    n = c.n;
+    k = c.k;
+    st = c.st;
   }
 
   enum class Verdict : std::uint8_t { Open, Fits, Fails };
@@ -1498,10 +2059,10 @@ class Engine final : public Producer {
   // room is checked after every item, so a failure is known before the
   // next item is made; the end decides, and a line break ends fits1 and,
   // deeper than the least indentation, gives fitsR the page again.
-  Verdict advance(Checkpoint& c) {
+  Verdict walk(Checkpoint& c) {
     const bool smart = run->kind == Run::Test::Smart;
-    while (c.pos < buf_.size()) {
-      const Item& it = buf_[c.pos++];
+    while (c.pos < log_.size()) {
+      const Walked& it = log_[c.pos++];
       switch (it.kind) {
         case SimpleDocKind::SFail:
           return Verdict::Fails;
@@ -1512,8 +2073,6 @@ class Engine final : public Producer {
           c.room = satSub(run->w, it.n);
           break;
         case SimpleDocKind::SChar:
-          c.room = satSub(c.room, 1);
-          break;
         case SimpleDocKind::SText:
           c.room = satSub(c.room, it.n);
           break;
@@ -1532,270 +2091,323 @@ class Engine final : public Producer {
   void settle() {
     while (!cps_.empty()) {
       Checkpoint& c = cps_.back();
-      const Verdict v = advance(c);
+      const Verdict v = walk(c);
       if (v == Verdict::Open) return;
       if (v == Verdict::Fails) {
-        buf_.erase(buf_.begin() + std::ptrdiff_t(c.mark), buf_.end());
-        has = true;
-        cur = std::move(c.second);
-        work = std::move(c.work);
-        n = c.n;
-        k = c.k;
-        st = c.st;
+        rollback(c);
         cps_.pop_back();
+        if (cps_.empty()) log_.clear();
         return;
       }
-      const std::size_t mark = c.mark;
-      const Int room0 = c.room0, least0 = c.least0;
-      cps_.pop_back();
-      while (!cps_.empty() && cps_.back().pos == mark && cps_.back().room == room0 && cps_.back().least == least0)
+      for (;;) {
+        const std::size_t mark = cps_.back().mark;
+        const Int room0 = cps_.back().room0, least0 = cps_.back().least0;
+        guard_ = cps_.back().guard;
         cps_.pop_back();
+        if (cps_.empty()) {
+          trail_.clear();
+          log_.clear();
+          return;
+        }
+        const Checkpoint& o = cps_.back();
+        if (o.pos != mark || o.room != room0 || o.least != least0) break;
+      }
     }
   }
 
   // Lays out until an item is added to the buffer (true), or a caller's
-  // test passed at a union, whose stream the rest is (false).
+  // test passed at a union, whose stream the rest is (false). The current
+  // part is changed in place: most steps only replace its document.
   bool step(SimpleDoc& thenStream) {
     Descents<Engine> ds(*this);
-    for (;;) {
-      if (!has && !ds.pop(work, cur)) {
-        add(SimpleDocKind::SEmpty);
+    try {
+      for (;;) {
+        if (!has) {
+          if (!ds.pop(cur)) {
+            putEnd();
+            return true;
+          }
+          has = true;
+        }
+        ++ds.steps;
+        Part& x = cur;
+        if (x.mark != Mark::Doc) {
+          if (mark(ds, x)) return true;
+          continue;
+        }
+        const Int i = x.indent;
+        const DocNode& d = *x.doc.raw();
+        switch (d.kind) {
+          case DocKind::Fail:
+            ds.finish(x);
+            has = false;
+            putFail();
+            return true;
+          case DocKind::Empty:
+            has = false;
+            continue;
+          case DocKind::Char: {
+            ds.finish(x);
+            has = false;
+            putChar(static_cast<const doc::Char&>(d).ch);
+            return true;
+          }
+          case DocKind::Text: {
+            ds.finish(x);
+            has = false;
+            putText(static_cast<const doc::Text&>(d), x.doc);
+            return true;
+          }
+          case DocKind::Line: {
+            ds.finish(x);
+            has = false;
+            if (x.flat > 0) {  // a flattened hard break
+              putFail();
+              return true;
+            }
+            putLine(i);
+            return true;
+          }
+          case DocKind::FlatAlt: {
+            auto& p = static_cast<const doc::Pair&>(d);
+            ds.decide(x.flat);
+            const bool own = solo(x);
+            // The flat form is not flattened by this flattening.
+            if (x.flat > 0) {
+              x.flat -= 1;
+              x.doc = grab(own, p.second);
+            } else {
+              x.doc = grab(own, p.first);
+            }
+            continue;
+          }
+          case DocKind::Cat: {
+            auto& p = static_cast<const doc::Pair&>(d);
+            const bool own = solo(x);
+            ds.push(at(i, grab(own, p.second), x.flat, x.plain));
+            x.doc = grab(own, p.first);
+            continue;
+          }
+          case DocKind::Nest: {
+            auto& p = static_cast<const doc::Nest&>(d);
+            x.indent = i + p.indent;
+            x.doc = grab(solo(x), p.doc);
+            continue;
+          }
+          case DocKind::Union: {
+            auto& p = static_cast<const doc::Pair&>(d);
+            ds.decide(x.flat);
+            if (x.flat > 0) {
+              x.doc = grab(solo(x), p.first);
+              continue;
+            }
+            ds.finish(x);
+            const Run& rr = *run;
+            const Int least = std::min(n, k), room = std::min(satSub(rr.w, k), satAdd(satSub(rr.r, k), n));
+            if (rr.kind == Run::Test::Other) {
+              // A caller's test walks the stream itself, each item it looks
+              // at made by an engine of its own.
+              SimpleDoc a = pendingCell(new Engine(run, at(i, p.first, x.flat, x.plain), freeze(), n, k, st));
+              if (withStackRoom([&] { return rr.test(rr.w, least, room, a); })) {
+                thenStream = std::move(a);  // the stream the test looked at is the one returned
+                has = false;
+                return false;
+              }
+              x.doc = grab(solo(x), p.second);
+              continue;
+            }
+            const bool own = solo(x);
+            // A test that starts with no room fails before it looks.
+            if (room < 0) {
+              x.doc = grab(own, p.second);
+              continue;
+            }
+            cps_.push_back(Checkpoint{at(i, grab(own, p.second), x.flat, x.plain), stack_.size(), trail_.size(),
+                                      guard_, n, k, st, o_ ? o_->size() : buf_.size(), log_.size(), log_.size(),
+                                      room, least, room, least});
+            guard_ = std::max(guard_, stack_.size());
+            x.doc = grab(own, p.first);
+            continue;
+          }
+          case DocKind::Column: {
+            auto& c = static_cast<const doc::IntFn&>(d);
+            if (c.transform.identity()) {
+              x.doc = c.fn(k);
+            } else {
+              Doc r = c.base(k);
+              x.flat += c.transform.flat;
+              x.plain = x.plain || c.transform.plain;
+              x.doc = std::move(r);
+            }
+            continue;
+          }
+          case DocKind::Columns: {
+            auto& c = static_cast<const doc::Columns&>(d);
+            if (c.transform.identity()) {
+              x.doc = c.fn(Just(run->w));
+            } else {
+              Doc r = c.base(Just(run->w));
+              x.flat += c.transform.flat;
+              x.plain = x.plain || c.transform.plain;
+              x.doc = std::move(r);
+            }
+            continue;
+          }
+          case DocKind::Nesting: {
+            auto& c = static_cast<const doc::IntFn&>(d);
+            if (c.transform.identity()) {
+              x.doc = c.fn(i);
+            } else {
+              Doc r = c.base(i);
+              x.flat += c.transform.flat;
+              x.plain = x.plain || c.transform.plain;
+              x.doc = std::move(r);
+            }
+            continue;
+          }
+          case DocKind::Color:
+          case DocKind::Intensify:
+          case DocKind::Italicize:
+          case DocKind::Underline: {
+            if (x.plain) {
+              x.doc = grab(solo(x), *styledDoc(d));
+              continue;
+            }
+            ds.finish(x);
+            Style s2 = st;
+            putStyle(styleStep(d, s2), s2);
+            // The styled document keeps the flattenings; the restore needs none.
+            pushPart(Part{Doc(nullptr), i, 0, st.bits(), Mark::Restore, false});
+            x.doc = grab(solo(x), *styledDoc(d));
+            st = s2;
+            return true;
+          }
+          case DocKind::RestoreFormat: {
+            has = false;
+            if (x.plain) continue;
+            ds.finish(x);
+            st = packStyle(static_cast<const doc::RestoreFormat&>(d).style);
+            putStyle(kRestore, st);
+            return true;
+          }
+          case DocKind::Deferred:
+            // Its value is looked at in turn, so that a flatten or plain it
+            // gives (a fold's last element) is carried too.
+            x.doc = static_cast<const Deferred&>(d).doc.force();
+            continue;
+          case DocKind::Transformed: {
+            auto& t = static_cast<const Transformed&>(d);
+            if (!ds.visit(x, &d)) {
+              x.flat += t.transform.flat;
+              x.plain = x.plain || t.transform.plain;
+              x.doc = grab(solo(x), t.source);
+            }
+            continue;
+          }
+          case DocKind::Align:
+            // Nest (k - i) under the nesting i: the column.
+            x.indent = k;
+            x.doc = grab(solo(x), static_cast<const AlignNode&>(d).doc);
+            continue;
+          case DocKind::Width: {
+            auto& w = static_cast<const WidthNode&>(d);
+            Doc inner = grab(solo(x), w.doc);
+            ds.push(Part{std::move(x.doc), i, x.flat, k, Mark::WidthEnd, x.plain});
+            x.doc = std::move(inner);
+            continue;
+          }
+          case DocKind::Sep: {
+            auto& s = static_cast<const SepNode&>(d);
+            const auto j = std::uint32_t(x.aux);
+            Doc item = grab(solo(x), s.items()[j]);
+            x.aux = 0;
+            if (j + 1 < s.count) ds.push(Part{std::move(x.doc), i, x.flat, Int(j + 1), Mark::SepNext, x.plain});
+            x.doc = std::move(item);
+            continue;
+          }
+          case DocKind::SepFrom: {
+            auto& s = static_cast<const SepFromNode&>(d);
+            x.aux = Int(s.from);
+            x.doc = grab(solo(x), s.base);
+            continue;
+          }
+          case DocKind::Fold: {
+            auto& f = static_cast<const FoldNode&>(d);
+            // The list's cells are made here (a caller's code may run).
+            if (f.ds.null()) {
+              has = false;
+              continue;
+            }
+            List<Doc> rest = f.ds.tail();
+            if (rest.null()) {
+              x.doc = f.ds.head();
+              continue;
+            }
+            Doc head = f.ds.head();
+            ds.push(at(i, foldSep(f.sep, std::move(rest)), x.flat, x.plain));
+            if (f.sep.raw()) ds.push(at(i, f.sep, x.flat, x.plain));
+            x.doc = std::move(head);
+            continue;
+          }
+        }
+      }
+    } catch (abi::__forced_unwind&) {
+      // Cut short in a caller's code: the part it was at is taken again.
+      ds.abandon();
+      throw;
+    }
+  }
+
+  // The parts that stand for a node's next piece of work; true when an
+  // item was added.
+  bool mark(Descents<Engine>& ds, Part& x) {
+    const Int i = x.indent;
+    switch (x.mark) {
+      case Mark::SepNext: {
+        auto& s = static_cast<const SepNode&>(*x.doc.raw());
+        x.mark = Mark::Doc;
+        if (s.sep.raw()) {
+          Doc sep = s.sep;
+          ds.push(Part{std::move(x.doc), i, x.flat, x.aux, Mark::Doc, x.plain});
+          x.aux = 0;
+          x.doc = std::move(sep);
+        }
+        return false;
+      }
+      case Mark::WidthEnd: {
+        auto& w = static_cast<const WidthNode&>(*x.doc.raw());
+        const Int wd = k - x.aux;
+        if (w.mode == WidthMode::Call) {
+          Doc r = (*w.f)(wd);
+          x.mark = Mark::Doc;
+          x.aux = 0;
+          x.doc = std::move(r);
+          return false;
+        }
+        if (w.mode == WidthMode::FillBreak && wd > w.n) {
+          x.mark = Mark::Doc;
+          x.aux = 0;
+          x.indent = i + w.n;
+          x.doc = linebreak;
+          return false;
+        }
+        has = false;
+        if (wd >= w.n) return false;
+        ds.finish(x);
+        putSpaces(w.n - wd);
         return true;
       }
-      has = false;
-      ++ds.steps;
-      Part x = std::move(cur);
-      const Int i = x.indent;
-      if (x.mark != Mark::Doc) {
-        switch (x.mark) {
-          case Mark::SepNext: {
-            auto& s = static_cast<const SepNode&>(*x.doc.raw());
-            if (s.sep.raw()) {
-              ds.push(work, Part{x.doc, i, x.flat, x.aux, Mark::Doc, x.plain});
-              then(at(i, s.sep, x.flat, x.plain));
-            } else {
-              then(Part{std::move(x.doc), i, x.flat, x.aux, Mark::Doc, x.plain});
-            }
-            continue;
-          }
-          case Mark::WidthEnd: {
-            auto& w = static_cast<const WidthNode&>(*x.doc.raw());
-            const Int wd = k - x.aux;
-            if (w.mode == WidthMode::Call) {
-              then(at(i, (*w.f)(wd), x.flat, x.plain));
-              continue;
-            }
-            if (w.mode == WidthMode::FillBreak && wd > w.n) {
-              then(at(i + w.n, linebreak, x.flat, x.plain));
-              continue;
-            }
-            if (wd >= w.n) continue;
-            ds.finish(work, x);
-            buf_.push_back(spacesItem(w.n - wd));
-            k += w.n - wd;
-            return true;
-          }
-          case Mark::Restore: {
-            ds.finish(work, x);
-            st = Style::of(x.aux);
-            Item& it = buf_.emplace_back();
-            it.kind = SimpleDocKind::SSGR;
-            it.tag = kRestore;
-            it.st = st;
-            return true;
-          }
-          case Mark::Doc:
-            break;
-        }
+      case Mark::Restore: {
+        has = false;
+        ds.finish(x);
+        st = Style::of(x.aux);
+        putStyle(kRestore, st);
+        return true;
       }
-      const DocNode& d = *x.doc.raw();
-      switch (d.kind) {
-        case DocKind::Fail:
-          ds.finish(work, x);
-          add(SimpleDocKind::SFail);
-          return true;
-        case DocKind::Empty:
-          continue;
-        case DocKind::Char: {
-          ds.finish(work, x);
-          Item& it = buf_.emplace_back();
-          it.kind = SimpleDocKind::SChar;
-          it.ch = static_cast<const doc::Char&>(d).ch;
-          k += 1;
-          return true;
-        }
-        case DocKind::Text: {
-          ds.finish(work, x);
-          auto& t = static_cast<const doc::Text&>(d);
-          Item& it = buf_.emplace_back();
-          it.kind = SimpleDocKind::SText;
-          it.n = t.length;
-          it.s = t.string;
-          it.keep = std::move(x.doc);
-          k += t.length;
-          return true;
-        }
-        case DocKind::Line: {
-          ds.finish(work, x);
-          if (x.flat > 0) {  // a flattened hard break
-            add(SimpleDocKind::SFail);
-            return true;
-          }
-          Item& it = buf_.emplace_back();
-          it.kind = SimpleDocKind::SLine;
-          it.n = i;
-          n = k = i;
-          return true;
-        }
-        case DocKind::FlatAlt: {
-          auto& p = static_cast<const doc::Pair&>(d);
-          ds.decide(x.flat);
-          // The flat form is not flattened by this flattening.
-          if (x.flat > 0) then(at(i, p.second, x.flat - 1, x.plain));
-          else then(at(i, p.first, x.flat, x.plain));
-          continue;
-        }
-        case DocKind::Cat: {
-          auto& p = static_cast<const doc::Pair&>(d);
-          ds.push(work, at(i, p.second, x.flat, x.plain));
-          then(at(i, p.first, x.flat, x.plain));
-          continue;
-        }
-        case DocKind::Nest: {
-          auto& p = static_cast<const doc::Nest&>(d);
-          then(at(i + p.indent, p.doc, x.flat, x.plain));
-          continue;
-        }
-        case DocKind::Union: {
-          auto& p = static_cast<const doc::Pair&>(d);
-          ds.decide(x.flat);
-          if (x.flat > 0) {
-            then(at(i, p.first, x.flat, x.plain));
-            continue;
-          }
-          ds.finish(work, x);
-          const Run& rr = *run;
-          const Int least = std::min(n, k), room = std::min(satSub(rr.w, k), satAdd(satSub(rr.r, k), n));
-          if (rr.kind == Run::Test::Other) {
-            // A caller's test walks the stream itself, each item it looks at
-            // made by an engine of its own.
-            SimpleDoc a = pendingCell(new Engine(run, at(i, p.first, x.flat, x.plain), work, n, k, st));
-            if (withStackRoom([&] { return rr.test(rr.w, least, room, a); })) {
-              thenStream = std::move(a);  // the stream the test looked at is the one returned
-              return false;
-            }
-            then(at(i, p.second, x.flat, x.plain));
-            continue;
-          }
-          // A test that starts with no room fails before it looks.
-          if (room < 0) {
-            then(at(i, p.second, x.flat, x.plain));
-            continue;
-          }
-          cps_.push_back(Checkpoint{at(i, p.second, x.flat, x.plain), work, n, k, st, buf_.size(), buf_.size(), room,
-                                    least, room, least});
-          then(at(i, p.first, x.flat, x.plain));
-          continue;
-        }
-        case DocKind::Column: {
-          auto& c = static_cast<const doc::IntFn&>(d);
-          if (c.transform.identity()) then(at(i, c.fn(k), x.flat, x.plain));
-          else then(at(i, c.base(k), x.flat + c.transform.flat, x.plain || c.transform.plain));
-          continue;
-        }
-        case DocKind::Columns: {
-          auto& c = static_cast<const doc::Columns&>(d);
-          if (c.transform.identity()) then(at(i, c.fn(Just(run->w)), x.flat, x.plain));
-          else then(at(i, c.base(Just(run->w)), x.flat + c.transform.flat, x.plain || c.transform.plain));
-          continue;
-        }
-        case DocKind::Nesting: {
-          auto& c = static_cast<const doc::IntFn&>(d);
-          if (c.transform.identity()) then(at(i, c.fn(i), x.flat, x.plain));
-          else then(at(i, c.base(i), x.flat + c.transform.flat, x.plain || c.transform.plain));
-          continue;
-        }
-        case DocKind::Color:
-        case DocKind::Intensify:
-        case DocKind::Italicize:
-        case DocKind::Underline: {
-          if (x.plain) {
-            then(at(i, *styledDoc(d), x.flat, x.plain));
-            continue;
-          }
-          ds.finish(work, x);
-          Style s2 = st;
-          Item& it = buf_.emplace_back();
-          it.kind = SimpleDocKind::SSGR;
-          it.tag = styleStep(d, s2);
-          it.st = s2;
-          // The styled document keeps the flattenings; the restore needs none.
-          work = consWork(Part{Doc(nullptr), i, 0, st.bits(), Mark::Restore, false}, std::move(work));
-          then(at(i, *styledDoc(d), x.flat, false));
-          st = s2;
-          return true;
-        }
-        case DocKind::RestoreFormat: {
-          if (x.plain) continue;
-          ds.finish(work, x);
-          st = packStyle(static_cast<const doc::RestoreFormat&>(d).style);
-          Item& it = buf_.emplace_back();
-          it.kind = SimpleDocKind::SSGR;
-          it.tag = kRestore;
-          it.st = st;
-          return true;
-        }
-        case DocKind::Deferred:
-          // Its value is looked at in turn, so that a flatten or plain it
-          // gives (a fold's last element) is carried too.
-          then(at(i, static_cast<const Deferred&>(d).doc.force(), x.flat, x.plain));
-          continue;
-        case DocKind::Transformed: {
-          auto& t = static_cast<const Transformed&>(d);
-          if (!ds.visit(x, &d)) then(at(i, t.source, x.flat + t.transform.flat, x.plain || t.transform.plain));
-          continue;
-        }
-        case DocKind::Align:
-          // Nest (k - i) under the nesting i: the column.
-          then(at(k, static_cast<const AlignNode&>(d).doc, x.flat, x.plain));
-          continue;
-        case DocKind::Width: {
-          auto& w = static_cast<const WidthNode&>(d);
-          Doc inner = w.doc;
-          ds.push(work, Part{std::move(x.doc), i, x.flat, k, Mark::WidthEnd, x.plain});
-          then(at(i, std::move(inner), x.flat, x.plain));
-          continue;
-        }
-        case DocKind::Sep: {
-          auto& s = static_cast<const SepNode&>(d);
-          const auto j = std::uint32_t(x.aux);
-          Doc item = s.items()[j];
-          if (j + 1 < s.count) ds.push(work, Part{std::move(x.doc), i, x.flat, Int(j + 1), Mark::SepNext, x.plain});
-          then(at(i, std::move(item), x.flat, x.plain));
-          continue;
-        }
-        case DocKind::SepFrom: {
-          auto& s = static_cast<const SepFromNode&>(d);
-          then(Part{s.base, i, x.flat, Int(s.from), Mark::Doc, x.plain});
-          continue;
-        }
-        case DocKind::Fold: {
-          auto& f = static_cast<const FoldNode&>(d);
-          // The list's cells are made here (a caller's code may run).
-          if (f.ds.null()) continue;
-          List<Doc> rest = f.ds.tail();
-          if (rest.null()) {
-            then(at(i, f.ds.head(), x.flat, x.plain));
-            continue;
-          }
-          Doc head = f.ds.head();
-          ds.push(work, at(i, foldSep(f.sep, std::move(rest)), x.flat, x.plain));
-          if (f.sep.raw()) ds.push(work, at(i, f.sep, x.flat, x.plain));
-          then(at(i, std::move(head), x.flat, x.plain));
-          continue;
-        }
-      }
+      case Mark::Doc:
+        break;
     }
+    return false;
   }
 };
 
@@ -1805,13 +2417,26 @@ class Compact final : public Producer {
  public:
   explicit Compact(Doc d) { stack_.push_back(Part{std::move(d), 0, 0, 0, Mark::Doc, false}); }
 
+  bool pull(Item& out, SimpleDoc&) override {
+    next(out);
+    return true;
+  }
+  bool drainTo(TextOut& o, SimpleDoc&) override {
+    for (;;) {
+      Item it;
+      next(it);
+      if (!o.put(it)) return true;
+    }
+  }
+
+ private:
   // Each step makes its changes after the caller's code it runs, so a
   // step cut short by the thread's cancellation can run again.
-  bool pull(Item& out, SimpleDoc&) override {
+  void next(Item& out) {
     for (;;) {
       if (stack_.empty()) {
         out.kind = SimpleDocKind::SEmpty;
-        return true;
+        return;
       }
       Part& x = stack_.back();
       const Int flat = x.flat;
@@ -1836,14 +2461,15 @@ class Compact final : public Producer {
         if (wd >= w.n) continue;
         out = spacesItem(w.n - wd);
         k_ += w.n - wd;
-        return true;
+        return;
       }
       const DocNode& d = *x.doc.raw();
+      const bool own = solo(x);
       switch (d.kind) {
         case DocKind::Fail:
           out.kind = SimpleDocKind::SFail;
           stack_.clear();
-          return true;
+          return;
         case DocKind::Empty:
         case DocKind::RestoreFormat:
           stack_.pop_back();
@@ -1853,47 +2479,47 @@ class Compact final : public Producer {
           out.ch = static_cast<const doc::Char&>(d).ch;
           stack_.pop_back();
           k_ += 1;
-          return true;
+          return;
         case DocKind::Text: {
           auto& t = static_cast<const doc::Text&>(d);
           out.kind = SimpleDocKind::SText;
           out.n = t.length;
           out.s = t.string;
+          k_ += t.length;
           out.keep = std::move(x.doc);
           stack_.pop_back();
-          k_ += t.length;
-          return true;
+          return;
         }
         case DocKind::Line:
           stack_.pop_back();
           if (flat > 0) {
             out.kind = SimpleDocKind::SFail;
             stack_.clear();
-            return true;
+            return;
           }
           out.kind = SimpleDocKind::SLine;
           out.n = 0;
           k_ = 0;
-          return true;
+          return;
         case DocKind::FlatAlt: {
           auto& p = static_cast<const doc::Pair&>(d);
-          if (flat > 0) replace(p.second, flat - 1);
-          else replace(p.first, flat);
+          if (flat > 0) replace(grab(own, p.second), flat - 1);
+          else replace(grab(own, p.first), flat);
           continue;
         }
         case DocKind::Cat: {
           auto& p = static_cast<const doc::Pair&>(d);
-          Doc first = p.first;
-          replace(p.second, flat);
+          Doc first = grab(own, p.first);
+          replace(grab(own, p.second), flat);
           stack_.push_back(Part{std::move(first), 0, flat, 0, Mark::Doc, false});
           continue;
         }
         case DocKind::Nest:
-          replace(static_cast<const doc::Nest&>(d).doc, flat);
+          replace(grab(own, static_cast<const doc::Nest&>(d).doc), flat);
           continue;
         case DocKind::Union: {
           auto& p = static_cast<const doc::Pair&>(d);
-          replace(flat > 0 ? p.first : p.second, flat);
+          replace(grab(own, flat > 0 ? p.first : p.second), flat);
           continue;
         }
         case DocKind::Column:
@@ -1914,21 +2540,22 @@ class Compact final : public Producer {
         case DocKind::Intensify:
         case DocKind::Italicize:
         case DocKind::Underline:
-          replace(*styledDoc(d), flat);
+          replace(grab(own, *styledDoc(d)), flat);
           continue;
         case DocKind::Deferred:
           replace(static_cast<const Deferred&>(d).doc.force(), flat);
           continue;
         case DocKind::Transformed: {
           auto& t = static_cast<const Transformed&>(d);
-          replace(t.source, flat + t.transform.flat);
+          const Int f = flat + t.transform.flat;
+          replace(grab(own, t.source), f);
           continue;
         }
         case DocKind::Align:
-          replace(static_cast<const AlignNode&>(d).doc, flat);
+          replace(grab(own, static_cast<const AlignNode&>(d).doc), flat);
           continue;
         case DocKind::Width: {
-          Doc inner = static_cast<const WidthNode&>(d).doc;
+          Doc inner = grab(own, static_cast<const WidthNode&>(d).doc);
           x.mark = Mark::WidthEnd;
           x.aux = k_;
           stack_.push_back(Part{std::move(inner), 0, flat, 0, Mark::Doc, false});
@@ -1937,7 +2564,7 @@ class Compact final : public Producer {
         case DocKind::Sep: {
           auto& s = static_cast<const SepNode&>(d);
           const auto j = std::uint32_t(x.aux);
-          Doc item = s.items()[j];
+          Doc item = grab(own, s.items()[j]);
           if (j + 1 < s.count) {
             x.aux = Int(j + 1);
             x.mark = Mark::SepNext;
@@ -1950,7 +2577,7 @@ class Compact final : public Producer {
         case DocKind::SepFrom: {
           auto& s = static_cast<const SepFromNode&>(d);
           const Int from = s.from;
-          Doc base = s.base;
+          Doc base = grab(own, s.base);
           x.doc = std::move(base);
           x.aux = from;
           continue;
@@ -1977,7 +2604,6 @@ class Compact final : public Producer {
     }
   }
 
- private:
   // The top part becomes d (computed before, so the step is whole or not at all).
   void replace(Doc d, Int flat) {
     Part& x = stack_.back();
@@ -2043,62 +2669,6 @@ Doc plain(Doc x) { return transformed(Transform{0, true}, std::move(x)); }
 // Display.
 
 namespace {
-[[noreturn]] void sfailError(Int line) {
-  error("@SFail@ can not appear uncaught in a rendered @SimpleDoc@",
-        CallStack{{"error", SrcLoc{"layoutdoc", "Text.PrettyPrint.ANSI.Fitter.Internal",
-                                   "./Text/PrettyPrint/ANSI/Fitter/Internal", line, 31, line, 36}}});
-}
-
-// The escape texts of the style items one display meets: a layout writes
-// few distinct ones (a setting, the restores of a few styles).
-class Codes {
- public:
-  const String& of(const Item& it) {
-    if (it.sgrs) return last_ = consolecontrol::setSGRCode(*it.sgrs);
-    const Int key = it.st.bits() << 8 | it.tag;
-    for (std::size_t j = 0; j < used_; ++j)
-      if (slots_[j].first == key) return slots_[j].second;
-    auto& slot = slots_[used_ < slots_.size() ? used_++ : next_++ % slots_.size()];
-    slot = {key, consolecontrol::setSGRCode(settingsOf(it.tag, it.st))};
-    return slot.second;
-  }
-
- private:
-  std::array<std::pair<Int, String>, 8> slots_;
-  std::size_t used_ = 0, next_ = 0;
-  String last_;
-};
-
-// Appends an item's text; false at the end of the stream.
-struct StringSink {
-  String& out;
-  Int failLine;
-  Codes codes;
-  bool operator()(const Item& it) {
-    switch (it.kind) {
-      case SimpleDocKind::SFail:
-        sfailError(failLine);
-      case SimpleDocKind::SEmpty:
-        return false;
-      case SimpleDocKind::SChar:
-        if (it.ch < 0x80) out.push_back(char(it.ch));
-        else encodeChar(it.ch, out);
-        return true;
-      case SimpleDocKind::SText:
-        out.append(it.s);
-        return true;
-      case SimpleDocKind::SLine:
-        out.push_back('\n');
-        if (it.n > 0) out.append(static_cast<std::size_t>(it.n), ' ');
-        return true;
-      case SimpleDocKind::SSGR:
-        out.append(codes.of(it));
-        return true;
-    }
-    return false;
-  }
-};
-
 Item itemOf(const SCell& c) {
   Item it;
   it.kind = c.kind;
@@ -2109,15 +2679,14 @@ Item itemOf(const SCell& c) {
   return it;
 }
 
-// Walks s into sink. A stream that nobody else holds, from a cell not made
-// yet, is not made into cells: its engine's items go to the sink as they
-// come. Taking the stream by value lets a caller's temporary stream be freed
+// Walks s into o. A stream that nobody else holds, from a cell not made
+// yet, is not made into cells: its engine writes its items as they come.
+// Taking the stream by value lets a caller's temporary stream be freed
 // behind the walk.
-template <class Sink>
-void drain(SimpleDoc s, Sink& sink) {
+void drain(SimpleDoc s, TextOut& o) {
   for (;;) {
     if (!s.head()) {
-      sink(Item{});
+      o.put(Item{});
       return;
     }
     SCell& c = cellOf(s);
@@ -2129,65 +2698,22 @@ void drain(SimpleDoc s, Sink& sink) {
         Producer* p;
         ~Drop() { releaseProducer(p); }
       } drop{p};
-      for (;;) {
-        Item it;
-        SimpleDoc then;
-        if (!p->pull(it, then)) {
-          s = std::move(then);
-          break;
-        }
-        if (!sink(it)) return;
-      }
+      SimpleDoc then;
+      if (p->drainTo(o, then)) return;
+      s = std::move(then);
       continue;
     }
     const SCell& f = forcedCell(s);
-    if (!sink(itemOf(f))) return;
+    if (!o.put(itemOf(f))) return;
     SimpleDoc next = f.rest;
     s = std::move(next);
   }
 }
-
-// Collects the text for a handle and writes it in large pieces: a write per
-// item would be a system call per item. On a terminal every line goes out
-// as it ends.
-class HandleSink {
- public:
-  explicit HandleSink(const Handle& h) : h_(h) {}
-  bool operator()(const Item& it) {
-    if (it.kind == SimpleDocKind::SFail) {
-      flush();
-      sfailError(1159);
-    }
-    if (it.kind == SimpleDocKind::SEmpty) {
-      flush();
-      return false;
-    }
-    if (!looked_) {  // only a stream with something to write asks the handle
-      looked_ = true;
-      terminal_ = hIsTerminalDevice(h_);
-      buf_.reserve(kChunk);
-    }
-    text_(it);
-    if (buf_.size() >= kChunk || (terminal_ && it.kind == SimpleDocKind::SLine)) flush();
-    return true;
-  }
-  void flush() {
-    if (!buf_.empty()) hPutBuf(h_, buf_.data(), Int(buf_.size()));
-    buf_.clear();
-  }
-
- private:
-  static constexpr std::size_t kChunk = std::size_t(64) << 10;
-  const Handle& h_;
-  bool looked_ = false, terminal_ = false;
-  String buf_;
-  StringSink text_{buf_, 1159, {}};
-};
 }  // namespace
 
 void displayS(SimpleDoc s, String& out) {
-  StringSink sink{out, 1141, {}};
-  drain(std::move(s), sink);
+  TextOut o(out, 1141);
+  drain(std::move(s), o);
 }
 
 ShowS displayS(SimpleDoc s) {
@@ -2195,14 +2721,15 @@ ShowS displayS(SimpleDoc s) {
 }
 
 void displayIO(const Handle& h, SimpleDoc s) {
-  HandleSink sink(h);
+  String buf;
+  TextOut o(h, buf, 1159);
   try {
-    drain(std::move(s), sink);
+    drain(std::move(s), o);
   } catch (abi::__forced_unwind&) {
     throw;
   } catch (...) {
     // What came before the failure is written, as item by item it would be.
-    sink.flush();
+    o.flush();
     throw;
   }
 }

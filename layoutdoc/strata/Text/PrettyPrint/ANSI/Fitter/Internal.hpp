@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -68,9 +69,8 @@ enum class DocKind : std::uint8_t {
 struct DocNode {
   mutable std::atomic<std::uint32_t> refs{1};
   DocKind kind;
-  // Set once a layout has remembered where its steps from this node lead;
-  // layouts look for such a record only at nodes that have one somewhere.
-  mutable std::atomic<bool> remembered{false};
+  // The library's constants: never counted, never freed.
+  bool immortal = false;
   explicit DocNode(DocKind k) noexcept : kind(k) {}
   DocNode(const DocNode&) = delete;
   DocNode& operator=(const DocNode&) = delete;
@@ -82,22 +82,23 @@ class Doc {
  public:
   Doc();  // Empty
   explicit Doc(std::nullptr_t) noexcept {}  // no document: a placeholder only
-  Doc(const Doc& o) noexcept : p_(o.p_) {
-    if (p_) detail::countRetain(p_->refs);
+  [[gnu::always_inline]] Doc(const Doc& o) noexcept : p_(o.p_) {
+    if (p_ && !p_->immortal) detail::countRetain(p_->refs);
   }
-  Doc(Doc&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  [[gnu::always_inline]] Doc(Doc&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   Doc& operator=(const Doc& o) noexcept {
     Doc t(o);
     std::swap(p_, t.p_);
     return *this;
   }
-  Doc& operator=(Doc&& o) noexcept {
-    Doc t(std::move(o));
-    std::swap(p_, t.p_);
+  [[gnu::always_inline]] Doc& operator=(Doc&& o) noexcept {
+    // (o's node is taken first: a self-move keeps it)
+    const DocNode* old = std::exchange(p_, std::exchange(o.p_, nullptr));
+    if (old && !old->immortal && detail::countRelease(old->refs)) release(old);
     return *this;
   }
-  ~Doc() {
-    if (p_ && detail::countRelease(p_->refs)) release(p_);
+  [[gnu::always_inline]] ~Doc() {
+    if (p_ && !p_->immortal && detail::countRelease(p_->refs)) release(p_);
   }
 
   // A document computed by fn() when first needed, then shared.
@@ -148,6 +149,7 @@ struct Text : DocNode {
   Int length;
   String string;
   Text(Int l, String s) : DocNode(DocKind::Text), length(l), string(std::move(s)) {}
+  Text(Int l, std::string_view s) : DocNode(DocKind::Text), length(l), string(s) {}
 };
 // FlatAlt, Cat and Union.
 struct Pair : DocNode {
@@ -299,6 +301,20 @@ Doc encloseSep(Doc l, Doc r, Doc s, List<Doc> ds);
 Doc list(List<Doc> ds);
 Doc tupled(List<Doc> ds);
 Doc semiBraces(List<Doc> ds);
+// The same of a list written out in braces: the elements in one node at
+// once, no list cells.
+Doc hcat(std::initializer_list<Doc> ds);
+Doc hsep(std::initializer_list<Doc> ds);
+Doc vsep(std::initializer_list<Doc> ds);
+Doc fillSep(std::initializer_list<Doc> ds);
+Doc sep(std::initializer_list<Doc> ds);
+Doc vcat(std::initializer_list<Doc> ds);
+Doc fillCat(std::initializer_list<Doc> ds);
+Doc cat(std::initializer_list<Doc> ds);
+Doc encloseSep(Doc l, Doc r, Doc s, std::initializer_list<Doc> ds);
+Doc list(std::initializer_list<Doc> ds);
+Doc tupled(std::initializer_list<Doc> ds);
+Doc semiBraces(std::initializer_list<Doc> ds);
 
 Doc enclose(Doc l, Doc r, Doc x);
 Doc parens(Doc x);
