@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -126,6 +127,11 @@ template <class N>
 void destroyAs(DocNode* n) noexcept {
   static_cast<N*>(n)->~N();
   detail::nodeFree<N>(n);
+}
+// A text written: its node freed bare when nobody else holds it.
+void dropText(Doc& d) noexcept {
+  if (d.raw()->refs.load(std::memory_order_relaxed) == 1) destroyAs<doc::Text>(const_cast<DocNode*>(std::move(d).detach()));
+  else d = Doc(nullptr);
 }
 void destroyNode(void* p) noexcept {
   auto* n = static_cast<DocNode*>(p);
@@ -917,21 +923,66 @@ class TextOut {
  public:
   TextOut(String& out, Int failLine) : out_(out), failLine_(failLine) {}
   TextOut(const Handle& h, String& buf, Int failLine) : out_(buf), h_(&h), failLine_(failLine) {}
+  // A display's text keeps what was written, however the stream ended.
+  ~TextOut() {
+    if (!h_) spill();
+  }
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
 
   void chr(Char c) {
-    if (c < 0x80) out_.push_back(char(c));
-    else encodeChar(c, out_);
+    if (c < 0x80) {
+      room(1);
+      b_[n_++] = char(c);
+    } else {
+      spill();
+      encodeChar(c, out_);
+    }
   }
-  void text(std::string_view s) { out_.append(s); }
-  void spaces(Int n) { out_.append(static_cast<std::size_t>(n), ' '); }
+  void text(std::string_view s) {
+    const std::size_t m = s.size();
+    room(m);
+    char* p = b_.get() + n_;
+    if (m <= 16) {
+      // Short texts, the most, in fixed moves.
+      if (m >= 8) {
+        std::memcpy(p, s.data(), 8);
+        std::memcpy(p + m - 8, s.data() + m - 8, 8);
+      } else if (m >= 4) {
+        std::memcpy(p, s.data(), 4);
+        std::memcpy(p + m - 4, s.data() + m - 4, 4);
+      } else {
+        for (std::size_t j = 0; j < m; ++j) p[j] = s[j];
+      }
+    } else {
+      std::memcpy(p, s.data(), m);
+    }
+    n_ += m;
+  }
+  void spaces(Int n) {
+    const auto m = static_cast<std::size_t>(n);
+    room(m);
+    std::memset(b_.get() + n_, ' ', m);
+    n_ += m;
+  }
   void line(Int i) {
-    out_.push_back('\n');
-    if (i > 0) out_.append(static_cast<std::size_t>(i), ' ');
+    const auto m = static_cast<std::size_t>(i > 0 ? i : 0);
+    room(m + 1);
+    b_[n_] = '\n';
+    std::memset(b_.get() + n_ + 1, ' ', m);
+    n_ += m + 1;
     lined_ = true;
   }
-  void sgr(SgrTag tag, const Style& st) { out_.append(codes_.of(tag, st)); }
-  std::size_t size() const { return out_.size(); }
-  void cut(std::size_t n) { out_.resize(n); }
+  void sgr(SgrTag tag, const Style& st) { text(codes_.of(tag, st)); }
+  std::size_t size() const { return out_.size() + n_; }
+  void cut(std::size_t n) {
+    if (n >= out_.size()) {
+      n_ = n - out_.size();
+    } else {
+      out_.resize(n);
+      n_ = 0;
+    }
+  }
   // An SFail: ErrorCall after the text before it.
   [[noreturn]] void fail() {
     flush();
@@ -949,9 +1000,10 @@ class TextOut {
       }
       if (terminal_) return flush();
     }
-    if (out_.size() >= kChunk) flush();
+    if (out_.size() + n_ >= kChunk) flush();
   }
   void flush() {
+    spill();
     if (!h_ || out_.empty()) return;
     hPutBuf(*h_, out_.data(), Int(out_.size()));
     out_.clear();
@@ -969,13 +1021,13 @@ class TextOut {
         chr(it.ch);
         break;
       case SimpleDocKind::SText:
-        out_.append(it.s);
+        text(it.s);
         break;
       case SimpleDocKind::SLine:
         line(it.n);
         break;
       case SimpleDocKind::SSGR:
-        out_.append(codes_.of(it));
+        text(codes_.of(it));
         break;
     }
     ready();
@@ -983,7 +1035,27 @@ class TextOut {
   }
 
  private:
-  static constexpr std::size_t kChunk = std::size_t(64) << 10;
+  static constexpr std::size_t kChunk = std::size_t(64) << 10, kBuffer = std::size_t(16) << 10;
+  // The text goes to a buffer of its own first, in short moves, and on to
+  // out_ in runs.
+  void room(std::size_t m) {
+    if (cap_ - n_ < m) [[unlikely]]
+      grow(m);
+  }
+  [[gnu::noinline]] void grow(std::size_t m) {
+    spill();
+    if (cap_ < m || !b_) {
+      cap_ = std::max(kBuffer, m);
+      b_.reset(new char[cap_]);
+    }
+  }
+  void spill() {
+    if (n_ == 0) return;
+    out_.append(b_.get(), n_);
+    n_ = 0;
+  }
+  std::unique_ptr<char[]> b_;
+  std::size_t n_ = 0, cap_ = 0;
   String& out_;
   const Handle* h_ = nullptr;
   Int failLine_;
@@ -1277,6 +1349,7 @@ class Stack {
   bool empty() const { return e_ == b_; }
   T& back() { return e_[-1]; }
   T& operator[](std::size_t j) { return b_[j]; }
+  const T& operator[](std::size_t j) const { return b_[j]; }
   T* begin() { return b_; }
   T* end() { return e_; }
   template <class... A>
@@ -1373,15 +1446,43 @@ enum class Mark : std::uint8_t { Doc, SepNext, WidthEnd, Restore };
 // flattenings applied to it and whether its styles are dropped. flatten and
 // plain are carried here as counts, so laying out a flattened document makes
 // no new documents and the levels of a nested one see the same nodes.
+// (Its copies and moves are written out to be inline in the engine's large
+// loop, where the compiler would otherwise call them.)
 struct Part {
-  Doc doc = Doc(nullptr);
-  Int indent = 0;
-  Int flat = 0;
-  Int aux = 0;
-  Mark mark = Mark::Doc;
-  bool plain = false;
+  Doc doc;
+  Int indent, flat, aux;
+  Mark mark;
+  bool plain;
+  [[gnu::always_inline]] Part(Doc d = Doc(nullptr), Int i = 0, Int f = 0, Int a = 0, Mark m = Mark::Doc,
+                              bool p = false) noexcept
+      : doc(std::move(d)), indent(i), flat(f), aux(a), mark(m), plain(p) {}
+  [[gnu::always_inline]] Part(const Part& o) noexcept
+      : doc(o.doc), indent(o.indent), flat(o.flat), aux(o.aux), mark(o.mark), plain(o.plain) {}
+  [[gnu::always_inline]] Part(Part&& o) noexcept
+      : doc(std::move(o.doc)), indent(o.indent), flat(o.flat), aux(o.aux), mark(o.mark), plain(o.plain) {}
+  [[gnu::always_inline]] Part& operator=(const Part& o) noexcept {
+    doc = o.doc;
+    fields(o);
+    return *this;
+  }
+  [[gnu::always_inline]] Part& operator=(Part&& o) noexcept {
+    doc = std::move(o.doc);
+    fields(o);
+    return *this;
+  }
+
+ private:
+  [[gnu::always_inline]] void fields(const Part& o) noexcept {
+    indent = o.indent;
+    flat = o.flat;
+    aux = o.aux;
+    mark = o.mark;
+    plain = o.plain;
+  }
 };
-Part at(Int i, Doc d, Int flat, bool plain) { return Part{std::move(d), i, flat, 0, Mark::Doc, plain}; }
+[[gnu::always_inline]] inline Part at(Int i, Doc d, Int flat, bool plain) {
+  return Part{std::move(d), i, flat, 0, Mark::Doc, plain};
+}
 
 struct WorkCell;
 // A persistent list of parts: a union's test keeps the list it started
@@ -1637,7 +1738,7 @@ struct Entry {
 };
 Entry spliceEntry(Work w, Int shift) { return Entry{Part{Doc(nullptr), 0, shift, 0, Mark::Doc, false}, std::move(w)}; }
 // Takes the first part of the entry e into out; true when e is used up.
-bool takeFrom(Entry& e, Part& out) {
+[[gnu::always_inline]] inline bool takeFrom(Entry& e, Part& out) {
   if (e.splice.isNil()) {
     out = std::move(e.part);
     return true;
@@ -1818,8 +1919,17 @@ SgrTag styleStep(const DocNode& d, Style& s) {
 // than counted again, and the node freed bare. (A union's test keeps copies
 // of what it may go back to, and a remembered descent of its nodes, so what
 // they hold is never taken.)
-bool solo(const Part& x) { return x.doc.raw()->refs.load(std::memory_order_relaxed) == 1; }
-Doc grab(bool own, const Doc& d) { return own ? std::move(const_cast<Doc&>(d)) : Doc(d); }
+[[gnu::always_inline]] inline bool solo(const Part& x) {
+  return x.doc.raw()->refs.load(std::memory_order_relaxed) == 1;
+}
+[[gnu::always_inline]] inline Doc grab(bool own, const Doc& d) { return own ? std::move(const_cast<Doc&>(d)) : Doc(d); }
+// A fold node nobody else holds or has looked at goes on to the rest of
+// its list in place (true) instead of a new node for it.
+[[gnu::always_inline]] inline bool onward(const Part& x, const FoldNode& f, List<Doc>& rest) {
+  if (!solo(x) || f.view.load(std::memory_order_relaxed)) return false;
+  const_cast<FoldNode&>(f).ds = std::move(rest);
+  return true;
+}
 
 // A union whose test is running: the state it started from, with its second
 // alternative first (the stack as it was: its height, and the entries below
@@ -1942,6 +2052,34 @@ class Engine final : public Producer {
   TextOut* o_ = nullptr;  // a display's text, written at once
   bool ended_ = false;    // an SEmpty was made (written when no test runs)
 
+  // The look ahead of fits1 (probe below): its continuations, choices and
+  // the steps it may take.
+  struct ProbeCont {
+    const DocNode* d;
+    Int f, aux;
+    std::int32_t next;
+    Mark mark;
+  };
+  struct ProbeChoice {
+    const DocNode* u;  // the union
+    const DocNode* d;
+    Int f;
+    std::int32_t cont;
+    std::size_t e;
+    Int room, col;
+  };
+  static constexpr Int kProbeSteps = 512, kProbeCredit = 48, kProbeCreditMax = 4096;
+  Int probeCredit_ = kProbeCreditMax;
+  std::unique_ptr<ProbeCont[]> probeConts_;
+  std::vector<ProbeChoice> probeChoices_;
+  // The unions a probe found to fit on its way, with their columns, the
+  // next one the layout reaches last: their tests are known.
+  struct Known {
+    const DocNode* u;
+    Int col;
+  };
+  std::vector<Known> fitsAhead_;
+
   std::size_t readyEnd() const { return cps_.empty() ? buf_.size() : cps_[0].out; }
   void take(Item& out) {
     out = std::move(buf_[read_++]);
@@ -1956,6 +2094,31 @@ class Engine final : public Producer {
     if (!step(then)) return false;
     if (!cps_.empty()) settle();
     return true;
+  }
+
+  // x's node, of type N, gives way to d: freed bare when x held it alone
+  // (own: its parts were taken), else let go.
+  template <class N>
+  [[gnu::always_inline]] static void become(Part& x, bool own, Doc&& d) {
+    if (own) {
+      auto* shell = const_cast<DocNode*>(std::move(x.doc).detach());
+      x.doc = std::move(d);
+      destroyAs<N>(shell);
+    } else {
+      x.doc = std::move(d);
+    }
+  }
+
+  // After an item: whether the step returns. For a cell it does, with the
+  // item; a display's engine goes on, the tests run at once on what it
+  // wrote, to the end of the stream.
+  bool emitted() {
+    if (!o_) return true;
+    if (!cps_.empty()) settle();
+    if (!cps_.empty()) return false;
+    if (ended_) return true;
+    o_->ready();
+    return false;
   }
 
   // The items, to the buffer or the text, and to the walk log while a test
@@ -1975,16 +2138,17 @@ class Engine final : public Producer {
     walked(SimpleDocKind::SChar, 1);
   }
   void putText(const doc::Text& t, Doc& keep) {
+    k += t.length;
+    walked(SimpleDocKind::SText, t.length);
     if (o_) {
       o_->text(t.string);
+      dropText(keep);
     } else {
       Item& it = add(SimpleDocKind::SText);
       it.n = t.length;
       it.s = t.string;
       it.keep = std::move(keep);
     }
-    k += t.length;
-    walked(SimpleDocKind::SText, t.length);
   }
   void putSpaces(Int count) {
     if (o_) o_->spaces(count);
@@ -1993,6 +2157,7 @@ class Engine final : public Producer {
     walked(SimpleDocKind::SText, count);
   }
   void putLine(Int i) {
+    if (!fitsAhead_.empty()) fitsAhead_.clear();  // (all met before the break)
     if (o_) o_->line(i);
     else add(SimpleDocKind::SLine).n = i;
     n = k = i;
@@ -2035,6 +2200,7 @@ class Engine final : public Producer {
   }
   // The engine as it was when c's union was met, with its second alternative.
   void rollback(Checkpoint& c) {
+    fitsAhead_.clear();
     for (std::size_t t = trail_.size(); t-- > c.trail;) {
       Trailed& r = trail_[t];
       stack_.extend(r.at + 1);
@@ -2055,6 +2221,209 @@ class Engine final : public Producer {
   }
 
   enum class Verdict : std::uint8_t { Open, Fits, Fails };
+
+  // fits1's test of a union's first alternative `first` (under `flat`) with
+  // `room`, decided by reading the documents ahead instead of laying them
+  // out: the first alternative, then the stack's entries from the top, item
+  // by item to the first line break (Fits), past the room or at a failure
+  // (Fails). A union met on the way is tested in turn: the stream goes on
+  // with its first alternative and, should that fail, with its second from
+  // the same place and room (on the same line its room is the outer test's).
+  // What needs a caller's code (a function of the column, a fold's cells, a
+  // deferred document), a remembered leftover, or more than `budget` steps
+  // is left to the layout ahead (Open).
+  Verdict probe(const DocNode* d, Int f, Int room, Int budget) {
+    // (a step pushes at most two continuations)
+    if (!probeConts_) probeConts_.reset(new ProbeCont[2 * std::size_t(kProbeSteps) + 2]);
+    ProbeCont* conts = probeConts_.get();
+    std::int32_t nc = 0, c = -1;
+    probeChoices_.clear();
+    std::size_t e = stack_.size();
+    Int col = k, aux = 0;
+    const Int spent0 = budget;
+    auto done = [&](Verdict v) {
+      probeCredit_ -= spent0 - budget;
+      return v;
+    };
+    // The unions whose first alternatives the walk was in fit too.
+    auto fits = [&] {
+      fitsAhead_.clear();
+      for (std::size_t j = probeChoices_.size(); j-- > 0;) fitsAhead_.push_back(Known{probeChoices_[j].u, probeChoices_[j].col});
+      return done(Verdict::Fits);
+    };
+    auto push = [&](const DocNode* n, Int nf, Int a, Mark m) {
+      conts[nc] = ProbeCont{n, nf, a, c, m};
+      c = nc++;
+    };
+    for (;;) {
+      if (--budget < 0) return done(Verdict::Open);
+      if (!d) {
+        Mark m;
+        if (c >= 0) {
+          const ProbeCont& pc = conts[c];
+          d = pc.d;
+          f = pc.f;
+          aux = pc.aux;
+          m = pc.mark;
+          c = pc.next;
+        } else if (e > 0) {
+          const Entry& en = stack_[--e];
+          if (!en.splice.isNil()) return done(Verdict::Open);
+          d = en.part.doc.raw();
+          f = en.part.flat;
+          aux = en.part.aux;
+          m = en.part.mark;
+        } else {
+          return fits();  // the end of the document
+        }
+        switch (m) {
+          case Mark::Doc:
+            break;
+          case Mark::Restore:
+            d = nullptr;
+            continue;
+          case Mark::SepNext: {
+            auto& sn = static_cast<const SepNode&>(*d);
+            if (sn.sep.raw()) {
+              push(d, f, aux, Mark::Doc);
+              d = sn.sep.raw();
+              aux = 0;
+            }
+            break;
+          }
+          case Mark::WidthEnd: {
+            auto& w = static_cast<const WidthNode&>(*d);
+            const Int wd = col - aux;
+            if (w.mode == WidthMode::Call) return done(Verdict::Open);
+            if (w.mode == WidthMode::FillBreak && wd > w.n) {
+              d = linebreak.raw();
+              aux = 0;
+              break;
+            }
+            d = nullptr;
+            if (wd < w.n) {
+              col += w.n - wd;
+              room = satSub(room, w.n - wd);
+              if (room < 0) goto failed;
+            }
+            continue;
+          }
+        }
+      }
+      switch (d->kind) {
+        case DocKind::Fail:
+          goto failed;
+        case DocKind::Empty:
+        case DocKind::RestoreFormat:
+          d = nullptr;
+          continue;
+        case DocKind::Char:
+          col += 1;
+          room = satSub(room, 1);
+          d = nullptr;
+          if (room < 0) goto failed;
+          continue;
+        case DocKind::Text: {
+          const Int len = static_cast<const doc::Text&>(*d).length;
+          col += len;
+          room = satSub(room, len);
+          d = nullptr;
+          if (room < 0) goto failed;
+          continue;
+        }
+        case DocKind::Line:
+          if (f > 0) goto failed;
+          return fits();
+        case DocKind::FlatAlt: {
+          auto& p = static_cast<const doc::Pair&>(*d);
+          if (f > 0) {
+            f -= 1;
+            d = p.second.raw();
+          } else {
+            d = p.first.raw();
+          }
+          aux = 0;
+          continue;
+        }
+        case DocKind::Cat: {
+          auto& p = static_cast<const doc::Pair&>(*d);
+          push(p.second.raw(), f, 0, Mark::Doc);
+          d = p.first.raw();
+          aux = 0;
+          continue;
+        }
+        case DocKind::Nest:
+          d = static_cast<const doc::Nest&>(*d).doc.raw();
+          aux = 0;
+          continue;
+        case DocKind::Union: {
+          auto& p = static_cast<const doc::Pair&>(*d);
+          if (f == 0) probeChoices_.push_back(ProbeChoice{d, p.second.raw(), f, c, e, room, col});
+          d = p.first.raw();
+          aux = 0;
+          continue;
+        }
+        case DocKind::Color:
+        case DocKind::Intensify:
+        case DocKind::Italicize:
+        case DocKind::Underline:
+          d = styledDoc(*d)->raw();
+          aux = 0;
+          continue;
+        case DocKind::Transformed: {
+          auto& t = static_cast<const Transformed&>(*d);
+          f += t.transform.flat;
+          d = t.source.raw();
+          aux = 0;
+          continue;
+        }
+        case DocKind::Align:
+          d = static_cast<const AlignNode&>(*d).doc.raw();
+          aux = 0;
+          continue;
+        case DocKind::Width: {
+          auto& w = static_cast<const WidthNode&>(*d);
+          if (w.mode == WidthMode::Call) return done(Verdict::Open);
+          push(d, f, col, Mark::WidthEnd);
+          d = w.doc.raw();
+          aux = 0;
+          continue;
+        }
+        case DocKind::Sep: {
+          auto& sn = static_cast<const SepNode&>(*d);
+          const auto j = std::uint32_t(aux);
+          if (j + 1 < sn.count) push(d, f, Int(j + 1), Mark::SepNext);
+          d = sn.items()[j].raw();
+          aux = 0;
+          continue;
+        }
+        case DocKind::SepFrom: {
+          auto& sf = static_cast<const SepFromNode&>(*d);
+          aux = Int(sf.from);
+          d = sf.base.raw();
+          continue;
+        }
+        case DocKind::Column:
+        case DocKind::Columns:
+        case DocKind::Nesting:
+        case DocKind::Deferred:
+        case DocKind::Fold:
+          return done(Verdict::Open);
+      }
+    failed:
+      // The innermost union met on the way takes its second alternative.
+      if (probeChoices_.empty()) return done(Verdict::Fails);
+      const ProbeChoice ch = probeChoices_.back();
+      probeChoices_.pop_back();
+      d = ch.d;
+      f = ch.f;
+      c = ch.cont;
+      e = ch.e;
+      room = ch.room;
+      col = ch.col;
+      aux = 0;
+    }
+  }
   // The innermost test on over the items made since it last looked: the
   // room is checked after every item, so a failure is known before the
   // next item is made; the end decides, and a line break ends fits1 and,
@@ -2132,7 +2501,7 @@ class Engine final : public Producer {
         ++ds.steps;
         Part& x = cur;
         if (x.mark != Mark::Doc) {
-          if (mark(ds, x)) return true;
+          if (mark(ds, x) && emitted()) return true;
           continue;
         }
         const Int i = x.indent;
@@ -2142,7 +2511,8 @@ class Engine final : public Producer {
             ds.finish(x);
             has = false;
             putFail();
-            return true;
+            if (emitted()) return true;
+            continue;
           case DocKind::Empty:
             has = false;
             continue;
@@ -2150,23 +2520,27 @@ class Engine final : public Producer {
             ds.finish(x);
             has = false;
             putChar(static_cast<const doc::Char&>(d).ch);
-            return true;
+            if (emitted()) return true;
+            continue;
           }
           case DocKind::Text: {
             ds.finish(x);
             has = false;
             putText(static_cast<const doc::Text&>(d), x.doc);
-            return true;
+            if (emitted()) return true;
+            continue;
           }
           case DocKind::Line: {
             ds.finish(x);
             has = false;
             if (x.flat > 0) {  // a flattened hard break
               putFail();
-              return true;
+              if (emitted()) return true;
+              continue;
             }
             putLine(i);
-            return true;
+            if (emitted()) return true;
+            continue;
           }
           case DocKind::FlatAlt: {
             auto& p = static_cast<const doc::Pair&>(d);
@@ -2175,30 +2549,43 @@ class Engine final : public Producer {
             // The flat form is not flattened by this flattening.
             if (x.flat > 0) {
               x.flat -= 1;
-              x.doc = grab(own, p.second);
+              become<doc::Pair>(x, own, grab(own, p.second));
             } else {
-              x.doc = grab(own, p.first);
+              become<doc::Pair>(x, own, grab(own, p.first));
             }
             continue;
           }
           case DocKind::Cat: {
             auto& p = static_cast<const doc::Pair&>(d);
             const bool own = solo(x);
+            if (const DocKind fk = p.first.raw()->kind;
+                (fk == DocKind::Char || fk == DocKind::Text) && !ds.tracking()) {
+              // A character or a text first: written at once, and the part
+              // goes on as the rest.
+              Doc leaf = grab(own, p.first);
+              become<doc::Pair>(x, own, grab(own, p.second));
+              if (fk == DocKind::Char) putChar(static_cast<const doc::Char&>(*leaf.raw()).ch);
+              else putText(static_cast<const doc::Text&>(*leaf.raw()), leaf);
+              if (emitted()) return true;
+              continue;
+            }
             ds.push(at(i, grab(own, p.second), x.flat, x.plain));
-            x.doc = grab(own, p.first);
+            become<doc::Pair>(x, own, grab(own, p.first));
             continue;
           }
           case DocKind::Nest: {
             auto& p = static_cast<const doc::Nest&>(d);
             x.indent = i + p.indent;
-            x.doc = grab(solo(x), p.doc);
+            const bool own = solo(x);
+            become<doc::Nest>(x, own, grab(own, p.doc));
             continue;
           }
           case DocKind::Union: {
             auto& p = static_cast<const doc::Pair&>(d);
             ds.decide(x.flat);
             if (x.flat > 0) {
-              x.doc = grab(solo(x), p.first);
+              const bool own = solo(x);
+              become<doc::Pair>(x, own, grab(own, p.first));
               continue;
             }
             ds.finish(x);
@@ -2222,11 +2609,34 @@ class Engine final : public Producer {
               x.doc = grab(own, p.second);
               continue;
             }
+            if (rr.kind == Run::Test::Line) {
+              if (!fitsAhead_.empty()) {
+                const Known kn = fitsAhead_.back();
+                if (kn.u == &d && kn.col == k) {
+                  fitsAhead_.pop_back();
+                  become<doc::Pair>(x, own, grab(own, p.first));
+                  continue;
+                }
+                fitsAhead_.clear();
+              }
+              probeCredit_ = std::min(probeCredit_ + kProbeCredit, kProbeCreditMax);
+              if (probeCredit_ > 0) {
+                const Verdict v = probe(p.first.raw(), x.flat, room, std::min(probeCredit_, kProbeSteps));
+                if (v == Verdict::Fits) {
+                  become<doc::Pair>(x, own, grab(own, p.first));
+                  continue;
+                }
+                if (v == Verdict::Fails) {
+                  become<doc::Pair>(x, own, grab(own, p.second));
+                  continue;
+                }
+              }
+            }
             cps_.push_back(Checkpoint{at(i, grab(own, p.second), x.flat, x.plain), stack_.size(), trail_.size(),
                                       guard_, n, k, st, o_ ? o_->size() : buf_.size(), log_.size(), log_.size(),
                                       room, least, room, least});
             guard_ = std::max(guard_, stack_.size());
-            x.doc = grab(own, p.first);
+            become<doc::Pair>(x, own, grab(own, p.first));
             continue;
           }
           case DocKind::Column: {
@@ -2280,7 +2690,8 @@ class Engine final : public Producer {
             pushPart(Part{Doc(nullptr), i, 0, st.bits(), Mark::Restore, false});
             x.doc = grab(solo(x), *styledDoc(d));
             st = s2;
-            return true;
+            if (emitted()) return true;
+            continue;
           }
           case DocKind::RestoreFormat: {
             has = false;
@@ -2288,7 +2699,8 @@ class Engine final : public Producer {
             ds.finish(x);
             st = packStyle(static_cast<const doc::RestoreFormat&>(d).style);
             putStyle(kRestore, st);
-            return true;
+            if (emitted()) return true;
+            continue;
           }
           case DocKind::Deferred:
             // Its value is looked at in turn, so that a flatten or plain it
@@ -2297,6 +2709,21 @@ class Engine final : public Producer {
             continue;
           case DocKind::Transformed: {
             auto& t = static_cast<const Transformed&>(d);
+            // A flatten of a FlatAlt whose flat form is a character, a text
+            // or nothing (a soft line): that form at once; so short a
+            // descent is not worth remembering.
+            if (const DocNode* src = t.source.raw(); t.transform.flat > 0 && src->kind == DocKind::FlatAlt) {
+              const Doc& flatForm = static_cast<const doc::Pair&>(*src).second;
+              const DocKind fk = flatForm.raw()->kind;
+              if (fk == DocKind::Char || fk == DocKind::Text || fk == DocKind::Empty) {
+                ds.decide(x.flat + t.transform.flat);
+                ++ds.steps;
+                x.flat += t.transform.flat - 1;
+                x.plain = x.plain || t.transform.plain;
+                x.doc = flatForm;
+                continue;
+              }
+            }
             if (!ds.visit(x, &d)) {
               x.flat += t.transform.flat;
               x.plain = x.plain || t.transform.plain;
@@ -2304,11 +2731,13 @@ class Engine final : public Producer {
             }
             continue;
           }
-          case DocKind::Align:
+          case DocKind::Align: {
             // Nest (k - i) under the nesting i: the column.
             x.indent = k;
-            x.doc = grab(solo(x), static_cast<const AlignNode&>(d).doc);
+            const bool own = solo(x);
+            become<AlignNode>(x, own, grab(own, static_cast<const AlignNode&>(d).doc));
             continue;
+          }
           case DocKind::Width: {
             auto& w = static_cast<const WidthNode&>(d);
             Doc inner = grab(solo(x), w.doc);
@@ -2344,6 +2773,13 @@ class Engine final : public Producer {
               continue;
             }
             Doc head = f.ds.head();
+            if (onward(x, f, rest)) {
+              Doc sep = f.sep;
+              ds.push(Part{std::move(x.doc), i, x.flat, 0, Mark::Doc, x.plain});
+              if (sep.raw()) ds.push(at(i, std::move(sep), x.flat, x.plain));
+              x.doc = std::move(head);
+              continue;
+            }
             ds.push(at(i, foldSep(f.sep, std::move(rest)), x.flat, x.plain));
             if (f.sep.raw()) ds.push(at(i, f.sep, x.flat, x.plain));
             x.doc = std::move(head);
@@ -2422,11 +2858,12 @@ class Compact final : public Producer {
     return true;
   }
   bool drainTo(TextOut& o, SimpleDoc&) override {
-    for (;;) {
-      Item it;
-      next(it);
-      if (!o.put(it)) return true;
-    }
+    // The leaves are written as they are reached; next returns at the end.
+    o_ = &o;
+    Item it;
+    next(it);
+    o.put(it);
+    return true;
   }
 
  private:
@@ -2439,11 +2876,18 @@ class Compact final : public Producer {
         return;
       }
       Part& x = stack_.back();
-      const Int flat = x.flat;
+      Int flat = x.flat;
       if (x.mark == Mark::SepNext) {
+        // The separator and element aux, then the later ones.
         auto& s = static_cast<const SepNode&>(*x.doc.raw());
-        x.mark = Mark::Doc;
-        if (s.sep.raw()) stack_.push_back(Part{s.sep, 0, flat, 0, Mark::Doc, false});
+        const auto j = std::uint32_t(x.aux);
+        const bool own = solo(x);
+        Doc item = grab(own, s.items()[j]);
+        Doc sep = s.sep.raw() ? s.sep : Doc(nullptr);
+        if (j + 1 < s.count) x.aux = Int(j + 1);
+        else stack_.pop_back();
+        stack_.push_back(Part{std::move(item), 0, flat, 0, Mark::Doc, false});
+        if (sep.raw()) stack_.push_back(Part{std::move(sep), 0, flat, 0, Mark::Doc, false});
         continue;
       }
       if (x.mark == Mark::WidthEnd) {
@@ -2459,68 +2903,79 @@ class Compact final : public Producer {
         }
         stack_.pop_back();
         if (wd >= w.n) continue;
-        out = spacesItem(w.n - wd);
         k_ += w.n - wd;
+        if (o_) {
+          o_->spaces(w.n - wd);
+          o_->ready();
+          continue;
+        }
+        out = spacesItem(w.n - wd);
         return;
       }
+    // The steps that only change the top part go on from here.
+    same:
       const DocNode& d = *x.doc.raw();
       const bool own = solo(x);
       switch (d.kind) {
         case DocKind::Fail:
           out.kind = SimpleDocKind::SFail;
           stack_.clear();
+          if (o_) o_->fail();
           return;
         case DocKind::Empty:
         case DocKind::RestoreFormat:
           stack_.pop_back();
           continue;
         case DocKind::Char:
-          out.kind = SimpleDocKind::SChar;
-          out.ch = static_cast<const doc::Char&>(d).ch;
+        case DocKind::Text:
+          k_ += leafItem(out, std::move(x.doc));
           stack_.pop_back();
-          k_ += 1;
+          if (o_) continue;
           return;
-        case DocKind::Text: {
-          auto& t = static_cast<const doc::Text&>(d);
-          out.kind = SimpleDocKind::SText;
-          out.n = t.length;
-          out.s = t.string;
-          k_ += t.length;
-          out.keep = std::move(x.doc);
-          stack_.pop_back();
-          return;
-        }
         case DocKind::Line:
           stack_.pop_back();
           if (flat > 0) {
             out.kind = SimpleDocKind::SFail;
             stack_.clear();
+            if (o_) o_->fail();
             return;
+          }
+          k_ = 0;
+          if (o_) {
+            o_->line(0);
+            o_->ready();
+            continue;
           }
           out.kind = SimpleDocKind::SLine;
           out.n = 0;
-          k_ = 0;
           return;
         case DocKind::FlatAlt: {
           auto& p = static_cast<const doc::Pair&>(d);
-          if (flat > 0) replace(grab(own, p.second), flat - 1);
-          else replace(grab(own, p.first), flat);
-          continue;
+          if (flat > 0) become<doc::Pair>(own, grab(own, p.second), --flat);
+          else become<doc::Pair>(own, grab(own, p.first), flat);
+          goto same;
         }
         case DocKind::Cat: {
           auto& p = static_cast<const doc::Pair&>(d);
           Doc first = grab(own, p.first);
-          replace(grab(own, p.second), flat);
+          const DocKind fk = first.raw()->kind;
+          become<doc::Pair>(own, grab(own, p.second), flat);
+          if (fk == DocKind::Char || fk == DocKind::Text) {
+            // A character or a text first: the item at once.
+            k_ += leafItem(out, std::move(first));
+            if (o_) goto same;
+            return;
+          }
           stack_.push_back(Part{std::move(first), 0, flat, 0, Mark::Doc, false});
           continue;
         }
         case DocKind::Nest:
-          replace(grab(own, static_cast<const doc::Nest&>(d).doc), flat);
-          continue;
+          become<doc::Nest>(own, grab(own, static_cast<const doc::Nest&>(d).doc), flat);
+          goto same;
         case DocKind::Union: {
           auto& p = static_cast<const doc::Pair&>(d);
-          replace(grab(own, flat > 0 ? p.first : p.second), flat);
-          continue;
+          become<doc::Pair>(own, grab(own, flat > 0 ? p.first : p.second), flat);
+          goto same;
         }
         case DocKind::Column:
         case DocKind::Nesting: {
@@ -2541,19 +2996,19 @@ class Compact final : public Producer {
         case DocKind::Italicize:
         case DocKind::Underline:
           replace(grab(own, *styledDoc(d)), flat);
-          continue;
+          goto same;
         case DocKind::Deferred:
           replace(static_cast<const Deferred&>(d).doc.force(), flat);
           continue;
         case DocKind::Transformed: {
           auto& t = static_cast<const Transformed&>(d);
-          const Int f = flat + t.transform.flat;
-          replace(grab(own, t.source), f);
-          continue;
+          flat += t.transform.flat;
+          become<Transformed>(own, grab(own, t.source), flat);
+          goto same;
         }
         case DocKind::Align:
-          replace(grab(own, static_cast<const AlignNode&>(d).doc), flat);
-          continue;
+          become<AlignNode>(own, grab(own, static_cast<const AlignNode&>(d).doc), flat);
+          goto same;
         case DocKind::Width: {
           Doc inner = grab(own, static_cast<const WidthNode&>(d).doc);
           x.mark = Mark::WidthEnd;
@@ -2562,6 +3017,7 @@ class Compact final : public Producer {
           continue;
         }
         case DocKind::Sep: {
+          // Element aux, then the separator and element aux + 1 (SepNext).
           auto& s = static_cast<const SepNode&>(d);
           const auto j = std::uint32_t(x.aux);
           Doc item = grab(own, s.items()[j]);
@@ -2580,7 +3036,7 @@ class Compact final : public Producer {
           Doc base = grab(own, s.base);
           x.doc = std::move(base);
           x.aux = from;
-          continue;
+          goto same;
         }
         case DocKind::Fold: {
           auto& f = static_cast<const FoldNode&>(d);
@@ -2595,7 +3051,12 @@ class Compact final : public Producer {
           }
           Doc head = f.ds.head();
           Doc sep = f.sep;
-          replace(foldSep(sep, std::move(rest)), flat);
+          if (onward(x, f, rest)) {
+            x.aux = 0;
+            x.mark = Mark::Doc;
+          } else {
+            replace(foldSep(sep, std::move(rest)), flat);
+          }
           if (sep.raw()) stack_.push_back(Part{std::move(sep), 0, flat, 0, Mark::Doc, false});
           stack_.push_back(Part{std::move(head), 0, flat, 0, Mark::Doc, false});
           continue;
@@ -2604,6 +3065,51 @@ class Compact final : public Producer {
     }
   }
 
+  // The item of a character or text node, or its text written to a
+  // display's text; its width.
+  Int leafItem(Item& out, Doc&& d) {
+    if (d.raw()->kind == DocKind::Char) {
+      const Char c = static_cast<const doc::Char&>(*d.raw()).ch;
+      if (o_) {
+        d = Doc(nullptr);
+        o_->chr(c);
+        o_->ready();
+        return 1;
+      }
+      out.kind = SimpleDocKind::SChar;
+      out.ch = c;
+      return 1;
+    }
+    auto& t = static_cast<const doc::Text&>(*d.raw());
+    const Int n = t.length;
+    if (o_) {
+      o_->text(t.string);
+      dropText(d);
+      o_->ready();
+      return n;
+    }
+    out.kind = SimpleDocKind::SText;
+    out.n = n;
+    out.s = t.string;
+    out.keep = std::move(d);
+    return n;
+  }
+  // The top part, whose node is of type N, becomes d: that node freed bare
+  // when its parts were taken (own).
+  template <class N>
+  [[gnu::always_inline]] void become(bool own, Doc&& d, Int flat) {
+    Part& x = stack_.back();
+    if (own) {
+      auto* shell = const_cast<DocNode*>(std::move(x.doc).detach());
+      x.doc = std::move(d);
+      destroyAs<N>(shell);
+    } else {
+      x.doc = std::move(d);
+    }
+    x.flat = flat;
+    x.aux = 0;
+    x.mark = Mark::Doc;
+  }
   // The top part becomes d (computed before, so the step is whole or not at all).
   void replace(Doc d, Int flat) {
     Part& x = stack_.back();
@@ -2614,6 +3120,7 @@ class Compact final : public Producer {
   }
   std::vector<Part> stack_;
   Int k_ = 0;
+  TextOut* o_ = nullptr;  // a display's text, written at once
 };
 
 }  // namespace

@@ -86,7 +86,7 @@ class Doc {
     if (p_ && !p_->immortal) detail::countRetain(p_->refs);
   }
   [[gnu::always_inline]] Doc(Doc&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  Doc& operator=(const Doc& o) noexcept {
+  [[gnu::always_inline]] Doc& operator=(const Doc& o) noexcept {
     Doc t(o);
     std::swap(p_, t.p_);
     return *this;
