@@ -536,9 +536,29 @@ Doc char_(Char c) { return c == U'\n' ? line : Char_(c); }
 namespace {
 // The characters of s: its bytes when all are ASCII, as most texts are.
 Int lengthOf(std::string_view s) {
-  unsigned char any = 0;
-  for (const char c : s) any |= static_cast<unsigned char>(c);
-  return any < 0x80 ? Int(s.size()) : charLength(s);
+  // (eight bytes at a time, the last ones in a move that may overlap)
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::uint64_t any = 0;
+  if (n >= 8) {
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + j, 8);
+      any |= w;
+    }
+    std::uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    any |= w;
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    any = a | b;
+  } else {
+    for (std::size_t j = 0; j < n; ++j) any |= static_cast<unsigned char>(p[j]);
+  }
+  return (any & 0x8080808080808080ull) == 0 ? Int(n) : charLength(s);
 }
 }  // namespace
 Doc text(std::string_view s) { return s.empty() ? Empty_ : make<doc::Text>(lengthOf(s), s); }
@@ -1760,6 +1780,11 @@ struct Open {
   Int maxDown, maxUp;
 };
 
+// Whether the part's document is held by nobody else.
+[[gnu::always_inline]] inline bool solo(const Part& x) {
+  return x.doc.raw()->refs.load(std::memory_order_relaxed) == 1;
+}
+
 template <class E>
 struct Descents {
   E& e;
@@ -1868,6 +1893,9 @@ struct Descents {
         return true;
       }
     }
+    // A node nobody else holds is not met again: its descent is not kept
+    // (and its parts are taken from it).
+    if (solo(x)) return false;
     os.push_back(Open{x.doc, key, x.flat, steps, ps.size(), kUnbounded, kUnbounded});
     return false;
   }
@@ -1919,9 +1947,6 @@ SgrTag styleStep(const DocNode& d, Style& s) {
 // than counted again, and the node freed bare. (A union's test keeps copies
 // of what it may go back to, and a remembered descent of its nodes, so what
 // they hold is never taken.)
-[[gnu::always_inline]] inline bool solo(const Part& x) {
-  return x.doc.raw()->refs.load(std::memory_order_relaxed) == 1;
-}
 [[gnu::always_inline]] inline Doc grab(bool own, const Doc& d) { return own ? std::move(const_cast<Doc&>(d)) : Doc(d); }
 // A fold node nobody else holds or has looked at goes on to the rest of
 // its list in place (true) instead of a new node for it.
@@ -2068,8 +2093,12 @@ class Engine final : public Producer {
     std::size_t e;
     Int room, col;
   };
-  static constexpr Int kProbeSteps = 512, kProbeCredit = 48, kProbeCreditMax = 4096;
-  Int probeCredit_ = kProbeCreditMax;
+  static constexpr Int kProbeSteps = 512, kProbeCredit = 48, kProbeCreditMax = 4096, kProbeBackoff = 64;
+  // Steps the probes may take: earned at each union, spent by the probes
+  // (so that they cost at most a few steps a union on average); after a
+  // probe that could not decide, the next ones wait for twice as many
+  // unions as the last wait (up to kProbeBackoff).
+  Int probeCredit_ = kProbeCreditMax, probeSkip_ = 0, probeWait_ = 0;
   std::unique_ptr<ProbeCont[]> probeConts_;
   std::vector<ProbeChoice> probeChoices_;
   // The unions a probe found to fit on its way, with their columns, the
@@ -2620,8 +2649,16 @@ class Engine final : public Producer {
                 fitsAhead_.clear();
               }
               probeCredit_ = std::min(probeCredit_ + kProbeCredit, kProbeCreditMax);
-              if (probeCredit_ > 0) {
+              if (probeWait_ > 0) {
+                --probeWait_;
+              } else if (probeCredit_ > 0) {
                 const Verdict v = probe(p.first.raw(), x.flat, room, std::min(probeCredit_, kProbeSteps));
+                if (v == Verdict::Open) {
+                  probeSkip_ = std::min(std::max(Int(1), 2 * probeSkip_), kProbeBackoff);
+                  probeWait_ = probeSkip_;
+                } else {
+                  probeSkip_ = 0;
+                }
                 if (v == Verdict::Fits) {
                   become<doc::Pair>(x, own, grab(own, p.first));
                   continue;
