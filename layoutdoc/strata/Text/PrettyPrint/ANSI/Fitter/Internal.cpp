@@ -2093,7 +2093,7 @@ class Engine final : public Producer {
     std::size_t e;
     Int room, col;
   };
-  static constexpr Int kProbeSteps = 512, kProbeCredit = 48, kProbeCreditMax = 4096, kProbeBackoff = 64;
+  static constexpr Int kProbeSteps = 512, kProbeCredit = 48, kProbeCreditMax = 4096, kProbeBackoff = 1024;
   // Steps the probes may take: earned at each union, spent by the probes
   // (so that they cost at most a few steps a union on average); after a
   // probe that could not decide, the next ones wait for twice as many
