@@ -796,6 +796,15 @@ class List {
     return List(new detail::ListThunkFn<T, std::decay_t<F>>(std::forward<F>(fn)), nullptr);
   }
 
+  // Whether the first cell (or the end) is already made, so that null(),
+  // head() and tail() run no deferred computation: a consumer may walk a
+  // made prefix at once and defer only the rest.
+  bool made() const noexcept {
+    if (!node_) return !ctx_;
+    const detail::ListKind k = detail::listKind(node_);
+    return k == detail::ListKind::Cons || k == detail::ListKind::Packed;
+  }
+
   // These force the first cell only. References into a list (head(),
   // *iterator) stay valid while some list holding that element lives.
   bool null() const { return pos().elem == nullptr; }
