@@ -7,10 +7,9 @@
 // 64 KiB) instead of 1 MiB. Every throw makes the next call scan all of the
 // fake stack's slots, and a deep walk that fills a size class scans the
 // whole class at each call, so a million throws or levels paid for the
-// larger size in every case (docs/decisions.md, "Installing beside
-// anything, and the cost of the test build"). Frames past the fake stack
-// live on the real stack, unchecked for use after return, as they did past
-// the larger size.
+// larger size in every case (docs/decisions.md, "The sanitizer's fake
+// stacks and the -O1 batches"). Frames past the fake stack live on the real
+// stack, unchecked for use after return, as they did past the larger size.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define STRATA_TEST_ASAN 1
