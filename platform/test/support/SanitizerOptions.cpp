@@ -3,13 +3,13 @@
 //
 // max_uar_stack_size_log=16: each thread, and each stack segment the
 // stack-room mechanism runs on, keeps its use-after-return frames in a fake
-// stack of 64 KiB a size class (1,024 frames of 64 bytes down to one of
-// 64 KiB) instead of 1 MiB. Every throw makes the next call scan all of the
-// fake stack's slots, and a deep walk that fills a size class scans the
-// whole class at each call, so a million throws or levels paid for the
-// larger size in every case (docs/decisions.md, "The sanitizer's fake
-// stacks and the -O1 batches"). Frames past the fake stack live on the real
-// stack, unchecked for use after return, as they did past the larger size.
+// stack of its own, here 64 KiB a size class instead of 1 MiB. A
+// million-level run crosses hundreds of segments, and at 1 MiB a class
+// their fake stacks held gigabytes (8.7 GB at the peak of one shard of the
+// exceptions' tests, 5.6 GB with this); the run time is about the same
+// (docs/decisions.md, "The sanitizer's fake stacks and the -O1 batches").
+// Frames past the fake stack live on the real stack, unchecked for use
+// after return.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define STRATA_TEST_ASAN 1
