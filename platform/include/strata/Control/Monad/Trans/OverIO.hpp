@@ -21,11 +21,21 @@
 //   In, Out, Keep   the inputs, the output, the part of In a bind keeps
 //                   while its left side runs (the environments)
 //   keep(in)        that part
+//   Post            what a step's output leaves for the output of the run
+//                   after it: the writers' outputs, outermost first (Nil
+//                   when the stack has no writer)
 //   finish(a, in)   the output of pure a run on in
+//   finishPost(a, in, post)
+//                   the same with post as its writers' outputs
+//   addPost(post, out)
+//                   out with post put before its writers' outputs (a bind's
+//                   left side's output on the left of its right side's)
+//   valueIn(out)    the value inside out, null when out ended the run
 //   split<B>(out, kept, go, stop)
-//                   the output of a step taken apart: go(a, in) with the
-//                   value and what the next step runs on, or stop(outB)
-//                   when the step ended the run (a Left), as a T of B
+//                   the output of a step taken apart: go(a, in, post) with
+//                   the value, what the next step runs on and its post, or
+//                   stop(outB) when the step ended the run (a Left), as a
+//                   T of B
 //   run(mc, t, in, own, nest, onValue) / runTemp(mc, t&&, in, nest, onValue)
 //                   t started on in: the node the loop runs next, or, for
 //                   a step that needs no machine, onValue(out); a run in
@@ -44,6 +54,7 @@
 #include <vector>
 
 #include "strata/Control/Monad/Trans/FlatBind.hpp"
+#include "strata/Data/Monoid.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
 
@@ -121,20 +132,24 @@ struct NilNode : io::Node<Out> {
       : io::Node<Out>(r.depth <= kIODepth ? r.traits : std::uint8_t(0)) {}
 };
 // The nodes of the carriers whose functions give V (the value of the
-// carrier that holds the function: Flat<T>::Layer). A node of Kind::now
-// also gives its value with its inputs changed in place (nowValue): a
-// repetition of such a step then keeps them in a local from step to step,
-// and no output is built and taken apart per step.
-template <class In, class Out, class V>
+// carrier that holds the function: Flat<T>::Layer), with that carrier's
+// Post P. A node of Kind::now also gives its value with its inputs changed
+// in place (nowValue), and what it writes in post (a tell; post comes
+// empty): a repetition of such a step then keeps them in a local from step
+// to step, and no output is built and taken apart per step.
+template <class In, class Out, class V, class P>
 struct FNodeOf : FNode<In, Out> {
   using FNode<In, Out>::FNode;
-  virtual V nowValue(In&) const { __builtin_unreachable(); }
+  virtual V nowValue(In&, P&) const { __builtin_unreachable(); }
 };
 template <class T>
 using LayerValue = typename Flat<typename Flat<T>::Layer>::value;
 template <class T>
-using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, NilNode<typename Flat<T>::Out>,
-                                      FNodeOf<typename Flat<T>::In, typename Flat<T>::Out, LayerValue<T>>>;
+using LayerPost = typename Flat<typename Flat<T>::Layer>::Post;
+template <class T>
+using NodeBaseOf =
+    std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, NilNode<typename Flat<T>::Out>,
+                       FNodeOf<typename Flat<T>::In, typename Flat<T>::Out, LayerValue<T>, LayerPost<T>>>;
 
 // The depth of n's destruction when its last release runs (null: a plain
 // closure, destroyed at once only when it holds nothing to release).
@@ -174,7 +189,7 @@ constexpr Release leafOver() noexcept {
   else return {};
 }
 
-template <class X, class P>
+template <class X, class P, class P2 = void>
 struct Applied;
 template <class T>
 struct Node;
@@ -185,13 +200,24 @@ struct Node;
 template <class T, class L = typename Flat<T>::Layer>
 struct Curry {};
 template <class T, class L>
-  requires requires { typename Flat<L>::Arg; }
+  requires requires { typename Flat<L>::Arg; } && (!requires { typename Flat<L>::Arg2; })
 struct Curry<T, L> {
   using P = typename Flat<L>::Arg;
   using X = typename Flat<L>::Rest;
   X operator()(P p) const {
     const io::NodeBase* self = static_cast<const Node<T>*>(this);
     return Flat<X>::template make<Applied<X, P>>(self, flat::ownerOfNode(self), std::move(p));
+  }
+};
+template <class T, class L>
+  requires requires { typename Flat<L>::Arg2; }
+struct Curry<T, L> {
+  using P = typename Flat<L>::Arg;
+  using P2 = typename Flat<L>::Arg2;
+  using X = typename Flat<L>::Rest;
+  X operator()(P p, P2 p2) const {
+    const io::NodeBase* self = static_cast<const Node<T>*>(this);
+    return Flat<X>::template make<Applied<X, P, P2>>(self, flat::ownerOfNode(self), std::move(p), std::move(p2));
   }
 };
 
@@ -262,43 +288,66 @@ io::Next startNode(io::Machine& mc, const FNode<In, Out>* n, In&& in, Own&& own,
 }
 
 // The node orig (of a carrier one layer up, kept alive by keep) run with p
-// before the inputs.
-template <class X, class P>
-struct Applied : Steps<X, Applied<X, P>> {
+// (and p2, for a function of two arguments) before the inputs.
+template <class X, class P, class P2>
+struct Applied : Steps<X, Applied<X, P, P2>> {
   using In = typename Flat<X>::In;
   using Out = typename Flat<X>::Out;
-  using Orig = FNode<Cons<P, In>, Out>;
+  static constexpr bool kTwo = !std::is_void_v<P2>;
+  using Q = std::conditional_t<kTwo, P2, Nil>;
+  using OrigIn = std::conditional_t<kTwo, Cons<P, Cons<Q, In>>, Cons<P, In>>;
+  using Orig = FNode<OrigIn, Out>;
   const Orig* orig;
   io::Owner keep;
   P p;
-  Applied(const io::NodeBase* o, io::Owner k, P q)
-      : Steps<X, Applied>(shallowOverDepth<P>(depthOfNode<Cons<P, In>, Out>(o))),
+  STRATA_NO_UNIQUE_ADDRESS Q p2;
+  Applied(const io::NodeBase* o, io::Owner k, P q, Q q2 = {})
+      : Steps<X, Applied>(shallowOverDepth<std::pair<P, Q>>(depthOfNode<OrigIn, Out>(o))),
         orig(static_cast<const Orig*>(o)),
         keep(std::move(k)),
-        p(std::move(q)) {}
+        p(std::move(q)),
+        p2(std::move(q2)) {}
   io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     // self keeps this node, and so orig, alive.
-    return startNode(mc, orig, Cons<P, In>{p, std::move(in)}, [&self](const io::NodeBase*) { return std::move(self); },
-                     nest + 1, putValue<Out>(mc));
+    OrigIn all = [&] {
+      if constexpr (kTwo) return OrigIn{p, Cons<Q, In>{p2, std::move(in)}};
+      else return OrigIn{p, std::move(in)};
+    }();
+    return startNode(mc, orig, std::move(all), [&self](const io::NodeBase*) { return std::move(self); }, nest + 1,
+                     putValue<Out>(mc));
   }
 };
 
 // The step that needs no machine: f(in) is its value, f changing the
 // inputs in place (a state's new state); the output is finish of the two.
+// An f that also takes the layer's Post (f(in, post)) writes there (a
+// tell of a carrier with inputs).
 template <class T, class F, bool Direct = std::is_same_v<typename Flat<T>::In, Nil>>
 struct Now;
 template <class T, class F>
 struct Now<T, F, false> : Node<T> {
   using In = typename Flat<T>::In;
   using Out = typename Flat<T>::Out;
+  using P = LayerPost<T>;
+  static constexpr bool kWrites = std::is_invocable_v<const F&, In&, P&>;
+  static_assert(!kWrites || std::is_same_v<typename Flat<T>::Layer, T>, "a step that writes is its layer's own");
   F f;
   explicit Now(F g) : Node<T>(leafOver<F>(), Kind::now), f(std::move(g)) {}
   Out now(In&& in) const override {
-    typename Flat<T>::value a = std::invoke(f, in);
-    return Flat<T>::finish(std::move(a), std::move(in));
+    if constexpr (kWrites) {
+      P post = Flat<T>::emptyPost();
+      typename Flat<T>::value a = std::invoke(f, in, post);
+      return Flat<T>::finishPost(std::move(a), std::move(in), std::move(post));
+    } else {
+      typename Flat<T>::value a = std::invoke(f, in);
+      return Flat<T>::finish(std::move(a), std::move(in));
+    }
   }
   void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(now(std::move(in))); }
-  LayerValue<T> nowValue(In& in) const override { return Flat<T>::toLayer(std::invoke(f, in)); }
+  LayerValue<T> nowValue(In& in, P& post) const override {
+    if constexpr (kWrites) return Flat<T>::toLayer(std::invoke(f, in, post));
+    else return Flat<T>::toLayer(std::invoke(f, in));
+  }
   io::Next run(io::Machine& mc, io::Owner) const override {
     nowPut(mc, mc.take<In>());
     return {};
@@ -353,13 +402,16 @@ struct After : Steps<TB, After<TA, TB, Self>> {
       return b->next(mc, std::move(o), std::move(kk), std::move(own), 0);
     }
   };
-  // m's output taken apart: Self::go(mc, value, in, own, nest) with its
-  // value and the next inputs, or the run's end.
+  using Post = typename FA::Post;
+  static_assert(std::is_same_v<Post, typename FB::Post>);
+  // m's output taken apart: Self::go(mc, value, in, own, nest, post) with
+  // its value, the next inputs and what it wrote, or the run's end.
   io::Next next(io::Machine& mc, typename FA::Out&& o, Keep&& kk, io::Owner&& own, int nest) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
-        [&](typename FA::value&& a, In&& in) __attribute__((always_inline)) {
-          return static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(own), nest);
+        [&](typename FA::value&& a, In&& in, Post&& post) __attribute__((always_inline)) {
+          return static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(own), nest,
+                                                    std::move(post));
         },
         putValue<typename FB::Out>(mc));
   }
@@ -371,8 +423,9 @@ struct After : Steps<TB, After<TA, TB, Self>> {
       io::Next t;
       if (path.step(
               in,
-              [&](typename FA::value&& a) __attribute__((always_inline)) {
-                t = static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(self), nest);
+              [&](typename FA::value&& a, Post&& post) __attribute__((always_inline)) {
+                t = static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(self), nest,
+                                                       std::move(post));
               },
               general))
         return t;
@@ -391,6 +444,49 @@ struct After : Steps<TB, After<TA, TB, Self>> {
   }
 };
 
+// Waits for the output of a bind's right side, which needs the machine, to
+// put the left side's post before its writers' outputs.
+template <class TB>
+struct PostFrame final : io::Frame {
+  using FB = Flat<TB>;
+  typename FB::Post post;
+  explicit PostFrame(typename FB::Post&& p) : post(std::move(p)) {}
+  io::Next resume(io::Machine& mc) override {
+    typename FB::Out o = mc.take<typename FB::Out>();
+    typename FB::Post p = std::move(post);
+    mc.pop();
+    FB::addPost(std::move(p), o);
+    mc.put<typename FB::Out>(std::move(o));
+    return {};
+  }
+};
+// The right side of a bind started by start(onValue, nest), its output to
+// the register. With no writer that is the run's tail, which may run in
+// place; otherwise post goes before the writers' outputs when the right
+// side is done: at once when it needs no machine, else from a frame below
+// what it runs on the machine.
+template <class TB, class Start>
+[[gnu::always_inline]] inline io::Next rightSide(io::Machine& mc, int nest, typename Flat<TB>::Post&& post,
+                                                 Start&& start) {
+  using FB = Flat<TB>;
+  using Out = typename FB::Out;
+  if constexpr (std::is_same_v<typename FB::Post, Nil>) {
+    return start(putValue<Out>(mc), nest + 1);
+  } else {
+    bool ran = false;
+    io::Next t = start(
+        [&](Out&& o) __attribute__((always_inline)) {
+          ran = true;
+          FB::addPost(std::move(post), o);
+          mc.put<Out>(std::move(o));
+          return io::Next{};
+        },
+        0);
+    if (!ran) mc.push<PostFrame<TB>>(std::move(post));
+    return t;
+  }
+}
+
 // m, then what k makes of its value.
 template <class TA, class TB, class K>
 struct Bind : After<TA, TB, Bind<TA, TB, K>> {
@@ -398,8 +494,11 @@ struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using FB = Flat<TB>;
   K k;
   Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm)), k(std::move(kk)) {}
-  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int nest) const {
-    return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), nest + 1, putValue<typename FB::Out>(mc));
+  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int nest,
+              typename FA::Post&& post) const {
+    return rightSide<TB>(mc, nest, std::move(post), [&](auto&& onValue, int n) __attribute__((always_inline)) {
+      return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), n, onValue);
+    });
   }
 };
 template <class TA, class K>
@@ -415,8 +514,11 @@ struct Then : After<TA, TB, Then<TA, TB>> {
   using FB = Flat<TB>;
   TB k;
   Then(TA mm, TB kk) : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm)), k(std::move(kk)) {}
-  io::Next go(io::Machine& mc, typename FA::value&&, typename FA::In&& in, io::Owner&& own, int nest) const {
-    return FB::run(mc, k, std::move(in), std::move(own), nest + 1, putValue<typename FB::Out>(mc));
+  io::Next go(io::Machine& mc, typename FA::value&&, typename FA::In&& in, io::Owner&& own, int nest,
+              typename FA::Post&& post) const {
+    return rightSide<TB>(mc, nest, std::move(post), [&](auto&& onValue, int n) __attribute__((always_inline)) {
+      return FB::run(mc, k, std::move(in), std::move(own), n, onValue);
+    });
   }
 };
 template <class TA, class TB>
@@ -431,8 +533,10 @@ struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FB = Flat<TB>;
   F f;
   Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm)), f(std::move(g)) {}
-  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int) const {
-    mc.put<typename FB::Out>(FB::finish(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in)));
+  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int,
+              typename FA::Post&& post) const {
+    mc.put<typename FB::Out>(
+        FB::finishPost(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in), std::move(post)));
     return io::Next{};
   }
 };
@@ -482,6 +586,59 @@ struct Values<B, true> {
   List<B> result() { return List<B>(std::move(v)); }
 };
 
+// The outputs a loop's steps write, combined into W's mconcat of them,
+// which is the output replicateM_, traverse_ and traverse of a writer
+// stand for (each the right fold of <> from mempty that mconcat is). When
+// W's mconcat is the default, a left fold from mempty, the loop folds as
+// the steps go; a W with its own (a text's or a list's one pass) gets the
+// outputs kept and handed to it at the end.
+template <class W>
+struct Outputs {
+  static constexpr bool kRunning = &Monoid<W>::mconcat == &MonoidDefaults<Monoid<W>, W>::mconcat;
+  std::conditional_t<kRunning, W, std::vector<W>> acc = start();
+  static auto start() {
+    if constexpr (kRunning) return Monoid<W>::mempty();
+    else return std::vector<W>();
+  }
+  void add(W&& w) {
+    if constexpr (kRunning) acc = Monoid<W>::mappend(acc, w);
+    else acc.push_back(std::move(w));
+  }
+  W result() {
+    if constexpr (kRunning) return std::move(acc);
+    else return Monoid<W>::mconcat(List<W>(std::move(acc)));
+  }
+};
+// The same for every writer of a stack (a Post), outermost first.
+template <class P>
+struct Posts {
+  void add(Nil&&) noexcept {}
+  Nil result() noexcept { return {}; }
+};
+template <class W, class P>
+struct Posts<Cons<W, P>> {
+  Outputs<W> head;
+  Posts<P> tail;
+  void add(Cons<W, P>&& p) {
+    head.add(std::move(p.head));
+    tail.add(std::move(p.tail));
+  }
+  Cons<W, P> result() {
+    W w = head.result();
+    return Cons<W, P>{std::move(w), tail.result()};
+  }
+};
+// What a loop has of its steps so far: their values and their outputs.
+template <class B, bool Collects, class P>
+struct LoopAcc {
+  Values<B, Collects> values;
+  STRATA_NO_UNIQUE_ADDRESS Posts<P> posts;
+  [[gnu::always_inline]] void add(B&& b, P&& p) {
+    values.add(std::move(b));
+    posts.add(std::move(p));
+  }
+};
+
 // A loop's steps: one carrier n times (replicateM_), the same node each
 // step ...
 template <class T>
@@ -527,7 +684,8 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
   using Out = typename F::Out;
   using Keep = typename F::Keep;
   using Pos = typename Src::Pos;
-  using Acc = Values<typename F::value, Collects>;
+  using Post = typename F::Post;
+  using Acc = LoopAcc<typename F::value, Collects, Post>;
   Src src;
   explicit Loop(Src s) : Steps<TR, Loop>(s.release()), src(std::move(s)) {}
   struct Frame final : io::NodeFrame<Loop> {
@@ -539,15 +697,26 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     io::Next resume(io::Machine& mc) override { return this->n->resume(mc, mc.take<Out>(), this); }
   };
   [[gnu::always_inline]] void finish(io::Machine& mc, Acc& acc, In&& in) const {
-    mc.put<typename FR::Out>(FR::finish(acc.result(), std::move(in)));
+    if constexpr (std::is_same_v<Post, Nil>) {
+      mc.put<typename FR::Out>(FR::finish(acc.values.result(), std::move(in)));
+    } else {
+      auto values = acc.values.result();
+      mc.put<typename FR::Out>(FR::finishPost(std::move(values), std::move(in), acc.posts.result()));
+    }
+  }
+  // A run ended by a step (a Left): what the steps before it wrote goes
+  // before what it wrote.
+  [[gnu::always_inline]] void stopped(io::Machine& mc, Acc& acc, typename FR::Out&& u) const {
+    if constexpr (!std::is_same_v<Post, Nil>) FR::addPost(acc.posts.result(), u);
+    mc.put<typename FR::Out>(std::move(u));
   }
   // A step's output taken apart: its value to acc, the next step's inputs
   // to `in` (true), or the run is over, its output in the register (false).
   [[gnu::always_inline]] bool after(io::Machine& mc, Out&& o, Keep&& kk, Pos& pos, Acc& acc, In& in) const {
     return F::template split<typename FR::value>(
         std::move(o), std::move(kk),
-        [&](typename F::value&& a, In&& next) __attribute__((always_inline)) {
-          acc.add(std::move(a));
+        [&](typename F::value&& a, In&& next, Post&& post) __attribute__((always_inline)) {
+          acc.add(std::move(a), std::move(post));
           src.next(pos);
           if (src.more(pos)) {
             reassign(in, std::move(next));
@@ -557,7 +726,7 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
           return false;
         },
         [&](typename FR::Out&& u) {
-          mc.put<typename FR::Out>(std::move(u));
+          stopped(mc, acc, std::move(u));
           return false;
         });
   }
@@ -593,7 +762,13 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       if constexpr (!Src::kOne) {
         // A step that needs no machine changes the inputs in place.
         if (typename F::NowPath path; path.resolve(s)) {
-          if (__builtin_expect(path.step(in, [&](typename F::value&& a) { acc.add(std::move(a)); }, general), 1)) {
+          if (__builtin_expect(path.step(
+                                   in,
+                                   [&](typename F::value&& a, Post&& post) __attribute__((always_inline)) {
+                                     acc.add(std::move(a), std::move(post));
+                                   },
+                                   general),
+                               1)) {
             src.next(pos);
             if (src.more(pos)) continue;
             finish(mc, acc, std::move(in));
@@ -636,15 +811,15 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     std::optional<In> in;
     F::template split<typename FR::value>(
         std::move(o), std::move(f->kept),
-        [&](typename F::value&& a, In&& next) {
-          acc.add(std::move(a));
+        [&](typename F::value&& a, In&& next, Post&& post) {
+          acc.add(std::move(a), std::move(post));
           src.next(pos);
           if (src.more(pos)) in.emplace(std::move(next));
           else finish(mc, acc, std::move(next));
           return 0;
         },
         [&](typename FR::Out&& u) {
-          mc.put<typename FR::Out>(std::move(u));
+          stopped(mc, acc, std::move(u));
           return 0;
         });
     if (!in) {
@@ -660,7 +835,13 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     Acc acc;
     std::optional<Out> general;
     for (;;) {
-      if (__builtin_expect(path.step(in, [&](typename F::value&& a) { acc.add(std::move(a)); }, general), 1)) {
+      if (__builtin_expect(path.step(
+                               in,
+                               [&](typename F::value&& a, Post&& post) __attribute__((always_inline)) {
+                                 acc.add(std::move(a), std::move(post));
+                               },
+                               general),
+                           1)) {
         src.next(pos);
         if (src.more(pos)) continue;
         finish(mc, acc, std::move(in));
@@ -763,36 +944,46 @@ struct Lower : Steps<T, Lower<T, TI>> {
 };
 
 // The parts of Flat for a carrier whose value is a Function (the member
-// Field of T) of its outermost input Arg, giving the carrier Inner. Lifts:
-// T's lift is a Lower, whose carrier one layer down a run runs in its
-// place (the reader's).
-template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, bool Lifts = false>
+// Field of T) of its outermost input Arg (and the next, Arg2, for a
+// function of two), giving the carrier Inner. Lifts: T's lift is a Lower,
+// whose carrier one layer down a run runs in its place (the reader's).
+// PostT: T's Post.
+template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, bool Lifts = false, class Arg2T = void,
+          class PostT = typename Flat<Inner>::Post>
 struct FunctionLayer {
   using FI = Flat<Inner>;
-  using In = Cons<ArgT, typename FI::In>;
+  static constexpr bool kTwo = !std::is_void_v<Arg2T>;
+  using In = std::conditional_t<kTwo, Cons<ArgT, Cons<std::conditional_t<kTwo, Arg2T, Nil>, typename FI::In>>,
+                                Cons<ArgT, typename FI::In>>;
   using Out = typename FI::Out;
   using Layer = T;
   using Arg = ArgT;
   using Rest = Inner;
+  using Post = PostT;
   static const io::NodeBase* nodeOf(const T& t) noexcept { return (t.*Field).node(); }
   // The value of T as the value of its layer (T is its own).
   static typename T::value_type toLayer(typename T::value_type&& a) { return std::move(a); }
+  // The inputs of the carrier one layer down.
+  static typename FI::In&& rest(In& in) noexcept {
+    if constexpr (kTwo) return std::move(in.tail.tail);
+    else return std::move(in.tail);
+  }
   // A carrier that needs no machine (a now node, or under the reader's lift
   // one layer down's such carrier), found once and then stepped step after
   // step without the kind tests of a run. step(in, onValue, general): the
-  // step's value to onValue and its next inputs in `in` (true), or, where
-  // the value does not go on as such (an exception carrier's Left), the
-  // step's output in general (false).
+  // step's value and what it wrote to onValue and its next inputs in `in`
+  // (true), or, where the value does not go on as such (an exception
+  // carrier's Left), the step's output in general (false).
   struct NowPath {
     using V = typename T::value_type;
-    const FNodeOf<In, Out, V>* direct = nullptr;
+    const FNodeOf<In, Out, V, Post>* direct = nullptr;
     STRATA_NO_UNIQUE_ADDRESS std::conditional_t<Lifts, typename FI::NowPath, Nil> lowered;
     bool resolve(const T& t) noexcept {
       const io::NodeBase* n = (t.*Field).node();
       if (!n) return false;
       const auto* fn = static_cast<const FNode<In, Out>*>(n);
       if (fn->kind_ == Kind::now) {
-        direct = static_cast<const FNodeOf<In, Out, V>*>(fn);
+        direct = static_cast<const FNodeOf<In, Out, V, Post>*>(fn);
         return true;
       }
       if constexpr (Lifts) {
@@ -805,7 +996,9 @@ struct FunctionLayer {
       if constexpr (Lifts) {
         if (!direct) return lowered.step(in.tail, onValue, general);
       }
-      onValue(direct->nowValue(in));
+      Post post = Flat<T>::emptyPost();
+      V v = direct->nowValue(in, post);
+      onValue(std::move(v), std::move(post));
       return true;
     }
   };
@@ -824,7 +1017,11 @@ struct FunctionLayer {
       }
       return startNode(mc, fn, std::move(in), own, nest, std::forward<OnValue>(onValue));
     }
-    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), nest, std::forward<OnValue>(onValue));
+    if constexpr (kTwo)
+      return FI::runTemp(mc, Inner(f(std::move(in.head), std::move(in.tail.head))), std::move(in.tail.tail), nest,
+                         std::forward<OnValue>(onValue));
+    else
+      return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), nest, std::forward<OnValue>(onValue));
   }
   template <class OnValue>
   static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, int nest, OnValue&& onValue) {
@@ -841,6 +1038,11 @@ struct FunctionLayer {
     return T{Fn::template ofPooledNode<N>(std::forward<X>(x)...)};
   }
 };
+// Arg2 for a function of two arguments (Curry's call takes both).
+template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, class Arg2T, class PostT>
+struct FunctionLayer2 : FunctionLayer<T, Fn, Field, Inner, ArgT, false, Arg2T, PostT> {
+  using Arg2 = Arg2T;
+};
 
 }  // namespace strata::detail::overio
 
@@ -855,6 +1057,7 @@ struct Flat<IO<A>> {
   using Layer = IO<A>;
   template <class B>
   using With = IO<B>;
+  using Post = Nil;
   static const io::NodeBase* nodeOf(const IO<A>& t) noexcept { return t.node().get(); }
   static A toLayer(A&& a) { return std::move(a); }
   struct NowPath {
@@ -865,15 +1068,19 @@ struct Flat<IO<A>> {
     }
     template <class OnValue>
     [[gnu::always_inline]] bool step(Nil&, OnValue&& onValue, std::optional<A>&) const {
-      onValue(io::callDirect(n));
+      onValue(io::callDirect(n), Nil{});
       return true;
     }
   };
   static Nil keep(const Nil&) noexcept { return {}; }
+  static Nil emptyPost() noexcept { return {}; }
   static A finish(A&& a, Nil&&) { return std::move(a); }
+  static A finishPost(A&& a, Nil&&, Nil&&) { return std::move(a); }
+  static void addPost(Nil&&, A&) noexcept {}
+  static A* valueIn(A& o) noexcept { return &o; }
   template <class B, class Go, class Stop>
   [[gnu::always_inline]] static auto split(A&& o, Nil&&, Go&& go, Stop&&) {
-    return go(std::move(o), Nil{});
+    return go(std::move(o), Nil{}, Nil{});
   }
   template <class OnValue>
   static io::Next run(io::Machine&, const IO<A>& t, Nil&&, io::Owner own, int, OnValue&& onValue) {

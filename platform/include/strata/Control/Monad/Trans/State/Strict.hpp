@@ -44,15 +44,27 @@ struct Flat<strict::StateT<S, M, A>>
   using value = A;
   template <class B>
   using With = strict::StateT<S, M, B>;
+  using Post = typename FI::Post;
   static Keep keep(const In& in) { return FI::keep(in.tail); }
+  static Post emptyPost() { return FI::emptyPost(); }
   static Out finish(A&& a, In&& in) {
     return FI::finish(std::pair<A, S>(std::move(a), std::move(in.head)), std::move(in.tail));
+  }
+  static Out finishPost(A&& a, In&& in, Post&& post) {
+    return FI::finishPost(std::pair<A, S>(std::move(a), std::move(in.head)), std::move(in.tail), std::move(post));
+  }
+  static void addPost(Post&& post, Out& o) { FI::addPost(std::move(post), o); }
+  static A* valueIn(Out& o) noexcept {
+    std::pair<A, S>* p = FI::valueIn(o);
+    return p ? &p->first : nullptr;
   }
   template <class B, class Go, class Stop>
   [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
     return FI::template split<std::pair<B, S>>(
         std::move(o), std::move(k),
-        [&](std::pair<A, S>&& p, typename FI::In&& i) __attribute__((always_inline)) { return go(std::move(p.first), In{std::move(p.second), std::move(i)}); },
+        [&](std::pair<A, S>&& p, typename FI::In&& i, Post&& post) __attribute__((always_inline)) {
+          return go(std::move(p.first), In{std::move(p.second), std::move(i)}, std::move(post));
+        },
         std::forward<Stop>(stop));
   }
 };
@@ -81,8 +93,8 @@ struct LiftState : Node<strict::StateT<S, M, A>> {
   io::Next next(io::Machine& mc, typename FM::Out&& o, Keep&& kk, S&& s) const {
     return FM::template split<std::pair<A, S>>(
         std::move(o), std::move(kk),
-        [&](A&& a, typename FM::In&& in) {
-          mc.put<typename FP::Out>(FP::finish(std::pair<A, S>(std::move(a), std::move(s)), std::move(in)));
+        [&](A&& a, typename FM::In&& in, typename FM::Post&& post) {
+          mc.put<typename FP::Out>(FP::finishPost(std::pair<A, S>(std::move(a), std::move(s)), std::move(in), std::move(post)));
           return io::Next{};
         },
         putValue<typename FP::Out>(mc));
