@@ -22,8 +22,10 @@
 //                   while its left side runs (the environments)
 //   keep(in)        that part
 //   Post            what a step's output leaves for the output of the run
-//                   after it: the writers' outputs, outermost first (Nil
-//                   when the stack has no writer)
+//                   after it: the writers' outputs, outermost first, each
+//                   a Maybe (Nothing: the step wrote nothing there, as a
+//                   reader's or state's own step); Nil when the stack has
+//                   no writer
 //   finish(a, in)   the output of pure a run on in
 //   finishPost(a, in, post)
 //                   the same with post as its writers' outputs
@@ -444,6 +446,18 @@ struct After : Steps<TB, After<TA, TB, Self>> {
   }
 };
 
+// Whether a Post holds no output: a bind's right side is then its tail.
+inline bool wroteNothing(const Nil&) noexcept { return true; }
+template <class W, class P>
+bool wroteNothing(const Cons<Maybe<W>, P>& p) noexcept {
+  return !p.head && wroteNothing(p.tail);
+}
+// The Post of a writer layer: what its step wrote, before the Post below.
+template <class W, class P>
+Cons<Maybe<W>, P> written(W&& w, P&& below) {
+  return Cons<Maybe<W>, P>{Maybe<W>(std::move(w)), std::move(below)};
+}
+
 // Waits for the output of a bind's right side, which needs the machine, to
 // put the left side's post before its writers' outputs.
 template <class TB>
@@ -461,10 +475,12 @@ struct PostFrame final : io::Frame {
   }
 };
 // The right side of a bind started by start(onValue, nest), its output to
-// the register. With no writer that is the run's tail, which may run in
-// place; otherwise post goes before the writers' outputs when the right
-// side is done: at once when it needs no machine, else from a frame below
-// what it runs on the machine.
+// the register. With no writer, or when the left side wrote nothing, that
+// is the run's tail, which may run in place; otherwise post goes before
+// the writers' outputs when the right side is done: at once when it needs
+// no machine, else from a frame below what it runs on the machine (so a
+// loop written as recursion through a bind of a reader's or state's step
+// grows no stack).
 template <class TB, class Start>
 [[gnu::always_inline]] inline io::Next rightSide(io::Machine& mc, int nest, typename Flat<TB>::Post&& post,
                                                  Start&& start) {
@@ -473,6 +489,7 @@ template <class TB, class Start>
   if constexpr (std::is_same_v<typename FB::Post, Nil>) {
     return start(putValue<Out>(mc), nest + 1);
   } else {
+    if (wroteNothing(post)) return start(putValue<Out>(mc), nest + 1);
     bool ran = false;
     io::Next t = start(
         [&](Out&& o) __attribute__((always_inline)) {
@@ -616,16 +633,16 @@ struct Posts {
   Nil result() noexcept { return {}; }
 };
 template <class W, class P>
-struct Posts<Cons<W, P>> {
+struct Posts<Cons<Maybe<W>, P>> {
   Outputs<W> head;
   Posts<P> tail;
-  void add(Cons<W, P>&& p) {
-    head.add(std::move(p.head));
+  void add(Cons<Maybe<W>, P>&& p) {
+    if (p.head) head.add(std::move(*p.head));
     tail.add(std::move(p.tail));
   }
-  Cons<W, P> result() {
+  Cons<Maybe<W>, P> result() {
     W w = head.result();
-    return Cons<W, P>{std::move(w), tail.result()};
+    return written(std::move(w), tail.result());
   }
 };
 // What a loop has of its steps so far: their values and their outputs.
@@ -943,6 +960,53 @@ struct Lower : Steps<T, Lower<T, TI>> {
   }
 };
 
+// m (one layer down) run on T's inputs without T's own, its value given
+// back with what T holds (Flat<T>::Held, taken from the inputs by held):
+// the lift of a carrier with a state. Flat<T>::lifted(a, held, in, post)
+// is T's output.
+template <class T, class MA>
+struct LiftHeld : Node<T> {
+  using FT = Flat<T>;
+  using FM = Flat<MA>;
+  using Held = typename FT::Held;
+  using Keep = typename FM::Keep;
+  MA m;
+  explicit LiftHeld(MA mm) : Node<T>(shallowOver<Unit>(mm)), m(std::move(mm)) {}
+  struct Frame final : io::NodeFrame<LiftHeld> {
+    Held h;
+    Keep kept;
+    Frame(const LiftHeld* l, io::Owner o, Held hh, Keep kk)
+        : io::NodeFrame<LiftHeld>(l, std::move(o)), h(std::move(hh)), kept(std::move(kk)) {}
+    io::Next resume(io::Machine& mc) override {
+      this->n->next(mc, mc.take<typename FM::Out>(), std::move(kept), std::move(h));
+      mc.pop();
+      return {};
+    }
+  };
+  io::Next next(io::Machine& mc, typename FM::Out&& o, Keep&& kk, Held&& h) const {
+    return FM::template split<typename Flat<typename FT::Rest>::value>(
+        std::move(o), std::move(kk),
+        [&](typename FM::value&& a, typename FM::In&& in, typename FM::Post&& post) {
+          mc.put<typename FT::Out>(FT::lifted(std::move(a), std::move(h), std::move(in), std::move(post)));
+          return io::Next{};
+        },
+        putValue<typename FT::Out>(mc));
+  }
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    auto in = mc.take<typename FT::In>();
+    typename FM::In& rest = FT::rest(in);
+    Keep kk = FM::keep(rest);
+    Held h = FT::held(in);
+    bool ran = false;
+    io::Next t = FM::run(mc, m, std::move(rest), {}, 0, [&](typename FM::Out&& o) {
+      ran = true;
+      return next(mc, std::move(o), std::move(kk), std::move(h));
+    });
+    if (!ran) mc.push<Frame>(this, std::move(self), std::move(h), std::move(kk));
+    return t;
+  }
+};
+
 // The parts of Flat for a carrier whose value is a Function (the member
 // Field of T) of its outermost input Arg (and the next, Arg2, for a
 // function of two), giving the carrier Inner. Lifts: T's lift is a Lower,
@@ -964,9 +1028,9 @@ struct FunctionLayer {
   // The value of T as the value of its layer (T is its own).
   static typename T::value_type toLayer(typename T::value_type&& a) { return std::move(a); }
   // The inputs of the carrier one layer down.
-  static typename FI::In&& rest(In& in) noexcept {
-    if constexpr (kTwo) return std::move(in.tail.tail);
-    else return std::move(in.tail);
+  static typename FI::In& rest(In& in) noexcept {
+    if constexpr (kTwo) return in.tail.tail;
+    else return in.tail;
   }
   // A carrier that needs no machine (a now node, or under the reader's lift
   // one layer down's such carrier), found once and then stepped step after
