@@ -264,6 +264,26 @@ TEST(WriterIO, AMillionStepsOnASmallStack) {
     });
     if (strata_test::heapCounted()) EXPECT_LT(peak, std::size_t(1) << 20) << "the repetition keeps no output per step";
 
+    // Chains built ahead of steps that need no machine, mapped and
+    // sequenced both ways: joined a bounded depth, then run step by step.
+    using TyRws = TyCon<strict::RWST, Int, Sum<Int>, Int, TyIO>;
+    strict::RWST<Int, Sum<Int>, Int, TyIO, Int> mapped = strict::get<Int, Sum<Int>, Int, TyIO>();
+    for (Int i = 0; i < kDeep; ++i) mapped = fmap([](Int x) { return x + 1; }, mapped);
+    EXPECT_EQ(std::get<0>(runIO(strict::runRWST(mapped, Int(0), Int(5)))), kDeep + 5);
+    auto tick = strata::then(strict::modify<Int, Sum<Int>, Int, TyIO>([](Int v) { return v + 1; }),
+                             strict::tell<Int, Int, TyIO>(Sum<Int>(2)));
+    strict::RWST<Int, Sum<Int>, Int, TyIO, Unit> leftChain = tick, rightChain = tick;
+    for (Int i = 1; i < kDeep; ++i) {
+      leftChain = strata::then(leftChain, tick);
+      rightChain = strata::then(tick, rightChain);
+    }
+    for (const auto& chain : {leftChain, rightChain}) {
+      auto [u, n, two] = runIO(strict::runRWST(chain, Int(0), Int(0)));
+      EXPECT_EQ(n, kDeep);
+      EXPECT_EQ(two.getSum, 2 * kDeep);
+    }
+    (void)sizeof(TyRws);
+
     auto traversed = traverse(
         [](Int x) { return strict::state<Int, Sum<Int>, Int, TyIO>([x](Int s) { return std::pair<Int, Int>(s, s + x); }); },
         rangeFromTo(Int(1), kDeep));

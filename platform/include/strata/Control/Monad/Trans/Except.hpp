@@ -43,16 +43,18 @@ struct Flat<ExceptT<E, M, A>> {
   using Post = typename FI::Post;
   // A step's Right goes on as its value; a Left is the step's output.
   struct NowPath {
+    static constexpr bool kStops = true;
     typename FI::NowPath inner;
     bool resolve(const ExceptT<E, M, A>& t) noexcept { return inner.resolve(t.runExceptT); }
+    std::uint8_t joins() const noexcept { return inner.joins(); }
     template <class OnValue>
-    [[gnu::always_inline]] bool step(In& in, OnValue&& onValue, std::optional<Out>& general) const {
+    [[gnu::always_inline]] bool step(In& in, Post& post, OnValue&& onValue, std::optional<Out>& general) const {
       bool right = true;
       const bool done = inner.step(
-          in,
-          [&](Either<E, A>&& x, Post&& post) __attribute__((always_inline)) {
+          in, post,
+          [&](Either<E, A>&& x) __attribute__((always_inline)) {
             if (x.isRight()) [[likely]] {
-              onValue(std::move(const_cast<A&>(x.right())), std::move(post));
+              onValue(std::move(const_cast<A&>(x.right())));
               return;
             }
             right = false;
@@ -218,9 +220,14 @@ template <class E, class M>
 struct Applicative<TyCon<ExceptT, E, M>>
     : ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>,
       detail::overio::Loops<M> {
+  // Over IO a step that needs no machine holding the value alone (with
+  // nothing to destroy when the value has nothing), not the Either.
   template <class A>
   static ExceptT<E, M, A> pure(A x) {
-    return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::pure<ExceptT<E, M, A>>(std::move(x));
+    else
+      return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
   }
   template <class A, class B>
   static ExceptT<E, M, B> seqRight(const ExceptT<E, M, A>& a, const ExceptT<E, M, B>& b) {

@@ -124,6 +124,9 @@ struct FNode : io::Node<Out> {
   }
   const Kind kind_;
   const std::uint8_t depth_;
+  // For a now node that joins others (a then or map of now steps), how
+  // deep such joins nest in it: its now calls nest that deep in C++.
+  std::uint8_t joins_ = 0;
 };
 // A node of a carrier with no inputs (the IO at the bottom, an exception
 // carrier over it): an IO node, which nothing looks inside; so, as IO's
@@ -378,6 +381,55 @@ T pure(typename Flat<T>::value x) {
   return now<T>([x = std::move(x)](typename F::In&) { return typename F::value(x); });
 }
 
+// Whether a carrier's steps that need no machine may be joined into one
+// that needs none: its nodes are its own layer's, and no such step ends a
+// run (an exception carrier's Left, which a now step cannot give).
+template <class T>
+inline constexpr bool kJoinsNow = !std::is_same_v<typename Flat<T>::In, Nil> &&
+                                  std::is_same_v<typename Flat<T>::Layer, T> && !Flat<T>::NowPath::kStops;
+// The deepest nesting of joined now steps (a then of a then of ...): a
+// longer chain is run step by step, not called inside one another.
+inline constexpr std::uint8_t kMaxJoins = 16;
+// Whether t needs no machine and may join another now step.
+template <class T>
+bool joinsNow(const T& t, std::uint8_t& joins) noexcept {
+  typename Flat<T>::NowPath path;
+  if (!path.resolve(t)) return false;
+  joins = std::max(joins, path.joins());
+  return joins < kMaxJoins;
+}
+// What two steps in a row wrote, into the second's: each writer's outputs
+// combined, the first on the left. (Field by field: a Maybe copied whole
+// is a wide load waiting on the narrow stores that just made it.)
+inline void joinPosts(Nil&&, Nil&) noexcept {}
+template <class W, class P>
+void joinPosts(Cons<Maybe<W>, P>&& a, Cons<Maybe<W>, P>& b) {
+  if (a.head) {
+    if (b.head) *b.head = Monoid<W>::mappend(*a.head, *b.head);
+    else b.head.emplace(std::move(*a.head));
+  }
+  joinPosts(std::move(a.tail), b.tail);
+}
+// The steps of t that need no machine (a then or a map of such steps),
+// given as a now node's: Self::nowOf(in, post) is the value, the inputs
+// changed in place and post written.
+template <class T, class Self>
+struct JoinedNow : Steps<T, Self> {
+  using Steps<T, Self>::Steps;
+  using In = typename Flat<T>::In;
+  using Out = typename Flat<T>::Out;
+  using P = LayerPost<T>;
+  LayerValue<T> nowValue(In& in, P& post) const override { return static_cast<const Self*>(this)->nowOf(in, post); }
+  Out now(In&& in) const override {
+    P post = Flat<T>::emptyPost();
+    typename Flat<T>::value a = static_cast<const Self*>(this)->nowOf(in, post);
+    return Flat<T>::finishPost(std::move(a), std::move(in), std::move(post));
+  }
+  void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(now(std::move(in))); }
+};
+template <class T, class Self>
+using AfterBase = std::conditional_t<kJoinsNow<T>, JoinedNow<T, Self>, Steps<T, Self>>;
+
 // m run on the node's inputs, then Self::next(mc, out, kept, own, nest)
 // with m's output: what the kept part of the inputs and that output make
 // next, from a call nest deep. A frame waits for m only when m needs the
@@ -385,13 +437,18 @@ T pure(typename Flat<T>::value x) {
 // is gone before next runs, and own then keeps this node alive (null: what
 // kept it alive while the frame waited still does).
 template <class TA, class TB, class Self>
-struct After : Steps<TB, After<TA, TB, Self>> {
+struct After : AfterBase<TB, After<TA, TB, Self>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   using In = typename FA::In;
   using Keep = typename FA::Keep;
   TA m;
-  After(Release r, TA&& mm) : Steps<TB, After>(r), m(std::move(mm)) {}
+  After(Release r, TA&& mm, Kind kind = Kind::other) : AfterBase<TB, After>(r, kind), m(std::move(mm)) {}
+  // The value of a then or map whose parts need no machine (Kind::now).
+  [[gnu::always_inline]] LayerValue<TB> nowOf(In& in, LayerPost<TB>& post) const {
+    if constexpr (requires { &Self::nowParts; }) return static_cast<const Self*>(this)->nowParts(in, post);
+    else __builtin_unreachable();
+  }
   struct Frame final : io::NodeFrame<After> {
     Keep kept;
     Frame(const After* b, io::Owner o, Keep kk) : io::NodeFrame<After>(b, std::move(o)), kept(std::move(kk)) {}
@@ -423,9 +480,10 @@ struct After : Steps<TB, After<TA, TB, Self>> {
     if (typename FA::NowPath path; path.resolve(m)) {
       std::optional<typename FA::Out> general;
       io::Next t;
+      Post post = FA::emptyPost();
       if (path.step(
-              in,
-              [&](typename FA::value&& a, Post&& post) __attribute__((always_inline)) {
+              in, post,
+              [&](typename FA::value&& a) __attribute__((always_inline)) {
                 t = static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(self), nest,
                                                        std::move(post));
               },
@@ -529,8 +587,43 @@ template <class TA, class TB>
 struct Then : After<TA, TB, Then<TA, TB>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
+  static constexpr bool kJoins = kJoinsNow<TA> && kJoinsNow<TB>;
+  struct Paths {
+    typename FA::NowPath a;
+    typename FB::NowPath b;
+  };
   TB k;
-  Then(TA mm, TB kk) : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm)), k(std::move(kk)) {}
+  // The two steps' paths when both need no machine (the node's kind is then now).
+  STRATA_NO_UNIQUE_ADDRESS std::conditional_t<kJoins, Paths, Nil> paths;
+  Then(TA mm, TB kk)
+      : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm), kind(mm, kk)), k(std::move(kk)) {
+    if constexpr (kJoins) {
+      if (this->kind_ == Kind::now) {
+        paths.a.resolve(this->m);
+        paths.b.resolve(k);
+        this->joins_ = std::uint8_t(std::max(paths.a.joins(), paths.b.joins()) + 1);
+      }
+    }
+  }
+  static Kind kind(const TA& mm, const TB& kk) noexcept {
+    std::uint8_t joins = 0;
+    if constexpr (kJoins) return joinsNow(mm, joins) && joinsNow(kk, joins) ? Kind::now : Kind::other;
+    else return Kind::other;
+  }
+  // Both steps in place, what they wrote joined.
+  [[gnu::always_inline]] typename FB::value nowParts(typename FA::In& in, typename FA::Post& post) const {
+    if constexpr (kJoins) {
+      Nil none;  // no step ends the run
+      typename FA::Post first = FA::emptyPost();
+      paths.a.step(in, first, [](typename FA::value&&) {}, none);
+      std::optional<typename FB::value> b;
+      paths.b.step(in, post, [&](typename FB::value&& v) { b.emplace(std::move(v)); }, none);
+      joinPosts(std::move(first), post);
+      return std::move(*b);
+    } else {
+      __builtin_unreachable();
+    }
+  }
   io::Next go(io::Machine& mc, typename FA::value&&, typename FA::In&& in, io::Owner&& own, int nest,
               typename FA::Post&& post) const {
     return rightSide<TB>(mc, nest, std::move(post), [&](auto&& onValue, int n) __attribute__((always_inline)) {
@@ -548,8 +641,33 @@ template <class TA, class TB, class F>
 struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
+  static constexpr bool kJoins = kJoinsNow<TA> && kJoinsNow<TB>;
   F f;
-  Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm)), f(std::move(g)) {}
+  // The step's path when it needs no machine (the node's kind is then now).
+  STRATA_NO_UNIQUE_ADDRESS std::conditional_t<kJoins, typename FA::NowPath, Nil> path;
+  Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm), kind(mm)), f(std::move(g)) {
+    if constexpr (kJoins) {
+      if (this->kind_ == Kind::now) {
+        path.resolve(this->m);
+        this->joins_ = std::uint8_t(path.joins() + 1);
+      }
+    }
+  }
+  static Kind kind(const TA& mm) noexcept {
+    std::uint8_t joins = 0;
+    if constexpr (kJoins) return joinsNow(mm, joins) ? Kind::now : Kind::other;
+    else return Kind::other;
+  }
+  [[gnu::always_inline]] typename FB::value nowParts(typename FA::In& in, typename FA::Post& post) const {
+    if constexpr (kJoins) {
+      Nil none;  // no step ends the run
+      std::optional<typename FB::value> b;
+      path.step(in, post, [&](typename FA::value&& a) { b.emplace(std::invoke(f, std::as_const(a))); }, none);
+      return std::move(*b);
+    } else {
+      __builtin_unreachable();
+    }
+  }
   io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int,
               typename FA::Post&& post) const {
     mc.put<typename FB::Out>(
@@ -779,9 +897,10 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       if constexpr (!Src::kOne) {
         // A step that needs no machine changes the inputs in place.
         if (typename F::NowPath path; path.resolve(s)) {
+          Post post = F::emptyPost();
           if (__builtin_expect(path.step(
-                                   in,
-                                   [&](typename F::value&& a, Post&& post) __attribute__((always_inline)) {
+                                   in, post,
+                                   [&](typename F::value&& a) __attribute__((always_inline)) {
                                      acc.add(std::move(a), std::move(post));
                                    },
                                    general),
@@ -852,9 +971,10 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     Acc acc;
     std::optional<Out> general;
     for (;;) {
+      Post post = F::emptyPost();
       if (__builtin_expect(path.step(
-                               in,
-                               [&](typename F::value&& a, Post&& post) __attribute__((always_inline)) {
+                               in, post,
+                               [&](typename F::value&& a) __attribute__((always_inline)) {
                                  acc.add(std::move(a), std::move(post));
                                },
                                general),
@@ -1034,11 +1154,16 @@ struct FunctionLayer {
   }
   // A carrier that needs no machine (a now node, or under the reader's lift
   // one layer down's such carrier), found once and then stepped step after
-  // step without the kind tests of a run. step(in, onValue, general): the
-  // step's value and what it wrote to onValue and its next inputs in `in`
-  // (true), or, where the value does not go on as such (an exception
-  // carrier's Left), the step's output in general (false).
+  // step without the kind tests of a run. step(in, post, onValue,
+  // general): the step's value to onValue, what it wrote in post (which
+  // comes empty) and its next inputs in `in` (true), or, where the value
+  // does not go on as such (an exception carrier's Left), the step's output
+  // in general (false).
   struct NowPath {
+    static constexpr bool kStops = [] {
+      if constexpr (Lifts) return FI::NowPath::kStops;
+      else return false;
+    }();
     using V = typename T::value_type;
     const FNodeOf<In, Out, V, Post>* direct = nullptr;
     STRATA_NO_UNIQUE_ADDRESS std::conditional_t<Lifts, typename FI::NowPath, Nil> lowered;
@@ -1055,14 +1180,20 @@ struct FunctionLayer {
       }
       return false;
     }
-    template <class OnValue>
-    [[gnu::always_inline]] bool step(In& in, OnValue&& onValue, std::optional<Out>& general) const {
+    std::uint8_t joins() const noexcept {
       if constexpr (Lifts) {
-        if (!direct) return lowered.step(in.tail, onValue, general);
+        if (!direct) return lowered.joins();
       }
-      Post post = Flat<T>::emptyPost();
-      V v = direct->nowValue(in, post);
-      onValue(std::move(v), std::move(post));
+      return direct->joins_;
+    }
+    // general: a std::optional<Out>, or anything where no step can end a
+    // run (!kStops).
+    template <class OnValue, class G>
+    [[gnu::always_inline]] bool step(In& in, Post& post, OnValue&& onValue, G& general) const {
+      if constexpr (Lifts) {
+        if (!direct) return lowered.step(in.tail, post, onValue, general);
+      }
+      onValue(direct->nowValue(in, post));
       return true;
     }
   };
@@ -1125,14 +1256,16 @@ struct Flat<IO<A>> {
   static const io::NodeBase* nodeOf(const IO<A>& t) noexcept { return t.node().get(); }
   static A toLayer(A&& a) { return std::move(a); }
   struct NowPath {
+    static constexpr bool kStops = false;
     const io::Node<A>* n = nullptr;
     bool resolve(const IO<A>& t) noexcept {
       n = t.node().get();
       return n->direct();
     }
-    template <class OnValue>
-    [[gnu::always_inline]] bool step(Nil&, OnValue&& onValue, std::optional<A>&) const {
-      onValue(io::callDirect(n), Nil{});
+    static std::uint8_t joins() noexcept { return 0; }
+    template <class OnValue, class G>
+    [[gnu::always_inline]] bool step(Nil&, Nil&, OnValue&& onValue, G&) const {
+      onValue(io::callDirect(n));
       return true;
     }
   };

@@ -50,14 +50,17 @@ struct Flat<strict::WriterT<W, M, A>> {
     return FI::toLayer(std::pair<A, W>(std::move(a), Monoid<W>::mempty()));
   }
   struct NowPath {
+    static constexpr bool kStops = FI::NowPath::kStops;
     typename FI::NowPath inner;
     bool resolve(const T& t) noexcept { return inner.resolve(t.runWriterT); }
-    template <class OnValue>
-    [[gnu::always_inline]] bool step(In& in, OnValue&& onValue, std::optional<Out>& general) const {
+    std::uint8_t joins() const noexcept { return inner.joins(); }
+    template <class OnValue, class G>
+    [[gnu::always_inline]] bool step(In& in, Post& post, OnValue&& onValue, G& general) const {
       return inner.step(
-          in,
-          [&](std::pair<A, W>&& p, typename FI::Post&& post) __attribute__((always_inline)) {
-            onValue(std::move(p.first), written(std::move(p.second), std::move(post)));
+          in, post.tail,
+          [&](std::pair<A, W>&& p) __attribute__((always_inline)) {
+            post.head.emplace(std::move(p.second));
+            onValue(std::move(p.first));
           },
           general);
     }
