@@ -881,6 +881,16 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       return {};
     }
   };
+  // A step that needs no machine: its value and what it wrote into acc,
+  // the inputs changed in place (true), or its output in general (false).
+  [[gnu::always_inline]] static bool stepNow(const typename F::NowPath& path, In& in, Acc& acc,
+                                             std::optional<Out>& general) {
+    Post post = F::emptyPost();
+    return path.step(
+        in, post,
+        [&](typename F::value&& a) __attribute__((always_inline)) { acc.add(std::move(a), std::move(post)); },
+        general);
+  }
   // The steps from pos on, the first on `first`, until one waits for the
   // machine (f, the top frame, then waits for it, told where the steps
   // are) or the last is done. f is null until a step first needs the
@@ -897,14 +907,7 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       if constexpr (!Src::kOne) {
         // A step that needs no machine changes the inputs in place.
         if (typename F::NowPath path; path.resolve(s)) {
-          Post post = F::emptyPost();
-          if (__builtin_expect(path.step(
-                                   in, post,
-                                   [&](typename F::value&& a) __attribute__((always_inline)) {
-                                     acc.add(std::move(a), std::move(post));
-                                   },
-                                   general),
-                               1)) {
+          if (__builtin_expect(stepNow(path, in, acc, general), 1)) {
             src.next(pos);
             if (src.more(pos)) continue;
             finish(mc, acc, std::move(in));
@@ -971,14 +974,7 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     Acc acc;
     std::optional<Out> general;
     for (;;) {
-      Post post = F::emptyPost();
-      if (__builtin_expect(path.step(
-                               in, post,
-                               [&](typename F::value&& a) __attribute__((always_inline)) {
-                                 acc.add(std::move(a), std::move(post));
-                               },
-                               general),
-                           1)) {
+      if (__builtin_expect(stepNow(path, in, acc, general), 1)) {
         src.next(pos);
         if (src.more(pos)) continue;
         finish(mc, acc, std::move(in));
