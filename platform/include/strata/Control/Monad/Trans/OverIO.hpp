@@ -717,8 +717,33 @@ template <class B>
 struct Values<B, true> {
   using Result = List<B>;
   std::vector<B> v;
-  void add(B&& b) { v.push_back(std::move(b)); }
-  List<B> result() { return List<B>(std::move(v)); }
+  // A value of a plain type is stored into room made ahead (v's size is
+  // then the room, n the values): the loop's body is past what GCC grows
+  // by inlining, and push_back left out of line cost a call a step.
+  static constexpr bool kRoom = std::is_trivially_copyable_v<B> && std::is_trivially_default_constructible_v<B>;
+  std::size_t n = 0;
+  Values() = default;
+  // A moved-from one is empty, its count too.
+  Values(Values&& o) noexcept : v(std::move(o.v)), n(std::exchange(o.n, 0)) {}
+  Values& operator=(Values&& o) noexcept {
+    v = std::move(o.v);
+    n = std::exchange(o.n, 0);
+    return *this;
+  }
+  [[gnu::always_inline]] void add(B&& b) {
+    if constexpr (kRoom) {
+      if (n == v.size()) [[unlikely]]
+        grow();
+      v.data()[n++] = b;
+    } else {
+      v.push_back(std::move(b));
+    }
+  }
+  [[gnu::noinline]] void grow() { v.resize(v.empty() ? 64 : 2 * v.size()); }
+  List<B> result() {
+    if constexpr (kRoom) v.resize(n);
+    return List<B>(std::move(v));
+  }
 };
 
 // The outputs a loop's steps write, combined into W's mconcat of them,
