@@ -70,6 +70,10 @@ template <class T>
 Maybe<String> matchAndBuild(std::string_view who, const TimeLocale& l, std::string_view format, bool acceptWS,
                             std::string_view input, Maybe<T>& v) {
   if constexpr (BuildsFromViews<T>) {
+    if (Maybe<Outcome> r = parsePlain(std::type_identity<T>(), l, format, acceptWS, input, v)) {
+      if (*r == Outcome::One) return Nothing;
+      return noParseText(who, input);
+    }
     PairViews pairs;
     switch (matchWholeViews(letterSourceOf<T>(), l, format, acceptWS, input, pairs)) {
       case Outcome::One: break;

@@ -145,6 +145,29 @@ class PairViews {
   Maybe<readp::ReadP<SpecifierPairs>> parser_;
 };
 
+// The pairs of a plain walk, slices of the input, as many as PairViews holds.
+class PlainPairs {
+ public:
+  PlainPairs() {}
+  std::span<const PairView> view() const { return {items_, n_}; }
+  PairView* room() { return items_; }
+  void filled(std::size_t k) { n_ = k; }
+
+ private:
+  union {
+    PairView items_[PairViews::capacity];
+  };
+  std::size_t n_ = 0;
+};
+
+// The whole-input match of format under the default locale for a program
+// of plain steps (literal bytes, digit letters) that reads from the input's
+// start: One with the pairs in out, or None; Nothing where the general
+// matcher decides. Internal to the library.
+__attribute__((visibility("hidden"))) Maybe<Outcome> matchPlain(const LetterSource& src, std::string_view format,
+                                                                bool acceptWS, std::string_view input,
+                                                                PlainPairs& out);
+
 // matchFormat into views; Nothing, with the parser left in parser, when the
 // parser machine must run.
 Maybe<Outcome> matchFormatViews(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,

@@ -860,36 +860,35 @@ struct PlainFold {
     return true;
   }
 
-  Maybe<Day> day() const {
-    auto n = monthAndDayToDayOfYearValid(civil::isLeap(year), month == 0 ? 1 : month, monthDay);
-    if (!n) return Nothing;
-    return fromOrdinalDateValid(Integer(year), *n);
-  }
+  Maybe<Day> day() const { return fromGregorianValid(Integer(year), month == 0 ? 1 : month, monthDay); }
   Int64 clockPicos() const { return (Int64(hour) * 60 + minute) * 60 * picosPerSecond + picos; }
   TimeOfDay timeOfDay() const { return TimeOfDay(hour, minute, MkFixed<E12>(Integer(picos))); }
 };
 
-// The plain fold's value, or Nothing with done false for the general fold.
+// Whether the plain fold settles the pairs: then make(fold) has built the
+// value, or the pairs were refused and nothing is built; else the general
+// fold is to take them.
 template <class Pairs, class Make>
-[[gnu::always_inline]] inline auto plainBuild(const TimeLocale& l, const Pairs& pairs, unsigned want, bool& done,
-                                              Make make) -> decltype(make(std::declval<PlainFold&>())) {
+[[gnu::always_inline]] inline bool plainBuild(const TimeLocale& l, const Pairs& pairs, unsigned want, Make make) {
   PlainFold f;
   switch (f.run(l, pairs, want)) {
-    case PlainFold::Fold::Done: done = true; return make(f);
-    case PlainFold::Fold::Refused: done = true; return Nothing;
+    case PlainFold::Fold::Done: make(f); return true;
+    case PlainFold::Fold::Refused: return true;
     case PlainFold::Fold::Unused: break;
   }
-  done = false;
-  return Nothing;
+  return false;
 }
 
+// The builders of the types with a plain fold write into the caller's
+// slot (empty on entry), which the plain entry passes down; the others give
+// their value, as build does of every type.
+
 template <class Pairs>
-Maybe<Day> build(std::type_identity<Day>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  if (auto v = plainBuild(l, pairs, WantDate, done, [](const PlainFold& p) { return p.day(); }); done) return v;
+void buildInto(std::type_identity<Day>, const TimeLocale& l, const Pairs& pairs, Maybe<Day>& out) {
+  if (plainBuild(l, pairs, WantDate, [&](const PlainFold& p) { out = p.day(); })) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantDate, f)) return Nothing;
-  return f.date.day();
+  if (!foldClockPairs(l, pairs, WantDate, f)) return;
+  out = f.date.day();
 }
 
 template <class Pairs>
@@ -900,29 +899,22 @@ Maybe<Month> build(std::type_identity<Month>, const TimeLocale& l, const Pairs& 
 }
 
 template <class Pairs>
-Maybe<TimeOfDay> build(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  auto plain = [](const PlainFold& p) -> Maybe<TimeOfDay> { return p.timeOfDay(); };
-  if (auto v = plainBuild(l, pairs, WantClock, done, plain); done) return v;
+void buildInto(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& pairs, Maybe<TimeOfDay>& out) {
+  if (plainBuild(l, pairs, WantClock, [&](const PlainFold& p) { out.emplace(p.timeOfDay()); })) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantClock, f)) return Nothing;
-  return f.tod.value();
+  if (!foldClockPairs(l, pairs, WantClock, f)) return;
+  out.emplace(f.tod.value());
 }
 
 template <class Pairs>
-Maybe<LocalTime> build(std::type_identity<LocalTime>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  auto plain = [](const PlainFold& p) -> Maybe<LocalTime> {
-    auto d = p.day();
-    if (!d) return Nothing;
-    return LocalTime(std::move(*d), p.timeOfDay());
+void buildInto(std::type_identity<LocalTime>, const TimeLocale& l, const Pairs& pairs, Maybe<LocalTime>& out) {
+  auto plain = [&](const PlainFold& p) {
+    if (auto d = p.day()) out.emplace(std::move(*d), p.timeOfDay());
   };
-  if (auto v = plainBuild(l, pairs, WantDate | WantClock, done, plain); done) return v;
+  if (plainBuild(l, pairs, WantDate | WantClock, plain)) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return Nothing;
-  auto d = f.date.day();
-  if (!d) return Nothing;
-  return LocalTime(std::move(*d), f.tod.value());
+  if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return;
+  if (auto d = f.date.day()) out.emplace(std::move(*d), f.tod.value());
 }
 
 template <class Pairs>
@@ -940,32 +932,33 @@ Maybe<ZonedTime> build(std::type_identity<ZonedTime>, const TimeLocale& l, const
 }
 
 template <class Pairs>
-Maybe<UTCTime> build(std::type_identity<UTCTime>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  auto plain = [](const PlainFold& p) -> Maybe<UTCTime> {
+void buildInto(std::type_identity<UTCTime>, const TimeLocale& l, const Pairs& pairs, Maybe<UTCTime>& out) {
+  auto plain = [&](const PlainFold& p) {
     auto d = p.day();
-    if (!d) return Nothing;
-    if (p.zone.minutes == 0) return UTCTime(std::move(*d), DiffTime::fromPicoseconds(Integer(p.clockPicos())));
-    return localTimeToUTC(p.zone.value(), LocalTime(std::move(*d), p.timeOfDay()));
+    if (!d) return;
+    if (p.zone.minutes == 0)
+      out.emplace(std::move(*d), DiffTime::fromPicoseconds(Integer(p.clockPicos())));
+    else
+      out.emplace(localTimeToUTC(p.zone.value(), LocalTime(std::move(*d), p.timeOfDay())));
   };
-  if (auto v = plainBuild(l, pairs, WantDate | WantClock | WantZone | WantEpoch, done, plain); done) return v;
+  if (plainBuild(l, pairs, WantDate | WantClock | WantZone | WantEpoch, plain)) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return Nothing;
+  if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return;
   // Without "s" pairs the zoned value need not be built first, and without
   // an offset the day stays (hours and minutes are in range) and the time of
   // day is its length.
   if (f.epochPairs == 0) {
     auto d = f.date.day();
-    if (!d) return Nothing;
+    if (!d) return;
     if (f.zone.minutes == 0) {
       Int64 clock = (Int64(f.tod.hour) * 60 + f.tod.minute) * 60 * picosPerSecond;
-      return UTCTime(std::move(*d), DiffTime::fromPicoseconds(f.tod.picos + Integer(clock)));
+      out.emplace(std::move(*d), DiffTime::fromPicoseconds(f.tod.picos + Integer(clock)));
+      return;
     }
-    return localTimeToUTC(f.zone.value(), LocalTime(std::move(*d), f.tod.value()));
+    out.emplace(localTimeToUTC(f.zone.value(), LocalTime(std::move(*d), f.tod.value())));
+    return;
   }
-  auto z = zonedOf(f);
-  if (!z) return Nothing;
-  return zonedTimeToUTC(*z);
+  if (auto z = zonedOf(f)) out.emplace(zonedTimeToUTC(*z));
 }
 
 template <class Pairs>
@@ -1008,6 +1001,33 @@ Maybe<CalendarDiffTime> build(std::type_identity<CalendarDiffTime>, const TimeLo
   return CalendarDiffTime(std::move(f.months), NominalDiffTime::fromPicoseconds(std::move(*ps)));
 }
 
+template <class T, class Pairs>
+Maybe<T> build(std::type_identity<T> t, const TimeLocale& l, const Pairs& pairs) {
+  Maybe<T> v;
+  buildInto(t, l, pairs, v);
+  return v;
+}
+// The value of a type without a slot builder, given to the slot.
+template <class T, class Pairs>
+void buildInto(std::type_identity<T> t, const TimeLocale& l, const Pairs& pairs, Maybe<T>& out) {
+  out = build(t, l, pairs);
+}
+
+}  // namespace
+
+namespace {
+// The plain walk's pairs built into v, under the default locale only: the
+// walk's program is the one the default locale's cache holds.
+template <class T>
+Maybe<parse_detail::Outcome> plainParse(std::type_identity<T> t, const TimeLocale& l, std::string_view format,
+                                        bool acceptWS, std::string_view input, Maybe<T>& v) {
+  if (&l != &defaultTimeLocale()) return Nothing;
+  parse_detail::PlainPairs pairs;
+  Maybe<parse_detail::Outcome> r =
+      parse_detail::matchPlain(parse_detail::letterSourceOf<T>(), format, acceptWS, input, pairs);
+  if (r == parse_detail::Outcome::One) buildInto(t, l, pairs.view(), v);
+  return r;
+}
 }  // namespace
 
 // Each builder reads both kinds of pairs.
@@ -1017,6 +1037,11 @@ Maybe<CalendarDiffTime> build(std::type_identity<CalendarDiffTime>, const TimeLo
   }                                                                                                   \
   Maybe<T> parse_detail::buildFromViews(std::type_identity<T> t, const TimeLocale& l, PairSpan pairs) { \
     return build(t, l, pairs);                                                                        \
+  }                                                                                                   \
+  Maybe<parse_detail::Outcome> parse_detail::parsePlain(std::type_identity<T> t, const TimeLocale& l,  \
+                                                        std::string_view format, bool acceptWS,       \
+                                                        std::string_view input, Maybe<T>& v) {        \
+    return plainParse(t, l, format, acceptWS, input, v);                                              \
   }
 STRATA_PARSE_BUILDERS(Day)
 STRATA_PARSE_BUILDERS(Month)
