@@ -24,10 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "strata/Box.hpp"
 #include "strata/Data/Char.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Fixed.hpp"
+#include "strata/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Text/Read/Lex.hpp"
 #include "strata/Data/List.hpp"
@@ -37,8 +40,7 @@
 
 namespace strata {
 
-template <class T>
-struct Read;  // no primary: no reader
+// Read has no primary (Fwd/Interfaces.hpp declares it): no reader.
 
 template <class T>
 concept IsRead = requires {
@@ -635,6 +637,62 @@ struct Read<Fixed<E>> : ReadDefaults<Read<Fixed<E>>, Fixed<E>> {
           return MkFixed<E>(r->first * Integer(E::resolution) + r->second);
         },
         [](Fixed<E> x) { return -x; });
+  }
+};
+
+
+// A box reads as the value it holds.
+template <IsRead T>
+struct Read<Box<T>> : ReadDefaults<Read<Box<T>>, Box<T>> {
+  static ReadPrec<Box<T>> readPrec() {
+    return readprec::fmap([](T&& x) { return Box<T>(std::move(x)); }, Read<T>::readPrec());
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The derived reader of a described type (Fwd/Describe.hpp): the forms of
+// the derived text form (Text/Show.hpp), also inside extra parentheses and
+// white space.
+
+template <describe::Described T>
+  requires(!describe::replaces<Read, T>)
+struct Read<T> : ReadDefaults<Read<T>, T> {
+  static ReadPrec<T> readPrec() {
+    if constexpr (describe::DescriptionOf<T>::kind == describe::Kind::Enumeration) {
+      // One reader per name, made by a loop over the names.
+      std::vector<ReadPrec<T>> cs;
+      cs.reserve(describe::conCount<T>);
+      for (std::size_t i = 0; i < describe::conCount<T>; ++i)
+        cs.push_back(readNullary(String(describe::DescriptionOf<T>::conNames[i]), static_cast<T>(i)));
+      return readData<T>(std::move(cs));
+    } else {
+      return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return readData<T>({constructor<I>(std::make_index_sequence<describe::fieldCount<T, I>>{})...});
+      }(std::make_index_sequence<describe::conCount<T>>{});
+    }
+  }
+
+ private:
+  template <std::size_t I, std::size_t... J>
+  static ReadPrec<T> constructor(std::index_sequence<J...>) {
+    using C = describe::Con<T, I>;
+    auto build = [](describe::FieldType<T, I, J>... fs) { return describe::make<T, I>(std::move(fs)...); };
+    if constexpr (sizeof...(J) == 0) {
+      return readNullary(String(C::name), describe::make<T, I>());
+    } else if constexpr (C::infix) {
+      using L = describe::FieldType<T, I, 0>;
+      using R = describe::FieldType<T, I, 1>;
+      return readprec::prec(
+          C::precedence,
+          readprec::liftA2(build, readprec::step(Read<L>::readPrec()),
+                           readprec::then(expectP(lex::Lexeme::Symbol(String(C::name))),
+                                          readprec::step(Read<R>::readPrec()))));
+    } else if constexpr (C::isRecord) {
+      return readRecordCon<T, describe::FieldType<T, I, J>...>(
+          String(C::name), {String(C::memberNames[J])...}, build);
+    } else {
+      return readPrefixCon<T, describe::FieldType<T, I, J>...>(String(C::name), build);
+    }
   }
 };
 
