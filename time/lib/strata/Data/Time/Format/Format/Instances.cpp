@@ -764,48 +764,49 @@ bool FormatTime<ZonedTime>::formatLetter(Bool alt, Char c, const FormatOptions& 
   return letters(alt, c, o, x, out);
 }
 
-void FormatTime<Day>::formatInto(const TimeLocale& l, std::string_view fmt, const Day& x,
-                                 format_detail::Context& ctx, FormatOutput& out) {
+namespace {
+// The stamp of a value whose fields are its own.
+[[gnu::always_inline]] inline Stamp stampOf(const Day& x) {
   Stamp s;
   stampDate(s, x);
-  if (quickFixed(fmt, s, out)) return;
-  walkStamped(
-      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
-      out);
+  return s;
 }
-
-void FormatTime<TimeOfDay>::formatInto(const TimeLocale& l, std::string_view fmt, const TimeOfDay& x,
-                                       format_detail::Context& ctx, FormatOutput& out) {
+[[gnu::always_inline]] inline Stamp stampOf(const TimeOfDay& x) {
   Stamp s;
   stampTime(s, x);
-  if (quickFixed(fmt, s, out)) return;
-  walkStamped(
-      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
-      out);
+  return s;
 }
-
-void FormatTime<LocalTime>::formatInto(const TimeLocale& l, std::string_view fmt, const LocalTime& x,
-                                       format_detail::Context& ctx, FormatOutput& out) {
+[[gnu::always_inline]] inline Stamp stampOf(const LocalTime& x) {
   Stamp s;
   stampDate(s, x.localDay);
   stampTime(s, x.localTimeOfDay);
-  if (quickFixed(fmt, s, out)) return;
-  walkStamped(
-      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
-      out);
+  return s;
 }
-
-void FormatTime<ZonedTime>::formatInto(const TimeLocale& l, std::string_view fmt, const ZonedTime& x,
-                                       format_detail::Context& ctx, FormatOutput& out) {
-  Stamp s;
-  stampDate(s, x.zonedTimeToLocalTime.localDay);
-  stampTime(s, x.zonedTimeToLocalTime.localTimeOfDay);
+[[gnu::always_inline]] inline Stamp stampOf(const ZonedTime& x) {
+  Stamp s = stampOf(x.zonedTimeToLocalTime);
   s.zone = &x.zonedTimeZone;
-  if (quickFixed(fmt, s, out)) return;
-  walkStamped(
-      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
-      out);
+  return s;
 }
+}  // namespace
+
+// formatInto and formatText of such a value: the fixed text, else the
+// steps with its letters.
+#define STRATA_FORMAT_STAMPED(T)                                                                    \
+  void FormatTime<T>::formatInto(const TimeLocale& l, std::string_view fmt, const T& x,            \
+                                 format_detail::Context& ctx, FormatOutput& out) {                  \
+    const Stamp s = stampOf(x);                                                                     \
+    if (quickFixed(fmt, s, out)) return;                                                            \
+    auto own = [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }; \
+    walkStamped(l, fmt, s, own, ctx, out);                                                          \
+  }                                                                                                 \
+  String FormatTime<T>::formatText(const TimeLocale& l, std::string_view fmt, const T& x) {        \
+    return stampedText(l, fmt, x, stampOf(x));                                                      \
+  }
+STRATA_FORMAT_STAMPED(Day)
+STRATA_FORMAT_STAMPED(TimeOfDay)
+STRATA_FORMAT_STAMPED(LocalTime)
+STRATA_FORMAT_STAMPED(ZonedTime)
+#undef STRATA_FORMAT_STAMPED
 
 namespace {
 // Within the day the instant in utc has the day and the clock of x as they
@@ -845,29 +846,6 @@ void FormatTime<UTCTime>::formatInto(const TimeLocale& l, std::string_view fmt, 
       ctx, out);
 }
 
-String FormatTime<Day>::formatText(const TimeLocale& l, std::string_view fmt, const Day& x) {
-  Stamp s;
-  stampDate(s, x);
-  return stampedText(l, fmt, x, s);
-}
-String FormatTime<TimeOfDay>::formatText(const TimeLocale& l, std::string_view fmt, const TimeOfDay& x) {
-  Stamp s;
-  stampTime(s, x);
-  return stampedText(l, fmt, x, s);
-}
-String FormatTime<LocalTime>::formatText(const TimeLocale& l, std::string_view fmt, const LocalTime& x) {
-  Stamp s;
-  stampDate(s, x.localDay);
-  stampTime(s, x.localTimeOfDay);
-  return stampedText(l, fmt, x, s);
-}
-String FormatTime<ZonedTime>::formatText(const TimeLocale& l, std::string_view fmt, const ZonedTime& x) {
-  Stamp s;
-  stampDate(s, x.zonedTimeToLocalTime.localDay);
-  stampTime(s, x.zonedTimeToLocalTime.localTimeOfDay);
-  s.zone = &x.zonedTimeZone;
-  return stampedText(l, fmt, x, s);
-}
 String FormatTime<UTCTime>::formatText(const TimeLocale& l, std::string_view fmt, const UTCTime& x) {
   // A time without a stamp has no fields: only a text of literals is fixed.
   Stamp s;

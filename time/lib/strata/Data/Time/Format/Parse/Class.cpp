@@ -53,6 +53,10 @@ std::size_t spanSpaces(std::string_view s, std::size_t i) {
   return i;
 }
 
+// Whether s opens with white space, without spanning it: its first
+// character lies in its first four bytes.
+bool leadsWithSpace(std::string_view s) { return spanSpaces(s.substr(0, 4), 0) > 0; }
+
 // Unchecked slices: the scanners only ask for ones inside the input.
 inline std::string_view slice(std::string_view s, std::size_t from, std::size_t len) {
   return {s.data() + from, len};
@@ -718,38 +722,13 @@ struct PlainStep {
   Char letter;
 };
 
-// The plain steps as the fast walk takes them: a letter that reads a run of
-// digits on its own, or a block of consecutive literal bytes and fixed digit
-// fields, checked in words of eight input bytes. In a word each byte is
-// either a literal, compared after its case bits are set aside where the
-// literal is an ASCII letter, or a digit.
-struct PlainWord {
-  std::uint32_t at;       // the word's first byte within its block
-  std::uint64_t litMask;  // 0xFF at literal bytes
-  std::uint64_t lit;      // the literal bytes (upper case)
-  std::uint64_t fold;     // 0x20 at literal letters
-  std::uint64_t digits;   // 0x80 at digit bytes
-};
-struct PlainField {
-  std::uint32_t at, width;
-  Char letter;
-};
-struct PlainOp {
-  bool run;             // a run of digits for letter, else a block
-  Char letter;
-  std::uint32_t width;  // a block's bytes
-  std::uint32_t word, words, field, fields;  // its ranges of the program's words and fields
-};
-
 struct Program {
   std::vector<Elem> elems;
   // The elements as plain steps, when every one is one (and the letters fit
   // the pairs a walk holds): empty otherwise.
   std::vector<PlainStep> plain;
   // The same steps in blocks (see blocksOf).
-  std::vector<PlainOp> ops;
-  std::vector<PlainWord> words;
-  std::vector<PlainField> fields;
+  PlainPlan blocks;
   std::vector<readp::ReadP<String>> parsers;
   // The letter readers of this module behind the parsers (nullptr for one
   // of another kind); when all are, a whole-input match can run directly.
@@ -1020,14 +999,15 @@ std::vector<PlainStep> planOf(const Program& prog) {
 // block of fewer than eight bytes is one word of its bytes.
 void blocksOf(Program& prog) {
   const std::vector<PlainStep>& steps = prog.plain;
+  PlainPlan& plan = prog.blocks;
   for (std::size_t i = 0; i < steps.size();) {
     if (steps[i].kind == PlainStep::Kind::Run) {
-      prog.ops.push_back({true, steps[i].letter, 0, 0, 0, 0, 0});
+      plan.ops.push_back({true, steps[i].letter, 0, 0, 0, 0, 0});
       ++i;
       continue;
     }
-    PlainOp op{false, 0, 0, static_cast<std::uint32_t>(prog.words.size()), 0,
-               static_cast<std::uint32_t>(prog.fields.size()), 0};
+    PlainOp op{false, 0, 0, static_cast<std::uint32_t>(plan.words.size()), 0,
+               static_cast<std::uint32_t>(plan.fields.size()), 0};
     String bytes;              // the literal bytes, with a place for each digit
     std::vector<bool> digit;  // which places are digits
     for (; i < steps.size() && steps[i].kind != PlainStep::Kind::Run; ++i) {
@@ -1037,7 +1017,7 @@ void blocksOf(Program& prog) {
         digit.push_back(false);
         continue;
       }
-      prog.fields.push_back({static_cast<std::uint32_t>(bytes.size()), st.width, st.letter});
+      plan.fields.push_back({static_cast<std::uint32_t>(bytes.size()), st.width, st.letter});
       bytes.append(st.width, '0');
       digit.insert(digit.end(), st.width, true);
     }
@@ -1055,14 +1035,14 @@ void blocksOf(Program& prog) {
         pw.lit |= std::uint64_t(b) << shift;
         if (static_cast<unsigned>(b - 'A') < 26u) pw.fold |= std::uint64_t(0x20) << shift;
       }
-      prog.words.push_back(pw);
+      plan.words.push_back(pw);
     };
     for (std::size_t at = 0; at + 8 < w; at += 8) word(at);
     word(w >= 8 ? w - 8 : 0);
     op.width = static_cast<std::uint32_t>(w);
-    op.words = static_cast<std::uint32_t>(prog.words.size()) - op.word;
-    op.fields = static_cast<std::uint32_t>(prog.fields.size()) - op.field;
-    prog.ops.push_back(op);
+    op.words = static_cast<std::uint32_t>(plan.words.size()) - op.word;
+    op.fields = static_cast<std::uint32_t>(plan.fields.size()) - op.field;
+    plan.ops.push_back(op);
   }
 }
 
@@ -1181,7 +1161,7 @@ class Walk {
   Walk(const Program& p, std::string_view in, bool acceptWS) : p_(p), in_(in), acceptWS_(acceptWS) {}
 
   Result run(PairViews& out) {
-    if (!p_.plain.empty() && !(acceptWS_ && spanSpaces(in_, 0) > 0)) {
+    if (!p_.plain.empty() && !(acceptWS_ && leadsWithSpace(in_))) {
       // Written in place: out holds nothing yet, and the letters fit.
       std::size_t k = 0;
       switch (plain(out.room(), k)) {
@@ -1277,65 +1257,15 @@ class Walk {
     return complete(pos) ? Step::One : Step::Through;
   }
 
-  // Eight input bytes from p, the first in the lowest byte.
-  static std::uint64_t word8(const char* p) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-    return x;
-  }
-  // The w < 8 bytes at pos, first lowest, the bytes above them unspecified;
-  // the input holds them.
-  std::uint64_t shortWord(std::size_t pos, std::size_t w) const {
-    const char* const d = in_.data();
-    const std::size_t size = in_.size();
-    if (size >= 8) {
-      // The eight bytes that end with the input where fewer follow pos.
-      std::size_t from = pos + 8 <= size ? pos : size - 8;
-      return word8(d + from) >> (8 * (pos - from));
-    }
-    std::uint64_t x = 0;
-    for (std::size_t k = 0; k < w; ++k) x |= std::uint64_t(static_cast<unsigned char>(d[pos + k])) << (8 * k);
-    return x;
-  }
-  static bool wordReads(std::uint64_t x, const PlainWord& w) {
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    if (((x & ~w.fold) & w.litMask) != w.lit) return false;
-    // A digit is a byte whose distance from '0' is below 10, tested in the
-    // low seven bits so that no byte carries into the next.
-    const std::uint64_t t = x ^ (0x30 * ones);
-    return ((((t & (0x7F * ones)) + 0x76 * ones) | t) & w.digits) == 0;
-  }
-
   // The blocks from the input's start: true, with the pairs written to
   // pairs (k of them), when the input reads through every one to its end.
   bool blocksFrom(PairView* pairs, std::size_t& k) const {
-    const char* const d = in_.data();
-    const std::size_t size = in_.size();
-    const PlainWord* const words = p_.words.data();
-    const PlainField* const fields = p_.fields.data();
-    std::size_t pos = 0, n = 0;
-    for (const PlainOp& op : p_.ops) {
-      if (op.run) {
-        if (pos == size || !asciiDigit(d[pos])) return false;
-        std::size_t end = pos + 1;
-        while (end < size && asciiDigit(d[end])) ++end;
-        std::construct_at(pairs + n++, PairView{op.letter, {d + pos, end - pos}});
-        pos = end;
-        continue;
-      }
-      if (size - pos < op.width) return false;
-      if (op.width < 8) {
-        if (!wordReads(shortWord(pos, op.width), words[op.word])) return false;
-      } else {
-        for (const PlainWord* w = words + op.word; w != words + op.word + op.words; ++w)
-          if (!wordReads(word8(d + pos + w->at), *w)) return false;
-      }
-      for (const PlainField* f = fields + op.field; f != fields + op.field + op.fields; ++f)
-        std::construct_at(pairs + n++, PairView{f->letter, {d + pos + f->at, f->width}});
-      pos += op.width;
-    }
-    if (!complete(pos)) return false;
+    std::size_t n = 0;
+    const std::size_t end = walkPlain(p_.blocks, in_, [&](Char letter, std::string_view text) {
+      std::construct_at(pairs + n++, PairView{letter, text});
+      return true;
+    });
+    if (end == std::string_view::npos || !complete(end)) return false;
     k = n;
     return true;
   }
@@ -2131,12 +2061,18 @@ Maybe<Outcome> matchFormat(const LetterSource& src, const TimeLocale& l, std::st
   return matchDirect(*parser, acceptWS, input, out);
 }
 
+const PlainPlan* plainPlanOf(const LetterSource& src, std::string_view format) {
+  const FormatNode* node = cachedParser(src, nullptr, format).node;
+  if (!node || node->prog.plain.empty()) return nullptr;
+  return &node->prog.blocks;
+}
+
 Maybe<Outcome> matchPlain(const LetterSource& src, std::string_view format, bool acceptWS, std::string_view input,
                           PlainPairs& out) {
   const FormatNode* node = cachedParser(src, nullptr, format).node;
   if (!node) return Nothing;
   const Program& prog = node->prog;
-  if (prog.plain.empty() || (acceptWS && spanSpaces(input, 0) > 0)) return Nothing;
+  if (prog.plain.empty() || (acceptWS && leadsWithSpace(input))) return Nothing;
   std::size_t k = 0;
   switch (Walk(prog, input, acceptWS).plain(out.room(), k)) {
     case Walk::Result::One: out.filled(k); return Outcome::One;

@@ -785,59 +785,64 @@ struct PlainFold {
 
   template <class Pairs>
   [[gnu::always_inline]] Fold run(const TimeLocale& l, const Pairs& pairs, unsigned want) {
-    for (const auto& [letter, text] : pairs) {
-      Int n = 0;
-      switch (letter) {
-        case U'Y':
-        case U'G':
-          if (!(want & WantDate)) break;
-          if (!digitsValue(text, 18, year)) return Fold::Unused;
-          break;
-        case U'm':
-          if (!(want & WantDate)) break;
-          if (!letterNumber<U'm'>(text, n)) return Fold::Refused;
-          if (month == 0) month = n;
-          break;
-        case U'd':
-        case U'e':
-          if (!(want & WantDate)) break;
-          if (!letterNumber<U'd'>(text, monthDay)) return Fold::Refused;
-          break;
-        case U'H':
-        case U'k':
-          if (!(want & WantClock)) break;
-          if (!letterNumber<U'H'>(text, hour)) return Fold::Refused;
-          break;
-        case U'M':
-          if (!(want & WantClock)) break;
-          if (!letterNumber<U'M'>(text, minute)) return Fold::Refused;
-          break;
-        case U'S':
-          if (!(want & WantClock)) break;
-          if (!letterNumber<U'S'>(text, n)) return Fold::Refused;
-          picos = n * picosPerSecond;
-          break;
-        case U'Q':
-        case U'q': {
-          if (!(want & WantClock) || (letter == U'Q' && text.empty())) break;
-          // The first twelve digits, zero-extended, replace the fraction.
-          Int64 f = 0;
-          if (!digitsOnly(text) || !digitsValue(text.substr(0, 12), 12, f)) return Fold::Unused;
-          for (std::size_t k = std::min<std::size_t>(text.size(), 12); k < 12; ++k) f *= 10;
-          picos = picos / picosPerSecond * picosPerSecond + f;
-          break;
-        }
-        case U'z':
-        case U'Z':
-          if (!(want & WantZone)) break;
-          if (!zone.apply(l, letter, text)) return Fold::Refused;
-          break;
-        case U's':
-          if (!(want & WantEpoch)) break;
-          return Fold::Unused;
-        default:
-          return Fold::Unused;
+    for (const auto& [letter, text] : pairs)
+      if (Fold r = step(l, letter, text, want); r != Fold::Done) return r;
+    return Fold::Done;
+  }
+
+  // One pair into the fold: Done to go on.
+  [[gnu::always_inline]] Fold step(const TimeLocale& l, Char letter, std::string_view text, unsigned want) {
+    Int n = 0;
+    switch (letter) {
+      case U'Y':
+      case U'G':
+        if (!(want & WantDate)) break;
+        if (!digitsValue(text, 18, year)) return Fold::Unused;
+        break;
+      case U'm':
+        if (!(want & WantDate)) break;
+        if (!letterNumber<U'm'>(text, n)) return Fold::Refused;
+        if (month == 0) month = n;
+        break;
+      case U'd':
+      case U'e':
+        if (!(want & WantDate)) break;
+        if (!letterNumber<U'd'>(text, monthDay)) return Fold::Refused;
+        break;
+      case U'H':
+      case U'k':
+        if (!(want & WantClock)) break;
+        if (!letterNumber<U'H'>(text, hour)) return Fold::Refused;
+        break;
+      case U'M':
+        if (!(want & WantClock)) break;
+        if (!letterNumber<U'M'>(text, minute)) return Fold::Refused;
+        break;
+      case U'S':
+        if (!(want & WantClock)) break;
+        if (!letterNumber<U'S'>(text, n)) return Fold::Refused;
+        picos = n * picosPerSecond;
+        break;
+      case U'Q':
+      case U'q': {
+        if (!(want & WantClock) || (letter == U'Q' && text.empty())) break;
+        // The first twelve digits, zero-extended, replace the fraction.
+        Int64 f = 0;
+        if (!digitsOnly(text) || !digitsValue(text.substr(0, 12), 12, f)) return Fold::Unused;
+        for (std::size_t k = std::min<std::size_t>(text.size(), 12); k < 12; ++k) f *= 10;
+        picos = picos / picosPerSecond * picosPerSecond + f;
+        break;
       }
+      case U'z':
+      case U'Z':
+        if (!(want & WantZone)) break;
+        if (!zone.apply(l, letter, text)) return Fold::Refused;
+        break;
+      case U's':
+        if (!(want & WantEpoch)) break;
+        return Fold::Unused;
+      default:
+        return Fold::Unused;
     }
     return Fold::Done;
   }
@@ -879,13 +884,47 @@ template <class Pairs, class Make>
   return false;
 }
 
+// The types with a plain fold: the pairs it takes, and the value of a fold
+// written into the caller's slot (empty on entry).
+template <class T>
+struct PlainOf;
+template <>
+struct PlainOf<Day> {
+  static constexpr unsigned want = WantDate;
+  static void make(const PlainFold& p, Maybe<Day>& out) { out = p.day(); }
+};
+template <>
+struct PlainOf<TimeOfDay> {
+  static constexpr unsigned want = WantClock;
+  static void make(const PlainFold& p, Maybe<TimeOfDay>& out) { out.emplace(p.timeOfDay()); }
+};
+template <>
+struct PlainOf<LocalTime> {
+  static constexpr unsigned want = WantDate | WantClock;
+  static void make(const PlainFold& p, Maybe<LocalTime>& out) {
+    if (auto d = p.day()) out.emplace(std::move(*d), p.timeOfDay());
+  }
+};
+template <>
+struct PlainOf<UTCTime> {
+  static constexpr unsigned want = WantDate | WantClock | WantZone | WantEpoch;
+  [[gnu::always_inline]] static void make(const PlainFold& p, Maybe<UTCTime>& out) {
+    auto d = p.day();
+    if (!d) return;
+    if (p.zone.minutes == 0)
+      out.emplace(std::move(*d), DiffTime::fromPicoseconds(Integer(p.clockPicos())));
+    else
+      out.emplace(localTimeToUTC(p.zone.value(), LocalTime(std::move(*d), p.timeOfDay())));
+  }
+};
+
 // The builders of the types with a plain fold write into the caller's
 // slot (empty on entry), which the plain entry passes down; the others give
 // their value, as build does of every type.
 
 template <class Pairs>
 void buildInto(std::type_identity<Day>, const TimeLocale& l, const Pairs& pairs, Maybe<Day>& out) {
-  if (plainBuild(l, pairs, WantDate, [&](const PlainFold& p) { out = p.day(); })) return;
+  if (plainBuild(l, pairs, PlainOf<Day>::want, [&](const PlainFold& p) { PlainOf<Day>::make(p, out); })) return;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate, f)) return;
   out = f.date.day();
@@ -900,7 +939,8 @@ Maybe<Month> build(std::type_identity<Month>, const TimeLocale& l, const Pairs& 
 
 template <class Pairs>
 void buildInto(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& pairs, Maybe<TimeOfDay>& out) {
-  if (plainBuild(l, pairs, WantClock, [&](const PlainFold& p) { out.emplace(p.timeOfDay()); })) return;
+  auto plain = [&](const PlainFold& p) { PlainOf<TimeOfDay>::make(p, out); };
+  if (plainBuild(l, pairs, PlainOf<TimeOfDay>::want, plain)) return;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantClock, f)) return;
   out.emplace(f.tod.value());
@@ -908,10 +948,8 @@ void buildInto(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& 
 
 template <class Pairs>
 void buildInto(std::type_identity<LocalTime>, const TimeLocale& l, const Pairs& pairs, Maybe<LocalTime>& out) {
-  auto plain = [&](const PlainFold& p) {
-    if (auto d = p.day()) out.emplace(std::move(*d), p.timeOfDay());
-  };
-  if (plainBuild(l, pairs, WantDate | WantClock, plain)) return;
+  auto plain = [&](const PlainFold& p) { PlainOf<LocalTime>::make(p, out); };
+  if (plainBuild(l, pairs, PlainOf<LocalTime>::want, plain)) return;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return;
   if (auto d = f.date.day()) out.emplace(std::move(*d), f.tod.value());
@@ -933,15 +971,8 @@ Maybe<ZonedTime> build(std::type_identity<ZonedTime>, const TimeLocale& l, const
 
 template <class Pairs>
 void buildInto(std::type_identity<UTCTime>, const TimeLocale& l, const Pairs& pairs, Maybe<UTCTime>& out) {
-  auto plain = [&](const PlainFold& p) {
-    auto d = p.day();
-    if (!d) return;
-    if (p.zone.minutes == 0)
-      out.emplace(std::move(*d), DiffTime::fromPicoseconds(Integer(p.clockPicos())));
-    else
-      out.emplace(localTimeToUTC(p.zone.value(), LocalTime(std::move(*d), p.timeOfDay())));
-  };
-  if (plainBuild(l, pairs, WantDate | WantClock | WantZone | WantEpoch, plain)) return;
+  auto plain = [&](const PlainFold& p) { PlainOf<UTCTime>::make(p, out); };
+  if (plainBuild(l, pairs, PlainOf<UTCTime>::want, plain)) return;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return;
   // Without "s" pairs the zoned value need not be built first, and without
@@ -1022,7 +1053,21 @@ template <class T>
 Maybe<parse_detail::Outcome> plainParse(std::type_identity<T> t, const TimeLocale& l, std::string_view format,
                                         bool acceptWS, std::string_view input, Maybe<T>& v) {
   if (&l != &defaultTimeLocale()) return Nothing;
+  // The blocks' walk here, the steps' one where it does not read through.
+  const parse_detail::PlainPlan* plan = parse_detail::plainPlanOf(parse_detail::letterSourceOf<T>(), format);
+  if (!plan) return Nothing;
   parse_detail::PlainPairs pairs;
+  std::size_t n = 0;
+  parse_detail::PairView* const room = pairs.room();
+  const std::size_t end = parse_detail::walkPlain(*plan, input, [&](Char letter, std::string_view text) {
+    std::construct_at(room + n++, parse_detail::PairView{letter, text});
+    return true;
+  });
+  if (end == input.size()) {
+    pairs.filled(n);
+    buildInto(t, l, pairs.view(), v);
+    return parse_detail::Outcome::One;
+  }
   Maybe<parse_detail::Outcome> r =
       parse_detail::matchPlain(parse_detail::letterSourceOf<T>(), format, acceptWS, input, pairs);
   if (r == parse_detail::Outcome::One) buildInto(t, l, pairs.view(), v);
@@ -1043,18 +1088,7 @@ Maybe<parse_detail::Outcome> plainParse(std::type_identity<T> t, const TimeLocal
                                                         std::string_view input, Maybe<T>& v) {        \
     return plainParse(t, l, format, acceptWS, input, v);                                              \
   }
-STRATA_PARSE_BUILDERS(Day)
-STRATA_PARSE_BUILDERS(Month)
-STRATA_PARSE_BUILDERS(TimeOfDay)
-STRATA_PARSE_BUILDERS(LocalTime)
-STRATA_PARSE_BUILDERS(TimeZone)
-STRATA_PARSE_BUILDERS(ZonedTime)
-STRATA_PARSE_BUILDERS(UTCTime)
-STRATA_PARSE_BUILDERS(UniversalTime)
-STRATA_PARSE_BUILDERS(NominalDiffTime)
-STRATA_PARSE_BUILDERS(DiffTime)
-STRATA_PARSE_BUILDERS(CalendarDiffDays)
-STRATA_PARSE_BUILDERS(CalendarDiffTime)
+STRATA_PARSE_VIEW_TYPES(STRATA_PARSE_BUILDERS)
 #undef STRATA_PARSE_BUILDERS
 
 }  // namespace strata::time

@@ -199,6 +199,11 @@ struct ParseTime<CalendarDiffTime> : ParseTimeDefaults<ParseTime<CalendarDiffTim
 };
 
 namespace parse_detail {
+// The types built from views, for the declarations here and the
+// definitions in the library.
+#define STRATA_PARSE_VIEW_TYPES(X)                                                                   \
+  X(Day) X(Month) X(TimeOfDay) X(LocalTime) X(TimeZone) X(ZonedTime) X(UTCTime) X(UniversalTime) \
+  X(NominalDiffTime) X(DiffTime) X(CalendarDiffDays) X(CalendarDiffTime)
 // The builders above over borrowed texts, which lets the entry points build
 // without copying the texts of a match.
 using PairSpan = std::span<const PairView>;
@@ -210,18 +215,7 @@ using PairSpan = std::span<const PairView>;
   Maybe<T> buildFromViews(std::type_identity<T>, const TimeLocale&, PairSpan);                               \
   Maybe<Outcome> parsePlain(std::type_identity<T>, const TimeLocale& l, std::string_view format, bool acceptWS, \
                             std::string_view input, Maybe<T>& v);
-STRATA_PARSE_BUILDERS(Day)
-STRATA_PARSE_BUILDERS(Month)
-STRATA_PARSE_BUILDERS(TimeOfDay)
-STRATA_PARSE_BUILDERS(LocalTime)
-STRATA_PARSE_BUILDERS(TimeZone)
-STRATA_PARSE_BUILDERS(ZonedTime)
-STRATA_PARSE_BUILDERS(UTCTime)
-STRATA_PARSE_BUILDERS(UniversalTime)
-STRATA_PARSE_BUILDERS(NominalDiffTime)
-STRATA_PARSE_BUILDERS(DiffTime)
-STRATA_PARSE_BUILDERS(CalendarDiffDays)
-STRATA_PARSE_BUILDERS(CalendarDiffTime)
+STRATA_PARSE_VIEW_TYPES(STRATA_PARSE_BUILDERS)
 #undef STRATA_PARSE_BUILDERS
 
 template <class T>
