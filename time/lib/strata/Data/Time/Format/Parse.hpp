@@ -70,6 +70,10 @@ template <class T>
 Maybe<String> matchAndBuild(std::string_view who, const TimeLocale& l, std::string_view format, bool acceptWS,
                             std::string_view input, Maybe<T>& v) {
   if constexpr (BuildsFromViews<T>) {
+    if (Maybe<Outcome> r = parsePlain(std::type_identity<T>(), l, format, acceptWS, input, v)) {
+      if (*r == Outcome::One) return Nothing;
+      return noParseText(who, input);
+    }
     PairViews pairs;
     switch (matchWholeViews(letterSourceOf<T>(), l, format, acceptWS, input, pairs)) {
       case Outcome::One: break;
@@ -161,10 +165,16 @@ template <class M, class T>
   requires IsMonadFail<M> && IsParseTime<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
-  if (auto failed = parse_detail::matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v))
-    return MonadFail<M>::template fail_<T>(std::move(*failed));
-  if (!v) return MonadFail<M>::template fail_<T>(String(parse_detail::cannotConstruct));
-  return Applicative<M>::template pure<T>(std::move(*v));
+  if constexpr (std::is_same_v<M, TyMaybe>) {
+    // Built in the result's place: a failure leaves it empty.
+    parse_detail::matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v);
+    return v;
+  } else {
+    if (auto failed = parse_detail::matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v))
+      return MonadFail<M>::template fail_<T>(std::move(*failed));
+    if (!v) return MonadFail<M>::template fail_<T>(String(parse_detail::cannotConstruct));
+    return Applicative<M>::template pure<T>(std::move(*v));
+  }
 }
 
 // The value, or ErrorCall "parseTimeOrError: no parse of ..." (no complete
