@@ -535,13 +535,3 @@ std::vector<std::pair<time::UniversalTime, String>> Read<time::UniversalTime>::r
 }
 
 }  // namespace strata
-
-namespace strata::time::parse_detail {
-#define STRATA_TIME_COMPILED_PARSE(T)                                                                     \
-  Maybe<String> matchAndBuildCompiled(std::string_view who, const TimeLocale& l, std::string_view format,  \
-                                      bool acceptWS, std::string_view input, Maybe<T>& v) {                \
-    return matchAndBuild<T>(who, l, format, acceptWS, input, v);                                           \
-  }
-STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
-#undef STRATA_TIME_COMPILED_PARSE
-}  // namespace strata::time::parse_detail

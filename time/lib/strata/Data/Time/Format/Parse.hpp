@@ -153,24 +153,46 @@ App<M, T> parseTimeMultipleM(bool acceptWS, const TimeLocale& l,
   return Applicative<M>::template pure<T>(std::move(*v));
 }
 
-// One value from one input; the failures of parseTimeMultipleM. The
-// library's time types take the compiled match of Parse/Run.hpp.
+namespace parse_detail {
 template <class M, class T>
-  requires IsMonadFail<M> && IsParseTime<T> && (!parse_detail::compiledParse<T>)
-App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+App<M, T> parseTimeMHere(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
-  Maybe<String> failed = parse_detail::matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v);
-  return parse_detail::builtOrFail<M>(std::move(failed), v);
+  Maybe<String> failed = matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v);
+  return builtOrFail<M>(std::move(failed), v);
+}
+template <class T>
+T parseTimeOrErrorHere(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  Maybe<T> v;
+  Maybe<String> failed = matchAndBuild<T>("parseTimeOrError", l, format, acceptWS, input, v);
+  return builtOrError(std::move(failed), v, input);
+}
+}  // namespace parse_detail
+
+// One value from one input; the failures of parseTimeMultipleM. The match
+// is compiled here for every type, the library's too: these forms are more
+// constrained than Parse/Run.hpp's, which call into the library.
+template <class M, class T>
+  requires IsMonadFail<M> && parse_detail::CompiledParse<T> && IsParseTime<T>
+App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  return parse_detail::parseTimeMHere<M, T>(acceptWS, l, format, input);
+}
+template <class M, class T>
+  requires IsMonadFail<M> && IsParseTime<T> && (!parse_detail::CompiledParse<T>)
+App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  return parse_detail::parseTimeMHere<M, T>(acceptWS, l, format, input);
 }
 
 // The value, or ErrorCall "parseTimeOrError: no parse of ..." (no complete
 // parse, or pairs that build nothing) / "parseTimeOrError: multiple parses of ...".
 template <class T>
-  requires IsParseTime<T> && (!parse_detail::compiledParse<T>)
+  requires parse_detail::CompiledParse<T> && IsParseTime<T>
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  Maybe<T> v;
-  Maybe<String> failed = parse_detail::matchAndBuild<T>("parseTimeOrError", l, format, acceptWS, input, v);
-  return parse_detail::builtOrError(std::move(failed), v, input);
+  return parse_detail::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
+}
+template <class T>
+  requires IsParseTime<T> && (!parse_detail::CompiledParse<T>)
+T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  return parse_detail::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
 }
 
 }  // namespace strata::time

@@ -3,8 +3,11 @@
 // the durations and the calendar differences), whose matching is compiled
 // in the library: a unit that parses times with these types compiles no
 // parser. Data/Time/Format/Parse.hpp includes this header and gives the
-// same two operations for any other type with a ParseTime implementation,
-// with the ReadP forms and the time types' readers.
+// same two operations for any type with a ParseTime implementation, with
+// the ReadP forms and the time types' readers; where it is included its
+// forms are chosen (more constrained), and the match is compiled in the
+// unit, where it inlines (the call into the library costs a tenth of a
+// UTCTime parse).
 //
 //   Maybe<UTCTime> t = parseTimeM<TyMaybe, UTCTime>(true, defaultTimeLocale(), "%FT%TZ", "2024-02-29T13:45:30Z");
 #pragma once
@@ -34,6 +37,8 @@ namespace parse_detail {
 // The types whose whole-input match and build are compiled in the library.
 template <class T>
 inline constexpr bool compiledParse = false;
+template <class T>
+concept CompiledParse = compiledParse<T>;
 
 // "<who>: no parse of " / "<who>: multiple parses of " and the quoted input.
 String noParseText(std::string_view who, std::string_view input);
@@ -51,8 +56,9 @@ inline constexpr std::string_view cannotConstruct = "parseTimeM: cannot construc
 #define STRATA_TIME_COMPILED_PARSE(T)                                                                         \
   template <>                                                                                                 \
   inline constexpr bool compiledParse<T> = true;                                                              \
-  Maybe<String> matchAndBuildCompiled(std::string_view who, const TimeLocale& l, std::string_view format,      \
-                                      bool acceptWS, std::string_view input, Maybe<T>& v);
+  [[gnu::visibility("default")]] Maybe<String> matchAndBuildCompiled(                                        \
+      std::string_view who, const TimeLocale& l, std::string_view format, bool acceptWS, std::string_view input, \
+      Maybe<T>& v);
 STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
 #undef STRATA_TIME_COMPILED_PARSE
 }  // namespace parse_detail
@@ -80,7 +86,7 @@ T builtOrError(Maybe<String> failed, Maybe<T>& v, std::string_view input) {
 // of ..." / "parseTimeM: multiple parses of ..." and the quoted input, or
 // "parseTimeM: cannot construct" when the one match builds nothing.
 template <class M, class T>
-  requires IsMonadFail<M> && parse_detail::compiledParse<T>
+  requires IsMonadFail<M> && parse_detail::CompiledParse<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
   Maybe<String> failed = parse_detail::matchAndBuildCompiled("parseTimeM", l, format, acceptWS, input, v);
@@ -90,7 +96,7 @@ App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format
 // The value, or ErrorCall "parseTimeOrError: no parse of ..." (no complete
 // parse, or pairs that build nothing) / "parseTimeOrError: multiple parses of ...".
 template <class T>
-  requires parse_detail::compiledParse<T>
+  requires parse_detail::CompiledParse<T>
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
   Maybe<String> failed = parse_detail::matchAndBuildCompiled("parseTimeOrError", l, format, acceptWS, input, v);
