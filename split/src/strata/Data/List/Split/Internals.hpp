@@ -37,6 +37,7 @@
 #include "strata/Data/Maybe.hpp"
 #include "strata/Fwd/Describe.hpp"
 #include "strata/Function.hpp"
+#include "strata/Invoke.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/Text/Show.hpp"
@@ -148,7 +149,7 @@ Chunk<A> Text_(List<A> xs) {
 // onDelim(elems) or onText(elems), by the chunk's constructor.
 template <class A, class D, class T>
 decltype(auto) match(const Chunk<A>& c, D&& onDelim, T&& onText) {
-  return c.isDelim() ? std::invoke(onDelim, c.elems()) : std::invoke(onText, c.elems());
+  return c.isDelim() ? strata::invoke(onDelim, c.elems()) : strata::invoke(onText, c.elems());
 }
 template <class A>
 const List<A>& fromElem(const Chunk<A>& c) {
@@ -1442,7 +1443,7 @@ template <class F, class A,
 List<B> chop(F f, List<A> xs) {
   return List<B>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<B> {
     if (xs.null()) return {};
-    auto [b, rest] = std::invoke(f, std::as_const(xs));
+    auto [b, rest] = strata::invoke(f, std::as_const(xs));
     return cons(std::move(b), chop(std::move(f), std::move(rest)));
   });
 }
