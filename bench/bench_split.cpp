@@ -54,28 +54,16 @@ void BM_SplitOn(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-template <bool Lines>
+// The peer: absl's pieces as views into the text (Piece = absl::string_view),
+// or as strings of their own.
+template <bool Lines, class Piece>
 void BM_AbslStrSplit(benchmark::State& state) {
   const std::string text = makeText(std::size_t(state.range(0)), Lines ? 20 : 1, Lines ? 100 : 15,
                                     Lines ? '\n' : ' ');
   for (auto _ : state) {
-    std::vector<std::string> pieces = absl::StrSplit(text, Lines ? '\n' : ' ');
+    std::vector<Piece> pieces = absl::StrSplit(text, Lines ? '\n' : ' ');
     std::size_t total = 0;
-    for (const std::string& p : pieces) total += p.size();
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-// The peer: views into the text, one vector of them.
-template <bool Lines>
-void BM_AbslStrSplitView(benchmark::State& state) {
-  const std::string text = makeText(std::size_t(state.range(0)), Lines ? 20 : 1, Lines ? 100 : 15,
-                                    Lines ? '\n' : ' ');
-  for (auto _ : state) {
-    std::vector<absl::string_view> pieces = absl::StrSplit(text, Lines ? '\n' : ' ');
-    std::size_t total = 0;
-    for (absl::string_view p : pieces) total += p.size();
+    for (const Piece& p : pieces) total += p.size();
     benchmark::DoNotOptimize(total);
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -103,12 +91,12 @@ void BM_MemchrWords(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SplitOn<false>)->Name("BM_SplitOnWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
-BENCHMARK(BM_AbslStrSplit<false>)->Name("BM_AbslStrSplitWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
-BENCHMARK(BM_AbslStrSplitView<false>)->Name("BM_AbslStrSplitViewWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_AbslStrSplit<false, std::string>)->Name("BM_AbslStrSplitWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_AbslStrSplit<false, absl::string_view>)->Name("BM_AbslStrSplitViewWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
 BENCHMARK(BM_MemchrWords)->Arg(1 << 20);
 BENCHMARK(BM_SplitOn<true>)->Name("BM_SplitOnLines")->Arg(1 << 20);
-BENCHMARK(BM_AbslStrSplit<true>)->Name("BM_AbslStrSplitLines")->Arg(1 << 20);
-BENCHMARK(BM_AbslStrSplitView<true>)->Name("BM_AbslStrSplitViewLines")->Arg(1 << 20);
+BENCHMARK(BM_AbslStrSplit<true, std::string>)->Name("BM_AbslStrSplitLines")->Arg(1 << 20);
+BENCHMARK(BM_AbslStrSplit<true, absl::string_view>)->Name("BM_AbslStrSplitViewLines")->Arg(1 << 20);
 
 constexpr Int kInts = 1'000'000;
 
