@@ -42,8 +42,8 @@ constexpr Civil civilOf(Word64 n) {
 // civilOf for n < 2^30 - 2^16, all in 32 bits, the month and day from the table.
 constexpr Civil civilOf32(Word32 n) {
   MarchDate md = marchDate32(n);
-  const std::uint8_t* e = kMarchTables.days + md.dayOfYear * MarchTables::kFields;
-  return {md.year + e[MarchTables::kNextYear], e[MarchTables::kMonth], e[MarchTables::kDay]};
+  const MarchDay& e = kMarchTables.days[md.dayOfYear];
+  return {md.year + e.nextYear, e.month, e.day};
 }
 
 // civilDays for a year below 2.9 million, in 32 bits; January and February

@@ -38,12 +38,14 @@ constexpr Int monthLengthOf(bool leap, Int m) {
 // load where the formula takes a multiplication or two and a comparison.
 // Each day of a March-based year as its calendar month (1..12), day of the
 // month (1..31) and whether it falls in the next calendar year (January and
-// February), four bytes a day; each calendar month's first day in its
-// March-based year, whether that year began in the calendar year before,
-// and the month's length in a common year.
+// February); each calendar month's first day in its March-based year,
+// whether that year began in the calendar year before, and the month's
+// length in a common year.
+struct MarchDay {
+  std::uint8_t month, day, nextYear, unused;
+};
 struct MarchTables {
-  enum : Word32 { kMonth, kDay, kNextYear, kFields = 4 };
-  std::uint8_t days[366 * kFields];
+  MarchDay days[366];
   Word32 monthStart[13];    // [1..12]
   Word32 yearBefore[13];    // [1..12]
   Word64 commonLength[13];  // [1..12]
@@ -53,10 +55,8 @@ constexpr MarchTables marchTables() {
   for (Word32 n = 0; n < 366; ++n) {
     auto [m, d] = monthOfMarchDay(n);
     bool next = m > 12;
-    std::uint8_t* e = t.days + n * MarchTables::kFields;
-    e[MarchTables::kMonth] = static_cast<std::uint8_t>(next ? m - 12 : m);
-    e[MarchTables::kDay] = static_cast<std::uint8_t>(d + 1);
-    e[MarchTables::kNextYear] = static_cast<std::uint8_t>(next);
+    t.days[n] = {static_cast<std::uint8_t>(next ? m - 12 : m), static_cast<std::uint8_t>(d + 1),
+                 static_cast<std::uint8_t>(next), 0};
   }
   for (Int m = 1; m <= 12; ++m) {
     t.monthStart[m] = static_cast<Word32>(marchDaysBeforeMonth(m <= 2 ? m + 12 : m));
