@@ -279,6 +279,60 @@ STRATA_AVX512 inline bool chunk(Avx512& s, __m512i a, __m512i b) {
   return _mm512_test_epi64_mask(s.err, s.err) == 0;
 }
 
+// The whole of 16 to 63 bytes is ASCII: before a vector path, which costs
+// as much for a short text as for 128 bytes.
+inline bool shortAscii(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t w = load64(p) | load64(p + 8) | load64(p + n - 16) | load64(p + n - 8);
+  if (n > 32) w |= load64(p + 16) | load64(p + 24) | load64(p + n - 32) | load64(p + n - 24);
+  return !(w & kHigh);
+}
+
+STRATA_AVX2 bool avx2(const std::uint8_t* p, std::size_t n) noexcept {
+  Avx2 s;
+  s.firstHigh = table(pairs::kLanes.firstHigh);
+  s.firstLow = table(pairs::kLanes.firstLow);
+  s.secondHigh = table(pairs::kLanes.secondHigh);
+  s.prev = s.err = s.open = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; n - i >= 64; i += 64) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    if (!chunk(s, a, b)) return false;
+  }
+  // The rest in a zeroed chunk: the zeros after the end close nothing, so a
+  // sequence cut short there is a fault like any other.
+  alignas(32) std::uint8_t last[64] = {};
+  if (n > i) std::memcpy(last, p + i, n - i);
+  chunk(s, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(last + 32)));
+  return _mm256_testz_si256(s.err, s.err);
+}
+
+STRATA_AVX512 bool avx512(const std::uint8_t* p, std::size_t n) noexcept {
+  Avx512 s;
+  s.firstHigh = _mm512_load_si512(pairs::kLanes.firstHigh);
+  s.firstLow = _mm512_load_si512(pairs::kLanes.firstLow);
+  s.secondHigh = _mm512_load_si512(pairs::kLanes.secondHigh);
+  s.prev = s.err = s.open = _mm512_setzero_si512();
+  std::size_t i = 0;
+  for (; n - i >= 128; i += 128) {
+    if (!chunk(s, _mm512_loadu_si512(p + i), _mm512_loadu_si512(p + i + 64))) return false;
+  }
+  // The rest by masked loads, which read nothing past the end and give zeros
+  // there: as in the AVX2 path, a sequence cut short is a fault.
+  const std::size_t r = n - i;
+  const __mmask64 ma = r >= 64 ? ~__mmask64(0) : (__mmask64(1) << r) - 1;
+  __m512i a = _mm512_maskz_loadu_epi8(ma, p + i);
+  __m512i b = r > 64 ? _mm512_maskz_loadu_epi8((__mmask64(1) << (r - 64)) - 1, p + i + 64) : _mm512_setzero_si512();
+  chunk(s, a, b);
+  return _mm512_test_epi64_mask(s.err, s.err) == 0;
+}
+
+// Asked once, when the library is loaded; a call before that (from another
+// library's static initialiser) finds them false and takes the scalar path.
+const bool kAvx512 = strata::detail::cpuHasAvx512bw();
+const bool kAvx2 = strata::detail::cpuHasAvx2();
+
 #endif  // STRATA_AVX2_DISPATCH
 
 }  // namespace validate
@@ -288,66 +342,28 @@ namespace detail {
 
 bool isValidUtf8Scalar(const std::uint8_t* p, std::size_t n) noexcept { return validate::dfa::run(p, n); }
 
+bool isValidUtf8Avx2(const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(STRATA_AVX2_DISPATCH)
-
-STRATA_AVX2 bool isValidUtf8Avx2(const std::uint8_t* p, std::size_t n) noexcept {
-  if (!strata::detail::cpuHasAvx2()) return validate::dfa::run(p, n);
-  validate::Avx2 s;
-  s.firstHigh = validate::table(validate::pairs::kLanes.firstHigh);
-  s.firstLow = validate::table(validate::pairs::kLanes.firstLow);
-  s.secondHigh = validate::table(validate::pairs::kLanes.secondHigh);
-  s.prev = s.err = s.open = _mm256_setzero_si256();
-  std::size_t i = 0;
-  for (; n - i >= 64; i += 64) {
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-    if (!validate::chunk(s, a, b)) return false;
-  }
-  // The rest in a zeroed chunk: the zeros after the end close nothing, so a
-  // sequence cut short there is a fault like any other.
-  alignas(32) std::uint8_t last[64] = {};
-  if (n > i) std::memcpy(last, p + i, n - i);
-  validate::chunk(s, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)),
-                  _mm256_load_si256(reinterpret_cast<const __m256i*>(last + 32)));
-  return _mm256_testz_si256(s.err, s.err);
-}
-
-STRATA_AVX512 bool isValidUtf8Avx512(const std::uint8_t* p, std::size_t n) noexcept {
-  if (!strata::detail::cpuHasAvx512bw()) return validate::dfa::run(p, n);
-  validate::Avx512 s;
-  s.firstHigh = _mm512_load_si512(validate::pairs::kLanes.firstHigh);
-  s.firstLow = _mm512_load_si512(validate::pairs::kLanes.firstLow);
-  s.secondHigh = _mm512_load_si512(validate::pairs::kLanes.secondHigh);
-  s.prev = s.err = s.open = _mm512_setzero_si512();
-  std::size_t i = 0;
-  for (; n - i >= 128; i += 128) {
-    if (!validate::chunk(s, _mm512_loadu_si512(p + i), _mm512_loadu_si512(p + i + 64))) return false;
-  }
-  // The rest by masked loads, which read nothing past the end and give zeros
-  // there: as in the AVX2 path, a sequence cut short is a fault.
-  const std::size_t r = n - i;
-  const __mmask64 ma = r >= 64 ? ~__mmask64(0) : (__mmask64(1) << r) - 1;
-  __m512i a = _mm512_maskz_loadu_epi8(ma, p + i);
-  __m512i b = r > 64 ? _mm512_maskz_loadu_epi8((__mmask64(1) << (r - 64)) - 1, p + i + 64) : _mm512_setzero_si512();
-  validate::chunk(s, a, b);
-  return _mm512_test_epi64_mask(s.err, s.err) == 0;
-}
-
-#else
-
-bool isValidUtf8Avx2(const std::uint8_t* p, std::size_t n) noexcept { return validate::dfa::run(p, n); }
-bool isValidUtf8Avx512(const std::uint8_t* p, std::size_t n) noexcept { return validate::dfa::run(p, n); }
-
+  if (strata::detail::cpuHasAvx2()) return validate::avx2(p, n);
 #endif
+  return validate::dfa::run(p, n);
+}
+
+bool isValidUtf8Avx512(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(STRATA_AVX2_DISPATCH)
+  if (strata::detail::cpuHasAvx512bw()) return validate::avx512(p, n);
+#endif
+  return validate::dfa::run(p, n);
+}
 
 }  // namespace detail
 
 bool isValidUtf8(const std::uint8_t* p, std::size_t n) noexcept {
+  if (n < 16) return validate::dfa::run(p, n);
 #if defined(STRATA_AVX2_DISPATCH)
-  if (n >= 16) {
-    if (strata::detail::cpuHasAvx512bw()) return detail::isValidUtf8Avx512(p, n);
-    if (strata::detail::cpuHasAvx2()) return detail::isValidUtf8Avx2(p, n);
-  }
+  if (n < 64 && validate::shortAscii(p, n)) return true;
+  if (validate::kAvx512) return validate::avx512(p, n);
+  if (validate::kAvx2) return validate::avx2(p, n);
 #endif
   return validate::dfa::run(p, n);
 }
