@@ -83,17 +83,14 @@ constexpr MarchDate marchDate(Word64 n) {
   return {100 * century + yearOfCentury, day};
 }
 
-// marchDate for n < 2^30 - 2^16, in 32-bit steps. Adding back the leap
+// marchDate for n < 2^30 - 2^16, all in 32 bits. Adding back the leap
 // days the Gregorian rule drops (one a century, but every fourth) gives the
 // day count of the Julian calendar, whose years take 1461 days in four from
-// the origin on: one product by 2^39 / 1461 (rounded up) holds the year in
-// its high bits and the day in its fraction, exactly for every 4k + 3 below
-// 2^32.
+// the origin on: the year and its day come from one division.
 constexpr MarchDate marchDate32(Word32 n) {
   Word32 century = (4 * n + 3) / 146097;
-  Word64 p = Word64(4 * (n + century - century / 4) + 3) * 376287347;
-  constexpr Word64 fraction = (Word64(1) << 39) - 1;
-  return {p >> 39, static_cast<Word32>(((p & fraction) * 1461) >> 41)};
+  Word32 julian = 4 * (n + century - century / 4) + 3;
+  return {julian / 1461, julian % 1461 / 4};
 }
 
 // Days since the origin's 0000-03-01 of day d (0-based) of month m (3..14)
