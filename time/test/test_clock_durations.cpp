@@ -2,6 +2,7 @@
 
 #include "strata/Data/Time/Clock.hpp"
 #include "strata/Data/Time/LocalTime.hpp"
+#include "strata/Text/Read.hpp"
 
 using namespace strata;
 using namespace strata::time;
