@@ -1103,7 +1103,12 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       }
       Out o = std::move(*general);
       general.reset();
-      if (!after(mc, std::move(o), F::keep(in), pos, acc, in)) return {};
+      // The rare path works on a copy: acc's address never leaves this
+      // loop, so the running output stays in a register (when it did, the
+      // fold was a store and a load of the same word each step).
+      Acc rest(std::move(acc));
+      if (!after(mc, std::move(o), F::keep(in), pos, rest, in)) return {};
+      acc = std::move(rest);
     }
   }
   io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
