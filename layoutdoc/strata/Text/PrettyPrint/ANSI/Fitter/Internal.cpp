@@ -1,6 +1,7 @@
 #include "strata/Text/PrettyPrint/ANSI/Fitter/Internal.hpp"
 
 #include <cxxabi.h>
+#include <sanitizer/asan_interface.h>
 
 #include <array>
 #include <charconv>
@@ -1429,8 +1430,13 @@ class Chunked {
   ~Chunked() {
     clear();
     for (T* b : blocks_) {
-      if (!sparesGone_ && spares().blocks.size() < kSpares) spares().blocks.push_back(b);
-      else std::allocator<T>().deallocate(b, kBlock);
+      if (!sparesGone_ && spares().blocks.size() < kSpares) {
+        // A spare is out of bounds to a stale pointer as a freed block is.
+        ASAN_POISON_MEMORY_REGION(b, kBlock * sizeof(T));
+        spares().blocks.push_back(b);
+      } else {
+        std::allocator<T>().deallocate(b, kBlock);
+      }
     }
   }
   std::size_t size() const { return n_; }
@@ -1460,7 +1466,10 @@ class Chunked {
   struct Spares {
     std::vector<T*> blocks;
     ~Spares() {
-      for (T* b : blocks) std::allocator<T>().deallocate(b, kBlock);
+      for (T* b : blocks) {
+        ASAN_UNPOISON_MEMORY_REGION(b, kBlock * sizeof(T));
+        std::allocator<T>().deallocate(b, kBlock);
+      }
       sparesGone_ = true;
     }
   };
@@ -1475,6 +1484,7 @@ class Chunked {
     if (sparesGone_ || spares().blocks.empty()) return std::allocator<T>().allocate(kBlock);
     T* b = spares().blocks.back();
     spares().blocks.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(b, kBlock * sizeof(T));
     return b;
   }
 
