@@ -74,7 +74,7 @@ demo: deps
 	@for e in build/release/examples/example_*; do echo "== $$e"; $$e || exit 1; done
 
 bench: deps
-	@$(DEPS) libbenchmark-dev libxxhash-dev libcereal-dev libabsl-dev uuid-dev nlohmann-json3-dev rapidjson-dev
+	@$(DEPS) libbenchmark-dev libxxhash-dev libcereal-dev libabsl-dev libsimdjson-dev uuid-dev nlohmann-json3-dev rapidjson-dev
 	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

@@ -1,6 +1,6 @@
 // Calendar conversions side by side with std::chrono (year_month_day from
 // sys_days and back, weekday), on the same random days of years -32767 to
-// 32767. The strata forms without a peer (week and ordinal dates, days far
+// 32767, and of years 1 to 9999 (the `1to9999` rows). The strata forms without a peer (week and ordinal dates, days far
 // beyond the common range) run on their own. Each benchmark reports the heap
 // allocations made per conversion ("allocs").
 // First, so that its warning setting covers every header after it.
@@ -30,18 +30,21 @@ namespace chr = std::chrono;
 constexpr std::size_t kDays = 1024;  // both tables stay in the first-level cache
 constexpr Int64 kUnixDay = 40587;  // MJD of 1970-01-01, day 0 of sys_days
 
-// Day counts of random days of years -32767..32767 (both calendars' range).
-const std::vector<Int64>& randomCounts() {
-  static const std::vector<Int64> v = [] {
+// Day counts of random days of years -32767..32767 (both calendars' range),
+// or of years 1..9999 when common.
+const std::vector<Int64>& randomCounts(bool common = false) {
+  auto make = [](Int64 lo, Int64 hi) {
     std::mt19937_64 rng(42);
-    Int64 lo = -678941 - 32767 * 365 - 32767 / 4 + 32767 / 100 - 32767 / 400;   // -32767-01-01
-    Int64 hi = 11287754;                                                        // ~32767-12-31
-    std::uniform_int_distribution<Int64> pick(lo + 400, hi - 400);
+    std::uniform_int_distribution<Int64> pick(lo, hi);
     std::vector<Int64> out(kDays);
     for (auto& x : out) x = pick(rng);
     return out;
-  }();
-  return v;
+  };
+  static const std::vector<Int64> wide =
+      make(-678941 - 32767 * 365 - 32767 / 4 + 32767 / 100 - 32767 / 400 + 400,  // -32767-01-01
+           11287754 - 400);                                                      // ~32767-12-31
+  static const std::vector<Int64> years1to9999 = make(-678575, 2973483);  // 0001-01-01 .. 9999-12-31
+  return common ? years1to9999 : wide;
 }
 
 std::vector<Day> daysOf(const std::vector<Int64>& counts, const Integer& offset) {
@@ -58,8 +61,9 @@ void reportAllocations(benchmark::State& state, std::size_t before) {
 
 // -- toGregorian ---------------------------------------------------------------
 
+template <bool Common>
 void BM_toGregorian_strata(benchmark::State& state) {
-  auto days = daysOf(randomCounts(), 0);
+  auto days = daysOf(randomCounts(Common), 0);
   std::size_t i = 0, before = allocations;
   for (auto _ : state) {
     auto [y, m, d] = toGregorian(days[i++ & (kDays - 1)]);
@@ -67,11 +71,13 @@ void BM_toGregorian_strata(benchmark::State& state) {
   }
   reportAllocations(state, before);
 }
-BENCHMARK(BM_toGregorian_strata);
+BENCHMARK(BM_toGregorian_strata<false>)->Name("BM_toGregorian_strata");
+BENCHMARK(BM_toGregorian_strata<true>)->Name("BM_toGregorian1to9999_strata");
 
+template <bool Common>
 void BM_toGregorian_chrono(benchmark::State& state) {
   std::vector<chr::sys_days> days;
-  for (Int64 c : randomCounts()) days.push_back(chr::sys_days(chr::days(c - kUnixDay)));
+  for (Int64 c : randomCounts(Common)) days.push_back(chr::sys_days(chr::days(c - kUnixDay)));
   std::size_t i = 0, before = allocations;
   for (auto _ : state) {
     chr::year_month_day ymd(days[i++ & (kDays - 1)]);
@@ -79,18 +85,20 @@ void BM_toGregorian_chrono(benchmark::State& state) {
   }
   reportAllocations(state, before);
 }
-BENCHMARK(BM_toGregorian_chrono);
+BENCHMARK(BM_toGregorian_chrono<false>)->Name("BM_toGregorian_chrono");
+BENCHMARK(BM_toGregorian_chrono<true>)->Name("BM_toGregorian1to9999_chrono");
 
 // -- fromGregorian -------------------------------------------------------------
 
-std::vector<std::tuple<Integer, Int, Int>> randomDates() {
+std::vector<std::tuple<Integer, Int, Int>> randomDates(bool common) {
   std::vector<std::tuple<Integer, Int, Int>> out;
-  for (const Day& d : daysOf(randomCounts(), 0)) out.push_back(toGregorian(d));
+  for (const Day& d : daysOf(randomCounts(common), 0)) out.push_back(toGregorian(d));
   return out;
 }
 
+template <bool Common>
 void BM_fromGregorian_strata(benchmark::State& state) {
-  auto dates = randomDates();
+  auto dates = randomDates(Common);
   std::size_t i = 0, before = allocations;
   for (auto _ : state) {
     const auto& [y, m, d] = dates[i++ & (kDays - 1)];
@@ -98,11 +106,13 @@ void BM_fromGregorian_strata(benchmark::State& state) {
   }
   reportAllocations(state, before);
 }
-BENCHMARK(BM_fromGregorian_strata);
+BENCHMARK(BM_fromGregorian_strata<false>)->Name("BM_fromGregorian_strata");
+BENCHMARK(BM_fromGregorian_strata<true>)->Name("BM_fromGregorian1to9999_strata");
 
+template <bool Common>
 void BM_fromGregorian_chrono(benchmark::State& state) {
   std::vector<chr::year_month_day> dates;
-  for (const auto& [y, m, d] : randomDates())
+  for (const auto& [y, m, d] : randomDates(Common))
     dates.emplace_back(chr::year(int(y.toInt64Wrap())), chr::month(unsigned(m)), chr::day(unsigned(d)));
   std::size_t i = 0, before = allocations;
   for (auto _ : state) {
@@ -110,7 +120,8 @@ void BM_fromGregorian_chrono(benchmark::State& state) {
   }
   reportAllocations(state, before);
 }
-BENCHMARK(BM_fromGregorian_chrono);
+BENCHMARK(BM_fromGregorian_chrono<false>)->Name("BM_fromGregorian_chrono");
+BENCHMARK(BM_fromGregorian_chrono<true>)->Name("BM_fromGregorian1to9999_chrono");
 
 // -- dayOfWeek -------------------------------------------------------------------
 

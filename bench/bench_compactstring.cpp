@@ -3,8 +3,9 @@
 // test, taking half the characters, appending, the validating copy from a
 // byte string, and counting code points. The readers of outside bytes
 // (fromByteString, the binary decoder, the text-form reader) also run at
-// growing sizes to show their linear cost. The validating copy's peer
-// validates too (a scalar state machine with an ASCII fast path).
+// growing sizes to show their linear cost. The validating copy's peer is
+// simdjson's UTF-8 validator then a copy into a std::string; a scalar state
+// machine with an ASCII fast path is the second peer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <random>
 #include <string>
+
+#include <simdjson.h>
 
 #include "strata/Data/Compactstring.hpp"
 
@@ -145,6 +148,10 @@ void BM_StdStringAppend(benchmark::State& st) {
 BENCHMARK(BM_StdStringAppend) ARGS;
 
 #define GROW ->Args({16, 0})->Args({16, 1})->Args({1024, 0})->Args({1024, 1})->Args({65536, 1})->Args({1 << 20, 1})
+// The validating copies: ASCII (0), mixed (1), 95 % ASCII (2).
+#define VALIDATE                                                                                       \
+  ->Args({16, 0})->Args({16, 1})->Args({1024, 0})->Args({1024, 1})->Args({1024, 2})->Args({65536, 1}) \
+      ->Args({1 << 20, 0})->Args({1 << 20, 1})->Args({1 << 20, 2})
 
 // The validating copy from a strict byte string.
 void BM_ShortTextFromByteString(benchmark::State& st) {
@@ -157,9 +164,25 @@ void BM_ShortTextFromByteString(benchmark::State& st) {
   }
   st.SetBytesProcessed(st.iterations() * st.range(0));
 }
-BENCHMARK(BM_ShortTextFromByteString) GROW;
+BENCHMARK(BM_ShortTextFromByteString) VALIDATE;
 
-// The peer: a validating copy into a std::string (validate, then copy).
+// The peer: simdjson's validator (the kernel it picks for this processor),
+// then a copy into a std::string.
+void BM_SimdjsonValidatingCopy(benchmark::State& st) {
+  std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
+  bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(b);
+    std::optional<std::string> r;
+    const char* p = reinterpret_cast<const char*>(b.data());
+    if (simdjson::validate_utf8(p, std::size_t(b.length()))) r.emplace(p, std::size_t(b.length()));
+    benchmark::DoNotOptimize(r);
+  }
+  st.SetBytesProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(BM_SimdjsonValidatingCopy) VALIDATE;
+
+// The second peer: a scalar validating copy into a std::string.
 void BM_StdStringValidatingCopy(benchmark::State& st) {
   std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
   bytestring::ByteString b = bytestring::ByteString::copy(s.data(), Int(s.size()));
@@ -172,7 +195,7 @@ void BM_StdStringValidatingCopy(benchmark::State& st) {
   }
   st.SetBytesProcessed(st.iterations() * st.range(0));
 }
-BENCHMARK(BM_StdStringValidatingCopy) GROW;
+BENCHMARK(BM_StdStringValidatingCopy) VALIDATE;
 // A plain copy, for context: what validation adds.
 void BM_StdStringConstruct(benchmark::State& st) {
   std::string s = bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1));
@@ -184,7 +207,7 @@ void BM_StdStringConstruct(benchmark::State& st) {
   }
   st.SetBytesProcessed(st.iterations() * st.range(0));
 }
-BENCHMARK(BM_StdStringConstruct) GROW;
+BENCHMARK(BM_StdStringConstruct) VALIDATE;
 
 void BM_ShortTextLength(benchmark::State& st) {
   ShortText t = fromStd(bench_text_peers::makeText(std::size_t(st.range(0)), st.range(1)));

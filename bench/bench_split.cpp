@@ -1,15 +1,18 @@
 // Splitting against its peers, in one run: splitOn a one-character delimiter
 // over text held as a packed List<Char>, every piece consumed, beside
-// absl::StrSplit into std::vector<std::string>; chunksOf 64 over a million
+// absl::StrSplit into a vector of its string_view (the peer), into
+// std::vector<std::string>, and a memchr loop over the bytes (the limit); chunksOf 64 over a million
 // Ints beside a hand loop into std::vector<std::vector<int64_t>>. The text
 // is words of 1 to 15 letters between single spaces, or lines of 20 to 100
 // characters; sizes grow from 64 KiB to 4 MiB to show the linear cost.
 #include <benchmark/benchmark.h>
 
 #include <absl/strings/str_split.h>
+#include <absl/strings/string_view.h>
 
 #include <cstdint>
 #include <random>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,23 +54,49 @@ void BM_SplitOn(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-template <bool Lines>
+// The peer: absl's pieces as views into the text (Piece = absl::string_view),
+// or as strings of their own.
+template <bool Lines, class Piece>
 void BM_AbslStrSplit(benchmark::State& state) {
   const std::string text = makeText(std::size_t(state.range(0)), Lines ? 20 : 1, Lines ? 100 : 15,
                                     Lines ? '\n' : ' ');
   for (auto _ : state) {
-    std::vector<std::string> pieces = absl::StrSplit(text, Lines ? '\n' : ' ');
+    std::vector<Piece> pieces = absl::StrSplit(text, Lines ? '\n' : ' ');
     std::size_t total = 0;
-    for (const std::string& p : pieces) total += p.size();
+    for (const Piece& p : pieces) total += p.size();
     benchmark::DoNotOptimize(total);
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The limit: each piece's length from memchr, nothing kept.
+void BM_MemchrWords(benchmark::State& state) {
+  const std::string text = makeText(std::size_t(state.range(0)), 1, 15, ' ');
+  for (auto _ : state) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    std::size_t total = 0, pieces = 0;
+    for (;;) {
+      const char* q = static_cast<const char*>(std::memchr(p, ' ', std::size_t(end - p)));
+      if (!q) q = end;
+      total += std::size_t(q - p);
+      ++pieces;
+      if (q == end) break;
+      p = q + 1;
+    }
+    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(pieces);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_SplitOn<false>)->Name("BM_SplitOnWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
-BENCHMARK(BM_AbslStrSplit<false>)->Name("BM_AbslStrSplitWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_AbslStrSplit<false, std::string>)->Name("BM_AbslStrSplitWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_AbslStrSplit<false, absl::string_view>)->Name("BM_AbslStrSplitViewWords")->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_MemchrWords)->Arg(1 << 20);
 BENCHMARK(BM_SplitOn<true>)->Name("BM_SplitOnLines")->Arg(1 << 20);
-BENCHMARK(BM_AbslStrSplit<true>)->Name("BM_AbslStrSplitLines")->Arg(1 << 20);
+BENCHMARK(BM_AbslStrSplit<true, std::string>)->Name("BM_AbslStrSplitLines")->Arg(1 << 20);
+BENCHMARK(BM_AbslStrSplit<true, absl::string_view>)->Name("BM_AbslStrSplitViewLines")->Arg(1 << 20);
 
 constexpr Int kInts = 1'000'000;
 

@@ -9,13 +9,18 @@
 
 namespace bench_text_peers {
 
-// n bytes of text, whole characters only: ASCII letters, or a mix of 1- to 4-byte characters.
-inline std::string makeText(std::size_t n, bool mixed) {
+// n bytes of text, whole characters only: ASCII letters (kind 0), a mix of
+// 1- to 4-byte characters (kind 1), or ASCII letters with one character in
+// twenty from the mix's multi-byte ones (kind 2, "95 % ASCII").
+inline std::string makeText(std::size_t n, long kind) {
   static const char* pieces[] = {"a", "b", "e", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "z", "\xD0\x96"};
+  static const char* wide[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xD0\x96"};
   std::mt19937 rng(5);
   std::string s;
   while (s.size() < n) {
-    std::string p = mixed ? pieces[rng() % 8] : std::string(1, char('a' + rng() % 26));
+    std::string p = kind == 1   ? pieces[rng() % 8]
+                    : kind == 2 && rng() % 20 == 0 ? wide[rng() % 4]
+                                                   : std::string(1, char('a' + rng() % 26));
     if (s.size() + p.size() > n) p = std::string(n - s.size(), 'x');
     s += p;
   }

@@ -2,8 +2,9 @@
 // the rest (fromByteString) and runs every operation on the text, checking
 // them against one another; 1 decodes the binary form; 2 reads the text
 // form; 3 calls the support functions and the walks on the raw bytes in an
-// exact-size buffer, where nothing may read outside it, and the platform's
-// Text readers on the same bytes.
+// exact-size buffer, where nothing may read outside it, holds the UTF-8
+// validator's scalar and vector paths to one another, and runs the
+// platform's Text readers on the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "strata/Data/Compactstring.hpp"
 #include "strata/Data/Text/Lazy.hpp"
+#include "strata/Data/Text/Validate.hpp"
 
 namespace {
 
@@ -68,8 +70,18 @@ void rawBytes(const std::uint8_t* data, size_t size) {
   if (size) std::memcpy(buf.get(), data, size);
   const std::uint8_t* b = buf.get();
   compactstring_length(b, size);
-  // The automaton and the sequence walk agree on every input.
+  // The validator's paths agree with one another, and the chosen one with
+  // the sequence walk, on every input; the vector paths also from each
+  // offset into it, so that its bytes meet every place of a block.
+  const bool valid = text::detail::isValidUtf8Scalar(b, size);
+  for (size_t from = 0; from < size && from < 4; ++from) {
+    const bool v = text::detail::isValidUtf8Scalar(b + from, size - from);
+    check(text::detail::isValidUtf8Avx2(b + from, size - from) == v);
+    check(text::detail::isValidUtf8Avx512(b + from, size - from) == v);
+  }
+  check(text::isValidUtf8(b, size) == valid);
   check(compactstring_is_valid_utf8(b, size) == cs::detail::validateUtf8(b, size));
+  check((compactstring_is_valid_utf8(b, size) == 0) == valid);
   // The platform's Text over the same bytes: its repairs, decoding,
   // encoding and chunking agree with one another.
   const std::string_view view(reinterpret_cast<const char*>(b), size);

@@ -1,12 +1,16 @@
 // formatTime with arbitrary format strings over values of every type that
-// formats, built from the input's first bytes: it never fails, and a format
-// without "%" comes out unchanged. Widths beyond four digits are left out:
+// formats, built from the input's first bytes: it never fails, a format
+// without "%" comes out unchanged, and a format of literal text and bare
+// numeric letters (which may be written as a fixed text) comes out as the
+// letter tables write it, reached through a case modifier that leaves
+// digits as they are. Widths beyond four digits are left out:
 // the padded text of such a width is the caller's to hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "strata/Data/Enum.hpp"
 #include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
 #include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/Data/Time/Format.hpp"
@@ -43,10 +47,26 @@ bool hugeWidth(std::string_view f) {
   return false;
 }
 
+// The format with "%^" for every "%" when each one leads a letter of digits
+// alone; empty otherwise.
+String throughTables(std::string_view f) {
+  String r;
+  bool any = false;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    r += f[i];
+    if (f[i] != '%') continue;
+    if (i + 1 == f.size() || f[i + 1] == '\0' || !std::strchr("YmdeHMSjy", f[i + 1])) return String();
+    r += '^';
+    any = true;
+  }
+  return any ? r : String();
+}
+
 template <class T>
 void check(std::string_view format, const T& x) {
   String s = formatTime(defaultTimeLocale(), format, x);
   if (format.find('%') == std::string_view::npos && s != format) __builtin_trap();
+  if (String t = throughTables(format); !t.empty() && s != formatTime(defaultTimeLocale(), t, x)) __builtin_trap();
 }
 
 }  // namespace

@@ -194,6 +194,12 @@ def compactstring():
                 b"ab\x80cd", b"\xf0\x9f\x98", "\u00e9\U0001F600".encode("utf-8"), b"\x00\x00\xc3\xa9",
                 ("ascii run " * 8 + "\u00e9\u65e5\U0001F600" * 8).encode("utf-8") + b"\xc3"]:
         out.append(sel(3, raw))
+    # Past the validator's vector blocks (up to 128 bytes): whole text, and a
+    # surrogate and a cut sequence across a block's border.
+    mixed = ("words and \u00e9\u65e5\U0001F600 " * 12).encode("utf-8")
+    out.append(sel(3, mixed))
+    out.append(sel(3, b"x" * 126 + b"\xed\xa0\x80" + mixed[:100]))
+    out.append(sel(3, b"y" * 63 + b"\xf0\x9f" + b"z" * 70))
     return out
 
 

@@ -1,6 +1,7 @@
 // Whole values and files: encode, decode, decodeOrFail and the file forms.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 

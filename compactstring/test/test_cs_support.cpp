@@ -74,13 +74,14 @@ TEST(Validation, AgreesWithModelOnRandomBytes) {
     ASSERT_EQ(valid(b), modelValidate(b)) << ::testing::PrintToString(b);
   }
   // Long texts of whole characters and ASCII runs, one byte sometimes
-  // replaced: faults inside and across the blocks the validator skips.
+  // replaced: faults inside and across the blocks the validator skips (up
+  // to 128 bytes a step), and the answer of a last sequence cut short.
   static const std::vector<Word8> pieces[] = {{'a'}, {'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q'},
                                               {0xC3, 0xA9}, {0xE2, 0x82, 0xAC}, {0xED, 0x9F, 0xBF}, {0xF0, 0x9F, 0x98, 0x80},
                                               {0xF4, 0x8F, 0xBF, 0xBF}, {0xE0, 0xA0, 0x80}};
   for (int round = 0; round < 20000; ++round) {
     std::vector<Word8> b;
-    size_t want = g() % 80;
+    size_t want = g() % 400;
     while (b.size() < want) {
       const auto& p = pieces[g() % (sizeof(pieces) / sizeof(pieces[0]))];
       b.insert(b.end(), p.begin(), p.end());

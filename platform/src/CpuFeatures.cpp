@@ -16,4 +16,16 @@ bool cpuHasAvx2() noexcept {
 #endif
 }
 
+bool cpuHasAvx512bw() noexcept {
+#if defined(STRATA_AVX2_DISPATCH)
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return yes;
+#else
+  return false;
+#endif
+}
+
 }  // namespace strata::detail

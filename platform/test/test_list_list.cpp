@@ -15,6 +15,7 @@
 #include "strata_test/Counted.hpp"
 #include "strata_test/ExpectError.hpp"
 #include "strata/Data/List.hpp"
+#include "strata/Function.hpp"
 
 namespace test_list_list {
 
@@ -381,6 +382,33 @@ TEST(ListOps, IntegerRanges) {
   EXPECT_EQ(vec(rangeFromThenTo(mn, mx, mx)), (V{mn, mx}));
   EXPECT_EQ(rangeFrom(Word8(254)), (List<Word8>{254, 255}));
   EXPECT_EQ(length(rangeFrom(Int8(-128))), 256);
+}
+
+// A list is a standard forward range whose begin and end have one type, so
+// the standard algorithms and views take it.
+static_assert(std::ranges::forward_range<List<Int>> && std::ranges::common_range<List<Int>>);
+static_assert(std::ranges::forward_range<const List<Int>> && std::ranges::common_range<const List<Int>>);
+
+// The operations call what they are given as std::invoke would: a pointer to
+// a data member or to a member function, on the element or through a pointer.
+TEST(ListValue, OperationsTakeMemberPointers) {
+  struct Reading {
+    Int at;
+    Int value;
+    Int scaled(Int k) const { return value * k; }
+    Bool late() const { return at > 2; }
+  };
+  List<Reading> rs{{1, 10}, {2, 20}, {3, 30}};
+  EXPECT_EQ(list::map(&Reading::at, rs), (List<Int>{1, 2, 3}));
+  EXPECT_EQ(list::map(&Reading::late, rs), (List<Bool>{false, false, true}));
+  EXPECT_EQ(length(filter(&Reading::late, rs)), 1);
+  std::vector<Reading> store{{4, 40}};
+  List<const Reading*> ps{&store[0]};
+  EXPECT_EQ(list::map(&Reading::value, ps), List<Int>{40});
+  Function<Int(const Reading&, Int)> scaled = &Reading::scaled;
+  EXPECT_EQ(scaled(store[0], 2), 80);
+  Function<Int(const Reading*)> at = &Reading::at;
+  EXPECT_EQ(at(&store[0]), 4);
 }
 
 TEST(ListValue, ConversionsAndRanges) {

@@ -325,9 +325,10 @@ TEST(SplitEngine, StepsAndSearch) {
             R"([Text "",Text "a",Text ""])");
 }
 
-// One-character splitOn over packed text: the pieces are found sixteen
-// elements at a time, so matches sit at every place of a block, at run
-// ends, past the 64 pieces of one step, and in text of several segments.
+// One-character splitOn over packed text: the pieces are found 16 or 32
+// elements at a time, so matches sit at every place of two blocks and the
+// rest, at run ends, past the 64 pieces of one step, and in text of several
+// segments; pieces of every length to 69 (each copied in one go).
 std::vector<std::u32string> modelSplitOnChar(const std::u32string& xs, Char d) {
   std::vector<std::u32string> out(1);
   for (Char c : xs) {
@@ -347,12 +348,13 @@ std::vector<std::u32string> piecesOfSplit(const List<List<Char>>& ps) {
 
 TEST(SplitOnPacked, OneCharacterMatchesEveryWhereInABlock) {
   std::vector<std::u32string> texts = {U"", U",", U",,", U"a,b", U"abc", U",abcdefghijklmno,", U"abcdefghijklmno,"};
-  // A delimiter at each place of a 16-element block, alone and beside others.
-  for (std::size_t at = 0; at < 40; ++at) {
-    std::u32string t(40, U'x');
+  // A delimiter at each place of two 32-element blocks and a rest, alone
+  // and beside another.
+  for (std::size_t at = 0; at < 70; ++at) {
+    std::u32string t(70, U'x');
     t[at] = U',';
     texts.push_back(t);
-    t[39 - at] = U',';
+    t[69 - at] = U',';
     texts.push_back(t);
   }
   // Every element a delimiter, and pieces enough for several steps of 64.

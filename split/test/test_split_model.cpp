@@ -3,6 +3,7 @@
 // laws of the ready-made functions over random lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 

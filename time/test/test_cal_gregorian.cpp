@@ -57,6 +57,24 @@ TEST(Gregorian, ClipsMonthThenDay) {
   }
 }
 
+// The 32-bit forms of the common range (the Julian count, the tables) over
+// all of it, at a stride, against the 64-bit forms of the wider range.
+TEST(Gregorian, NarrowFormsAgreeWithWideOnes) {
+  for (Word32 n = 0; n < (Word32(1) << 30) - (Word32(1) << 16); n += 4099) {
+    civil::Civil a = civil::civilOf32(n), b = civil::civilOf(n);
+    ASSERT_EQ(std::make_tuple(a.year, a.month, a.day), std::make_tuple(b.year, b.month, b.day)) << n;
+  }
+  for (Int64 y = -civil::fast32Years + 1; y < civil::fast32Years; y += 97) {
+    for (Int m = 1; m <= 12; ++m) {
+      for (Int d : {Int(1), Int(28), civil::monthLengthOf(civil::isLeap(y), m)}) {
+        Int64 narrow = Int64(civil::civilDays32(Word32(y + civil::shift32FromYears), m, d)) - civil::shift32FromDays;
+        Int64 wide = Int64(civil::civilDays(Word64(y + civil::shiftYears), m, d)) - civil::shiftDays;
+        ASSERT_EQ(narrow, wide) << y << "-" << m << "-" << d;
+      }
+    }
+  }
+}
+
 TEST(Gregorian, TextForm) {
   struct Case {
     Integer day;

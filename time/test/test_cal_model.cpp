@@ -162,12 +162,15 @@ TEST(CalendarModel, RandomDaysOfHugeYears) {
   }
 }
 
-// Day counts on both sides of the 64-bit range and of the inline fast range.
+// Day counts on both sides of the 64-bit range, of the inline fast range,
+// and of the 32-bit common range (days within 2^28, years within a million).
 TEST(CalendarModel, RoundTripsAtRepresentationEdges) {
   const Integer edges[] = {
       Integer(INT64_MAX),          Integer(INT64_MIN),          Integer(INT64_MAX) + 1,
       Integer(INT64_MIN) - 1,      Integer(Int64(1) << 40),     -Integer(Int64(1) << 40),
       Integer((Int64(1) << 40) - 1), -Integer((Int64(1) << 40) - 1), Integer(1) << 100,
+      Integer(Int64(1) << 28),     -Integer(Int64(1) << 28),    gregorian.jan1(Integer(1000000)),
+      gregorian.jan1(Integer(-1000000)),
   };
   for (const Integer& e : edges) {
     for (Int64 k = -800; k <= 800; ++k) {

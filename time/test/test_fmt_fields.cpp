@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <random>
 #include <vector>
 
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
@@ -52,6 +53,11 @@ std::vector<String> formats() {
   r.push_back("%Y-%m-%dT%H:%M:%S%z");
   r.push_back("%a, %d %b %Y %H:%M:%S %Z");
   r.push_back("%A %e %B %h|%Y%m%d%H%M%S");
+  // Formats of literals and two- and four-digit letters: a fixed text.
+  r.push_back("%Y-%m-%dT%H:%M:%S");
+  r.push_back("%d/%m/%Y %e|%H%M%S");
+  r.push_back("%H:%M:%S");
+  r.push_back("%Y%m%d%m");
   return r;
 }
 
@@ -95,6 +101,12 @@ std::vector<TimeZone> zones() {
           TimeZone(60, false, "M\xC3\x89Z")};
 }
 
+TEST(FmtFields, DaysAndTimesOfDayAgreeWithTheTables) {
+  const TimeLocale& l = defaultTimeLocale();
+  for (const auto& [dn, d] : days()) agree(l, d, "day " + dn);
+  for (const auto& [tn, t] : timesOfDay()) agree(l, t, "time of day " + tn);
+}
+
 TEST(FmtFields, LocalAndZonedTimesAgreeWithTheTables) {
   const TimeLocale& l = defaultTimeLocale();
   for (const auto& [dn, d] : days()) {
@@ -127,6 +139,43 @@ TEST(FmtFields, UTCTimesAgreeWithTheTables) {
   EXPECT_EQ(formatTime(l, "%Y-%m-%dT%H:%M:%S%z %Z", leap), "2016-12-31T23:59:60+0000 UTC");
   UTCTime before(fromGregorian(1970, 1, 1), MkDiffTime(secs(0, -1)));
   EXPECT_EQ(formatTime(l, "%F %T", before), "1969-12-31 23:59:59");
+}
+
+// Formats of pieces drawn at random, many more than a thread keeps compiled,
+// some of them repeating a letter, some longer than a fixed text holds and
+// some longer than the formats compiled at all; the values at the edges of
+// their fields.
+template <class T>
+void randomFormatsAgree(std::mt19937_64& gen, const std::vector<std::pair<String, T>>& values) {
+  const char* const pieces[] = {"%Y", "%m", "%d", "%e", "%H", "%M", "%S", "%j", "%y", "%b",
+                                "-",  ":",  "T",  " ",  "/",  "a literal text of some length"};
+  const TimeLocale& l = defaultTimeLocale();
+  for (int i = 0; i < 3000; ++i) {
+    String f;
+    const std::size_t n = gen() % 8 == 0 ? 40 : 1 + gen() % 9;
+    for (std::size_t k = 0; k < n; ++k) f += pieces[gen() % std::size(pieces)];
+    const auto& [what, x] = values[gen() % values.size()];
+    ASSERT_EQ(outcome([&] { return formatTime(l, f, x); }), outcome([&] { return byTable(l, f, x); }))
+        << what << ", format " << f;
+    String appended = "<";
+    formatTimeAppend(l, f, x, appended);
+    ASSERT_EQ(appended, "<" + outcome([&] { return byTable(l, f, x); })) << what << ", format " << f;
+  }
+}
+
+TEST(FmtFields, RandomFormatsAgreeWithTheTables) {
+  std::mt19937_64 gen(11);
+  std::vector<std::pair<String, UTCTime>> utcs;
+  std::vector<std::pair<String, LocalTime>> locals;
+  for (const auto& [dn, d] : days()) {
+    for (const auto& [tn, t] : timesOfDay()) locals.emplace_back(dn + " " + tn, LocalTime(d, t));
+    for (Int64 s : {Int64(0), Int64(86399), Int64(86400), Int64(-1), Int64(45296)})
+      utcs.emplace_back(dn + " " + show(s) + " s", UTCTime(d, MkDiffTime(secs(s))));
+  }
+  randomFormatsAgree(gen, days());
+  randomFormatsAgree(gen, timesOfDay());
+  randomFormatsAgree(gen, locals);
+  randomFormatsAgree(gen, utcs);
 }
 
 // Names come from the caller's locale: other names, non-ASCII ones, the case

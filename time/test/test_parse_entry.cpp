@@ -395,4 +395,39 @@ TEST(ParseEntry, ViewedMatchAgreesWithTheMachine) {
                                   {".", {"."}}});
 }
 
+// A type of the user's, with an implementation of its own: the entry points'
+// general match, the same texts as the library's types.
+struct Stamp {
+  Day day;
+  bool operator==(const Stamp&) const = default;
+};
+
+}  // namespace test_parse_entry
+
+template <>
+struct strata::time::ParseTime<test_parse_entry::Stamp> {
+  static Maybe<String> substituteTimeSpecifier(const TimeLocale& l, Char c) {
+    return timeSubstituteTimeSpecifier(l, c);
+  }
+  static readp::ReadP<String> parseTimeSpecifier(const TimeLocale& l, Maybe<ParseNumericPadding> p, Char c) {
+    return timeParseTimeSpecifier(l, p, c);
+  }
+  static Maybe<test_parse_entry::Stamp> buildTime(const TimeLocale& l, const SpecifierPairs& ps) {
+    Maybe<Day> d = ParseTime<Day>::buildTime(l, ps);
+    if (!d) return Nothing;
+    return test_parse_entry::Stamp{*d};
+  }
+};
+
+namespace test_parse_entry {
+
+TEST(ParseEntry, AUsersTypeTakesTheGeneralMatch) {
+  static_assert(!parse_detail::compiledParse<Stamp>);
+  EXPECT_EQ((parseTimeM<TyMaybe, Stamp>(true, dl(), "%Y-%m-%d", " 2024-02-05")), Just(Stamp{fromGregorian(2024, 2, 5)}));
+  EXPECT_EQ(parseTimeOrError<Stamp>(false, dl(), "%d.%m.%Y", "05.02.2024"), Stamp{fromGregorian(2024, 2, 5)});
+  for (const char* input : {"2024-02-05x", "2024-02-30"})
+    EXPECT_EQ(mText<Stamp>(false, "%Y-%m-%d", input), mText<Day>(false, "%Y-%m-%d", input)) << input;
+  EXPECT_EQ(orErrorText<Stamp>(false, "%Y-%m-%d", "x"), "parseTimeOrError: no parse of \"x\"");
+}
+
 }  // namespace test_parse_entry

@@ -2,6 +2,8 @@
 // random version-4 UUIDs from a pure generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "uuid_support.hpp"
 
 namespace test_uuid_builder {

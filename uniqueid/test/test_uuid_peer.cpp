@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "uuid_support.hpp"
 
 namespace test_uuid_peer {

@@ -4,6 +4,7 @@
 // the key operations compute exactly one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "hashmap_keys.hpp"

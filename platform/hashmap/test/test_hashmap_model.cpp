@@ -4,6 +4,8 @@
 // layout holds, and the versions kept from earlier steps are unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hashmap_model.hpp"
 
 namespace strata::hashmap_test {

@@ -2,6 +2,8 @@
 // shapes of the map's model test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hashmap_model.hpp"
 
 namespace strata::hashmap_test {

@@ -16,5 +16,7 @@ namespace strata::detail {
 // True when the machine runs AVX2 instructions; asked once, safe to call
 // before main. False where the build cannot dispatch on it.
 bool cpuHasAvx2() noexcept;
+// True when the machine runs AVX-512 F and BW (512-bit byte operations).
+bool cpuHasAvx512bw() noexcept;
 
 }  // namespace strata::detail

@@ -27,12 +27,11 @@
 // (`S(A a) { describe::emplaceAt<3>(v, std::move(a)); }`).
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <compare>
 #include <concepts>
 #include <cstddef>
-#include <functional>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -46,6 +45,7 @@
 #include "strata/Box.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Fwd/Describe.hpp"
+#include "strata/Invoke.hpp"
 
 namespace strata::describe {
 
@@ -197,7 +197,7 @@ std::size_t conIndex(const T& x) {
   } else if constexpr (k == Kind::Product) {
     return 0;
   } else {
-    return std::invoke(DescriptionOf<T>::access, x).index();
+    return strata::invoke(DescriptionOf<T>::access, x).index();
   }
 }
 
@@ -248,7 +248,7 @@ void emplaceAt(std::variant<Ts...>& v, A&& a) {
 template <std::size_t I, Described T>
 const auto& alternative(const T& x) {
   if constexpr (DescriptionOf<T>::kind == Kind::Sum) {
-    return detail::heldAlternative<I, typename Con<T, I>::type>(std::invoke(DescriptionOf<T>::access, x));
+    return detail::heldAlternative<I, typename Con<T, I>::type>(strata::invoke(DescriptionOf<T>::access, x));
   } else {
     return x;
   }
@@ -416,7 +416,11 @@ struct Shapes;
 template <class T, std::size_t... I>
 struct Shapes<T, std::index_sequence<I...>> {
   static constexpr ShapeEntry<T> table[] = {{&ConShape<T, I>::addresses, ConShape<T, I>::types}...};
-  static constexpr std::size_t maxFields = std::max({std::size_t(0), fieldCount<T, I>...});
+  static constexpr std::size_t maxFields = [] {
+    std::size_t m = 0;
+    ((m = fieldCount<T, I> > m ? fieldCount<T, I> : m), ...);
+    return m;
+  }();
 };
 
 template <class On, class F>

@@ -13,12 +13,12 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 
+#include "strata/Invoke.hpp"
 #include "strata/NodePool.hpp"
 #include "strata/SharedCount.hpp"
 #include "strata/SharedNode.hpp"
@@ -64,9 +64,9 @@ class Function<R(Args...)> {
     explicit Impl(F f) : fn(std::move(f)) {}
     R call(Args... a) const override {
       if constexpr (std::is_void_v<R>)
-        std::invoke(fn, std::forward<Args>(a)...);
+        strata::invoke(fn, std::forward<Args>(a)...);
       else
-        return std::invoke(fn, std::forward<Args>(a)...);
+        return strata::invoke(fn, std::forward<Args>(a)...);
     }
     static void destroy(void* p) noexcept {
       auto* self = static_cast<Impl*>(p);

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -148,7 +147,7 @@ class Lazy {
     ~Thunk() {}
     static void run(void* self) {
       auto* t = static_cast<Thunk*>(self);
-      ::new (static_cast<void*>(&t->value)) T(std::invoke(t->fn));
+      ::new (static_cast<void*>(&t->value)) T(t->fn());
       // What the computation captured is not kept alive by the value.
       t->fn.~F();
     }

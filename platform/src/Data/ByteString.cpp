@@ -39,34 +39,38 @@ struct CountAllocator {
   friend bool operator==(const CountAllocator&, const CountAllocator&) noexcept { return true; }
 };
 struct FreeBytes {
-  void operator()(const void* p) const noexcept { std::free(const_cast<void*>(p)); }
+  void operator()(Word8* p) const noexcept { std::free(p); }
 };
 }  // namespace
 
-std::shared_ptr<const void> detail::newStorage(Int n, Word8*& out) {
+namespace {
+// n > 0 bytes to fill, with their count, for strict and short byte strings alike.
+std::shared_ptr<Word8[]> newArray(Int n) {
   if (size_t(n) > kHeapCacheMax - kSharedBlockExtra && size_t(n) <= kHeapCacheMax) {
     // The bytes with the count beside them would just miss the heap's
     // per-thread cache, the bytes alone do not (a 1 KiB text): the count
     // goes to a pool block.
     void* m = std::malloc(size_t(n));
     if (!m) throw std::bad_alloc();
-    out = static_cast<Word8*>(m);
-    return std::shared_ptr<const void>(m, FreeBytes{}, CountAllocator<char>{});  // frees m if it throws
+    return std::shared_ptr<Word8[]>(static_cast<Word8*>(m), FreeBytes{}, CountAllocator<char>{});  // frees m if it throws
   }
   if (size_t(n) >= strata::detail::pageBlockMin) {
     // Large strings are page mappings that serve the next one of their size
     // once freed, so a run that makes and drops them faults no pages in again.
     size_t mapped;
     void* m = strata::detail::pageBlockAllocate(size_t(n), mapped);
-    out = static_cast<Word8*>(m);
-    return std::shared_ptr<const void>(m, [mapped](const void* q) {
-      strata::detail::pageBlockFree(const_cast<void*>(q), mapped);
+    return std::shared_ptr<Word8[]>(static_cast<Word8*>(m), [mapped](Word8* q) {
+      strata::detail::pageBlockFree(q, mapped);
     });
   }
-  std::shared_ptr<Word8[]> st = std::make_shared_for_overwrite<Word8[]>(size_t(n));
-  out = st.get();
-  const Word8* p = st.get();
-  return std::shared_ptr<const void>(std::move(st), p);
+  return std::make_shared_for_overwrite<Word8[]>(size_t(n));
+}
+}  // namespace
+
+std::shared_ptr<const void> detail::newStorage(Int n, Word8*& out) {
+  std::shared_ptr<Word8[]> a = newArray(n);
+  out = a.get();
+  return std::shared_ptr<const void>(std::move(a), out);
 }
 
 ByteString ByteString::create(Int n, Word8*& out) {
@@ -131,13 +135,13 @@ ByteString concat(const std::vector<ByteString>& chunks) {
 ShortByteString ShortByteString::create(Int n, Word8*& out) {
   out = nullptr;
   if (n <= 0) return ShortByteString();
-  auto a = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  std::shared_ptr<Word8[]> a = newArray(n);
   out = a.get();
   return ShortByteString(std::move(a), n);
 }
 
 ShortByteString ShortByteString::copyToHeap(const void* p, Int n) {
-  auto a = std::make_shared_for_overwrite<Word8[]>(size_t(n));
+  std::shared_ptr<Word8[]> a = newArray(n);
   std::memcpy(a.get(), p, size_t(n));
   return ShortByteString(std::move(a), n);
 }

@@ -9,31 +9,11 @@
 #endif
 
 #include "strata/Data/Text/Lazy.hpp"
+#include "strata/Data/Text/Validate.hpp"
 #include "strata/PageBlocks.hpp"
 
 namespace strata::text {
 namespace {
-
-// Length of the well-formed sequence at p (surrogates excluded), 0 if none.
-Int wellFormedAt(const Word8* p, Int avail) {
-  Word8 b = p[0];
-  if (b < 0x80) return 1;
-  auto cont = [&](Int i) { return i < avail && (p[i] & 0xC0) == 0x80; };
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (b == 0xE0 && p[1] < 0xA0) return 0;  // overlong
-    if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (b == 0xF0 && p[1] < 0x90) return 0;
-    if (b == 0xF4 && p[1] >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
-}
 
 constexpr Word64 kHigh = 0x8080808080808080ULL;
 inline Word64 load64(const Word8* p) {
@@ -42,24 +22,7 @@ inline Word64 load64(const Word8* p) {
   return w;
 }
 
-// ASCII runs go 16 bytes at a time.
-bool wellFormed(const Word8* p, Int n) {
-  for (Int i = 0; i < n;) {
-    if (n - i >= 16 && !((load64(p + i) | load64(p + i + 8)) & kHigh)) {
-      i += 16;
-      continue;
-    }
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    Int k = wellFormedAt(p + i, n - i);
-    if (k == 0) return false;
-    i += k;
-  }
-  return true;
-}
-
+inline bool wellFormed(const Word8* p, Int n) { return isValidUtf8(p, std::size_t(n)); }
 // One bit per byte (bit 0) for the continuation bytes (top bits 10) of w.
 inline Word64 contBits(Word64 w) { return (w & ~(w << 1) & kHigh) >> 7; }
 

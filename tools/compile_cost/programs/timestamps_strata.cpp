@@ -4,7 +4,7 @@
 
 #include "strata/Data/Time/Clock.hpp"
 #include "strata/Data/Time/Format.hpp"
-#include "strata/Data/Time/Format/Parse.hpp"
+#include "strata/Data/Time/Format/Parse/Run.hpp"
 
 using namespace strata;
 using namespace strata::time;

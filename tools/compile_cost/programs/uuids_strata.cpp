@@ -2,7 +2,7 @@
 // Its peer, uuids_peer.cpp, does the same over libuuid.
 #include <cstdio>
 
-#include "strata/Data/Uniqueid.hpp"
+#include "strata/Data/Uniqueid/Values.hpp"
 #include "strata/System/Random.hpp"
 
 using namespace strata;

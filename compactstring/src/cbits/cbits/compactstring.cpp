@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "strata/Data/Compactstring/Internal.hpp"
+#include "strata/Data/Text/Validate.hpp"
 
 using strata::compactstring::detail::decodeAt;
 using strata::compactstring::detail::decodeBefore;
@@ -23,80 +24,6 @@ inline std::uint64_t stepBack(const std::uint8_t* buf, std::uint64_t m) {
   if (isCont(buf[m - 3])) return m < 4 ? 0 : m - 4;
   return m - 3;
 }
-
-// UTF-8 validation as a shift-based automaton: each state is a bit offset
-// into a 64-bit word, and the table entry of a byte holds, at each state's
-// offset, the state that byte leads to. One step is a load that does not
-// depend on the state and one shift, so the chain costs a cycle a byte and
-// mixed text needs no branch per sequence.
-namespace dfa {
-// The states: a whole sequence behind, or the bytes still wanted and the
-// range the next one must fall in.
-enum : unsigned { Accept = 0, Reject = 6, Cont1 = 12, Cont2 = 18, Cont3 = 24, AfterE0 = 30, AfterED = 36,
-                  AfterF0 = 42, AfterF4 = 48 };
-
-constexpr std::uint64_t entry(unsigned b) {
-  std::uint64_t e = 0;
-  auto to = [&e](unsigned from, unsigned next) { e |= std::uint64_t(next) << from; };
-  // Every state not named goes to Reject (the field of Reject included).
-  for (unsigned s = 0; s <= AfterF4; s += 6) to(s, Reject);
-  auto clear = [&e](unsigned from) { e &= ~(std::uint64_t(63) << from); };
-  auto set = [&](unsigned from, unsigned next) { clear(from); to(from, next); };
-  if (b < 0x80) {
-    set(Accept, Accept);
-  } else if (b < 0xC0) {
-    set(Cont1, Accept);
-    set(Cont2, Cont1);
-    set(Cont3, Cont2);
-    if (b >= 0xA0) set(AfterE0, Cont1);
-    if (b < 0xA0) set(AfterED, Cont1);
-    if (b >= 0x90) set(AfterF0, Cont2);
-    if (b < 0x90) set(AfterF4, Cont2);
-  } else if (b >= 0xC2 && b < 0xE0) {
-    set(Accept, Cont1);
-  } else if (b == 0xE0) {
-    set(Accept, AfterE0);
-  } else if (b == 0xED) {
-    set(Accept, AfterED);
-  } else if (b >= 0xE1 && b < 0xF0) {
-    set(Accept, Cont2);
-  } else if (b == 0xF0) {
-    set(Accept, AfterF0);
-  } else if (b >= 0xF1 && b < 0xF4) {
-    set(Accept, Cont3);
-  } else if (b == 0xF4) {
-    set(Accept, AfterF4);
-  }
-  return e;
-}
-
-struct Table {
-  std::uint64_t t[256];
-  constexpr Table() : t() {
-    for (unsigned b = 0; b < 256; ++b) t[b] = entry(b);
-  }
-};
-constexpr Table table{};
-
-inline std::uint64_t step(std::uint64_t s, std::uint8_t b) { return table.t[b] >> (s & 63); }
-
-// The state after buf[0, n): Accept when the bytes are whole, valid sequences.
-inline unsigned run(const std::uint8_t* buf, std::uint64_t n) {
-  std::uint64_t s = Accept, i = 0;
-  while (n - i >= 16) {
-    // A run of ASCII between whole sequences goes 16 bytes at a time.
-    if ((s & 63) == Accept && !((load64(buf + i) | load64(buf + i + 8)) & kHigh)) {
-      i += 16;
-      continue;
-    }
-    for (int k = 0; k < 16; ++k) s = step(s, buf[i + k]);
-    i += 16;
-    if ((s & 63) == Reject) return Reject;
-  }
-  for (; i < n; ++i) s = step(s, buf[i]);
-  return unsigned(s & 63);
-}
-}  // namespace dfa
 
 }  // namespace
 
@@ -166,11 +93,11 @@ std::uint64_t compactstring_index_cp_rev(const std::uint8_t* buf, std::uint64_t 
   return decodeAt(buf, strata::Int(n), strata::Int(o), step);
 }
 
-// The automaton answers the common case; text it does not accept goes
-// through the sequence walk, which tells an invalid byte from a last
-// sequence cut short.
+// The platform's validator answers the common case; text it does not
+// accept goes through the sequence walk, which tells an invalid byte from a
+// last sequence cut short.
 std::int32_t compactstring_is_valid_utf8(const std::uint8_t* buf, std::uint64_t n) {
-  if (dfa::run(buf, n) == dfa::Accept) return 0;
+  if (strata::text::isValidUtf8(buf, std::size_t(n))) return 0;
   return strata::compactstring::detail::validateUtf8(buf, n);
 }
 

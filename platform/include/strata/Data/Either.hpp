@@ -18,6 +18,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/List.hpp"
+#include "strata/Invoke.hpp"
 
 namespace strata {
 
@@ -205,8 +206,8 @@ constexpr A fromRight(A def, const Either<E, A>& x) {
 template <class E, class A, class F, class G>
 constexpr decltype(auto) match(const Either<E, A>& x, F&& onLeft, G&& onRight) {
   using R = std::common_type_t<std::invoke_result_t<F&&, const E&>, std::invoke_result_t<G&&, const A&>>;
-  if (x.isLeft()) return R(std::invoke(std::forward<F>(onLeft), x.left()));
-  return R(std::invoke(std::forward<G>(onRight), x.right()));
+  if (x.isLeft()) return R(strata::invoke(std::forward<F>(onLeft), x.left()));
+  return R(strata::invoke(std::forward<G>(onRight), x.right()));
 }
 
 // f of a Left payload, g of a Right one.

@@ -8,9 +8,17 @@
 //   for (Int e : take(3, evens)) ...                   // 0, 2, 4
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <span>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "strata/Data/List/Internal.hpp"
+#include "strata/Invoke.hpp"
 
 namespace strata {
 
@@ -32,7 +40,7 @@ struct MapStep {
   void operator()(ListOut<U>& out) {
     const T* x = xs.first();
     if (!x) return;
-    U y = std::invoke(f, *x);
+    U y = strata::invoke(f, *x);
     xs.drop1();
     out.yield(std::move(y));
   }
@@ -44,7 +52,7 @@ struct FilterStep {
   ListCursor<T> xs;
   void operator()(ListOut<T>& out) {
     while (const T* x = xs.first()) {
-      const bool keep = std::invoke(p, *x);
+      const bool keep = strata::invoke(p, *x);
       if (keep) out.element(*x);
       xs.drop1();
       if (keep) return out.then();
@@ -73,7 +81,7 @@ struct TakeWhileStep {
   ListCursor<T> xs;
   void operator()(ListOut<T>& out) {
     const T* x = xs.first();
-    if (!x || !std::invoke(p, *x)) return;
+    if (!x || !strata::invoke(p, *x)) return;
     out.element(*x);
     xs.drop1();
     out.then();
@@ -90,7 +98,7 @@ struct ZipWithStep {
     if (!a) return;
     const B* b = ys.first();
     if (!b) return;
-    C z = std::invoke(f, *a, *b);
+    C z = strata::invoke(f, *a, *b);
     xs.drop1();
     ys.drop1();
     out.yield(std::move(z));
@@ -110,7 +118,7 @@ struct ZipWith3Step {
     if (!b) return;
     const C* c = zs.first();
     if (!c) return;
-    D d = std::invoke(f, *a, *b, *c);
+    D d = strata::invoke(f, *a, *b, *c);
     xs.drop1();
     ys.drop1();
     zs.drop1();
@@ -257,7 +265,7 @@ struct ConcatMapStep {
       }
       const T* x = xs.first();
       if (!x) return;
-      List<U> next = std::invoke(f, *x);
+      List<U> next = strata::invoke(f, *x);
       xs.drop1();
       inner = std::move(next);
     }
@@ -269,7 +277,7 @@ struct IterateStep {
   STRATA_NO_UNIQUE_ADDRESS F f;
   T x;  // the element before this cell's
   void operator()(ListOut<T>& out) {
-    x = std::invoke(f, std::as_const(x));
+    x = strata::invoke(f, std::as_const(x));
     out.element(std::as_const(x));
     out.then();
   }
@@ -280,7 +288,7 @@ struct UnfoldrStep {
   STRATA_NO_UNIQUE_ADDRESS F f;
   S seed;
   void operator()(ListOut<T>& out) {
-    auto r = std::invoke(f, std::as_const(seed));
+    auto r = strata::invoke(f, std::as_const(seed));
     if (!r) return;
     out.element(std::move(r->first));
     seed = std::move(r->second);
@@ -294,7 +302,7 @@ struct MapMaybeStep {
   ListCursor<T> xs;
   void operator()(ListOut<U>& out) {
     while (const T* x = xs.first()) {
-      auto m = std::invoke(f, *x);
+      auto m = strata::invoke(f, *x);
       xs.drop1();
       if (m) return out.yield(std::move(*m));
     }
@@ -366,7 +374,7 @@ template <class P, class T>
 List<T> dropWhile(P p, List<T> xs) {
   return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
     auto it = detail::walk(std::move(xs));
-    while (it != ListIterator<T>() && std::invoke(p, *it)) ++it;
+    while (it != ListIterator<T>() && strata::invoke(p, *it)) ++it;
     return std::move(it).rest();
   });
 }
@@ -379,7 +387,7 @@ std::pair<List<T>, List<T>> span(P p, List<T> xs) {
 // `break`: span of the negated predicate.
 template <class P, class T>
 std::pair<List<T>, List<T>> break_(P p, List<T> xs) {
-  auto np = [p = std::move(p)](const T& x) { return !std::invoke(p, x); };
+  auto np = [p = std::move(p)](const T& x) { return !strata::invoke(p, x); };
   return {takeWhile(np, xs), dropWhile(np, xs)};
 }
 
@@ -646,14 +654,14 @@ List<B> scanl(F f, B z, List<T> xs) {
   return List<B>::lazy([f = std::move(f), z = std::move(z), xs = std::move(xs)]() mutable -> List<B> {
     auto p = detail::ListCore::pos(xs);
     if (!p.elem) return List<B>{std::move(z)};
-    B next = std::invoke(f, std::as_const(z), *p.elem);
+    B next = strata::invoke(f, std::as_const(z), *p.elem);
     return cons(std::move(z), scanl(std::move(f), std::move(next), detail::ListCore::rest(p)));
   });
 }
 
 template <class P, class T>
 std::pair<List<T>, List<T>> partition(P p, List<T> xs) {
-  return {filter(p, xs), filter([p](const T& x) { return !std::invoke(p, x); }, xs)};
+  return {filter(p, xs), filter([p](const T& x) { return !strata::invoke(p, x); }, xs)};
 }
 
 // The elements in the order of cmp (returning Ordering), equal ones kept in
@@ -663,7 +671,7 @@ List<T> sortBy(F cmp, List<T> xs) {
   return List<T>::lazy([cmp = std::move(cmp), xs = std::move(xs)]() -> List<T> {
     std::vector<T> v = xs.toVector();
     std::stable_sort(v.begin(), v.end(),
-                     [&](const T& a, const T& b) { return std::invoke(cmp, a, b) == LT; });
+                     [&](const T& a, const T& b) { return strata::invoke(cmp, a, b) == LT; });
     return List<T>(std::move(v));
   });
 }
@@ -719,7 +727,7 @@ List<List<T>> groupBy(F eq, List<T> xs) {
     auto p = detail::ListCore::pos(xs);
     if (!p.elem) return {};
     const T& x = *p.elem;
-    auto same = [&eq, &x](const T& y) { return std::invoke(eq, x, y); };
+    auto same = [&eq, &x](const T& y) { return strata::invoke(eq, x, y); };
     List<T> rest = detail::ListCore::rest(p);
     std::vector<T> run{x};
     auto it = detail::walk(rest);
@@ -738,7 +746,7 @@ List<T> sortOn(F f, List<T> xs) {
   return List<T>::lazy([f = std::move(f), xs = std::move(xs)]() -> List<T> {
     using K = std::decay_t<std::invoke_result_t<const F&, const T&>>;
     std::vector<std::pair<K, T>> v;
-    for (const T& x : xs) v.emplace_back(std::invoke(f, x), x);
+    for (const T& x : xs) v.emplace_back(strata::invoke(f, x), x);
     std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<T> out;
     out.reserve(v.size());
@@ -823,13 +831,13 @@ bool notElem(const T& x, List<T> xs) {
 template <class P, class T>
 bool all(P p, List<T> xs) {
   for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
-    if (!std::invoke(p, *it)) return false;
+    if (!strata::invoke(p, *it)) return false;
   return true;
 }
 template <class P, class T>
 bool any(P p, List<T> xs) {
   for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
-    if (std::invoke(p, *it)) return true;
+    if (strata::invoke(p, *it)) return true;
   return false;
 }
 // `and`, `or` over a list of Bool, stopping at the deciding element.
@@ -843,7 +851,7 @@ inline bool or_(List<Bool> xs) {
 template <class P, class T>
 Maybe<T> find(P p, List<T> xs) {
   for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
-    if (std::invoke(p, *it)) return *it;
+    if (strata::invoke(p, *it)) return *it;
   return Nothing;
 }
 
@@ -851,7 +859,7 @@ template <class P, class T>
 Maybe<Int> findIndex(P p, List<T> xs) {
   Int i = 0;
   for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it, ++i)
-    if (std::invoke(p, *it)) return i;
+    if (strata::invoke(p, *it)) return i;
   return Nothing;
 }
 template <class T>
@@ -870,7 +878,7 @@ Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
 // foldl and foldlStrict (`foldl'`) agree.
 template <class F, class B, class T>
 B foldlStrict(F f, B z, List<T> xs) {
-  detail::forEachElement(std::move(xs), [&](const T& x) { z = std::invoke(f, std::move(z), x); });
+  detail::forEachElement(std::move(xs), [&](const T& x) { z = strata::invoke(f, std::move(z), x); });
   return z;
 }
 template <class F, class B, class T>
@@ -883,7 +891,7 @@ T foldl1(F f, List<T> xs) {
   auto it = detail::walk(std::move(xs));
   if (it == ListIterator<T>()) error("Prelude.foldl1: empty list");
   T z = *it;
-  for (++it; it != ListIterator<T>(); ++it) z = std::invoke(f, std::move(z), *it);
+  for (++it; it != ListIterator<T>(); ++it) z = strata::invoke(f, std::move(z), *it);
   return z;
 }
 
@@ -898,14 +906,14 @@ B foldr(F f, B z, List<T> xs) {
   Lazy<B> rest = Lazy<B>::delay([f, z, r = detail::ListCore::rest(p)]() -> B {
     return foldr(f, z, r);
   });
-  return std::invoke(f, *p.elem, std::as_const(rest));
+  return strata::invoke(f, *p.elem, std::as_const(rest));
 }
 // `foldr'`: the right fold of a finite list with a plain accumulator,
 // f(x, acc), in constant stack.
 template <class F, class B, class T>
 B foldrStrict(F f, B z, List<T> xs) {
   std::vector<T> v = xs.toVector();
-  for (auto i = v.rbegin(); i != v.rend(); ++i) z = std::invoke(f, std::as_const(*i), std::move(z));
+  for (auto i = v.rbegin(); i != v.rend(); ++i) z = strata::invoke(f, std::as_const(*i), std::move(z));
   return z;
 }
 // Raises "Prelude.foldr1: empty list".
@@ -914,7 +922,7 @@ T foldr1(F f, List<T> xs) {
   std::vector<T> v = xs.toVector();
   if (v.empty()) error("Prelude.foldr1: empty list");
   T z = v.back();
-  for (auto i = v.rbegin() + 1; i != v.rend(); ++i) z = std::invoke(f, std::as_const(*i), std::move(z));
+  for (auto i = v.rbegin() + 1; i != v.rend(); ++i) z = strata::invoke(f, std::as_const(*i), std::move(z));
   return z;
 }
 

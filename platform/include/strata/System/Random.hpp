@@ -18,13 +18,16 @@
 //   randomR((lo, hi), g) -> (T, G), random(g) -> (T, G)    required
 //   randomRs((lo, hi), g), randoms(g) -> List<T>          default: the endless
 //     list of successive draws, each drawn when the list is walked to it.
+// The generators and draws need no list: randomRs and randoms need
+// Data/List.hpp where they are called, so a unit that draws values one at a
+// time does not compile the list representation.
 #pragma once
 
 #include <concepts>
 #include <utility>
 
 #include "strata/Basic.hpp"
-#include "strata/Data/List.hpp"
+#include "strata/Fwd/Values.hpp"
 
 namespace strata {
 
@@ -108,15 +111,17 @@ Word64 entropySeed() noexcept;
 template <class T>
 struct Random;  // no primary: no random values
 
+// unfoldr is found where the defaults are used, by the argument lookup of
+// the list header's namespace, so this header needs no list.
 template <class Self, class T>
 struct RandomDefaults {
   template <IsRandomGen G>
   static List<T> randomRs(const std::pair<T, T>& range, const G& g) {
-    return strata::unfoldr([range](const G& h) { return Maybe<std::pair<T, G>>(Self::randomR(range, h)); }, g);
+    return unfoldr([range](const G& h) { return Maybe<std::pair<T, G>>(Self::randomR(range, h)); }, g);
   }
   template <IsRandomGen G>
   static List<T> randoms(const G& g) {
-    return strata::unfoldr([](const G& h) { return Maybe<std::pair<T, G>>(Self::random(h)); }, g);
+    return unfoldr([](const G& h) { return Maybe<std::pair<T, G>>(Self::random(h)); }, g);
   }
 };
 

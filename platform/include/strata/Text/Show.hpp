@@ -19,8 +19,8 @@
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -33,6 +33,7 @@
 #include "strata/Describe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
 #include "strata/Fwd/Values.hpp"
+#include "strata/Range.hpp"
 #include "strata/SharedNode.hpp"
 #include "strata/TyCon.hpp"
 
@@ -70,14 +71,14 @@ void showsPrec(Int d, const T& x, String& out) {
 
 namespace detail {
 template <class R>
-using RangeElement = std::remove_cvref_t<std::ranges::range_reference_t<const R>>;
+using RangeElement = std::remove_cvref_t<RangeReference<const R>>;
 template <class T, class R>
 concept HasShowList = requires(const R& xs, String& out) { Show<T>::showList(xs, out); };
 }  // namespace detail
 
 // The standard list form with showElem(x, out) for each element (at
 // precedence 0): "[", the elements separated by ",", "]".
-template <class F, std::ranges::input_range R>
+template <class F, InputRange R>
 void showListWith(F&& showElem, const R& xs, String& out) {
   out.push_back('[');
   bool first = true;
@@ -91,7 +92,7 @@ void showListWith(F&& showElem, const R& xs, String& out) {
 
 // The list form of the element type: Show<T>::showList where the element's
 // implementation has one, the standard form otherwise.
-template <std::ranges::input_range R>
+template <InputRange R>
   requires IsShow<detail::RangeElement<R>>
 void showList(const R& xs, String& out) {
   using T = detail::RangeElement<R>;
@@ -131,7 +132,7 @@ struct ShowDefaults {
     static_assert(!detail::KeepsShow<Self>, "a Show implementation must define showsPrec or show");
     out += Self::show(x);
   }
-  template <std::ranges::input_range R>
+  template <InputRange R>
   static void showList(const R& xs, String& out) {
     showListWith([](const T& x, String& o) { Self::showsPrec(0, x, o); }, xs, out);
   }
@@ -237,7 +238,7 @@ void showLitChar(Char c, String& out, Char next = 0);
 // quotes: showLitChar's escapes, '"' escaped, "\\&" where needed.
 void showLitString(std::string_view s, String& out);
 // The same for any range of Char (a List<Char>, a std::u32string).
-template <std::ranges::input_range R>
+template <InputRange R>
   requires std::same_as<detail::RangeElement<R>, Char>
 void showLitString(const R& cs, String& out);
 
@@ -247,7 +248,7 @@ enum class Pending : unsigned char { None, Numeric, SO };
 void appendLitChar(Char c, String& out, Pending& pending, bool inString);
 }  // namespace detail
 
-template <std::ranges::input_range R>
+template <InputRange R>
   requires std::same_as<detail::RangeElement<R>, Char>
 void showLitString(const R& cs, String& out) {
   auto pending = detail::Pending::None;
@@ -369,7 +370,7 @@ template <>
 struct Show<Char> : ShowDefaults<Show<Char>, Char> {
   static void showsPrec(Int d, const Char& c, String& out);
   // A list of characters is a string literal.
-  template <std::ranges::input_range R>
+  template <InputRange R>
   static void showList(const R& cs, String& out) {
     out.push_back('"');
     showLitString(cs, out);
@@ -484,15 +485,39 @@ struct Show<Either<E, A>> : ShowDefaults<Show<Either<E, A>>, Either<E, A>> {
   }
 };
 
+namespace detail {
+// The values of a range of deferred values, each forced when it is reached.
+template <class T, class R>
+struct Forced {
+  using Base = RangeIterator<const R>;
+  using End = decltype(std::ranges::end(std::declval<const R&>()));
+  struct iterator {
+    using iterator_concept = std::input_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    Base at;
+    const T& operator*() const { return (*at).force(); }
+    iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    void operator++(int) { ++at; }
+    friend bool operator==(const iterator& i, const End& e) { return i.at == e; }
+  };
+  const R* xs;
+  iterator begin() const { return {std::ranges::begin(*xs)}; }
+  End end() const { return std::ranges::end(*xs); }
+};
+}  // namespace detail
+
 // A deferred value shows as its value (forcing it); a list of them in the
 // value's list form, so a List<Lazy<Char>> is a string literal too.
 template <IsShow T>
 struct Show<Lazy<T>> : ShowDefaults<Show<Lazy<T>>, Lazy<T>> {
   static void showsPrec(Int d, const Lazy<T>& x, String& out) { Show<T>::showsPrec(d, x.force(), out); }
-  template <std::ranges::input_range R>
+  template <InputRange R>
   static void showList(const R& xs, String& out) {
-    strata::showList(std::views::transform(xs, [](const Lazy<T>& x) -> const T& { return x.force(); }),
-                     out);
+    strata::showList(detail::Forced<T, R>{&xs}, out);
   }
 };
 

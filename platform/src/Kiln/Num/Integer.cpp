@@ -68,6 +68,11 @@ void release(Big* b) noexcept {
   }
   destroy(b);
 }
+void drop(Big* b) noexcept {
+  // The only holder needs no locked decrement: no one else can count up.
+  if (b->refs.load(std::memory_order_acquire) == 1 || b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    release(b);
+}
 }  // namespace detail
 
 // Access to the representation for the helpers of this file.

@@ -23,7 +23,6 @@
 //   List<Int64> big = List<Int64>::fromVectors(std::move(chunks));   // no copy
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <compare>
@@ -31,13 +30,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
-#include <ranges>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -50,6 +47,7 @@
 #include "strata/PageBlocks.hpp"
 #include "strata/SharedCount.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/Range.hpp"
 
 namespace strata {
 
@@ -814,12 +812,11 @@ class List {
   explicit List(std::vector<T>&& xs) { pack(std::move(xs)); }
   // The elements of a finite range, in order (one packed segment in one
   // block when the range knows its size).
-  template <std::ranges::input_range R>
-    requires std::constructible_from<T, std::ranges::range_reference_t<R>> &&
-             (!std::same_as<std::remove_cvref_t<R>, List>)
+  template <InputRange R>
+    requires std::constructible_from<T, RangeReference<R>> && (!std::same_as<std::remove_cvref_t<R>, List>)
   static List fromRange(R&& r) {
     List out;
-    if constexpr (std::ranges::sized_range<R>) {
+    if constexpr (SizedRange<R>) {
       if (std::ranges::size(r) > 1) {
         out.packCopy(std::ranges::begin(r), size_t(std::ranges::size(r)));
         return out;
@@ -1099,7 +1096,7 @@ class List {
 template <class T, class F>
 void detail::ListThunkFn<T, F>::run(void* self) {
   auto* t = static_cast<ListThunkFn*>(self);
-  List<T> r = std::invoke(t->fn);
+  List<T> r = t->fn();
   t->rnode = std::exchange(r.node_, nullptr);
   t->ridx = std::exchange(r.idx_, 0);
   t->rctx = std::exchange(r.ctx_, nullptr);
@@ -1574,8 +1571,7 @@ class ListIterator {
   const T* elem_ = nullptr;
   const T* end_ = nullptr;
 };
-static_assert(std::ranges::forward_range<List<Int>>);
-static_assert(std::ranges::common_range<List<Int>>);
+static_assert(InputRange<List<Int>> && std::same_as<RangeIterator<List<Int>>, decltype(List<Int>().end())>);
 static_assert(std::forward_iterator<List<Int>::iterator>);
 
 // ---------------------------------------------------------------------------

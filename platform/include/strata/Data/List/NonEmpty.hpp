@@ -10,12 +10,14 @@
 #include <compare>
 #include <concepts>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/Invoke.hpp"
 
 namespace strata {
 
@@ -49,7 +51,7 @@ class NonEmpty {
  private:
   static NonEmpty fromInit(std::initializer_list<T> xs) {
     if (xs.size() == 0) error("NonEmpty.fromList: empty list");
-    return NonEmpty(*xs.begin(), List<T>::fromRange(std::ranges::subrange(xs.begin() + 1, xs.end())));
+    return NonEmpty(*xs.begin(), List<T>::fromRange(std::span<const T>(xs.begin() + 1, xs.end())));
   }
   T head_;
   List<T> tail_;
@@ -93,7 +95,7 @@ NonEmpty<T> fromList(const List<T>& xs) {
 // f over every element: the head now, the rest on demand.
 template <class F, class T, class U = std::decay_t<std::invoke_result_t<F&, const T&>>>
 NonEmpty<U> map(F f, const NonEmpty<T>& xs) {
-  U y = std::invoke(f, xs.head());
+  U y = strata::invoke(f, xs.head());
   return NonEmpty<U>(std::move(y), list::map(std::move(f), xs.tail()));
 }
 }  // namespace nonempty

@@ -17,11 +17,11 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <ranges>
 #include <string>
 #include <string_view>
 
 #include "strata/Basic.hpp"
+#include "strata/Range.hpp"
 
 namespace strata {
 
@@ -125,8 +125,8 @@ String padRight(std::string_view text, Int width, Char fill);
 String fromChars(std::u32string_view cs);
 std::u32string toChars(std::string_view s);
 // Any other range of Char, a List<Char> for one.
-template <std::ranges::input_range R>
-  requires(std::same_as<std::remove_cvref_t<std::ranges::range_reference_t<const R>>, Char> &&
+template <InputRange R>
+  requires(std::same_as<std::remove_cvref_t<RangeReference<const R>>, Char> &&
            !std::convertible_to<const R&, std::u32string_view>)
 String fromChars(const R& cs) {
   String out;

@@ -37,6 +37,7 @@ struct Big {
   mpz_t z;
 };
 void release(Big* b) noexcept;  // frees b's storage (refcount already at 0)
+void drop(Big* b) noexcept;     // one holder fewer: the last one releases
 }  // namespace detail
 
 class Integer {
@@ -72,11 +73,11 @@ class Integer {
     swap(o);
     return *this;
   }
+  // Two instructions for an inline value, so that it inlines wherever
+  // values are moved and dropped; the count is handled out of line.
   constexpr ~Integer() {
-    // The only holder needs no locked decrement: no one else can count up.
-    if (big_ && (big_->refs.load(std::memory_order_acquire) == 1 ||
-                 big_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1))
-      detail::release(big_);
+    if (big_) [[unlikely]]
+      detail::drop(big_);
   }
   constexpr void swap(Integer& o) noexcept {
     std::swap(small_, o.small_);

@@ -20,6 +20,8 @@
 #include <bit>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -31,12 +33,18 @@
 #include <emmintrin.h>
 #endif
 
+#include "strata/CpuFeatures.hpp"
+#if defined(STRATA_AVX2_DISPATCH)
+#include <immintrin.h>
+#endif
+
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Fwd/Describe.hpp"
 #include "strata/Function.hpp"
+#include "strata/Invoke.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/Text/Show.hpp"
@@ -148,7 +156,7 @@ Chunk<A> Text_(List<A> xs) {
 // onDelim(elems) or onText(elems), by the chunk's constructor.
 template <class A, class D, class T>
 decltype(auto) match(const Chunk<A>& c, D&& onDelim, T&& onText) {
-  return c.isDelim() ? std::invoke(onDelim, c.elems()) : std::invoke(onText, c.elems());
+  return c.isDelim() ? strata::invoke(onDelim, c.elems()) : strata::invoke(onText, c.elems());
 }
 template <class A>
 const List<A>& fromElem(const Chunk<A>& c) {
@@ -289,11 +297,61 @@ std::pair<std::size_t, Scan> scanRun(const M& m, std::span<const A> run, std::si
 template <class A>
 concept WordSearch = std::is_integral_v<A> && sizeof(A) == 4;
 
+// Room findAllWords needs in out beyond its cap.
+inline constexpr std::size_t kFindSlack = 32;
+
+// The places of the set bits of mask, offset by base, onto out at c: the
+// first four without a branch on how many there are (a written place past
+// the last is not counted), more (for pieces of one to three elements) by
+// the loop.
+inline void takeEnds(std::uint64_t mask, std::size_t base, std::size_t* out, std::size_t& c) {
+  for (int r = 0; r < 4; ++r) {
+    out[c] = base + static_cast<std::size_t>(std::countr_zero(mask | (std::uint64_t(1) << 63)));
+    c += mask != 0;
+    mask &= mask - 1;
+  }
+  for (; mask != 0; mask &= mask - 1) out[c++] = base + static_cast<std::size_t>(std::countr_zero(mask));
+}
+
+template <WordSearch A>
+std::size_t findAllWordsTail(std::span<const A> run, A d, std::size_t i, std::size_t* out, std::size_t c,
+                             std::size_t cap) {
+  for (; i < run.size(); ++i)
+    if (run[i] == d) {
+      out[c++] = i;
+      if (c == cap) return c;
+    }
+  return c;
+}
+
+#if defined(STRATA_AVX2_DISPATCH)
+// Thirty-two elements a step: two compares into one mask.
+template <WordSearch A>
+[[gnu::target("avx2,avx512f,avx512bw")]] std::size_t findAllWordsAvx512(std::span<const A> run, A d,
+                                                                         std::size_t* out, std::size_t cap) {
+  const std::size_t n = run.size();
+  std::size_t i = 0, c = 0;
+  const __m512i v = _mm512_set1_epi32(static_cast<int>(d));
+  const A* p = run.data();
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t mask = _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(p + i), v) |
+                         std::uint64_t(_mm512_cmpeq_epi32_mask(_mm512_loadu_si512(p + i + 16), v)) << 16;
+    takeEnds(mask, i, out, c);
+    if (c >= cap) return cap;
+  }
+  return findAllWordsTail(run, d, i, out, c, cap);
+}
+#endif
+
 // The places of d in run, in order, at most cap of them, into out (room for
-// cap + 16); returns how many. Sixteen elements give one bit mask, so a
-// short piece costs a bit scan rather than a compare and branch per element.
+// cap + kFindSlack); returns how many. A block of elements gives one bit
+// mask, so a short piece costs a bit scan rather than a compare and branch
+// per element: 32 a step with AVX-512 (chosen at run time), else 16 by SSE2.
 template <WordSearch A>
 std::size_t findAllWords(std::span<const A> run, A d, std::size_t* out, std::size_t cap) {
+#if defined(STRATA_AVX2_DISPATCH)
+  if (run.size() >= 32 && strata::detail::cpuHasAvx512bw()) return findAllWordsAvx512(run, d, out, cap);
+#endif
   const std::size_t n = run.size();
   std::size_t i = 0, c = 0;
 #if defined(__SSE2__)
@@ -304,25 +362,11 @@ std::size_t findAllWords(std::span<const A> run, A d, std::size_t* out, std::siz
     return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, v))));
   };
   for (; i + 16 <= n; i += 16) {
-    unsigned mask = mask4(i) | mask4(i + 4) << 4 | mask4(i + 8) << 8 | mask4(i + 12) << 12;
-    // The first four ends without a branch on how many there are (a
-    // written place past the last end is not counted); more, for pieces of
-    // one to three elements, by the loop.
-    for (int r = 0; r < 4; ++r) {
-      out[c] = i + static_cast<std::size_t>(std::countr_zero(mask | 0x10000u));
-      c += mask != 0;
-      mask &= mask - 1;
-    }
-    for (; mask != 0; mask &= mask - 1) out[c++] = i + static_cast<std::size_t>(std::countr_zero(mask));
+    takeEnds(mask4(i) | mask4(i + 4) << 4 | mask4(i + 8) << 8 | mask4(i + 12) << 12, i, out, c);
     if (c >= cap) return cap;
   }
 #endif
-  for (; i < n; ++i)
-    if (run[i] == d) {
-      out[c++] = i;
-      if (c == cap) return c;
-    }
-  return c;
+  return findAllWordsTail(run, d, i, out, c, cap);
 }
 
 // A delimiter found: its elements (when they are kept) and the list after it.
@@ -1115,6 +1159,40 @@ List<List<A>> splitByStages(const Splitter<A>& s, List<A> xs);
 // the run of made elements at its position, up to kPieces at a time, each
 // copied in one block, and hands the rest (a stretch that reaches past the
 // run) to the stages.
+// b bytes from src to dst; up to 64 by two fixed-size copies that may
+// overlap, so a short piece costs no call.
+inline void copyBytes(void* dst, const void* src, std::size_t b) {
+  auto* d = static_cast<char*>(dst);
+  const auto* p = static_cast<const char*>(src);
+  if (b >= 8 && b <= 16) {
+    std::memcpy(d, p, 8);
+    std::memcpy(d + b - 8, p + b - 8, 8);
+  } else if (b > 16 && b <= 32) {
+    std::memcpy(d, p, 16);
+    std::memcpy(d + b - 16, p + b - 16, 16);
+  } else if (b > 32 && b <= 64) {
+    std::memcpy(d, p, 32);
+    std::memcpy(d + b - 32, p + b - 32, 32);
+  } else {
+    std::memcpy(d, p, b);
+  }
+}
+
+// The k elements at p as a list of their own, in one block (a cons cell for
+// one element), so that a piece kept keeps nothing else alive.
+template <class A>
+List<A> pieceOf(const A* p, std::size_t k) {
+  if constexpr (strata::detail::listPacks<A> && std::is_trivially_copyable_v<A>) {
+    if (k > 1) {
+      auto* node = strata::detail::PackedNode<A>::withRoom(k, nullptr);
+      copyBytes(node->inlineData(), p, k * sizeof(A));
+      node->size = k;
+      return strata::detail::ListCore::ofNode<A>(node);
+    }
+  }
+  return List<A>::fromRange(std::span<const A>(p, k));
+}
+
 template <class M, class A>
 struct SplitOnStep {
   static constexpr std::size_t kPieces = 64;
@@ -1131,7 +1209,7 @@ struct SplitOnStep {
     const std::size_t n = run.size();
     // found[i] is where piece i ends; piece 0 starts at 0, each later one
     // just after the match that ended the one before.
-    std::size_t found[kPieces + 16];
+    std::size_t found[kPieces + kFindSlack];
     std::size_t count = 0, pos = 0;
     bool searched = false;
     if constexpr (requires { m->d; } && WordSearch<A>) {
@@ -1152,15 +1230,17 @@ struct SplitOnStep {
     }
     if (count == 0) return out.become(splitByStages(s, std::move(it).rest()));
     const std::size_t step = m->size();
-    auto piece = [&](std::size_t i) {
-      std::size_t from = i == 0 ? 0 : found[i - 1] + step;
-      return List<A>::fromRange(run.subspan(from, found[i] - from));
-    };
-    out.element(piece(0));
+    out.element(pieceOf(run.data(), found[0]));
     using Seg = strata::detail::PackedNode<List<A>>;
     Seg* more = count > 1 ? Seg::withRoom(count - 1, nullptr) : nullptr;
     try {
-      for (std::size_t i = 1; i < count; ++i) more->emplace(piece(i));
+      if (more) {
+        strata::detail::SegmentFill<List<A>> fill(more);
+        for (std::size_t i = 1; i < count; ++i) {
+          const std::size_t from = found[i - 1] + step;
+          fill.emplace(pieceOf(run.data() + from, found[i] - from));
+        }
+      }
       in = positionAt(std::move(it), pos, n);
     } catch (...) {
       if (more) Seg::destroy(more);
@@ -1442,7 +1522,7 @@ template <class F, class A,
 List<B> chop(F f, List<A> xs) {
   return List<B>::lazy([f = std::move(f), xs = std::move(xs)]() mutable -> List<B> {
     if (xs.null()) return {};
-    auto [b, rest] = std::invoke(f, std::as_const(xs));
+    auto [b, rest] = strata::invoke(f, std::as_const(xs));
     return cons(std::move(b), chop(std::move(f), std::move(rest)));
   });
 }

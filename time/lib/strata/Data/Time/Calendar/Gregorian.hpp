@@ -39,20 +39,19 @@ constexpr Civil civilOf(Word64 n) {
   return {md.year + (janFeb ? 1 : 0), janFeb ? m - 12 : m, d + 1};
 }
 
+// civilOf for n < 2^30 - 2^16, all in 32 bits, the month and day from the table.
 constexpr Civil civilOf32(Word32 n) {
   MarchDate md = marchDate32(n);
-  auto [m, d] = monthOfMarchDay(md.dayOfYear);
-  bool janFeb = md.dayOfYear >= 306;
-  return {md.year + (janFeb ? 1 : 0), janFeb ? m - 12 : m, d + 1};
+  const MarchDay& e = kMarchTables.days[md.dayOfYear];
+  return {md.year + e.nextYear, e.month, e.day};
 }
 
-// civilDays for a March-based year below 2.9 million, in 32 bits.
+// civilDays for a year below 2.9 million, in 32 bits; January and February
+// count in the March-based year before.
 constexpr Word32 civilDays32(Word32 y, Int m, Int d) {
-  bool janFeb = m <= 2;
-  Word32 y1 = y - (janFeb ? 1 : 0);
+  Word32 y1 = y - kMarchTables.yearBefore[m];
   Word32 c = y1 / 100;
-  auto m1 = static_cast<Word32>(janFeb ? m + 12 : m);
-  return 1461 * y1 / 4 - c + c / 4 + (979 * m1 - 2919) / 32 + static_cast<Word32>(d - 1);
+  return 1461 * y1 / 4 - c + c / 4 + kMarchTables.monthStart[m] + static_cast<Word32>(d - 1);
 }
 
 // Days since the origin's 0000-03-01 of a valid date; y >= 1 unless m >= 3.
@@ -79,7 +78,7 @@ inline std::tuple<Integer, Int, Int> toGregorian(const Day& day) {
   const Integer& count = day.toModifiedJulianDay;
   if (count.isSmall()) {
     Int64 m = count.smallValue();
-    if (civil::within(m, civil::fast32Days)) {
+    if (civil::within(m, civil::fast32Days)) [[likely]] {
       civil::Civil c = civil::civilOf32(static_cast<Word32>(m + civil::marchZero + civil::shift32Days));
       return {Integer(static_cast<Int64>(c.year) - civil::shift32Years), c.month, c.day};
     }
@@ -96,13 +95,16 @@ inline std::tuple<Integer, Int, Int> toGregorian(const Day& day) {
 inline Day fromGregorian(const Integer& year, Int month, Int day) {
   if (year.isSmall()) {
     Int64 y = year.smallValue();
+    // The common case in three tests: a year within a million, a month, and
+    // a day the month has in every year (29 February goes the general way).
+    if (civil::within(y, civil::fast32Years) && static_cast<Word64>(month) - 1 < 12 &&
+        static_cast<Word64>(day) - 1 < civil::kMarchTables.commonLength[month]) [[likely]] {
+      Word32 n = civil::civilDays32(static_cast<Word32>(y + civil::shift32FromYears), month, day);
+      return Day(Integer(static_cast<Int64>(n) - civil::shift32FromDays - civil::marchZero));
+    }
     if (civil::within(y, civil::fastYears)) {
-      Int m = month, d = day;
-      // Only day numbers past 28 need the month's length.
-      if (static_cast<Word64>(m) - 1 >= 12 || static_cast<Word64>(d) - 1 >= 28) {
-        m = clip<Int>(1, 12, month);
-        d = civil::clipDay(civil::isLeap(y), m, day);
-      }
+      Int m = clip<Int>(1, 12, month);
+      Int d = civil::clipDay(civil::isLeap(y), m, day);
       if (civil::within(y, civil::fast32Years)) {
         Word32 n = civil::civilDays32(static_cast<Word32>(y + civil::shift32FromYears), m, d);
         return Day(Integer(static_cast<Int64>(n) - civil::shift32FromDays - civil::marchZero));

@@ -7,6 +7,7 @@
 //   auto [m, d] = dayOfYearToMonthAndDay(true, 60);   // (2, 29)
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 #include "strata/Data/Time/Calendar/Private.hpp"
@@ -32,6 +33,39 @@ constexpr Int monthLengthOf(bool leap, Int m) {
   // m in 1..12
   return m == 2 ? (leap ? 29 : 28) : 30 + ((m + (m >> 3)) & 1);
 }
+
+// The maps above as tables, for the conversions of the common range: a
+// load where the formula takes a multiplication or two and a comparison.
+// Each day of a March-based year as its calendar month (1..12), day of the
+// month (1..31) and whether it falls in the next calendar year (January and
+// February); each calendar month's first day in its March-based year,
+// whether that year began in the calendar year before, and the month's
+// length in a common year.
+struct MarchDay {
+  std::uint8_t month, day, nextYear, unused;
+};
+struct MarchTables {
+  MarchDay days[366];
+  Word32 monthStart[13];    // [1..12]
+  Word32 yearBefore[13];    // [1..12]
+  Word64 commonLength[13];  // [1..12]
+};
+constexpr MarchTables marchTables() {
+  MarchTables t{};
+  for (Word32 n = 0; n < 366; ++n) {
+    auto [m, d] = monthOfMarchDay(n);
+    bool next = m > 12;
+    t.days[n] = {static_cast<std::uint8_t>(next ? m - 12 : m), static_cast<std::uint8_t>(d + 1),
+                 static_cast<std::uint8_t>(next), 0};
+  }
+  for (Int m = 1; m <= 12; ++m) {
+    t.monthStart[m] = static_cast<Word32>(marchDaysBeforeMonth(m <= 2 ? m + 12 : m));
+    t.yearBefore[m] = m <= 2 ? 1 : 0;
+    t.commonLength[m] = static_cast<Word64>(monthLengthOf(false, m));
+  }
+  return t;
+}
+inline constexpr MarchTables kMarchTables = marchTables();
 
 }  // namespace civil
 

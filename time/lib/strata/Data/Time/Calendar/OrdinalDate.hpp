@@ -83,15 +83,14 @@ constexpr MarchDate marchDate(Word64 n) {
   return {100 * century + yearOfCentury, day};
 }
 
-// marchDate for n < 2^30, all in 32 bits.
+// marchDate for n < 2^30 - 2^16, all in 32 bits. Adding back the leap
+// days the Gregorian rule drops (one a century, but every fourth) gives the
+// day count of the Julian calendar, whose years take 1461 days in four from
+// the origin on: the year and its day come from one division.
 constexpr MarchDate marchDate32(Word32 n) {
-  Word32 n1 = 4 * n + 3;
-  Word32 century = n1 / 146097;
-  Word32 inCentury = n1 % 146097 / 4;
-  Word64 p = 2939745ULL * (4 * inCentury + 3);
-  auto yearOfCentury = static_cast<Word32>(p >> 32);
-  auto day = static_cast<Word32>(static_cast<Word32>(p) / 2939745 / 4);
-  return {100 * Word64(century) + yearOfCentury, day};
+  Word32 century = (4 * n + 3) / 146097;
+  Word32 julian = 4 * (n + century - century / 4) + 3;
+  return {julian / 1461, julian % 1461 / 4};
 }
 
 // Days since the origin's 0000-03-01 of day d (0-based) of month m (3..14)

@@ -18,6 +18,7 @@
 #include "strata/Data/Time/Format/Locale.hpp"
 #include "strata/Data/Time/Format/Parse/Class.hpp"
 #include "strata/Data/Time/Format/Parse/Instances.hpp"
+#include "strata/Data/Time/Format/Parse/Run.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Text/Read.hpp"
 
@@ -45,10 +46,6 @@ readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p);
 // The same choice, made by what the matcher p reads, for run: p without the
 // branches that cannot build a value.
 readp::ReadP<SpecifierPairs> afterLeadingSpace(readp::ReadP<SpecifierPairs> p, readp::ReadP<SpecifierPairs> run);
-// "<who>: no parse of " / "<who>: multiple parses of " and the quoted input.
-String noParseText(std::string_view who, std::string_view input);
-String multipleParsesText(std::string_view who, std::string_view input);
-inline constexpr std::string_view cannotConstruct = "parseTimeM: cannot construct";
 // Matches the whole input into out; the failure text for `who` unless
 // there was exactly one complete match.
 template <class T>
@@ -70,6 +67,10 @@ template <class T>
 Maybe<String> matchAndBuild(std::string_view who, const TimeLocale& l, std::string_view format, bool acceptWS,
                             std::string_view input, Maybe<T>& v) {
   if constexpr (BuildsFromViews<T>) {
+    if (Maybe<Outcome> r = parsePlain(std::type_identity<T>(), l, format, acceptWS, input, v)) {
+      if (*r == Outcome::One) return Nothing;
+      return noParseText(who, input);
+    }
     PairViews pairs;
     switch (matchWholeViews(letterSourceOf<T>(), l, format, acceptWS, input, pairs)) {
       case Outcome::One: break;
@@ -156,27 +157,52 @@ App<M, T> parseTimeMultipleM(bool acceptWS, const TimeLocale& l,
   return Applicative<M>::template pure<T>(std::move(*v));
 }
 
-// One value from one input; the failures of parseTimeMultipleM.
+namespace parse_detail {
 template <class M, class T>
-  requires IsMonadFail<M> && IsParseTime<T>
-App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+App<M, T> parseTimeMHere(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
-  if (auto failed = parse_detail::matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v))
-    return MonadFail<M>::template fail_<T>(std::move(*failed));
-  if (!v) return MonadFail<M>::template fail_<T>(String(parse_detail::cannotConstruct));
-  return Applicative<M>::template pure<T>(std::move(*v));
+  if constexpr (std::is_same_v<M, TyMaybe>) {
+    // Built in the result's place: a failure leaves it empty.
+    matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v);
+    return v;
+  } else {
+    Maybe<String> failed = matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v);
+    return builtOrFail<M>(std::move(failed), v);
+  }
+}
+template <class T>
+T parseTimeOrErrorHere(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  Maybe<T> v;
+  Maybe<String> failed = matchAndBuild<T>("parseTimeOrError", l, format, acceptWS, input, v);
+  return builtOrError(std::move(failed), v, input);
+}
+}  // namespace parse_detail
+
+// One value from one input; the failures of parseTimeMultipleM. The match
+// is compiled here for every type, the library's too: these forms are more
+// constrained than Parse/Run.hpp's, which call into the library.
+template <class M, class T>
+  requires IsMonadFail<M> && parse_detail::CompiledParse<T> && IsParseTime<T>
+App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  return parse_detail::parseTimeMHere<M, T>(acceptWS, l, format, input);
+}
+template <class M, class T>
+  requires IsMonadFail<M> && IsParseTime<T> && (!parse_detail::CompiledParse<T>)
+App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  return parse_detail::parseTimeMHere<M, T>(acceptWS, l, format, input);
 }
 
 // The value, or ErrorCall "parseTimeOrError: no parse of ..." (no complete
 // parse, or pairs that build nothing) / "parseTimeOrError: multiple parses of ...".
 template <class T>
-  requires IsParseTime<T>
+  requires parse_detail::CompiledParse<T> && IsParseTime<T>
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  Maybe<T> v;
-  if (auto failed = parse_detail::matchAndBuild<T>("parseTimeOrError", l, format, acceptWS, input, v))
-    error(std::move(*failed));
-  if (!v) error(parse_detail::noParseText("parseTimeOrError", input));
-  return std::move(*v);
+  return parse_detail::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
+}
+template <class T>
+  requires IsParseTime<T> && (!parse_detail::CompiledParse<T>)
+T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
+  return parse_detail::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
 }
 
 }  // namespace strata::time

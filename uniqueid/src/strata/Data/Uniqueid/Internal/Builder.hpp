@@ -12,10 +12,10 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
-#include <functional>
 #include <type_traits>
 
 #include "strata/Basic.hpp"
+#include "strata/Invoke.hpp"
 
 namespace strata::uniqueid {
 
@@ -34,7 +34,7 @@ class ByteSink {
     std::array<Word8, Total> next = bytes_;
     next[Total - N] = b;
     if constexpr (N == 1) {
-      return std::invoke(f_, next);
+      return strata::invoke(f_, next);
     } else {
       return ByteSink<Total, N - 1, F>(f_, next);
     }

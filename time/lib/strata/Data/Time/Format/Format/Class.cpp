@@ -28,6 +28,16 @@ void FormatOutput::spill() {
   n_ = 0;
 }
 
+String FormatOutput::take() {
+  if (text_.empty()) {
+    String text(buf_, n_);
+    n_ = 0;
+    return text;
+  }
+  spill();
+  return std::move(text_);
+}
+
 void FormatOutput::appendLong(std::string_view s) {
   spill();
   text_.append(s.data(), s.size());

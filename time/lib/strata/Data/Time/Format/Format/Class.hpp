@@ -209,6 +209,9 @@ class FormatOutput {
     return text_;
   }
   void flush() { spill(); }
+  // The whole text, flushed, taken from the text it was made with; one
+  // block of its size when that text was empty.
+  String take();
 
  private:
   static constexpr std::size_t kBuffer = 256;
@@ -236,8 +239,10 @@ class Formatter;
 // FormatTimeDefaults. A type may also give formatAs(x), a value of another
 // FormatTime type with the same letters, which formatTime then formats in
 // its place (a conversion done once per call instead of once per letter),
-// and formatInto(locale, format, x, context, out), its own walk over the
-// whole format string, which formatTime prefers to both.
+// formatInto(locale, format, x, context, out), its own walk over the whole
+// format string, which formatTime prefers to both, and formatText(locale,
+// format, x), the whole text as formatInto writes it, which formatTime
+// prefers to all (a result made at its size).
 template <class T>
 concept IsFormatTime = requires(Bool alt, Char c, const FormatOptions& o, const T& x, FormatOutput& out) {
   { FormatTime<T>::hasLetter(alt, c) } -> std::same_as<bool>;
@@ -447,6 +452,10 @@ template <class T>
 concept HasFormatInto = requires(const TimeLocale& l, std::string_view f, const T& x, Context& c, FormatOutput& o) {
   FormatTime<T>::formatInto(l, f, x, c, o);
 };
+template <class T>
+concept HasFormatText = requires(const TimeLocale& l, std::string_view f, const T& x) {
+  { FormatTime<T>::formatText(l, f, x) } -> std::same_as<String>;
+};
 
 // The characters that make a whole specifier on their own after "%": the
 // ASCII letters but "E" (the alternate flag), "t" and "n" (the driver's).
@@ -460,6 +469,56 @@ struct BareLetters {
   constexpr bool has(char c) const { return letter[static_cast<unsigned char>(c)]; }
 };
 inline constexpr BareLetters bareLetters;
+
+// One specifier as the grammar reads it from its "%" at p: complete when a
+// letter ends it, end then past the letter.
+struct Specifier {
+  int paddingKind = 0;  // 0 none, 1 "-", 2 padChar
+  Char padChar = 0;
+  int caseMode = 0;  // 1 upper, 2 lower
+  bool hasWidth = false;
+  Int width = 0;
+  Bool alt = false;
+  bool complete = false;
+  Char letter = 0;
+  std::size_t end = 0;
+};
+
+inline Specifier scanSpecifier(std::string_view fmt, std::size_t p) {
+  const char* s = fmt.data();
+  const std::size_t n = fmt.size();
+  Specifier sp;
+  std::size_t j = p + 1;
+  // The modifiers are "#", "-", "0", "^" and "_"; most specifiers have none.
+  if (j < n && (s[j] <= '0' || s[j] == '^' || s[j] == '_')) {
+    switch (s[j]) {
+      case '_': sp.paddingKind = 2; sp.padChar = U' '; ++j; break;
+      case '-': sp.paddingKind = 1; ++j; break;
+      case '0': sp.paddingKind = 2; sp.padChar = U'0'; ++j; break;
+      case '^': sp.caseMode = 1; ++j; break;
+      case '#': sp.caseMode = 2; ++j; break;
+      default: break;
+    }
+  }
+  if (j < n && s[j] >= '0' && s[j] <= '9') {
+    sp.hasWidth = true;
+    while (j < n && s[j] >= '0' && s[j] <= '9') {
+      // Saturates at the limit, so an overflowing width is the limit too.
+      if (sp.width < maxWidth) sp.width = sp.width * 10 + (s[j] - '0');
+      if (sp.width > maxWidth) sp.width = maxWidth;
+      ++j;
+    }
+  }
+  if (j < n && s[j] == 'E') {
+    sp.alt = true;
+    ++j;
+  }
+  if (j >= n) return sp;
+  sp.letter = decodeChar(fmt, j);
+  sp.complete = true;
+  sp.end = j;
+  return sp;
+}
 
 template <class Letter, class Bare>
 void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Bare&& bare, Context& ctx,
@@ -488,81 +547,65 @@ void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Bare&& bar
       continue;
     }
 
-    int paddingKind = 0;  // 0 none, 1 "-", 2 padChar
-    Char padChar = 0;
-    int caseMode = 0;  // 1 upper, 2 lower
-    // The modifiers are "#", "-", "0", "^" and "_"; most specifiers have none.
-    if (j < n && (s[j] <= '0' || s[j] == '^' || s[j] == '_')) {
-      switch (s[j]) {
-        case '_': paddingKind = 2; padChar = U' '; ++j; break;
-        case '-': paddingKind = 1; ++j; break;
-        case '0': paddingKind = 2; padChar = U'0'; ++j; break;
-        case '^': caseMode = 1; ++j; break;
-        case '#': caseMode = 2; ++j; break;
-        default: break;
-      }
-    }
-    bool hasWidth = false;
-    Int w = 0;
-    if (j < n && s[j] >= '0' && s[j] <= '9') {
-      hasWidth = true;
-      while (j < n && s[j] >= '0' && s[j] <= '9') {
-        // Saturates at the limit, so an overflowing width is the limit too.
-        if (w < maxWidth) w = w * 10 + (s[j] - '0');
-        if (w > maxWidth) w = maxWidth;
-        ++j;
-      }
-    }
-    Bool alt = false;
-    if (j < n && s[j] == 'E') {
-      alt = true;
-      ++j;
-    }
-    if (j >= n) {
+    const Specifier sp = scanSpecifier(fmt, p);
+    if (!sp.complete) {
       // No letter: the "%" is an ordinary character and the rest is copied.
       out.put('%');
       i = p + 1;
       continue;
     }
-    Char c = decodeChar(fmt, j);
+    const Char c = sp.letter;
     std::size_t start = out.size();
-    FormatOptions o(l, paddingKind, padChar, hasWidth, w, &ctx);
+    FormatOptions o(l, sp.paddingKind, sp.padChar, sp.hasWidth, sp.width, &ctx);
     if (c == U'%' || c == U't' || c == U'n')
       appendString(o, c == U'%' ? "%" : c == U't' ? "\t" : "\n", out);
     else
-      letter(alt, c, o, out);
-    if (caseMode != 0 && out.size() > start) convertCase(out.text(), start, caseMode == 1);
-    i = j;
+      letter(sp.alt, c, o, out);
+    if (sp.caseMode != 0 && out.size() > start) convertCase(out.text(), start, sp.caseMode == 1);
+    i = sp.end;
   }
 }
 
+}  // namespace format_detail
+
+namespace format_detail {
+// formatTime's text written to out, which the caller flushes.
+template <class T>
+void formatTimeInto(const TimeLocale& locale, std::string_view format, const T& x, FormatOutput& out) {
+  if constexpr (HasFormatAs<T> && !HasFormatInto<T>) {
+    const auto y = FormatTime<T>::formatAs(x);
+    formatTimeInto(locale, format, y, out);
+  } else {
+    Context ctx;
+    if constexpr (HasFormatInto<T>)
+      FormatTime<T>::formatInto(locale, format, x, ctx, out);
+    else
+      run(locale, format, &x, &letterOf<T>, ctx, out);
+  }
+}
 }  // namespace format_detail
 
 // formatTime's text appended to out.
 template <class T>
   requires IsFormatTime<T>
 void formatTimeAppend(const TimeLocale& locale, std::string_view format, const T& x, String& out) {
-  if constexpr (format_detail::HasFormatAs<T> && !format_detail::HasFormatInto<T>) {
-    const auto y = FormatTime<T>::formatAs(x);
-    formatTimeAppend(locale, format, y, out);
-  } else {
-    format_detail::Context ctx;
-    FormatOutput w(out);
-    if constexpr (format_detail::HasFormatInto<T>)
-      FormatTime<T>::formatInto(locale, format, x, ctx, w);
-    else
-      format_detail::run(locale, format, &x, &format_detail::letterOf<T>, ctx, w);
-    w.flush();
-  }
+  FormatOutput w(out);
+  format_detail::formatTimeInto(locale, format, x, w);
+  w.flush();
 }
 
 // The text of x by the format string under the locale. Never fails.
 template <class T>
   requires IsFormatTime<T>
 String formatTime(const TimeLocale& locale, std::string_view format, const T& x) {
-  String out;
-  formatTimeAppend(locale, format, x, out);
-  return out;
+  if constexpr (format_detail::HasFormatText<T>) {
+    return FormatTime<T>::formatText(locale, format, x);
+  } else {
+    String out;
+    FormatOutput w(out);
+    format_detail::formatTimeInto(locale, format, x, w);
+    return w.take();
+  }
 }
 
 }  // namespace strata::time

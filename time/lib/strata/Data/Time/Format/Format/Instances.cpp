@@ -1,5 +1,8 @@
 #include "strata/Data/Time/Format/Format/Instances.hpp"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -10,6 +13,7 @@
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
 #include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Char.hpp"
+#include "strata/Data/Time/Format/Cache.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
@@ -438,21 +442,21 @@ bool letters(Bool alt, Char c, const FormatOptions& o, const CalendarDiffTime& x
 // the type's table, so the text is the table's always.
 
 struct Stamp {
-  bool haveDate = false;  // year, month, day and weekday are set
-  bool haveTime = false;  // hour, minute and second are set
+  bool haveDate = false;  // year, month and day are set
+  bool haveTime = false;  // hour, minute and second are set, each of two digits
   Int64 year = 0;
   Int month = 0;
   Int day = 0;
-  Int weekday = 0;  // Sunday 0
   Int hour = 0;
   Int minute = 0;
   Int second = 0;
+  const Day* date = nullptr;       // for the weekday, with haveDate
   const TimeZone* zone = nullptr;  // null for a type without zone letters
 };
 
-// The date fields of a day within 64 bits, shared with the table's letters
-// through the call's date cache.
-void stampDate(Stamp& s, const Day& d, format_detail::Context& ctx) {
+// The date fields of a day within 64 bits; the calendar's conversion in
+// line, as the rest of the fixed text is.
+[[gnu::flatten]] void stampDate(Stamp& s, const Day& d) {
   const Integer& n = d.toModifiedJulianDay;
   if (!n.isSmall()) return;
   auto [y, m, dd] = toGregorian(d);
@@ -461,21 +465,29 @@ void stampDate(Stamp& s, const Day& d, format_detail::Context& ctx) {
   s.year = y.smallValue();
   s.month = m;
   s.day = dd;
-  s.weekday = sundayFirstIndex(dayOfWeek(d));
+  s.date = &d;
+}
+// The stamp's date for the table's letters, through the call's date cache.
+void shareDate(const Stamp& s, format_detail::Context& ctx) {
+  if (!s.haveDate) return;
   ctx.haveDate = true;
-  ctx.dateMjd = n.smallValue();
+  ctx.dateMjd = s.date->toModifiedJulianDay.smallValue();
   ctx.year = s.year;
-  ctx.month = m;
-  ctx.day = dd;
+  ctx.month = s.month;
+  ctx.day = s.day;
 }
 
 void stampTime(Stamp& s, const TimeOfDay& t) {
   const Integer& ps = t.todSec.value();
   if (!ps.isSmall()) return;
+  const auto second = static_cast<Int>(floorDiv(ps.smallValue(), picosPerSecond));
+  // A time of day is not checked as a whole: other fields are the table's.
+  if (static_cast<Word>(t.todHour) > 99 || static_cast<Word>(t.todMin) > 99 || static_cast<Word>(second) > 99)
+    return;
   s.haveTime = true;
   s.hour = t.todHour;
   s.minute = t.todMin;
-  s.second = static_cast<Int>(floorDiv(ps.smallValue(), picosPerSecond));
+  s.second = second;
 }
 
 // v of 0..99 as two characters, the first the lead for v below 10.
@@ -510,8 +522,8 @@ inline bool nameOf(FormatOutput& out, const Names& names, Int i, bool full) {
     case 'm': return s.haveDate && twoDigits(out, s.month, '0');
     case 'd': return s.haveDate && twoDigits(out, s.day, '0');
     case 'e': return s.haveDate && twoDigits(out, s.day, ' ');
-    case 'a': return s.haveDate && nameOf(out, l.wDays, s.weekday, false);
-    case 'A': return s.haveDate && nameOf(out, l.wDays, s.weekday, true);
+    case 'a': return s.haveDate && nameOf(out, l.wDays, sundayFirstIndex(dayOfWeek(*s.date)), false);
+    case 'A': return s.haveDate && nameOf(out, l.wDays, sundayFirstIndex(dayOfWeek(*s.date)), true);
     case 'b':
     case 'h': return s.haveDate && nameOf(out, l.months, s.month - 1, false);
     case 'B': return s.haveDate && nameOf(out, l.months, s.month - 1, true);
@@ -534,13 +546,178 @@ inline bool nameOf(FormatOutput& out, const Names& names, Int i, bool full) {
   }
 }
 
-// The walk with the quick writers first; other(alt, c, options, out) renders
-// the rest.
+// A format as the quick writers take it, compiled once per thread: its
+// pieces of literal text, bare letters and other specifiers in order, each
+// a range of the format's bytes. When every piece is literal text or a bare
+// letter of two or four digits, each letter at most once, also the whole
+// text with the digits' places left open, which a stamp whose fields are in
+// range fills in place.
+struct QuickStep {
+  enum class Kind : unsigned char { Text, Bare, Spec };
+  Kind kind;
+  char letter;  // Bare
+  std::uint32_t from, len;
+};
+
+// The stamp fields a fixed text shows, two characters each.
+namespace fields {
+enum Field : unsigned char { century, yearOfCentury, month, day, daySpaced, hour, minute, second, count };
+}  // namespace fields
+using fields::Field;
+// The letters of the fields from Month on, in their order.
+constexpr std::string_view twoDigitLetters = "mdeHMS";
+
+struct QuickFormat {
+  std::vector<QuickStep> steps;
+  bool fixed = false;
+  bool needsDate = false, needsYear = false, needsTime = false;
+  std::uint32_t width = 0;
+  // The fixed text, a whole number of words, so that it is copied by words,
+  // and where each field stands in it; a field the text lacks is written
+  // to the spare bytes after it (noPlace), which are not committed.
+  static constexpr std::size_t maxFixed = FormatOutput::kRoom - 2;
+  static constexpr std::uint8_t noPlace = maxFixed;
+  std::array<std::uint64_t, FormatOutput::kRoom / 8> text{};
+  std::array<std::uint8_t, fields::count> at{};
+};
+
+// Longer formats walk as they are: a hostile one costs the walk, never the
+// thread's memory.
+constexpr std::size_t maxCompiled = 256;
+
+void compileQuick(std::string_view fmt, QuickFormat& q) {
+  q = QuickFormat();
+  const std::size_t n = fmt.size();
+  auto piece = [&](QuickStep::Kind k, char c, std::size_t from, std::size_t to) {
+    q.steps.push_back({k, c, static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
+  };
+  for (std::size_t i = 0; i < n;) {
+    std::size_t p = fmt.find('%', i);
+    if (p == std::string_view::npos) p = n;
+    if (p > i) piece(QuickStep::Kind::Text, 0, i, p);
+    if (p == n) break;
+    if (p + 1 < n && format_detail::bareLetters.has(fmt[p + 1])) {
+      piece(QuickStep::Kind::Bare, fmt[p + 1], p, p + 2);
+      i = p + 2;
+      continue;
+    }
+    format_detail::Specifier sp = format_detail::scanSpecifier(fmt, p);
+    if (!sp.complete) {
+      // As the walk has it: the "%" alone is text, and so is what follows.
+      piece(QuickStep::Kind::Text, 0, p, p + 1);
+      i = p + 1;
+      continue;
+    }
+    piece(QuickStep::Kind::Spec, 0, p, sp.end);
+    i = sp.end;
+  }
+
+  String text;
+  q.at.fill(QuickFormat::noPlace);
+  auto place = [&](Field f) {
+    if (q.at[f] != QuickFormat::noPlace) return false;
+    q.at[f] = static_cast<std::uint8_t>(text.size());
+    text.append(2, '0');
+    return true;
+  };
+  for (const QuickStep& st : q.steps) {
+    if (st.kind == QuickStep::Kind::Text) {
+      text.append(fmt.substr(st.from, st.len));
+    } else if (st.kind == QuickStep::Kind::Spec) {
+      return;
+    } else if (st.letter == 'Y') {
+      if (!place(fields::century) || !place(fields::yearOfCentury)) return;
+      q.needsYear = q.needsDate = true;
+    } else if (std::size_t k = twoDigitLetters.find(st.letter); k != std::string_view::npos) {
+      if (!place(static_cast<Field>(fields::month + k))) return;
+      (k < 3 ? q.needsDate : q.needsTime) = true;
+    } else {
+      return;
+    }
+    if (text.size() > QuickFormat::maxFixed) return;
+  }
+  q.fixed = true;
+  q.width = static_cast<std::uint32_t>(text.size());
+  std::memcpy(q.text.data(), text.data(), text.size());
+}
+
+[[gnu::always_inline]] inline const QuickFormat* quickFormatOf(std::string_view fmt) {
+  if (fmt.size() > maxCompiled) return nullptr;
+  return &format_detail::FormatCache<QuickFormat>::find(
+      fmt, [](const QuickFormat&) { return true; }, [&](QuickFormat& q) { compileQuick(fmt, q); });
+}
+
+constexpr char spacedDigits[] = " 0 1 2 3 4 5 6 7 8 9";
+
+// The fixed text of q with the stamp's fields into d, which has room for
+// FormatOutput::kRoom bytes; false when the stamp lacks a field the text
+// has, or a year of four digits: then the steps decide.
+[[gnu::always_inline]] inline bool writeFixed(const QuickFormat& q, const Stamp& s, char* d) {
+  if ((q.needsDate && !s.haveDate) || (q.needsTime && !s.haveTime)) return false;
+  const bool fourDigits = s.year >= 1000 && s.year <= 9999;
+  if (q.needsYear && !fourDigits) return false;
+  const auto y = static_cast<std::size_t>(fourDigits ? s.year : 0);
+  for (std::size_t k = 0; k * 8 < q.width; ++k) std::memcpy(d + 8 * k, &q.text[k], 8);
+  // Every field, of two digits or 0 when not set, the day also led by a space.
+  const char* const pairs = format_detail::digitPairs;
+  auto put = [&](Field f, const char* two) { std::memcpy(d + q.at[f], two, 2); };
+  put(fields::century, pairs + 2 * (y / 100));
+  put(fields::yearOfCentury, pairs + 2 * (y % 100));
+  put(fields::month, pairs + 2 * s.month);
+  put(fields::day, pairs + 2 * s.day);
+  put(fields::daySpaced, (s.day < 10 ? spacedDigits : pairs) + 2 * s.day);
+  put(fields::hour, pairs + 2 * s.hour);
+  put(fields::minute, pairs + 2 * s.minute);
+  put(fields::second, pairs + 2 * s.second);
+  return true;
+}
+
+// The fixed text of fmt's compiled form, when it has one and the stamp's
+// fields fit it.
+[[gnu::always_inline]] inline bool quickFixed(std::string_view fmt, const Stamp& s, FormatOutput& out) {
+  const QuickFormat* q = quickFormatOf(fmt);
+  if (!q || !q->fixed || !writeFixed(*q, s, out.room(FormatOutput::kRoom))) return false;
+  out.commit(q->width);
+  return true;
+}
+
+// formatTime's text of a value with stamp s: the fixed text made at its
+// size, else what formatInto writes.
+template <class T>
+[[gnu::always_inline]] inline String stampedText(const TimeLocale& l, std::string_view fmt, const T& x,
+                                                 const Stamp& s) {
+  const QuickFormat* q = quickFormatOf(fmt);
+  if (char d[FormatOutput::kRoom]; q && q->fixed && writeFixed(*q, s, d)) return String(d, q->width);
+  String text;
+  FormatOutput w(text);
+  format_detail::Context ctx;
+  FormatTime<T>::formatInto(l, fmt, x, ctx, w);
+  return w.take();
+}
+
+// The format's steps (or the walk, for a format not compiled) with the
+// quick writers first; other(alt, c, options, out) renders the rest. Out of
+// line, so that the fixed text before it runs with a short entry and exit.
 template <class Other>
-void walkStamped(const TimeLocale& l, std::string_view fmt, const Stamp& s, Other&& other,
-                 format_detail::Context& ctx, FormatOutput& out) {
-  format_detail::walk(
-      l, fmt, other, [&s, &l](char c, FormatOutput& w) { return quickLetter(c, s, l, w); }, ctx, out);
+[[gnu::noinline]] void walkStamped(const TimeLocale& l, std::string_view fmt, const Stamp& s, Other&& other,
+                                   format_detail::Context& ctx, FormatOutput& out) {
+  auto quick = [&s, &l](char c, FormatOutput& w) { return quickLetter(c, s, l, w); };
+  const QuickFormat* q = quickFormatOf(fmt);
+  shareDate(s, ctx);
+  if (!q) {
+    format_detail::walk(l, fmt, other, quick, ctx, out);
+    return;
+  }
+  const FormatOptions plain(l, 0, 0, false, 0, &ctx);
+  for (const QuickStep& st : q->steps) {
+    switch (st.kind) {
+      case QuickStep::Kind::Text: out.append(fmt.substr(st.from, st.len)); break;
+      case QuickStep::Kind::Bare:
+        if (!quickLetter(st.letter, s, l, out)) other(false, static_cast<Char>(st.letter), plain, out);
+        break;
+      case QuickStep::Kind::Spec: format_detail::walk(l, fmt.substr(st.from, st.len), other, quick, ctx, out); break;
+    }
+  }
 }
 
 template <class T>
@@ -587,55 +764,93 @@ bool FormatTime<ZonedTime>::formatLetter(Bool alt, Char c, const FormatOptions& 
   return letters(alt, c, o, x, out);
 }
 
-void FormatTime<LocalTime>::formatInto(const TimeLocale& l, std::string_view fmt, const LocalTime& x,
-                                       format_detail::Context& ctx, FormatOutput& out) {
+namespace {
+// The stamp of a value whose fields are its own.
+[[gnu::always_inline]] inline Stamp stampOf(const Day& x) {
   Stamp s;
-  stampDate(s, x.localDay, ctx);
+  stampDate(s, x);
+  return s;
+}
+[[gnu::always_inline]] inline Stamp stampOf(const TimeOfDay& x) {
+  Stamp s;
+  stampTime(s, x);
+  return s;
+}
+[[gnu::always_inline]] inline Stamp stampOf(const LocalTime& x) {
+  Stamp s;
+  stampDate(s, x.localDay);
   stampTime(s, x.localTimeOfDay);
-  walkStamped(
-      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
-      out);
+  return s;
 }
-
-void FormatTime<ZonedTime>::formatInto(const TimeLocale& l, std::string_view fmt, const ZonedTime& x,
-                                       format_detail::Context& ctx, FormatOutput& out) {
-  Stamp s;
-  stampDate(s, x.zonedTimeToLocalTime.localDay, ctx);
-  stampTime(s, x.zonedTimeToLocalTime.localTimeOfDay);
+[[gnu::always_inline]] inline Stamp stampOf(const ZonedTime& x) {
+  Stamp s = stampOf(x.zonedTimeToLocalTime);
   s.zone = &x.zonedTimeZone;
-  walkStamped(
-      l, fmt, s, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
-      out);
+  return s;
 }
+}  // namespace
 
-void FormatTime<UTCTime>::formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x,
-                                     format_detail::Context& ctx, FormatOutput& out) {
-  const Integer& ps = x.utctDayTime.picos();
-  if (!ps.isSmall() || ps.smallValue() < 0 || ps.smallValue() >= psDay) {
-    // A leap second or an unnormalised time moves fields between the day
-    // and the time of day: the conversion decides.
-    ZonedTime z = formatAs(x);
-    FormatTime<ZonedTime>::formatInto(l, fmt, z, ctx, out);
-    return;
+// formatInto and formatText of such a value: the fixed text, else the
+// steps with its letters.
+#define STRATA_FORMAT_STAMPED(T)                                                                    \
+  void FormatTime<T>::formatInto(const TimeLocale& l, std::string_view fmt, const T& x,            \
+                                 format_detail::Context& ctx, FormatOutput& out) {                  \
+    const Stamp s = stampOf(x);                                                                     \
+    if (quickFixed(fmt, s, out)) return;                                                            \
+    auto own = [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }; \
+    walkStamped(l, fmt, s, own, ctx, out);                                                          \
+  }                                                                                                 \
+  String FormatTime<T>::formatText(const TimeLocale& l, std::string_view fmt, const T& x) {        \
+    return stampedText(l, fmt, x, stampOf(x));                                                      \
   }
-  // Within the day the instant in utc has the day and the clock of x as they are.
-  Stamp s;
-  stampDate(s, x.utctDay, ctx);
-  Int64 secs = ps.smallValue() / psSecond;
+STRATA_FORMAT_STAMPED(Day)
+STRATA_FORMAT_STAMPED(TimeOfDay)
+STRATA_FORMAT_STAMPED(LocalTime)
+STRATA_FORMAT_STAMPED(ZonedTime)
+#undef STRATA_FORMAT_STAMPED
+
+namespace {
+// Within the day the instant in utc has the day and the clock of x as they
+// are; false for a leap second or an unnormalised time, which move fields
+// between the day and the time of day.
+[[gnu::always_inline]] inline bool stampUTC(Stamp& s, const UTCTime& x) {
+  const Integer& ps = x.utctDayTime.picos();
+  if (!ps.isSmall() || ps.smallValue() < 0 || ps.smallValue() >= psDay) return false;
+  stampDate(s, x.utctDay);
+  const auto secs = static_cast<Word32>(ps.smallValue() / psSecond);
   s.haveTime = true;
   s.hour = static_cast<Int>(secs / 3600);
   s.minute = static_cast<Int>(secs / 60 % 60);
   s.second = static_cast<Int>(secs % 60);
   s.zone = &utc;
-  // The zoned time for the table's letters, made on the first one.
-  Maybe<ZonedTime> zoned;
+  return true;
+}
+}  // namespace
+
+void FormatTime<UTCTime>::formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x,
+                                     format_detail::Context& ctx, FormatOutput& out) {
+  Stamp s;
+  if (!stampUTC(s, x)) {
+    // The conversion decides.
+    ZonedTime z = formatAs(x);
+    FormatTime<ZonedTime>::formatInto(l, fmt, z, ctx, out);
+    return;
+  }
+  if (quickFixed(fmt, s, out)) return;
   walkStamped(
       l, fmt, s,
-      [&](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) {
+      [&x, zoned = Maybe<ZonedTime>()](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) mutable {
+        // The zoned time for the table's letters, made on the first one.
         if (!zoned) zoned.emplace(formatAs(x));
         letters(alt, c, o, *zoned, w);
       },
       ctx, out);
+}
+
+String FormatTime<UTCTime>::formatText(const TimeLocale& l, std::string_view fmt, const UTCTime& x) {
+  // A time without a stamp has no fields: only a text of literals is fixed.
+  Stamp s;
+  stampUTC(s, x);
+  return stampedText(l, fmt, x, s);
 }
 
 bool FormatTime<UTCTime>::formatLetter(Bool alt, Char c, const FormatOptions& o, const UTCTime& x,
@@ -650,23 +865,26 @@ bool FormatTime<UniversalTime>::formatLetter(Bool, Char c, const FormatOptions& 
 }
 
 // The forwarding members of the types whose letters are their own.
-#define STRATA_FORMAT_FORWARD(T)                                                                               \
+#define STRATA_FORMAT_LETTERS(T)                                                                               \
   bool FormatTime<T>::formatLetter(Bool alt, Char c, const FormatOptions& o, const T& x, FormatOutput& out) {  \
     return letters(alt, c, o, x, out);                                                                         \
-  }                                                                                                            \
+  }
+#define STRATA_FORMAT_FORWARD(T)                                                                               \
+  STRATA_FORMAT_LETTERS(T)                                                                                     \
   void FormatTime<T>::formatInto(const TimeLocale& l, std::string_view fmt, const T& x,                       \
                                  format_detail::Context& ctx, FormatOutput& out) {                             \
     walkLetters(l, fmt, x, ctx, out);                                                                          \
   }
+STRATA_FORMAT_LETTERS(Day)
+STRATA_FORMAT_LETTERS(TimeOfDay)
 STRATA_FORMAT_FORWARD(Month)
-STRATA_FORMAT_FORWARD(Day)
 STRATA_FORMAT_FORWARD(DayOfWeek)
-STRATA_FORMAT_FORWARD(TimeOfDay)
 STRATA_FORMAT_FORWARD(TimeZone)
 STRATA_FORMAT_FORWARD(NominalDiffTime)
 STRATA_FORMAT_FORWARD(DiffTime)
 STRATA_FORMAT_FORWARD(CalendarDiffDays)
 STRATA_FORMAT_FORWARD(CalendarDiffTime)
 #undef STRATA_FORMAT_FORWARD
+#undef STRATA_FORMAT_LETTERS
 
 }  // namespace strata::time

@@ -46,6 +46,7 @@ struct FormatTime<Day> : FormatTimeDefaults<FormatTime<Day>, Day> {
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const Day& x, FormatOutput& out);
   static void formatInto(const TimeLocale& l, std::string_view fmt, const Day& x, format_detail::Context& ctx,
                          FormatOutput& out);
+  static String formatText(const TimeLocale& l, std::string_view fmt, const Day& x);
 };
 
 template <>
@@ -62,6 +63,7 @@ struct FormatTime<TimeOfDay> : FormatTimeDefaults<FormatTime<TimeOfDay>, TimeOfD
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const TimeOfDay& x, FormatOutput& out);
   static void formatInto(const TimeLocale& l, std::string_view fmt, const TimeOfDay& x, format_detail::Context& ctx,
                          FormatOutput& out);
+  static String formatText(const TimeLocale& l, std::string_view fmt, const TimeOfDay& x);
 };
 
 template <>
@@ -70,6 +72,7 @@ struct FormatTime<LocalTime> : FormatTimeDefaults<FormatTime<LocalTime>, LocalTi
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const LocalTime& x, FormatOutput& out);
   static void formatInto(const TimeLocale& l, std::string_view fmt, const LocalTime& x, format_detail::Context& ctx,
                          FormatOutput& out);
+  static String formatText(const TimeLocale& l, std::string_view fmt, const LocalTime& x);
 };
 
 template <>
@@ -86,6 +89,7 @@ struct FormatTime<ZonedTime> : FormatTimeDefaults<FormatTime<ZonedTime>, ZonedTi
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const ZonedTime& x, FormatOutput& out);
   static void formatInto(const TimeLocale& l, std::string_view fmt, const ZonedTime& x, format_detail::Context& ctx,
                          FormatOutput& out);
+  static String formatText(const TimeLocale& l, std::string_view fmt, const ZonedTime& x);
 };
 
 // The zoned time of the instant in utc.
@@ -96,6 +100,7 @@ struct FormatTime<UTCTime> : FormatTimeDefaults<FormatTime<UTCTime>, UTCTime> {
   static ZonedTime formatAs(const UTCTime& x);
   static void formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x, format_detail::Context& ctx,
                          FormatOutput& out);
+  static String formatText(const TimeLocale& l, std::string_view fmt, const UTCTime& x);
 };
 
 // The local time at longitude 0.

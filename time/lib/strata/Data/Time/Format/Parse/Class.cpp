@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "strata/Data/Char.hpp"
+#include "strata/Data/Time/Format/Cache.hpp"
 
 namespace strata::time {
 
@@ -50,6 +52,10 @@ std::size_t spanSpaces(std::string_view s, std::size_t i) {
   }
   return i;
 }
+
+// Whether s opens with white space, without spanning it: its first
+// character lies in its first four bytes.
+bool leadsWithSpace(std::string_view s) { return spanSpaces(s.substr(0, 4), 0) > 0; }
 
 // Unchecked slices: the scanners only ask for ones inside the input.
 inline std::string_view slice(std::string_view s, std::size_t from, std::size_t len) {
@@ -721,6 +727,8 @@ struct Program {
   // The elements as plain steps, when every one is one (and the letters fit
   // the pairs a walk holds): empty otherwise.
   std::vector<PlainStep> plain;
+  // The same steps in blocks (see blocksOf).
+  PlainPlan blocks;
   std::vector<readp::ReadP<String>> parsers;
   // The letter readers of this module behind the parsers (nullptr for one
   // of another kind); when all are, a whole-input match can run directly.
@@ -985,6 +993,59 @@ std::vector<PlainStep> planOf(const Program& prog) {
   return out;
 }
 
+// The blocks of a program's plain steps: between two runs, the literal
+// bytes and fixed fields in input order, covered by words at every eighth
+// byte and one that ends with the block (overlapping the one before); a
+// block of fewer than eight bytes is one word of its bytes.
+void blocksOf(Program& prog) {
+  const std::vector<PlainStep>& steps = prog.plain;
+  PlainPlan& plan = prog.blocks;
+  for (std::size_t i = 0; i < steps.size();) {
+    if (steps[i].kind == PlainStep::Kind::Run) {
+      plan.ops.push_back({true, steps[i].letter, 0, 0, 0, 0, 0});
+      ++i;
+      continue;
+    }
+    PlainOp op{false, 0, 0, static_cast<std::uint32_t>(plan.words.size()), 0,
+               static_cast<std::uint32_t>(plan.fields.size()), 0};
+    String bytes;              // the literal bytes, with a place for each digit
+    std::vector<bool> digit;  // which places are digits
+    for (; i < steps.size() && steps[i].kind != PlainStep::Kind::Run; ++i) {
+      const PlainStep& st = steps[i];
+      if (st.kind == PlainStep::Kind::Byte) {
+        bytes += st.byte;
+        digit.push_back(false);
+        continue;
+      }
+      plan.fields.push_back({static_cast<std::uint32_t>(bytes.size()), st.width, st.letter});
+      bytes.append(st.width, '0');
+      digit.insert(digit.end(), st.width, true);
+    }
+    const std::size_t w = bytes.size();
+    auto word = [&](std::size_t at) {
+      PlainWord pw{static_cast<std::uint32_t>(at), 0, 0, 0, 0};
+      for (std::size_t k = 0; k < 8 && at + k < w; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[at + k]);
+        const unsigned shift = static_cast<unsigned>(8 * k);
+        if (digit[at + k]) {
+          pw.digits |= std::uint64_t(0x80) << shift;
+          continue;
+        }
+        pw.litMask |= std::uint64_t(0xFF) << shift;
+        pw.lit |= std::uint64_t(b) << shift;
+        if (static_cast<unsigned>(b - 'A') < 26u) pw.fold |= std::uint64_t(0x20) << shift;
+      }
+      plan.words.push_back(pw);
+    };
+    for (std::size_t at = 0; at + 8 < w; at += 8) word(at);
+    word(w >= 8 ? w - 8 : 0);
+    op.width = static_cast<std::uint32_t>(w);
+    op.words = static_cast<std::uint32_t>(plan.words.size()) - op.word;
+    op.fields = static_cast<std::uint32_t>(plan.fields.size()) - op.field;
+    plan.ops.push_back(op);
+  }
+}
+
 // The machine's letter readers, each told what follows it and, with
 // windows, what its builder accepts. The direct matchers keep the plain
 // readers: they count every reading of the matcher.
@@ -1003,6 +1064,7 @@ void narrowReaders(Program& prog, DigitWindows windows) {
   }
   if (windows) prog.direct = false;
   if (prog.direct) prog.plain = planOf(prog);
+  blocksOf(prog);
   for (const readp::ReadP<String>& p : prog.parsers) {
     const auto* l = dynamic_cast<const LetterNode*>(p.node());
     if (!l || !mayBranch(*l)) continue;
@@ -1099,11 +1161,13 @@ class Walk {
   Walk(const Program& p, std::string_view in, bool acceptWS) : p_(p), in_(in), acceptWS_(acceptWS) {}
 
   Result run(PairViews& out) {
-    if (!p_.plain.empty() && !(acceptWS_ && spanSpaces(in_, 0) > 0)) {
-      switch (plainFrom(out)) {
-        case Step::One: return Result::One;
-        case Step::None: return Result::None;
-        default: out.clear(); break;
+    if (!p_.plain.empty() && !(acceptWS_ && leadsWithSpace(in_))) {
+      // Written in place: out holds nothing yet, and the letters fit.
+      std::size_t k = 0;
+      switch (plain(out.room(), k)) {
+        case Result::One: out.filled(k); return Result::One;
+        case Result::None: return Result::None;
+        case Result::Unsure: break;
       }
     }
     // Leading white space with acceptWS: the left-biased choice of skipping
@@ -1122,6 +1186,20 @@ class Walk {
       case Step::One: return Result::One;
       case Step::Unsure: return Result::Unsure;
       default: return Result::None;
+    }
+  }
+
+  // The walk over a program's plain steps from the input's start, its pairs
+  // written to pairs (k of them on One): One or None as from(0) gives, or
+  // Unsure where from(0) would take a longer way (a letter not at a digit,
+  // a byte beyond ASCII). The blocks read every input that reads through;
+  // the steps one at a time decide the others.
+  Result plain(PairView* pairs, std::size_t& k) const {
+    if (blocksFrom(pairs, k)) return Result::One;
+    switch (plainFrom(pairs, k)) {
+      case Step::One: return Result::One;
+      case Step::None: return Result::None;
+      default: return Result::Unsure;
     }
   }
 
@@ -1179,15 +1257,23 @@ class Walk {
     return complete(pos) ? Step::One : Step::Through;
   }
 
-  // The walk over the plain steps from the input's start: One or None as
-  // from(0) gives, or Unsure where from(0) would take a longer way (a
-  // letter not at a digit, a byte beyond ASCII).
-  Step plainFrom(PairViews& out) const {
+  // The blocks from the input's start: true, with the pairs written to
+  // pairs (k of them), when the input reads through every one to its end.
+  bool blocksFrom(PairView* pairs, std::size_t& k) const {
+    std::size_t n = 0;
+    const std::size_t end = walkPlain(p_.blocks, in_, [&](Char letter, std::string_view text) {
+      std::construct_at(pairs + n++, PairView{letter, text});
+      return true;
+    });
+    if (end == std::string_view::npos || !complete(end)) return false;
+    k = n;
+    return true;
+  }
+
+  Step plainFrom(PairView* pairs, std::size_t& count) const {
     const char* const d = in_.data();
     const std::size_t size = in_.size();
     std::size_t pos = 0, k = 0;
-    // Written in place: out holds nothing yet, and the letters fit.
-    PairView* const pairs = out.room();
     for (const PlainStep& st : p_.plain) {
       switch (st.kind) {
         case PlainStep::Kind::Byte: {
@@ -1225,7 +1311,7 @@ class Walk {
       }
     }
     if (!complete(pos)) return Step::None;
-    out.filled(k);
+    count = k;
     return Step::One;
   }
 
@@ -1908,74 +1994,27 @@ namespace {
 // format; under the default locale (a constant) the last few built are kept
 // per thread, so a program that parses with one format in a loop builds it
 // once.
-// Formats are short: compared a word at a time here rather than by a call.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return false;
-  }
-  for (; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+struct CachedParser {
+  const LetterSource* src = nullptr;
+  DigitWindows windows = nullptr;
+  Maybe<readp::ReadP<SpecifierPairs>> p;
+  const FormatNode* node = nullptr;
+};
+
+const CachedParser& cachedParser(const LetterSource& src, DigitWindows windows, std::string_view format) {
+  return format_detail::FormatCache<CachedParser>::find(
+      format, [&](const CachedParser& e) { return e.src == &src && e.windows == windows; },
+      [&](CachedParser& e) {
+        e.p = buildParser(src, windows, defaultTimeLocale(), format);
+        e.node = dynamic_cast<const FormatNode*>(e.p->node());
+        e.src = &src;
+        e.windows = windows;
+      });
 }
 
 const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, DigitWindows windows,
                                                   std::string_view format, const FormatNode*& node) {
-  struct Entry {
-    const LetterSource* src = nullptr;
-    DigitWindows windows = nullptr;
-    String format;
-    Maybe<readp::ReadP<SpecifierPairs>> p;
-    const FormatNode* node = nullptr;
-  };
-  constexpr std::size_t size = 16;
-  struct Cache {
-    std::array<Entry, size> entries;
-    std::size_t next = 0;
-    std::size_t last = 0;  // the entry found last, looked at first
-  };
-  // Reached through a constant-initialised pointer in the initial thread
-  // storage, as the platform's hot thread state is: no guard and no call to
-  // find it, where the cache itself would cost both on every parse. The
-  // owner frees it when the thread ends.
-  constinit __attribute__((tls_model("initial-exec"))) thread_local Cache* current = nullptr;
-  Cache* cp = current;
-  if (!cp) {
-    struct Owner {
-      Cache* cache = nullptr;
-      ~Owner() {
-        delete cache;
-        current = nullptr;
-      }
-    };
-    thread_local Owner owner;
-    if (!owner.cache) owner.cache = new Cache();
-    cp = current = owner.cache;
-  }
-  Cache& c = *cp;
-  auto found = [&](std::size_t i) {
-    const Entry& e = c.entries[i];
-    return e.src == &src && e.windows == windows && e.format.size() == format.size() &&
-           sameBytes(e.format.data(), format.data(), format.size());
-  };
-  for (std::size_t k = 0; k < size; ++k) {
-    std::size_t i = (c.last + k) % size;
-    if (found(i)) {
-      c.last = i;
-      node = c.entries[i].node;
-      return *c.entries[i].p;
-    }
-  }
-  c.last = c.next++ % size;
-  Entry& e = c.entries[c.last];
-  e.src = &src;
-  e.windows = windows;
-  e.format.assign(format);
-  e.p = buildParser(src, windows, defaultTimeLocale(), format);
-  e.node = dynamic_cast<const FormatNode*>(e.p->node());
+  const CachedParser& e = cachedParser(src, windows, format);
   node = e.node;
   return *e.p;
 }
@@ -2020,6 +2059,27 @@ Maybe<Outcome> matchFormat(const LetterSource& src, const TimeLocale& l, std::st
   }
   parser = buildParser(src, nullptr, l, format);
   return matchDirect(*parser, acceptWS, input, out);
+}
+
+const PlainPlan* plainPlanOf(const LetterSource& src, std::string_view format) {
+  const FormatNode* node = cachedParser(src, nullptr, format).node;
+  if (!node || node->prog.plain.empty()) return nullptr;
+  return &node->prog.blocks;
+}
+
+Maybe<Outcome> matchPlain(const LetterSource& src, std::string_view format, bool acceptWS, std::string_view input,
+                          PlainPairs& out) {
+  const FormatNode* node = cachedParser(src, nullptr, format).node;
+  if (!node) return Nothing;
+  const Program& prog = node->prog;
+  if (prog.plain.empty() || (acceptWS && leadsWithSpace(input))) return Nothing;
+  std::size_t k = 0;
+  switch (Walk(prog, input, acceptWS).plain(out.room(), k)) {
+    case Walk::Result::One: out.filled(k); return Outcome::One;
+    case Walk::Result::None: return Outcome::None;
+    case Walk::Result::Unsure: break;
+  }
+  return Nothing;
 }
 
 Maybe<Outcome> matchFormatViews(const LetterSource& src, const TimeLocale& l, std::string_view format, bool acceptWS,

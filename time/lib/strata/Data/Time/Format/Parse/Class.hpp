@@ -10,7 +10,10 @@
 //   // one reading: the pairs (Y,"2024") (m,"02") (d,"05"), rest ""
 #pragma once
 
+#include <bit>
 #include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -144,6 +147,131 @@ class PairViews {
   std::vector<PairView> large_;
   Maybe<readp::ReadP<SpecifierPairs>> parser_;
 };
+
+// The pairs of a plain walk, slices of the input, as many as PairViews holds.
+class PlainPairs {
+ public:
+  PlainPairs() {}
+  std::span<const PairView> view() const { return {items_, n_}; }
+  PairView* room() { return items_; }
+  void filled(std::size_t k) { n_ = k; }
+
+ private:
+  union {
+    PairView items_[PairViews::capacity];
+  };
+  std::size_t n_ = 0;
+};
+
+// The plain steps of a format (literal bytes and digit letters) as the fast
+// walk takes them: a letter that reads a run of digits on its own, or a
+// block of consecutive literal bytes and fixed digit fields, checked in
+// words of eight input bytes. In a word each byte is either a literal,
+// compared after its case bits are set aside where the literal is an ASCII
+// letter, or a digit.
+struct PlainWord {
+  std::uint32_t at;       // the word's first byte within its block
+  std::uint64_t litMask;  // 0xFF at literal bytes
+  std::uint64_t lit;      // the literal bytes (upper case)
+  std::uint64_t fold;     // 0x20 at literal letters
+  std::uint64_t digits;   // 0x80 at digit bytes
+};
+struct PlainField {
+  std::uint32_t at, width;
+  Char letter;
+};
+struct PlainOp {
+  bool run;             // a run of digits for letter, else a block
+  Char letter;
+  std::uint32_t width;  // a block's bytes
+  std::uint32_t word, words, field, fields;  // its ranges of the plan's words and fields
+};
+struct PlainPlan {
+  std::vector<PlainOp> ops;
+  std::vector<PlainWord> words;
+  std::vector<PlainField> fields;
+};
+
+// The plan of format's plain steps for src under the default locale, from
+// the thread's cache of parsers: valid until the next look-up in it;
+// nullptr when the format is not of plain steps. Internal to the library.
+__attribute__((visibility("hidden"))) const PlainPlan* plainPlanOf(const LetterSource& src,
+                                                                   std::string_view format);
+
+namespace plain_detail {
+// Eight input bytes from p, the first in the lowest byte.
+[[gnu::always_inline]] inline std::uint64_t word8(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+// The w < 8 bytes of in at pos, first lowest, the bytes above them
+// unspecified; in holds them.
+[[gnu::always_inline]] inline std::uint64_t shortWord(std::string_view in, std::size_t pos, std::size_t w) {
+  const char* const d = in.data();
+  const std::size_t size = in.size();
+  if (size >= 8) {
+    // The eight bytes that end with the input where fewer follow pos.
+    std::size_t from = pos + 8 <= size ? pos : size - 8;
+    return word8(d + from) >> (8 * (pos - from));
+  }
+  std::uint64_t x = 0;
+  for (std::size_t k = 0; k < w; ++k) x |= std::uint64_t(static_cast<unsigned char>(d[pos + k])) << (8 * k);
+  return x;
+}
+[[gnu::always_inline]] inline bool wordReads(std::uint64_t x, const PlainWord& w) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  if (((x & ~w.fold) & w.litMask) != w.lit) return false;
+  // A digit is a byte whose distance from '0' is below 10, tested in the
+  // low seven bits so that no byte carries into the next.
+  const std::uint64_t t = x ^ (0x30 * ones);
+  return ((((t & (0x7F * ones)) + 0x76 * ones) | t) & w.digits) == 0;
+}
+}  // namespace plain_detail
+
+// The walk over a plan's blocks from the input's start: where the last
+// block ends when the input reads through every one, else npos. Each
+// letter's digits go to field(letter, text) in order as they are read; a
+// false from it stops the walk (npos).
+template <class Field>
+[[gnu::always_inline]] inline std::size_t walkPlain(const PlainPlan& plan, std::string_view in, Field&& field) {
+  const char* const d = in.data();
+  const std::size_t size = in.size();
+  const PlainWord* const words = plan.words.data();
+  const PlainField* const fields = plan.fields.data();
+  std::size_t pos = 0;
+  for (const PlainOp& op : plan.ops) {
+    if (op.run) {
+      if (pos == size || !asciiDigit(d[pos])) return std::string_view::npos;
+      std::size_t end = pos + 1;
+      while (end < size && asciiDigit(d[end])) ++end;
+      if (!field(op.letter, std::string_view(d + pos, end - pos))) return std::string_view::npos;
+      pos = end;
+      continue;
+    }
+    if (size - pos < op.width) return std::string_view::npos;
+    if (op.width < 8) {
+      if (!plain_detail::wordReads(plain_detail::shortWord(in, pos, op.width), words[op.word]))
+        return std::string_view::npos;
+    } else {
+      for (const PlainWord* w = words + op.word; w != words + op.word + op.words; ++w)
+        if (!plain_detail::wordReads(plain_detail::word8(d + pos + w->at), *w)) return std::string_view::npos;
+    }
+    for (const PlainField* f = fields + op.field; f != fields + op.field + op.fields; ++f)
+      if (!field(f->letter, std::string_view(d + pos + f->at, f->width))) return std::string_view::npos;
+    pos += op.width;
+  }
+  return pos;
+}
+
+// The whole-input match of format under the default locale for a program
+// of plain steps (literal bytes, digit letters) that reads from the input's
+// start: One with the pairs in out, or None; Nothing where the general
+// matcher decides. Internal to the library.
+__attribute__((visibility("hidden"))) Maybe<Outcome> matchPlain(const LetterSource& src, std::string_view format,
+                                                                bool acceptWS, std::string_view input,
+                                                                PlainPairs& out);
 
 // matchFormat into views; Nothing, with the parser left in parser, when the
 // parser machine must run.

@@ -785,59 +785,64 @@ struct PlainFold {
 
   template <class Pairs>
   [[gnu::always_inline]] Fold run(const TimeLocale& l, const Pairs& pairs, unsigned want) {
-    for (const auto& [letter, text] : pairs) {
-      Int n = 0;
-      switch (letter) {
-        case U'Y':
-        case U'G':
-          if (!(want & WantDate)) break;
-          if (!digitsValue(text, 18, year)) return Fold::Unused;
-          break;
-        case U'm':
-          if (!(want & WantDate)) break;
-          if (!letterNumber<U'm'>(text, n)) return Fold::Refused;
-          if (month == 0) month = n;
-          break;
-        case U'd':
-        case U'e':
-          if (!(want & WantDate)) break;
-          if (!letterNumber<U'd'>(text, monthDay)) return Fold::Refused;
-          break;
-        case U'H':
-        case U'k':
-          if (!(want & WantClock)) break;
-          if (!letterNumber<U'H'>(text, hour)) return Fold::Refused;
-          break;
-        case U'M':
-          if (!(want & WantClock)) break;
-          if (!letterNumber<U'M'>(text, minute)) return Fold::Refused;
-          break;
-        case U'S':
-          if (!(want & WantClock)) break;
-          if (!letterNumber<U'S'>(text, n)) return Fold::Refused;
-          picos = n * picosPerSecond;
-          break;
-        case U'Q':
-        case U'q': {
-          if (!(want & WantClock) || (letter == U'Q' && text.empty())) break;
-          // The first twelve digits, zero-extended, replace the fraction.
-          Int64 f = 0;
-          if (!digitsOnly(text) || !digitsValue(text.substr(0, 12), 12, f)) return Fold::Unused;
-          for (std::size_t k = std::min<std::size_t>(text.size(), 12); k < 12; ++k) f *= 10;
-          picos = picos / picosPerSecond * picosPerSecond + f;
-          break;
-        }
-        case U'z':
-        case U'Z':
-          if (!(want & WantZone)) break;
-          if (!zone.apply(l, letter, text)) return Fold::Refused;
-          break;
-        case U's':
-          if (!(want & WantEpoch)) break;
-          return Fold::Unused;
-        default:
-          return Fold::Unused;
+    for (const auto& [letter, text] : pairs)
+      if (Fold r = step(l, letter, text, want); r != Fold::Done) return r;
+    return Fold::Done;
+  }
+
+  // One pair into the fold: Done to go on.
+  [[gnu::always_inline]] Fold step(const TimeLocale& l, Char letter, std::string_view text, unsigned want) {
+    Int n = 0;
+    switch (letter) {
+      case U'Y':
+      case U'G':
+        if (!(want & WantDate)) break;
+        if (!digitsValue(text, 18, year)) return Fold::Unused;
+        break;
+      case U'm':
+        if (!(want & WantDate)) break;
+        if (!letterNumber<U'm'>(text, n)) return Fold::Refused;
+        if (month == 0) month = n;
+        break;
+      case U'd':
+      case U'e':
+        if (!(want & WantDate)) break;
+        if (!letterNumber<U'd'>(text, monthDay)) return Fold::Refused;
+        break;
+      case U'H':
+      case U'k':
+        if (!(want & WantClock)) break;
+        if (!letterNumber<U'H'>(text, hour)) return Fold::Refused;
+        break;
+      case U'M':
+        if (!(want & WantClock)) break;
+        if (!letterNumber<U'M'>(text, minute)) return Fold::Refused;
+        break;
+      case U'S':
+        if (!(want & WantClock)) break;
+        if (!letterNumber<U'S'>(text, n)) return Fold::Refused;
+        picos = n * picosPerSecond;
+        break;
+      case U'Q':
+      case U'q': {
+        if (!(want & WantClock) || (letter == U'Q' && text.empty())) break;
+        // The first twelve digits, zero-extended, replace the fraction.
+        Int64 f = 0;
+        if (!digitsOnly(text) || !digitsValue(text.substr(0, 12), 12, f)) return Fold::Unused;
+        for (std::size_t k = std::min<std::size_t>(text.size(), 12); k < 12; ++k) f *= 10;
+        picos = picos / picosPerSecond * picosPerSecond + f;
+        break;
       }
+      case U'z':
+      case U'Z':
+        if (!(want & WantZone)) break;
+        if (!zone.apply(l, letter, text)) return Fold::Refused;
+        break;
+      case U's':
+        if (!(want & WantEpoch)) break;
+        return Fold::Unused;
+      default:
+        return Fold::Unused;
     }
     return Fold::Done;
   }
@@ -860,36 +865,69 @@ struct PlainFold {
     return true;
   }
 
-  Maybe<Day> day() const {
-    auto n = monthAndDayToDayOfYearValid(civil::isLeap(year), month == 0 ? 1 : month, monthDay);
-    if (!n) return Nothing;
-    return fromOrdinalDateValid(Integer(year), *n);
-  }
+  Maybe<Day> day() const { return fromGregorianValid(Integer(year), month == 0 ? 1 : month, monthDay); }
   Int64 clockPicos() const { return (Int64(hour) * 60 + minute) * 60 * picosPerSecond + picos; }
   TimeOfDay timeOfDay() const { return TimeOfDay(hour, minute, MkFixed<E12>(Integer(picos))); }
 };
 
-// The plain fold's value, or Nothing with done false for the general fold.
+// Whether the plain fold settles the pairs: then make(fold) has built the
+// value, or the pairs were refused and nothing is built; else the general
+// fold is to take them.
 template <class Pairs, class Make>
-[[gnu::always_inline]] inline auto plainBuild(const TimeLocale& l, const Pairs& pairs, unsigned want, bool& done,
-                                              Make make) -> decltype(make(std::declval<PlainFold&>())) {
+[[gnu::always_inline]] inline bool plainBuild(const TimeLocale& l, const Pairs& pairs, unsigned want, Make make) {
   PlainFold f;
   switch (f.run(l, pairs, want)) {
-    case PlainFold::Fold::Done: done = true; return make(f);
-    case PlainFold::Fold::Refused: done = true; return Nothing;
+    case PlainFold::Fold::Done: make(f); return true;
+    case PlainFold::Fold::Refused: return true;
     case PlainFold::Fold::Unused: break;
   }
-  done = false;
-  return Nothing;
+  return false;
 }
 
+// The types with a plain fold: the pairs it takes, and the value of a fold
+// written into the caller's slot (empty on entry).
+template <class T>
+struct PlainOf;
+template <>
+struct PlainOf<Day> {
+  static constexpr unsigned want = WantDate;
+  static void make(const PlainFold& p, Maybe<Day>& out) { out = p.day(); }
+};
+template <>
+struct PlainOf<TimeOfDay> {
+  static constexpr unsigned want = WantClock;
+  static void make(const PlainFold& p, Maybe<TimeOfDay>& out) { out.emplace(p.timeOfDay()); }
+};
+template <>
+struct PlainOf<LocalTime> {
+  static constexpr unsigned want = WantDate | WantClock;
+  static void make(const PlainFold& p, Maybe<LocalTime>& out) {
+    if (auto d = p.day()) out.emplace(std::move(*d), p.timeOfDay());
+  }
+};
+template <>
+struct PlainOf<UTCTime> {
+  static constexpr unsigned want = WantDate | WantClock | WantZone | WantEpoch;
+  [[gnu::always_inline]] static void make(const PlainFold& p, Maybe<UTCTime>& out) {
+    auto d = p.day();
+    if (!d) return;
+    if (p.zone.minutes == 0)
+      out.emplace(std::move(*d), DiffTime::fromPicoseconds(Integer(p.clockPicos())));
+    else
+      out.emplace(localTimeToUTC(p.zone.value(), LocalTime(std::move(*d), p.timeOfDay())));
+  }
+};
+
+// The builders of the types with a plain fold write into the caller's
+// slot (empty on entry), which the plain entry passes down; the others give
+// their value, as build does of every type.
+
 template <class Pairs>
-Maybe<Day> build(std::type_identity<Day>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  if (auto v = plainBuild(l, pairs, WantDate, done, [](const PlainFold& p) { return p.day(); }); done) return v;
+void buildInto(std::type_identity<Day>, const TimeLocale& l, const Pairs& pairs, Maybe<Day>& out) {
+  if (plainBuild(l, pairs, PlainOf<Day>::want, [&](const PlainFold& p) { PlainOf<Day>::make(p, out); })) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantDate, f)) return Nothing;
-  return f.date.day();
+  if (!foldClockPairs(l, pairs, WantDate, f)) return;
+  out = f.date.day();
 }
 
 template <class Pairs>
@@ -900,29 +938,21 @@ Maybe<Month> build(std::type_identity<Month>, const TimeLocale& l, const Pairs& 
 }
 
 template <class Pairs>
-Maybe<TimeOfDay> build(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  auto plain = [](const PlainFold& p) -> Maybe<TimeOfDay> { return p.timeOfDay(); };
-  if (auto v = plainBuild(l, pairs, WantClock, done, plain); done) return v;
+void buildInto(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& pairs, Maybe<TimeOfDay>& out) {
+  auto plain = [&](const PlainFold& p) { PlainOf<TimeOfDay>::make(p, out); };
+  if (plainBuild(l, pairs, PlainOf<TimeOfDay>::want, plain)) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantClock, f)) return Nothing;
-  return f.tod.value();
+  if (!foldClockPairs(l, pairs, WantClock, f)) return;
+  out.emplace(f.tod.value());
 }
 
 template <class Pairs>
-Maybe<LocalTime> build(std::type_identity<LocalTime>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  auto plain = [](const PlainFold& p) -> Maybe<LocalTime> {
-    auto d = p.day();
-    if (!d) return Nothing;
-    return LocalTime(std::move(*d), p.timeOfDay());
-  };
-  if (auto v = plainBuild(l, pairs, WantDate | WantClock, done, plain); done) return v;
+void buildInto(std::type_identity<LocalTime>, const TimeLocale& l, const Pairs& pairs, Maybe<LocalTime>& out) {
+  auto plain = [&](const PlainFold& p) { PlainOf<LocalTime>::make(p, out); };
+  if (plainBuild(l, pairs, PlainOf<LocalTime>::want, plain)) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return Nothing;
-  auto d = f.date.day();
-  if (!d) return Nothing;
-  return LocalTime(std::move(*d), f.tod.value());
+  if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return;
+  if (auto d = f.date.day()) out.emplace(std::move(*d), f.tod.value());
 }
 
 template <class Pairs>
@@ -940,32 +970,26 @@ Maybe<ZonedTime> build(std::type_identity<ZonedTime>, const TimeLocale& l, const
 }
 
 template <class Pairs>
-Maybe<UTCTime> build(std::type_identity<UTCTime>, const TimeLocale& l, const Pairs& pairs) {
-  bool done;
-  auto plain = [](const PlainFold& p) -> Maybe<UTCTime> {
-    auto d = p.day();
-    if (!d) return Nothing;
-    if (p.zone.minutes == 0) return UTCTime(std::move(*d), DiffTime::fromPicoseconds(Integer(p.clockPicos())));
-    return localTimeToUTC(p.zone.value(), LocalTime(std::move(*d), p.timeOfDay()));
-  };
-  if (auto v = plainBuild(l, pairs, WantDate | WantClock | WantZone | WantEpoch, done, plain); done) return v;
+void buildInto(std::type_identity<UTCTime>, const TimeLocale& l, const Pairs& pairs, Maybe<UTCTime>& out) {
+  auto plain = [&](const PlainFold& p) { PlainOf<UTCTime>::make(p, out); };
+  if (plainBuild(l, pairs, PlainOf<UTCTime>::want, plain)) return;
   ClockFold f;
-  if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return Nothing;
+  if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return;
   // Without "s" pairs the zoned value need not be built first, and without
   // an offset the day stays (hours and minutes are in range) and the time of
   // day is its length.
   if (f.epochPairs == 0) {
     auto d = f.date.day();
-    if (!d) return Nothing;
+    if (!d) return;
     if (f.zone.minutes == 0) {
       Int64 clock = (Int64(f.tod.hour) * 60 + f.tod.minute) * 60 * picosPerSecond;
-      return UTCTime(std::move(*d), DiffTime::fromPicoseconds(f.tod.picos + Integer(clock)));
+      out.emplace(std::move(*d), DiffTime::fromPicoseconds(f.tod.picos + Integer(clock)));
+      return;
     }
-    return localTimeToUTC(f.zone.value(), LocalTime(std::move(*d), f.tod.value()));
+    out.emplace(localTimeToUTC(f.zone.value(), LocalTime(std::move(*d), f.tod.value())));
+    return;
   }
-  auto z = zonedOf(f);
-  if (!z) return Nothing;
-  return zonedTimeToUTC(*z);
+  if (auto z = zonedOf(f)) out.emplace(zonedTimeToUTC(*z));
 }
 
 template <class Pairs>
@@ -1008,6 +1032,47 @@ Maybe<CalendarDiffTime> build(std::type_identity<CalendarDiffTime>, const TimeLo
   return CalendarDiffTime(std::move(f.months), NominalDiffTime::fromPicoseconds(std::move(*ps)));
 }
 
+template <class T, class Pairs>
+Maybe<T> build(std::type_identity<T> t, const TimeLocale& l, const Pairs& pairs) {
+  Maybe<T> v;
+  buildInto(t, l, pairs, v);
+  return v;
+}
+// The value of a type without a slot builder, given to the slot.
+template <class T, class Pairs>
+void buildInto(std::type_identity<T> t, const TimeLocale& l, const Pairs& pairs, Maybe<T>& out) {
+  out = build(t, l, pairs);
+}
+
+}  // namespace
+
+namespace {
+// The plain walk's pairs built into v, under the default locale only: the
+// walk's program is the one the default locale's cache holds.
+template <class T>
+Maybe<parse_detail::Outcome> plainParse(std::type_identity<T> t, const TimeLocale& l, std::string_view format,
+                                        bool acceptWS, std::string_view input, Maybe<T>& v) {
+  if (&l != &defaultTimeLocale()) return Nothing;
+  // The blocks' walk here, the steps' one where it does not read through.
+  const parse_detail::PlainPlan* plan = parse_detail::plainPlanOf(parse_detail::letterSourceOf<T>(), format);
+  if (!plan) return Nothing;
+  parse_detail::PlainPairs pairs;
+  std::size_t n = 0;
+  parse_detail::PairView* const room = pairs.room();
+  const std::size_t end = parse_detail::walkPlain(*plan, input, [&](Char letter, std::string_view text) {
+    std::construct_at(room + n++, parse_detail::PairView{letter, text});
+    return true;
+  });
+  if (end == input.size()) {
+    pairs.filled(n);
+    buildInto(t, l, pairs.view(), v);
+    return parse_detail::Outcome::One;
+  }
+  Maybe<parse_detail::Outcome> r =
+      parse_detail::matchPlain(parse_detail::letterSourceOf<T>(), format, acceptWS, input, pairs);
+  if (r == parse_detail::Outcome::One) buildInto(t, l, pairs.view(), v);
+  return r;
+}
 }  // namespace
 
 // Each builder reads both kinds of pairs.
@@ -1017,19 +1082,13 @@ Maybe<CalendarDiffTime> build(std::type_identity<CalendarDiffTime>, const TimeLo
   }                                                                                                   \
   Maybe<T> parse_detail::buildFromViews(std::type_identity<T> t, const TimeLocale& l, PairSpan pairs) { \
     return build(t, l, pairs);                                                                        \
+  }                                                                                                   \
+  Maybe<parse_detail::Outcome> parse_detail::parsePlain(std::type_identity<T> t, const TimeLocale& l,  \
+                                                        std::string_view format, bool acceptWS,       \
+                                                        std::string_view input, Maybe<T>& v) {        \
+    return plainParse(t, l, format, acceptWS, input, v);                                              \
   }
-STRATA_PARSE_BUILDERS(Day)
-STRATA_PARSE_BUILDERS(Month)
-STRATA_PARSE_BUILDERS(TimeOfDay)
-STRATA_PARSE_BUILDERS(LocalTime)
-STRATA_PARSE_BUILDERS(TimeZone)
-STRATA_PARSE_BUILDERS(ZonedTime)
-STRATA_PARSE_BUILDERS(UTCTime)
-STRATA_PARSE_BUILDERS(UniversalTime)
-STRATA_PARSE_BUILDERS(NominalDiffTime)
-STRATA_PARSE_BUILDERS(DiffTime)
-STRATA_PARSE_BUILDERS(CalendarDiffDays)
-STRATA_PARSE_BUILDERS(CalendarDiffTime)
+STRATA_PARSE_VIEW_TYPES(STRATA_PARSE_BUILDERS)
 #undef STRATA_PARSE_BUILDERS
 
 }  // namespace strata::time

@@ -199,21 +199,25 @@ struct ParseTime<CalendarDiffTime> : ParseTimeDefaults<ParseTime<CalendarDiffTim
 };
 
 namespace parse_detail {
+// The types built from views, for the declarations here and the
+// definitions in the library.
+#define STRATA_PARSE_VIEW_TYPES(X)                                                                   \
+  X(Day) X(Month) X(TimeOfDay) X(LocalTime) X(TimeZone) X(ZonedTime) X(UTCTime) X(UniversalTime) \
+  X(NominalDiffTime) X(DiffTime) X(CalendarDiffDays) X(CalendarDiffTime)
 // The builders above over borrowed texts, which lets the entry points build
 // without copying the texts of a match.
 using PairSpan = std::span<const PairView>;
-Maybe<Day> buildFromViews(std::type_identity<Day>, const TimeLocale&, PairSpan);
-Maybe<Month> buildFromViews(std::type_identity<Month>, const TimeLocale&, PairSpan);
-Maybe<TimeOfDay> buildFromViews(std::type_identity<TimeOfDay>, const TimeLocale&, PairSpan);
-Maybe<LocalTime> buildFromViews(std::type_identity<LocalTime>, const TimeLocale&, PairSpan);
-Maybe<TimeZone> buildFromViews(std::type_identity<TimeZone>, const TimeLocale&, PairSpan);
-Maybe<ZonedTime> buildFromViews(std::type_identity<ZonedTime>, const TimeLocale&, PairSpan);
-Maybe<UTCTime> buildFromViews(std::type_identity<UTCTime>, const TimeLocale&, PairSpan);
-Maybe<UniversalTime> buildFromViews(std::type_identity<UniversalTime>, const TimeLocale&, PairSpan);
-Maybe<NominalDiffTime> buildFromViews(std::type_identity<NominalDiffTime>, const TimeLocale&, PairSpan);
-Maybe<DiffTime> buildFromViews(std::type_identity<DiffTime>, const TimeLocale&, PairSpan);
-Maybe<CalendarDiffDays> buildFromViews(std::type_identity<CalendarDiffDays>, const TimeLocale&, PairSpan);
-Maybe<CalendarDiffTime> buildFromViews(std::type_identity<CalendarDiffTime>, const TimeLocale&, PairSpan);
+// And the whole-input match of a format of plain steps with the build of
+// its pairs into v (left empty when they build nothing), in one call: One,
+// None, or Nothing where the general matcher decides (another locale,
+// another format, or an input the plain walk cannot settle).
+#define STRATA_PARSE_BUILDERS(T)                                                                             \
+  Maybe<T> buildFromViews(std::type_identity<T>, const TimeLocale&, PairSpan);                               \
+  Maybe<Outcome> parsePlain(std::type_identity<T>, const TimeLocale& l, std::string_view format, bool acceptWS, \
+                            std::string_view input, Maybe<T>& v);
+STRATA_PARSE_VIEW_TYPES(STRATA_PARSE_BUILDERS)
+#undef STRATA_PARSE_BUILDERS
+
 template <class T>
 concept BuildsFromViews = requires(const TimeLocale& l, PairSpan ps) {
   { buildFromViews(std::type_identity<T>(), l, ps) } -> std::same_as<Maybe<T>>;
