@@ -37,13 +37,13 @@ using bytestring::BuilderNode;
 template <class P, class F>
 class TreeWalkNode final : public BuilderNode {
  public:
-  TreeWalkNode(detail::wb::Ref<P> t, F f) : t_(std::move(t)), f_(std::move(f)) {}
+  TreeWalkNode(detail::bt::Ref<P> t, F f) : t_(std::move(t)), f_(std::move(f)) {}
   Action exec(BuildExec& ex, Word64 state) const override {
     Int i = Int(state);
-    const Int n = detail::wb::sizeOf(t_);
+    const Int n = detail::bt::sizeOf(t_);
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
-    for (detail::wb::Iter<P> it(t_, i); i < n; ++i, ++it) {
+    for (detail::bt::Iter<P> it(t_, i); i < n; ++i, ++it) {
       Builder b = f_(*it);
       if (b.writeInline(cur, end)) continue;
       ex.cur = cur;
@@ -56,14 +56,14 @@ class TreeWalkNode final : public BuilderNode {
   }
 
  private:
-  detail::wb::Ref<P> t_;
+  detail::bt::Ref<P> t_;
   F f_;
 };
 
 // The count (the size kept at the root), then each payload by f.
 template <class P, class F>
-Put putTree(const detail::wb::Ref<P>& t, F f) {
-  Builder count = builder::putInt64be(Int64(detail::wb::sizeOf(t)));
+Put putTree(const detail::bt::Ref<P>& t, F f) {
+  Builder count = builder::putInt64be(Int64(detail::bt::sizeOf(t)));
   if (!t) return Put(count);
   return Put(bytestring::append(count, bytestring::makeBuilder<TreeWalkNode<P, F>>(t, std::move(f))));
 }
@@ -92,7 +92,7 @@ bool ascending(const Counted<A>& c, Key key) {
 template <class R, class A, class Key>
 StepCore intoTree(Counted<A>&& c, void* out, const char* what, Key key) {
   if (!containers::ascending(c, key)) return StepCore::fail(notAscending(what));
-  slotOf<R>(out).emplace(R(detail::wb::fromVector(std::move(c.items))));
+  slotOf<R>(out).emplace(R(detail::bt::fromVector(std::move(c.items))));
   return StepCore::done();
 }
 
@@ -164,7 +164,7 @@ template <IsBinary A>
 struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
   static constexpr bool takesBytes = true;
   static Put put(const seq::Seq<A>& s) {
-    return containers::putTree(detail::wb::fromVector(seq::toVector(s)),
+    return containers::putTree(detail::bt::fromVector(seq::toVector(s)),
                                [](const A& x) { return containers::bytesOf(x); });
   }
   static StepCore build(Counted<A>&& c, void* out) {
