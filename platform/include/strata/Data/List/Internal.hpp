@@ -195,37 +195,48 @@ inline constexpr bool listPacks = !std::is_same_v<T, bool>;
 template <class T>
 void listReleaseSlow(ListNode* n) noexcept;
 
-// Where a segment's elements live: an adopted vector, the segment's own
-// block right behind the node (one allocation), or a stretch of another
-// segment's elements, which the slice keeps alive.
-enum class PackedStore : std::uint8_t { Vector, Inline, Slice };
+// Where a segment's elements live: an adopted vector (of the heap's blocks,
+// or of page blocks: a decoder's parts), the segment's own block right
+// behind the node (one allocation), or a stretch of another segment's
+// elements, which the slice keeps alive.
+enum class PackedStore : std::uint8_t { Vector, PagedVector, Inline, Slice };
 
 // Evaluated elements side by side (never empty, never changed), then tail.
 template <class T>
 struct PackedNode final : ListNode {
   using Vec = std::conditional_t<listPacks<T>, std::vector<T>, char>;
+  using PagedVec = std::conditional_t<listPacks<T>, std::vector<T, PageAllocator<T>>, unsigned char>;
   const T* data;
   size_t size;
   ListNode* tail;  // as ConsNode::tail
   PackedStore store;
   union {
     Vec vec;          // Vector
+    PagedVec pvec;    // PagedVector
     size_t cap;       // Inline: elements the block has room for
     ListNode* owner;  // Slice: the segment holding the elements (owned)
   };
-  PackedNode(Vec&& v, ListNode* t) noexcept
-      : ListNode(ListKind::Packed), data(nullptr), size(0), tail(t), store(PackedStore::Vector) {
-    ::new (static_cast<void*>(&vec)) Vec(std::move(v));
-    if constexpr (listPacks<T>) {
-      data = vec.data();
-      size = vec.size();
-    }
-  }
+  PackedNode(Vec&& v, ListNode* t) noexcept : PackedNode(t, PackedStore::Vector) { adopt(vec, std::move(v)); }
+  PackedNode(PagedVec&& v, ListNode* t) noexcept : PackedNode(t, PackedStore::PagedVector) { adopt(pvec, std::move(v)); }
   PackedNode(size_t room, ListNode* t) noexcept
       : ListNode(ListKind::Packed), data(inlineData()), size(0), tail(t), store(PackedStore::Inline), cap(room) {}
   PackedNode(ListNode* o, const T* d, size_t n, ListNode* t) noexcept
       : ListNode(ListKind::Packed), data(d), size(n), tail(t), store(PackedStore::Slice), owner(o) {}
   ~PackedNode() {}
+
+ private:
+  PackedNode(ListNode* t, PackedStore s) noexcept
+      : ListNode(ListKind::Packed), data(nullptr), size(0), tail(t), store(s) {}
+  template <class V>
+  void adopt(V& slot, V&& v) noexcept {
+    ::new (static_cast<void*>(&slot)) V(std::move(v));
+    if constexpr (listPacks<T>) {
+      data = slot.data();
+      size = slot.size();
+    }
+  }
+
+ public:
 
   static constexpr size_t kAlign = alignof(T) > alignof(ListNode*) ? alignof(T) : alignof(ListNode*);
   static constexpr size_t head() noexcept { return (sizeof(PackedNode) + alignof(T) - 1) / alignof(T) * alignof(T); }
@@ -252,6 +263,9 @@ struct PackedNode final : ListNode {
 
   // A segment adopting v's buffer.
   static PackedNode* ofVector(Vec&& v, ListNode* t) {
+    return ::new (allocate(sizeof(PackedNode))) PackedNode(std::move(v), t);
+  }
+  static PackedNode* ofVector(PagedVec&& v, ListNode* t) {
     return ::new (allocate(sizeof(PackedNode))) PackedNode(std::move(v), t);
   }
   // An empty segment with room for `room` elements in its own block; add
@@ -300,6 +314,10 @@ struct PackedNode final : ListNode {
     switch (p->store) {
       case PackedStore::Vector:
         p->vec.~Vec();
+        deallocate(p, sizeof(PackedNode));
+        break;
+      case PackedStore::PagedVector:
+        p->pvec.~PagedVec();
         deallocate(p, sizeof(PackedNode));
         break;
       case PackedStore::Inline: {
@@ -745,15 +763,23 @@ class List {
   }
   // The parts one after the other, each non-empty part one packed segment
   // adopting its buffer.
-  static List fromVectors(std::vector<std::vector<T>>&& parts) {
+  static List fromVectors(std::vector<std::vector<T>>&& parts) { return fromParts(std::move(parts)); }
+  // The same of vectors of page blocks (a decoder's parts).
+  static List fromPagedVectors(std::vector<std::vector<T, detail::PageAllocator<T>>>&& parts) {
+    return fromParts(std::move(parts));
+  }
+
+ private:
+  template <class Alloc>
+  static List fromParts(std::vector<std::vector<T, Alloc>>&& parts) {
     List out;
     if constexpr (!detail::listPacks<T>) {
       std::vector<T> all;
-      for (std::vector<T>& v : parts) all.insert(all.end(), v.begin(), v.end());
+      for (auto& v : parts) all.insert(all.end(), v.begin(), v.end());
       out.assign(all.begin(), all.end());
     } else {
       Node** slot = &out.node_;
-      for (std::vector<T>& v : parts) {
+      for (auto& v : parts) {
         if (v.empty()) continue;
         auto* p = Packed::ofVector(std::move(v), nullptr);
         *slot = p;
@@ -763,6 +789,7 @@ class List {
     return out;
   }
 
+ public:
   List(const List& o) noexcept
       : node_(detail::listRetain(o.node_)), idx_(o.idx_), ctx_(detail::listRetain(o.ctx_)) {}
   List(List&& o) noexcept

@@ -219,7 +219,7 @@ template <IsBinary A>
 struct Binary<NonEmpty<A>> : BinaryDefaults<Binary<NonEmpty<A>>, NonEmpty<A>> {
   static constexpr bool takesBytes = true;
   static Put put(const NonEmpty<A>& xs) { return binary::putList(xs.toList()); }
-  static StepCore build(Counted<A>&& c, void* out) {
+  static StepCore build(Counted<A, PartVector<A>>&& c, void* out) {
     auto u = listread::listOf(std::move(c)).uncons();
     if (!u) return StepCore::fail("NonEmpty is empty!");
     slotOf<NonEmpty<A>>(out).emplace(std::move(u->first), std::move(u->second));
