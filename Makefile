@@ -5,7 +5,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 DEPS    := tools/install-deps.sh
 
-.PHONY: all test demo bench fuzz deps clean install check-headers
+.PHONY: all test demo bench fuzz deps clean install check-headers tsan
 
 all: test
 
@@ -37,13 +37,15 @@ TIMING := build/test/timing.log
 # unit's front end walks a heap of one to two gigabytes, and with 4 KiB pages
 # a third of the test units' compile time went to page faults and TLB misses.
 COMPILER_MALLOC := glibc.malloc.hugetlb=1:glibc.malloc.trim_threshold=4294967296:glibc.malloc.top_pad=67108864
+# The sanitizer builds' compilers, linker and flags (make test, make tsan).
+CLANG_BUILD := -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DCMAKE_C_COMPILER=$(TEST_CC) \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_TESTS=ON -DSTRATA_UNITY_LIBRARIES=ON
 test: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev lld-16
-	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DCMAKE_C_COMPILER=$(TEST_CC) \
-	  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSTRATA_TEST_OPTIMIZE=-O0 -DSTRATA_LIBRARY_OPTIMIZE=-O0 \
-	  -DSTRATA_SANITIZE=ON -DSTRATA_TESTS=ON -DSTRATA_UNITY_LIBRARIES=ON
+	$(CMAKE) -S . -B build/test $(GEN) $(CLANG_BUILD) \
+	  -DSTRATA_TEST_OPTIMIZE=-O0 -DSTRATA_LIBRARY_OPTIMIZE=-O0 -DSTRATA_SANITIZE=ON
 	@rm -f $(TIMING)
 	@GLIBC_TUNABLES=$(COMPILER_MALLOC) tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -51,6 +53,20 @@ test: deps
 	  rc=$$?; echo "== timing of make test ($(JOBS) jobs)"; cat $(CURDIR)/$(TIMING); \
 	  awk '/^[0-9]+\/[0-9]+ Test: (consumer|headers\/)/ { n = $$3 } /^Test time =/ && n { print "  " n ": " $$4 " s wall"; n = "" }' \
 	    Testing/Temporary/LastTest.log 2> /dev/null; exit $$rc
+
+# The platform's tests of what threads share (transactional variables,
+# IORefs, deferred values, maps, the node pool, counted nodes and
+# actions) under ThreadSanitizer, in a build of their own: about 2
+# CPU-minutes to build and 2 to run, which the cold make test (near its
+# budget) leaves out.
+TSAN_TESTS := test_threads_shared|test_stm|test_list_lazy|test_map\.cpp|test_iface_io|test_node_pool|test_io_nodes|test_shared_node
+tsan: deps
+	@$(DEPS) clang-16 libclang-rt-16-dev lld-16
+	$(CMAKE) -S . -B build/tsan $(GEN) $(CLANG_BUILD) \
+	  -DSTRATA_TEST_OPTIMIZE=-O1 -DSTRATA_LIBRARY_OPTIMIZE=-O1 -DSTRATA_TSAN=ON -DSTRATA_TEST_FILTER='$(TSAN_TESTS)'
+	GLIBC_TUNABLES=$(COMPILER_MALLOC) $(CMAKE) --build build/tsan -j $(JOBS) --target platform_test
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest -R '^platform_test/' --output-on-failure -j $(JOBS) --timeout 900
 
 demo: deps
 	$(CMAKE) -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF
@@ -63,12 +79,16 @@ bench: deps
 	$(CMAKE) --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
+# Each target starts from its seeds in fuzz/corpus/<target> (written by
+# tools/gen_fuzz_corpus.py); what it finds goes to build/fuzz/corpus/<target>,
+# kept between runs.
 fuzz: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev
 	CXX=clang++-16 CC=clang-16 $(CMAKE) -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSTRATA_TESTS=OFF -DSTRATA_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 	$(CMAKE) --build build/fuzz -j $(JOBS)
-	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=60 || exit 1; done
+	@for f in build/fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$f"; \
+	  mkdir -p build/fuzz/corpus/$$n && $$f -max_total_time=60 build/fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
 # The libraries, their headers, the CMake package and the pkg-config files
 # under PREFIX (README, "Using strata in your program"), built as the demo is.

@@ -2,21 +2,25 @@
 // write for the same job: IORef reads, writes and updates against one
 // std::atomic; a transaction updating one TVar against a mutex-guarded
 // update (one thread and eight); catch_ around an action that does not
-// raise and one that does against try/catch; a ReaderT/StateT/ExceptT stack
-// over IO against the same loop in plain C++; forcing a fresh Lazy against
-// calling the function; the pure generator against std::mt19937_64.
+// raise and one that does against try/catch; forcing a Lazy the first and
+// the second time against a std::optional filled on first use; the pure
+// generator against std::mt19937_64. (The carrier stacks: bench_carriers.)
+//
+// The one-thread rows of the transactions and the mutex measure a process
+// that has never started a thread only when run alone (a filter that leaves
+// out the rows with threads): once a thread has run, counts and locks take
+// their atomic forms for good. The *ThreadsStarted rows start one first.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <random>
 #include <stdexcept>
 
 #include "strata/Control/Monad/STM.hpp"
-#include "strata/Control/Monad/Trans/Except.hpp"
-#include "strata/Control/Monad/Trans/Reader.hpp"
-#include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/IORef.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/System/IO.hpp"
@@ -91,14 +95,13 @@ BENCHMARK(BM_AtomicCasLoop);
 // ---- STM ------------------------------------------------------------------------------
 
 strata::TVar<Int> sharedVar(0);
-const strata::STM<Unit>& incTx() {
-  static const strata::STM<Unit> t =
-      strata::bind(strata::readTVar(sharedVar), [](Int x) { return strata::writeTVar(sharedVar, x + 1); });
-  return t;
+strata::STM<Unit> incrementOf(const strata::TVar<Int>& v) {
+  return strata::bind(strata::readTVar(v), [v](Int x) { return strata::writeTVar(v, x + 1); });
 }
 
+// 1 thread, or 8 on one variable.
 void BM_STMUpdate(benchmark::State& state) {
-  IO<Unit> inc = strata::atomically(incTx());
+  IO<Unit> inc = strata::atomically(incrementOf(sharedVar));
   for (auto _ : state) strata::runIO(inc);
 }
 BENCHMARK(BM_STMUpdate)->Threads(1)->Threads(8)->UseRealTime();
@@ -112,6 +115,47 @@ void BM_MutexUpdate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MutexUpdate)->Threads(1)->Threads(8)->UseRealTime();
+
+void startAThread() {
+  static const bool started = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  benchmark::DoNotOptimize(started);
+}
+void BM_STMUpdateThreadsStarted(benchmark::State& state) {
+  startAThread();
+  BM_STMUpdate(state);
+}
+BENCHMARK(BM_STMUpdateThreadsStarted);
+void BM_MutexUpdateThreadsStarted(benchmark::State& state) {
+  startAThread();
+  BM_MutexUpdate(state);
+}
+BENCHMARK(BM_MutexUpdateThreadsStarted);
+
+// 8 threads, each on a variable of its own.
+strata::TVar<Int> ownVars[8] = {strata::TVar<Int>(0), strata::TVar<Int>(0), strata::TVar<Int>(0), strata::TVar<Int>(0),
+                                strata::TVar<Int>(0), strata::TVar<Int>(0), strata::TVar<Int>(0), strata::TVar<Int>(0)};
+void BM_STMUpdateOwn(benchmark::State& state) {
+  IO<Unit> inc = strata::atomically(incrementOf(ownVars[state.thread_index() % 8]));
+  for (auto _ : state) strata::runIO(inc);
+}
+BENCHMARK(BM_STMUpdateOwn)->Threads(8)->UseRealTime();
+
+struct alignas(64) Guarded {
+  std::mutex m;
+  Int value = 0;
+};
+Guarded ownGuarded[8];
+void BM_MutexUpdateOwn(benchmark::State& state) {
+  Guarded& g = ownGuarded[state.thread_index() % 8];
+  for (auto _ : state) {
+    std::lock_guard l(g.m);
+    benchmark::DoNotOptimize(++g.value);
+  }
+}
+BENCHMARK(BM_MutexUpdateOwn)->Threads(8)->UseRealTime();
 
 // ---- exceptions -----------------------------------------------------------------------
 
@@ -161,73 +205,6 @@ void BM_TryCatchThrow(benchmark::State& state) {
 }
 BENCHMARK(BM_TryCatchThrow);
 
-// ---- a carrier stack over IO ----------------------------------------------------------
-
-// ReaderT Int (StateT Int (ExceptT String IO)): each step reads the
-// environment and adds it to the state; a state past the limit stops the
-// run with an error.
-using Ex = strata::TyCon<strata::ExceptT, strata::String, TyIO>;
-using St = strata::TyCon<strata::strict::StateT, Int, Ex>;
-using Rd = strata::TyCon<strata::ReaderT, Int, St>;
-constexpr Int kStackSteps = 100'000;
-constexpr Int kLimit = Int(1) << 60;
-
-strata::ReaderT<Int, St, Unit> stackStep() {
-  return strata::bind(strata::ask<Int, St>(), [](Int r) {
-    return strata::lift<strata::TyTrans<strata::ReaderT, Int>>(strata::bind(
-        strata::strict::get<Int, Ex>(), [r](Int s) -> strata::strict::StateT<Int, Ex, Unit> {
-          if (s > kLimit)
-            return strata::lift<strata::TyTrans<strata::strict::StateT, Int>>(
-                strata::throwE<TyIO, Unit>(strata::String("limit")));
-          return strata::strict::put<Int, Ex>(s + r);
-        }));
-  });
-}
-
-void BM_CarrierStack(benchmark::State& state) {
-  auto run = strata::replicateM_(kStackSteps, stackStep());
-  IO<strata::Either<strata::String, std::pair<Unit, Int>>> act =
-      strata::runExceptT(strata::strict::runStateT(strata::runReaderT(run, Int(3)), Int(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(strata::runIO(act));
-  state.SetItemsProcessed(state.iterations() * kStackSteps);
-}
-BENCHMARK(BM_CarrierStack);
-
-// A step built once, with no closure made per step (the state's modify
-// lifted through the reader): what the carriers' own machinery costs.
-void BM_CarrierStackBuiltOnce(benchmark::State& state) {
-  auto step = strata::lift<strata::TyTrans<strata::ReaderT, Int>>(
-      strata::strict::modifyStrict<Int, Ex>([](Int s) { return s + 3; }));
-  auto run = strata::replicateM_(kStackSteps, step);
-  IO<strata::Either<strata::String, std::pair<Unit, Int>>> act =
-      strata::runExceptT(strata::strict::runStateT(strata::runReaderT(run, Int(3)), Int(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(strata::runIO(act));
-  state.SetItemsProcessed(state.iterations() * kStackSteps);
-}
-BENCHMARK(BM_CarrierStackBuiltOnce);
-
-// The same logic in C++: the environment a parameter, the state a local,
-// the error a return code.
-[[gnu::noinline]] bool plainStep(Int r, Int& s, std::string& err) {
-  if (s > kLimit) {
-    err = "limit";
-    return false;
-  }
-  s += r;
-  return true;
-}
-void BM_PlainStack(benchmark::State& state) {
-  for (auto _ : state) {
-    Int s = 0;
-    std::string err;
-    for (Int i = 0; i < kStackSteps; ++i)
-      if (!plainStep(3, s, err)) break;
-    benchmark::DoNotOptimize(s);
-  }
-  state.SetItemsProcessed(state.iterations() * kStackSteps);
-}
-BENCHMARK(BM_PlainStack);
-
 // ---- Lazy -----------------------------------------------------------------------------
 
 [[gnu::noinline]] Int compute(Int x) { return x * 3 + 1; }
@@ -256,6 +233,29 @@ void BM_PlainCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainCall);
+
+// The C++ for a value computed on first use: an optional filled then.
+void BM_OptionalCacheFirst(benchmark::State& state) {
+  Int x = 0;
+  for (auto _ : state) {
+    std::optional<Int> cache;
+    benchmark::DoNotOptimize(&cache);
+    if (!cache) cache = compute(x);
+    benchmark::DoNotOptimize(*cache);
+    ++x;
+  }
+}
+BENCHMARK(BM_OptionalCacheFirst);
+
+void BM_OptionalCacheAgain(benchmark::State& state) {
+  std::optional<Int> cache;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&cache);
+    if (!cache) cache = compute(5);
+    benchmark::DoNotOptimize(*cache);
+  }
+}
+BENCHMARK(BM_OptionalCacheAgain);
 
 // ---- random generators ----------------------------------------------------------------
 

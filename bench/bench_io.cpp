@@ -2,9 +2,11 @@
 // in the forms a program writes it: recursion through bind (each step built
 // as it runs), one action repeated (replicateM_), forM_ over a list, and an
 // action built ahead as a chain of a million binds, run alone. The function
-// is either a bare counter update or an IORef update (a lock and an add).
+// is a bare counter update, an IORef update (a compare-and-swap loop) or an
+// atomic add.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <vector>
 
 #include "strata/Data/Foldable.hpp"
@@ -28,6 +30,9 @@ strata::IORef<Int> cell(0);
   cell.modify([i](const Int& x) { return std::pair<Int, Unit>(x + i, strata::unit); });
 }
 
+std::atomic<Int> total(0);
+[[gnu::noinline]] void atomicAdd(Int i) { total.fetch_add(i, std::memory_order_relaxed); }
+
 template <void (*Fn)(Int)>
 void BM_PlainLoop(benchmark::State& state) {
   for (auto _ : state) {
@@ -38,6 +43,7 @@ void BM_PlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoop<bump>);
 BENCHMARK(BM_PlainLoop<record>);
+BENCHMARK(BM_PlainLoop<atomicAdd>);
 
 template <void (*Fn)(Int)>
 IO<Unit> loop(Int i) {
@@ -52,6 +58,7 @@ void BM_IOBindLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_IOBindLoop<bump>);
 BENCHMARK(BM_IOBindLoop<record>);
+BENCHMARK(BM_IOBindLoop<atomicAdd>);
 
 template <void (*Fn)(Int)>
 void BM_IOReplicate(benchmark::State& state) {
@@ -62,6 +69,7 @@ void BM_IOReplicate(benchmark::State& state) {
 }
 BENCHMARK(BM_IOReplicate<bump>);
 BENCHMARK(BM_IOReplicate<record>);
+BENCHMARK(BM_IOReplicate<atomicAdd>);
 
 template <void (*Fn)(Int)>
 void BM_IOForM(benchmark::State& state) {
@@ -73,6 +81,7 @@ void BM_IOForM(benchmark::State& state) {
 }
 BENCHMARK(BM_IOForM<bump>);
 BENCHMARK(BM_IOForM<record>);
+BENCHMARK(BM_IOForM<atomicAdd>);
 
 template <void (*Fn)(Int)>
 void BM_IOBuiltChainRun(benchmark::State& state) {
@@ -83,5 +92,6 @@ void BM_IOBuiltChainRun(benchmark::State& state) {
 }
 BENCHMARK(BM_IOBuiltChainRun<bump>);
 BENCHMARK(BM_IOBuiltChainRun<record>);
+BENCHMARK(BM_IOBuiltChainRun<atomicAdd>);
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Growth of the document layout on the shapes that were quadratic or deep:
 // groups nested inside one line (each group's fit test looks through the
-// ones after it), chains of flatten and plain, and flatten over column. Each
-// runs at 10^3, 10^4 and 10^5 parts; linear time grows about 10x per step.
-// The heap allocations per part are counted too: on a shared machine the
-// times move with the caches, the count does not.
+// ones after it), chains of flatten and plain, flatten over column, and
+// groups nested over alignment. Each runs at 10^5, 4*10^5 and 1.6*10^6
+// parts; linear time grows about 4x per step. Under the allocator's default
+// settings, as a user runs. The heap allocations per part are counted, and
+// the process's peak resident memory is reported per part (run one size a
+// process, --benchmark_filter='Name/400000/', to read it as that size's).
 #include "count_allocations.hpp"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -17,17 +19,6 @@ namespace {
 
 using namespace strata;
 using namespace strata::layoutdoc;
-
-// Freed memory stays with the process from one iteration to the next: on
-// this machine a fresh page costs more than the layout's work on it (10^5
-// styled groups: 1.6 s in a first iteration, 0.2 s once the pages are
-// there), and the growth to measure is the layout's. Each size is laid out
-// once before its timing for the same reason.
-const int kHeapKept = [] {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  return 0;
-}();
 
 List<Doc> copies(Int n, const Doc& d) { return list::map([d](Int) { return d; }, rangeFromTo(Int(1), n)); }
 
@@ -40,7 +31,9 @@ std::size_t shown(Float fraction, Int width, Doc d) {
 template <class Make>
 void run(benchmark::State& state, Float fraction, Int width, Make make) {
   const Int n = state.range(0);
-  // One layout before the timing, so that the heap holds its pages.
+  // One layout before the timing, as a program that has laid out before:
+  // the node pool keeps its blocks; what the heap gives back to the
+  // system under its default settings is taken again in the timing.
   benchmark::DoNotOptimize(shown(fraction, width, make(n)));
   const std::size_t before = allocations;
   for (auto _ : state) {
@@ -49,6 +42,9 @@ void run(benchmark::State& state, Float fraction, Int width, Make make) {
   }
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["allocs/part"] = double(allocations - before) / double(state.iterations() * n);
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peakRSS/part"] = double(u.ru_maxrss) * 1024.0 / double(n);
 }
 
 void BM_Growth_StyledEmptyGroups(benchmark::State& state) {
@@ -122,7 +118,7 @@ void BM_Growth_NestedGroupAlignTailFits(benchmark::State& state) {
   });
 }
 #define STRATA_GROWTH(b) \
-  BENCHMARK(b)->RangeMultiplier(10)->Range(1000, 100000)->MinTime(1.0)->Unit(benchmark::kMillisecond)
+  BENCHMARK(b)->Arg(100000)->Arg(400000)->Arg(1600000)->MinTime(1.0)->Unit(benchmark::kMillisecond)
 STRATA_GROWTH(BM_Growth_StyledEmptyGroups);
 STRATA_GROWTH(BM_Growth_EmptyGroups);
 STRATA_GROWTH(BM_Growth_FillCatEmpty);

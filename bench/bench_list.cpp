@@ -3,7 +3,10 @@
 // concatMap over a held list, a deferred range) against a hand loop that
 // builds the same std::forward_list from a held one, with the heap bytes each
 // made cell keeps (counter bytes/cell). Lists of packed segments against
-// std::vector: made from a vector, walked, dropped.
+// std::vector: made from a vector, walked, dropped. reverse and ++ of a held
+// list of a million elements built by cons, against a reversed copy of a
+// vector and the concatenation of two std::forward_list copies (with two
+// appends into a reserved vector as a reference).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -235,5 +238,55 @@ void BM_PackedHeldWalkTwice(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCells);
 }
 BENCHMARK(BM_PackedHeldWalkTwice);
+
+// reverse and ++ of the held list built by cons, each result walked by
+// length.
+void BM_ListReverseHeld(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(strata::length(strata::reverse(heldList())));
+  state.SetItemsProcessed(state.iterations() * kCells);
+}
+BENCHMARK(BM_ListReverseHeld);
+
+void BM_VectorReverseCopy(benchmark::State& state) {
+  const auto& v = elements();
+  for (auto _ : state) {
+    std::vector<std::int64_t> w(v.rbegin(), v.rend());
+    benchmark::DoNotOptimize(w.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kCells);
+}
+BENCHMARK(BM_VectorReverseCopy);
+
+void BM_ListAppendHeld(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(strata::length(strata::append(heldList(), heldList())));
+  state.SetItemsProcessed(state.iterations() * 2 * kCells);
+}
+BENCHMARK(BM_ListAppendHeld);
+
+// Both sides copied (a forward_list shares no cells), joined, walked.
+void BM_ForwardListAppendCopies(benchmark::State& state) {
+  for (auto _ : state) {
+    std::forward_list<Int> left(heldForwardList()), right(heldForwardList());
+    auto last = left.before_begin();
+    for (auto it = left.begin(); it != left.end(); ++it) last = it;
+    left.splice_after(last, right);
+    benchmark::DoNotOptimize(std::distance(left.begin(), left.end()));
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kCells);
+}
+BENCHMARK(BM_ForwardListAppendCopies);
+
+void BM_VectorAppend(benchmark::State& state) {
+  const auto& v = elements();
+  for (auto _ : state) {
+    std::vector<std::int64_t> w;
+    w.reserve(2 * v.size());
+    w.insert(w.end(), v.begin(), v.end());
+    w.insert(w.end(), v.begin(), v.end());
+    benchmark::DoNotOptimize(w.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kCells);
+}
+BENCHMARK(BM_VectorAppend);
 
 }  // namespace

@@ -79,6 +79,13 @@ function(strata_tests target)
   if(NOT tests AND NOT optimized)
     return()
   endif()
+  # A test of what a header makes usable, test/test_visible_*.cpp, is a unit
+  # of its own, outside the batches, so no other file's includes help it.
+  foreach(f ${tests})
+    if(f MATCHES "/test_visible_[^/]*\\.cpp$")
+      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   set(includes ${CMAKE_CURRENT_SOURCE_DIR}/test ${PROJECT_SOURCE_DIR}/platform/test/support)
   add_executable(${target}_test ${tests})
   target_include_directories(${target}_test PRIVATE ${includes})

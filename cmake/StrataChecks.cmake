@@ -8,6 +8,10 @@
 # for the suite, so it is not a ctest entry: `make check-headers` runs it over
 # the same list.
 #
+# strata_tier_check(): the ctest entry `tiers`, tools/tiers.py over every
+# header's includes: a header includes only headers of its own tier or below
+# (tools/tiers.txt places each; docs/decisions.md gives the tiers).
+#
 # strata_consumer_check(): installs this build into a temporary prefix and
 # builds and runs tests/consumer against it alone (tests/consumer/run.sh).
 function(strata_header_checks)
@@ -38,6 +42,12 @@ function(strata_header_checks)
     add_test(NAME headers/together/${name}
              COMMAND ${PROJECT_SOURCE_DIR}/tools/check_headers.sh together ${cxx} ${list})
   endforeach()
+endfunction()
+
+function(strata_tier_check)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME tiers COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tiers.py
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 
 function(strata_consumer_check)

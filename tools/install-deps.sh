@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=("$@")
 if [ ${#pkgs[@]} -eq 0 ]; then
-  pkgs=(g++ cmake ninja-build ccache libgmp-dev libgtest-dev tzdata)
+  pkgs=(g++ cmake ninja-build ccache libgmp-dev libgtest-dev tzdata python3)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

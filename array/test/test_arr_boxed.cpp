@@ -74,6 +74,31 @@ TEST(ArrBoxed, MutableSlots) {
   arrtest::expectIndexError([&] { A::readArray(A::STArray<RealWorld, Int, Int>(0, 9, 5, l.slots), Int(7)); }, 7, 5);
 }
 
+// The generic thaw hands each element over unevaluated: an element that
+// fails fails where the new array's cell is read, whatever the index type
+// or the mutable boxed target; a target of raw values reads it at the thaw.
+TEST(ArrBoxed, GenericThawLeavesElementsUnevaluated) {
+  auto a = A::array<BA>({0, 2}, {{0, Lazy<Int>::ready(5)}, {2, boom()}});  // 1 left undefined
+  auto check = [&](auto m) {
+    EXPECT_EQ(A::readArray(m, Int(0)), 5);
+    EXPECT_EQ(arrtest::raised([&] { A::readArray(m, Int(2)); }).message, "boom");
+    arrtest::expectArrayError([&] { A::readArray(m, Int(1)); }, "MArray: undefined array element", 812, 16, 21);
+    A::writeArray(m, Int(2), Int(7));  // the cell is the new array's own
+    EXPECT_EQ(A::readArray(m, Int(2)), 7);
+    EXPECT_THROW(A::force(a, Int(2)), ErrorCall);
+  };
+  check(A::thaw<MB>(a));
+  check(A::thaw<A::STArray<RealWorld, Int, Int>>(a));
+  check(A::unsafeThaw<MB>(a));
+  using BC = A::Array<Char, Int>;
+  auto c = A::array<BC>({U'a', U'c'}, {{U'a', Lazy<Int>::ready(1)}, {U'b', boom()}});
+  auto mc = A::thaw<A::IOArray<Char, Int>>(c);
+  EXPECT_EQ(A::readArray(mc, U'a'), 1);
+  EXPECT_EQ(arrtest::raised([&] { A::readArray(mc, U'b'); }).message, "boom");
+  EXPECT_THROW(A::readArray(mc, U'c'), ErrorCall);
+  EXPECT_EQ(arrtest::raised([&] { A::thaw<A::STUArray<RealWorld, Int, Int>>(a); }).message, "MArray: undefined array element");
+}
+
 TEST(ArrBoxed, RunSTArray) {
   auto a = A::runSTArray([](auto) {
     auto m = A::newArray<A::STArray<RealWorld, Int, Int>>({0, 4}, 0);

@@ -4,9 +4,11 @@
 // environment; what the writers send.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "strata/System/Console/ANSI.hpp"
 #include "console_pty.hpp"
@@ -96,6 +98,33 @@ TEST_F(ConsoleQuery, FailedWriteStillRestoresModes) {
   strata::hClose(closed);
   EXPECT_THROW(runIO(hGetLayerColor(closed, Foreground)), strata::IOException);
   EXPECT_EQ(localModes(), tcflag_t(ICANON | ECHO));
+}
+
+// The console hangs up once the request has arrived: the read finds the
+// end of standard input, and restoring the modes of a terminal hung up
+// fails as well. The caller sees the read's error, the first one.
+TEST_F(ConsoleQuery, HangUpRaisesTheReadsError) {
+  auto* oldHandler = ::signal(SIGHUP, SIG_IGN);  // should the terminal be the process's own
+  console_ = std::thread([this] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (seen_.find("\x1b[6n") == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[256];
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n > 0) seen_.append(buf, std::size_t(n));
+    }
+    ::close(std::exchange(master_, -1));
+  });
+  std::optional<strata::IOErrorType> kind;
+  try {
+    runIO(hGetCursorPosition(terminal()));
+  } catch (const strata::IOException& e) {
+    kind = e.ioeType();
+  }
+  seen();
+  ::signal(SIGHUP, oldHandler);
+  EXPECT_EQ(kind, std::optional(strata::IOErrorType::EOF_));
 }
 
 TEST_F(ConsoleQuery, WindowSizeByTheFarCorner) {

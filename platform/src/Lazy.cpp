@@ -1,5 +1,7 @@
 #include "strata/Lazy.hpp"
 
+#include <sys/single_threaded.h>
+
 #include "strata/StackRoom.hpp"
 
 namespace strata::detail {
@@ -14,7 +16,9 @@ struct Running {
   const void* self;
   Running* outer;
 };
-thread_local Running* running = nullptr;
+// Initial-exec: a first force of a shared value marks and unmarks it, and
+// the general model's lookup cost a tenth of that force.
+__attribute__((tls_model("initial-exec"))) thread_local Running* running = nullptr;
 
 bool runningHere(const void* self) noexcept {
   for (const Running* r = running; r; r = r->outer)
@@ -23,9 +27,10 @@ bool runningHere(const void* self) noexcept {
 }
 
 // Publishes the end of a run (or, for a cancelled one, its return to pending)
-// and wakes the threads that wait for it.
+// and wakes the threads that wait for it: none while the process has one
+// thread, whatever the claim was.
 void settle(std::atomic<std::uint8_t>& state, std::uint8_t to, bool shared) noexcept {
-  if (!shared) {
+  if (!shared || __libc_single_threaded) {
     state.store(to, std::memory_order_release);
     return;
   }
@@ -86,7 +91,7 @@ void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredK
         kind.rethrow(self);
         __builtin_unreachable();
       case kPending:
-        if (shared) {
+        if (shared && !__libc_single_threaded) {
           if (!state.compare_exchange_weak(s, kRunning, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
         } else {

@@ -8,6 +8,7 @@
 
 #include "strata/Data/Colour/SRGB.hpp"
 #include "strata/Data/Typeable.hpp"
+#include "strata/Text/Read.hpp"
 
 namespace test_colour_srgb {
 

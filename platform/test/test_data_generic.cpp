@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "strata/Data/List.hpp"
 #include "strata/Kiln/Generics.hpp"
 #include "strata/Kiln/Generics/Generically1.hpp"
 #include "test_data_samples.hpp"

@@ -10,6 +10,8 @@
 #include "strata/Data/Data.hpp"
 #include "strata/Data/Enum.hpp"
 #include "strata/Data/Ix.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 #include "test_data_samples.hpp"
 
 namespace sample {

@@ -5,6 +5,8 @@
 
 #include "strata/Data/Enum.hpp"
 #include "strata/Kiln/Generics.hpp"
+#include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 #include "strata_test/WideEnum1000.hpp"
 #include "strata_test/WideEnum256.hpp"
 

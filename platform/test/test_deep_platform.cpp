@@ -9,6 +9,7 @@
 
 #include "strata/Control/Monad/Trans/Cont.hpp"
 #include "strata/Control/Monad/Trans/Except.hpp"
+#include "strata/Control/Monad/Trans/Maybe.hpp"
 #include "strata/Control/Monad/Trans/RWS/Lazy.hpp"
 #include "strata/Control/Monad/Trans/RWS/Strict.hpp"
 #include "strata/Control/Monad/Trans/Reader.hpp"
@@ -178,6 +179,37 @@ TEST(DeepPlatform, RecursionThroughStrictBinds) {
            return strata::bind(E(Right(n)), [&downE](Int a) { return a == 0 ? E(Left(String("bottom"))) : downE(a - 1); });
          };
          EXPECT_EQ(downE(kNest), E(Left(String("bottom"))));
+       }},
+  });
+}
+
+// The repetition defaults over carriers that are functions nest a run in
+// the one before it, so a long repetition goes on on fresh stack (some
+// 5 KiB a run under the sanitizers: 20,000 runs are over ten times the
+// host stack); over IO the runs are steps of IO's loop.
+constexpr Int kRuns = 20000;
+TEST(DeepPlatform, RepetitionThroughTheDefaults) {
+  strata_test::onHostStackEach({
+      {"many over strict state over Maybe",
+       [] {
+         using SS = strict::StateT<List<Int>, TyMaybe, Int>;
+         SS pop{[](List<Int> xs) -> Maybe<std::pair<Int, List<Int>>> {
+           if (xs.null()) return Nothing;
+           return std::pair<Int, List<Int>>(xs.head(), xs.tail());
+         }};
+         auto r = strata::many(pop).runStateT(rangeFromTo(Int(1), kRuns));
+         ASSERT_TRUE(r.has_value());
+         EXPECT_EQ(length(r->first), kRuns);
+         EXPECT_EQ(foldlStrict([](Int a, Int x) { return a + x; }, Int(0), r->first), kRuns * (kRuns + 1) / 2);
+       }},
+      {"many over Maybe over IO",
+       [] {
+         auto left = std::make_shared<Int>(kNest);
+         MaybeT<TyIO, Int> next{io([left] { return *left == 0 ? Maybe<Int>() : Maybe<Int>((*left)--); })};
+         auto got = runIO(strata::many(next).runMaybeT);
+         ASSERT_TRUE(got.has_value());
+         EXPECT_EQ(length(*got), kNest);
+         EXPECT_EQ(got->head(), kNest);
        }},
   });
 }

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "strata/Control/Applicative/Lift.hpp"
+#include "strata/Control/Applicative/ZipList.hpp"
+#include "strata/Control/Monad/Trans/List.hpp"
+#include "strata/Control/Monad/Trans/Maybe.hpp"
+#include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Data/Functor/Compose.hpp"
 #include "strata/System/IO.hpp"
 #include "strata/Text/Show.hpp"
@@ -98,6 +103,68 @@ TEST(IfaceChoice, ComposeChoosesInTheOuterFunctor) {
   ML one(Maybe<List<Int>>(List<Int>{1}));
   EXPECT_EQ(alt(none, one).getCompose, one.getCompose);
   EXPECT_EQ(alt(nil, one).getCompose, nil.getCompose);
+}
+
+// The repetition defaults never recurse without end: they give the value
+// where the repetition stops and raise the divergence error where it never
+// does, also when the rest they need is the very one being made.
+TEST(IfaceChoice, RepetitionDefaultsStopOrRaise) {
+  using LI = List<Int>;
+  using LLI = List<LI>;
+  const String never = "many: the action never fails, so the repetition never ends";
+  auto message = [](const auto& f) -> String {
+    try {
+      f();
+    } catch (const ErrorCall& e) {
+      return e.message();
+    }
+    return "no error";
+  };
+  // Over a deferred outer layer: [] and [[[]]] over the empty list.
+  using CLL = Compose<TyCon<List>, TyCon<List>, Int>;
+  EXPECT_TRUE(strata::some(CLL(LLI())).getCompose.null());
+  EXPECT_EQ(strata::many(CLL(LLI())).getCompose, (List<LLI>{LLI{LI()}}));
+  auto endless = strata::many(CLL(LLI{LI{1}}));  // built, not yet made
+  EXPECT_EQ(message([&] { (void)endless.getCompose.null(); }), never);
+  EXPECT_EQ(message([&] { (void)endless.getCompose.null(); }), never);  // the same error again
+  using CLM = Compose<TyCon<List>, TyMaybe, Int>;
+  EXPECT_EQ(message([] { (void)strata::some(CLM(List<Maybe<Int>>{Nothing})).getCompose.null(); }),
+            "some: the action never fails, so the repetition never ends");
+  // Over a strict outer layer: the value where v holds no result.
+  using CML = Compose<TyMaybe, TyCon<List>, Int>;
+  EXPECT_EQ(strata::many(CML(Maybe<LI>())).getCompose, Maybe<LLI>(LLI{LI()}));
+  EXPECT_EQ(strata::some(CML(Maybe<LI>())).getCompose, Maybe<LLI>());
+  EXPECT_EQ(message([] { strata::many(CML(Maybe<LI>(LI{1}))); }), never);
+  using L = Lift<TyMaybe, Int>;
+  ASSERT_TRUE(strata::many(L(Other(Maybe<Int>()))).isPure());
+  EXPECT_EQ(strata::many(L(Other(Maybe<Int>()))).pure(), LI());
+  EXPECT_EQ(message([] { strata::many(L(Pure(Int(1)))); }), never);
+  // The zip list: no element ends some at once; many is the endless [].
+  EXPECT_TRUE(strata::some(ZipList<Int>(LI())).getZipList.null());
+  EXPECT_EQ(take(3, strata::many(ZipList<Int>(LI())).getZipList), (LLI{LI(), LI(), LI()}));
+  // Carriers over a type that cannot defer: the first run decides.
+  using MI = MaybeT<TyIdentity, Int>;
+  EXPECT_EQ(strata::many(MI{Identity<Maybe<Int>>(Nothing)}).runMaybeT.runIdentity, Maybe<LI>(LI()));
+  EXPECT_EQ(strata::some(MI{Identity<Maybe<Int>>(Nothing)}).runMaybeT.runIdentity, Maybe<LI>());
+  EXPECT_EQ(message([] { strata::many(MI{Identity<Maybe<Int>>(Just(Int(2)))}); }), never);
+  using TI = ListT<TyIdentity, Int>;
+  EXPECT_EQ(strata::many(TI{Identity<LI>(LI())}).runListT.runIdentity, LLI{LI()});
+  // A carrier that is a function runs its rest as it goes: every element,
+  // then the repetition stops at the first failed run.
+  using SS = strict::StateT<LI, TyMaybe, Int>;
+  SS pop{[](LI xs) -> Maybe<std::pair<Int, LI>> {
+    if (xs.null()) return Nothing;
+    return std::pair<Int, LI>(xs.head(), xs.tail());
+  }};
+  auto all = strata::many(pop).runStateT(LI{1, 2, 3});
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(all->first, (LI{1, 2, 3}));
+  EXPECT_TRUE(all->second.null());
+  EXPECT_FALSE(strata::some(pop).runStateT(LI()).has_value());
+  // An action carrier: the runs up to the first that fails.
+  auto left = std::make_shared<Int>(3);
+  MaybeT<TyIO, Int> next{io([left] { return *left == 0 ? Maybe<Int>() : Maybe<Int>((*left)--); })};
+  EXPECT_EQ(runIO(strata::many(next).runMaybeT), Maybe<LI>(LI{3, 2, 1}));
 }
 
 }  // namespace test_iface_choice

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "strata/Control/Monad/ST.hpp"
 #include "strata/Control/Monad/Trans/Except.hpp"
@@ -165,6 +166,59 @@ TEST(IOStack, TraversalThroughCarriersRunsStepByStep) {
     Either<String, Unit> r = runIO(runExceptT(endless));
     EXPECT_EQ(r, (Either<String, Unit>(Left(String("stop at 11")))));
     EXPECT_EQ(ran, 10);
+  });
+}
+
+// traverse and mapM_ through carriers over IO: a million steps of three
+// kinds (one that needs no machine, a bind that runs in place, an IO
+// action every thousandth that waits for the machine) give their values in
+// order; a Left ends the run where it stands; an empty list is pure.
+TEST(IOStack, TraverseThroughCarriersKeepsOrder) {
+  onSmallStack([] {
+    using Ex = TyCon<ExceptT, String, TyIO>;
+    using St = TyCon<strict::StateT, Int, Ex>;
+    using Rd = ReaderT<Int, St, Int>;
+    using LiftRd = TyTrans<ReaderT, Int>;
+    using LiftSt = TyTrans<strict::StateT, Int>;
+    using LiftEx = TyTrans<ExceptT, String>;
+    Int ran = 0;
+    auto step = [&ran](Int x) -> Rd {
+      if (x < 0) return lift<LiftRd>(lift<LiftSt>(throwE<TyIO, Int>(String("negative"))));
+      if (x % 1000 == 0) return lift<LiftRd>(lift<LiftSt>(lift<LiftEx>(io([&ran, x] { return ++ran, x; }))));
+      if (x % 2 == 0)
+        return lift<LiftRd>(strict::state<Int, Ex>([x](Int s) { return std::pair<Int, Int>(s, s + x); }));
+      return strata::bind(ask<Int, St>(), [x](Int r) {
+        return lift<LiftRd>(strict::state<Int, Ex>([x, r](Int s) { return std::pair<Int, Int>(s, s + x * r); }));
+      });
+    };
+    auto run = [](const auto& m) { return runIO(runExceptT(strict::runStateT(runReaderT(m, Int(3)), Int(0)))); };
+    std::vector<Int> want;
+    Int s = 0;
+    for (Int x = 1; x <= kDeep; ++x) {
+      if (x % 1000 == 0) {
+        want.push_back(x);
+      } else {
+        want.push_back(s);
+        s += x % 2 == 0 ? x : 3 * x;
+      }
+    }
+    const List<Int> xs = rangeFromTo(Int(1), kDeep);
+    auto all = run(traverse(step, xs));
+    ASSERT_TRUE(all.isRight());
+    EXPECT_EQ(all.right().second, s);
+    EXPECT_TRUE(all.right().first == List<Int>(want));
+    EXPECT_EQ(ran, kDeep / 1000);
+    auto dropped = run(mapM_(step, xs));
+    ASSERT_TRUE(dropped.isRight());
+    EXPECT_EQ(dropped.right().second, s);
+    EXPECT_EQ(ran, 2 * (kDeep / 1000));
+
+    ran = 0;
+    const List<Int> broken = append(rangeFromTo(Int(1), Int(4500)), cons(Int(-1), rangeFromTo(Int(1), Int(10))));
+    EXPECT_EQ(run(traverse(step, broken)), (Either<String, std::pair<List<Int>, Int>>(Left(String("negative")))));
+    EXPECT_EQ(run(mapM_(step, broken)), (Either<String, std::pair<Unit, Int>>(Left(String("negative")))));
+    EXPECT_EQ(ran, 8);
+    EXPECT_EQ(run(traverse(step, List<Int>())), (Either<String, std::pair<List<Int>, Int>>(Right(std::pair(List<Int>(), Int(0))))));
   });
 }
 

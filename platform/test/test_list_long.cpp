@@ -48,14 +48,15 @@ TEST(ListLong, HeldLongListsAreWalkedAndDestroyedOnASmallStack) {
 }
 
 TEST(ListLong, ZipAndAppendOverAMillionHeldCellsOnTheHostStack) {
-  strata_test::onHostStack([] {
+  // Built by cons, as a program builds a list: onto the list given up (runs)
+  // and onto the list still held (cells); ys one element longer, so the two
+  // walks of a zip are never in step with each other's stretches or runs.
+  for (bool given : {false, true}) strata_test::onHostStack([given] {
     const Int n = 1'000'000;
-    // Built by cons, as a program builds a list; ys one cell longer, so the
-    // two walks of a zip are never in step with each other's stretches.
     List<Int> xs, ys = List<Int>{-2};
     for (Int i = n; i-- > 0;) {
-      xs = cons(i, std::move(xs));
-      ys = cons(2 * i, std::move(ys));
+      xs = given ? cons(i, std::move(xs)) : cons(i, xs);
+      ys = given ? cons(2 * i, std::move(ys)) : cons(2 * i, ys);
     }
     Int pairs = 0, wrong = 0;
     for (auto it = detail::walk(zip(xs, ys)); it != ListIterator<std::pair<Int, Int>>(); ++it, ++pairs)

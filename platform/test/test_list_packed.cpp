@@ -24,7 +24,14 @@ V vec(const List<Int>& xs) { return xs.toVector(); }
 
 List<Int> packed(V v) { return List<Int>(std::move(v)); }
 List<Int> parts(std::vector<V> ps) { return List<Int>::fromVectors(std::move(ps)); }
+// Cons onto a list others hold makes a cell; onto a list given up it
+// fills runs.
 List<Int> cells(const V& v) {
+  List<Int> out;
+  for (auto i = v.rbegin(); i != v.rend(); ++i) out = cons(*i, out);
+  return out;
+}
+List<Int> runs(const V& v) {
   List<Int> out;
   for (auto i = v.rbegin(); i != v.rend(); ++i) out = cons(*i, std::move(out));
   return out;
@@ -291,34 +298,50 @@ std::vector<std::pair<const char*, std::function<List<Int>(Int)>>> layouts() {
          return xs;
        }},
       {"segment then cells", [=](Int n) { return append(packed(iota(0, n / 2)), cells(iota(n / 2, n - n / 2))); }},
-      // Runs of held cells that end at a segment and at a part still to be
-      // made.
-      {"cells then segment",
-       [=](Int n) {
-         List<Int> xs = packed(iota(n / 2, n - n / 2));
-         for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
-         return xs;
-       }},
-      {"cells then a part to be made",
-       [=](Int n) {
-         List<Int> xs = List<Int>::lazy([=] { return cells(iota(n / 2, n - n / 2)); });
-         for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
-         return xs;
-       }},
-      // Cells put in front of cells a producer made, some still to be made:
-      // the stretches cons counts meet cells that never had one.
-      {"cells on made producer cells",
+      {"runs", [=](Int n) { return runs(iota(0, n)); }},
+      {"runs then cells", [=](Int n) { return append(runs(iota(0, n / 2)), cells(iota(n / 2, n - n / 2))); }},
+  };
+}
+// The same built in front of a list: held cells (cons onto the list held)
+// and runs (cons onto the list given up), in front of a segment, a part
+// still to be made and producer cells partly made (whose cells never had a
+// stretch that cons counts; a run takes the first one's element over).
+std::vector<std::pair<std::string, std::function<List<Int>(Int)>>> inFront() {
+  auto iota = [](Int from, Int n) {
+    V v;
+    for (Int i = 0; i < n; ++i) v.push_back(from + i);
+    return v;
+  };
+  std::vector<std::pair<std::string, std::function<List<Int>(Int)>>> out;
+  const std::pair<const char*, std::function<List<Int>(Int)>> behind[] = {
+      {"segment", [=](Int n) { return packed(iota(n / 2, n - n / 2)); }},
+      {"a part to be made", [=](Int n) { return List<Int>::lazy([=] { return cells(iota(n / 2, n - n / 2)); }); }},
+      {"made producer cells",
        [=](Int n) {
          List<Int> xs = list::map([](Int x) { return x; }, cells(iota(n / 2, n - n / 2)));
          (void)length(take(n / 4, xs));
-         for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
          return xs;
        }},
   };
+  for (const auto& [what, rest] : behind) {
+    out.emplace_back(std::string("cells then ") + what, [rest](Int n) {
+      List<Int> xs = rest(n);
+      for (Int i = n / 2; i-- > 0;) xs = cons(i, xs);
+      return xs;
+    });
+    out.emplace_back(std::string("runs then ") + what, [rest](Int n) {
+      List<Int> xs = rest(n);
+      for (Int i = n / 2; i-- > 0;) xs = cons(i, std::move(xs));
+      return xs;
+    });
+  }
+  return out;
 }
 
 TEST(ListPacked, AppendZipAndReverseOverEveryLayout) {
-  const auto ls = layouts();
+  std::vector<std::pair<std::string, std::function<List<Int>(Int)>>> ls;
+  for (auto& [what, make] : layouts()) ls.emplace_back(what, make);
+  for (auto& l : inFront()) ls.push_back(l);
   for (Int n : {Int(0), Int(1), Int(2), Int(37), Int(1000)}) {
     V want;
     for (Int i = 0; i < n; ++i) want.push_back(i);
@@ -330,7 +353,7 @@ TEST(ListPacked, AppendZipAndReverseOverEveryLayout) {
         const List<Int> b = mb(n / 2 + 1);
         V cat = want;
         for (Int i = 0; i <= n / 2; ++i) cat.push_back(i);
-        const std::string what = std::string(na) + " / " + nb + " " + std::to_string(n);
+        const std::string what = na + " / " + nb + " " + std::to_string(n);
         EXPECT_EQ(vec(append(a, b)), cat) << what;
         EXPECT_EQ(vec(append(append(a, b), a)), [&] { V w = cat; w.insert(w.end(), want.begin(), want.end()); return w; }()) << what;
         std::vector<std::pair<Int, Int>> pairs;
@@ -436,6 +459,105 @@ TEST(ListPacked, AFailedCopyKeepsNothing) {
   }
   Brittle::budget = -1;
   EXPECT_EQ(Brittle::live, base);
+}
+
+// An element that moves without throwing (so cons puts it in runs) and
+// counts the live ones, to see that a run destroys exactly what it holds.
+struct Movable {
+  static inline Int live = 0;
+  Int v;
+  explicit Movable(Int x) : v(x) { ++live; }
+  Movable(const Movable& o) : v(o.v) { ++live; }
+  Movable(Movable&& o) noexcept : v(o.v) { ++live; }
+  ~Movable() { --live; }
+  Movable& operator=(const Movable&) = default;
+  friend bool operator==(const Movable& a, const Movable& b) { return a.v == b.v; }
+};
+
+std::vector<Int> values(const List<Movable>& xs) {
+  std::vector<Int> out;
+  for (const Movable& m : xs) out.push_back(m.v);
+  return out;
+}
+
+TEST(ListPacked, ConsIntoRunsKeepsEveryVersion) {
+  const Int base = Movable::live;
+  {
+    // 0..99 built in front of a list given up: runs of 4, 8, 16, 32 and 64
+    // slots, the newest with 24 slots free in front.
+    List<Movable> xs;
+    for (Int i = 99; i >= 0; --i) xs = cons(Movable(i), std::move(xs));
+    V want(100);
+    for (Int i = 0; i < 100; ++i) want[size_t(i)] = i;
+    EXPECT_EQ(values(xs), want);
+    EXPECT_EQ(Movable::live - base, 100);
+    // Held versions: the first cons onto xs takes the free slot, a second
+    // one makes a cell, and each sees only its own front.
+    List<Movable> a = cons(Movable(-1), xs);
+    List<Movable> b = cons(Movable(-2), xs);
+    List<Movable> c = cons(Movable(-3), a);
+    List<Movable> d = cons(Movable(-4), b);
+    auto with = [&](std::initializer_list<Int> front) {
+      V w(front);
+      w.insert(w.end(), want.begin(), want.end());
+      return w;
+    };
+    EXPECT_EQ(values(xs), want);
+    EXPECT_EQ(values(a), with({-1}));
+    EXPECT_EQ(values(b), with({-2}));
+    EXPECT_EQ(values(c), with({-3, -1}));
+    EXPECT_EQ(values(d), with({-4, -2}));
+    EXPECT_EQ(values(tail(c)), values(a));
+    EXPECT_TRUE(tail(tail(d)) == xs);
+    // A list given up whose run still holds elements nobody sees (a's and
+    // c's): they go before its slot is written again.
+    a = List<Movable>();
+    c = List<Movable>();
+    b = List<Movable>();
+    d = List<Movable>();
+    EXPECT_EQ(Movable::live - base, 102);  // -1 and -3 in the run, unseen
+    xs = cons(Movable(-5), std::move(xs));
+    EXPECT_EQ(values(xs), with({-5}));
+    EXPECT_EQ(Movable::live - base, 101);
+    // Taken apart and built again in place.
+    for (int round = 0; round < 3; ++round) {
+      xs = tail(xs);
+      xs = cons(Movable(7), std::move(xs));
+    }
+    EXPECT_EQ(values(xs), with({7}));
+    // Over the end of a run and into a cell that a producer made.
+    List<Movable> m = list::map([](const Movable& x) { return Movable(x.v * 2); }, xs);
+    EXPECT_EQ(m.head().v, 14);
+    for (Int i = 0; i < 10; ++i) m = cons(Movable(i), std::move(m));
+    EXPECT_EQ(length(m), 111);
+    EXPECT_EQ(index(m, 9).v, 0);
+    EXPECT_EQ(index(m, 10).v, 14);
+    EXPECT_EQ(index(m, 110).v, 198);
+  }
+  EXPECT_EQ(Movable::live, base);
+}
+
+TEST(ListPacked, ThreadsConsOntoOneHeldList) {
+  List<Int> xs;
+  for (Int i = 9; i >= 0; --i) xs = cons(i, std::move(xs));
+  const V shared = vec(xs);
+  std::vector<List<Int>> made(8);
+  {
+    std::vector<std::jthread> ts;
+    for (size_t t = 0; t < 8; ++t)
+      ts.emplace_back([&, t] {
+        List<Int> mine = xs;
+        for (Int j = 0; j < 1000; ++j) mine = cons(Int(t) * 1000 + j, std::move(mine));
+        made[t] = std::move(mine);
+      });
+  }
+  EXPECT_EQ(vec(xs), shared);
+  for (size_t t = 0; t < 8; ++t) {
+    V want;
+    for (Int j = 999; j >= 0; --j) want.push_back(Int(t) * 1000 + j);
+    want.insert(want.end(), shared.begin(), shared.end());
+    EXPECT_EQ(vec(made[t]), want) << t;
+  }
 }
 
 TEST(ListPacked, BoolListsFromVectors) {

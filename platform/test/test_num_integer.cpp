@@ -11,6 +11,7 @@
 #include "num_cases.hpp"
 #include "strata/Kiln/Num/BigNat.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Text/Show.hpp"
 
 using namespace strata;
 

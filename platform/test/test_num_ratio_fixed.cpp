@@ -8,6 +8,7 @@
 #include "num_cases.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Data/Ratio.hpp"
+#include "strata/Text/Show.hpp"
 
 using namespace strata;
 using namespace numcases;

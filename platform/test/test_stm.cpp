@@ -1,6 +1,7 @@
 // Transactions: isolation under contention, rollback on raise and in catch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -328,4 +329,32 @@ TEST(Stm, VariablesLetGoAcrossThreadsGoOnce) {
     { TVar<Int> drop = std::move(moved); }
     runIO(atomically(addTo(other, 1)));
   }).join();
+}
+
+// While the process has one thread, a variable's lock and a word's count
+// are plain stores; a thread started after that finds them as atomics
+// expect. Run in a process of its own (a fresh one: the death test's
+// style), which starts with one thread.
+namespace test_stm {
+int oneThreadThenMany() {
+  TVar<Int> shared = runIO(newTVarIO(Int(0)));
+  TVar<Int> other = runIO(newTVarIO(Int(0)));
+  IO<Unit> both = atomically(then(addTo(shared, 1), addTo(other, 1)));
+  for (int i = 0; i < 1000; ++i) runIO(both);
+  TVar<Int> kept = shared;  // a count taken in plain stores, dropped with atomics
+  constexpr int kThreads = 8, kEach = 20000;
+  std::vector<std::thread> ts;
+  for (int t = 0; t < kThreads; ++t)
+    ts.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) runIO(i % 2 ? both : atomically(addTo(kept, 1)));
+    });
+  for (auto& t : ts) t.join();
+  const bool ok = value(shared) == 1000 + kThreads * kEach && value(other) == 1000 + kThreads * kEach / 2;
+  return ok ? 0 : 1;
+}
+}  // namespace test_stm
+
+TEST(Stm, OneThreadThenMany) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(oneThreadThenMany()), testing::ExitedWithCode(0), "");
 }

@@ -2,6 +2,8 @@
 // text builder's chunks, and the JSON model's scalar texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "strata/Data/Jsonic.hpp"
 #include "strata/Data/Scientific.hpp"
 #include "strata/Data/Text/Lazy/Builder.hpp"

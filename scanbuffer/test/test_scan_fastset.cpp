@@ -252,6 +252,10 @@ TEST(ScanCharSet, HandBuiltSetsStopAtTheTableEnd) {
   // A stored code above U+10FFFF raises the invalid-character error.
   ts::FastSet bad(strata::array::listArray<Table>({0, 3}, std::vector<Int>{0x110000, 0, 0, M}), 0);
   EXPECT_THROW(ts::member(U'a', bad), strata::ErrorCall);
+  // A negative stored code names no character: the walk passes over it.
+  ts::FastSet negative(strata::array::listArray<Table>({0, 7}, std::vector<Int>{-5, 0, 97, 0, 0, M, 0, M}), 0);
+  EXPECT_TRUE(ts::member(U'a', negative));
+  for (Char c : {U'\0', U'b', Char(0x10FFFF)}) EXPECT_FALSE(ts::member(c, negative));
   ts::Entry e = ts::emptyEntry();
   EXPECT_EQ(e, ts::Entry(0, M, 0));
 }

@@ -160,6 +160,13 @@ TEST(AltRepetition, ValuesWhereTheRepetitionStops) {
   EXPECT_EQ(ps.snd, (Either<Str, LI>(Left(Str("e")))));
   // one part that holds a value repeats for ever
   EXPECT_THROW(sg::many(P(Maybe<Int>(), Either<Str, Int>(Right(Int(1))))), std::exception);
+  // over lists of lists: [] and [[[]]] over the empty list; a lasting
+  // success raises when the result is made, its rest needing itself
+  using CLL = Compose<TyCon<List>, TyCon<List>, Int>;
+  EXPECT_TRUE(sg::some(CLL(LLI())).getCompose.null());
+  EXPECT_EQ(sg::many(CLL(LLI())).getCompose, (List<LLI>{LLI{LI()}}));
+  auto endless = sg::some(CLL(LLI{LI{1}}));
+  EXPECT_THROW((void)endless.getCompose.null(), ErrorCall);
   using B = Backwards<TyMaybe, Int>;
   EXPECT_EQ(sg::many(B(Maybe<Int>())).forwards, Maybe<LI>(LI()));
   using L = Lift<TyMaybe, Int>;

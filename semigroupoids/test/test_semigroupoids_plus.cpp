@@ -129,5 +129,71 @@ TEST(Generic, FieldByField) {
   EXPECT_EQ(sg::Alt<generics::TyK1<String>>::alt(generics::K1<String>{"a"}, generics::K1<String>{"b"}).unK1, "ab");
 }
 
+// The generic product and composition repeat as Product and Compose do:
+// over empty lists, [] [] and [[]] [[]] for the product, [] and [[[]]] for
+// the composition; where the repetition never stops, the divergence error.
+namespace g = generics;
+using TL = TyCon<List>;
+using ProdForm = g::TyProduct<g::TyRec1<TL>, g::TyRec1<TL>>;
+template <class A>
+using ProdAt = App<ProdForm, A>;  // Rec1 [a] :*: Rec1 [a]
+using CompForm = g::TyComp1<TL, g::TyRec1<TL>>;
+template <class A>
+using CompAt = App<CompForm, A>;  // Comp1 [Rec1 [a]]
+// The forms' applicative operations, as Product's and Compose's are made.
+struct ProdAp {
+  template <class A>
+  static ProdAt<A> pure(A x) {
+    return {{List<A>{x}}, {List<A>{x}}};
+  }
+  template <class Fn, class A, class B>
+  static auto liftA2(Fn f, const ProdAt<A>& a, const ProdAt<B>& b) {
+    using L = Applicative<TL>;
+    return ProdAt<ResultOf<Fn&, const A&, const B&>>{{L::liftA2(f, a.first.unRec1, b.first.unRec1)},
+                                                   {L::liftA2(f, a.second.unRec1, b.second.unRec1)}};
+  }
+};
+struct CompAp {
+  template <class A>
+  static CompAt<A> pure(A x) {
+    return {List<g::Rec1<List<A>>>{{List<A>{x}}}};
+  }
+  template <class Fn, class A, class B>
+  static auto liftA2(Fn f, const CompAt<A>& a, const CompAt<B>& b) {
+    using C = ResultOf<Fn&, const A&, const B&>;
+    auto inner = [f](const g::Rec1<List<A>>& x, const g::Rec1<List<B>>& y) {
+      return g::Rec1<List<C>>{Applicative<TL>::liftA2(f, x.unRec1, y.unRec1)};
+    };
+    return CompAt<C>{Applicative<TL>::liftA2(inner, a.unComp1, b.unComp1)};
+  }
+};
+
+TEST(Generic, RepetitionAsProductAndCompose) {
+  using LI = List<Int>;
+  using LLI = List<LI>;
+  using PA = sg::Alt<ProdForm>;
+  ProdAt<Int> empties{{LI()}, {LI()}};
+  auto ps = PA::some<ProdAp>(empties);
+  EXPECT_TRUE(ps.first.unRec1.null());
+  EXPECT_TRUE(ps.second.unRec1.null());
+  auto pm = PA::many<ProdAp>(empties);
+  auto twin = sg::many(functor::Product<TL, TL, Int>(LI(), LI()));
+  EXPECT_EQ(pm.first.unRec1, LLI{LI()});
+  EXPECT_EQ(pm.second.unRec1, LLI{LI()});
+  EXPECT_EQ(pm.first.unRec1, twin.fst);
+  EXPECT_EQ(pm.second.unRec1, twin.snd);
+  EXPECT_THROW(PA::many<ProdAp>(ProdAt<Int>{{LI{1}}, {LI()}}), ErrorCall);  // one part holds a result
+
+  using CA = sg::Alt<CompForm>;
+  CompAt<Int> none{{}};
+  EXPECT_TRUE(CA::some<CompAp>(none).unComp1.null());
+  auto cm = CA::many<CompAp>(none).unComp1;
+  EXPECT_EQ(cm, (List<g::Rec1<LLI>>{{LLI{LI()}}}));
+  EXPECT_EQ(length(cm), length(sg::many(Compose<TL, TL, Int>(LLI())).getCompose));
+  // A lasting success: the rest would be needed to make itself.
+  auto endless = CA::many<CompAp>(CompAt<Int>{{{LI{1}}}});
+  EXPECT_THROW((void)endless.unComp1.null(), ErrorCall);
+}
+
 }  // namespace test_semigroupoids_plus
 }  // namespace strata

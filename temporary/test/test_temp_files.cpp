@@ -3,6 +3,8 @@
 // raised at once, and the brackets' clean-up on return and on exception.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -172,6 +175,29 @@ TEST_F(TempFs, FilesThatStay) {
   EXPECT_EQ(contents(w), "two\nlines");  // no line break added
   EXPECT_EQ(contents(runIO(writeTempFile(root_, "w.txt", ""))), "");
   EXPECT_TRUE(exists(empty) && exists(w));
+}
+
+// A text the write cannot finish (past the file-size limit, its signal
+// ignored so that the write fails instead of ending the process): the
+// write's error is raised and no partial file is left.
+TEST_F(TempFs, FailedWriteLeavesNoFile) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::optional<strata::IOErrorType> kind;
+  try {
+    runIO(writeTempFile(root_, "big.txt", String(5000, 'x')));
+  } catch (const strata::IOException& e) {
+    kind = e.ioeType();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(kind, std::optional(strata::IOErrorType::ResourceExhausted));
+  EXPECT_TRUE(std::filesystem::is_empty(root_.c_str())) << "a partial file stays";
+  EXPECT_EQ(contents(runIO(writeTempFile(root_, "small.txt", String(500, 'y')))), String(500, 'y'));
 }
 
 TEST_F(TempFs, SystemFormsUseTheCanonicalTemporaryDirectory) {

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "strata/Data/Fixed.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Data/Ratio.hpp"
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"

@@ -4,6 +4,7 @@
 #include "strata/Data/Time/Calendar/MonthDay.hpp"
 #include "strata/Data/Time/Calendar/OrdinalDate.hpp"
 #include "strata/Data/Time/Calendar/Types.hpp"
+#include "strata/Text/Show.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -6,6 +6,7 @@
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/Month.hpp"
 #include "strata/Data/Time/Calendar/Quarter.hpp"
+#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 using namespace strata;

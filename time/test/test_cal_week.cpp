@@ -5,6 +5,7 @@
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
+#include "strata/Text/Read.hpp"
 
 using namespace strata;
 using namespace strata::time;

@@ -2,6 +2,7 @@
 
 #include "strata/Data/Time/Clock.hpp"
 #include "strata/Data/Time/LocalTime.hpp"
+#include "strata/Text/Read.hpp"
 
 using namespace strata;
 using namespace strata::time;
@@ -87,6 +88,15 @@ TEST(Durations, Enumeration) {
   EXPECT_EQ(firstN(enumFromThenTo(ps(5), ps(5), ps(6)), 3), (std::vector<DiffTime>{ps(5), ps(5), ps(5)}));
   EXPECT_EQ(firstN(enumFrom(ps(-1)), 3), (std::vector<DiffTime>{ps(-1), ps(0), ps(1)}));
   EXPECT_EQ(firstN(enumFromThen(ps(0), ps(-2)), 3), (std::vector<DiffTime>{ps(0), ps(-2), ps(-4)}));
+  // The bounded forms are made on demand too: the first cells of a range of
+  // 10^12 picoseconds (a second), up and down, for both duration types.
+  EXPECT_EQ(firstN(enumFromTo(ps(0), sec(1)), 3), (std::vector<DiffTime>{ps(0), ps(1), ps(2)}));
+  EXPECT_EQ(firstN(enumFromThenTo(ps(0), ps(2), sec(1)), 3), (std::vector<DiffTime>{ps(0), ps(2), ps(4)}));
+  EXPECT_EQ(firstN(enumFromThenTo(sec(1), sec(1) - ps(1), ps(0)), 2), (std::vector<DiffTime>{sec(1), sec(1) - ps(1)}));
+  auto nominal = [](Int n) { return fromRational<NominalDiffTime>(Rational(Integer(n), Integer(1000000000000LL))); };
+  auto tail = enumFromTo(nominal(0), nominalDay);
+  EXPECT_EQ(tail.head(), nominal(0));
+  EXPECT_EQ(tail.tail().head(), nominal(1));
 }
 
 TEST(Durations, DivisionByZeroRaises) {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <thread>
 
+#include "strata/Data/Data.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Clock.hpp"
 #include "strata/Data/Time/LocalTime.hpp"

@@ -2,10 +2,12 @@
 // times, called directly with specifier pairs.
 #include <gtest/gtest.h>
 
+#include "strata/Data/Char.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Time/Format/Locale.hpp"
 #include "strata/Data/Time/Format/Parse/Instances.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 using namespace strata;
 using namespace strata::time;

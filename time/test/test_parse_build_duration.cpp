@@ -4,6 +4,7 @@
 
 #include "strata/Data/Time/Format/Locale.hpp"
 #include "strata/Data/Time/Format/Parse/Instances.hpp"
+#include "strata/Kiln/Encoding/UTF8.hpp"
 
 using namespace strata;
 using namespace strata::time;

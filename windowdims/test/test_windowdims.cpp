@@ -17,6 +17,7 @@
 #include "strata/Data/Monoid.hpp"
 #include "strata/Kiln/Generics.hpp"
 #include "strata/Text/Read.hpp"
+#include "strata/Text/Show.hpp"
 #include "strata_test/ExpectError.hpp"
 
 namespace test_windowdims {

@@ -72,6 +72,7 @@
 #include "strata/Rope.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/SharedFn.hpp"
 #include "strata/SharedRelease.hpp"
 #include "strata/StackRoom.hpp"
 #include "strata/Data/Array/Base.hpp"
@@ -286,7 +287,7 @@ struct FunctorWithIndexDefaults {
   static auto imap(Fn&& f, const FA& xs) {
     static_assert(detail::GivesItraverse<F>, "FunctorWithIndex: an implementation must define imap or itraverse");
     return TraversableWithIndex<F>::template itraverse<TyIdentity>(
-               [&f](const auto& i, const auto& a) { return Identity(std::invoke(f, i, a)); }, xs)
+               [f = std::forward<Fn>(f)](const auto& i, const auto& a) { return Identity(std::invoke(f, i, a)); }, xs)
         .runIdentity;
   }
 };
@@ -307,13 +308,14 @@ struct FoldableWithIndexDefaults {
     using I = typename Self::Index;
     using M = ResultOf<Fn&, const I&, const ArgOf<FA>&>;
     return TraversableWithIndex<F>::template itraverse<TyCon<Const, M>>(
-               [&f](const I& i, const ArgOf<FA>& a) { return Const<M, Unit>(std::invoke(f, i, a)); }, xs)
+               [f = std::forward<Fn>(f)](const I& i, const ArgOf<FA>& a) { return Const<M, Unit>(std::invoke(f, i, a)); }, xs)
         .getConst;
   }
   template <class Fn, class FA>
   static auto ifoldMapStrict(Fn&& f, const FA& xs) {
     using I = typename Self::Index;
     using M = ResultOf<Fn&, const I&, const ArgOf<FA>&>;
+    // Used at once: a strict left fold keeps nothing of its step.
     return Self::ifoldlStrict(
         [&f](const I& i, M acc, const ArgOf<FA>& a) { return Monoid<M>::mappend(acc, std::invoke(f, i, a)); },
         Monoid<M>::mempty(), xs);
@@ -346,6 +348,7 @@ struct FoldableWithIndexDefaults {
     using Index = typename Self::Index;
     using St = detail::Steps<Index, ArgOf<FA>>;
     strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    // Used at once: ifoldl keeps nothing of its step, the rope is walked here.
     St steps = Self::ifoldl([&arena](const Index& i, St acc, const ArgOf<FA>& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
     steps.template forEach<true>([&](const std::pair<Index, ArgOf<FA>>& p) { z = std::invoke(f, p.first, p.second, std::move(z)); });
     return z;
@@ -367,6 +370,8 @@ struct FoldableWithIndexDefaults {
   }
 
  private:
+  // Used at once: the caller walks the rope before its arena goes, so any
+  // part ifoldMap left for later is made while the arena is there.
   template <class FA, class Arena>
   static auto stepsOf(const FA& xs, Arena& arena) {
     using Index = typename Self::Index;
@@ -391,9 +396,10 @@ struct TraversableWithIndexDefaults {
     using A = ArgOf<FA>;
     using GB = ResultOf<Fn&, const Int&, const A&>;
     using B = ArgOf<GB>;
+    // Every element's step keeps f, and G may run them later: they share it.
     auto m = Traversable<F>::template traverse<TyCon<Indexing, G>>(
-        [&f](const A& a) {
-          return Indexing<G, B>([f = std::decay_t<Fn>(f), a](Int i) { return std::pair<Int, GB>(i + 1, std::invoke(f, i, a)); });
+        [g = shareFn(std::forward<Fn>(f))](const A& a) {
+          return Indexing<G, B>([g, a](Int i) { return std::pair<Int, GB>(i + 1, g(i, a)); });
         },
         xs);
     return m.runIndexing(0).second;
@@ -444,7 +450,7 @@ B ifoldl(Fn&& f, B z, const FA& xs) {
   if constexpr (detail::LazyLeftStep<Fn, I, B, A>) {
     auto f1 = std::make_shared<const std::decay_t<Fn>>(std::forward<Fn>(f));
     Lazy<B> r = FoldableWithIndex<TagOf<FA>>::ifoldl(
-        [&f1](const I& i, Lazy<B> acc, const A& a) {
+        [f1](const I& i, Lazy<B> acc, const A& a) {
           return Lazy<B>::delay([f1, i, acc = std::move(acc), a]() -> B { return std::invoke(*f1, i, acc, a); });
         },
         Lazy<B>::ready(std::move(z)), xs);
@@ -603,7 +609,7 @@ struct FoldableWithIndex<TyCon<List>> : FoldableWithIndexDefaults<FoldableWithIn
   template <class Fn, class A>
   static auto ifoldMapStrict(Fn&& f, const List<A>& xs) {
     using M = ResultOf<Fn&, const Int&, const A&>;
-    auto step = [&f](const Int& i, M acc, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); };
+    auto step = [&f](const Int& i, M acc, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); };  // used at once
     return detail::listFoldlStrictFrom(0, step, Monoid<M>::mempty(), xs);
   }
 };
@@ -654,7 +660,7 @@ struct FoldableWithIndex<TyCon<NonEmpty>> : FoldableWithIndexDefaults<FoldableWi
   template <class Fn, class A>
   static auto ifoldMapStrict(Fn&& f, const NonEmpty<A>& xs) {
     using M = ResultOf<Fn&, const Int&, const A&>;
-    auto step = [&f](const Int& i, M acc, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); };
+    auto step = [&f](const Int& i, M acc, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); };  // used at once
     M h = Monoid<M>::mappend(Monoid<M>::mempty(), std::invoke(f, Int(0), xs.head()));
     return detail::listFoldlStrictFrom(1, step, std::move(h), xs.tail());
   }
@@ -868,7 +874,7 @@ struct TreeFoldable : FoldableWithIndexDefaults<Self, F> {
   static auto ifoldMapStrict(Fn&& f, const FA& xs) {
     using I = typename Self::Index;
     using M = ResultOf<Fn&, const I&, const ArgOf<FA>&>;
-    auto step = [&f](const I& i, M acc, const ArgOf<FA>& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); };
+    auto step = [&f](const I& i, M acc, const ArgOf<FA>& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); };  // used at once
     M acc = Monoid<M>::mempty();
     treeFoldlStrict<R>(xs.tree(), 0, step, acc);
     return acc;
@@ -917,7 +923,7 @@ struct FoldableWithIndex<TyCon<seq::Seq>>
   }
   template <class Fn, class B, class A>
   static B ifoldl(Fn&& f, B z, const seq::Seq<A>& s) {
-    return seq::foldlWithIndex([&f](B acc, Int i, const A& x) { return std::invoke(f, i, std::move(acc), x); },
+    return seq::foldlWithIndex([&f](B acc, Int i, const A& x) { return std::invoke(f, i, std::move(acc), x); },  // used at once
                                std::move(z), s);
   }
   template <class Fn, class B, class A>
@@ -926,14 +932,14 @@ struct FoldableWithIndex<TyCon<seq::Seq>>
   }
   template <class Fn, class B, class A>
   static B ifoldrStrict(Fn&& f, B z, const seq::Seq<A>& s) {
-    return seq::foldrWithIndex([&f](Int i, const A& x, B acc) { return std::invoke(f, i, x, std::move(acc)); },
+    return seq::foldrWithIndex([&f](Int i, const A& x, B acc) { return std::invoke(f, i, x, std::move(acc)); },  // used at once
                                std::move(z), s);
   }
   template <class Fn, class A>
   static auto ifoldMapStrict(Fn&& f, const seq::Seq<A>& s) {
     using M = ResultOf<Fn&, const Int&, const A&>;
     return seq::foldlWithIndex(
-        [&f](M acc, Int i, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); },
+        [&f](M acc, Int i, const A& x) { return Monoid<M>::mappend(acc, std::invoke(f, i, x)); },  // used at once
         Monoid<M>::mempty(), s);
   }
 };
@@ -1081,10 +1087,12 @@ tree::Tree<B> roseMap(const List<Int>& path, const Fn& f, const tree::Tree<A>& t
                          return roseMap(extendPath(path, j), f, k);
                        }, t.subForest));
 }
-template <class G, class Fn, class A, class B = ArgOf<ResultOf<Fn&, const List<Int>&, const A&>>>
-App<G, tree::Tree<B>> roseTraverse(const List<Int>& path, Fn& f, const tree::Tree<A>& t) {
-  auto x = std::invoke(f, path, t.rootLabel);
-  auto kids = itraverseListOffAt<G>(0, [&path, &f](Int j, const tree::Tree<A>& k) -> App<G, tree::Tree<B>> {
+// f is shared: an applicative that runs the children's effects later (a
+// list loop of its own) keeps the step that makes them.
+template <class G, class Fn, class A, class B = ArgOf<ResultOf<const Fn&, const List<Int>&, const A&>>>
+App<G, tree::Tree<B>> roseTraverse(const List<Int>& path, const SharedFn<Fn>& f, const tree::Tree<A>& t) {
+  auto x = f(path, t.rootLabel);
+  auto kids = itraverseListOffAt<G>(0, [path, f](Int j, const tree::Tree<A>& k) -> App<G, tree::Tree<B>> {
     return withStackRoom([&] { return roseTraverse<G>(extendPath(path, j), f, k); });
   }, t.subForest);
   return Applicative<G>::liftA2([](const B& b, const List<tree::Tree<B>>& ks) { return tree::Tree<B>(b, ks); }, x, kids);
@@ -1113,7 +1121,7 @@ struct TraversableWithIndex<TyCon<tree::Tree>>
   using Index = List<Int>;
   template <class G, class Fn, class A>
   static auto itraverse(Fn&& f, const tree::Tree<A>& t) {
-    return detail::roseTraverse<G>(List<Int>(), f, t);
+    return detail::roseTraverse<G>(List<Int>(), shareFn(std::forward<Fn>(f)), t);
   }
 };
 
@@ -1217,7 +1225,7 @@ struct FoldableWithIndex<TyCon<hashmap::HashMap, K>>
   }
   template <class Fn, class B, class V>
   static B ifoldlStrict(Fn&& f, B z, const hashmap::HashMap<K, V>& m) {
-    return hashmap::foldlWithKey([&f](B acc, const K& k, const V& v) { return std::invoke(f, k, std::move(acc), v); },
+    return hashmap::foldlWithKey([&f](B acc, const K& k, const V& v) { return std::invoke(f, k, std::move(acc), v); },  // used at once
                                  std::move(z), m);
   }
   template <class Fn, class B, class V>
@@ -1514,9 +1522,10 @@ struct FoldableWithIndex<TyCon<Compose, F, G>>
   static auto ifoldMap(Fn&& f, const Compose<F, G, A>& c) {
     using I = typename FoldableWithIndex<F>::Index;
     using J = typename FoldableWithIndex<G>::Index;
+    // Either fold may leave parts for a lazy mappend: the layers share f.
     return FoldableWithIndex<F>::ifoldMap(
-        [&f](const I& i, const App<G, A>& g) {
-          return FoldableWithIndex<G>::ifoldMap([&f, &i](const J& j, const A& a) { return std::invoke(f, Index(i, j), a); }, g);
+        [h = shareFn(std::forward<Fn>(f))](const I& i, const App<G, A>& g) {
+          return FoldableWithIndex<G>::ifoldMap([h, i](const J& j, const A& a) { return h(Index(i, j), a); }, g);
         },
         c.getCompose);
   }
@@ -1532,9 +1541,8 @@ struct TraversableWithIndex<TyCon<Compose, F, G>>
     using J = typename TraversableWithIndex<G>::Index;
     using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
     auto outer = TraversableWithIndex<F>::template itraverse<H>(
-        [&f](const I& i, const App<G, A>& g) {
-          return TraversableWithIndex<G>::template itraverse<H>(
-              [&f, &i](const J& j, const A& a) { return std::invoke(f, Index(i, j), a); }, g);
+        [h = shareFn(std::forward<Fn>(f))](const I& i, const App<G, A>& g) {
+          return TraversableWithIndex<G>::template itraverse<H>([h, i](const J& j, const A& a) { return h(Index(i, j), a); }, g);
         },
         c.getCompose);
     return Functor<H>::fmap([](const App<F, App<G, B>>& x) { return Compose<F, G, B>(x); }, outer);
@@ -1566,8 +1574,10 @@ struct FoldableWithIndex<TyCon<functor::Sum, F, G>>
   template <class Fn, class A>
   static auto ifoldMap(Fn&& f, const functor::Sum<F, G, A>& s) {
     if (s.index() == 0)
-      return FoldableWithIndex<F>::ifoldMap([&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL());
-    return FoldableWithIndex<G>::ifoldMap([&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR());
+      return FoldableWithIndex<F>::ifoldMap(
+          [f = std::forward<Fn>(f)](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL());
+    return FoldableWithIndex<G>::ifoldMap(
+        [f = std::forward<Fn>(f)](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR());
   }
 };
 template <class F, class G>
@@ -1584,10 +1594,12 @@ struct TraversableWithIndex<TyCon<functor::Sum, F, G>>
     if (s.index() == 0)
       return Functor<H>::fmap([](const App<F, B>& x) { return R(functor::InL(x)); },
                               TraversableWithIndex<F>::template itraverse<H>(
-                                  [&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.inL()));
+                                  [f = std::forward<Fn>(f)](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); },
+                                  s.inL()));
     return Functor<H>::fmap([](const App<G, B>& x) { return R(functor::InR(x)); },
                             TraversableWithIndex<G>::template itraverse<H>(
-                                [&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.inR()));
+                                [f = std::forward<Fn>(f)](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); },
+                                s.inR()));
   }
 };
 
@@ -1615,10 +1627,10 @@ struct FoldableWithIndex<TyCon<functor::Product, F, G>>
   template <class Fn, class A>
   static auto ifoldMap(Fn&& f, const functor::Product<F, G, A>& p) {
     using M = ResultOf<Fn&, const Index&, const A&>;
-    M l = FoldableWithIndex<F>::ifoldMap([&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.fst);
+    auto h = shareFn(std::forward<Fn>(f));
+    M l = FoldableWithIndex<F>::ifoldMap([h](const I& i, const A& a) { return h(Index(Left(i)), a); }, p.fst);
     if (detail::decided(l)) return l;
-    return Monoid<M>::mappend(
-        l, FoldableWithIndex<G>::ifoldMap([&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.snd));
+    return Monoid<M>::mappend(l, FoldableWithIndex<G>::ifoldMap([h](const J& j, const A& a) { return h(Index(Right(j)), a); }, p.snd));
   }
 };
 template <class F, class G>
@@ -1631,10 +1643,9 @@ struct TraversableWithIndex<TyCon<functor::Product, F, G>>
   template <class H, class Fn, class A>
   static auto itraverse(Fn&& f, const functor::Product<F, G, A>& p) {
     using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
-    auto l = TraversableWithIndex<F>::template itraverse<H>(
-        [&f](const I& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.fst);
-    auto r = TraversableWithIndex<G>::template itraverse<H>(
-        [&f](const J& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.snd);
+    auto h = shareFn(std::forward<Fn>(f));
+    auto l = TraversableWithIndex<F>::template itraverse<H>([h](const I& i, const A& a) { return h(Index(Left(i)), a); }, p.fst);
+    auto r = TraversableWithIndex<G>::template itraverse<H>([h](const J& j, const A& a) { return h(Index(Right(j)), a); }, p.snd);
     return Applicative<H>::liftA2(
         [](const App<F, B>& x, const App<G, B>& y) { return functor::Product<F, G, B>(x, y); }, l, r);
   }
@@ -1705,7 +1716,8 @@ struct FoldableWithIndex<TyCon<Reverse, F>> : FoldableWithIndexDefaults<Foldable
   template <class Fn, class A>
   static auto ifoldMap(Fn&& f, const Reverse<F, A>& x) {
     using M = ResultOf<Fn&, const Index&, const A&>;
-    return FoldableWithIndex<F>::ifoldMap([&f](const Index& i, const A& a) { return Dual<M>(std::invoke(f, i, a)); }, x.getReverse)
+    return FoldableWithIndex<F>::ifoldMap(
+               [f = std::forward<Fn>(f)](const Index& i, const A& a) { return Dual<M>(std::invoke(f, i, a)); }, x.getReverse)
         .getDual;
   }
 };
@@ -1718,7 +1730,7 @@ struct TraversableWithIndex<TyCon<Reverse, F>> : TraversableWithIndexDefaults<Tr
     using GB = ResultOf<Fn&, const Index&, const A&>;
     using B = ArgOf<GB>;
     auto back = TraversableWithIndex<F>::template itraverse<TyCon<Backwards, H>>(
-        [&f](const Index& i, const A& a) { return Backwards<H, B>(std::invoke(f, i, a)); }, x.getReverse);
+        [f = std::forward<Fn>(f)](const Index& i, const A& a) { return Backwards<H, B>(std::invoke(f, i, a)); }, x.getReverse);
     return Functor<H>::fmap([](const App<F, B>& y) { return Reverse<F, B>(y); }, back.forwards);
   }
 };
@@ -1811,7 +1823,9 @@ struct TraversableWithIndex<TyCon<array::Array, I>>
   static auto itraverse(Fn&& f, const array::Array<I, E>& a) {
     using B = ArgOf<ResultOf<Fn&, const I&, const E&>>;
     List<I> is = Ix<I>::range(Bounds<I>(a.lower, a.upper));
-    auto bs = itraverseListOffAt<G>(0, [&f, &a](Int, const I& i) { return std::invoke(f, i, detail::arraySlot(a, i).force()); }, is);
+    // G may run the element steps later (a list loop of its own): they keep f and a.
+    auto bs = itraverseListOffAt<G>(
+        0, [f = std::forward<Fn>(f), a](Int, const I& i) { return std::invoke(f, i, detail::arraySlot(a, i).force()); }, is);
     return Functor<G>::fmap([lo = a.lower, hi = a.upper](const List<B>& ys) {
       Int n = array::safeRangeSize(Bounds<I>(lo, hi));
       auto slots = std::make_shared<std::vector<Lazy<B>>>();
@@ -2013,8 +2027,8 @@ struct FoldableWithIndex<generics::TyComp1<G, I>>
     using Inner = ArgOf<X>;
     using Ig = typename FoldableWithIndex<G>::Index;
     return FoldableWithIndex<G>::ifoldMap(
-        [&f](const Ig& i, const Inner& g) {
-          return FoldableWithIndex<I>::ifoldMap([&f, &i](const detail::FormIndex<I>& j, const ArgOf<Inner>& a) { return std::invoke(f, Index(i, j), a); }, g);
+        [h = shareFn(std::forward<Fn>(f))](const Ig& i, const Inner& g) {
+          return FoldableWithIndex<I>::ifoldMap([h, i](const detail::FormIndex<I>& j, const ArgOf<Inner>& a) { return h(Index(i, j), a); }, g);
         },
         c.unComp1);
   }
@@ -2028,9 +2042,9 @@ struct TraversableWithIndex<generics::TyComp1<G, I>>
     using Inner = ArgOf<X>;
     using Ig = typename TraversableWithIndex<G>::Index;
     auto outer = TraversableWithIndex<G>::template itraverse<H>(
-        [&f](const Ig& i, const Inner& g) {
+        [h = shareFn(std::forward<Fn>(f))](const Ig& i, const Inner& g) {
           return TraversableWithIndex<I>::template itraverse<H>(
-              [&f, &i](const detail::FormIndex<I>& j, const ArgOf<Inner>& a) { return std::invoke(f, Index(i, j), a); }, g);
+              [h, i](const detail::FormIndex<I>& j, const ArgOf<Inner>& a) { return h(Index(i, j), a); }, g);
         },
         c.unComp1);
     using Y = ArgOf<decltype(outer)>;
@@ -2059,10 +2073,11 @@ struct FoldableWithIndex<generics::TyProduct<X, Y>>
   static auto ifoldMap(Fn&& f, const generics::Product<L, R>& p) {
     using A = typename generics::detail::ElementOfRep<generics::Product<L, R>>::type;
     using M = ResultOf<Fn&, const Index&, const A&>;
-    M l = FoldableWithIndex<X>::ifoldMap([&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.first);
+    auto h = shareFn(std::forward<Fn>(f));
+    M l = FoldableWithIndex<X>::ifoldMap([h](const detail::FormIndex<X>& i, const A& a) { return h(Index(Left(i)), a); }, p.first);
     if (detail::decided(l)) return l;
     return Monoid<M>::mappend(
-        l, FoldableWithIndex<Y>::ifoldMap([&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.second));
+        l, FoldableWithIndex<Y>::ifoldMap([h](const detail::FormIndex<Y>& j, const A& a) { return h(Index(Right(j)), a); }, p.second));
   }
 };
 template <class X, class Y>
@@ -2072,10 +2087,11 @@ struct TraversableWithIndex<generics::TyProduct<X, Y>>
   template <class H, class Fn, class L, class R>
   static auto itraverse(Fn&& f, const generics::Product<L, R>& p) {
     using A = typename generics::detail::ElementOfRep<generics::Product<L, R>>::type;
+    auto h = shareFn(std::forward<Fn>(f));
     auto l = TraversableWithIndex<X>::template itraverse<H>(
-        [&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, p.first);
+        [h](const detail::FormIndex<X>& i, const A& a) { return h(Index(Left(i)), a); }, p.first);
     auto r = TraversableWithIndex<Y>::template itraverse<H>(
-        [&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, p.second);
+        [h](const detail::FormIndex<Y>& j, const A& a) { return h(Index(Right(j)), a); }, p.second);
     using L2 = ArgOf<decltype(l)>;
     using R2 = ArgOf<decltype(r)>;
     return Applicative<H>::liftA2([](const L2& x, const R2& y) { return generics::Product<L2, R2>{x, y}; }, l, r);
@@ -2109,8 +2125,10 @@ struct FoldableWithIndex<generics::TySum<X, Y>>
     using A = typename generics::detail::ElementOfRep<generics::Sum<L, R>>::type;
     using M = ResultOf<Fn&, const Index&, const A&>;
     if (s.isL1())
-      return M(FoldableWithIndex<X>::ifoldMap([&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.l1()));
-    return M(FoldableWithIndex<Y>::ifoldMap([&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.r1()));
+      return M(FoldableWithIndex<X>::ifoldMap(
+          [f = std::forward<Fn>(f)](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.l1()));
+    return M(FoldableWithIndex<Y>::ifoldMap(
+        [f = std::forward<Fn>(f)](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.r1()));
   }
 };
 template <class X, class Y>
@@ -2125,10 +2143,16 @@ struct TraversableWithIndex<generics::TySum<X, Y>>
     if (s.isL1())
       return Functor<H>::fmap([](const App<X, B>& x) { return S(generics::L1<App<X, B>>{x}); },
                               TraversableWithIndex<X>::template itraverse<H>(
-                                  [&f](const detail::FormIndex<X>& i, const A& a) { return std::invoke(f, Index(Left(i)), a); }, s.l1()));
+                                  [f = std::forward<Fn>(f)](const detail::FormIndex<X>& i, const A& a) {
+                                    return std::invoke(f, Index(Left(i)), a);
+                                  },
+                                  s.l1()));
     return Functor<H>::fmap([](const App<Y, B>& y) { return S(generics::R1<App<Y, B>>{y}); },
                             TraversableWithIndex<Y>::template itraverse<H>(
-                                [&f](const detail::FormIndex<Y>& j, const A& a) { return std::invoke(f, Index(Right(j)), a); }, s.r1()));
+                                [f = std::forward<Fn>(f)](const detail::FormIndex<Y>& j, const A& a) {
+                                  return std::invoke(f, Index(Right(j)), a);
+                                },
+                                s.r1()));
   }
 };
 

@@ -1,7 +1,8 @@
 // A shared, immutable reference to one value: the field of a recursive data
 // type. A member Box<L> may name the type L that is still being defined, so
 // `data L = Nil | Cons Int L` is a sum whose Cons holds an Int and a Box<L>.
-// Copies share the value; compared, shown and read as the value itself; the
+// Copies share the value; compared, shown and read as the value itself (the
+// text forms are in Text/Show.hpp and Text/Read.hpp); the
 // last owner of a chain a million boxes long frees it with a loop (the
 // release queue of SharedRelease.hpp), not a C++ frame per link.
 //
@@ -17,8 +18,6 @@
 
 #include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
-#include "strata/Text/Read.hpp"
-#include "strata/Text/Show.hpp"
 
 namespace strata {
 
@@ -59,16 +58,5 @@ template <class T>
 struct IsBox : std::false_type {};
 template <class T>
 struct IsBox<Box<T>> : std::true_type {};
-
-template <IsShow T>
-struct Show<Box<T>> : ShowDefaults<Show<Box<T>>, Box<T>> {
-  static void showsPrec(Int d, const Box<T>& x, String& out) { Show<T>::showsPrec(d, *x, out); }
-};
-template <IsRead T>
-struct Read<Box<T>> : ReadDefaults<Read<Box<T>>, Box<T>> {
-  static ReadPrec<Box<T>> readPrec() {
-    return readprec::fmap([](T&& x) { return Box<T>(std::move(x)); }, Read<T>::readPrec());
-  }
-};
 
 }  // namespace strata

@@ -22,6 +22,8 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
+#include "strata/NodePool.hpp"
+#include "strata/SharedCount.hpp"
 #include "strata/SharedRelease.hpp"
 
 namespace strata {
@@ -47,7 +49,9 @@ struct DeferredKind {
 // has: once, however many threads ask. `shared` says that other threads may
 // reach it: the first claims it by compare-and-swap, the others sleep until
 // it ends. Otherwise the caller holds the only reference, through a handle no
-// other thread sees, and claims it with plain stores. An ordinary exception
+// other thread sees, and claims it with plain stores; so does any caller
+// while the process has one thread (the end of the run is published as the
+// process is then: a thread started inside it may be waiting). An ordinary exception
 // from the run is kept and raised on this and every later force. A thread
 // cancelled while running it leaves it pending, computation and all. The
 // thread running it that forces it again gets "<<loop>>".
@@ -121,6 +125,7 @@ class Lazy {
   struct Node {
     std::atomic<std::uint32_t> refs{1};
     std::atomic<std::uint8_t> state;
+    std::uint16_t block = 0;  // the node pool's block size; 0: the heap
     detail::DeferredSlot slot;
     union {
       T value;
@@ -151,10 +156,33 @@ class Lazy {
     static constexpr detail::DeferredRun kRun{&run, &drop};
   };
 
+  // A small node comes from the thread's node pool: a first force then
+  // costs no call into the allocator.
+  template <class N, class... A>
+  static N* make(A&&... a) {
+    if constexpr (sizeof(N) <= detail::poolMaxSize && alignof(N) <= 16) {
+      void* m = detail::poolAllocateOf<sizeof(N)>();
+      N* n;
+      try {
+        n = ::new (m) N(std::forward<A>(a)...);
+      } catch (...) {
+        detail::poolRelease(m, sizeof(N));
+        throw;
+      }
+      n->block = std::uint16_t(sizeof(N));
+      return n;
+    } else {
+      return detail::deferredMake<N, kAlign>(std::forward<A>(a)...);
+    }
+  }
+  static void deallocate(Node* n) noexcept {
+    if (const std::size_t size = n->block) detail::poolRelease(n, size);
+    else detail::deferredDeallocate<kAlign>(n);
+  }
   static void destroyPending(void* p) noexcept {
     auto* n = static_cast<Node*>(p);
     n->slot.ops->drop(n);
-    detail::deferredDeallocate<kAlign>(n);
+    deallocate(n);
   }
   // By the last owner: nothing runs it any more.
   static void destroy(Node* n) noexcept {
@@ -171,7 +199,7 @@ class Lazy {
         detail::releaseLater(n, &destroyPending);
         return;
     }
-    detail::deferredDeallocate<kAlign>(n);
+    deallocate(n);
   }
 
   explicit Lazy(Node* n) noexcept : node_(n) {}
@@ -184,17 +212,17 @@ class Lazy {
     requires std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, T>
   static Lazy delay(F&& fn) {
     using Fn = std::decay_t<F>;
-    return Lazy(detail::deferredMake<Thunk<Fn>, kAlign>(Fn(std::forward<F>(fn))));
+    return Lazy(make<Thunk<Fn>>(Fn(std::forward<F>(fn))));
   }
   // An already evaluated value.
   template <class... A>
     requires std::constructible_from<T, A...>
   static Lazy ready(A&&... a) {
-    return Lazy(detail::deferredMake<Node, kAlign>(std::in_place, std::forward<A>(a)...));
+    return Lazy(make<Node>(std::in_place, std::forward<A>(a)...));
   }
 
   Lazy(const Lazy& o) noexcept : node_(o.node_) {
-    node_->refs.fetch_add(1, std::memory_order_relaxed);
+    detail::countRetain(node_->refs);
   }
   Lazy(Lazy&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
   Lazy& operator=(Lazy o) noexcept {
@@ -202,7 +230,7 @@ class Lazy {
     return *this;
   }
   ~Lazy() {
-    if (node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(node_);
+    if (node_ && detail::countRelease(node_->refs)) destroy(node_);
   }
 
   // The value, computing it on first use; rethrows the computation's error.

@@ -91,18 +91,31 @@ IOException userError(String description) {
 }
 void ioError(IOException e) { throw e; }
 
+// The closest kind of each error number: what the caller can do about it
+// (it exists, it is missing, it is busy, a resource or a limit ran out, it
+// is not allowed, the argument or the object is of the wrong form, the
+// operation is not supported here, the other end went away).
 static IOErrorType classifyErrno(int e) {
   switch (e) {
     case EEXIST: return IOErrorType::AlreadyExists;
-    case ENOENT: case ENOTDIR: case ENXIO: case ESRCH: return IOErrorType::NoSuchThing;
-    case EBUSY: case ETXTBSY: return IOErrorType::ResourceBusy;
-    case ENOMEM: case ENOSPC: case EMFILE: case ENFILE: case EAGAIN: case EMLINK:
+    case ENOENT: case ENXIO: case ESRCH: case ECHILD: case ECONNREFUSED: case EHOSTUNREACH: case ENETUNREACH:
+      return IOErrorType::NoSuchThing;
+    case EBUSY: case ETXTBSY: case EDEADLK: case EADDRINUSE: return IOErrorType::ResourceBusy;
+    // A size limit met (EFBIG: the file-size limit, or the file system's) is
+    // a resource exhausted, as a full device is.
+    case ENOMEM: case ENOSPC: case EDQUOT: case EFBIG: case EMFILE: case ENFILE: case EAGAIN: case EMLINK:
+    case ENOBUFS: case ENOLCK: case E2BIG:
       return IOErrorType::ResourceExhausted;
     case EACCES: case EPERM: case EROFS: return IOErrorType::PermissionDenied;
-    case EINVAL: case EBADF: case EDOM: case ERANGE: return IOErrorType::InvalidArgument;
-    case EISDIR: case ENOTEMPTY: return IOErrorType::InappropriateType;
-    case ENOSYS: case EOPNOTSUPP: return IOErrorType::UnsupportedOperation;
-    case EPIPE: case ECONNRESET: return IOErrorType::ResourceVanished;
+    case EINVAL: case EBADF: case EDOM: case ERANGE: case ENAMETOOLONG: case ELOOP: case EILSEQ: case ENOTSOCK:
+      return IOErrorType::InvalidArgument;
+    // A path through something that is not a directory, or an object of the
+    // wrong kind for the operation.
+    case EISDIR: case ENOTDIR: case ENOTEMPTY: case ENOTTY: return IOErrorType::InappropriateType;
+    case ENOSYS: case EOPNOTSUPP: case ESPIPE: case EXDEV: case ENODEV: case EAFNOSUPPORT:
+      return IOErrorType::UnsupportedOperation;
+    case EPIPE: case ECONNRESET: case ECONNABORTED: return IOErrorType::ResourceVanished;
+    case EPROTO: return IOErrorType::ProtocolError;
     case ETIMEDOUT: return IOErrorType::TimeExpired;
     case EINTR: return IOErrorType::Interrupted;
     case EIO: return IOErrorType::HardwareFault;

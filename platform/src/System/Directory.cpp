@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "strata/Control/Exception.hpp"
+#include "Interrupted.hpp"
 
 namespace strata {
 
@@ -83,7 +84,7 @@ class TreeRemoval {
   TreeRemoval& operator=(const TreeRemoval&) = delete;
 
   void run() {
-    int fd = ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = detail::retryInterrupted([&] { return ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (fd < 0) throwErrno("removeDirectoryRecursive", errno, top_);
     enter(String(), fd);
     while (!levels_.empty()) {
@@ -151,7 +152,7 @@ class TreeRemoval {
       if (errno != EISDIR && errno != EPERM) return fail(errno, name);
     }
     int unlinkErr = errno;
-    int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int sub = detail::retryInterrupted([&] { return ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (sub >= 0) return enter(name, sub);
     if (errno == ENOENT) return;
     // Not a directory after all (or no longer): a file or a link to remove as it is.
@@ -172,7 +173,7 @@ class TreeRemoval {
     TreeLevel& below = levels_.back();
     TreeLevel& above = levels_[levels_.size() - 2];
     if (!above.dir) {
-      int fd = ::openat(fdOf(below), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int fd = detail::retryInterrupted([&] { return ::openat(fdOf(below), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
       if (fd < 0) throwErrno("removeDirectoryRecursive", errno, pathOf(".."));
       struct stat st;
       if (::fstat(fd, &st) != 0 || st.st_dev != above.dev || st.st_ino != above.ino) {

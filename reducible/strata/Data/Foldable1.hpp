@@ -362,6 +362,7 @@ struct Foldable1Defaults {
     using A = ArgOf<FA>;
     using B = ResultOf<Fn&, const A&>;
     using K = detail::Cont<B>;
+    // ropeFold is strict: g is used at once.
     if constexpr (detail::OnlyFoldMap1<Self>) return ropeFold<false>(f, [&g](const A& a, B acc) { return B(std::invoke(g, std::move(acc), a)); }, xs);
     auto fg = detail::share2(std::forward<Fn>(f), std::forward<Gn>(g));
     auto next = [fg](const A& a, const SMaybe<B>& acc) -> B {
@@ -390,6 +391,7 @@ struct Foldable1Defaults {
     using R = strata::detail::Rope<A>;
     auto fg = detail::share2(std::forward<Fn>(f), std::forward<Gn>(g));
     strata::detail::RopeArena<A> arena;
+    // A Rope is combined eagerly and walked here: the arena is used at once.
     R r = Self::foldMap1([&arena](const A& a) { return arena.one(a); }, xs);
     std::optional<Lazy<B>> acc;
     r.forEach([&](const A& a) {
@@ -404,6 +406,7 @@ struct Foldable1Defaults {
     using A = ArgOf<FA>;
     using B = ResultOf<Fn&, const A&>;
     using K = detail::Cont<B>;
+    // ropeFold is strict: g is used at once.
     if constexpr (detail::OnlyFoldMap1<Self>) return ropeFold<true>(f, [&g](const A& a, B acc) { return B(std::invoke(g, a, std::move(acc))); }, xs);
     auto fg = detail::share2(std::forward<Fn>(f), std::forward<Gn>(g));
     auto next = [fg](const A& a, const SMaybe<B>& acc) -> B {
@@ -430,6 +433,7 @@ struct Foldable1Defaults {
     using B = ResultOf<Fn&, const A&>;
     using R = strata::detail::Rope<A>;
     strata::detail::RopeArena<A> arena;
+    // A Rope is combined eagerly and walked here: the arena is used at once.
     R r = Self::foldMap1([&arena](const A& a) { return arena.one(a); }, xs);
     std::optional<B> acc;
     r.template forEach<FromLast>([&](const A& a) { acc.emplace(acc ? B(step(a, std::move(*acc))) : B(std::invoke(f, a))); });
@@ -540,6 +544,7 @@ template <class Cmp, class FA>
   requires IsFoldable1<TagOf<FA>>
 ArgOf<FA> maximumBy(Cmp&& cmp, const FA& xs) {
   using A = ArgOf<FA>;
+  // A strict fold: cmp is used at once.
   return Foldable1<TagOf<FA>>::foldlMap1Strict(
       detail::Id{}, [&cmp](const A& x, const A& y) { return Ordering(std::invoke(cmp, x, y)) == Ordering::GT ? x : y; }, xs);
 }
@@ -548,6 +553,7 @@ template <class Cmp, class FA>
   requires IsFoldable1<TagOf<FA>>
 ArgOf<FA> minimumBy(Cmp&& cmp, const FA& xs) {
   using A = ArgOf<FA>;
+  // A strict fold: cmp is used at once.
   return Foldable1<TagOf<FA>>::foldlMap1Strict(
       detail::Id{}, [&cmp](const A& x, const A& y) { return Ordering(std::invoke(cmp, x, y)) == Ordering::GT ? y : x; }, xs);
 }
@@ -1129,11 +1135,14 @@ struct Foldable1<TyCon<Reverse, F>> : Foldable1Defaults<Foldable1<TyCon<Reverse,
   template <class Fn, class A>
   static auto foldMap1(Fn&& f, const Reverse<F, A>& r) {
     using M = ResultOf<Fn&, const A&>;
-    return Foldable1<F>::foldMap1([&f](const A& a) { return Dual<M>(std::invoke(f, a)); }, r.getReverse).getDual;
+    // F's foldMap1 may defer the calls of its function: the step owns f.
+    return Foldable1<F>::foldMap1([f = std::forward<Fn>(f)](const A& a) { return Dual<M>(std::invoke(f, a)); }, r.getReverse)
+        .getDual;
   }
   template <class Fn, class A>
   static auto foldMap1Strict(Fn&& f, const Reverse<F, A>& r) {
     using M = ResultOf<Fn&, const A&>;
+    // A strict fold: f is used at once.
     return Foldable1<F>::foldrMap1Strict(
         f, [&f](const A& a, const M& m) { return Semigroup<M>::sappend(m, std::invoke(f, a)); }, r.getReverse);
   }

@@ -645,6 +645,8 @@ struct MArray<STArray<S, I, E>> {
   static void unsafeWrite(const M& m, Int k, const E& x) {
     (*m.slots)[static_cast<std::size_t>(k)] = Lazy<E>::ready(x);
   }
+  // Stores the element as it is, evaluated or not.
+  static void unsafeWriteLazy(const M& m, Int k, const Lazy<E>& x) { (*m.slots)[static_cast<std::size_t>(k)] = x; }
 };
 
 // ---- Immutable operations ----------------------------------------------
@@ -936,8 +938,13 @@ template <class M, class A>
 M thaw(const A& a) {
   M m = MArray<M>::unsafeNewArray_(IArray<A>::bounds(a));
   Int n = detail::reachOf(a, IArray<A>::numElements(a));
+  // A boxed target takes each element unevaluated, so one that fails fails
+  // only where the new array's cell is used; a target of raw values reads
+  // it at the write.
   for (Int k = 0; k < n; ++k) {
-    if constexpr (requires { IArray<A>::unsafeAt(a, k).force(); })
+    if constexpr (requires { MArray<M>::unsafeWriteLazy(m, k, IArray<A>::unsafeAt(a, k)); })
+      MArray<M>::unsafeWriteLazy(m, k, IArray<A>::unsafeAt(a, k));
+    else if constexpr (requires { IArray<A>::unsafeAt(a, k).force(); })
       MArray<M>::unsafeWrite(m, k, IArray<A>::unsafeAt(a, k).force());
     else
       MArray<M>::unsafeWrite(m, k, IArray<A>::unsafeAt(a, k));

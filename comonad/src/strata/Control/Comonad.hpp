@@ -449,8 +449,8 @@ struct Comonad<TyCon<IdentityT, W>> : ComonadDefaults<Comonad<TyCon<IdentityT, W
   }
   template <class Fn, class A>
   static IdentityT<W, ResultOf<Fn&, const IdentityT<W, A>&>> extend(Fn&& f, const IdentityT<W, A>& w) {
-    return {Comonad<W>::extend([&f](const App<W, A>& x) { return std::invoke(f, IdentityT<W, A>{x}); },
-                               w.runIdentityT)};
+    return {Comonad<W>::extend(
+        [f = std::forward<Fn>(f)](const App<W, A>& x) { return std::invoke(f, IdentityT<W, A>{x}); }, w.runIdentityT)};
   }
 };
 template <class W>
@@ -543,11 +543,12 @@ struct Comonad<TyCon<functor::Sum, F, G>>
                                                                                   const functor::Sum<F, G, A>& s) {
     using S = functor::Sum<F, G, A>;
     using R = functor::Sum<F, G, ResultOf<Fn&, const S&>>;
+    // The inner extend may keep its function (a lazy side): each side's owns h.
     if (s.index() == 0)
-      return R(functor::InL(Comonad<F>::extend([&h](const App<F, A>& x) { return std::invoke(h, S(functor::InL(x))); },
-                                                s.inL())));
-    return R(functor::InR(
-        Comonad<G>::extend([&h](const App<G, A>& y) { return std::invoke(h, S(functor::InR(y))); }, s.inR())));
+      return R(functor::InL(Comonad<F>::extend(
+          [h = std::forward<Fn>(h)](const App<F, A>& x) { return std::invoke(h, S(functor::InL(x))); }, s.inL())));
+    return R(functor::InR(Comonad<G>::extend(
+        [h = std::forward<Fn>(h)](const App<G, A>& y) { return std::invoke(h, S(functor::InR(y))); }, s.inR())));
   }
   template <class A>
   static auto duplicate(const functor::Sum<F, G, A>& s) { return extend(detail::Ident{}, s); }

@@ -425,11 +425,11 @@ template <template <class...> class Mp, class... K>
 struct KeyedFilterable : FilterableDefaults<Filterable<TyCon<Mp, K...>>, TyCon<Mp, K...>> {
   template <class Fn, class M>
   static auto mapMaybe(Fn&& f, const M& m) {
-    return mapMaybeWithKey([&f](const auto&, const auto& v) { return std::invoke(f, v); }, m);
+    return mapMaybeWithKey([f = std::forward<Fn>(f)](const auto&, const auto& v) { return std::invoke(f, v); }, m);
   }
   template <class P, class M>
   static M filter(P&& p, const M& m) {
-    return filterWithKey([&p](const auto&, const auto& v) { return std::invoke(p, v); }, m);
+    return filterWithKey([p = std::forward<P>(p)](const auto&, const auto& v) { return std::invoke(p, v); }, m);
   }
 };
 template <template <class...> class Mp, class... K>

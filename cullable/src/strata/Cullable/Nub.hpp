@@ -245,6 +245,7 @@ FA nubBy(KeyFn key, const FA& xs) {
     return nubList<Seen>(std::move(key), xs);
   } else if constexpr (std::is_same_v<TagOf<FA>, TyCon<vector::Vector>>) {
     Seen seen;
+    // Used at once: the vector is filled before this returns.
     return vector::mapMaybe([&seen, &key](const A& x) -> Maybe<A> {
       if (addNew(seen, std::invoke(key, x))) return x;
       return Nothing;

@@ -25,14 +25,22 @@
 //
 // Interface Alternative<F> (requires Applicative<F>):
 //   empty<A>()   required      alt(a, b)   `<|>`, required
-//   some(v), many(v): one or more / zero or more; the defaults recurse
-//   until v fails, which a strict structure reaches only when v fails at
-//   once, so Maybe and List replace them.
+//   some(v), many(v): one or more / zero or more. The defaults are
+//   s = cons <$> v <*> m and m = s <|> pure [], the rest m re-entered
+//   through a value built when used (Defer, below) where F has one; where
+//   it has none they give the value where v holds no result (the optional
+//   member stops(v)) and raise the divergence error otherwise, as they do
+//   when a rest must be made before it can be made. Nothing recurses
+//   without end.
 // Laws: alt is associative with unit empty.
 #pragma once
 
+#include <memory>
+#include <type_traits>
+
 #include "strata/Data/Functor.hpp"
 #include "strata/Data/Monoid.hpp"
+#include "strata/StackRoom.hpp"
 
 namespace strata {
 
@@ -116,10 +124,165 @@ FA seqLeft(const FA& fa, const FB& fb) {
   return Applicative<TagOf<FA>>::seqLeft(fa, fb);
 }
 
+// --- Values built when used -------------------------------------------------------
+
+// Types whose values can stand for a value built only when it is used: the
+// list (its cells are made on demand), actions, carriers that are
+// functions, and the carriers and combinators over one of these. The
+// repetition defaults re-enter through Defer<F>::make(f), f giving the
+// value; C++'s computed values have no other deferral. `pure` says that the
+// deferred form is a value, not a computation run later or with arguments:
+// needing it while it is being made is a loop; settle(x) makes the outer
+// layer of such a value (a list's first cell).
+template <class F>
+struct Defer;
+template <class F>
+concept IsDeferrable = requires { typename Defer<F>::deferrable; };
+
+template <class F, class Fn>
+  requires IsDeferrable<F>
+auto deferValue(Fn f) {
+  return Defer<F>::make(std::move(f));
+}
+
+template <>
+struct Defer<TyCon<List>> {
+  using deferrable = void;
+  static constexpr bool pure = true;
+  template <class Fn>
+  static auto make(Fn f) {
+    using R = std::invoke_result_t<Fn&>;
+    return R::lazy(std::move(f));
+  }
+  template <class A>
+  static void settle(const List<A>& xs) {
+    (void)xs.null();
+  }
+};
+
+namespace detail {
+// Carriers that hold one inner value of M, their only field, defer as M does.
+template <class M>
+struct DeferInner {
+  using deferrable = void;
+  static constexpr bool pure = Defer<M>::pure;
+  template <class Fn>
+  static auto make(Fn f) {
+    using R = std::invoke_result_t<Fn&>;
+    return R{Defer<M>::make([f] { return onlyField(f()); })};
+  }
+  template <class R>
+  static void settle(const R& x) {
+    if constexpr (pure) Defer<M>::settle(onlyField(x));
+  }
+};
+// Carriers that are functions defer by building the value when called; a
+// long chain of such calls goes on on fresh stack.
+struct DeferCall {
+  using deferrable = void;
+  static constexpr bool pure = false;
+  template <class Fn>
+  static auto make(Fn f) {
+    using R = std::invoke_result_t<Fn&>;
+    // The reference captures end with the call.
+    return R{[f](const auto&... xs) { return withStackRoom([&] { return onlyField(f())(xs...); }); }};
+  }
+};
+}  // namespace detail
+
 // --- Alternative ----------------------------------------------------------------
 
 template <class F>
 struct Alternative;  // no primary: no implementation
+
+[[noreturn]] void alternativeDiverges(const char* what);  // some/many of a lasting success
+
+namespace detail {
+template <class A>
+struct ConsFn {
+  List<A> operator()(const A& x, const List<A>& xs) const { return cons(x, xs); }
+};
+// An optional member of a choice record (Alternative, or the Alt of
+// semigroupoids): stops(v) says that v holds no result, so combining it
+// with anything gives a value without reading the other operand (Nothing,
+// an empty list, and the combinators made of such).
+template <class Rec, class FA>
+concept HasStops = requires(const FA& v) {
+  { Rec::stops(v) } -> std::convertible_to<bool>;
+};
+// cons <$> v <*> m for a v that stops: m is never read, so any value serves.
+template <class Ap, class FA>
+auto stoppedSome(const FA& v) {
+  using A = ArgOf<FA>;
+  return Ap::liftA2(ConsFn<A>{}, v, Ap::template pure<List<A>>(List<A>()));
+}
+
+// A repetition whose rest is a deferred value (pure, above) is one chain:
+// its rests are made one inside another, and a rest needed while the same
+// chain's rest is being made on this thread is a loop. A chain holds the
+// name of the operation that started it; the key names the record and the
+// value type, so that the default a rest re-enters takes the chain the rest
+// offered.
+using RepetitionChain = std::shared_ptr<const char* const>;
+template <class Rec, class FA>
+inline constexpr char repetitionKey = 0;
+// The chain offered under key and not yet taken, or a new one for `what`.
+RepetitionChain takeRepetition(const void* key, const char* what);
+void offerRepetition(const void* key, const RepetitionChain& chain) noexcept;
+void withdrawRepetition() noexcept;
+// Raises the divergence error of the chain's operation when its rest is
+// being made here already.
+void enterRepetition(const RepetitionChain& chain);
+void leaveRepetition(const RepetitionChain& chain) noexcept;
+
+// some (one) or many by the defaults, over the choice record Rec (alt, and
+// the optional stops), the applicative operations Ap and Rec's own many
+// (many(v)), which the rest re-enters.
+template <class Rec, class F, class Ap, class FA, class Many>
+App<F, List<ArgOf<FA>>> repeatDefaults(bool one, const FA& v, Many many) {
+  using A = ArgOf<FA>;
+  using R = App<F, List<A>>;
+  const char* what = one ? "some" : "many";
+  if constexpr (IsDeferrable<F>) {
+    R rest = [&] {
+      if constexpr (Defer<F>::pure) {
+        RepetitionChain chain = takeRepetition(&repetitionKey<Rec, FA>, what);
+        return Defer<F>::make([v, many, chain]() -> R {
+          enterRepetition(chain);
+          struct Leave {
+            const RepetitionChain& c;
+            ~Leave() { leaveRepetition(c); }
+          } leave{chain};
+          offerRepetition(&repetitionKey<Rec, FA>, chain);
+          struct Withdraw {
+            ~Withdraw() { withdrawRepetition(); }
+          };
+          R r = [&] {
+            Withdraw w;
+            return many(v);
+          }();
+          Defer<F>::settle(r);
+          return r;
+        });
+      } else {
+        return Defer<F>::make([v, many]() -> R { return many(v); });
+      }
+    }();
+    R s = Ap::liftA2(ConsFn<A>{}, v, rest);
+    if (one) return s;
+    return Rec::alt(s, Ap::template pure<List<A>>(List<A>()));
+  } else {
+    if constexpr (HasStops<Rec, FA>) {
+      if (Rec::stops(v)) {
+        R s = stoppedSome<Ap>(v);
+        if (one) return s;
+        return Rec::alt(s, Ap::template pure<List<A>>(List<A>()));
+      }
+    }
+    alternativeDiverges(what);
+  }
+}
+}  // namespace detail
 
 template <class F>
 concept IsAlternative = IsApplicative<F> && requires(const App<F, Int>& x) {
@@ -131,12 +294,11 @@ template <class Self, class F>
 struct AlternativeDefaults {
   template <class FA>
   static App<F, List<ArgOf<FA>>> some(const FA& v) {
-    return Applicative<F>::liftA2([](const ArgOf<FA>& x, const List<ArgOf<FA>>& xs) { return cons(x, xs); },
-                                  v, Self::many(v));
+    return detail::repeatDefaults<Self, F, Applicative<F>>(true, v, [](const FA& x) { return Self::many(x); });
   }
   template <class FA>
   static App<F, List<ArgOf<FA>>> many(const FA& v) {
-    return Self::alt(Self::some(v), Applicative<F>::template pure<List<ArgOf<FA>>>(List<ArgOf<FA>>()));
+    return detail::repeatDefaults<Self, F, Applicative<F>>(false, v, [](const FA& x) { return Self::many(x); });
   }
 };
 
@@ -161,8 +323,6 @@ auto many(const FA& v) {
   return Alternative<TagOf<FA>>::many(v);
 }
 
-[[noreturn]] void alternativeDiverges(const char* what);  // some/many of a lasting success
-
 // --- Implementations ------------------------------------------------------------
 
 template <>
@@ -186,6 +346,10 @@ struct Alternative<TyMaybe> : AlternativeDefaults<Alternative<TyMaybe>, TyMaybe>
   template <class A>
   static Maybe<A> alt(const Maybe<A>& a, const Maybe<A>& b) {
     return a ? a : b;
+  }
+  template <class A>
+  static bool stops(const Maybe<A>& v) {
+    return !v;
   }
   // Nothing for Nothing; a Just would repeat for ever.
   template <class A>
@@ -225,6 +389,10 @@ struct Alternative<TyCon<List>> : AlternativeDefaults<Alternative<TyCon<List>>, 
   template <class A>
   static List<A> alt(const List<A>& a, const List<A>& b) {
     return append(a, b);
+  }
+  template <class A>
+  static bool stops(const List<A>& v) {
+    return v.null();
   }
   template <class A>
   static List<List<A>> some(const List<A>& v) {

@@ -30,6 +30,9 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Data/Ratio.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/Data/Either.hpp"
@@ -58,11 +61,7 @@ B&& deepseq(const A& a, B&& b) {
   return std::forward<B>(b);
 }
 
-// A value already evaluated once it exists: weak head normal form is normal form.
-template <class T>
-struct NFDataPlain {
-  static void rnf(const T&) {}
-};
+// NFDataPlain, for a value already evaluated once it exists: Fwd/Interfaces.hpp.
 
 template <>
 struct NFData<String> : NFDataPlain<String> {};
@@ -70,6 +69,10 @@ template <>
 struct NFData<Unit> : NFDataPlain<Unit> {};
 template <>
 struct NFData<Integer> : NFDataPlain<Integer> {};
+template <HasResolution E>
+struct NFData<Fixed<E>> : NFDataPlain<Fixed<E>> {};
+template <>
+struct NFData<Rational> : NFDataPlain<Rational> {};
 template <>
 struct NFData<Natural> : NFDataPlain<Natural> {};
 

@@ -52,6 +52,7 @@ struct BifoldableDefaults {
   static auto bifoldMap(F&& f, G&& g, const PAB& p) {
     static_assert(complete, "Bifoldable: an implementation must define bifoldMap or bifoldr");
     using M = ResultOf<F&, const typename TyCon2Of<PAB>::arg1&>;
+    // Borrowed: each step forces the rest at once, so the fold ends before this returns.
     return Self::bifoldr([&f](const auto& a, const Lazy<M>& r) { return Monoid<M>::mappend(std::invoke(f, a), *r); },
                          [&g](const auto& b, const Lazy<M>& r) { return Monoid<M>::mappend(std::invoke(g, b), *r); },
                          Monoid<M>::mempty(), p);
@@ -65,8 +66,10 @@ struct BifoldableDefaults {
     using E = Either<A, B>;
     List<E> es = Self::bifoldMap([](const A& a) { return List<E>{E(Left(a))}; },
                                  [](const B& b) { return List<E>{E(Right(b))}; }, p);
-    return strata::foldr([&](const E& e, const Lazy<Z>& r) { return e.isLeft() ? std::invoke(f, e.left(), r)
-                                                                            : std::invoke(g, e.right(), r); },
+    // The fold's rest is forced later, maybe after this returns: the step owns f and g.
+    return strata::foldr([f = std::forward<F>(f), g = std::forward<G>(g)](const E& e, const Lazy<Z>& r) {
+                           return e.isLeft() ? std::invoke(f, e.left(), r) : std::invoke(g, e.right(), r);
+                         },
                          std::move(z), std::move(es));
   }
   template <class F, class G, class Z, class PAB>

@@ -40,6 +40,8 @@
 #include "strata/Describe.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Control/Monad.hpp"
+#include "strata/Data/Fixed.hpp"
+#include "strata/Data/Ratio.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
@@ -702,6 +704,98 @@ struct DescribedData : DataDefaults<Self, T> {
   }
 };
 }  // namespace detail
+
+// ---------------------------------------------------------------------------
+// The platform's numbers with constructors of their own.
+
+// A fixed-point number is its constructor over the count of units.
+template <HasResolution E>
+struct Data<Fixed<E>> : DataDefaults<Data<Fixed<E>>, Fixed<E>> {
+  static DataType dataTypeOf() {
+    static const DataType dt = mkDataType("Data.Fixed.Fixed", {ConstrDecl{"MkFixed", {}, Fixity::Prefix}});
+    return dt;
+  }
+  static Constr toConstr(const Fixed<E>&) { return indexConstr(dataTypeOf(), 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const Fixed<E>& x) {
+    return k(z(con()), x.value());
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr&) {
+    return k(z(con()));
+  }
+
+ private:
+  static auto con() {
+    return constructor<Fixed<E>, Integer>([](Integer n) { return Fixed<E>(std::move(n)); });
+  }
+};
+
+// A rational is the infix constructor ":%" over numerator and denominator;
+// rebuilding goes through the normalising constructor, so a zero
+// denominator raises as it does everywhere else.
+template <>
+struct Data<Rational> : DataDefaults<Data<Rational>, Rational> {
+  static DataType dataTypeOf() {
+    static const DataType dt = mkDataType("Data.Ratio.Ratio", {ConstrDecl{":%", {}, Fixity::Infix}});
+    return dt;
+  }
+  static Constr toConstr(const Rational&) { return indexConstr(dataTypeOf(), 1); }
+  // The constructor as gfoldl and gunfold hand it on.
+  static auto con() {
+    return constructor<Rational, Integer, Integer>(
+        [](Integer n, Integer d) { return Rational(std::move(n), std::move(d)); });
+  }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const Rational& x) {
+    return k(k(z(con()), x.numerator()), x.denominator());
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr&) {
+    return k(k(z(con())));
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Wrappers: a type that is one prefix constructor over one field reached
+// through accessors rather than a described member (a duration over its
+// picoseconds) declares in its namespace `W strataDataWrapper(const T*);`,
+// W giving `type` and `con` (the qualified type name and the constructor's
+// name), `static const F& field(const T&)` and `static T make(F)`. Its
+// reflection is that constructor over F, without field names; the type's
+// header needs no part of this one.
+
+namespace detail {
+template <class T>
+using DataWrapperOf = decltype(strataDataWrapper(static_cast<const T*>(nullptr)));
+}  // namespace detail
+
+template <class T>
+concept DataWrapper = requires { typename detail::DataWrapperOf<T>; };
+
+template <DataWrapper T>
+struct Data<T> : DataDefaults<Data<T>, T> {
+  using W = detail::DataWrapperOf<T>;
+  using F = std::remove_cvref_t<decltype(W::field(std::declval<const T&>()))>;
+  static DataType dataTypeOf() {
+    static const DataType dt = mkDataType(String(W::type), {ConstrDecl{String(W::con), {}, Fixity::Prefix}});
+    return dt;
+  }
+  static Constr toConstr(const T&) { return indexConstr(dataTypeOf(), 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const T& x) {
+    return k(z(con()), W::field(x));
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr&) {
+    return k(z(con()));
+  }
+
+ private:
+  static auto con() {
+    return constructor<T, F>([](F f) { return W::make(std::move(f)); });
+  }
+};
 
 template <describe::Described T>
   requires(!describe::replaces<Data, T>)

@@ -13,35 +13,9 @@
 
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/Ratio.hpp"
+#include "strata/Fwd/Values.hpp"
 
 namespace strata {
-
-// Resolutions: 10^digits units per whole.
-template <int Digits>
-struct DecimalResolution {
-  static_assert(Digits >= 0 && Digits <= 18);
-  static constexpr int digits = Digits;
-  static constexpr Int64 resolution = [] {
-    Int64 r = 1;
-    for (int i = 0; i < Digits; ++i) r *= 10;
-    return r;
-  }();
-};
-struct E0 : DecimalResolution<0> {};
-struct E1 : DecimalResolution<1> {};
-struct E2 : DecimalResolution<2> {};
-struct E3 : DecimalResolution<3> {};
-struct E6 : DecimalResolution<6> {};
-struct E9 : DecimalResolution<9> {};
-struct E12 : DecimalResolution<12> {};
-struct E14 : DecimalResolution<14> {};
-struct E16 : DecimalResolution<16> {};
-
-template <class E>
-concept HasResolution = requires {
-  { E::resolution } -> std::convertible_to<Int64>;
-  { E::digits } -> std::convertible_to<int>;
-};
 
 template <HasResolution E>
 class Fixed {
@@ -206,16 +180,5 @@ template <HasResolution E>
 String showFixed(bool chopTrailingZeros, const Fixed<E>& x) {
   return showFixedCount(chopTrailingZeros, E::digits, x.value());
 }
-
-// All fraction digits; a negative value is parenthesised at precedence above 6.
-template <HasResolution E>
-struct Show<Fixed<E>> {
-  static void showsPrec(Int d, const Fixed<E>& x, String& out) {
-    bool paren = d > 6 && x.value().signum() < 0;
-    if (paren) out += '(';
-    out += showFixed(false, x);
-    if (paren) out += ')';
-  }
-};
 
 }  // namespace strata

@@ -23,6 +23,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Describe.hpp"
 #include "strata/Control/Exception.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Numeric.hpp"
@@ -32,9 +33,6 @@ namespace strata {
 
 template <class T>
 struct Ix;  // no primary: no index range
-
-template <class T>
-using Bounds = std::pair<T, T>;
 
 namespace detail {
 template <class I>

@@ -31,40 +31,8 @@ struct Applicative;  // Control/Applicative.hpp
 template <class F>
 struct Alternative;  // Control/Applicative.hpp
 
-template <class T>
-struct Monoid;  // no primary: no implementation
-
-template <class T>
-concept IsMonoid = IsSemigroup<T> && requires(const T& a, const T& b) {
-  { Monoid<T>::mempty() } -> std::convertible_to<T>;
-  { Monoid<T>::mappend(a, b) } -> std::convertible_to<T>;
-};
-
-template <class Self, class T>
-struct MonoidDefaults {
-  static T mappend(const T& a, const T& b) { return Semigroup<T>::sappend(a, b); }
-  static T mconcat(const List<T>& xs) {
-    T acc = Self::mempty();
-    for (const T& x : xs) acc = Self::mappend(acc, x);
-    return acc;
-  }
-};
-
-template <class T>
-  requires IsMonoid<T>
-T mempty() {
-  return Monoid<T>::mempty();
-}
-template <class T>
-  requires IsMonoid<T>
-T mappend(const T& a, const T& b) {
-  return Monoid<T>::mappend(a, b);
-}
-template <class T>
-  requires IsMonoid<T>
-T mconcat(const List<T>& xs) {
-  return Monoid<T>::mconcat(xs);
-}
+// The interface itself (Monoid<T>, IsMonoid, MonoidDefaults and the free
+// functions) is in Fwd/Semigroup.hpp.
 
 template <>
 struct Monoid<Unit> : MonoidDefaults<Monoid<Unit>, Unit> {

@@ -9,7 +9,6 @@
 //   auto [n, rest] = properFraction(r);  // (-1, (-1) % 2)
 #pragma once
 
-#include <cmath>
 #include <compare>
 #include <concepts>
 #include <utility>
@@ -221,18 +220,6 @@ R fromRational(const Rational& r) {
   return FromRational<R>::fromRational(r);
 }
 
-// -- text form -------------------------------------------------------------------
-// "n % d" at precedence 7, the numerator and denominator at precedence 8.
-template <class T>
-  requires IsShow<T>
-struct Show<Ratio<T>> {
-  static void showsPrec(Int d, const Ratio<T>& r, String& out) {
-    if (d > 7) out += '(';
-    Show<T>::showsPrec(8, r.numerator(), out);
-    out += " % ";
-    Show<T>::showsPrec(8, r.denominator(), out);
-    if (d > 7) out += ')';
-  }
-};
+// The text form is in Text/Show.hpp, the reader in Text/Read.hpp.
 
 }  // namespace strata

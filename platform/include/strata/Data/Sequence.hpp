@@ -716,13 +716,15 @@ Maybe<std::pair<Seq<A>, A>> viewr(const Seq<A>& s) {
 
 template <class A>
 const A& index(const Seq<A>& s, Int i) {
-  if (i < 0 || i >= s.size()) detail_::indexOutOfBounds(i);
+  // One unsigned compare for both bounds.
+  if (static_cast<Word>(i) >= static_cast<Word>(s.size())) [[unlikely]]
+    detail_::indexOutOfBounds(i);
   return s.at(i);
 }
 // `!?` with the arguments of lookup.
 template <class A>
 Maybe<A> lookup(Int i, const Seq<A>& s) {
-  if (i < 0 || i >= s.size()) return Nothing;
+  if (static_cast<Word>(i) >= static_cast<Word>(s.size())) return Nothing;
   return s.at(i);
 }
 template <class A>

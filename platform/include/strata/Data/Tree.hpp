@@ -456,6 +456,7 @@ struct Applicative<TyCon<tree::Tree>> : ApplicativeDefaults<Applicative<TyCon<tr
     const A& x = s.rootLabel;
     auto right = list::map(
         [f, x](const tree::Tree<B>& u) {
+          // A tree's fmap is built in the call: this closure's f and x are used at once.
           return Functor<TyCon<tree::Tree>>::fmap([&f, &x](const B& y) { return std::invoke(f, x, y); }, u);
         },
         t.subForest);

@@ -768,6 +768,16 @@ struct MonadFail<TyIO> {
   }
 };
 
+// An action is built when it runs.
+template <>
+struct Defer<TyIO> {
+  using deferrable = void;
+  static constexpr bool pure = false;
+  template <class Fn>
+  static auto make(Fn f) {
+    return deferIO(std::move(f));
+  }
+};
 template <>
 struct Alternative<TyIO> : AlternativeDefaults<Alternative<TyIO>, TyIO> {
   template <class A>

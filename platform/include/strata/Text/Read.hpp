@@ -24,10 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "strata/Box.hpp"
 #include "strata/Data/Char.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Fixed.hpp"
+#include "strata/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Text/Read/Lex.hpp"
 #include "strata/Data/List.hpp"
@@ -37,8 +40,7 @@
 
 namespace strata {
 
-template <class T>
-struct Read;  // no primary: no reader
+// Read has no primary (Fwd/Interfaces.hpp declares it): no reader.
 
 template <class T>
 concept IsRead = requires {
@@ -83,13 +85,13 @@ struct ParensNode final : readp::detail::Node<A> {
   ReadPrec<A> src;
   ReadP<A> here;
   Int prec;
-  mutable std::once_flag once;
+  mutable std::once_flag zeroMade;
   mutable ReadP<A> zero;
   ParensNode(ReadPrec<A> p, Int n) : src(std::move(p)), here(src.at(n)), prec(n) {}
 
   const readp::detail::NodeBase* zeroNode() const {
     if (prec == readprec::minPrec) return this;
-    std::call_once(once, [this] { zero = readp::detail::makeReadP<const ParensNode>(src, readprec::minPrec); });
+    std::call_once(zeroMade, [this] { zero = readp::detail::makeReadP<const ParensNode>(src, readprec::minPrec); });
     return zero.node();
   }
   // After ")": the value read inside (")" has one reading, so it moves).
@@ -122,6 +124,43 @@ struct ParensNode final : readp::detail::Node<A> {
     auto* ka = readp::detail::frameOf<A>(k);
     m.fork(openParenP().node(), m.arena.make<Opened>(this, ka));
     return {here.node(), k, 0, 0};
+  }
+  // p's reading, or the one inside a "(" and its ")": where both read there
+  // are two, which the machine orders.
+  readp::detail::Once once(readp::detail::OnceRun& r, Int& pos, Maybe<A>& out) const override {
+    using readp::detail::Once;
+    if (!r.go()) return Once::Unsure;
+    Int a = pos;
+    const Once h = readp::detail::onceOf(r, here, a, out);
+    if (h == Once::Unsure) return h;
+    const std::string_view in = r.in;
+    auto i = static_cast<std::size_t>(pos);
+    i += lex::spaceBytes(in.substr(i));
+    if (i >= in.size() || in[i] != '(') {
+      if (h == Once::One) pos = a;
+      return h;
+    }
+    auto b = static_cast<Int>(i + 1);
+    Maybe<A> x;
+    Once inside = static_cast<const readp::detail::Node<A>*>(zeroNode())->once(r, b, x);
+    if (inside == Once::Unsure) return inside;
+    if (inside == Once::One) {
+      auto j = static_cast<std::size_t>(b);
+      j += lex::spaceBytes(in.substr(j));
+      if (j < in.size() && in[j] == ')') {
+        b = static_cast<Int>(j + 1);
+      } else {
+        inside = Once::None;
+      }
+    }
+    if (h == Once::One && inside == Once::One) return Once::Unsure;
+    if (h == Once::One) {
+      pos = a;
+    } else if (inside == Once::One) {
+      pos = b;
+      out = std::move(x);
+    }
+    return h == Once::One || inside == Once::One ? Once::One : Once::None;
   }
 };
 }  // namespace detail
@@ -175,21 +214,7 @@ ReadPrec<A> choose(std::vector<std::pair<String, ReadPrec<A>>> alts) {
   std::vector<ReadPrec<A>> ps;
   ps.reserve(alts.size());
   for (auto& [name, p] : alts) {
-    ps.push_back(ReadPrec<A>([name, p](Int n) {
-      auto q = p.at(n);
-      return readp::then(
-          readp::scanner([name](std::string_view s) -> Maybe<std::pair<Unit, Int>> {
-            std::size_t i = lex::spaceBytes(s);
-            auto r = lex::scanLexeme(s.substr(i));
-            if (!r) return Nothing;
-            auto kind = r->first.kind();
-            if ((kind != lex::LexemeKind::Ident && kind != lex::LexemeKind::Symbol) ||
-                r->first.text() != name)
-              return Nothing;
-            return std::pair(Unit{}, static_cast<Int>(i) + r->second);
-          }),
-          q);
-    }));
+    ps.push_back(ReadPrec<A>([word = lex::expectName(name), p](Int n) { return readp::then(word, p.at(n)); }));
   }
   return readprec::choice(std::move(ps));
 }
@@ -270,26 +295,50 @@ ReadPrec<T> readData(std::vector<ReadPrec<T>> constructors) {
   return parens(readprec::choice(std::move(constructors)));
 }
 
-// A signed number: the lexeme's conversion, or "-" and the negated
-// conversion at precedence 6 or below; inside optional parentheses.
-// convert(lexeme) -> Maybe<T>; neg(T) -> T.
+namespace detail {
+// After white space, the number number(s) reads at the front of s (its value
+// and length), or at precedence 6 or below also the lexeme "-", white space
+// and the negated number: the one reading of the two lexemes.
+template <class T, class Number, class Neg>
+Maybe<std::pair<T, Int>> signedNumberAt(std::string_view s, Int n, const Number& number, const Neg& neg) {
+  const std::size_t i = lex::spaceBytes(s);
+  if (i < s.size() && s[i] == '-' && lex::isMinusLexeme(s.substr(i))) {
+    if (n > 6) return Nothing;
+    const std::size_t j = i + 1 + lex::spaceBytes(s.substr(i + 1));
+    Maybe<std::pair<T, Int>> v = number(s.substr(j));
+    if (!v) return Nothing;
+    return std::pair<T, Int>(T(neg(std::move(v->first))), static_cast<Int>(j) + v->second);
+  }
+  Maybe<std::pair<T, Int>> v = number(s.substr(i));
+  if (v) v->second += static_cast<Int>(i);
+  return v;
+}
+}  // namespace detail
+
+// A signed number read by number(s) -> Maybe<pair<T, Int>> (the value of the
+// lexeme at the front of s and its length), or "-" and the negated number
+// at precedence 6 or below; inside optional parentheses. neg(T) -> T. Each
+// precedence's reader is one scanner: a number has at most one reading.
+template <class T, class Number, class Neg>
+ReadPrec<T> readNumberWith(Number number, Neg neg) {
+  return parens(ReadPrec<T>([number, neg](Int n) {
+    return readp::scanner(
+        [number, neg, n](std::string_view s) { return detail::signedNumberAt<T>(s, n, number, neg); });
+  }));
+}
+
+// The same through the lexeme's conversion, convert(lexeme) -> Maybe<T>.
 template <class T, class Convert, class Neg>
 ReadPrec<T> readNumber(Convert convert, Neg neg) {
-  return parens(ReadPrec<T>([convert, neg](Int n) {
-    return readp::bind(lex::lex(), [convert, neg, n](lex::Lexeme&& x) -> ReadP<T> {
-      if (x.isSymbol("-")) {
-        if (n > 6) return readp::pfail<T>();
-        return readp::bind(lex::lex(), [convert, neg](lex::Lexeme&& y) -> ReadP<T> {
-          Maybe<T> v = convert(y);
-          if (!v) return readp::pfail<T>();
-          return readp::pure(T(neg(std::move(*v))));
-        });
-      }
-      Maybe<T> v = convert(x);
-      if (!v) return readp::pfail<T>();
-      return readp::pure(std::move(*v));
-    });
-  }));
+  return readNumberWith<T>(
+      [convert](std::string_view s) -> Maybe<std::pair<T, Int>> {
+        auto r = lex::scanLexeme(s);
+        if (!r) return Nothing;
+        Maybe<T> v = convert(r->first);
+        if (!v) return Nothing;
+        return std::pair<T, Int>(std::move(*v), r->second);
+      },
+      std::move(neg));
 }
 
 // ---- running readers ----------------------------------------------------
@@ -315,8 +364,28 @@ concept ReadableIntegral =
     MachineIntegral<T> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
     !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
 
+// How a whole input reads: exactly once, not at all, or in more than one way.
+enum class ReadOutcome { One, None, Ambiguous };
+
+// A type's own reader of a whole input, asked first by readMaybe, readEither
+// and read: a Read implementation may give
+//   static Maybe<ReadOutcome> readWhole(std::string_view s, Maybe<T>& out);
+// the outcome for s (white space around it allowed, out set on One) where
+// it can tell, Nothing where it leaves s to the general reader. It must
+// agree with the general reader wherever it answers.
+template <class T>
+concept HasReadWhole = requires(std::string_view s, Maybe<T>& out) {
+  { Read<T>::readWhole(s, out) } -> std::same_as<Maybe<ReadOutcome>>;
+};
+
 namespace detail {
-enum class Outcome { One, None, Ambiguous };
+using Outcome = ReadOutcome;
+// The reader of T at precedence 0 and the white space after it, built once.
+template <class T>
+const ReadP<T>& wholeReader() {
+  static const ReadP<T> p = readp::thenLeft(Read<T>::readPrec().at(readprec::minPrec), readp::skipSpaces());
+  return p;
+}
 // Plain decimal text, ASCII white space around it: an optional "-" and up to
 // nineteen digits (the magnitude as a word), or for a double also a fraction
 // and an exponent. False leaves the text to the general reader, which gives
@@ -341,13 +410,32 @@ Outcome readWhole(std::string_view s, Maybe<T>& out) {
       return Outcome::One;
     }
   }
-  auto p = readp::thenLeft(Read<T>::readPrec().at(readprec::minPrec), readp::skipSpaces());
-  readp::Readings<T> r(p, s);
+  if constexpr (HasReadWhole<T>) {
+    if (Maybe<ReadOutcome> r = Read<T>::readWhole(s, out)) return *r;
+  }
+  const ReadP<T>& p = wholeReader<T>();
+  const auto size = static_cast<Int>(s.size());
+  Int end = 0;
+  Maybe<T> slot;
+  // The walk without the machine first: one reading, or none, settles it.
+  switch (readp::detail::runOnce(*p.node(), s, end, slot)) {
+    case readp::detail::Once::One:
+      if (end != size) return Outcome::None;
+      out = std::move(slot);
+      return Outcome::One;
+    case readp::detail::Once::None: return Outcome::None;
+    case readp::detail::Once::Unsure: break;
+  }
+  slot.reset();
+  readp::detail::MachineLease m(s, 0);
+  m->start(p.node(), m->arena.make<readp::detail::FinalFrame<T>>(&slot));
   int found = 0;
-  while (auto v = r.nextValue()) {
-    if (r.restOffset() != static_cast<Int>(s.size())) continue;
-    if (++found == 2) return Outcome::Ambiguous;
-    out = std::move(v);
+  while (m->run()) {
+    if (m->pos == size) {
+      if (++found == 2) return Outcome::Ambiguous;
+      out = std::move(slot);
+    }
+    slot.reset();
   }
   return found == 1 ? Outcome::One : Outcome::None;
 }
@@ -425,12 +513,11 @@ namespace detail {
 template <ReadableIntegral T>
 struct MachineRead : ReadDefaults<Read<T>, T> {
   static ReadPrec<T> readPrec() {
-    return readNumber<T>(
-        [](const lex::Lexeme& l) -> Maybe<T> {
-          if (l.kind() != lex::LexemeKind::Number) return Nothing;
-          Maybe<Word> w = lex::numberToWordWrap(l.number());
+    return readNumberWith<T>(
+        [](std::string_view s) -> Maybe<std::pair<T, Int>> {
+          auto w = lex::scanIntegerWrap(s);
           if (!w) return Nothing;
-          return static_cast<T>(*w);
+          return std::pair<T, Int>(static_cast<T>(w->first), w->second);
         },
         [](T x) { return static_cast<T>(Word(0) - static_cast<Word>(x)); });
   }
@@ -550,6 +637,62 @@ struct Read<Fixed<E>> : ReadDefaults<Read<Fixed<E>>, Fixed<E>> {
           return MkFixed<E>(r->first * Integer(E::resolution) + r->second);
         },
         [](Fixed<E> x) { return -x; });
+  }
+};
+
+
+// A box reads as the value it holds.
+template <IsRead T>
+struct Read<Box<T>> : ReadDefaults<Read<Box<T>>, Box<T>> {
+  static ReadPrec<Box<T>> readPrec() {
+    return readprec::fmap([](T&& x) { return Box<T>(std::move(x)); }, Read<T>::readPrec());
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The derived reader of a described type (Fwd/Describe.hpp): the forms of
+// the derived text form (Text/Show.hpp), also inside extra parentheses and
+// white space.
+
+template <describe::Described T>
+  requires(!describe::replaces<Read, T>)
+struct Read<T> : ReadDefaults<Read<T>, T> {
+  static ReadPrec<T> readPrec() {
+    if constexpr (describe::DescriptionOf<T>::kind == describe::Kind::Enumeration) {
+      // One reader per name, made by a loop over the names.
+      std::vector<ReadPrec<T>> cs;
+      cs.reserve(describe::conCount<T>);
+      for (std::size_t i = 0; i < describe::conCount<T>; ++i)
+        cs.push_back(readNullary(String(describe::DescriptionOf<T>::conNames[i]), static_cast<T>(i)));
+      return readData<T>(std::move(cs));
+    } else {
+      return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return readData<T>({constructor<I>(std::make_index_sequence<describe::fieldCount<T, I>>{})...});
+      }(std::make_index_sequence<describe::conCount<T>>{});
+    }
+  }
+
+ private:
+  template <std::size_t I, std::size_t... J>
+  static ReadPrec<T> constructor(std::index_sequence<J...>) {
+    using C = describe::Con<T, I>;
+    auto build = [](describe::FieldType<T, I, J>... fs) { return describe::make<T, I>(std::move(fs)...); };
+    if constexpr (sizeof...(J) == 0) {
+      return readNullary(String(C::name), describe::make<T, I>());
+    } else if constexpr (C::infix) {
+      using L = describe::FieldType<T, I, 0>;
+      using R = describe::FieldType<T, I, 1>;
+      return readprec::prec(
+          C::precedence,
+          readprec::liftA2(build, readprec::step(Read<L>::readPrec()),
+                           readprec::then(expectP(lex::Lexeme::Symbol(String(C::name))),
+                                          readprec::step(Read<R>::readPrec()))));
+    } else if constexpr (C::isRecord) {
+      return readRecordCon<T, describe::FieldType<T, I, J>...>(
+          String(C::name), {String(C::memberNames[J])...}, build);
+    } else {
+      return readPrefixCon<T, describe::FieldType<T, I, J>...>(String(C::name), build);
+    }
   }
 };
 

@@ -30,23 +30,17 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
+#include "strata/Fwd/Values.hpp"
 #include "strata/SharedNode.hpp"
 #include "strata/TyCon.hpp"
 
 namespace strata {
 
-template <class T>
-struct Show;  // no primary: no text form
-
-// Shown below; their headers are needed only where such values are shown.
-template <class T>
-class List;
-template <class T>
-class NonEmpty;
-template <class E, class A>
-class Either;
-template <class T>
-class Lazy;
+// Show has no primary (Fwd/Interfaces.hpp declares it): no text form. The
+// value types shown below (Fwd/Values.hpp) need their headers only where
+// such values are shown.
 
 namespace detail {
 template <class I>
@@ -502,6 +496,47 @@ struct Show<Lazy<T>> : ShowDefaults<Show<Lazy<T>>, Lazy<T>> {
   }
 };
 
+// "n % d" at precedence 7, the numerator and denominator at precedence 8.
+template <class T>
+  requires IsShow<T>
+struct Show<Ratio<T>> {
+  static void showsPrec(Int d, const Ratio<T>& r, String& out) {
+    if (d > 7) out += '(';
+    Show<T>::showsPrec(8, r.numerator(), out);
+    out += " % ";
+    Show<T>::showsPrec(8, r.denominator(), out);
+    if (d > 7) out += ')';
+  }
+};
+
+// All fraction digits; a negative value is parenthesised at precedence above 6.
+template <HasResolution E>
+struct Show<Fixed<E>> {
+  static void showsPrec(Int d, const Fixed<E>& x, String& out) {
+    bool paren = d > 6 && x.value().signum() < 0;
+    if (paren) out += '(';
+    out += showFixed(false, x);
+    if (paren) out += ')';
+  }
+};
+
+// A box shows as the value it holds.
+template <IsShow T>
+struct Show<Box<T>> : ShowDefaults<Show<Box<T>>, Box<T>> {
+  static void showsPrec(Int d, const Box<T>& x, String& out) { Show<T>::showsPrec(d, *x, out); }
+};
+
+// Decimal; a negative number is parenthesised at precedence above 6.
+void showsPrecInteger(Int d, const Integer& x, String& out);
+template <>
+struct Show<Integer> {
+  static void showsPrec(Int d, const Integer& x, String& out) { showsPrecInteger(d, x, out); }
+};
+template <>
+struct Show<Natural> {
+  static void showsPrec(Int d, const Natural& x, String& out);
+};
+
 // ---------------------------------------------------------------------------
 // The standard derived forms, for hand-written implementations.
 
@@ -557,5 +592,49 @@ class RecordField {
 //   showRecord(d, "MkSystemTime", out, {{"systemSeconds", s}, {"systemNanoseconds", n}});
 void showRecord(Int d, std::string_view name, String& out,
                 std::initializer_list<RecordField> fields);
+
+
+// ---------------------------------------------------------------------------
+// The derived text form of a described type (Fwd/Describe.hpp): an
+// enumeration's constructor name whatever the precedence; a constructor with
+// fields as "Con f1 f2" (fields at precedence 11, parenthesised above 10); a
+// record as "Con {f1 = v1, f2 = v2}" (parenthesised at 11 and above); an
+// infix constructor "l :| r" with both sides at precedence + 1,
+// parenthesised above its precedence.
+
+template <describe::Described T>
+  requires(!describe::replaces<Show, T>)
+struct Show<T> : ShowDefaults<Show<T>, T> {
+  static void showsPrec(Int d, const T& x, String& out) {
+    if constexpr (describe::DescriptionOf<T>::kind == describe::Kind::Enumeration) {
+      out += describe::DescriptionOf<T>::conNames[describe::conIndex(x)];
+    } else {
+      describe::visitCon(x, [&](auto ic) {
+        constexpr std::size_t I = decltype(ic)::value;
+        using C = describe::Con<T, I>;
+        const auto& a = describe::alternative<I>(x);
+        if constexpr (C::infix) {
+          static_assert(describe::fieldCount<T, I> == 2, "an infix constructor has two fields");
+          bool paren = d > C::precedence;
+          if (paren) out.push_back('(');
+          strata::showsPrec(C::precedence + 1, describe::field<T, I, 0>(a), out);
+          out.push_back(' ');
+          out += C::name;
+          out.push_back(' ');
+          strata::showsPrec(C::precedence + 1, describe::field<T, I, 1>(a), out);
+          if (paren) out.push_back(')');
+        } else if constexpr (C::isRecord) {
+          [&]<std::size_t... J>(std::index_sequence<J...>) {
+            showRecord(d, C::name, out,
+                       {RecordField(C::memberNames[J], describe::field<T, I, J>(a))...});
+          }(std::make_index_sequence<describe::fieldCount<T, I>>{});
+        } else {
+          describe::applyFields<T, I>(
+              a, [&](const auto&... fs) { showConstructor(d, C::name, out, fs...); });
+        }
+      });
+    }
+  }
+};
 
 }  // namespace strata

@@ -16,25 +16,21 @@ Conflict::~Conflict() = default;
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the lock state is the low half of the lock word");
-constexpr std::uint64_t kState = 0xffffffffu;
+constexpr std::uint64_t kState = kLockState;
 
 // The lock state's half of the word, which a waiter sleeps on.
 std::uint32_t* stateWord(CellHead* c) noexcept { return reinterpret_cast<std::uint32_t*>(&c->word); }
 
-bool tryLock(CellHead* c) noexcept {
-  std::uint64_t w = c->word.load(std::memory_order_relaxed);
-  return (w & kState) == 0 && c->word.compare_exchange_strong(w, w | 1, std::memory_order_acquire,
-                                                               std::memory_order_relaxed);
-}
-
 // Variables are held for well under a microsecond: a waiter spins a little
-// before it sleeps, rather than paying a sleep and a wake-up per handover.
-// A bounded waiter (one that holds other variables) never sleeps: it gives
-// up, false, so that its transaction can let go and run again.
+// before it sleeps, rather than paying a sleep and a wake-up per handover,
+// and looks at the word less often the longer it waits (each look takes the
+// line from the holder, whose next write must take it back). A bounded
+// waiter (one that holds other variables) never sleeps: it gives up,
+// false, so that its transaction can let go and run again.
 bool lockSlow(CellHead* c, bool bounded) noexcept {
   const int spins = bounded ? 400 : 100;
-  for (int i = 0; i < spins; ++i) {
-    __builtin_ia32_pause();
+  for (int i = 0, pauses = 1; i < spins; pauses = pauses < 16 ? 2 * pauses : pauses) {
+    for (int p = 0; p < pauses; ++p, ++i) __builtin_ia32_pause();
     if ((c->word.load(std::memory_order_relaxed) & kState) == 0 && tryLock(c)) return true;
   }
   if (bounded) return false;
@@ -58,65 +54,26 @@ void lockWaiting(CellHead* c) noexcept {
   if (!tryLock(c)) lockSlow(c, false);
 }
 
-void unlock(CellHead* c, bool bump) noexcept {
-  // Only the holder changes the version.
-  const std::uint64_t version = c->word.load(std::memory_order_relaxed) >> 32;
-  const std::uint64_t old = c->word.exchange((version + (bump ? 1 : 0)) << 32, std::memory_order_release);
-  if ((old & kState) == 2) syscall(SYS_futex, stateWord(c), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
 // Transactions that run on IO's machine may run a handler of the user's
 // between their steps, which must never see a Conflict: such a transaction
 // is never run again, and there is one at a time, so every wait cycle holds
 // a transaction that can give up.
 std::mutex serialLock;
 
-// One logged write: a word's old bits and width, or (general non-null) a
-// closure for other contents, owned by the entry.
-struct Undo {
-  void* value;
-  std::uint64_t bits;
-  unsigned width;
-  std::function<void()>* general;
-  void run() {
-    if (general) {
-      (*general)();
-      return;
-    }
-    switch (width) {
-      case 1: __atomic_store_n(static_cast<std::uint8_t*>(value), std::uint8_t(bits), __ATOMIC_RELAXED); break;
-      case 2: __atomic_store_n(static_cast<std::uint16_t*>(value), std::uint16_t(bits), __ATOMIC_RELAXED); break;
-      case 4: __atomic_store_n(static_cast<std::uint32_t*>(value), std::uint32_t(bits), __ATOMIC_RELAXED); break;
-      default: __atomic_store_n(static_cast<std::uint64_t*>(value), bits, __ATOMIC_RELAXED); break;
-    }
-  }
-  void forget() noexcept { delete general; }
-};
-
-std::uint64_t loadBits(const void* value, unsigned width) noexcept {
-  switch (width) {
-    case 1: return __atomic_load_n(static_cast<const std::uint8_t*>(value), __ATOMIC_RELAXED);
-    case 2: return __atomic_load_n(static_cast<const std::uint16_t*>(value), __ATOMIC_RELAXED);
-    case 4: return __atomic_load_n(static_cast<const std::uint32_t*>(value), __ATOMIC_RELAXED);
-    default: return __atomic_load_n(static_cast<const std::uint64_t*>(value), __ATOMIC_RELAXED);
-  }
+void runUndo(const Undo& u) {
+  if (u.general) (*u.general)();
+  else storeBits(u.value, u.bits, u.width);
 }
 
-// A thread's log, reused by each of its transactions. The initial-exec
-// model reads the thread's slot without a call into the loader.
-struct Log {
-  std::vector<Undo> undo;
-  std::vector<CellHead*> held;
-  // Cells whose last handle went during the transaction: destroyed after it.
-  std::vector<CellHead*> orphans;
-  bool serial = false;
-  std::uint32_t seed = 0;
+// The thread's log; its destruction at the thread's end leaves threadLog null.
+struct ThreadLog {
+  Log log;
+  ~ThreadLog() { threadLog = nullptr; }
 };
-__attribute__((tls_model("initial-exec"))) thread_local Log threadLog;
-__attribute__((tls_model("initial-exec"))) constinit thread_local Log* current = nullptr;
+thread_local ThreadLog threadLogObject;
 
 Log& running() {
-  if (!current) error("Control.Monad.STM: a transactional action ran outside atomically");
+  if (!current) outsideTransaction();
   return *current;
 }
 
@@ -133,14 +90,22 @@ void backOff(Log& log, int attempt) noexcept {
 
 }  // namespace
 
-void begin(bool serial, int attempt) {
-  // A nested transaction on the same thread would wait on itself.
-  if (current) error("Control.Monad.STM.atomically: nested transaction");
-  Log& log = threadLog;
-  if (attempt > 0) backOff(log, attempt);
+constinit __attribute__((tls_model("initial-exec"))) thread_local Log* current = nullptr;
+constinit __attribute__((tls_model("initial-exec"))) thread_local Log* threadLog = nullptr;
+
+void wake(CellHead* c) noexcept { syscall(SYS_futex, stateWord(c), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+
+void nestedTransaction() { error("Control.Monad.STM.atomically: nested transaction"); }
+void outsideTransaction() { error("Control.Monad.STM: a transactional action ran outside atomically"); }
+
+Log& beginSlow(bool serial, int attempt) {
+  Log* log = threadLog;
+  if (!log) log = threadLog = &threadLogObject.log;
+  if (attempt > 0) backOff(*log, attempt);
   if (serial) serialLock.lock();
-  log.serial = serial;
-  current = &log;
+  log->serial = serial;
+  current = log;
+  return *log;
 }
 
 void becomeSerial() {
@@ -153,21 +118,15 @@ void becomeSerial() {
 // Undoes or forgets the log, lets go of the variables, then destroys the
 // cells dropped meanwhile (one may hold the last handle of another: that
 // one joins the list) while the transaction still counts as running.
-void finish(bool commit) noexcept {
-  Log* log = current;
+void finishSlow(Log& running, bool commit) noexcept {
+  Log* log = &running;
   while (!log->undo.empty()) {
     Undo u = log->undo.back();
     log->undo.pop_back();
-    if (!commit) u.run();
-    u.forget();
+    if (!commit) runUndo(u);
+    delete u.general;
   }
-  for (CellHead* c : log->held) {
-    c->owner.store(nullptr, std::memory_order_relaxed);
-    const bool wrote = c->dirty;
-    c->dirty = false;
-    unlock(c, wrote);
-  }
-  log->held.clear();
+  releaseHeld(*log);
   if (log->serial) {
     log->serial = false;
     serialLock.unlock();
@@ -182,32 +141,11 @@ void finish(bool commit) noexcept {
   current = nullptr;
 }
 
-void access(CellHead* c) {
-  Log& log = running();
-  if (c->owner.load(std::memory_order_relaxed) == &log) return;
-  // Room first: a lock taken must be recorded.
+void accessSlow(Log& log, CellHead* c) {
   if (log.held.size() == log.held.capacity()) log.held.reserve(log.held.size() * 2 + 8);
   if (!tryLock(c) && !lockSlow(c, !log.serial && !log.held.empty())) throw Conflict(false);
   c->owner.store(&log, std::memory_order_relaxed);
   log.held.push_back(c);
-}
-
-void writeWord(CellHead* c, void* value, std::uint64_t bits, unsigned width) {
-  access(c);
-  Log& log = *current;
-  log.undo.push_back(Undo{value, loadBits(value, width), width, nullptr});
-  c->dirty = true;
-  switch (width) {
-    case 1: __atomic_store_n(static_cast<std::uint8_t*>(value), std::uint8_t(bits), __ATOMIC_RELAXED); break;
-    case 2: __atomic_store_n(static_cast<std::uint16_t*>(value), std::uint16_t(bits), __ATOMIC_RELAXED); break;
-    case 4: __atomic_store_n(static_cast<std::uint32_t*>(value), std::uint32_t(bits), __ATOMIC_RELAXED); break;
-    default: __atomic_store_n(static_cast<std::uint64_t*>(value), bits, __ATOMIC_RELAXED); break;
-  }
-}
-
-void accessForWrite(CellHead* c) {
-  access(c);
-  c->dirty = true;
 }
 
 void logUndo(std::function<void()> undo) {
@@ -223,8 +161,8 @@ void rollbackTo(std::size_t mark) {
   while (u.size() > mark) {
     Undo last = u.back();
     u.pop_back();
-    last.run();
-    last.forget();
+    runUndo(last);
+    delete last.general;
   }
 }
 

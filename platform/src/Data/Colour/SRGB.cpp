@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "strata/Data/Typeable.hpp"
+#include "strata/Text/Read.hpp"
 
 namespace strata {
 
@@ -16,6 +17,10 @@ ReadPrec<Colour> Read<Colour>::readPrec() {
   static const ReadPrec<Colour> p = readData<Colour>({readPrefixCon<Colour, Float, Float, Float>(
       "sRGB", [](Float r, Float g, Float b) { return Colour(r, g, b); })});
   return p;
+}
+
+ReadPrec<std::vector<Colour>> Read<Colour>::readListPrec() {
+  return ReadDefaults<Read<Colour>, Colour>::readListPrec();
 }
 
 TypeRep Typeable<Colour>::typeRep() {

@@ -1,5 +1,6 @@
 // Out-of-line halves of Integer: everything that touches GMP storage.
 #include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Text/Show.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -425,6 +426,7 @@ void showsPrecInteger(Int d, const Integer& x, String& out) {
   appendDecimal(x, out);
   if (paren) out += ')';
 }
+void Show<Natural>::showsPrec(Int d, const Natural& x, String& out) { showsPrecInteger(d, x.toInteger(), out); }
 
 void succBoundError(const char* typeName) {
   String t(typeName);

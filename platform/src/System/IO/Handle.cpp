@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <chrono>
 #include <fcntl.h>
+#include <iostream>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -16,6 +17,7 @@
 #include "strata/System/Directory.hpp"
 #include "strata/System/Random.hpp"
 #include "strata/System/Timeout.hpp"
+#include "../Interrupted.hpp"
 
 namespace strata {
 
@@ -44,7 +46,7 @@ Handle openFile(const String& path, IOMode mode) {
     case IOMode::ReadWriteMode: flags = O_RDWR | O_CREAT; break;
   }
   checkPath("openFile", path);
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = detail::retryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
   if (fd < 0) throwErrno("openFile", errno, path);
   auto s = std::make_shared<Handle::State>();
   s->fd = fd;
@@ -100,10 +102,12 @@ void awaitInput(int fd) {
 }
 
 // The terminal settings of fd, or false when fd is no terminal.
-bool terminalModes(int fd, termios& t) { return ::tcgetattr(fd, &t) == 0; }
+bool terminalModes(int fd, termios& t) {
+  return detail::retryInterrupted([&] { return ::tcgetattr(fd, &t); }) == 0;
+}
 
 void setTerminalModes(const char* where, const Handle& h, int fd, const termios& t) {
-  if (::tcsetattr(fd, TCSANOW, &t) != 0) throwErrno(where, errno, h.name());
+  if (detail::retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &t); }) != 0) throwErrno(where, errno, h.name());
 }
 
 BufferMode recorded(const Handle::State& s, bool terminal) {
@@ -303,7 +307,8 @@ std::pair<String, Handle> openNewFile(const char* where, const String& dir, cons
     char hex[20];
     std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(nextFileWord()));
     String path = combinePath(dir, stem + hex + ext);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = detail::retryInterrupted(
+        [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode); });
     if (fd >= 0) {
       Handle h = fdToHandle(fd);
       h.state().name = path;
@@ -357,11 +362,25 @@ Int hGetBuf(const Handle& h, void* buf, Int count) {
   return got;
 }
 
+namespace {
+// What the program wrote before through C's stdio or C++'s streams goes out
+// ahead of a write to descriptor 1 or 2, so that the output keeps program
+// order however those streams buffer (a file or a pipe: fully). The
+// suite's handles hold nothing back, so nothing of theirs waits for exit.
+void flushStandardStreams() {
+  std::cout.flush();
+  std::clog.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+}  // namespace
+
 void hPutBuf(const Handle& h, const void* buf, Int count) {
   if (count <= 0) return;
   auto& s = h.state();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.fd < 0) closedHandle("hPutBuf", h);
+  if (s.fd == 1 || s.fd == 2) flushStandardStreams();
   Int done = 0;
   const auto* p = static_cast<const char*>(buf);
   while (done < count) {

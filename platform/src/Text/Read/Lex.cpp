@@ -485,8 +485,7 @@ ReadP<String> hsLex() {
   return p;
 }
 
-std::size_t spaceBytes(std::string_view s) {
-  std::size_t i = 0;
+std::size_t spaceBytesSlow(std::string_view s, std::size_t i) {
   Char c;
   while (int k = readp::detail::decodeUtf8(s, i, c)) {
     if (!isSpace(c)) break;
@@ -495,14 +494,109 @@ std::size_t spaceBytes(std::string_view s) {
   return i;
 }
 
+Maybe<std::pair<Word, Int>> scanIntegerWrap(std::string_view s) {
+  const std::size_t n = s.size();
+  auto digit = [&](std::size_t i) { return i < n && isDigitChar(static_cast<unsigned char>(s[i])); };
+  if (!digit(0)) return Nothing;
+  if (s[0] == '0' && n > 2) {
+    const char x = s[1];
+    const int base = (x == 'x' || x == 'X') ? 16 : (x == 'o' || x == 'O') ? 8 : 0;
+    if (base != 0 && baseDigit(s[2], base) >= 0) {
+      Word v = 0;
+      std::size_t i = 2;
+      for (int d; i < n && (d = baseDigit(s[i], base)) >= 0; ++i)
+        v = v * static_cast<Word>(base) + static_cast<Word>(d);
+      return std::pair(v, static_cast<Int>(i));
+    }
+  }
+  Word v = 0;
+  std::size_t i = 0;
+  for (; digit(i); ++i) v = v * 10 + static_cast<Word>(s[i] - '0');
+  // As lexNumber: a fraction needs a digit after the ".", an exponent one
+  // after its sign; either makes the lexeme a number that is no integer.
+  if (i < n && s[i] == '.' && digit(i + 1)) return Nothing;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < n && (s[j] == '-' || s[j] == '+')) ++j;
+    if (digit(j)) return Nothing;
+  }
+  return std::pair(v, static_cast<Int>(i));
+}
+
+bool isMinusLexeme(std::string_view s) {
+  if (s.empty() || s[0] != '-') return false;
+  Char c;
+  return readp::detail::decodeAt(s, 1, c) == 0 || !isSymbolChar(c);
+}
+
+namespace {
+
+// A token compared without making a Lexeme where its form allows: a
+// punctuation character is one byte, an identifier or a symbol run is its
+// text followed by a character that does not continue it. The text must be
+// one whole lexeme of that kind, else the general comparison runs.
+class TokenMatch {
+ public:
+  explicit TokenMatch(Lexeme l) : l_(std::move(l)) {
+    const String& t = l_.text();
+    if (l_.kind() == LexemeKind::Punc && t.size() == 1 && isPuncChar(static_cast<unsigned char>(t[0]))) {
+      form_ = Form::Punc;
+      return;
+    }
+    if (l_.kind() != LexemeKind::Ident && l_.kind() != LexemeKind::Symbol && l_.kind() != LexemeKind::Punc) return;
+    auto r = scanLexeme(t);
+    if (!r || !(r->first == l_) || r->second != static_cast<Int>(t.size())) return;
+    form_ = l_.kind() == LexemeKind::Ident ? Form::Ident : Form::Symbols;
+  }
+  // The bytes of white space and the token at the front of s, when the
+  // lexeme there is the token.
+  Maybe<std::pair<Unit, Int>> operator()(std::string_view s) const {
+    const std::size_t i = spaceBytes(s);
+    const String& t = l_.text();
+    switch (form_) {
+      case Form::Punc:
+        if (i < s.size() && s[i] == t[0]) return std::pair(Unit{}, static_cast<Int>(i + 1));
+        return Nothing;
+      case Form::Ident:
+      case Form::Symbols: {
+        if (s.size() - i < t.size() || s.compare(i, t.size(), t) != 0) return Nothing;
+        const std::size_t e = i + t.size();
+        Char c;
+        if (readp::detail::decodeAt(s, e, c) != 0 && (form_ == Form::Ident ? isIdChar(c) : isSymbolChar(c)))
+          return Nothing;
+        return std::pair(Unit{}, static_cast<Int>(e));
+      }
+      case Form::General: break;
+    }
+    auto r = scanLexeme(s.substr(i));
+    if (!r || !(r->first == l_)) return Nothing;
+    return std::pair(Unit{}, static_cast<Int>(i) + r->second);
+  }
+
+ private:
+  enum class Form { General, Punc, Ident, Symbols };
+  Lexeme l_;
+  Form form_ = Form::General;
+};
+
+}  // namespace
+
 // White space and the token in one scan: where the token does not follow,
 // the parser fails at once and queues nothing (a reader nested n deep tries
 // a ")" at each level for every reading inside).
-ReadP<Unit> expect(const Lexeme& l) {
-  return readp::scanner([l](std::string_view s) -> Maybe<std::pair<Unit, Int>> {
+ReadP<Unit> expect(const Lexeme& l) { return readp::scanner(TokenMatch(l)); }
+
+ReadP<Unit> expectName(const String& name) {
+  // An identifier or a symbol of that text: the one kind its text lexes as.
+  if (auto r = scanLexeme(name); r && r->second == static_cast<Int>(name.size())) {
+    if (r->first.kind() == LexemeKind::Ident || r->first.kind() == LexemeKind::Symbol) return expect(r->first);
+  }
+  return readp::scanner([name](std::string_view s) -> Maybe<std::pair<Unit, Int>> {
     std::size_t i = spaceBytes(s);
     auto r = scanLexeme(s.substr(i));
-    if (!r || !(r->first == l)) return Nothing;
+    if (!r) return Nothing;
+    auto kind = r->first.kind();
+    if ((kind != LexemeKind::Ident && kind != LexemeKind::Symbol) || r->first.text() != name) return Nothing;
     return std::pair(Unit{}, static_cast<Int>(i) + r->second);
   });
 }

@@ -76,7 +76,23 @@ IO<String> emptySystemTempFile(const String& templ) {
 
 IO<String> writeTempFile(const String& dir, const String& templ, const String& text) {
   return withClosedAfter(dir, templ, [text](const String& path, const Handle& h) {
-    hPutStr(h, text);
+    // A write or close that fails (a full device, the file-size limit)
+    // leaves no partial file behind: it is removed, quietly, and the
+    // failure of the write is the one raised.
+    try {
+      hPutStr(h, text);
+      hClose(h);
+    } catch (...) {
+      try {
+        hClose(h);
+      } catch (...) {
+      }
+      try {
+        removeFile(path);
+      } catch (...) {
+      }
+      throw;
+    }
     return path;
   });
 }

@@ -37,7 +37,9 @@ IO<String> getCanonicalTemporaryDirectory();
 // exists is drawn again, at most 100 times (then the last error is
 // raised); any other failure is raised at once.
 IO<String> createTempDirectory(const String& dir, const String& templ);
-// New closed files that stay: empty, or holding the text (no line break added).
+// New closed files that stay: empty, or holding the text (no line break
+// added). A write of the text or its close that fails removes the file
+// before its error is raised.
 IO<String> emptyTempFile(const String& dir, const String& templ);
 IO<String> emptySystemTempFile(const String& templ);
 IO<String> writeTempFile(const String& dir, const String& templ, const String& text);

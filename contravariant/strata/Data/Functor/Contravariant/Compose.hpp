@@ -14,6 +14,7 @@
 #pragma once
 
 #include "strata/Data/Functor/Contravariant/Divisible.hpp"
+#include "strata/SharedFn.hpp"
 
 namespace strata::contravariant {
 
@@ -141,8 +142,10 @@ struct Divisible<TyCon<ComposeCF, F, G>> {
   static ComposeCF<F, G, InputOf<Fn>> divide(Fn&& s, const ComposeCF<F, G, B>& x, const ComposeCF<F, G, C>& y) {
     using A = InputOf<Fn>;
     using BC = std::pair<B, C>;
-    auto k = [h = std::decay_t<Fn>(std::forward<Fn>(s))](App<G, A> z) {
-      auto t = Functor<G>::fmap([&h](const A& a) { return BC(std::invoke(h, a)); }, z);
+    // A lazy G maps later, after k's call and maybe k itself are gone: the
+    // mapping shares h with k.
+    auto k = [h = shareFn(std::forward<Fn>(s))](App<G, A> z) {
+      auto t = Functor<G>::fmap([h](const A& a) { return BC(h(a)); }, z);
       return std::pair<App<G, B>, App<G, C>>(Functor<G>::fmap([](const BC& p) { return p.first; }, t),
                                              Functor<G>::fmap([](const BC& p) { return p.second; }, t));
     };

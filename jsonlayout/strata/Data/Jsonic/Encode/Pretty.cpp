@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace strata::jsonlayout {
 
@@ -82,6 +87,10 @@ namespace {
 using bytestring::BuilderNode;
 using bytestring::BuildExec;
 
+// Levels whose line starts (the line break and the indentation) are kept
+// written out, so that each is one copy.
+constexpr Int kLineStarts = 32;
+
 // One run: the state, and its separators as plain bytes for the writers
 // that place items straight into the buffer.
 struct Run {
@@ -89,6 +98,8 @@ struct Run {
   String indent, newline, itemSep, keyValSep;
   // An all-EQ comparison (defConfig's) leaves every object as it is.
   bool keepOrder;
+  // newline, then indent kLineStarts times.
+  String lineStarts;
 };
 
 TextBuilder buildValue(const std::shared_ptr<const Run>& run, Int level, const Value& v);
@@ -147,14 +158,123 @@ TextBuilder buildNumber(const PState& st, const Scientific& x) {
 // Items larger than this go through builders rather than one direct write.
 constexpr Int kDirectMax = 4096;
 
-Word8* putChars(Word8* cur, std::string_view s) {
-  std::memcpy(cur, s.data(), s.size());
-  return cur + s.size();
+// A short run of bytes by a few word copies (a call of memcpy costs more
+// than the separators it copies).
+inline Word8* putRun(Word8* cur, const char* s, std::size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + n - 8, 8);
+      std::memcpy(cur, &a, 8);
+      std::memcpy(cur + n - 8, &b, 8);
+    } else if (n >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + n - 4, 4);
+      std::memcpy(cur, &a, 4);
+      std::memcpy(cur + n - 4, &b, 4);
+    } else {
+      for (std::size_t j = 0; j < n; ++j) cur[j] = Word8(s[j]);
+    }
+    return cur + n;
+  }
+  std::memcpy(cur, s, n);
+  return cur + n;
 }
+Word8* putChars(Word8* cur, std::string_view s) { return putRun(cur, s.data(), s.size()); }
 Word8* put(Word8* cur, const String& s) { return putChars(cur, s); }
 Word8* putIndent(Word8* cur, const String& unit, Int level) {
   if (unit.empty()) return cur;  // deep nesting without indentation costs nothing per level
   for (Int j = 0; j < level; ++j) cur = put(cur, unit);
+  return cur;
+}
+// The line break and the indentation of `level`.
+Word8* putLineStart(Word8* cur, const Run& r, Int level) {
+  if (level <= kLineStarts)
+    return putRun(cur, r.lineStarts.data(), r.newline.size() + r.indent.size() * std::size_t(level));
+  cur = put(cur, r.newline);
+  return putIndent(cur, r.indent, level);
+}
+
+// The escapes of JSON: a quote, a backslash and the bytes below 0x20; every
+// other byte is itself. Sixteen bytes are looked at a time where the
+// machine has the vectors, then eight.
+Word8* escapeByte(Word8* cur, Word8 c) {
+  static const char hex[] = "0123456789abcdef";
+  *cur++ = '\\';
+  switch (c) {
+    case '"': *cur++ = '"'; break;
+    case '\\': *cur++ = '\\'; break;
+    case '\b': *cur++ = 'b'; break;
+    case '\f': *cur++ = 'f'; break;
+    case '\n': *cur++ = 'n'; break;
+    case '\r': *cur++ = 'r'; break;
+    case '\t': *cur++ = 't'; break;
+    default:
+      *cur++ = 'u';
+      *cur++ = '0';
+      *cur++ = '0';
+      *cur++ = Word8(hex[c >> 4]);
+      *cur++ = Word8(hex[c & 15]);
+  }
+  return cur;
+}
+inline bool plainByte(Word8 c) { return c >= 0x20 && c != '"' && c != '\\'; }
+// True when none of the eight bytes of w needs an escape.
+inline bool plainWord(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+  const std::uint64_t below = (w - 0x20 * ones) & ~w & highs;  // some byte < 0x20
+  return (below | zeroByte(w ^ ('"' * ones)) | zeroByte(w ^ ('\\' * ones))) == 0;
+}
+// The quoted text; room for jsonic::quotedBound(s) bytes.
+Word8* writeQuoted(Word8* cur, const Text& s) {
+  const Word8* p = s.units();
+  const Int len = s.lengthWord8();
+  Int i = 0;
+  *cur++ = '"';
+#if defined(__SSE2__)
+  const __m128i lowest = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  while (i + 16 <= len) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i ok = _mm_cmpeq_epi8(_mm_max_epu8(v, lowest), v);  // v >= 0x20
+    const __m128i bad = _mm_or_si128(_mm_andnot_si128(ok, _mm_set1_epi8(-1)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+    const int mask = _mm_movemask_epi8(bad);
+    if (mask == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cur), v);
+      cur += 16;
+      i += 16;
+      continue;
+    }
+    const int clean = __builtin_ctz(unsigned(mask));
+    std::memcpy(cur, p + i, std::size_t(clean));
+    cur = escapeByte(cur + clean, p[i + clean]);
+    i += clean + 1;
+  }
+#endif
+  while (i + 8 <= len) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (plainWord(w)) {
+      std::memcpy(cur, &w, 8);
+      cur += 8;
+      i += 8;
+      continue;
+    }
+    for (const Int end = i + 8; i < end; ++i) {
+      const Word8 c = p[i];
+      if (plainByte(c)) *cur++ = c;
+      else cur = escapeByte(cur, c);
+    }
+  }
+  for (; i < len; ++i) {
+    const Word8 c = p[i];
+    if (plainByte(c)) *cur++ = c;
+    else cur = escapeByte(cur, c);
+  }
+  *cur++ = '"';
   return cur;
 }
 
@@ -191,8 +311,7 @@ class CompoundNode final : public BuilderNode {
           return Action::Continue;
         }
         if (ex.end - cur < need) return pause(ex, cur, i, need);
-        cur = put(cur, r.newline);
-        cur = putIndent(cur, r.indent, level_);
+        cur = putLineStart(cur, r, level_);
         *cur++ = obj ? '}' : ']';
         ex.cur = cur;
         return Action::Continue;
@@ -237,10 +356,9 @@ class CompoundNode final : public BuilderNode {
         *cur++ = obj ? '{' : '[';
       else
         cur = put(cur, r.itemSep);
-      cur = put(cur, r.newline);
-      cur = putIndent(cur, r.indent, level_ + 1);
+      cur = putLineStart(cur, r, level_ + 1);
       if (key) {
-        cur = jsonic::writeQuoted(cur, *key);
+        cur = writeQuoted(cur, *key);
         cur = put(cur, r.keyValSep);
       }
       if (bound < 0) {
@@ -252,7 +370,7 @@ class CompoundNode final : public BuilderNode {
       }
       switch (x.kind()) {
         case Value::Kind::String:
-          cur = jsonic::writeQuoted(cur, x.string());
+          cur = writeQuoted(cur, x.string());
           break;
         case Value::Kind::Number:
           if (smallInt)
@@ -329,8 +447,10 @@ TextBuilder buildValue(const std::shared_ptr<const Run>& run, Int level, const V
 
 TextBuilder encodeValueToTextBuilder(const Config& c, const Value& v) {
   const Seps s = sepsOf(c.confIndent);
-  auto run = std::make_shared<const Run>(
-      Run{initialState(c), s.indent, s.newline, ",", s.keyValSep, c.confCompare.sameAs(defConfig.confCompare)});
+  String starts = s.newline;
+  for (Int j = 0; j < kLineStarts; ++j) starts += s.indent;
+  auto run = std::make_shared<const Run>(Run{initialState(c), s.indent, s.newline, ",", s.keyValSep,
+                                             c.confCompare.sameAs(defConfig.confCompare), std::move(starts)});
   TextBuilder b = buildValue(run, 0, v);
   return c.confTrailingNewline ? b + lits().newline : b;
 }

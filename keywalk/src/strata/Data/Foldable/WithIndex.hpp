@@ -16,12 +16,14 @@ template <class P, class FA>
   requires IsFoldableWithIndex<TagOf<FA>>
 Bool iany(P&& p, const FA& xs) {
   using I = typename FoldableWithIndex<TagOf<FA>>::Index;
+  // Used at once: the fold's result is a plain Bool, read before the call returns.
   return FoldableWithIndex<TagOf<FA>>::ifoldMap([&p](const I& i, const ArgOf<FA>& a) { return Any(std::invoke(p, i, a)); }, xs).getAny;
 }
 template <class P, class FA>
   requires IsFoldableWithIndex<TagOf<FA>>
 Bool iall(P&& p, const FA& xs) {
   using I = typename FoldableWithIndex<TagOf<FA>>::Index;
+  // Used at once: the fold's result is a plain Bool, read before the call returns.
   return FoldableWithIndex<TagOf<FA>>::ifoldMap([&p](const I& i, const ArgOf<FA>& a) { return All(std::invoke(p, i, a)); }, xs).getAll;
 }
 template <class P, class FA>
@@ -33,7 +35,7 @@ Bool inone(P&& p, const FA& xs) {
 template <class P, class FA>
   requires IsFoldable<TagOf<FA>>
 Bool none(P&& p, const FA& xs) {
-  return !Foldable<TagOf<FA>>::foldMap([&p](const ArgOf<FA>& a) { return Any(std::invoke(p, a)); }, xs).getAny;
+  return !Foldable<TagOf<FA>>::foldMap([&p](const ArgOf<FA>& a) { return Any(std::invoke(p, a)); }, xs).getAny;  // used at once
 }
 
 // Effects in ifoldMap's order, combined by `*>`, the value replaced by unit.
@@ -43,7 +45,7 @@ App<G, Unit> itraverse_At(Fn&& f, const FA& xs) {
   using I = typename FoldableWithIndex<TagOf<FA>>::Index;
   using T = Traversed<Unit, G>;
   T t = FoldableWithIndex<TagOf<FA>>::ifoldMap(
-      [&f](const I& i, const ArgOf<FA>& a) {
+      [f = std::forward<Fn>(f)](const I& i, const ArgOf<FA>& a) {
         return T(Functor<G>::fmap([](const auto&) { return Lazy<Unit>::ready(unit); }, std::invoke(f, i, a)));
       },
       xs);
@@ -68,7 +70,7 @@ auto imapM_(Fn&& f, const FA& xs) {
   using M = TagOf<ResultOf<Fn&, const I&, const ArgOf<FA>&>>;
   using S = Sequenced<Unit, M>;
   S s = FoldableWithIndex<TagOf<FA>>::ifoldMap(
-      [&f](const I& i, const ArgOf<FA>& a) {
+      [f = std::forward<Fn>(f)](const I& i, const ArgOf<FA>& a) {
         return S(Monad<M>::bind(std::invoke(f, i, a), [](const auto&) { return Applicative<M>::template pure<Lazy<Unit>>(Lazy<Unit>::ready(unit)); }));
       },
       xs);
@@ -102,6 +104,7 @@ template <class P, class FA>
 auto ifind(P&& p, const FA& xs) {
   using I = typename FoldableWithIndex<TagOf<FA>>::Index;
   using R = Maybe<std::pair<I, ArgOf<FA>>>;
+  // Used at once: the result is a plain Maybe, whose rests are forced or dropped before the call returns.
   return FoldableWithIndex<TagOf<FA>>::ifoldr(
       [&p](const I& i, const ArgOf<FA>& a, const Lazy<R>& rest) -> R {
         if (std::invoke(p, i, a)) return std::pair<I, ArgOf<FA>>(i, a);
@@ -137,7 +140,7 @@ auto ifoldrM(Fn&& f, B z, const FA& xs) {
   if constexpr (detail::Immediate<M>::known) {
     using St = detail::Steps<I, A>;
     strata::detail::RopeArena<std::pair<I, A>> arena;
-    St steps = FoldableWithIndex<TagOf<FA>>::ifoldl(
+    St steps = FoldableWithIndex<TagOf<FA>>::ifoldl(  // used at once: a left fold
         [&arena](const I& i, St acc, const A& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
     std::optional<MB> stop;
     steps.template forEach<true>([&](const std::pair<I, A>& p) {
@@ -150,9 +153,10 @@ auto ifoldrM(Fn&& f, B z, const FA& xs) {
     return Applicative<M>::template pure<B>(std::move(z));
   } else {
     using K = Function<MB(B)>;
+    // The monad may run the continuations later: each keeps f, shared.
     K k = FoldableWithIndex<TagOf<FA>>::ifoldl(
-        [&f](const I& i, K k, const A& x) {
-          return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return Monad<M>::bind(std::invoke(f, i, x, acc), k); });
+        [g = shareFn(std::forward<Fn>(f))](const I& i, K k, const A& x) {
+          return K([g, k, i, x](B acc) { return Monad<M>::bind(g(i, x, acc), k); });
         },
         K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
     return k(std::move(z));
@@ -178,9 +182,11 @@ auto ifoldlM(Fn&& f, B z, const FA& xs) {
     return Applicative<M>::template pure<B>(std::move(z));
   } else {
     using K = Function<MB(B)>;
+    // The rest of the fold is made when the monad runs a step, later: the
+    // fold's step and every continuation keep f, shared.
     K k = FoldableWithIndex<TagOf<FA>>::ifoldr(
-        [&f](const I& i, const A& x, const Lazy<K>& k) {
-          return K([f = std::decay_t<Fn>(f), k, i, x](B acc) { return Monad<M>::bind(std::invoke(f, i, acc, x), k.force()); });
+        [g = shareFn(std::forward<Fn>(f))](const I& i, const A& x, const Lazy<K>& k) {
+          return K([g, k, i, x](B acc) { return Monad<M>::bind(g(i, acc, x), k.force()); });
         },
         K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
     return k(std::move(z));

@@ -122,9 +122,9 @@ template <class Fn, class FA>
 auto imapM(Fn&& f, const FA& xs) {
   using I = typename TraversableWithIndex<TagOf<FA>>::Index;
   using M = TagOf<ResultOf<Fn&, const I&, const ArgOf<FA>&>>;
+  using B = ArgOf<ResultOf<Fn&, const I&, const ArgOf<FA>&>>;
   return TraversableWithIndex<TagOf<FA>>::template itraverse<TyCon<WrappedMonad, M>>(
-             [&f](const I& i, const ArgOf<FA>& a) { return WrappedMonad<M, ArgOf<ResultOf<Fn&, const I&, const ArgOf<FA>&>>>(std::invoke(f, i, a)); },
-             xs)
+             [f = std::forward<Fn>(f)](const I& i, const ArgOf<FA>& a) { return WrappedMonad<M, B>(std::invoke(f, i, a)); }, xs)
       .unwrapMonad;
 }
 template <class FA, class Fn>
@@ -142,9 +142,7 @@ auto imapAccumL(Fn&& f, S s0, const FA& xs) {
   using B = typename ResultOf<Fn&, const I&, const S&, const ArgOf<FA>&>::second_type;
   using St = detail::AccumState<S, B>;
   auto m = TraversableWithIndex<TagOf<FA>>::template itraverse<detail::TyAccum<S>>(
-      [&f](const I& i, const ArgOf<FA>& a) {
-        return St([f = std::decay_t<Fn>(f), i, a](S s) { return std::invoke(f, i, s, a); });
-      },
+      [g = shareFn(std::forward<Fn>(f))](const I& i, const ArgOf<FA>& a) { return St([g, i, a](S s) { return g(i, s, a); }); },
       xs);
   return m.run(std::move(s0));
 }
@@ -156,9 +154,7 @@ auto imapAccumR(Fn&& f, S s0, const FA& xs) {
   using B = typename ResultOf<Fn&, const I&, const S&, const ArgOf<FA>&>::second_type;
   using St = detail::AccumStateBack<S, B>;
   auto m = TraversableWithIndex<TagOf<FA>>::template itraverse<detail::TyAccumBack<S>>(
-      [&f](const I& i, const ArgOf<FA>& a) {
-        return St([f = std::decay_t<Fn>(f), i, a](S s) { return std::invoke(f, i, s, a); });
-      },
+      [g = shareFn(std::forward<Fn>(f))](const I& i, const ArgOf<FA>& a) { return St([g, i, a](S s) { return g(i, s, a); }); },
       xs);
   return m.run(std::move(s0));
 }

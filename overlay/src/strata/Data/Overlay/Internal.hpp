@@ -165,6 +165,20 @@ struct CallResult<true, Fn, I, A...> {
 template <bool Indexed, class Fn, class I, class... A>
 using CallResultT = typename CallResult<Indexed, Fn, I, A...>::type;
 
+// The plain form's function for an indexed form whose only index is i: f
+// with i first. It owns f, since the plain form may keep its function in
+// what it builds on demand.
+template <class I, class Fn>
+auto atIndex(I i, Fn&& f) {
+  return [i = std::move(i), f = std::forward<Fn>(f)](const auto&... xs) { return std::invoke(f, i, xs...); };
+}
+// f lent to a strict container's operation (the maps' intersections), which
+// calls it only before it returns and keeps nothing of it.
+template <class Fn>
+auto usedAtOnce(Fn& f) {
+  return std::ref(f);
+}
+
 // The element type of an aligned container.
 template <class FA, class FB>
 using TheseOf = These<ArgOf<FA>, ArgOf<FB>>;
@@ -970,7 +984,7 @@ struct OneOverlayWithIndex : OverlayWithIndexDefaults<OverlayWithIndex<W>, W> {
   using Index = Unit;
   template <class Fn, class XA, class XB>
   static auto ialignWith(Fn&& f, const XA& a, const XB& b) {
-    return OneOverlay<W>::alignWith([&f](const auto& t) { return std::invoke(f, Unit{}, t); }, a, b);
+    return OneOverlay<W>::alignWith(detail::atIndex(Unit{}, std::forward<Fn>(f)), a, b);
   }
 };
 template <class W>
@@ -1027,7 +1041,7 @@ struct OverlayWithIndex<TyMaybe> : OverlayWithIndexDefaults<OverlayWithIndex<TyM
   using Index = Unit;
   template <class Fn, class A, class B>
   static auto ialignWith(Fn&& f, const Maybe<A>& a, const Maybe<B>& b) {
-    return Overlay<TyMaybe>::alignWith([&f](const These<A, B>& t) { return std::invoke(f, Unit{}, t); }, a, b);
+    return Overlay<TyMaybe>::alignWith(detail::atIndex(Unit{}, std::forward<Fn>(f)), a, b);
   }
 };
 template <>
@@ -1035,7 +1049,7 @@ struct ZipWithIndex<TyMaybe> : ZipWithIndexDefaults<ZipWithIndex<TyMaybe>, TyMay
   using Index = Unit;
   template <class Fn, class A, class B>
   static auto izipWith(Fn&& f, const Maybe<A>& a, const Maybe<B>& b) {
-    return Zip<TyMaybe>::zipWith([&f](const A& x, const B& y) { return std::invoke(f, Unit{}, x, y); }, a, b);
+    return Zip<TyMaybe>::zipWith(detail::atIndex(Unit{}, std::forward<Fn>(f)), a, b);
   }
 };
 template <>
@@ -1364,6 +1378,7 @@ auto alignMap(Fn& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
   using T = These<V, U>;
   using W = CallResultT<Indexed, Fn, K, T>;
   using R = std::pair<K, W>;
+  // Used at once, as the closures below: the map is built before this returns.
   auto call = [&f](const K& k, const T& t) -> W {
     if constexpr (Indexed) return std::invoke(f, k, t);
     else return std::invoke(f, t);
@@ -1419,7 +1434,7 @@ template <class K>
 struct Zip<TyCon<map::Map, K>> : ZipDefaults<Zip<TyCon<map::Map, K>>, TyCon<map::Map, K>> {
   template <class Fn, class V, class U>
   static auto zipWith(Fn&& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
-    return map::intersectionWith(std::ref(f), a, b);
+    return map::intersectionWith(detail::usedAtOnce(f), a, b);
   }
   template <class V, class U>
   static map::Map<K, std::pair<V, U>> zip(const map::Map<K, V>& a, const map::Map<K, U>& b) {
@@ -1446,7 +1461,7 @@ struct ZipWithIndex<TyCon<map::Map, K>> : ZipWithIndexDefaults<ZipWithIndex<TyCo
   using Index = K;
   template <class Fn, class V, class U>
   static auto izipWith(Fn&& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
-    return map::intersectionWithKey(std::ref(f), a, b);
+    return map::intersectionWithKey(detail::usedAtOnce(f), a, b);
   }
 };
 
@@ -1478,7 +1493,7 @@ template <>
 struct Zip<TyCon<intmap::IntMap>> : ZipDefaults<Zip<TyCon<intmap::IntMap>>, TyCon<intmap::IntMap>> {
   template <class Fn, class V, class U>
   static auto zipWith(Fn&& f, const intmap::IntMap<V>& a, const intmap::IntMap<U>& b) {
-    return intmap::intersectionWith(std::ref(f), a, b);
+    return intmap::intersectionWith(detail::usedAtOnce(f), a, b);
   }
   template <class V, class U>
   static intmap::IntMap<std::pair<V, U>> zip(const intmap::IntMap<V>& a, const intmap::IntMap<U>& b) {
@@ -1507,7 +1522,7 @@ struct ZipWithIndex<TyCon<intmap::IntMap>> : ZipWithIndexDefaults<ZipWithIndex<T
   using Index = Int;
   template <class Fn, class V, class U>
   static auto izipWith(Fn&& f, const intmap::IntMap<V>& a, const intmap::IntMap<U>& b) {
-    return intmap::intersectionWithKey(std::ref(f), a, b);
+    return intmap::intersectionWithKey(detail::usedAtOnce(f), a, b);
   }
 };
 
@@ -1560,7 +1575,7 @@ template <class K>
 struct Zip<TyCon<hashmap::HashMap, K>> : ZipDefaults<Zip<TyCon<hashmap::HashMap, K>>, TyCon<hashmap::HashMap, K>> {
   template <class Fn, class V, class U>
   static auto zipWith(Fn&& f, const hashmap::HashMap<K, V>& a, const hashmap::HashMap<K, U>& b) {
-    return hashmap::intersectionWith(std::ref(f), a, b);
+    return hashmap::intersectionWith(detail::usedAtOnce(f), a, b);
   }
   template <class V, class U>
   static hashmap::HashMap<K, std::pair<V, U>> zip(const hashmap::HashMap<K, V>& a, const hashmap::HashMap<K, U>& b) {
@@ -1585,7 +1600,7 @@ struct ZipWithIndex<TyCon<hashmap::HashMap, K>>
   using Index = K;
   template <class Fn, class V, class U>
   static auto izipWith(Fn&& f, const hashmap::HashMap<K, V>& a, const hashmap::HashMap<K, U>& b) {
-    return hashmap::intersectionWithKey(std::ref(f), a, b);
+    return hashmap::intersectionWithKey(detail::usedAtOnce(f), a, b);
   }
 };
 
@@ -1597,6 +1612,7 @@ template <bool Indexed, class Fn, class A, class B>
 auto alignVector(Fn& f, const vector::Vector<A>& xs, const vector::Vector<B>& ys) {
   using T = These<A, B>;
   const Int n = xs.size(), m = ys.size(), k = std::min(n, m);
+  // Used at once: generate fills the vector before it returns.
   auto at = [&](Int i) {
     if constexpr (Indexed) return [&f, i](const T& t) { return std::invoke(f, i, t); };
     else return [&f](const T& t) { return std::invoke(f, t); };
@@ -1631,7 +1647,7 @@ template <>
 struct Zip<TyCon<vector::Vector>> : ZipDefaults<Zip<TyCon<vector::Vector>>, TyCon<vector::Vector>> {
   template <class Fn, class A, class B>
   static auto zipWith(Fn&& f, const vector::Vector<A>& xs, const vector::Vector<B>& ys) {
-    return vector::generate(std::min(xs.size(), ys.size()), [&](Int i) { return std::invoke(f, xs[i], ys[i]); });
+    return vector::generate(std::min(xs.size(), ys.size()), [&](Int i) { return std::invoke(f, xs[i], ys[i]); });  // used at once
   }
   template <class A, class B>
   static vector::Vector<std::pair<A, B>> zip(const vector::Vector<A>& xs, const vector::Vector<B>& ys) {
@@ -1665,7 +1681,7 @@ struct ZipWithIndex<TyCon<vector::Vector>> : ZipWithIndexDefaults<ZipWithIndex<T
   using Index = Int;
   template <class Fn, class A, class B>
   static auto izipWith(Fn&& f, const vector::Vector<A>& xs, const vector::Vector<B>& ys) {
-    return vector::generate(std::min(xs.size(), ys.size()), [&](Int i) { return std::invoke(f, i, xs[i], ys[i]); });
+    return vector::generate(std::min(xs.size(), ys.size()), [&](Int i) { return std::invoke(f, i, xs[i], ys[i]); });  // used at once
   }
 };
 

@@ -51,6 +51,9 @@ struct Applicative<TyCon<Backwards, F>>
   }
 };
 template <class F>
+  requires IsDeferrable<F>
+struct Defer<TyCon<Backwards, F>> : detail::DeferInner<F> {};
+template <class F>
   requires IsAlternative<F>
 struct Alternative<TyCon<Backwards, F>>
     : AlternativeDefaults<Alternative<TyCon<Backwards, F>>, TyCon<Backwards, F>> {
@@ -61,6 +64,11 @@ struct Alternative<TyCon<Backwards, F>>
   template <class A>
   static Backwards<F, A> alt(const Backwards<F, A>& a, const Backwards<F, A>& b) {
     return Backwards<F, A>(Alternative<F>::alt(a.forwards, b.forwards));
+  }
+  template <class A>
+    requires detail::HasStops<Alternative<F>, App<F, A>>
+  static bool stops(const Backwards<F, A>& v) {
+    return Alternative<F>::stops(v.forwards);
   }
 };
 template <class F>

@@ -141,6 +141,12 @@ struct Alternative<TyCon<Lift, F>> : AlternativeDefaults<Alternative<TyCon<Lift,
     if (b.isPure()) return b;
     return Other(Alternative<F>::alt(a.other(), b.other()));
   }
+  // A pure value always holds one.
+  template <class A>
+    requires detail::HasStops<Alternative<F>, App<F, A>>
+  static bool stops(const Lift<F, A>& v) {
+    return !v.isPure() && Alternative<F>::stops(v.other());
+  }
 };
 template <class F>
   requires IsFoldable<F>

@@ -76,6 +76,15 @@ struct Alternative<TyCon<WrappedMonad, M>>
   static WrappedMonad<M, A> alt(const WrappedMonad<M, A>& a, const WrappedMonad<M, A>& b) {
     return WrappedMonad<M, A>(MonadPlus<M>::mplus(a.unwrapMonad, b.unwrapMonad));
   }
+  // M's own, which knows where it stops: the wrapper has M's effects.
+  template <class A>
+  static WrappedMonad<M, List<A>> some(const WrappedMonad<M, A>& v) {
+    return WrappedMonad<M, List<A>>(Alternative<M>::some(v.unwrapMonad));
+  }
+  template <class A>
+  static WrappedMonad<M, List<A>> many(const WrappedMonad<M, A>& v) {
+    return WrappedMonad<M, List<A>>(Alternative<M>::many(v.unwrapMonad));
+  }
 };
 template <class M>
   requires IsMonadPlus<M>
@@ -86,6 +95,19 @@ template <class K, class B, class C>
 struct WrappedArrow {
   App2<K, B, C> unwrapArrow;
   explicit WrappedArrow(App2<K, B, C> a) : unwrapArrow(std::move(a)) {}
+};
+// A wrapped Kleisli arrow is a function, built when it is run.
+template <class M, class B>
+struct Defer<TyCon<WrappedArrow, TyCon2<Kleisli, M>, B>> {
+  using deferrable = void;
+  static constexpr bool pure = false;
+  template <class Fn>
+  static auto make(Fn f) {
+    using R = std::invoke_result_t<Fn&>;
+    using K = decltype(std::declval<const R&>().unwrapArrow);
+    // The reference capture ends with the call.
+    return R(K([f](B b) { return withStackRoom([&] { return f().unwrapArrow.runKleisli(std::move(b)); }); }));
+  }
 };
 // The constructor, the arrow's tag read from its type.
 template <class KBC>

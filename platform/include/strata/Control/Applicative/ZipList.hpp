@@ -43,6 +43,8 @@ struct Applicative<TyZipList> : ApplicativeDefaults<Applicative<TyZipList>, TyZi
   }
 };
 template <>
+struct Defer<TyZipList> : detail::DeferInner<TyCon<List>> {};
+template <>
 struct Alternative<TyZipList> : AlternativeDefaults<Alternative<TyZipList>, TyZipList> {
   template <class A>
   static ZipList<A> empty() {

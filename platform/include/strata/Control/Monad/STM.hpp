@@ -30,6 +30,9 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+#include <sys/single_threaded.h>
 
 #include "strata/Basic.hpp"
 #include "strata/SharedCount.hpp"
@@ -74,21 +77,153 @@ struct Conflict {
   virtual ~Conflict();
 };
 
+// One logged write: a word's old bits and width, or (general non-null) a
+// closure for other contents, owned by the entry.
+struct Undo {
+  void* value;
+  std::uint64_t bits;
+  unsigned width;
+  std::function<void()>* general;
+};
+
+// A thread's log, reused by each of its transactions: the variables it
+// holds and the writes to undo. A transaction's common steps (take a
+// variable, log a word's write, commit) are inline below; growth, waits,
+// conflicts, rollback and the serial transactions are out of line.
+struct Log {
+  std::vector<Undo> undo;
+  std::vector<CellHead*> held;
+  // Cells whose last handle went during the transaction: destroyed after it.
+  std::vector<CellHead*> orphans;
+  bool serial = false;
+  std::uint32_t seed = 0;
+};
+// The running transaction's log (null outside one), and the thread's log
+// once its first transaction made it.
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local Log* current;
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local Log* threadLog;
+
+inline constexpr std::uint64_t kLockState = 0xffffffffu;
+
+// While the process has one thread nobody else can hold or wait for a
+// variable, so its lock word is written plainly (the first thread started
+// later sees what was written before it started, and the flag never turns
+// back). Once threads run, a compare-and-swap takes it and an exchange
+// lets go, telling whether a sleeper needs a wake-up.
+[[gnu::always_inline]] inline bool tryLock(CellHead* c) noexcept {
+  std::uint64_t w = c->word.load(std::memory_order_relaxed);
+  if (w & kLockState) return false;
+  if (__libc_single_threaded) {
+    c->word.store(w | 1, std::memory_order_relaxed);
+    return true;
+  }
+  return c->word.compare_exchange_strong(w, w | 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+void wake(CellHead* c) noexcept;
+// Only the holder changes the version (bump: it wrote the variable).
+[[gnu::always_inline]] inline void unlock(CellHead* c, bool bump) noexcept {
+  const std::uint64_t next = ((c->word.load(std::memory_order_relaxed) >> 32) + (bump ? 1 : 0)) << 32;
+  if (__libc_single_threaded) {
+    c->word.store(next, std::memory_order_release);
+    return;
+  }
+  if ((c->word.exchange(next, std::memory_order_release) & kLockState) == 2) wake(c);
+}
+
+[[gnu::always_inline]] inline std::uint64_t loadBits(const void* value, unsigned width) noexcept {
+  if (width == 8) [[likely]]
+    return __atomic_load_n(static_cast<const std::uint64_t*>(value), __ATOMIC_RELAXED);
+  switch (width) {
+    case 1: return __atomic_load_n(static_cast<const std::uint8_t*>(value), __ATOMIC_RELAXED);
+    case 2: return __atomic_load_n(static_cast<const std::uint16_t*>(value), __ATOMIC_RELAXED);
+    case 4: return __atomic_load_n(static_cast<const std::uint32_t*>(value), __ATOMIC_RELAXED);
+    default: return __atomic_load_n(static_cast<const std::uint64_t*>(value), __ATOMIC_RELAXED);
+  }
+}
+// Stored with atomic_ref's access: readTVarIO loads a word unlocked.
+[[gnu::always_inline]] inline void storeBits(void* value, std::uint64_t bits, unsigned width) noexcept {
+  if (width == 8) [[likely]] {
+    __atomic_store_n(static_cast<std::uint64_t*>(value), bits, __ATOMIC_RELAXED);
+    return;
+  }
+  switch (width) {
+    case 1: __atomic_store_n(static_cast<std::uint8_t*>(value), std::uint8_t(bits), __ATOMIC_RELAXED); break;
+    case 2: __atomic_store_n(static_cast<std::uint16_t*>(value), std::uint16_t(bits), __ATOMIC_RELAXED); break;
+    case 4: __atomic_store_n(static_cast<std::uint32_t*>(value), std::uint32_t(bits), __ATOMIC_RELAXED); break;
+    default: __atomic_store_n(static_cast<std::uint64_t*>(value), bits, __ATOMIC_RELAXED); break;
+  }
+}
+
+[[noreturn]] void nestedTransaction();
+[[noreturn]] void outsideTransaction();
+Log& beginSlow(bool serial, int attempt);
+void finishSlow(Log& log, bool commit) noexcept;
+void accessSlow(Log& log, CellHead* c);
+
 // Starts the running thread's transaction; serial: as the one that may not
 // be run again (it waits for the others' turn first).
-void begin(bool serial, int attempt);
+[[gnu::always_inline]] inline void begin(bool serial, int attempt) {
+  // A nested transaction on the same thread would wait on itself.
+  if (current) [[unlikely]] nestedTransaction();
+  Log* log = threadLog;
+  if (__builtin_expect(!log || serial || attempt > 0, 0)) {
+    beginSlow(serial, attempt);
+    return;
+  }
+  current = log;
+}
+// Lets go of every variable the transaction holds, with a new version for
+// each it wrote.
+[[gnu::always_inline]] inline void releaseHeld(Log& log) noexcept {
+  for (CellHead* c : log.held) {
+    c->owner.store(nullptr, std::memory_order_relaxed);
+    const bool wrote = c->dirty;
+    c->dirty = false;
+    unlock(c, wrote);
+  }
+  log.held.clear();
+}
 // Ends it: keeps its writes or undoes them, lets go of its variables, then
 // destroys the cells whose last handle went meanwhile.
-void finish(bool commit) noexcept;
+[[gnu::always_inline]] inline void finish(bool commit) noexcept {
+  Log* log = current;
+  if (__builtin_expect(!commit || log->serial || !log->orphans.empty(), 0)) {
+    finishSlow(*log, commit);
+    return;
+  }
+  for (const Undo& u : log->undo) delete u.general;
+  log->undo.clear();
+  releaseHeld(*log);
+  current = nullptr;
+}
 // Raises Conflict unless the transaction is serial or can become so now.
 void becomeSerial();
 
 // Takes the variable for the running transaction (raising when there is
 // none), and for a write logs the old contents before the caller changes
 // them: a word as its bits, any other as a closure.
-void access(CellHead* c);
-void writeWord(CellHead* c, void* value, std::uint64_t bits, unsigned width);
-void accessForWrite(CellHead* c);
+[[gnu::always_inline]] inline void access(CellHead* c) {
+  Log* log = current;
+  if (!log) [[unlikely]] outsideTransaction();
+  if (c->owner.load(std::memory_order_relaxed) == log) return;
+  // Room first: a lock taken must be recorded.
+  if (__builtin_expect(log->held.size() == log->held.capacity() || !tryLock(c), 0)) {
+    accessSlow(*log, c);
+    return;
+  }
+  c->owner.store(log, std::memory_order_relaxed);
+  log->held.push_back(c);
+}
+[[gnu::always_inline]] inline void writeWord(CellHead* c, void* value, std::uint64_t bits, unsigned width) {
+  access(c);
+  current->undo.push_back(Undo{value, loadBits(value, width), width, nullptr});
+  c->dirty = true;
+  storeBits(value, bits, width);
+}
+inline void accessForWrite(CellHead* c) {
+  access(c);
+  c->dirty = true;
+}
 void logUndo(std::function<void()> undo);
 std::size_t logMark();
 void rollbackTo(std::size_t mark);
@@ -131,6 +266,28 @@ extern constinit __attribute__((tls_model("initial-exec"))) thread_local bool ow
 void oweRelease(CellHead* c) noexcept;
 }  // namespace detail::stm
 
+namespace detail::stm {
+// A handle's count of a variable's cell, taken and dropped. A word
+// variable's release is owed (owedRelease) once the process has threads.
+[[gnu::always_inline]] inline void retainCell(CellHead* c, bool word) noexcept {
+  if (word && owedRelease == c) {
+    owedRelease = nullptr;
+    return;
+  }
+  strata::detail::countRetain(c->refs);
+}
+[[gnu::always_inline]] inline void releaseCell(CellHead* c, bool word) noexcept {
+  if (word && !__libc_single_threaded) {
+    if (!owedRelease && owingOpen) [[likely]]
+      owedRelease = c;
+    else
+      oweRelease(c);
+    return;
+  }
+  if (strata::detail::countRelease(c->refs)) dropCell(c);
+}
+}  // namespace detail::stm
+
 // A transactional variable; copies name the same variable, and equality is
 // identity.
 template <class A>
@@ -138,14 +295,7 @@ class TVar {
  public:
   explicit TVar(A x) : cell_(new Cell(std::move(x))) {}
   TVar(const TVar& o) noexcept : cell_(o.cell_) {
-    if (!cell_) return;
-    if constexpr (detail::stm::wordVar<A>()) {
-      if (detail::stm::owedRelease == cell_) {
-        detail::stm::owedRelease = nullptr;
-        return;
-      }
-    }
-    strata::detail::countRetain(cell_->refs);
+    if (cell_) detail::stm::retainCell(cell_, detail::stm::wordVar<A>());
   }
   TVar(TVar&& o) noexcept : cell_(o.cell_) { o.cell_ = nullptr; }
   TVar& operator=(TVar o) noexcept {
@@ -153,17 +303,7 @@ class TVar {
     return *this;
   }
   ~TVar() {
-    if (!cell_) return;
-    if constexpr (detail::stm::wordVar<A>()) {
-      if (!__libc_single_threaded) {
-        if (!detail::stm::owedRelease && detail::stm::owingOpen) [[likely]]
-          detail::stm::owedRelease = cell_;
-        else
-          detail::stm::oweRelease(cell_);
-        return;
-      }
-    }
-    if (strata::detail::countRelease(cell_->refs)) detail::stm::dropCell(cell_);
+    if (cell_) detail::stm::releaseCell(cell_, detail::stm::wordVar<A>());
   }
   friend bool operator==(const TVar& a, const TVar& b) noexcept { return a.cell_ == b.cell_; }
 
@@ -241,12 +381,22 @@ inline std::uint8_t nestOver(std::uint8_t below) noexcept {
   return below == 0 || below >= kMaxDepth ? 0 : std::uint8_t(below + 1);
 }
 
-// What an in-place step hands on to: a transaction it made, or one that
-// lives inside it.
+// What an in-place step hands on to: a transaction it made (owned), or
+// one that lives inside it (the node alone, owned by what owns the step).
 template <class A>
 struct Tail {
-  const STM<A>* borrowed = nullptr;
-  std::optional<STM<A>> owned;
+  const io::Node<A>* node = nullptr;
+  std::uint8_t depth = 0;
+  typename IO<A>::NodePtr owned;
+  void borrow(const STM<A>& s) noexcept {
+    node = STMAccess::io(s).node().get();
+    depth = STMAccess::depth(s);
+  }
+  void take(STM<A>&& s) noexcept {
+    depth = STMAccess::depth(s);
+    owned = STMAccess::takeIO(std::move(s)).release();
+    node = owned.get();
+  }
 };
 
 // A node of a transaction that runs in place: step gives the value, or
@@ -268,7 +418,7 @@ struct BindStep final : Step<B> {
   F k;
   BindStep(STM<A> mm, F kk) : Step<B>(io::shallowOver<F>(STMAccess::io(mm))), m(std::move(mm)), k(std::move(kk)) {}
   Maybe<B> step(Tail<B>& tail) const override {
-    tail.owned.emplace(std::invoke(k, runHere(m)));
+    tail.take(std::invoke(k, runHere(m)));
     return Nothing;
   }
   io::Next follow(A&& x) const { return io::enter(STMAccess::takeIO(STM<B>(std::invoke(k, std::move(x))))); }
@@ -297,7 +447,7 @@ struct ThenStep final : Step<B> {
       : Step<B>(io::shallowOver<Unit>(STMAccess::io(x), STMAccess::io(y))), a(std::move(x)), b(std::move(y)) {}
   Maybe<B> step(Tail<B>& tail) const override {
     runHere(a);
-    tail.borrowed = &b;
+    tail.borrow(b);
     return Nothing;
   }
   struct K final : io::NodeFrame<ThenStep> {
@@ -346,30 +496,95 @@ struct MapStep final : Step<B> {
   }
 };
 
+// A read of a variable. A word's read is done in place by the loops below.
+template <class A>
+struct ReadVar final : io::Direct<A> {
+  TVar<A> v;
+  explicit ReadVar(TVar<A> x) : io::Direct<A>(true), v(std::move(x)) {}
+  [[gnu::always_inline]] A read() const {
+    access(STMAccess::head(v));
+    return A(STMAccess::value(v));
+  }
+  A call() const override { return read(); }
+};
+
+// A write of a word variable, of any type (so that the loops below know it
+// by one type): the cell, its count held, and the bits.
+struct WriteWord final : io::Direct<Unit> {
+  CellHead* cell;
+  void* value;
+  std::uint64_t bits;
+  unsigned width;
+  WriteWord(CellHead* c, void* v, std::uint64_t b, unsigned w) noexcept
+      : io::Direct<Unit>(true), cell(c), value(v), bits(b), width(w) {
+    retainCell(c, true);
+  }
+  ~WriteWord() override { releaseCell(cell, true); }
+  [[gnu::always_inline]] void write() const { writeWord(cell, value, bits, width); }
+  Unit call() const override {
+    write();
+    return unit;
+  }
+};
+
+// A write of any other variable: the old contents logged as a closure.
+template <class A>
+struct WriteVar final : io::Direct<Unit> {
+  TVar<A> v;
+  A x;
+  WriteVar(TVar<A> var, A y) : io::Direct<Unit>(std::is_trivially_destructible_v<A>), v(std::move(var)), x(std::move(y)) {}
+  Unit call() const override {
+    A& cell = STMAccess::value(v);
+    accessForWrite(STMAccess::head(v));
+    logUndo([v = v, old = cell] { STMAccess::value(v) = old; });
+    cell = x;
+    return unit;
+  }
+};
+
+// A direct node run inside the transaction: a word's read or write in
+// place, any other called.
+template <class A>
+[[gnu::always_inline]] inline A callHere(const io::Node<A>* n) {
+  if constexpr (wordVar<A>()) {
+    if (io::ofKind<ReadVar<A>>(*n)) return static_cast<const ReadVar<A>*>(n)->read();
+  }
+  if constexpr (std::is_same_v<A, Unit>) {
+    if (io::ofKind<WriteWord>(*n)) {
+      static_cast<const WriteWord*>(n)->write();
+      return unit;
+    }
+  }
+  return io::callDirect(n);
+}
+
 // Runs s inside the running transaction: direct nodes are called, steps
 // stepped (their tails in this loop), and a transaction that needs the
 // machine runs on one, the transaction becoming serial first.
 template <class A>
-A runHere(const STM<A>& s) {
-  std::optional<STM<A>> hold;  // owns the tail being run and what it borrows from
-  const STM<A>* at = &s;
+A runSteps(const STM<A>& s) {
+  typename IO<A>::NodePtr hold;  // owns the tail being run and what it borrows from
+  const io::Node<A>* n = STMAccess::io(s).node().get();
+  std::uint8_t depth = STMAccess::depth(s);
   for (;;) {
-    const io::Node<A>* n = STMAccess::io(*at).node().get();
-    if (n->direct()) return io::callDirect(n);
-    if (STMAccess::depth(*at) == 0) {
+    if (n->direct()) return callHere(n);
+    if (depth == 0) {
       becomeSerial();
       return io::runOnMachine(n);
     }
     Tail<A> tail;
     Maybe<A> v = static_cast<const Step<A>*>(n)->step(tail);
     if (v) return std::move(*v);
-    if (tail.borrowed) {
-      at = tail.borrowed;
-    } else {
-      hold = std::move(tail.owned);
-      at = &*hold;
-    }
+    n = tail.node;
+    depth = tail.depth;
+    if (tail.owned) hold = std::move(tail.owned);
   }
+}
+template <class A>
+[[gnu::always_inline]] inline A runHere(const STM<A>& s) {
+  const io::Node<A>* n = STMAccess::io(s).node().get();
+  if (n->direct()) return callHere(n);
+  return runSteps(s);
 }
 
 // The running thread's transaction, undone unless committed.
@@ -412,34 +627,6 @@ struct Atomically final : io::TopRun<A> {
     return {};
   }
   A runTop() const override { return runTransaction(act); }
-};
-
-template <class A>
-struct ReadVar final : io::Direct<A> {
-  TVar<A> v;
-  explicit ReadVar(TVar<A> x) : io::Direct<A>(true), v(std::move(x)) {}
-  A call() const override {
-    access(STMAccess::head(v));
-    return A(STMAccess::value(v));
-  }
-};
-
-template <class A>
-struct WriteVar final : io::Direct<Unit> {
-  TVar<A> v;
-  A x;
-  WriteVar(TVar<A> var, A y) : io::Direct<Unit>(std::is_trivially_destructible_v<A>), v(std::move(var)), x(std::move(y)) {}
-  Unit call() const override {
-    A& cell = STMAccess::value(v);
-    if constexpr (wordVar<A>()) {
-      writeWord(STMAccess::head(v), &cell, wordBits(x), sizeof(A));
-    } else {
-      accessForWrite(STMAccess::head(v));
-      logUndo([v = v, old = cell] { STMAccess::value(v) = old; });
-      cell = x;
-    }
-    return unit;
-  }
 };
 
 }  // namespace detail::stm
@@ -494,7 +681,12 @@ IO<A> readTVarIO(const TVar<A>& v) {
 }
 template <class A>
 STM<Unit> writeTVar(const TVar<A>& v, A x) {
-  return detail::STMAccess::wrap(detail::io::make<Unit, detail::stm::WriteVar<A>>(v, std::move(x)));
+  using S = detail::STMAccess;
+  if constexpr (detail::stm::wordVar<A>())
+    return S::wrap(detail::io::make<Unit, detail::stm::WriteWord>(S::head(v), static_cast<void*>(&S::value(v)),
+                                                                   detail::stm::wordBits(x), unsigned(sizeof(A))));
+  else
+    return S::wrap(detail::io::make<Unit, detail::stm::WriteVar<A>>(v, std::move(x)));
 }
 
 // Raises e inside the transaction.

@@ -24,8 +24,8 @@ struct Bifunctor<TyCon2<Biff, P, F, G>> : BifunctorDefaults<Bifunctor<TyCon2<Bif
   template <class H, class K, class A, class B>
   static Biff<P, F, G, ResultOf<H&, const A&>, ResultOf<K&, const B&>> bimap(H&& h, K&& k, const Biff<P, F, G, A, B>& x) {
     return Biff<P, F, G, ResultOf<H&, const A&>, ResultOf<K&, const B&>>(Bifunctor<P>::bimap(
-        [&h](const App<F, A>& fa) { return Functor<F>::fmap(h, fa); },
-        [&k](const App<G, B>& gb) { return Functor<G>::fmap(k, gb); }, x.runBiff));
+        [h = std::forward<H>(h)](const App<F, A>& fa) { return Functor<F>::fmap(h, fa); },
+        [k = std::forward<K>(k)](const App<G, B>& gb) { return Functor<G>::fmap(k, gb); }, x.runBiff));
   }
 };
 template <class P, class F, class G>
@@ -34,8 +34,9 @@ struct Bifoldable<TyCon2<Biff, P, F, G>>
     : BifoldableDefaults<Bifoldable<TyCon2<Biff, P, F, G>>, TyCon2<Biff, P, F, G>> {
   template <class H, class K, class A, class B>
   static ResultOf<H&, const A&> bifoldMap(H&& h, K&& k, const Biff<P, F, G, A, B>& x) {
-    return Bifoldable<P>::bifoldMap([&h](const App<F, A>& fa) { return Foldable<F>::foldMap(h, fa); },
-                                    [&k](const App<G, B>& gb) { return Foldable<G>::foldMap(k, gb); }, x.runBiff);
+    return Bifoldable<P>::bifoldMap([h = std::forward<H>(h)](const App<F, A>& fa) { return Foldable<F>::foldMap(h, fa); },
+                                    [k = std::forward<K>(k)](const App<G, B>& gb) { return Foldable<G>::foldMap(k, gb); },
+                                    x.runBiff);
   }
 };
 template <class P, class F, class G>
@@ -49,8 +50,9 @@ struct Bitraversable<TyCon2<Biff, P, F, G>>
     return Functor<E>::fmap(
         [](const App2<P, App<F, C>, App<G, D>>& y) { return Biff<P, F, G, C, D>(y); },
         Bitraversable<P>::template bitraverse<E>(
-            [&h](const App<F, A>& fa) { return Traversable<F>::template traverse<E>(h, fa); },
-            [&k](const App<G, B>& gb) { return Traversable<G>::template traverse<E>(k, gb); }, x.runBiff));
+            [h = std::forward<H>(h)](const App<F, A>& fa) { return Traversable<F>::template traverse<E>(h, fa); },
+            [k = std::forward<K>(k)](const App<G, B>& gb) { return Traversable<G>::template traverse<E>(k, gb); },
+            x.runBiff));
   }
 };
 template <class P, class F, class G, class A>

@@ -34,8 +34,9 @@ struct Bifoldable<TyCon2<Tannen, F, P>>
     : BifoldableDefaults<Bifoldable<TyCon2<Tannen, F, P>>, TyCon2<Tannen, F, P>> {
   template <class H, class K, class A, class B>
   static ResultOf<H&, const A&> bifoldMap(H&& h, K&& k, const Tannen<F, P, A, B>& x) {
-    return Foldable<F>::foldMap([&h, &k](const App2<P, A, B>& p) { return Bifoldable<P>::bifoldMap(h, k, p); },
-                                x.runTannen);
+    return Foldable<F>::foldMap([h = std::forward<H>(h), k = std::forward<K>(k)](const App2<P, A, B>& p) {
+      return Bifoldable<P>::bifoldMap(h, k, p);
+    }, x.runTannen);
   }
 };
 template <class F, class P>
@@ -49,7 +50,10 @@ struct Bitraversable<TyCon2<Tannen, F, P>>
     return Functor<E>::fmap(
         [](const App<F, App2<P, C, D>>& y) { return Tannen<F, P, C, D>(y); },
         Traversable<F>::template traverse<E>(
-            [&h, &k](const App2<P, A, B>& p) { return Bitraversable<P>::template bitraverse<E>(h, k, p); },
+            // A lazy E may run F's steps later: the step owns h and k.
+            [h = std::forward<H>(h), k = std::forward<K>(k)](const App2<P, A, B>& p) {
+              return Bitraversable<P>::template bitraverse<E>(h, k, p);
+            },
             x.runTannen));
   }
 };

@@ -2,15 +2,18 @@
 // Colour keeps its red, green and blue as given (sRGB-encoded, nominally 0
 // to 1) and compares them with floating-point equality, so a colour with a
 // NaN component is unequal to itself. Its text form "sRGB r g b" (in
-// parentheses from precedence 11) reads back through Read.
+// parentheses from precedence 11) reads back through Read (with
+// Text/Read.hpp in the unit; the reader is compiled in the library).
 //
 //   Colour c = sRGB(1.0f, 0.5f, 0.0f);
 //   RGB<Word8> b = toSRGB24(c);               // 255, 128, 0
 //   String s = show(c);                        // "sRGB 1.0 0.5 0.0"
 #pragma once
 
+#include <vector>
+
 #include "strata/Basic.hpp"
-#include "strata/Text/Read.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata {
@@ -73,8 +76,9 @@ struct Show<Colour> : ShowDefaults<Show<Colour>, Colour> {
   }
 };
 template <>
-struct Read<Colour> : ReadDefaults<Read<Colour>, Colour> {
+struct Read<Colour> {
   static ReadPrec<Colour> readPrec();
+  static ReadPrec<std::vector<Colour>> readListPrec();  // the standard list form
 };
 template <IsShow A>
 struct Show<RGB<A>> : ShowDefaults<Show<RGB<A>>, RGB<A>> {

@@ -44,7 +44,12 @@ struct Applicative<TyCon<Compose, F, G>>
         b.getCompose));
   }
 };
-// Choice is the outer functor's: empty and alt of F over the G values.
+// Deferred as the outer layer is.
+template <class F, class G>
+  requires IsDeferrable<F>
+struct Defer<TyCon<Compose, F, G>> : detail::DeferInner<F> {};
+// Choice is the outer functor's: empty and alt of F over the G values; a
+// repetition stops where the outer layer holds no result.
 template <class F, class G>
   requires IsAlternative<F> && IsApplicative<G>
 struct Alternative<TyCon<Compose, F, G>>
@@ -56,6 +61,11 @@ struct Alternative<TyCon<Compose, F, G>>
   template <class A>
   static Compose<F, G, A> alt(const Compose<F, G, A>& a, const Compose<F, G, A>& b) {
     return Compose<F, G, A>(Alternative<F>::alt(a.getCompose, b.getCompose));
+  }
+  template <class A>
+    requires detail::HasStops<Alternative<F>, App<F, App<G, A>>>
+  static bool stops(const Compose<F, G, A>& v) {
+    return Alternative<F>::stops(v.getCompose);
   }
 };
 template <class F, class G>

@@ -45,7 +45,8 @@ struct Foldable<TyCon<Reverse, F>> : FoldableDefaults<Foldable<TyCon<Reverse, F>
   template <class Fn, class A>
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const Reverse<F, A>& x) {
     using M = ResultOf<Fn&, const A&>;
-    return Foldable<F>::foldMap([&f](const A& a) { return Dual<M>(std::invoke(f, a)); }, x.getReverse).getDual;
+    return Foldable<F>::foldMap([f = std::forward<Fn>(f)](const A& a) { return Dual<M>(std::invoke(f, a)); }, x.getReverse)
+        .getDual;
   }
   template <class Fn, class B, class A>
   static B foldr(Fn&& f, B z, const Reverse<F, A>& x) {
@@ -53,6 +54,7 @@ struct Foldable<TyCon<Reverse, F>> : FoldableDefaults<Foldable<TyCon<Reverse, F>
   }
   template <class Fn, class B, class A>
   static B foldlStrict(Fn&& f, B z, const Reverse<F, A>& x) {
+    // A strict fold: f is used at once.
     return Foldable<F>::foldrStrict([&f](const A& a, B acc) { return std::invoke(f, std::move(acc), a); },
                                     std::move(z), x.getReverse);
   }
@@ -62,6 +64,7 @@ struct Foldable<TyCon<Reverse, F>> : FoldableDefaults<Foldable<TyCon<Reverse, F>
   }
   template <class Fn, class B, class A>
   static B foldrStrict(Fn&& f, B z, const Reverse<F, A>& x) {
+    // A strict fold: f is used at once.
     return Foldable<F>::foldlStrict([&f](B acc, const A& a) { return std::invoke(f, a, std::move(acc)); },
                                     std::move(z), x.getReverse);
   }
@@ -87,8 +90,9 @@ struct Traversable<TyCon<Reverse, F>> : TraversableDefaults<Traversable<TyCon<Re
   template <class G, class Fn, class A>
   static auto traverse(Fn&& f, const Reverse<F, A>& x) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
+    // A lazy G may run the traversal's steps later: the step owns f.
     auto back = Traversable<F>::template traverse<TyCon<Backwards, G>>(
-        [&f](const A& a) { return Backwards<G, B>(std::invoke(f, a)); }, x.getReverse);
+        [f = std::forward<Fn>(f)](const A& a) { return Backwards<G, B>(std::invoke(f, a)); }, x.getReverse);
     return Functor<G>::fmap([](const App<F, B>& y) { return Reverse<F, B>(y); }, back.forwards);
   }
 };

@@ -122,6 +122,10 @@ inline unsigned childAt(Bitmap dm, Bitmap nm, Hash h, unsigned shift) noexcept {
   return (nm & dm) == 0 && nm == ~Bitmap(0) ? unsigned((h >> shift) & 31u)
                                               : bitCount(nm & ~dm & ((Bitmap(1) << ((h >> shift) & 31u)) - 1));
 }
+// A node's two maps in one word, datamap low; fullMaps is a node of 32
+// children and no entries.
+inline std::uint64_t mapWord(Bitmap dm, Bitmap nm) noexcept { return std::uint64_t(nm) << 32 | dm; }
+inline constexpr std::uint64_t fullMaps = std::uint64_t(~Bitmap(0)) << 32;
 inline unsigned cellIndex(Bitmap dm, Bitmap nm, Bitmap bit) noexcept {
   return bitCount(dm & (bit - 1)) + 2 * bitCount(dm & nm & (bit - 1));
 }
@@ -213,6 +217,17 @@ struct Child {
 
   explicit Child(Ref<P> r) noexcept : ref(std::move(r)) { sync(); }
   void sync() noexcept;
+  // The maps as mapWord gives them, in one load.
+  std::uint64_t maps() const noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+      static_assert(offsetof(Child, nodemap) == offsetof(Child, datamap) + sizeof(Bitmap));
+      std::uint64_t w;
+      std::memcpy(&w, reinterpret_cast<const char*>(this) + offsetof(Child, datamap), sizeof w);
+      return w;
+    } else {
+      return mapWord(datamap, nodemap);
+    }
+  }
   Node<P>* get() const noexcept { return ref.get(); }
   Node<P>* operator->() const noexcept { return ref.get(); }
 };
@@ -247,7 +262,7 @@ struct Node {
   bool collision;
   mutable Link link = Link::none;
   std::uint8_t owned = noChild;  // with a base: the bit index of the child counted here
-  std::uint8_t block = 0;  // the size class of a block of the node pool, 0 for the heap's
+  std::uint8_t block = 0;  // the block's size in grains of 16 bytes (see allocateBytes)
 
   static constexpr std::size_t roundUp(std::size_t n, std::size_t a) noexcept { return (n + a - 1) / a * a; }
   static constexpr std::size_t align =
@@ -307,16 +322,32 @@ void Child<P>::sync() noexcept {
 }
 
 // A node's block: small ones (most below the top levels) from the node
-// pool, a fraction of the heap's cost; `block` is set to the pool's class.
+// pool, a fraction of the heap's cost. `block` is its size in grains: up to
+// the pool's largest class a block of the pool, above it one of the heap,
+// 0 a heap block of the exact size (too large to record, or over-aligned).
+// With room, a block of the heap (or, where that fits, of the pool) has a
+// quarter more than asked for, so that a node a map holds alone takes its
+// next keys in place (openCells).
+inline constexpr std::size_t poolGrains = poolMaxSize / pool::grain;
 template <class P>
-void* allocateBytes(std::size_t n, std::uint8_t& block) {
+void* allocateBytes(std::size_t n, std::uint8_t& block, bool room = false) {
   if constexpr (Node<P>::align <= 16) {
-    if (n <= poolMaxSize) {
-      block = static_cast<std::uint8_t>(pool::classOf(n));
-      return poolAllocate(n);
+    // Whole grains, so that a block of the heap records more than the
+    // pool's largest class.
+    const std::size_t want = ((room ? n + n / 4 : n) + pool::grain - 1) / pool::grain * pool::grain;
+    if (want <= poolMaxSize) {
+      block = static_cast<std::uint8_t>(pool::classOf(want));
+      return poolAllocate(want);
     }
+    if (want / pool::grain <= 255) {
+      n = want;
+      block = static_cast<std::uint8_t>(want / pool::grain);
+    } else {
+      block = 0;
+    }
+  } else {
+    block = 0;
   }
-  block = 0;
   if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
     return ::operator new(n, std::align_val_t(Node<P>::align));
   } else {
@@ -325,7 +356,7 @@ void* allocateBytes(std::size_t n, std::uint8_t& block) {
 }
 template <class P>
 void freeBytes(void* p, std::uint8_t block) noexcept {
-  if (block) {
+  if (block && block <= poolGrains) {
     poolRelease(p, block * pool::grain);
   } else if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
     ::operator delete(p, std::align_val_t(Node<P>::align));
@@ -437,12 +468,13 @@ void ownChildren(Node<P>* n) noexcept {
 template <class P>
 class Builder {
  public:
-  Builder(Bitmap datamap, Bitmap nodemap, bool collision = false) {
+  // With room, the block has room to grow (allocateBytes).
+  Builder(Bitmap datamap, Bitmap nodemap, bool collision = false, bool room = false) {
     unsigned nc = collision ? 0u : childTotal(datamap, nodemap);
     unsigned ne = collision ? datamap : cellTotal(datamap, nodemap);
     std::uint8_t block = 0;
     const std::size_t bytes = Node<P>::bytes(nc, ne) + (collision ? 0 : sizeof(Node<P>*));
-    n_ = new (allocateBytes<P>(bytes, block)) Node<P>(datamap, nodemap, collision);
+    n_ = new (allocateBytes<P>(bytes, block, room)) Node<P>(datamap, nodemap, collision);
     n_->block = block;
     cs_ = n_->children();
     es_ = n_->entriesAfter(nc);
@@ -655,7 +687,7 @@ Ref<P> replaceSlot(Node<P>* n, Bitmap odm, Bitmap onm, Bitmap bit, Out<P> s, boo
   const unsigned newCells = s.n == 0 ? 0u : s.n == 1 ? 1u : bucketCells;
   Child<P>* cs = n->children();
   Entry<P>* es = n->entriesAfter(oc);
-  Builder<P> b(dm, nm);
+  Builder<P> b(dm, nm, false, steal);
   if (!steal && !borrow) {
     // Each kept child gains a count, one line each: ask for all of them
     // before the first count is raised.
@@ -896,26 +928,41 @@ template <bool Native, class KeyOf, class P, class K, class Visit>
     return bitCountPortable(m);
   };
   if (!n) return nullptr;
-  Bitmap dm = n->datamap, nm = n->nodemap;
   // The hash's bits not yet read, lowest first.
-  for (Hash rest = h;; rest >>= levelBits) {
+  Hash rest = h;
+  // Nodes of 32 children and no entries (every node of the top levels of a
+  // large map) are passed by the hash's five bits alone, in a loop of their
+  // own that reads both maps as one word: a search is bound by how many fit
+  // in flight, and this step is a third of the general one's instructions.
+  std::uint64_t maps = mapWord(n->datamap, n->nodemap);
+  while (maps == fullMaps) {
+    const Child<P>& c = *reinterpret_cast<const Child<P>*>(reinterpret_cast<const char*>(n) + Node<P>::childOffset +
+                                                          ((rest & 31u) << 4));
+    visit(n, Bitmap(0), ~Bitmap(0), Bitmap(1) << (rest & 31u), c);
+    n = c.get();
+    maps = c.maps();
+    rest >>= levelBits;
+  }
+  Bitmap dm = Bitmap(maps), nm = Bitmap(maps >> 32);
+  if (!maps) [[unlikely]]
+    return findInCollision<KeyOf>(n, h, k);
+  for (;; rest >>= levelBits) {
     const Bitmap bit = Bitmap(1) << (rest & 31u);
     if (dm & bit) {
       // An entry, or a bucket, whose hashes differ: the one equal to h, if
-      // any, is picked without a branch on the cells (a branch there would
-      // wait on their line and, mispredicted, drop the searches after it).
+      // any, is picked without a branch, neither on the cells (it would
+      // wait on their line) nor on whether the slot is a bucket (about half
+      // of a large map's keys lie in buckets, so it would be mispredicted
+      // as often, each time dropping the searches after it). A plain
+      // entry's reads stay on its own cell.
       const Entry<P>* e =
           n->entriesAfter(count(nm & ~dm)) + count(dm & (bit - 1)) + 2 * count(dm & nm & (bit - 1));
-      if (nm & bit) e += unsigned(e[1].hash == h) | (unsigned(e[2].hash == h) << 1);
+      const unsigned b = unsigned((nm >> (rest & 31u)) & 1u);
+      e += (unsigned(e[b].hash == h) & b) | ((unsigned(e[2 * b].hash == h) & b) << 1);
       return e->hash == h && KeyOf::key(e->payload) == k ? e : nullptr;
     }
     if (!(nm & bit)) return nullptr;
-    // A node of 32 children (every node of the top levels of a large map)
-    // is indexed by the hash's bits alone. Written as a test of its own (a
-    // branch, predicted, not a select), the slot's address then waits only
-    // on the node's, not on its maps: a fifth off a search of a large map.
-    const unsigned i = (nm & dm) == 0 && nm == ~Bitmap(0) ? unsigned(rest & 31u) : count(nm & ~dm & (bit - 1));
-    const Child<P>& c = n->children()[i];
+    const Child<P>& c = n->children()[count(nm & ~dm & (bit - 1))];
     visit(n, dm, nm, bit, c);
     n = c.get();
     dm = c.datamap;
@@ -1010,6 +1057,23 @@ Ref<P> collisionWith(const Group<P>& g, int i, Entry<P>&& e) {
   return b.done();
 }
 
+// Opens k cells in place at cell `at` of n, a bitmap node held alone that
+// borrows nothing, of maps dm and nm, moving the cells from there on up by
+// k (their bytes: entries that copy as bytes only); false, with nothing
+// changed, when n's block has no room for them.
+template <class P>
+bool openCells(Node<P>* n, Bitmap dm, Bitmap nm, unsigned at, unsigned k) noexcept {
+  if constexpr (!Builder<P>::plainEntries) {
+    return false;
+  } else {
+    const unsigned nc = childTotal(dm, nm), ne = cellTotal(dm, nm);
+    if (Node<P>::bytes(nc, ne + k) + sizeof(Node<P>*) > std::size_t(n->block) * pool::grain) return false;
+    Entry<P>* es = n->entriesAfter(nc);
+    std::memmove(static_cast<void*>(es + at + k), static_cast<const void*>(es + at), (ne - at) * sizeof(Entry<P>));
+    return true;
+  }
+}
+
 // The content of a slot of a node at `shift` holding the n entries xs of
 // an entry or a bucket (copied, or moved with move) and e, a new key.
 template <class P>
@@ -1093,6 +1157,20 @@ bool insertAt(Node<P>* n, bool mine, Bitmap dm, Bitmap nm, unsigned shift, Entry
     }
     ++added;
     if constexpr (moves) {
+      // An entry held alone becomes a bucket of two in its node's block
+      // where that has room.
+      if (mine && cnt == 1 && shift >= bucketShift && xs[0].hash != e.hash &&
+          openCells(n, dm, nm, cellIndex(dm, nm, bit) + 1, bucketCells - 1)) {
+        if (trieBefore(e.hash, xs[0].hash)) {
+          new (xs + 1) Entry<P>(std::move(xs[0]));
+          new (xs) Entry<P>(std::move(e));
+        } else {
+          new (xs + 1) Entry<P>(std::move(e));
+        }
+        markUnused(xs);
+        n->nodemap = nm | bit;
+        return true;
+      }
       // A bucket of two held alone takes a third key in its unused cell.
       if (mine && cnt == 2 && xs[0].hash != e.hash && xs[1].hash != e.hash) {
         Entry<P>* third = xs + 2;
@@ -1159,6 +1237,15 @@ bool insertAt(Node<P>* n, bool mine, Bitmap dm, Bitmap nm, unsigned shift, Entry
     return true;
   }
   ++added;
+  // A node held alone takes the entry in its block where that has room.
+  if (mine) {
+    const unsigned at = cellIndex(dm, nm, bit);
+    if (openCells(n, dm, nm, at, 1)) {
+      new (n->entriesAfter(childTotal(dm, nm)) + at) Entry<P>(std::move(e));
+      n->datamap = dm | bit;
+      return true;
+    }
+  }
   out = replaceSlot(n, dm, nm, bit, Out<P>::of(std::move(e)), mine);
   return true;
 }

@@ -197,23 +197,35 @@ void listReleaseSlow(ListNode* n) noexcept;
 
 // Where a segment's elements live: an adopted vector (of the heap's blocks,
 // or of page blocks: a decoder's parts), the segment's own block right
-// behind the node (one allocation), or a stretch of another segment's
-// elements, which the slice keeps alive.
-enum class PackedStore : std::uint8_t { Vector, PagedVector, Inline, Slice };
+// behind the node (one allocation), a stretch of another segment's
+// elements, which the slice keeps alive, or a run: an own block that cons
+// fills from its end towards its start (see PackedNode::front).
+enum class PackedStore : std::uint8_t { Vector, PagedVector, Inline, Slice, Run };
 
 // Evaluated elements side by side (never empty, never changed), then tail.
+//
+// A run (store Run) is the block cons builds a list in: its slots
+// [front, size) hold elements, the slots below front are free, and a list
+// that starts at front may take the slot below it for the element put in
+// front of it. A list held alone writes it; one that others hold claims it
+// first (as Seq's chunks are claimed), so the first such cons owns the slot
+// and the others make cells. Elements once written never change and no
+// list sees a slot below its own position, so a run is as immutable as
+// any segment to those who hold it.
 template <class T>
 struct PackedNode final : ListNode {
   using Vec = std::conditional_t<listPacks<T>, std::vector<T>, char>;
   using PagedVec = std::conditional_t<listPacks<T>, std::vector<T, PageAllocator<T>>, unsigned char>;
+  struct RunTag {};
   const T* data;
   size_t size;
   ListNode* tail;  // as ConsNode::tail
   PackedStore store;
+  std::atomic<std::uint32_t> front{0};  // Run: the lowest slot written
   union {
     Vec vec;          // Vector
     PagedVec pvec;    // PagedVector
-    size_t cap;       // Inline: elements the block has room for
+    size_t cap;       // Inline, Run: elements the block has room for
     ListNode* owner;  // Slice: the segment holding the elements (owned)
   };
   PackedNode(Vec&& v, ListNode* t) noexcept : PackedNode(t, PackedStore::Vector) { adopt(vec, std::move(v)); }
@@ -222,6 +234,14 @@ struct PackedNode final : ListNode {
       : ListNode(ListKind::Packed), data(inlineData()), size(0), tail(t), store(PackedStore::Inline), cap(room) {}
   PackedNode(ListNode* o, const T* d, size_t n, ListNode* t) noexcept
       : ListNode(ListKind::Packed), data(d), size(n), tail(t), store(PackedStore::Slice), owner(o) {}
+  PackedNode(RunTag, size_t room, ListNode* t) noexcept
+      : ListNode(ListKind::Packed),
+        data(inlineData()),
+        size(room),
+        tail(t),
+        store(PackedStore::Run),
+        front(static_cast<std::uint32_t>(room)),
+        cap(room) {}
   ~PackedNode() {}
 
  private:
@@ -247,17 +267,21 @@ struct PackedNode final : ListNode {
   // system, and a list made and dropped again (a reverse, a copy) would
   // fault all its pages in each time.
   static constexpr bool kPaged = kAlign <= 4096;
+  // The heap's plain form where its alignment serves: the aligned one
+  // checks the alignment and goes through memalign.
   static void* allocate(size_t bytes) {
     if (kAlign <= 16 && bytes <= poolMaxSize) return poolAllocate(bytes);
     if (kPaged && bytes >= pageBlockMin) {
       size_t mapped;
       return pageBlockAllocate(bytes, mapped);
     }
-    return ::operator new(bytes, std::align_val_t(kAlign));
+    if constexpr (kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(bytes);
+    else return ::operator new(bytes, std::align_val_t(kAlign));
   }
   static void deallocate(void* p, size_t bytes) noexcept {
     if (kAlign <= 16 && bytes <= poolMaxSize) poolFree(p, bytes);
     else if (kPaged && bytes >= pageBlockMin) pageBlockFree(p, std::bit_ceil(bytes));
+    else if constexpr (kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) ::operator delete(p);
     else ::operator delete(p, std::align_val_t(kAlign));
   }
 
@@ -277,6 +301,46 @@ struct PackedNode final : ListNode {
   void emplace(A&&... a) {
     ::new (static_cast<void*>(inlineData() + size)) T(std::forward<A>(a)...);
     ++size;
+  }
+  // An empty run with room for `room` elements (none written: front is
+  // room), then t.
+  static PackedNode* runOf(size_t room, ListNode* t) {
+    return ::new (allocate(blockSize(room))) PackedNode(RunTag{}, room, t);
+  }
+  // Writes x into the slot below i, where a list starting at slot i of this
+  // run puts x in front of itself; false when it may not (the slot is
+  // taken, or x cannot go in without a copy that may throw after the claim).
+  // With alone the caller's list holds the run alone: elements that slots
+  // from front up to i still hold are nobody's and go first.
+  template <class U>
+  bool putBelow(std::uint32_t i, bool alone, U&& x) noexcept(std::is_nothrow_constructible_v<T, U&&>) {
+    T* slot = const_cast<T*>(data) + i - 1;
+    if (alone) {
+      if (const std::uint32_t f = front.load(std::memory_order_relaxed); f != i) [[unlikely]] {
+        std::destroy_n(slot + 1 - (i - f), i - f);
+        front.store(i, std::memory_order_relaxed);
+      }
+      ::new (static_cast<void*>(slot)) T(std::forward<U>(x));
+      front.store(i - 1, std::memory_order_relaxed);
+      return true;
+    }
+    if constexpr (std::is_nothrow_constructible_v<T, U&&>) {
+      if (!claimSlot(i)) return false;
+      ::new (static_cast<void*>(slot)) T(std::forward<U>(x));
+      return true;
+    } else {
+      return false;
+    }
+  }
+  // Moves front from i to i - 1 unless a sharer moved it first; in a
+  // process of one thread no sharer can race for it.
+  bool claimSlot(std::uint32_t i) noexcept {
+    if (__libc_single_threaded) {
+      if (front.load(std::memory_order_relaxed) != i) return false;
+      front.store(i - 1, std::memory_order_relaxed);
+      return true;
+    }
+    return front.compare_exchange_strong(i, i - 1, std::memory_order_acq_rel);
   }
   // The n elements at first copied into one block.
   template <class It>
@@ -331,9 +395,30 @@ struct PackedNode final : ListNode {
         listReleaseSlow<T>(o);
         break;
       }
+      case PackedStore::Run: {
+        const size_t f = p->front.load(std::memory_order_relaxed);
+        std::destroy_n(const_cast<T*>(p->data) + f, p->size - f);
+        deallocate(p, blockSize(p->cap));
+        break;
+      }
     }
   }
 };
+
+// Runs: a list built by cons onto a list given up (xs = cons(x,
+// std::move(xs))) keeps its elements in runs rather than a cell each, so
+// that walking it reads them side by side. The first cons onto a made cell
+// held alone moves both elements into a run of kConsRunFirst; each cons onto
+// the full start of a run held alone opens one twice as large, up to about
+// 4 KiB. A list others hold gets no new run (a cons onto it that may not
+// take the free slot below makes a cell), so a cons onto a shared list
+// never costs more memory than a cell. Elements whose move may throw, and
+// large ones, stay in cells.
+template <class T>
+inline constexpr bool listRuns = listPacks<T> && std::is_nothrow_move_constructible_v<T> && sizeof(T) <= 256;
+inline constexpr size_t kConsRunFirst = 4;
+template <class T>
+inline constexpr size_t kConsRunMost = std::max<size_t>(16, (4096 - PackedNode<T>::head()) / sizeof(T));
 
 // Writes elements after those of an inline segment, keeping the write
 // position itself and storing the size when it goes (also when a copy
@@ -823,6 +908,15 @@ class List {
     return List(new detail::ListThunkFn<T, std::decay_t<F>>(std::forward<F>(fn)), nullptr);
   }
 
+  // Whether the first cell (or the end) is already made, so that null(),
+  // head() and tail() run no deferred computation: a consumer may walk a
+  // made prefix at once and defer only the rest.
+  bool made() const noexcept {
+    if (!node_) return !ctx_;
+    const detail::ListKind k = detail::listKind(node_);
+    return k == detail::ListKind::Cons || k == detail::ListKind::Packed;
+  }
+
   // These force the first cell only. References into a list (head(),
   // *iterator) stay valid while some list holding that element lives.
   bool null() const { return pos().elem == nullptr; }
@@ -1071,6 +1165,26 @@ struct ListCore {
   }
   template <class T, class U>
   static List<T> cons(U&& x, List<T> xs) {
+    if constexpr (listRuns<T>) {
+      if (xs.node_ && !xs.ctx_) {
+        if (const ListKind k = listKind(xs.node_); k == ListKind::Packed) {
+          auto* p = static_cast<PackedNode<T>*>(xs.node_);
+          if (p->store == PackedStore::Run) {
+            const bool alone = listUnique(p);
+            if (xs.idx_ > 0) {
+              if (p->putBelow(static_cast<std::uint32_t>(xs.idx_), alone, std::forward<U>(x))) {
+                --xs.idx_;
+                return xs;
+              }
+            } else if (alone) {
+              return runInFront<T>(std::min(p->cap * 2, kConsRunMost<T>), std::forward<U>(x), std::move(xs));
+            }
+          }
+        } else if (k == ListKind::Cons && listUnique(xs.node_)) {
+          return runOfCell<T>(std::forward<U>(x), std::move(xs));
+        }
+      }
+    }
     ListNode* tail = asNode(std::move(xs));
     try {
       auto* c = listMake<T, ConsNode<T>>(std::forward<U>(x), tail);
@@ -1080,6 +1194,40 @@ struct ListCore {
       listRelease<T>(tail);
       throw;
     }
+  }
+  // x in a new run of `room` slots in front of xs, a run's full start.
+  template <class T, class U>
+  static List<T> runInFront(size_t room, U&& x, List<T>&& xs) {
+    auto* r = PackedNode<T>::runOf(room, nullptr);
+    try {
+      r->putBelow(static_cast<std::uint32_t>(room), true, std::forward<U>(x));
+    } catch (...) {
+      PackedNode<T>::destroy(r);
+      throw;
+    }
+    r->tail = std::exchange(xs.node_, nullptr);
+    return List<T>(r, room - 1, nullptr);
+  }
+  // x and the element of xs, a made cons cell held alone, in a new run in
+  // front of the cell's tail; the cell goes.
+  template <class T, class U>
+  static List<T> runOfCell(U&& x, List<T>&& xs) {
+    auto* c = static_cast<ConsNode<T>*>(xs.node_);
+    auto* r = PackedNode<T>::runOf(kConsRunFirst, nullptr);
+    T* slots = const_cast<T*>(r->data);
+    try {
+      ::new (static_cast<void*>(slots + kConsRunFirst - 2)) T(std::forward<U>(x));
+    } catch (...) {
+      PackedNode<T>::destroy(r);
+      throw;
+    }
+    ::new (static_cast<void*>(slots + kConsRunFirst - 1)) T(std::move(c->head));
+    r->front.store(kConsRunFirst - 2, std::memory_order_relaxed);
+    c->head.~T();
+    r->tail = c->tail;
+    listFreeCell<T>(c);
+    xs.node_ = nullptr;
+    return List<T>(r, kConsRunFirst - 2, nullptr);
   }
   template <class T>
   static bool atLast(const typename List<T>::iterator& it) {

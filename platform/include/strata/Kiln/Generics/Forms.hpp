@@ -427,6 +427,11 @@ struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
   }
 };
 
+// A container of inner forms (f :.: g) is built when used as the container is.
+template <class G, class I>
+  requires IsDeferrable<G>
+struct Defer<generics::TyComp1<G, I>> : detail::DeferInner<G> {};
+
 // Par1 holds the element itself, so it alone is not a consumer.
 template <class Form>
   requires(generics::detail::isForm<Form> && !std::is_same_v<Form, generics::TyPar1>)

@@ -25,7 +25,6 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Numeric.hpp"
-#include "strata/Text/Show.hpp"
 
 namespace strata {
 
@@ -451,19 +450,6 @@ inline Int popCount(const Natural& x) { return popCount(x.toInteger()); }
 inline Int integerLog2(const Natural& x) { return integerLog2(x.toInteger()); }
 inline std::vector<Word8> magnitudeBytes(const Natural& x) { return magnitudeBytes(x.toInteger()); }
 
-// -- text forms ------------------------------------------------------------------
-// Decimal; a negative number is parenthesised at precedence above 6.
-void showsPrecInteger(Int d, const Integer& x, String& out);
-
-template <>
-struct Show<Integer> {
-  static void showsPrec(Int d, const Integer& x, String& out) { showsPrecInteger(d, x, out); }
-};
-template <>
-struct Show<Natural> {
-  static void showsPrec(Int d, const Natural& x, String& out) {
-    showsPrecInteger(d, x.toInteger(), out);
-  }
-};
+// The text forms are in Text/Show.hpp, the readers in Text/Read.hpp.
 
 }  // namespace strata

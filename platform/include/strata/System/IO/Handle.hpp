@@ -6,6 +6,9 @@
 // block until every byte is written. Handles keep no buffer of their own, so
 // hFlush has nothing to send; the buffering mode matters for terminals,
 // where NoBuffering switches off line editing (characters arrive as typed).
+// A write to descriptor 1 or 2 first flushes C's and C++'s standard
+// streams, so output mixed with printf and std::cout keeps program order.
+// A call that a signal interrupts is made again (close excepted).
 // These operations act when called; System/IO.hpp wraps them as actions.
 // Each transfer holds the handle's lock, which HandleLock takes for longer.
 //

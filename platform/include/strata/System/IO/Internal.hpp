@@ -779,6 +779,17 @@ struct CatchTop : TopRun<A> {
 template <class A>
 [[gnu::always_inline]] inline A runIO(const IO<A>& act) {
   const detail::io::Node<A>* n = act.node().get();
+  // A reference's read or write first: one test of the traits.
+  if constexpr (std::is_same_v<A, Unit>) {
+    if (n->traits & detail::io::kWordWrite) {
+      const auto* w = static_cast<const detail::io::WordWrite*>(n);
+      __atomic_store_n(static_cast<std::uint64_t*>(w->cell), w->bits, __ATOMIC_RELEASE);
+      return unit;
+    }
+  } else if constexpr (detail::io::atomicWord<A>()) {
+    if (n->traits & detail::io::kWordRead)
+      return static_cast<const detail::io::WordRead<A>*>(n)->cell->load(std::memory_order_acquire);
+  }
   if (n->direct()) [[likely]]
     return detail::io::callDirect(n);
   if (n->traits & detail::io::kCatchTop) return static_cast<const detail::io::CatchTop<A>*>(n)->runCaught();

@@ -20,7 +20,10 @@
 // `fmap`, `then`, `liftA2` and the repetition combinators do not. A parser
 // made only of parts with at most one reading (characters, strings, greedy
 // runs, counts of a character, scanners, and their sequences and left-biased
-// choices) is run without the machine, with the same reading.
+// choices) is run without the machine, with the same reading. A caller that
+// needs every reading at once (readMaybe asks whether there is exactly one)
+// can first walk any parser over the input without the machine, committing
+// wherever only one alternative reads (`Node::once`, `runOnce`).
 #pragma once
 
 #include <algorithm>
@@ -38,11 +41,13 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
+#include "strata/Control/Exception.hpp"
 #include "strata/Control/Monad.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/SharedNode.hpp"
 #include "strata/SharedRelease.hpp"
+#include "strata/StackRoom.hpp"
 
 // Under the address sanitizer, what a run gives back to its arena is
 // poisoned until made again, so a frame used after its branch was given up
@@ -110,6 +115,26 @@ inline unsigned char directOver(std::initializer_list<const NodeBase*> parts) {
   return d + 1 > kDirectDepth ? 0 : static_cast<unsigned char>(d + 1);
 }
 
+// What a walk of a parser over the input without the machine found: no
+// reading, exactly one, or it cannot tell (several readings, a part only the
+// machine runs, or the walk's budget or stack spent), when the machine runs.
+enum class Once : unsigned char { None, One, Unsure };
+
+// One such walk: its input, its budget of steps (one per node visited and
+// per byte consumed, in proportion to the input, so a walk over text that
+// makes it branch gives up in linear time) and the lowest frame address it
+// may reach (a nesting deeper than that is the machine's).
+struct OnceRun {
+  std::string_view in;
+  Int budget;
+  std::uintptr_t floor;
+  // False when the budget or the stack is spent.
+  bool go(Int cost = 1) {
+    budget -= cost;
+    return budget >= 0 && reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) >= floor;
+  }
+};
+
 template <class A>
 struct Node : NodeBase {
   using value_type = A;
@@ -119,7 +144,50 @@ struct Node : NodeBase {
   // twice: first without out, so that no value is made on a path that fails
   // (the machine's pending values spare the same work), then with it.
   virtual bool direct(std::string_view, Int&, Maybe<A>*) const { return false; }
+  // The parser's readings from pos, walked without the machine: on One the
+  // value is in out and pos is its end; otherwise pos is unchanged and out
+  // unspecified. One and None are exactly what the machine would give; a
+  // value made on a path that then fails is dropped (a value's function
+  // that raises makes the walk Unsure, so the machine decides). Nodes the
+  // walk does not know are Unsure, those with directDepth their direct run.
+  virtual Once once(OnceRun& r, Int& pos, Maybe<A>& out) const {
+    if (this->directDepth == 0) return Once::Unsure;
+    Int at = pos;
+    if (!direct(r.in, at, &out)) return r.go() ? Once::None : Once::Unsure;
+    if (!r.go(1 + (at - pos))) return Once::Unsure;
+    pos = at;
+    return Once::One;
+  }
 };
+
+// p's once from pos.
+template <class A>
+const Node<A>* nodeOf(const ReadP<A>& p);
+template <class A>
+Once onceOf(OnceRun& r, const ReadP<A>& p, Int& pos, Maybe<A>& out) {
+  return nodeOf(p)->once(r, pos, out);
+}
+
+// The walk of n from pos over in, with a budget for the input's length and
+// at most a bounded stack of its own (moved to fresh stack first when the
+// caller's is nearly full). A raised exception gives Unsure.
+inline constexpr Int kOnceStepsPerByte = 32;
+inline constexpr Int kOnceSteps = 4096;
+inline constexpr std::uintptr_t kOnceStack = std::uintptr_t(256) << 10;
+template <class A>
+Once runOnce(const Node<A>& n, std::string_view in, Int& pos, Maybe<A>& out) {
+  return withStackRoom([&]() -> Once {
+    auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    OnceRun r{in, kOnceSteps + kOnceStepsPerByte * static_cast<Int>(in.size() - static_cast<std::size_t>(pos)),
+              here > kOnceStack ? here - kOnceStack : 0};
+    try {
+      return n.once(r, pos, out);
+    } catch (...) {
+      rethrowIfForcedUnwind();
+      return Once::Unsure;
+    }
+  });
+}
 
 // A value built only when a continuation needs it: a repetition offers a
 // reading at every count, and most continuations drop it at once, so the
@@ -541,9 +609,19 @@ struct MunchNode final : Node<std::conditional_t<Discard, Unit, String>> {
 
 struct LookNode final : Node<String> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override;
+  Once once(OnceRun& r, Int& pos, Maybe<String>& out) const override {
+    if (!r.go()) return Once::Unsure;
+    out.emplace(r.in.substr(static_cast<std::size_t>(pos)));
+    return Once::One;
+  }
 };
 struct LookViewNode final : Node<std::string_view> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override;
+  Once once(OnceRun& r, Int& pos, Maybe<std::string_view>& out) const override {
+    if (!r.go()) return Once::Unsure;
+    out.emplace(r.in.substr(static_cast<std::size_t>(pos)));
+    return Once::One;
+  }
 };
 struct EofNode final : Node<Unit> {
   EofNode() { directDepth = 1; }
@@ -563,6 +641,22 @@ struct PlusNode final : Node<A> {
     m.fork(nodeOf(q), k);
     return {nodeOf(p), k, 0, 0};
   }
+  Once once(OnceRun& r, Int& pos, Maybe<A>& out) const override {
+    if (!r.go()) return Once::Unsure;
+    Int a = pos, b = pos;
+    const Once x = onceOf(r, p, a, out);
+    if (x == Once::Unsure) return x;
+    Maybe<A> other;
+    const Once y = onceOf(r, q, b, other);
+    if (y == Once::Unsure || (x == Once::One && y == Once::One)) return Once::Unsure;
+    if (x == Once::One) {
+      pos = a;
+    } else if (y == Once::One) {
+      pos = b;
+      out = std::move(other);
+    }
+    return x == Once::One || y == Once::One ? Once::One : Once::None;
+  }
 };
 
 template <class A>
@@ -573,6 +667,22 @@ struct ChoiceNode final : Node<A> {
     if (ps.empty()) return {};
     for (std::size_t i = ps.size(); i-- > 1;) m.fork(nodeOf(ps[i]), k);
     return {nodeOf(ps[0]), k, 0, 0};
+  }
+  // The one alternative that reads, the others having none.
+  Once once(OnceRun& r, Int& pos, Maybe<A>& out) const override {
+    if (!r.go()) return Once::Unsure;
+    bool found = false;
+    Int end = pos;
+    Maybe<A> x;
+    for (const ReadP<A>& alt : ps) {
+      Int at = pos;
+      const Once o = onceOf(r, alt, at, found ? x : out);
+      if (o == Once::Unsure || (o == Once::One && found)) return Once::Unsure;
+      if (o == Once::One) found = true, end = at;
+    }
+    if (!found) return Once::None;
+    pos = end;
+    return Once::One;
   }
 };
 
@@ -711,6 +821,13 @@ struct LeftBiasedNode final : Node<A> {
     if (probe(m, nodeOf(p))) return {nodeOf(p), k, 0, 0};
     return {nodeOf(q), k, 0, 0};
   }
+  Once once(OnceRun& r, Int& pos, Maybe<A>& out) const override {
+    if (this->directDepth != 0) return Node<A>::once(r, pos, out);
+    if (!r.go()) return Once::Unsure;
+    const Once x = onceOf(r, p, pos, out);
+    if (x != Once::None) return x;
+    return onceOf(r, q, pos, out);
+  }
 };
 
 template <class A, class B, class F>
@@ -731,6 +848,17 @@ struct BindNode final : Node<B> {
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
+  }
+  Once once(OnceRun& r, Int& pos, Maybe<B>& out) const override {
+    if (!r.go()) return Once::Unsure;
+    Int at = pos;
+    Maybe<A> x;
+    const Once o = onceOf(r, p, at, x);
+    if (o != Once::One) return o;
+    const ReadP<B> q = std::invoke(f, std::move(*x));
+    const Once y = onceOf(r, q, at, out);
+    if (y == Once::One) pos = at;
+    return y;
   }
 };
 
@@ -774,6 +902,16 @@ struct FmapNode final : Node<B> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(this, frameOf<B>(k)), 0, 0};
   }
+  Once once(OnceRun& r, Int& pos, Maybe<B>& out) const override {
+    if (this->directDepth != 0) return Node<B>::once(r, pos, out);
+    if (!r.go()) return Once::Unsure;
+    Maybe<A> x;
+    const Once o = onceOf(r, p, pos, x);
+    if (o != Once::One) return o;
+    out.emplace(std::invoke(f, std::move(*x)));
+    keepSpare(*x);
+    return o;
+  }
 };
 
 template <class A, class B>
@@ -795,6 +933,17 @@ struct ThenNode final : Node<B> {
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(this, k), 0, 0};
+  }
+  Once once(OnceRun& r, Int& pos, Maybe<B>& out) const override {
+    if (this->directDepth != 0) return Node<B>::once(r, pos, out);
+    if (!r.go()) return Once::Unsure;
+    Int at = pos;
+    Maybe<A> x;
+    const Once o = onceOf(r, p, at, x);
+    if (o != Once::One) return o;
+    const Once y = onceOf(r, q, at, out);
+    if (y == Once::One) pos = at;
+    return y;
   }
 };
 
@@ -834,6 +983,17 @@ struct ThenLeftNode final : Node<A> {
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K1>(this, frameOf<A>(k)), 0, 0};
+  }
+  Once once(OnceRun& r, Int& pos, Maybe<A>& out) const override {
+    if (this->directDepth != 0) return Node<A>::once(r, pos, out);
+    if (!r.go()) return Once::Unsure;
+    Int at = pos;
+    const Once o = onceOf(r, p, at, out);
+    if (o != Once::One) return o;
+    Maybe<B> y;
+    const Once z = onceOf(r, q, at, y);
+    if (z == Once::One) pos = at;
+    return z;
   }
 };
 
@@ -912,6 +1072,25 @@ struct LiftA2Node final : Node<C> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K1>(this, frameOf<C>(k)), 0, 0};
   }
+  Once once(OnceRun& r, Int& pos, Maybe<C>& out) const override {
+    if (this->directDepth != 0) return Node<C>::once(r, pos, out);
+    if (!r.go()) return Once::Unsure;
+    Int at = pos;
+    Maybe<A> a;
+    Maybe<B> b;
+    Once o = onceOf(r, p, at, a);
+    if (o != Once::One) return o;
+    if ((o = onceOf(r, q, at, b)) != Once::One) return o;
+    struct Made {
+      const F& f;
+      const A& a;
+      B& b;
+      operator C() const { return C(std::invoke(f, a, std::move(b))); }
+    };
+    out.emplace(Made{f, *a, *b});
+    pos = at;
+    return Once::One;
+  }
 };
 
 // Repetitions of p between lo and hi times (hi < 0: no limit); one reading per
@@ -977,6 +1156,34 @@ struct RepeatNode final : Node<std::conditional_t<Discard, Unit, std::vector<A>>
     if (b == 1) return {nodeOf(p), m.arena.make<K>(this, static_cast<State*>(k)), 0, 0};
     return loop(m, m.arena.make<State>(frameOf<R>(k), nullptr, 0));
   }
+  // One reading where p reads exactly lo times (or hi) and then no more:
+  // at every count from lo on where p reads again there is a second.
+  Once once(OnceRun& r, Int& pos, Maybe<R>& out) const override {
+    if (!r.go()) return Once::Unsure;
+    std::vector<A> acc;
+    Int at = pos;
+    for (Int count = 0; hi < 0 || count < hi; ++count) {
+      if (!r.go()) return Once::Unsure;
+      Maybe<A> x;
+      Int e = at;
+      const Once o = onceOf(r, p, e, x);
+      if (o == Once::Unsure) return o;
+      if (o == Once::None) {
+        if (count < lo) return o;
+        break;
+      }
+      if (count >= lo) return Once::Unsure;
+      if constexpr (!Discard) acc.push_back(std::move(*x));
+      at = e;
+    }
+    if constexpr (Discard) {
+      out.emplace();
+    } else {
+      out.emplace(std::move(acc));
+    }
+    pos = at;
+    return Once::One;
+  }
 };
 
 // p repeated until end matches. Left-biased: end is tried first and, when it
@@ -1029,6 +1236,35 @@ struct ManyTillNode final : Node<std::vector<A>> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return loop(m, State{frameOf<R>(k), nullptr});
   }
+  // Element by element: where end reads (and, unless left-biased, p does
+  // not) that is the one reading; where neither reads there is none.
+  Once once(OnceRun& r, Int& pos, Maybe<R>& out) const override {
+    std::vector<A> acc;
+    Int at = pos;
+    for (;;) {
+      if (!r.go()) return Once::Unsure;
+      Maybe<E> e;
+      Int ea = at;
+      const Once oe = onceOf(r, end, ea, e);
+      if (oe == Once::Unsure) return oe;
+      Once op = Once::None;
+      Maybe<A> x;
+      Int pa = at;
+      if (!LeftBiased || oe == Once::None) {
+        op = onceOf(r, p, pa, x);
+        if (op == Once::Unsure || (op == Once::One && oe == Once::One)) return Once::Unsure;
+      }
+      if (oe == Once::One) {
+        out.emplace(std::move(acc));
+        pos = ea;
+        return Once::One;
+      }
+      if (op == Once::None) return op;
+      if (pa == at) return Once::Unsure;  // p reads nothing: a count without end
+      acc.push_back(std::move(*x));
+      at = pa;
+    }
+  }
 };
 
 template <class A>
@@ -1046,6 +1282,16 @@ struct GatherNode final : Node<std::pair<String, A>> {
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     return {nodeOf(p), m.arena.make<K>(m.pos, frameOf<R>(k)), 0, 0};
+  }
+  Once once(OnceRun& r, Int& pos, Maybe<R>& out) const override {
+    if (!r.go()) return Once::Unsure;
+    Int at = pos;
+    Maybe<A> x;
+    const Once o = onceOf(r, p, at, x);
+    if (o != Once::One) return o;
+    out.emplace(String(r.in.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(at - pos))), std::move(*x));
+    pos = at;
+    return o;
   }
 };
 
@@ -1095,6 +1341,22 @@ struct ReadSNode final : Node<A> {
     }
     for (std::size_t i = now.size(); i-- > 0;) m.cur.push_back(now[i]);
     return {};
+  }
+  Once once(OnceRun& r, Int& pos, Maybe<A>& out) const override {
+    std::string_view rest = r.in.substr(static_cast<std::size_t>(pos));
+    if (!r.go(1 + static_cast<Int>(rest.size()))) return Once::Unsure;
+    auto rs = std::invoke(f, String(rest));
+    Int found = 0, end = pos;
+    for (auto& x : rs) {
+      Int left = static_cast<Int>(x.second.size());
+      if (left > static_cast<Int>(rest.size())) continue;
+      if (++found > 1) return Once::Unsure;
+      out.emplace(A(std::move(x.first)));
+      end = static_cast<Int>(r.in.size()) - left;
+    }
+    if (found == 0) return Once::None;
+    pos = end;
+    return Once::One;
   }
 };
 
@@ -1187,7 +1449,9 @@ class Readings {
     String long_;
     std::string_view input;
     // The machine, unless the parser runs directly: then its one reading
-    // is found on the first run, and end is where it stopped.
+    // is found on the first run, and end is where it stopped. (The walk
+    // without the machine would look at every alternative before the
+    // first reading, so the readings one by one keep to the machine.)
     Maybe<detail::MachineLease> lease;
     Int end = 0;
     bool done = false;

@@ -106,11 +106,35 @@ ReadP<Unit> expect(const Lexeme& l);
 // One character of a literal body: a plain character or an escape.
 ReadP<Char> lexChar();
 
+// The identifier or symbol called name, after white space (choices of
+// constructors and operators by name).
+ReadP<Unit> expectName(const String& name);
+
 // The lexeme starting exactly at the front of s (no white space skipped)
 // and its length in bytes.
 Maybe<std::pair<Lexeme, Int>> scanLexeme(std::string_view s);
-// The bytes of white space (strata::isSpace) at the front of s.
-std::size_t spaceBytes(std::string_view s);
+// Where the lexeme at the front of s is an integer number (decimal, 0x or
+// 0o), its value modulo 2^64 and its length in bytes; Nothing for any other
+// lexeme, a number with a fraction or exponent included. No Lexeme is made.
+Maybe<std::pair<Word, Int>> scanIntegerWrap(std::string_view s);
+// Whether the lexeme at the front of s is the symbol "-" alone.
+bool isMinusLexeme(std::string_view s);
+// The bytes of white space (strata::isSpace) at the front of s: ASCII in
+// line, and from the first byte beyond ASCII (from) on out of line.
+std::size_t spaceBytesSlow(std::string_view s, std::size_t from);
+inline std::size_t spaceBytes(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == ' ' || b - unsigned('\t') < 5u) {
+      ++i;
+    } else {
+      if (b >= 0x80) return spaceBytesSlow(s, i);
+      break;
+    }
+  }
+  return i;
+}
 
 bool isSymbolChar(Char c);
 bool isPuncChar(Char c);

@@ -28,38 +28,12 @@ namespace strata::semigroupoids {
 template <class F>
 struct Alt;  // no primary: no implementation
 
-// Types whose values can stand for a value built only when it is used: an
-// action, or a carrier that is a function. The repetition defaults re-enter
-// through it; elsewhere they cannot be expressed on C++'s computed values.
-template <class F>
-struct Defer;
-template <class F>
-concept IsDeferrable = requires { typename Defer<F>::deferrable; };
-
-template <class F, class Fn>
-  requires IsDeferrable<F>
-auto deferValue(Fn f) {
-  return Defer<F>::make(std::move(f));
-}
-
+// The repetition defaults are the platform's (Control/Applicative.hpp): the
+// rest re-enters through a value built when used (Defer) where the type
+// has one, the value where v stops (the optional member stops) elsewhere.
 namespace detail {
-template <class A>
-struct ConsFn {
-  List<A> operator()(const A& x, const List<A>& xs) const { return cons(x, xs); }
-};
-// An optional member of a record: stops(v) says that v holds no result, so
-// combining it with anything gives a value without reading the other
-// operand (Nothing, a Left, an empty list, and combinators made of such).
-template <class Rec, class FA>
-concept HasStops = requires(const FA& v) {
-  { Rec::stops(v) } -> std::convertible_to<bool>;
-};
-// cons <$> v <*> m for a v that stops: m is never read, so any value serves.
-template <class Ap, class FA>
-auto stoppedSome(const FA& v) {
-  using A = ArgOf<FA>;
-  return Ap::liftA2(ConsFn<A>{}, v, Ap::template pure<List<A>>(List<A>()));
-}
+using ::strata::detail::ConsFn;
+using ::strata::detail::HasStops;
 }  // namespace detail
 
 template <class Self, class F>
@@ -72,34 +46,16 @@ struct AltDefaults {
   static FA altLazy(const FA& a, const Lazy<FA>& b) {
     return Self::alt(a, b.force());
   }
-  // s = (cons <$> v) <*> m and m = s <!> pure []; each step re-enters
-  // through a deferred value, so the repetition runs as far as the carrier's
-  // own sequencing takes it.
-  // A type that cannot defer still has the defaults' value where v stops
-  // (stops, above); any other v would repeat for ever.
+  // s = (cons <$> v) <*> m and m = s <!> pure [], as the platform's
+  // Alternative defaults make them, with the caller's applicative
+  // operations and this record's alt and many.
   template <class Ap, class FA>
   static App<F, List<ArgOf<FA>>> some(const FA& v) {
-    using A = ArgOf<FA>;
-    if constexpr (IsDeferrable<F>) {
-      auto rest = Defer<F>::make([v] { return Self::template many<Ap>(v); });
-      return Ap::liftA2(detail::ConsFn<A>{}, v, rest);
-    } else {
-      if constexpr (detail::HasStops<Self, FA>)
-        if (Self::stops(v)) return detail::stoppedSome<Ap>(v);
-      alternativeDiverges("some");
-    }
+    return strata::detail::repeatDefaults<Self, F, Ap>(true, v, [](const FA& x) { return Self::template many<Ap>(x); });
   }
   template <class Ap, class FA>
   static App<F, List<ArgOf<FA>>> many(const FA& v) {
-    using A = ArgOf<FA>;
-    if constexpr (IsDeferrable<F>) {
-      auto rest = Defer<F>::make([v] { return Self::template many<Ap>(v); });
-      return Self::alt(Ap::liftA2(detail::ConsFn<A>{}, v, rest), Ap::template pure<List<A>>(List<A>()));
-    } else {
-      if constexpr (detail::HasStops<Self, FA>)
-        if (Self::stops(v)) return Self::alt(detail::stoppedSome<Ap>(v), Ap::template pure<List<A>>(List<A>()));
-      alternativeDiverges("many");
-    }
+    return strata::detail::repeatDefaults<Self, F, Ap>(false, v, [](const FA& x) { return Self::template many<Ap>(x); });
   }
 };
 
@@ -155,17 +111,6 @@ struct Magic {
 };
 
 // --- Base types --------------------------------------------------------------------
-
-// Lists are built on demand.
-template <>
-struct Defer<TyCon<List>> {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    return R::lazy(std::move(f));
-  }
-};
 
 template <>
 struct Alt<TyCon<List>> : AltDefaults<Alt<TyCon<List>>, TyCon<List>> {
@@ -297,15 +242,6 @@ IO<List<A>> manyLoop(const IO<A>& v, List<A> acc) {
   });
 }
 }  // namespace detail
-
-template <>
-struct Defer<TyIO> {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    return deferIO(std::move(f));
-  }
-};
 
 template <>
 struct Alt<TyIO> : AltDefaults<Alt<TyIO>, TyIO> {
@@ -539,16 +475,6 @@ struct AltInnerLazy : AltInner<Self, F, C, Fixed...> {
 }  // namespace detail
 
 template <class F, class G>
-  requires IsDeferrable<F>
-struct Defer<TyCon<Compose, F, G>> {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    return R(Defer<F>::make([f] { return f().getCompose; }));
-  }
-};
-template <class F, class G>
   requires IsAlt<F> && IsFunctor<G>
 struct Alt<TyCon<Compose, F, G>> : detail::AltInner<Alt<TyCon<Compose, F, G>>, TyCon<Compose, F, G>, Compose, F, G> {
   template <class A>
@@ -582,16 +508,6 @@ struct Alt<TyCon<Reverse, F>> : detail::AltInner<Alt<TyCon<Reverse, F>>, TyCon<R
   template <class Ap, class A>
   static Reverse<F, List<A>> many(const Reverse<F, A>& v) {
     return Reverse<F, List<A>>(Alt<F>::template many<Applicative<F>>(v.getReverse));
-  }
-};
-template <class F>
-  requires IsDeferrable<F>
-struct Defer<TyCon<Backwards, F>> {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    return R(Defer<F>::make([f] { return f().forwards; }));
   }
 };
 // The operands keep their order; repetition runs through Backwards' own

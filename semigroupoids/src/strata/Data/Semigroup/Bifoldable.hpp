@@ -57,11 +57,10 @@ auto bitraverse1_(Hn&& h, Kn&& k, const PAB& p) {
   using B = typename TyCon2Of<PAB>::arg2;
   using F = TagOf<ResultOf<Hn&, const A&>>;
   using U = bifoldable::Act<F, Unit>;
-  auto& hr = h;
-  auto& kr = k;
+  // bifoldMap1 may leave the later elements for a lazy <> to ask for.
   U all = reducible::Bifoldable1<Tag2Of<PAB>>::bifoldMap1(
-      [&hr](const A& a) { return U(Functor<F>::mapConst(unit, std::invoke(hr, a))); },
-      [&kr](const B& b) { return U(Functor<F>::mapConst(unit, std::invoke(kr, b))); }, p);
+      [h = std::forward<Hn>(h)](const A& a) { return U(Functor<F>::mapConst(unit, std::invoke(h, a))); },
+      [k = std::forward<Kn>(k)](const B& b) { return U(Functor<F>::mapConst(unit, std::invoke(k, b))); }, p);
   return all.getAct;
 }
 template <class PAB, class Hn, class Kn>

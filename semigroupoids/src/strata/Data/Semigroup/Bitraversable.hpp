@@ -17,11 +17,9 @@ auto bifoldMap1Default(Hn&& h, Kn&& k, const PAB& p) {
   using B = typename TyCon2Of<PAB>::arg2;
   using M = ResultOf<Hn&, const A&>;
   using C = TyCon<Const, M>;
-  auto hv = std::decay_t<Hn>(std::forward<Hn>(h));
-  auto kv = std::decay_t<Kn>(std::forward<Kn>(k));
   return Bitraversable1<Tag2Of<PAB>>::template bitraverse1<C>(
-             [&hv](const A& a) { return Const<M, Unit>(std::invoke(hv, a)); },
-             [&kv](const B& b) { return Const<M, Unit>(M(std::invoke(kv, b))); }, p)
+             [h = std::forward<Hn>(h)](const A& a) { return Const<M, Unit>(std::invoke(h, a)); },
+             [k = std::forward<Kn>(k)](const B& b) { return Const<M, Unit>(M(std::invoke(k, b))); }, p)
       .getConst;
 }
 

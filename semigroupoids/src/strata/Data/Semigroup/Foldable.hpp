@@ -115,9 +115,9 @@ auto traverse1_(Fn&& f, const TA& xs) {
   using FB = ResultOf<Fn&, const ArgOf<TA>&>;
   using F = TagOf<FB>;
   using B = ArgOf<FB>;
-  auto& fr = f;
+  // foldMap1 may leave the later elements for a lazy <> to ask for.
   Act<F, B> all = reducible::Foldable1<TagOf<TA>>::foldMap1(
-      [&fr](const ArgOf<TA>& x) { return Act<F, B>(std::invoke(fr, x)); }, xs);
+      [f = std::forward<Fn>(f)](const ArgOf<TA>& x) { return Act<F, B>(std::invoke(f, x)); }, xs);
   return Functor<F>::mapConst(unit, all.getAct);
 }
 template <class TA, class Fn>

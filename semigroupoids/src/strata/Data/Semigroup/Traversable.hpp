@@ -18,9 +18,8 @@ template <class Fn, class TA>
 auto foldMap1Default(Fn&& h, const TA& xs) {
   using M = ResultOf<Fn&, const ArgOf<TA>&>;
   using C = TyCon<Const, M>;
-  auto hv = std::decay_t<Fn>(std::forward<Fn>(h));
   return Traversable1<TagOf<TA>>::template traverse1<C>(
-             [&hv](const ArgOf<TA>& a) { return Const<M, Unit>(std::invoke(hv, a)); }, xs)
+             [h = std::forward<Fn>(h)](const ArgOf<TA>& a) { return Const<M, Unit>(std::invoke(h, a)); }, xs)
       .getConst;
 }
 

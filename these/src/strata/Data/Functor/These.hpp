@@ -187,7 +187,8 @@ struct strata::reducible::Foldable1<strata::TyCon<strata::these::These1, F, G>>
     if (t.index() == 0) return B(Foldable1<F>::foldrMap1(f, g, t.first()));
     B seed = Foldable1<G>::foldrMap1(f, g, t.second());
     if (t.index() == 1) return seed;
-    return B(Foldable<F>::foldr([&g](const A& a, const Lazy<B>& rest) { return B(std::invoke(g, a, rest)); },
+    // g may keep the rest, forced after this returns: the step owns g.
+    return B(Foldable<F>::foldr([g = std::forward<Gn>(g)](const A& a, const Lazy<B>& rest) { return B(std::invoke(g, a, rest)); },
                                 std::move(seed), t.first()));
   }
   template <class A>

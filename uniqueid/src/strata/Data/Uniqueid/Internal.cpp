@@ -5,6 +5,7 @@
 
 #include "strata/NodePool.hpp"
 #include "strata/Text/ParserCombinators/ReadP.hpp"
+#include "strata/Text/Read/Lex.hpp"
 
 namespace strata::uniqueid {
 
@@ -139,15 +140,10 @@ ReadPrec<uniqueid::UUID> Read<uniqueid::UUID>::readPrec() {
   // White space, then up to 36 characters: fewer when the input ends, and
   // then fromString fails on them.
   static const ReadPrec<uniqueid::UUID> p = readprec::lift(readp::scanner([](std::string_view s) -> Maybe<std::pair<uniqueid::UUID, Int>> {
-    std::size_t i = 0;
-    Char c;
-    while (i < s.size()) {
-      const int len = readp::detail::decodeUtf8(s, i, c);
-      if (!isSpace(c)) break;
-      i += std::size_t(len);
-    }
+    std::size_t i = lex::spaceBytes(s);
     const std::size_t start = i;
-    for (int k = 0; k < 36 && i < s.size(); ++k) i += std::size_t(readp::detail::decodeUtf8(s, i, c));
+    Char c;
+    for (int k = 0; k < 36 && i < s.size(); ++k) i += std::size_t(readp::detail::decodeAt(s, i, c));
     Maybe<uniqueid::UUID> u = uniqueid::fromString(s.substr(start, i - start));
     if (!u) return Nothing;
     return std::pair<uniqueid::UUID, Int>(*u, Int(i));

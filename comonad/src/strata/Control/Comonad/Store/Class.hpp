@@ -34,7 +34,8 @@ struct ComonadStoreDefaults {
   template <class Fn, class WA>
   static auto experiment(Fn&& g, const WA& w) {
     auto ps = std::invoke(g, Self::pos(w));
-    return Functor<TagOf<decltype(ps)>>::fmap([&w](const auto& p) { return Self::peek(p, w); }, ps);
+    // The positions may be a list made on demand: its reads keep their own w.
+    return Functor<TagOf<decltype(ps)>>::fmap([w](const auto& p) { return Self::peek(p, w); }, ps);
   }
 };
 

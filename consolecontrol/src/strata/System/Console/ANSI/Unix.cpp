@@ -1,6 +1,7 @@
 #include "strata/System/Console/ANSI/Unix.hpp"
 
 #include <chrono>
+#include <exception>
 
 #include "strata/Data/Char.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
@@ -48,26 +49,59 @@ void dropPendingInput() {
   }
 }
 
+// Puts standard input back as it was: each setting is attempted even when
+// one before it fails, and the first failure is raised.
+void restoreInput(const SavedInput& s) {
+  std::exception_ptr first;
+  try {
+    hSetBuffering(stdin_(), s.mode);
+  } catch (...) {
+    first = std::current_exception();
+  }
+  if (s.terminal) {
+    try {
+      hSetTerminalState(stdin_(), *s.terminal);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
 // Sends the request to h and reads the reply from standard input, with
 // its buffering and echo off for the exchange and its state put back on
-// every exit.
+// every exit. When the exchange fails (the console hung up during the
+// read, say) the restore is still attempted, but the exchange's own error
+// is the one raised: what failed first is what the caller needs to see,
+// and a console gone makes the restore fail as well.
 IO<String> exchange(const Handle& h, const String& request, const IO<String>& reply) {
   IO<SavedInput> save = io([] { return SavedInput{hGetBuffering(stdin_()), hGetTerminalState(stdin_())}; });
-  auto restore = [](const SavedInput& s) {
-    return io([s] {
-      hSetBuffering(stdin_(), s.mode);
-      if (s.terminal) hSetTerminalState(stdin_(), *s.terminal);
+  IO<String> talk = Monad<TyIO>::then(io([h, request] {
+                                        hSetBuffering(stdin_(), NoBuffering);
+                                        hSetEcho(stdin_(), false);
+                                        dropPendingInput();
+                                        hPutStr(h, request);
+                                        hFlush(h);
+                                      }),
+                                      reply);
+  return mask([save, talk](MaskRestore unmask) {
+    return Monad<TyIO>::bind(save, [talk, unmask](const SavedInput& s) {
+      IO<String> used = catchAll(unmask(talk), [s](const std::exception_ptr& e) {
+        return Monad<TyIO>::then(io([s] {
+                                   try {
+                                     restoreInput(s);
+                                   } catch (...) {
+                                   }
+                                 }),
+                                 throwIO<String>(e));
+      });
+      return Monad<TyIO>::bind(used, [s](const String& r) {
+        return io([s, r] {
+          restoreInput(s);
+          return r;
+        });
+      });
     });
-  };
-  return bracketIO(save, restore, [h, request, reply](const SavedInput&) {
-    IO<Unit> talk = io([h, request] {
-      hSetBuffering(stdin_(), NoBuffering);
-      hSetEcho(stdin_(), false);
-      dropPendingInput();
-      hPutStr(h, request);
-      hFlush(h);
-    });
-    return Monad<TyIO>::then(talk, reply);
   });
 }
 

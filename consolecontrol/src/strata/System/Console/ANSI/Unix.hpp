@@ -17,6 +17,9 @@
 // process-wide state: two must not overlap, nor a query and another reader
 // of standard input. A reply that is late, cut short, for something else or
 // malformed gives no result; handle errors are raised after the restore.
+// When the exchange itself fails (a console that hangs up during the read)
+// the restore is still attempted and the exchange's error is the one
+// raised; otherwise the first error of the restore is.
 #pragma once
 
 #include <utility>

@@ -222,7 +222,7 @@ struct Foldable<TyCon<exceptions::CatchT, M>> : FoldableDefaults<Foldable<TyCon<
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const exceptions::CatchT<M, A>& m) {
     using R = ResultOf<Fn&, const A&>;
     return Foldable<M>::foldMap(
-        [&f](const exceptions::detail::Carried<A>& x) { return x.isLeft() ? Monoid<R>::mempty() : R(std::invoke(f, x.right())); },
+        [f = std::forward<Fn>(f)](const exceptions::detail::Carried<A>& x) { return x.isLeft() ? Monoid<R>::mempty() : R(std::invoke(f, x.right())); },
         m.runCatchT);
   }
 };

@@ -11,20 +11,24 @@
 //
 // Nothing here recurses once per part of a document: building, laying out,
 // displaying and destroying a document of millions of parts run in loops.
-// Deciding a group while another group's test looks ahead is a step of one
-// machine with its stack on the heap, and chains of flatten and plain
-// resolve in a loop, so depth costs memory, never C++ stack.
+// A layout is one engine over a work list on the heap: a group's test lays
+// out ahead into a buffer and keeps what it made when it passes, tests of
+// groups inside it run in the same walk, and chains of flatten and plain
+// resolve in a loop, so depth costs memory, never C++ stack. A stream handed
+// whole to display (displayS, displayIO) is written as it is made, without
+// cells.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include "strata/System/Console/ANSI/Types.hpp"
+#include "strata/System/Console/ANSI/Types/Values.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
@@ -34,6 +38,7 @@
 #include "strata/Data/String.hpp"
 #include "strata/Function.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/SharedCount.hpp"
 #include "strata/SharedRelease.hpp"
 #include "strata/System/IO/Handle.hpp"
 #include "strata/Text/Show.hpp"
@@ -50,58 +55,89 @@ using consolestyle::Underlining;
 // ---------------------------------------------------------------------------
 // Documents.
 
-// The constructors in declaration order; Deferred is the representation's
-// own (a sub-document not computed yet) and never seen through index().
+// The constructors in declaration order, then the representation's own
+// kinds (a deferred document, flatten or plain not yet applied, and the
+// strict forms of align, width, and the folds of the list operations). The
+// representation's kinds are never seen through index(): node() gives the
+// constructor they stand for, made on the first look and then kept.
 enum class DocKind : std::uint8_t {
   Fail, Empty, Char, Text, Line, FlatAlt, Cat, Nest, Union, Column, Columns, Nesting,
-  Color, Intensify, Italicize, Underline, RestoreFormat, Deferred
+  Color, Intensify, Italicize, Underline, RestoreFormat,
+  Deferred, Transformed, Align, Width, Sep, SepFrom, Fold
 };
 
-struct DocNode;
+struct DocNode {
+  mutable std::atomic<std::uint32_t> refs{1};
+  DocKind kind;
+  // The library's constants: never counted, never freed.
+  bool immortal = false;
+  explicit DocNode(DocKind k) noexcept : kind(k) {}
+  DocNode(const DocNode&) = delete;
+  DocNode& operator=(const DocNode&) = delete;
+};
 
+// A shared, immutable document: a counted node (from the thread's node pool
+// where it fits). Dropping the last copy of a deep document does not recurse.
 class Doc {
  public:
   Doc();  // Empty
-  explicit Doc(std::shared_ptr<const DocNode> p) noexcept : p_(std::move(p)) {}
   explicit Doc(std::nullptr_t) noexcept {}  // no document: a placeholder only
-  Doc(const Doc&) = default;
-  Doc(Doc&&) noexcept = default;
-  Doc& operator=(const Doc&) = default;
-  Doc& operator=(Doc&&) noexcept = default;
-  ~Doc() { releaseShared(std::move(p_)); }
+  [[gnu::always_inline]] Doc(const Doc& o) noexcept : p_(o.p_) {
+    if (p_ && !p_->immortal) detail::countRetain(p_->refs);
+  }
+  [[gnu::always_inline]] Doc(Doc&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  [[gnu::always_inline]] Doc& operator=(const Doc& o) noexcept {
+    Doc t(o);
+    std::swap(p_, t.p_);
+    return *this;
+  }
+  [[gnu::always_inline]] Doc& operator=(Doc&& o) noexcept {
+    // (o's node is taken first: a self-move keeps it)
+    const DocNode* old = std::exchange(p_, std::exchange(o.p_, nullptr));
+    if (old && !old->immortal && detail::countRelease(old->refs)) release(old);
+    return *this;
+  }
+  [[gnu::always_inline]] ~Doc() {
+    if (p_ && !p_->immortal && detail::countRelease(p_->refs)) release(p_);
+  }
 
   // A document computed by fn() when first needed, then shared.
   template <class F>
     requires std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, Doc>
-  static Doc defer(F&& fn);
+  static Doc defer(F&& fn) {
+    return fromLazy(Lazy<Doc>::delay(std::forward<F>(fn)));
+  }
 
   // The constructor's node, computing a deferred document first.
-  const DocNode& node() const;
-  DocKind kind() const { return nodeKind(node()); }
+  const DocNode& node() const {
+    return p_->kind < DocKind::Deferred ? *p_ : indirect(p_);
+  }
+  DocKind kind() const { return node().kind; }
   // The constructor's position, 0 (Fail) to 16 (RestoreFormat).
   std::size_t index() const { return static_cast<std::size_t>(kind()); }
-  // The owner of this document's node (or of its deferred form).
-  const std::shared_ptr<const DocNode>& ptr() const { return p_; }
+  // This document's own node (possibly of the representation's kinds).
+  const DocNode* raw() const noexcept { return p_; }
+  // Takes over the count of a node made by the library.
+  static Doc adopt(const DocNode* n) noexcept {
+    Doc d(nullptr);
+    d.p_ = n;
+    return d;
+  }
+  // Gives this handle's count to the caller (adopt takes it back).
+  const DocNode* detach() && noexcept { return std::exchange(p_, nullptr); }
   template <class N>
   const N& as() const {
     return static_cast<const N&>(node());
   }
 
  private:
-  static DocKind nodeKind(const DocNode& n);
-  std::shared_ptr<const DocNode> p_;
+  static Doc fromLazy(Lazy<Doc> d);
+  static const DocNode& indirect(const DocNode* n);
+  static void release(const DocNode* n) noexcept;
+  const DocNode* p_ = nullptr;
 };
 
 using StyleFg = std::pair<ColorIntensity, Color>;
-
-struct DocNode {
-  DocKind kind;
-  // Set once a layout has remembered where its steps from this node lead;
-  // layouts look for such a record only at nodes that have one somewhere.
-  mutable std::atomic<bool> remembered{false};
-  explicit DocNode(DocKind k) : kind(k) {}
-};
-inline DocKind Doc::nodeKind(const DocNode& n) { return n.kind; }
 
 // The nodes, by constructor; field names are those of the constructors.
 namespace doc {
@@ -113,6 +149,7 @@ struct Text : DocNode {
   Int length;
   String string;
   Text(Int l, String s) : DocNode(DocKind::Text), length(l), string(std::move(s)) {}
+  Text(Int l, std::string_view s) : DocNode(DocKind::Text), length(l), string(s) {}
 };
 // FlatAlt, Cat and Union.
 struct Pair : DocNode {
@@ -186,27 +223,7 @@ struct RestoreFormat : DocNode {
   Style style;
   explicit RestoreFormat(Style s) : DocNode(DocKind::RestoreFormat), style(std::move(s)) {}
 };
-struct Deferred : DocNode {
-  Lazy<Doc> doc;
-  // The document doc's computation looks at (what a flatten or plain
-  // transforms), resolved first so that resolving a chain of them is a loop.
-  Doc source;
-  // What doc is: source under this transform (identity for Doc::defer). The
-  // layout carries the transform along instead of computing doc.
-  Transform transform;
-  // The constructor's node once found, kept along a chain of deferred
-  // results so that a later look takes one step.
-  mutable std::atomic<const DocNode*> resolved{nullptr};
-  explicit Deferred(Lazy<Doc> d, Doc src = Doc(nullptr), Transform t = {})
-      : DocNode(DocKind::Deferred), doc(std::move(d)), source(std::move(src)), transform(t) {}
-};
 }  // namespace doc
-
-template <class F>
-  requires std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, Doc>
-Doc Doc::defer(F&& fn) {
-  return Doc(makeShared<const doc::Deferred>(Lazy<Doc>::delay(std::forward<F>(fn))));
-}
 
 // The constructors as operations. Those named like a type get a trailing _.
 extern const Doc Fail_;
@@ -284,6 +301,20 @@ Doc encloseSep(Doc l, Doc r, Doc s, List<Doc> ds);
 Doc list(List<Doc> ds);
 Doc tupled(List<Doc> ds);
 Doc semiBraces(List<Doc> ds);
+// The same of a list written out in braces: the elements in one node at
+// once, no list cells.
+Doc hcat(std::initializer_list<Doc> ds);
+Doc hsep(std::initializer_list<Doc> ds);
+Doc vsep(std::initializer_list<Doc> ds);
+Doc fillSep(std::initializer_list<Doc> ds);
+Doc sep(std::initializer_list<Doc> ds);
+Doc vcat(std::initializer_list<Doc> ds);
+Doc fillCat(std::initializer_list<Doc> ds);
+Doc cat(std::initializer_list<Doc> ds);
+Doc encloseSep(Doc l, Doc r, Doc s, std::initializer_list<Doc> ds);
+Doc list(std::initializer_list<Doc> ds);
+Doc tupled(std::initializer_list<Doc> ds);
+Doc semiBraces(std::initializer_list<Doc> ds);
 
 Doc enclose(Doc l, Doc r, Doc x);
 Doc parens(Doc x);
@@ -414,18 +445,33 @@ struct Pretty<std::tuple<A, B, C>> : PrettyDefaults<Pretty<std::tuple<A, B, C>>,
 enum class SimpleDocKind : std::uint8_t { SFail, SEmpty, SChar, SText, SLine, SSGR };
 
 struct SCell;
+// The count every stream cell starts with.
+struct SCellHead {
+  mutable std::atomic<std::uint32_t> refs{1};
+};
 
 // An item of the stream and the rest, computed when first looked at and then
 // kept; copies share. Dropping the last copy of a long stream does not recurse.
 class SimpleDoc {
  public:
   SimpleDoc() = default;  // SEmpty
-  explicit SimpleDoc(std::shared_ptr<SCell> c) noexcept : c_(std::move(c)) {}
-  SimpleDoc(const SimpleDoc&) = default;
-  SimpleDoc(SimpleDoc&&) noexcept = default;
-  SimpleDoc& operator=(const SimpleDoc&) = default;
-  SimpleDoc& operator=(SimpleDoc&&) noexcept = default;
-  ~SimpleDoc() { releaseShared(std::move(c_)); }
+  SimpleDoc(const SimpleDoc& o) noexcept : c_(o.c_) {
+    if (c_) detail::countRetain(c_->refs);
+  }
+  SimpleDoc(SimpleDoc&& o) noexcept : c_(std::exchange(o.c_, nullptr)) {}
+  SimpleDoc& operator=(const SimpleDoc& o) noexcept {
+    SimpleDoc t(o);
+    std::swap(c_, t.c_);
+    return *this;
+  }
+  SimpleDoc& operator=(SimpleDoc&& o) noexcept {
+    SimpleDoc t(std::move(o));
+    std::swap(c_, t.c_);
+    return *this;
+  }
+  ~SimpleDoc() {
+    if (c_ && detail::countRelease(c_->refs)) release(c_);
+  }
 
   // Each accessor computes the item first; the fields are those of its
   // constructor (undefined for another).
@@ -438,11 +484,20 @@ class SimpleDoc {
   const std::vector<SGR>& sgrs() const;
   const SimpleDoc& rest() const;   // every item but SFail and SEmpty
 
-  const std::shared_ptr<SCell>& cell() const { return c_; }
+  // The cell, for the library's own walks; null: SEmpty.
+  SCellHead* head() const noexcept { return c_; }
+  // Takes over the count of a cell made by the library.
+  static SimpleDoc adopt(SCellHead* c) noexcept {
+    SimpleDoc s;
+    s.c_ = c;
+    return s;
+  }
+  SCellHead* detach() && noexcept { return std::exchange(c_, nullptr); }
 
  private:
+  static void release(SCellHead* c) noexcept;
   const SCell& forced() const;
-  std::shared_ptr<SCell> c_;  // null: SEmpty
+  SCellHead* c_ = nullptr;  // null: SEmpty
 };
 
 // The constructors as operations.

@@ -166,6 +166,9 @@ struct MonadFail<TyCon<AccumT, W, M>> {
     return {[s](W) { return MonadFail<M>::template fail_<std::pair<A, W>>(s); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class W, class M>
+struct Defer<TyCon<AccumT, W, M>> : detail::DeferCall {};
 template <class W, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<AccumT, W, M>> : AlternativeDefaults<Alternative<TyCon<AccumT, W, M>>, TyCon<AccumT, W, M>> {

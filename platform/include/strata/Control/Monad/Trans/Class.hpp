@@ -66,6 +66,18 @@ LiftedEscape<J, Make> liftEscape(J j, Make make) {
   return {std::move(j), std::move(make)};
 }
 
+// some or many of a carrier over an inner type M that cannot defer: each run
+// has the same outcome, so the repetition stops at once where it fails
+// (onFailure(outcome) gives the result then) and never ends otherwise,
+// which raises the divergence error of `what` when the outcome is known.
+template <class M, class R, class Outcome, class FailsTo>
+auto stopsOnFailure(const App<M, Outcome>& run, FailsTo onFailure, const char* what) {
+  return Monad<M>::bind(run, [onFailure, what](const Outcome& o) -> App<M, R> {
+    if (auto r = onFailure(o)) return Applicative<M>::template pure<R>(*r);
+    alternativeDiverges(what);
+  });
+}
+
 // The inner action yielding a (value, state, output) triple.
 template <class M, class A, class S, class W>
 App<M, std::tuple<A, S, W>> pureTriple(A a, S s, W w) {

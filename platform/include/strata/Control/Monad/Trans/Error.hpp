@@ -126,8 +126,12 @@ struct MonadFail<TyCon<ErrorT, E, M>> {
 };
 // b runs after a's error and its result is the whole result.
 template <class E, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<ErrorT, E, M>> : detail::DeferInner<M> {};
+template <class E, class M>
   requires IsMonad<M> && IsError<E>
 struct Alternative<TyCon<ErrorT, E, M>> : AlternativeDefaults<Alternative<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>> {
+  using Defaults = AlternativeDefaults<Alternative<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>>;
   template <class A>
   static ErrorT<E, M, A> empty() {
     return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Left(Error<E>::noMsg())))};
@@ -137,6 +141,27 @@ struct Alternative<TyCon<ErrorT, E, M>> : AlternativeDefaults<Alternative<TyCon<
     return {Monad<M>::bind(a.runErrorT, [b](const Either<E, A>& x) {
       return x.isLeft() ? b.runErrorT : Applicative<M>::template pure<Either<E, A>>(x);
     })};
+  }
+  // Over an inner type that cannot defer, the first run decides.
+  template <class A>
+  static ErrorT<E, M, List<A>> some(const ErrorT<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::some(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runErrorT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
+    }
+  }
+  template <class A>
+  static ErrorT<E, M, List<A>> many(const ErrorT<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::many(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runErrorT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
+    }
   }
 };
 template <class E, class M>

@@ -39,13 +39,36 @@ struct Flat<ExceptT<E, M, A>> {
   template <class B>
   using With = ExceptT<E, M, B>;
   static const io::NodeBase* nodeOf(const ExceptT<E, M, A>& t) noexcept { return FI::nodeOf(t.runExceptT); }
+  static LayerValue<App<M, Either<E, A>>> toLayer(A&& a) { return FI::toLayer(Either<E, A>(Right(std::move(a)))); }
+  // A step's Right goes on as its value; a Left is the step's output.
+  struct NowPath {
+    typename FI::NowPath inner;
+    bool resolve(const ExceptT<E, M, A>& t) noexcept { return inner.resolve(t.runExceptT); }
+    template <class OnValue>
+    [[gnu::always_inline]] bool step(In& in, OnValue&& onValue, std::optional<Out>& general) const {
+      bool right = true;
+      const bool done = inner.step(
+          in,
+          [&](Either<E, A>&& x) __attribute__((always_inline)) {
+            if (x.isRight()) [[likely]] {
+              onValue(std::move(const_cast<A&>(x.right())));
+              return;
+            }
+            right = false;
+            In copy(in);
+            general.emplace(FI::finish(std::move(x), std::move(copy)));
+          },
+          general);
+      return done && right;
+    }
+  };
   static Keep keep(const In& in) { return FI::keep(in); }
   static Out finish(A&& a, In&& in) { return FI::finish(Either<E, A>(Right(std::move(a))), std::move(in)); }
   template <class B, class Go, class Stop>
-  static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+  [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
     return FI::template split<Either<E, B>>(
         std::move(o), std::move(k),
-        [&](Either<E, A>&& x, In&& i) {
+        [&](Either<E, A>&& x, In&& i) __attribute__((always_inline)) {
           // x is the step's own output: its sides move on (a copy of a value
           // the step has just stored stalls on reading it back whole).
           if (x.isRight()) return go(std::move(const_cast<A&>(x.right())), std::move(i));
@@ -182,16 +205,11 @@ struct Monad<TyCon<ExceptT, E, M>> : MonadDefaults<Monad<TyCon<ExceptT, E, M>>, 
 template <class E, class M>
   requires IsMonad<M>
 struct Applicative<TyCon<ExceptT, E, M>>
-    : ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+    : ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>,
+      detail::overio::Loops<M> {
   template <class A>
   static ExceptT<E, M, A> pure(A x) {
     return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
-  }
-  // Over IO: one node each, the steps run by one frame.
-  template <class A>
-    requires detail::overio::StackOverIO<M>
-  static ExceptT<E, M, Unit> replicate_(Int n, const ExceptT<E, M, A>& m) {
-    return detail::overio::replicate_(n, m);
   }
   template <class A, class B>
   static ExceptT<E, M, B> seqRight(const ExceptT<E, M, A>& a, const ExceptT<E, M, B>& b) {
@@ -219,9 +237,13 @@ struct MonadFail<TyCon<ExceptT, E, M>> {
 // Errors combine: empty is the error mempty, and alt runs b after a's error,
 // joining the two errors when b fails too.
 template <class E, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<ExceptT, E, M>> : detail::DeferInner<M> {};
+template <class E, class M>
   requires IsMonad<M> && IsMonoid<E>
 struct Alternative<TyCon<ExceptT, E, M>>
     : AlternativeDefaults<Alternative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>> {
+  using Defaults = AlternativeDefaults<Alternative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>;
   template <class A>
   static ExceptT<E, M, A> empty() {
     return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Left(Monoid<E>::mempty())))};
@@ -235,6 +257,27 @@ struct Alternative<TyCon<ExceptT, E, M>>
           [e](const Either<E, A>& y) { return y.isLeft() ? Either<E, A>(Left(Monoid<E>::mappend(e, y.left()))) : y; },
           b.runExceptT);
     })};
+  }
+  // Over an inner type that cannot defer, the first run decides.
+  template <class A>
+  static ExceptT<E, M, List<A>> some(const ExceptT<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::some(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runExceptT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
+    }
+  }
+  template <class A>
+  static ExceptT<E, M, List<A>> many(const ExceptT<E, M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::many(v);
+    } else {
+      using R = Either<E, List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runExceptT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
+    }
   }
 };
 template <class E, class M>

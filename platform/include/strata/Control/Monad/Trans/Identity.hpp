@@ -82,6 +82,9 @@ struct MonadFail<TyCon<IdentityT, M>> {
   }
 };
 template <class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<IdentityT, M>> : detail::DeferInner<M> {};
+template <class M>
   requires IsAlternative<M>
 struct Alternative<TyCon<IdentityT, M>>
     : AlternativeDefaults<Alternative<TyCon<IdentityT, M>>, TyCon<IdentityT, M>> {

@@ -91,8 +91,12 @@ struct MonadFail<TyCon<ListT, M>> {
 };
 // Both sides run; their results are joined in order.
 template <class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<ListT, M>> : detail::DeferInner<M> {};
+template <class M>
   requires IsMonad<M>
 struct Alternative<TyCon<ListT, M>> : AlternativeDefaults<Alternative<TyCon<ListT, M>>, TyCon<ListT, M>> {
+  using Defaults = AlternativeDefaults<Alternative<TyCon<ListT, M>>, TyCon<ListT, M>>;
   template <class A>
   static ListT<M, A> empty() {
     return {Applicative<M>::template pure<List<A>>(List<A>())};
@@ -100,6 +104,28 @@ struct Alternative<TyCon<ListT, M>> : AlternativeDefaults<Alternative<TyCon<List
   template <class A>
   static ListT<M, A> alt(const ListT<M, A>& a, const ListT<M, A>& b) {
     return {Applicative<M>::liftA2([](const List<A>& xs, const List<A>& ys) { return append(xs, ys); }, a.runListT, b.runListT)};
+  }
+  // Over an inner type that cannot defer, the first run decides: no result
+  // stops the repetition.
+  template <class A>
+  static ListT<M, List<A>> some(const ListT<M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::some(v);
+    } else {
+      using R = List<List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runListT, [](const List<A>& r) { return r.null() ? Maybe<R>(R()) : Maybe<R>(); }, "some")};
+    }
+  }
+  template <class A>
+  static ListT<M, List<A>> many(const ListT<M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::many(v);
+    } else {
+      using R = List<List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runListT, [](const List<A>& r) { return r.null() ? Maybe<R>(R{List<A>()}) : Maybe<R>(); }, "many")};
+    }
   }
 };
 template <class M>

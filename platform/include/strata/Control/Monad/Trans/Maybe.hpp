@@ -123,8 +123,12 @@ struct MonadFail<TyCon<MaybeT, M>> {
   }
 };
 template <class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<MaybeT, M>> : detail::DeferInner<M> {};
+template <class M>
   requires IsMonad<M>
 struct Alternative<TyCon<MaybeT, M>> : AlternativeDefaults<Alternative<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
+  using Defaults = AlternativeDefaults<Alternative<TyCon<MaybeT, M>>, TyCon<MaybeT, M>>;
   template <class A>
   static MaybeT<M, A> empty() {
     return {Applicative<M>::template pure<Maybe<A>>(Maybe<A>())};
@@ -135,6 +139,27 @@ struct Alternative<TyCon<MaybeT, M>> : AlternativeDefaults<Alternative<TyCon<May
     return {Monad<M>::bind(a.runMaybeT, [b](const Maybe<A>& x) {
       return x ? Applicative<M>::template pure<Maybe<A>>(x) : b.runMaybeT;
     })};
+  }
+  // Over an inner type that cannot defer, the first run decides.
+  template <class A>
+  static MaybeT<M, List<A>> some(const MaybeT<M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::some(v);
+    } else {
+      using R = Maybe<List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runMaybeT, [](const Maybe<A>& r) { return r ? Maybe<R>() : Maybe<R>(R()); }, "some")};
+    }
+  }
+  template <class A>
+  static MaybeT<M, List<A>> many(const MaybeT<M, A>& v) {
+    if constexpr (IsDeferrable<M>) {
+      return Defaults::many(v);
+    } else {
+      using R = Maybe<List<A>>;
+      return {detail::stopsOnFailure<M, R>(
+          v.runMaybeT, [](const Maybe<A>& r) { return r ? Maybe<R>() : Maybe<R>(R(List<A>())); }, "many")};
+    }
   }
 };
 template <class M>

@@ -41,6 +41,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "strata/Control/Monad/Trans/FlatBind.hpp"
 #include "strata/Function.hpp"
@@ -119,9 +120,21 @@ struct NilNode : io::Node<Out> {
   explicit NilNode(Release r = {}, Kind = Kind::other) noexcept
       : io::Node<Out>(r.depth <= kIODepth ? r.traits : std::uint8_t(0)) {}
 };
+// The nodes of the carriers whose functions give V (the value of the
+// carrier that holds the function: Flat<T>::Layer). A node of Kind::now
+// also gives its value with its inputs changed in place (nowValue): a
+// repetition of such a step then keeps them in a local from step to step,
+// and no output is built and taken apart per step.
+template <class In, class Out, class V>
+struct FNodeOf : FNode<In, Out> {
+  using FNode<In, Out>::FNode;
+  virtual V nowValue(In&) const { __builtin_unreachable(); }
+};
+template <class T>
+using LayerValue = typename Flat<typename Flat<T>::Layer>::value;
 template <class T>
 using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, NilNode<typename Flat<T>::Out>,
-                                      FNode<typename Flat<T>::In, typename Flat<T>::Out>>;
+                                      FNodeOf<typename Flat<T>::In, typename Flat<T>::Out, LayerValue<T>>>;
 
 // The depth of n's destruction when its last release runs (null: a plain
 // closure, destroyed at once only when it holds nothing to release).
@@ -270,7 +283,8 @@ struct Applied : Steps<X, Applied<X, P>> {
   }
 };
 
-// The step that needs no machine: f(in) is the output.
+// The step that needs no machine: f(in) is its value, f changing the
+// inputs in place (a state's new state); the output is finish of the two.
 template <class T, class F, bool Direct = std::is_same_v<typename Flat<T>::In, Nil>>
 struct Now;
 template <class T, class F>
@@ -279,8 +293,12 @@ struct Now<T, F, false> : Node<T> {
   using Out = typename Flat<T>::Out;
   F f;
   explicit Now(F g) : Node<T>(leafOver<F>(), Kind::now), f(std::move(g)) {}
-  Out now(In&& in) const override { return std::invoke(f, std::move(in)); }
-  void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(std::invoke(f, std::move(in))); }
+  Out now(In&& in) const override {
+    typename Flat<T>::value a = std::invoke(f, in);
+    return Flat<T>::finish(std::move(a), std::move(in));
+  }
+  void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(now(std::move(in))); }
+  LayerValue<T> nowValue(In& in) const override { return Flat<T>::toLayer(std::invoke(f, in)); }
   io::Next run(io::Machine& mc, io::Owner) const override {
     nowPut(mc, mc.take<In>());
     return {};
@@ -293,7 +311,10 @@ struct Now<T, F, true> : io::Direct<typename Flat<T>::Out> {
   explicit Now(F g)
       : io::Direct<Out>(std::is_trivially_destructible_v<F>, std::is_trivially_destructible_v<F> ? io::kPlain : 0),
         f(std::move(g)) {}
-  Out call() const override { return std::invoke(f, Nil{}); }
+  Out call() const override {
+    Nil in;
+    return Flat<T>::finish(std::invoke(f, in), Nil{});
+  }
 };
 template <class T, class F>
 T now(F f) {
@@ -303,7 +324,7 @@ T now(F f) {
 template <class T>
 T pure(typename Flat<T>::value x) {
   using F = Flat<T>;
-  return now<T>([x = std::move(x)](typename F::In&& in) { return F::finish(typename F::value(x), std::move(in)); });
+  return now<T>([x = std::move(x)](typename F::In&) { return typename F::value(x); });
 }
 
 // m run on the node's inputs, then Self::next(mc, out, kept, own, nest)
@@ -315,6 +336,7 @@ T pure(typename Flat<T>::value x) {
 template <class TA, class TB, class Self>
 struct After : Steps<TB, After<TA, TB, Self>> {
   using FA = Flat<TA>;
+  using FB = Flat<TB>;
   using In = typename FA::In;
   using Keep = typename FA::Keep;
   TA m;
@@ -325,18 +347,44 @@ struct After : Steps<TB, After<TA, TB, Self>> {
     io::Next resume(io::Machine& mc) override {
       typename FA::Out o = mc.take<typename FA::Out>();
       Keep kk = std::move(kept);
-      const Self* b = static_cast<const Self*>(this->n);
+      const After* b = this->n;
       io::Owner own = std::move(this->own);
       mc.pop();
       return b->next(mc, std::move(o), std::move(kk), std::move(own), 0);
     }
   };
+  // m's output taken apart: Self::go(mc, value, in, own, nest) with its
+  // value and the next inputs, or the run's end.
+  io::Next next(io::Machine& mc, typename FA::Out&& o, Keep&& kk, io::Owner&& own, int nest) const {
+    return FA::template split<typename FB::value>(
+        std::move(o), std::move(kk),
+        [&](typename FA::value&& a, In&& in) __attribute__((always_inline)) {
+          return static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(own), nest);
+        },
+        putValue<typename FB::Out>(mc));
+  }
   io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
+    // An m that needs no machine gives its value with the inputs changed
+    // in place: no output is built for it and taken apart.
+    if (typename FA::NowPath path; path.resolve(m)) {
+      std::optional<typename FA::Out> general;
+      io::Next t;
+      if (path.step(
+              in,
+              [&](typename FA::value&& a) __attribute__((always_inline)) {
+                t = static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(self), nest);
+              },
+              general))
+        return t;
+      // Nothing a now step does changes the kept part (the environments).
+      Keep kk = FA::keep(in);
+      return next(mc, std::move(*general), std::move(kk), std::move(self), nest);
+    }
     Keep kk = FA::keep(in);
     bool ran = false;
     io::Next t = FA::run(mc, m, std::move(in), {}, 0, [&](typename FA::Out&& o) {
       ran = true;
-      return static_cast<const Self*>(this)->next(mc, std::move(o), std::move(kk), std::move(self), nest);
+      return next(mc, std::move(o), std::move(kk), std::move(self), nest);
     });
     if (!ran) mc.push<Frame>(this, std::move(self), std::move(kk));
     return t;
@@ -350,14 +398,8 @@ struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using FB = Flat<TB>;
   K k;
   Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm)), k(std::move(kk)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&, int nest) const {
-    return FA::template split<typename FB::value>(
-        std::move(o), std::move(kk),
-        [&](typename FA::value&& a, typename FA::In&& in) {
-          return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), nest + 1,
-                             putValue<typename FB::Out>(mc));
-        },
-        putValue<typename FB::Out>(mc));
+  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int nest) const {
+    return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), nest + 1, putValue<typename FB::Out>(mc));
   }
 };
 template <class TA, class K>
@@ -373,13 +415,8 @@ struct Then : After<TA, TB, Then<TA, TB>> {
   using FB = Flat<TB>;
   TB k;
   Then(TA mm, TB kk) : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm)), k(std::move(kk)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&& own, int nest) const {
-    return FA::template split<typename FB::value>(
-        std::move(o), std::move(kk),
-        [&](typename FA::value&&, typename FA::In&& in) {
-          return FB::run(mc, k, std::move(in), std::move(own), nest + 1, putValue<typename FB::Out>(mc));
-        },
-        putValue<typename FB::Out>(mc));
+  io::Next go(io::Machine& mc, typename FA::value&&, typename FA::In&& in, io::Owner&& own, int nest) const {
+    return FB::run(mc, k, std::move(in), std::move(own), nest + 1, putValue<typename FB::Out>(mc));
   }
 };
 template <class TA, class TB>
@@ -394,14 +431,9 @@ struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FB = Flat<TB>;
   F f;
   Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm)), f(std::move(g)) {}
-  io::Next next(io::Machine& mc, typename FA::Out&& o, typename FA::Keep&& kk, io::Owner&&, int) const {
-    return FA::template split<typename FB::value>(
-        std::move(o), std::move(kk),
-        [&](typename FA::value&& a, typename FA::In&& in) {
-          mc.put<typename FB::Out>(FB::finish(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in)));
-          return io::Next{};
-        },
-        putValue<typename FB::Out>(mc));
+  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int) const {
+    mc.put<typename FB::Out>(FB::finish(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in)));
+    return io::Next{};
   }
 };
 template <class TA, class F>
@@ -411,103 +443,279 @@ auto fmap(F f, const TA& m) {
   return Flat<TB>::template make<Map<TA, TB, F>>(m, std::move(f));
 }
 
-// m run n times, its values dropped; a step that ends the run ends them all.
-// The frame waits below the steps, which run in place, from this node's
-// loop, as long as they need nothing else of the machine.
+// x given the value of y: by assignment, or made again in place. Inputs
+// are assigned a part at a time: a whole Cons of two words goes as one
+// 16-byte store, which the next step's 8-byte load of a part waits on.
 template <class T>
-struct Repeat : Steps<typename Flat<T>::template With<Unit>, Repeat<T>> {
+void reassign(T& x, T&& y) noexcept(std::is_nothrow_move_assignable_v<T>);
+template <class H, class T>
+[[gnu::always_inline]] inline void reassign(Cons<H, T>& x, Cons<H, T>&& y) {
+  reassign(x.head, std::move(y.head));
+  // Kept apart from the tail's store (the compilers would pair them).
+  asm volatile("" ::: "memory");
+  reassign(x.tail, std::move(y.tail));
+}
+[[gnu::always_inline]] inline void reassign(Nil&, Nil&&) noexcept {}
+template <class T>
+void reassign(T& x, T&& y) noexcept(std::is_nothrow_move_assignable_v<T>) {
+  if constexpr (std::is_move_assignable_v<T>) {
+    x = std::move(y);
+  } else {
+    static_assert(std::is_nothrow_move_constructible_v<T>, "a carrier's inputs must move");
+    std::destroy_at(&x);
+    std::construct_at(&x, std::move(y));
+  }
+}
+
+// The values a loop's steps give: dropped, or collected into a list.
+template <class B, bool Collects>
+struct Values {
+  using Result = Unit;
+  void add(B&&) noexcept {}
+  Unit result() noexcept { return unit; }
+};
+template <class B>
+struct Values<B, true> {
+  using Result = List<B>;
+  std::vector<B> v;
+  void add(B&& b) { v.push_back(std::move(b)); }
+  List<B> result() { return List<B>(std::move(v)); }
+};
+
+// A loop's steps: one carrier n times (replicateM_), the same node each
+// step ...
+template <class T>
+struct Times {
+  static constexpr bool kOne = true;
+  using Pos = Int;  // the steps left
+  T m;
+  Int n;
+  Release release() const noexcept { return shallowOver<Unit>(m); }
+  Pos begin() const noexcept { return n; }
+  static bool more(Pos p) noexcept { return p > 0; }
+  static void next(Pos& p) noexcept { --p; }
+  const T& at(Pos) const noexcept { return m; }
+};
+// ... or what f makes of each element of xs (traverse_, traverse), made
+// when the step before it is done.
+template <class T, class A, class Fn>
+struct Each {
+  static constexpr bool kOne = false;
+  using Pos = typename List<A>::iterator;
+  List<A> xs;
+  Fn f;
+  static Release release() noexcept { return {}; }
+  Pos begin() const { return xs.begin(); }
+  static bool more(const Pos& p) noexcept { return p != Pos(); }
+  static void next(Pos& p) { ++p; }
+  T at(const Pos& p) const { return T(std::invoke(f, *p)); }
+};
+
+template <class T, bool Collects>
+using LoopOf = typename Flat<T>::template With<typename Values<typename Flat<T>::value, Collects>::Result>;
+
+// The steps of Src run one after another, their values dropped or
+// collected; a step that ends the run ends them all. The steps run in
+// place, from this node's run, as long as they need nothing else of the
+// machine; the first that does pushes the frame, which waits below them.
+template <class T, class Src, bool Collects>
+struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
   using F = Flat<T>;
-  using TU = typename F::template With<Unit>;
-  using FU = Flat<TU>;
+  using TR = LoopOf<T, Collects>;
+  using FR = Flat<TR>;
   using In = typename F::In;
   using Out = typename F::Out;
   using Keep = typename F::Keep;
-  T m;
-  Int n;
-  Repeat(T mm, Int k) : Steps<TU, Repeat>(shallowOver<Unit>(mm)), m(std::move(mm)), n(k) {}
-  struct Frame final : io::NodeFrame<Repeat> {
-    Int left;
+  using Pos = typename Src::Pos;
+  using Acc = Values<typename F::value, Collects>;
+  Src src;
+  explicit Loop(Src s) : Steps<TR, Loop>(s.release()), src(std::move(s)) {}
+  struct Frame final : io::NodeFrame<Loop> {
+    Pos pos;
+    Acc acc;
     Keep kept;
-    Frame(const Repeat* r, io::Owner o, Int l, Keep kk) : io::NodeFrame<Repeat>(r, std::move(o)), left(l), kept(std::move(kk)) {}
-    io::Next resume(io::Machine& mc) override { return this->n->loop(mc, mc.take<Out>(), std::move(kept), left, this); }
+    Frame(const Loop* l, io::Owner o, Pos p, Keep kk)
+        : io::NodeFrame<Loop>(l, std::move(o)), pos(std::move(p)), kept(std::move(kk)) {}
+    io::Next resume(io::Machine& mc) override { return this->n->resume(mc, mc.take<Out>(), this); }
   };
-  // A step's output taken to the next step's inputs (into more, made
-  // there), or none when the run is over (its output then in the register).
-  void after(io::Machine& mc, Out&& o, Keep&& kk, Int& left, std::optional<In>& more) const {
-    F::template split<Unit>(
+  [[gnu::always_inline]] void finish(io::Machine& mc, Acc& acc, In&& in) const {
+    mc.put<typename FR::Out>(FR::finish(acc.result(), std::move(in)));
+  }
+  // A step's output taken apart: its value to acc, the next step's inputs
+  // to `in` (true), or the run is over, its output in the register (false).
+  [[gnu::always_inline]] bool after(io::Machine& mc, Out&& o, Keep&& kk, Pos& pos, Acc& acc, In& in) const {
+    return F::template split<typename FR::value>(
         std::move(o), std::move(kk),
-        [&](typename F::value&&, In&& in) {
-          if (--left > 0) more.emplace(std::move(in));
-          else mc.put<typename FU::Out>(FU::finish(Unit(unit), std::move(in)));
-          return 0;
+        [&](typename F::value&& a, In&& next) __attribute__((always_inline)) {
+          acc.add(std::move(a));
+          src.next(pos);
+          if (src.more(pos)) {
+            reassign(in, std::move(next));
+            return true;
+          }
+          finish(mc, acc, std::move(next));
+          return false;
         },
-        [&](typename FU::Out&& u) {
-          mc.put<typename FU::Out>(std::move(u));
-          return 0;
+        [&](typename FR::Out&& u) {
+          mc.put<typename FR::Out>(std::move(u));
+          return false;
         });
   }
-  // A step's output that a run hands back, or leaves in the register.
+  // A step's output that a run hands back (or leaves in the register),
+  // taken apart at once.
   struct Collect {
     static constexpr bool kNests = true;
-    std::optional<Out>& got;
-    io::Next operator()(Out&& o) const {
-      got.emplace(std::move(o));
+    const Loop* l;
+    io::Machine& mc;
+    Keep& kk;
+    Pos& pos;
+    Acc& acc;
+    In& in;
+    int& state;  // 0: not handed back; 1: go on; 2: the run is over
+    [[gnu::always_inline]] io::Next operator()(Out&& o) const {
+      state = l->after(mc, std::move(o), std::move(kk), pos, acc, in) ? 1 : 2;
       return {};
     }
   };
-  // A step run on in, its kept part kk, then the steps after it, until one
-  // waits for the machine (f, the top frame, then waits for it, told what
-  // it needs) or the last is done. The steps run nest calls deep: one past
-  // this node's own run, so repetitions run in place inside one another
-  // still nest a bounded depth.
-  io::Next loop(io::Machine& mc, In&& first, Keep&& kk, Int left, Frame* f, int nest) const {
-    std::optional<In> in(std::move(first));
+  // The steps from pos on, the first on `first`, until one waits for the
+  // machine (f, the top frame, then waits for it, told where the steps
+  // are) or the last is done. f is null until a step first needs the
+  // machine: self then goes to the frame. The steps run nest calls deep:
+  // one past this node's own run, so loops run in place inside one another
+  // still nest a bounded depth. The inputs stay in a local from step to
+  // step.
+  io::Next loop(io::Machine& mc, In&& first, Pos pos, Acc&& first_acc, Frame* f, io::Owner* self, int nest) const {
+    In in(std::move(first));
+    Acc acc(std::move(first_acc));
+    std::optional<Out> general;
     for (;;) {
-      std::optional<Out> got;
-      io::Next t = F::run(mc, m, std::move(*in), {}, nest, Collect{got});
-      if (!got) {
+      decltype(auto) s = src.at(pos);
+      if constexpr (!Src::kOne) {
+        // A step that needs no machine changes the inputs in place.
+        if (typename F::NowPath path; path.resolve(s)) {
+          if (__builtin_expect(path.step(in, [&](typename F::value&& a) { acc.add(std::move(a)); }, general), 1)) {
+            src.next(pos);
+            if (src.more(pos)) continue;
+            finish(mc, acc, std::move(in));
+          } else {
+            // Nothing a now step does changes the kept part (the environments).
+            Out o = std::move(*general);
+            general.reset();
+            if (after(mc, std::move(o), F::keep(in), pos, acc, in)) continue;
+          }
+          if (f) mc.pop();
+          return {};
+        }
+      }
+      Keep kk = F::keep(in);
+      if (!f) f = mc.push<Frame>(this, std::move(*self), pos, kk);
+      int state = 0;
+      Collect collect{this, mc, kk, pos, acc, in, state};
+      io::Next t;
+      if constexpr (Src::kOne) t = F::run(mc, s, std::move(in), {}, nest, collect);
+      else t = F::runTemp(mc, std::move(s), std::move(in), nest, collect);
+      if (state == 0) {
         // The step ended with its output in the register, or waits.
         if (t.node || mc.top() != f) {
-          f->left = left;
+          f->pos = std::move(pos);
+          f->acc = std::move(acc);
           f->kept = std::move(kk);
           return t;
         }
-        got.emplace(mc.take<Out>());
+        state = after(mc, mc.take<Out>(), std::move(kk), pos, acc, in) ? 1 : 2;
       }
-      in.reset();
-      after(mc, std::move(*got), std::move(kk), left, in);
-      if (!in) {
+      if (state == 2) {
         mc.pop();
         return {};
       }
-      kk = F::keep(*in);
     }
   }
-  io::Next loop(io::Machine& mc, Out&& o, Keep&& kk, Int left, Frame* f) const {
+  io::Next resume(io::Machine& mc, Out&& o, Frame* f) const {
+    Pos pos = std::move(f->pos);
+    Acc acc = std::move(f->acc);
     std::optional<In> in;
-    after(mc, std::move(o), std::move(kk), left, in);
+    F::template split<typename FR::value>(
+        std::move(o), std::move(f->kept),
+        [&](typename F::value&& a, In&& next) {
+          acc.add(std::move(a));
+          src.next(pos);
+          if (src.more(pos)) in.emplace(std::move(next));
+          else finish(mc, acc, std::move(next));
+          return 0;
+        },
+        [&](typename FR::Out&& u) {
+          mc.put<typename FR::Out>(std::move(u));
+          return 0;
+        });
     if (!in) {
       mc.pop();
       return {};
     }
-    Keep next = F::keep(*in);
-    return loop(mc, std::move(*in), std::move(next), left, f, 1);
+    return loop(mc, std::move(*in), std::move(pos), std::move(acc), f, nullptr, 1);
+  }
+  // The steps of one carrier that needs no machine, run here one after
+  // another: no frame, the inputs in a local.
+  io::Next runNow(io::Machine& mc, const typename F::NowPath& path, In&& first, Pos pos) const {
+    In in(std::move(first));
+    Acc acc;
+    std::optional<Out> general;
+    for (;;) {
+      if (__builtin_expect(path.step(in, [&](typename F::value&& a) { acc.add(std::move(a)); }, general), 1)) {
+        src.next(pos);
+        if (src.more(pos)) continue;
+        finish(mc, acc, std::move(in));
+        return {};
+      }
+      Out o = std::move(*general);
+      general.reset();
+      if (!after(mc, std::move(o), F::keep(in), pos, acc, in)) return {};
+    }
   }
   io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
-    if (n <= 0) {
-      mc.put<typename FU::Out>(FU::finish(Unit(unit), std::move(in)));
+    Pos pos = src.begin();
+    if (!src.more(pos)) {
+      Acc none;
+      finish(mc, none, std::move(in));
       return {};
     }
-    Keep kk = F::keep(in);
-    Frame* f = mc.push<Frame>(this, std::move(self), n, kk);
-    return loop(mc, std::move(in), std::move(kk), n, f, nest + 1);
+    if constexpr (Src::kOne) {
+      if (typename F::NowPath path; path.resolve(src.m)) return runNow(mc, path, std::move(in), pos);
+    }
+    return loop(mc, std::move(in), std::move(pos), Acc{}, nullptr, &self, nest + 1);
   }
 };
 template <class T>
 auto replicate_(Int n, const T& m) {
-  using TU = typename Flat<T>::template With<Unit>;
-  return Flat<TU>::template make<Repeat<T>>(m, n);
+  using L = Loop<T, Times<T>, false>;
+  return Flat<typename L::TR>::template make<L>(Times<T>{m, n});
 }
+// traverse_ and traverse of a list.
+template <bool Collects, class Fn, class A>
+auto traverseList(Fn f, const List<A>& xs) {
+  using T = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+  using L = Loop<T, Each<T, A, Fn>, Collects>;
+  return Flat<typename L::TR>::template make<L>(Each<T, A, Fn>{xs, std::move(f)});
+}
+// The loops replicateM_, traverse_ and traverse find in the applicative of
+// a carrier whose layer below is M: one node each, over IO.
+template <class M>
+struct Loops {
+  template <class T>
+    requires StackOverIO<M> && OverIO<T>
+  static auto replicate_(Int n, const T& m) {
+    return overio::replicate_(n, m);
+  }
+  template <class Fn, class A>
+    requires StackOverIO<M> && OverIO<std::decay_t<std::invoke_result_t<Fn&, const A&>>>
+  static auto traverseList_(Fn&& f, const List<A>& xs) {
+    return overio::traverseList<false>(std::decay_t<Fn>(std::forward<Fn>(f)), xs);
+  }
+  template <class Fn, class A>
+    requires StackOverIO<M> && OverIO<std::decay_t<std::invoke_result_t<Fn&, const A&>>>
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    return overio::traverseList<true>(std::decay_t<Fn>(std::forward<Fn>(f)), xs);
+  }
+};
 
 // The carrier f() makes, made when it runs.
 template <class T, class F>
@@ -567,6 +775,40 @@ struct FunctionLayer {
   using Arg = ArgT;
   using Rest = Inner;
   static const io::NodeBase* nodeOf(const T& t) noexcept { return (t.*Field).node(); }
+  // The value of T as the value of its layer (T is its own).
+  static typename T::value_type toLayer(typename T::value_type&& a) { return std::move(a); }
+  // A carrier that needs no machine (a now node, or under the reader's lift
+  // one layer down's such carrier), found once and then stepped step after
+  // step without the kind tests of a run. step(in, onValue, general): the
+  // step's value to onValue and its next inputs in `in` (true), or, where
+  // the value does not go on as such (an exception carrier's Left), the
+  // step's output in general (false).
+  struct NowPath {
+    using V = typename T::value_type;
+    const FNodeOf<In, Out, V>* direct = nullptr;
+    STRATA_NO_UNIQUE_ADDRESS std::conditional_t<Lifts, typename FI::NowPath, Nil> lowered;
+    bool resolve(const T& t) noexcept {
+      const io::NodeBase* n = (t.*Field).node();
+      if (!n) return false;
+      const auto* fn = static_cast<const FNode<In, Out>*>(n);
+      if (fn->kind_ == Kind::now) {
+        direct = static_cast<const FNodeOf<In, Out, V>*>(fn);
+        return true;
+      }
+      if constexpr (Lifts) {
+        if (fn->kind_ == Kind::lower) return lowered.resolve(static_cast<const Lower<T, Inner>*>(fn)->m);
+      }
+      return false;
+    }
+    template <class OnValue>
+    [[gnu::always_inline]] bool step(In& in, OnValue&& onValue, std::optional<Out>& general) const {
+      if constexpr (Lifts) {
+        if (!direct) return lowered.step(in.tail, onValue, general);
+      }
+      onValue(direct->nowValue(in));
+      return true;
+    }
+  };
   // own(n): the owner of t's node n for the loop, made only when the node
   // goes on (null: the caller keeps it alive).
   template <class OnValue, class Own>
@@ -614,10 +856,23 @@ struct Flat<IO<A>> {
   template <class B>
   using With = IO<B>;
   static const io::NodeBase* nodeOf(const IO<A>& t) noexcept { return t.node().get(); }
+  static A toLayer(A&& a) { return std::move(a); }
+  struct NowPath {
+    const io::Node<A>* n = nullptr;
+    bool resolve(const IO<A>& t) noexcept {
+      n = t.node().get();
+      return n->direct();
+    }
+    template <class OnValue>
+    [[gnu::always_inline]] bool step(Nil&, OnValue&& onValue, std::optional<A>&) const {
+      onValue(io::callDirect(n));
+      return true;
+    }
+  };
   static Nil keep(const Nil&) noexcept { return {}; }
   static A finish(A&& a, Nil&&) { return std::move(a); }
   template <class B, class Go, class Stop>
-  static auto split(A&& o, Nil&&, Go&& go, Stop&&) {
+  [[gnu::always_inline]] static auto split(A&& o, Nil&&, Go&& go, Stop&&) {
     return go(std::move(o), Nil{});
   }
   template <class OnValue>

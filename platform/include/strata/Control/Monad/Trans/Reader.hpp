@@ -41,10 +41,10 @@ struct Flat<ReaderT<R, M, A>>
   static Keep keep(const In& in) { return Keep{in.head, FI::keep(in.tail)}; }
   static Out finish(A&& a, In&& in) { return FI::finish(std::move(a), std::move(in.tail)); }
   template <class B, class Go, class Stop>
-  static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+  [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
     return FI::template split<B>(
         std::move(o), std::move(k.tail),
-        [&](A&& a, typename FI::In&& i) { return go(std::move(a), In{std::move(k.head), std::move(i)}); },
+        [&](A&& a, typename FI::In&& i) __attribute__((always_inline)) { return go(std::move(a), In{std::move(k.head), std::move(i)}); },
         std::forward<Stop>(stop));
   }
 };
@@ -65,10 +65,7 @@ ReaderT<R, M, ResultOf<Fn&, const R&>> reader(Fn f) {
   using A = ResultOf<Fn&, const R&>;
   if constexpr (detail::overio::StackOverIO<M>) {
     using F = detail::overio::Flat<ReaderT<R, M, A>>;
-    return detail::overio::now<ReaderT<R, M, A>>([f](typename F::In&& in) {
-      A a = std::invoke(f, std::as_const(in.head));
-      return F::finish(std::move(a), std::move(in));
-    });
+    return detail::overio::now<ReaderT<R, M, A>>([f](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head))); });
   } else {
     return {[f](R r) { return Applicative<M>::template pure<A>(std::invoke(f, r)); }};
   }
@@ -78,10 +75,7 @@ template <class R, class M>
 ReaderT<R, M, R> ask() {
   if constexpr (detail::overio::StackOverIO<M>) {
     using F = detail::overio::Flat<ReaderT<R, M, R>>;
-    return detail::overio::now<ReaderT<R, M, R>>([](typename F::In&& in) {
-      R r = in.head;
-      return F::finish(std::move(r), std::move(in));
-    });
+    return detail::overio::now<ReaderT<R, M, R>>([](typename F::In& in) { return R(in.head); });
   } else {
     return {[](R r) { return Applicative<M>::template pure<R>(std::move(r)); }};
   }
@@ -167,13 +161,8 @@ struct Functor<TyCon<ReaderT, R, M>> : FunctorDefaults<Functor<TyCon<ReaderT, R,
 template <class R, class M>
   requires IsApplicative<M>
 struct Applicative<TyCon<ReaderT, R, M>>
-    : ApplicativeDefaults<Applicative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
-  // Over IO: one node each, the steps run by one frame.
-  template <class A>
-    requires detail::overio::StackOverIO<M>
-  static ReaderT<R, M, Unit> replicate_(Int n, const ReaderT<R, M, A>& m) {
-    return detail::overio::replicate_(n, m);
-  }
+    : ApplicativeDefaults<Applicative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>>,
+      detail::overio::Loops<M> {
   template <class A, class B>
   static ReaderT<R, M, B> seqRight(const ReaderT<R, M, A>& a, const ReaderT<R, M, B>& b) {
     if constexpr (detail::overio::StackOverIO<M>)
@@ -252,6 +241,9 @@ struct MonadFail<TyCon<ReaderT, R, M>> {
     return {[s](R) { return MonadFail<M>::template fail_<A>(s); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class R, class M>
+struct Defer<TyCon<ReaderT, R, M>> : detail::DeferCall {};
 template <class R, class M>
   requires IsAlternative<M>
 struct Alternative<TyCon<ReaderT, R, M>>

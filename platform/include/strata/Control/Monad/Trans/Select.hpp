@@ -110,6 +110,9 @@ struct MonadFail<TyCon<SelectT, R, M>> {
     return {[s](const Function<App<M, R>(A)>&) { return MonadFail<M>::template fail_<A>(s); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class R, class M>
+struct Defer<TyCon<SelectT, R, M>> : detail::DeferCall {};
 template <class R, class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<SelectT, R, M>> : AlternativeDefaults<Alternative<TyCon<SelectT, R, M>>, TyCon<SelectT, R, M>> {

@@ -86,7 +86,8 @@ namespace detail {
 // Whether the walk from x's home slot finds x. It stops at the table's end
 // (false), so a table built by hand without trailing empty slots, or with a
 // mask beyond it, is never read past it; a stored code above U+10FFFF on the
-// way raises the platform's invalid-character error.
+// way raises the platform's invalid-character error, and a negative one is
+// passed over, as it names no character.
 inline bool FastSet::walk(Char x) const {
   using U = ::strata::array::Unboxed<Int>;
   const std::byte* p = table_.data();
@@ -95,7 +96,7 @@ inline bool FastSet::walk(Char x) const {
   for (Int e = 2 * h; e + 1 < reach; e += 2) {
     if (U::load(p, e + 1) > h) return false;
     Int code = U::load(p, e);
-    if (static_cast<Word>(code) > 0x10FFFF) [[unlikely]]
+    if (code > 0x10FFFF) [[unlikely]]
       detail::invalidStoredCode(code);
     if (code == Int(x)) return true;
   }

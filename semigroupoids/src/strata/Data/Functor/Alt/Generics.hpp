@@ -1,7 +1,8 @@
 // Alt for the one-parameter generic representation forms, so that a type
 // whose representation is a product of such fields chooses field by field
-// (galt). There is none for the sum of constructors. Included by
-// Data/Functor/Plus.hpp.
+// (galt). There is none for the sum of constructors. Repetition goes as for
+// the functor combinators: the product (:*:) as Product, the composition
+// (:.:) as Compose. Included by Data/Functor/Plus.hpp.
 //
 //   auto r = sg::galt<TyCon<Pair1>>(a, b);    // each field's alt
 #pragma once
@@ -21,6 +22,8 @@ FA galt(const FA& as, const FA& bs) {
 template <>
 struct Alt<generics::TyU1> : AltDefaults<Alt<generics::TyU1>, generics::TyU1> {
   static generics::U1 alt(const generics::U1&, const generics::U1&) { return {}; }
+  // Holds no element: a product with it stops where its other part does.
+  static bool stops(const generics::U1&) { return true; }
   template <class Ap, class V>
   static generics::U1 some(const V&) {
     return {};
@@ -49,6 +52,11 @@ struct Alt<generics::TyM1<Kind, Meta, X>> {
     return T{Alt<X>::alt(a.unM1, b.unM1)};
   }
   template <class T>
+    requires detail::HasStops<Alt<X>, decltype(T::unM1)>
+  static bool stops(const T& v) {
+    return Alt<X>::stops(v.unM1);
+  }
+  template <class T>
   static T altLazy(const T& a, const Lazy<T>& b) {
     return alt(a, b.force());
   }
@@ -72,6 +80,11 @@ struct Alt<generics::TyRec1<G>> {
     return T{Alt<G>::alt(a.unRec1, b.unRec1)};
   }
   template <class T>
+    requires detail::HasStops<Alt<G>, decltype(T::unRec1)>
+  static bool stops(const T& v) {
+    return Alt<G>::stops(v.unRec1);
+  }
+  template <class T>
   static T altLazy(const T& a, const Lazy<T>& b) {
     return alt(a, b.force());
   }
@@ -93,6 +106,12 @@ struct Alt<generics::TyProduct<X, Y>> : AltDefaults<Alt<generics::TyProduct<X, Y
   static T alt(const T& a, const T& b) {
     return T{Alt<X>::alt(a.first, b.first), Alt<Y>::alt(a.second, b.second)};
   }
+  // As functor::Product: the repetition stops where both parts do.
+  template <class T>
+    requires detail::HasStops<Alt<X>, decltype(T::first)> && detail::HasStops<Alt<Y>, decltype(T::second)>
+  static bool stops(const T& v) {
+    return Alt<X>::stops(v.first) && Alt<Y>::stops(v.second);
+  }
 };
 template <class G, class I>
   requires IsAlt<G>
@@ -100,6 +119,13 @@ struct Alt<generics::TyComp1<G, I>> : AltDefaults<Alt<generics::TyComp1<G, I>>, 
   template <class T>
   static T alt(const T& a, const T& b) {
     return T{Alt<G>::alt(a.unComp1, b.unComp1)};
+  }
+  // As Compose: deferred as the outer container is (Forms.hpp), and
+  // stopping where it holds no result.
+  template <class T>
+    requires detail::HasStops<Alt<G>, decltype(T::unComp1)>
+  static bool stops(const T& v) {
+    return Alt<G>::stops(v.unComp1);
   }
 };
 

@@ -30,67 +30,6 @@
 
 namespace strata::semigroupoids {
 
-// --- Deferral ----------------------------------------------------------------------
-
-namespace detail {
-// Carriers that hold one inner action defer when the inner type does.
-template <template <class...> class C, class... Fixed>
-struct DeferInner {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    using M = TagOf<std::decay_t<decltype(strata::detail::onlyField(std::declval<const R&>()))>>;
-    return R{Defer<M>::make([f] { return strata::detail::onlyField(f()); })};
-  }
-};
-// Carriers that are functions defer by building the value when called.
-struct DeferCall {
-  using deferrable = void;
-  template <class Fn>
-  static auto make(Fn f) {
-    using R = std::invoke_result_t<Fn&>;
-    return R{[f](const auto&... xs) { return strata::detail::onlyField(f())(xs...); }};
-  }
-};
-}  // namespace detail
-
-template <class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<IdentityT, M>> : detail::DeferInner<IdentityT> {};
-template <class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<MaybeT, M>> : detail::DeferInner<MaybeT> {};
-template <class E, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<ExceptT, E, M>> : detail::DeferInner<ExceptT> {};
-template <class E, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<ErrorT, E, M>> : detail::DeferInner<ErrorT> {};
-template <class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<ListT, M>> : detail::DeferInner<ListT> {};
-template <class W, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<WriterT, W, M>> : detail::DeferInner<WriterT> {};
-template <class W, class M>
-  requires IsDeferrable<M>
-struct Defer<TyCon<strict::WriterT, W, M>> : detail::DeferInner<strict::WriterT> {};
-template <class R, class M>
-struct Defer<TyCon<ReaderT, R, M>> : detail::DeferCall {};
-template <class S, class M>
-struct Defer<TyCon<StateT, S, M>> : detail::DeferCall {};
-template <class S, class M>
-struct Defer<TyCon<strict::StateT, S, M>> : detail::DeferCall {};
-template <class W, class M>
-struct Defer<TyCon<cps::WriterT, W, M>> : detail::DeferCall {};
-template <class R, class W, class S, class M>
-struct Defer<TyCon<RWST, R, W, S, M>> : detail::DeferCall {};
-template <class R, class W, class S, class M>
-struct Defer<TyCon<strict::RWST, R, W, S, M>> : detail::DeferCall {};
-template <class R, class W, class S, class M>
-struct Defer<TyCon<cps::RWST, R, W, S, M>> : detail::DeferCall {};
-
 // --- Repetition as a loop -----------------------------------------------------------
 
 namespace detail {
@@ -236,7 +175,7 @@ struct Alt<TyCon<ReaderT, R, M>> : detail::AltCall<Alt<TyCon<ReaderT, R, M>>, Ty
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<ReaderT, R, M>>) {
       return {[v, one](R r) {
         return detail::repeatRuns<M, A>(
-            one, std::move(r), [&v](const R& e) { return v.runReaderT(e); },
+            one, std::move(r), v.runReaderT,
             [one](const A&, const R&) -> A { alternativeDiverges(one ? "some" : "many"); },
             [](std::vector<A>&&, const R&) { return List<A>(); });
       }};
@@ -258,7 +197,7 @@ struct Alt<TyCon<StateT, S, M>> : detail::AltCall<Alt<TyCon<StateT, S, M>>, TyCo
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<StateT, S, M>>) {
       return {[v, one](Lazy<S> s) {
         return detail::repeatRuns<M, Lazy<A>>(
-            one, std::move(s), [&v](const Lazy<S>& t) { return v.runStateT(t); },
+            one, std::move(s), v.runStateT,
             [](const LazyPair<A, S>& o, Lazy<S>& t) {
               t = o.second;
               return o.first;
@@ -291,7 +230,7 @@ struct Alt<TyCon<strict::StateT, S, M>>
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<strict::StateT, S, M>>) {
       return {[v, one](S s) {
         return detail::repeatRuns<M, A>(
-            one, std::move(s), [&v](const S& t) { return v.runStateT(t); },
+            one, std::move(s), v.runStateT,
             [](const std::pair<A, S>& o, S& t) {
               t = o.second;
               return o.first;
@@ -315,7 +254,7 @@ struct Alt<TyCon<cps::WriterT, W, M>>
     if constexpr (detail::RepeatsInPlace<M, Ap, TyCon<cps::WriterT, W, M>>) {
       return {[v, one](W w) {
         return detail::repeatRuns<M, A>(
-            one, std::move(w), [&v](const W& u) { return v.unWriterT(u); },
+            one, std::move(w), v.unWriterT,
             [](const std::pair<A, W>& o, W& u) {
               u = o.second;
               return o.first;
@@ -342,7 +281,7 @@ struct Alt<TyCon<RWST, R, W, S, M>>
       using St = std::pair<Lazy<S>, std::vector<Lazy<W>>>;
       return {[v, one](R r, Lazy<S> s) {
         return detail::repeatRuns<M, Lazy<A>>(
-            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },
+            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },  // used in the loop only
             [](const LazyTriple<A, S, W>& o, St& t) {
               t.first = std::get<1>(o);
               t.second.push_back(std::get<2>(o));
@@ -380,7 +319,7 @@ struct Alt<TyCon<strict::RWST, R, W, S, M>>
       using St = std::pair<S, std::vector<W>>;
       return {[v, one](R r, S s) {
         return detail::repeatRuns<M, A>(
-            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },
+            one, St(std::move(s), {}), [&v, &r](const St& t) { return v.runRWST(r, t.first); },  // used in the loop only
             [](const std::tuple<A, S, W>& o, St& t) {
               t.first = std::get<1>(o);
               t.second.push_back(std::get<2>(o));
@@ -409,7 +348,7 @@ struct Alt<TyCon<cps::RWST, R, W, S, M>>
       using St = std::pair<S, W>;
       return {[v, one](R r, S s, W w) {
         return detail::repeatRuns<M, A>(
-            one, St(std::move(s), std::move(w)), [&v, &r](const St& t) { return v.unRWST(r, t.first, t.second); },
+            one, St(std::move(s), std::move(w)), [&v, &r](const St& t) { return v.unRWST(r, t.first, t.second); },  // used in the loop only
             [](const std::tuple<A, S, W>& o, St& t) {
               t = St(std::get<1>(o), std::get<2>(o));
               return std::get<0>(o);
@@ -439,15 +378,7 @@ struct Alt<TyCon<ListT, M>> : AltDefaults<Alt<TyCon<ListT, M>>, TyCon<ListT, M>>
 // --- Choice after failure ------------------------------------------------------------
 
 namespace detail {
-// Repetition over an inner type that cannot defer: every run gives the same
-// outcome, so it stops at once on failure and never otherwise.
-template <class M, class R, class Outcome, class FailsTo>
-auto stopsOnFailure(const App<M, Outcome>& run, FailsTo onFailure, const char* what) {
-  return Monad<M>::bind(run, [onFailure, what](const Outcome& o) -> App<M, R> {
-    if (auto r = onFailure(o)) return Applicative<M>::template pure<R>(*r);
-    alternativeDiverges(what);
-  });
-}
+using ::strata::detail::stopsOnFailure;
 }  // namespace detail
 
 template <class M>

@@ -15,6 +15,7 @@
 #include "strata/Data/Bifunctor.hpp"
 #include "strata/Data/Functor.hpp"
 #include "strata/Function.hpp"
+#include "strata/SharedFn.hpp"
 #include "strata/Control/Applicative/Backwards.hpp"
 #include "strata/Control/Applicative/Lift.hpp"
 #include "strata/Control/Applicative/Wrapped.hpp"
@@ -557,7 +558,8 @@ template <class Self, class F, class Ops>
 struct KeyedBind : BindDefaults<Self, F> {
   template <class MA, class Fn>
   static ResultOf<Fn&, const ArgOf<MA>&> bind(const MA& m, Fn&& k) {
-    return Ops::mapMaybeWithKey([&k](const auto& key, const ArgOf<MA>& x) { return Ops::lookup(key, std::invoke(k, x)); }, m);
+    return Ops::mapMaybeWithKey(
+        [k = std::forward<Fn>(k)](const auto& key, const ArgOf<MA>& x) { return Ops::lookup(key, std::invoke(k, x)); }, m);
   }
   template <class MMA>
   static ArgOf<MMA> join(const MMA& mm) {
@@ -697,8 +699,10 @@ struct Bind<TyCon<functor::Product, F, G>>
     : BindDefaults<Bind<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const functor::Product<F, G, A>& m, Fn&& k) {
-    return {Bind<F>::bind(m.fst, [&k](const A& x) { return std::invoke(k, x).fst; }),
-            Bind<G>::bind(m.snd, [&k](const A& x) { return std::invoke(k, x).snd; })};
+    // Either side's bind may keep its continuation (a list's rest): both share k.
+    auto kk = shareFn(std::forward<Fn>(k));
+    return {Bind<F>::bind(m.fst, [kk](const A& x) { return kk(x).fst; }),
+            Bind<G>::bind(m.snd, [kk](const A& x) { return kk(x).snd; })};
   }
 };
 // Outer positions combine through F's <.>, the inner structures through G's:

@@ -39,6 +39,7 @@
 #include "strata/Data/Bitraversable.hpp"
 #include "strata/Data/Functor/Sum.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
+#include "strata/SharedFn.hpp"
 
 #include <cstdlib>
 #include <vector>
@@ -352,9 +353,10 @@ struct Traversable1<TyCon<Compose, G, K>> : Traversable1Defaults<Traversable1<Ty
   template <class F, class Fn, class A>
   static App<F, Compose<G, K, detail::EffectArg<Fn, A>>> traverse1(Fn&& h, const Compose<G, K, A>& c) {
     using B = detail::EffectArg<Fn, A>;
-    auto hv = std::decay_t<Fn>(std::forward<Fn>(h));
+    // Each inner traversal, which F may run later, shares h.
     auto outer = Traversable1<G>::template traverse1<F>(
-        [&hv](const App<K, A>& inner) { return Traversable1<K>::template traverse1<F>(hv, inner); }, c.getCompose);
+        [g = shareFn(std::forward<Fn>(h))](const App<K, A>& inner) { return Traversable1<K>::template traverse1<F>(g, inner); },
+        c.getCompose);
     return Functor<F>::fmap([](const App<G, App<K, B>>& x) { return Compose<G, K, B>(x); }, outer);
   }
 };
@@ -365,9 +367,9 @@ struct Traversable1<generics::TyComp1<G, I>>
   template <class F, class Fn, class C>
   static auto traverse1(Fn&& h, const C& c) {
     using IA = ArgOf<decltype(c.unComp1)>;
-    auto hv = std::decay_t<Fn>(std::forward<Fn>(h));
     auto outer = Traversable1<G>::template traverse1<F>(
-        [&hv](const IA& inner) { return Traversable1<I>::template traverse1<F>(hv, inner); }, c.unComp1);
+        [g = shareFn(std::forward<Fn>(h))](const IA& inner) { return Traversable1<I>::template traverse1<F>(g, inner); },
+        c.unComp1);
     using GIB = ArgOf<decltype(outer)>;
     return Functor<F>::fmap([](const GIB& x) { return generics::Comp1<GIB>{x}; }, outer);
   }
@@ -455,9 +457,8 @@ struct Traversable1<TyCon<Reverse, G>> : Traversable1Defaults<Traversable1<TyCon
   static App<F, Reverse<G, detail::EffectArg<Fn, A>>> traverse1(Fn&& h, const Reverse<G, A>& r) {
     using B = detail::EffectArg<Fn, A>;
     using BF = TyCon<Backwards, F>;
-    auto hv = std::decay_t<Fn>(std::forward<Fn>(h));
     auto back = Traversable1<G>::template traverse1<BF>(
-        [&hv](const A& a) { return Backwards<F, B>{std::invoke(hv, a)}; }, r.getReverse);
+        [h = std::forward<Fn>(h)](const A& a) { return Backwards<F, B>{std::invoke(h, a)}; }, r.getReverse);
     return Functor<F>::fmap([](const App<G, B>& x) { return Reverse<G, B>{x}; }, back.forwards);
   }
 };
@@ -592,11 +593,10 @@ struct Bitraversable1<TyCon2<Biff, P, G, J>>
   static auto bitraverse1(Hn&& h, Kn&& k, const Biff<P, G, J, A, B>& x) {
     using C = detail::EffectArg<Hn, A>;
     using D = detail::EffectArg<Kn, B>;
-    auto hv = std::decay_t<Hn>(std::forward<Hn>(h));
-    auto kv = std::decay_t<Kn>(std::forward<Kn>(k));
     auto inner = Bitraversable1<P>::template bitraverse1<F>(
-        [&hv](const App<G, A>& ga) { return Traversable1<G>::template traverse1<F>(hv, ga); },
-        [&kv](const App<J, B>& jb) { return Traversable1<J>::template traverse1<F>(kv, jb); }, x.runBiff);
+        [g = shareFn(std::forward<Hn>(h))](const App<G, A>& ga) { return Traversable1<G>::template traverse1<F>(g, ga); },
+        [q = shareFn(std::forward<Kn>(k))](const App<J, B>& jb) { return Traversable1<J>::template traverse1<F>(q, jb); },
+        x.runBiff);
     return Functor<F>::fmap([](const App2<P, App<G, C>, App<J, D>>& y) { return Biff<P, G, J, C, D>(y); }, inner);
   }
 };
@@ -628,10 +628,11 @@ struct Bitraversable1<TyCon2<Tannen, G, P>>
   static auto bitraverse1(Hn&& h, Kn&& k, const Tannen<G, P, A, B>& x) {
     using C = detail::EffectArg<Hn, A>;
     using D = detail::EffectArg<Kn, B>;
-    auto hv = std::decay_t<Hn>(std::forward<Hn>(h));
-    auto kv = std::decay_t<Kn>(std::forward<Kn>(k));
     auto outer = Traversable1<G>::template traverse1<F>(
-        [&hv, &kv](const App2<P, A, B>& p) { return Bitraversable1<P>::template bitraverse1<F>(hv, kv, p); }, x.runTannen);
+        [g = shareFn(std::forward<Hn>(h)), q = shareFn(std::forward<Kn>(k))](const App2<P, A, B>& p) {
+          return Bitraversable1<P>::template bitraverse1<F>(g, q, p);
+        },
+        x.runTannen);
     return Functor<F>::fmap([](const App<G, App2<P, C, D>>& y) { return Tannen<G, P, C, D>(y); }, outer);
   }
 };

@@ -33,11 +33,9 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
-#include "strata/Data/Enum.hpp"
-#include "strata/Data/Ix.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Describe.hpp"
+#include "strata/Fwd/Describe.hpp"
 #include "strata/Function.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Lazy.hpp"

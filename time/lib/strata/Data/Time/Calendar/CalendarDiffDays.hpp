@@ -9,13 +9,10 @@
 #pragma once
 
 #include "strata/Basic.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
+#include "strata/Fwd/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
+#include "strata/Fwd/Semigroup.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
-#include "strata/Control/DeepSeq.hpp"
-#include "strata/Data/Monoid.hpp"
-#include "strata/Data/Semigroup.hpp"
-#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 
@@ -65,12 +62,6 @@ struct Monoid<time::CalendarDiffDays> : MonoidDefaults<Monoid<time::CalendarDiff
 // "P<months>M<days>D", whatever the precedence.
 template <>
 struct Show<time::CalendarDiffDays> {
-  static void showsPrec(Int, const time::CalendarDiffDays& x, String& out) {
-    out += 'P';
-    out += x.cdMonths.toString();
-    out += 'M';
-    out += x.cdDays.toString();
-    out += 'D';
-  }
+  static void showsPrec(Int, const time::CalendarDiffDays& x, String& out);
 };
 }  // namespace strata

@@ -14,14 +14,11 @@
 
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Data/Enum.hpp"
+#include "strata/Fwd/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
+#include "strata/Fwd/Values.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
-#include "strata/Data/Ix.hpp"
-#include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Control/DeepSeq.hpp"
 #include "strata/Numeric.hpp"
 
 namespace strata::time {
@@ -36,8 +33,10 @@ class Day {
   Integer toModifiedJulianDay;
 };
 
-// Reflection and deep evaluation come from this one description; the text
-// form is the Gregorian date's, and the enumeration and index forms below.
+// Reflection and deep evaluation come from this one description (derived
+// where Data/Data.hpp and Control/DeepSeq.hpp are included); the text form is
+// the Gregorian date's (Gregorian.hpp), and the enumeration and index forms
+// below, defined in the library (the lists they give need Data/List.hpp).
 STRATA_DATA_NEWTYPE(Day, "time", "Data.Time.Calendar.Days.Day", "ModifiedJulianDay", toModifiedJulianDay)
 STRATA_OMIT(Day, strata::Show)
 STRATA_OMIT(Day, strata::Read)
@@ -115,10 +114,10 @@ Maybe<Day> periodToDayValid(const P& p, Int i) {
   return Nothing;
 }
 
-// Every day from the first to the last of p, ascending; empty when the last
-// precedes the first.
+// Every day from the first to the last of p, ascending, as a List<Day>
+// (Data/List.hpp); empty when the last precedes the first.
 template <IsDayPeriod P>
-List<Day> periodAllDays(const P& p);
+auto periodAllDays(const P& p);
 
 // A day is a period of one day.
 template <>
@@ -140,22 +139,10 @@ struct Enum<time::Day> {
   static time::Day pred(const time::Day& d) { return time::Day(d.toModifiedJulianDay - 1); }
   static time::Day toEnum(Int n) { return time::Day(Integer(n)); }
   static Int fromEnum(const time::Day& d) { return static_cast<Int>(d.toModifiedJulianDay.toInt64Wrap()); }
-  static List<time::Day> enumFrom(const time::Day& a) {
-    return days(Enum<Integer>::enumFrom(a.toModifiedJulianDay));
-  }
-  static List<time::Day> enumFromThen(const time::Day& a, const time::Day& b) {
-    return days(Enum<Integer>::enumFromThen(a.toModifiedJulianDay, b.toModifiedJulianDay));
-  }
-  static List<time::Day> enumFromTo(const time::Day& a, const time::Day& e) {
-    return days(Enum<Integer>::enumFromTo(a.toModifiedJulianDay, e.toModifiedJulianDay));
-  }
-  static List<time::Day> enumFromThenTo(const time::Day& a, const time::Day& b, const time::Day& e) {
-    return days(Enum<Integer>::enumFromThenTo(a.toModifiedJulianDay, b.toModifiedJulianDay,
-                                              e.toModifiedJulianDay));
-  }
-  static List<time::Day> days(List<Integer> ns) {
-    return list::map([](const Integer& n) { return time::Day(n); }, std::move(ns));
-  }
+  static List<time::Day> enumFrom(const time::Day& a);
+  static List<time::Day> enumFromThen(const time::Day& a, const time::Day& b);
+  static List<time::Day> enumFromTo(const time::Day& a, const time::Day& e);
+  static List<time::Day> enumFromThenTo(const time::Day& a, const time::Day& b, const time::Day& e);
 };
 
 // The index error names "Integer" and shows the counts; unsafeIndex is the
@@ -163,24 +150,19 @@ struct Enum<time::Day> {
 template <>
 struct Ix<time::Day> {
   using B = Bounds<time::Day>;
-  static Bounds<Integer> counts(const B& b) {
-    return {b.first.toModifiedJulianDay, b.second.toModifiedJulianDay};
-  }
-  static List<time::Day> range(const B& b) { return Enum<time::Day>::enumFromTo(b.first, b.second); }
-  static Int index(const B& b, const time::Day& i) {
-    return Ix<Integer>::index(counts(b), i.toModifiedJulianDay);
-  }
+  static List<time::Day> range(const B& b);
+  static Int index(const B& b, const time::Day& i);
   static Int unsafeIndex(const B& b, const time::Day& i) { return index(b, i); }
   static Bool inRange(const B& b, const time::Day& i) { return b.first <= i && i <= b.second; }
-  static Int rangeSize(const B& b) { return Ix<Integer>::rangeSize(counts(b)); }
-  static Int unsafeRangeSize(const B& b) { return Ix<Integer>::unsafeRangeSize(counts(b)); }
+  static Int rangeSize(const B& b);
+  static Int unsafeRangeSize(const B& b);
 };
 
 }  // namespace strata
 
 namespace strata::time {
 template <IsDayPeriod P>
-List<Day> periodAllDays(const P& p) {
+auto periodAllDays(const P& p) {
   return Enum<Day>::enumFromTo(periodFirstDay(p), periodLastDay(p));
 }
 }  // namespace strata::time

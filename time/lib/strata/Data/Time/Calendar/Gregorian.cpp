@@ -80,3 +80,14 @@ CalendarDiffDays diffGregorianDurationRollOver(const Day& d2, const Day& d1) {
 }
 
 }  // namespace strata::time
+
+namespace strata {
+void Show<time::Day>::showsPrec(Int, const time::Day& d, String& out) { time::appendGregorian(out, d); }
+void Show<time::CalendarDiffDays>::showsPrec(Int, const time::CalendarDiffDays& x, String& out) {
+  out += 'P';
+  out += x.cdMonths.toString();
+  out += 'M';
+  out += x.cdDays.toString();
+  out += 'D';
+}
+}  // namespace strata

@@ -19,7 +19,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Text/Show.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 
 namespace strata::time {
 
@@ -162,9 +162,10 @@ struct DayPeriod<Integer> {
 }  // namespace strata::time
 
 namespace strata {
-// A day shows as its Gregorian date at every precedence, never parenthesised.
+// A day shows as its Gregorian date at every precedence, never parenthesised
+// (show(d) and the other free forms are in Text/Show.hpp).
 template <>
 struct Show<time::Day> {
-  static void showsPrec(Int, const time::Day& d, String& out) { time::appendGregorian(out, d); }
+  static void showsPrec(Int, const time::Day& d, String& out);
 };
 }  // namespace strata

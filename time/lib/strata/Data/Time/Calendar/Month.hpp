@@ -10,19 +10,17 @@
 
 #include <compare>
 #include <utility>
+#include <vector>
 
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Data/Enum.hpp"
+#include "strata/Fwd/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
+#include "strata/Fwd/Values.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
-#include "strata/Data/Ix.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Control/DeepSeq.hpp"
-#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {
@@ -101,19 +99,10 @@ struct Enum<time::Month> {
   static M pred(const M& m) { return M(m.count - 1); }
   static M toEnum(Int n) { return M(Integer(n)); }
   static Int fromEnum(const M& m) { return static_cast<Int>(m.count.toInt64Wrap()); }
-  static List<M> enumFrom(const M& a) { return months(Enum<Integer>::enumFrom(a.count)); }
-  static List<M> enumFromThen(const M& a, const M& b) {
-    return months(Enum<Integer>::enumFromThen(a.count, b.count));
-  }
-  static List<M> enumFromTo(const M& a, const M& e) {
-    return months(Enum<Integer>::enumFromTo(a.count, e.count));
-  }
-  static List<M> enumFromThenTo(const M& a, const M& b, const M& e) {
-    return months(Enum<Integer>::enumFromThenTo(a.count, b.count, e.count));
-  }
-  static List<M> months(List<Integer> ns) {
-    return list::map([](const Integer& n) { return M(n); }, std::move(ns));
-  }
+  static List<M> enumFrom(const M& a);
+  static List<M> enumFromThen(const M& a, const M& b);
+  static List<M> enumFromTo(const M& a, const M& e);
+  static List<M> enumFromThenTo(const M& a, const M& b, const M& e);
 };
 
 // As the counts index: the error names "Integer" and shows the counts.
@@ -121,13 +110,12 @@ template <>
 struct Ix<time::Month> {
   using M = time::Month;
   using B = Bounds<M>;
-  static Bounds<Integer> counts(const B& b) { return {b.first.count, b.second.count}; }
-  static List<M> range(const B& b) { return Enum<M>::enumFromTo(b.first, b.second); }
-  static Int index(const B& b, const M& i) { return Ix<Integer>::index(counts(b), i.count); }
+  static List<M> range(const B& b);
+  static Int index(const B& b, const M& i);
   static Int unsafeIndex(const B& b, const M& i) { return index(b, i); }
   static Bool inRange(const B& b, const M& i) { return b.first <= i && i <= b.second; }
-  static Int rangeSize(const B& b) { return Ix<Integer>::rangeSize(counts(b)); }
-  static Int unsafeRangeSize(const B& b) { return Ix<Integer>::unsafeRangeSize(counts(b)); }
+  static Int rangeSize(const B& b);
+  static Int unsafeRangeSize(const B& b);
 };
 
 
@@ -135,8 +123,9 @@ struct Ix<time::Month> {
 // directly after it, then the month number, clipped into 1..12: "2020-3" and
 // "2020- 3" read, "2020 -03" and "(2020-03)" do not.
 template <>
-struct Read<time::Month> : ReadDefaults<Read<time::Month>, time::Month> {
+struct Read<time::Month> {
   static ReadPrec<time::Month> readPrec();
+  static ReadPrec<std::vector<time::Month>> readListPrec();  // the standard list form
 };
 
 }  // namespace strata

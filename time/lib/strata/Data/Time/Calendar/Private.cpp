@@ -1,4 +1,5 @@
 #include "strata/Data/Time/Calendar/Private.hpp"
+#include "strata/Data/Fixed.hpp"
 
 #include <limits>
 

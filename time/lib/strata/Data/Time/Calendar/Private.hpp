@@ -14,11 +14,21 @@
 #include <variant>
 
 #include "strata/Basic.hpp"
-#include "strata/Data/Fixed.hpp"
+#include "strata/Fwd/Values.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Numeric.hpp"
-#include "strata/Data/Ratio.hpp"
+
+namespace strata {
+// The exact rationals of the real-number types that quotBy, remBy and
+// quotRemBy serve, as Data/Ratio.hpp declares them: for double and the
+// machine integers no argument-dependent lookup finds them later. The
+// calendar does not include that header; a unit that uses those three
+// includes it.
+Rational toRational(double x);
+template <MachineIntegral T>
+Rational toRational(T x);
+}  // namespace strata
 
 namespace strata::time {
 
@@ -156,7 +166,7 @@ A realFromInteger(const Integer& q) {
 // integral type R; a zero divisor raises the rational zero-denominator error.
 template <class R = Integer, class A>
 R quotBy(const A& d, const A& n) {
-  Rational q = toRational(n) / toRational(d);
+  auto q = toRational(n) / toRational(d);
   Integer t = quot(q.numerator(), q.denominator());
   if constexpr (std::same_as<R, Integer>) {
     return t;

@@ -1,5 +1,7 @@
 #include "strata/Data/Time/Calendar/Quarter.hpp"
 
+#include "strata/Text/Read.hpp"
+
 namespace strata {
 
 void Show<time::Quarter>::showsPrec(Int, const time::Quarter& q, String& out) {
@@ -29,4 +31,13 @@ ReadPrec<time::Quarter> Read<time::Quarter>::readPrec() {
   });
 }
 
+}  // namespace strata
+
+namespace strata {
+ReadPrec<std::vector<time::QuarterOfYear>> Read<time::QuarterOfYear>::readListPrec() {
+  return ReadDefaults<Read<time::QuarterOfYear>, time::QuarterOfYear>::readListPrec();
+}
+ReadPrec<std::vector<time::Quarter>> Read<time::Quarter>::readListPrec() {
+  return ReadDefaults<Read<time::Quarter>, time::Quarter>::readListPrec();
+}
 }  // namespace strata

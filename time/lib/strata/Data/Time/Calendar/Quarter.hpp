@@ -10,19 +10,17 @@
 
 #include <compare>
 #include <utility>
+#include <vector>
 
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/Month.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
+#include "strata/Fwd/Describe.hpp"
 #include "strata/Data/Enum.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/Ix.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Control/DeepSeq.hpp"
-#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {
@@ -188,13 +186,15 @@ struct Ix<time::Quarter> {
 
 // "Q1".."Q4", case-sensitive, inside any parentheses and white space.
 template <>
-struct Read<time::QuarterOfYear> : ReadDefaults<Read<time::QuarterOfYear>, time::QuarterOfYear> {
+struct Read<time::QuarterOfYear> {
   static ReadPrec<time::QuarterOfYear> readPrec();
+  static ReadPrec<std::vector<time::QuarterOfYear>> readListPrec();  // the standard list form
 };
 // The year, "-" directly after it, then a quarter of the year: "2020-(Q3)" reads.
 template <>
-struct Read<time::Quarter> : ReadDefaults<Read<time::Quarter>, time::Quarter> {
+struct Read<time::Quarter> {
   static ReadPrec<time::Quarter> readPrec();
+  static ReadPrec<std::vector<time::Quarter>> readListPrec();  // the standard list form
 };
 
 }  // namespace strata

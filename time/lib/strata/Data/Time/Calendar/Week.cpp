@@ -1,5 +1,9 @@
 #include "strata/Data/Time/Calendar/Week.hpp"
 
+#include "strata/Data/Enum.hpp"
+#include "strata/Data/Ix.hpp"
+#include "strata/Text/Read.hpp"
+
 namespace strata::time {
 
 DayOfWeek civil::dayOfWeekSlow(const Integer& c) {
@@ -74,4 +78,14 @@ ReadPrec<DayOfWeek> Read<DayOfWeek>::readPrec() {
   });
 }
 
+}  // namespace strata
+
+namespace strata {
+Int Ix<time::DayOfWeek>::index(const Bounds<W>& b, W i) {
+  if (inRange(b, i)) return unsafeIndex(b, i);
+  hopelessIndexError();
+}
+ReadPrec<std::vector<time::DayOfWeek>> Read<time::DayOfWeek>::readListPrec() {
+  return ReadDefaults<Read<time::DayOfWeek>, time::DayOfWeek>::readListPrec();
+}
 }  // namespace strata

@@ -8,18 +8,16 @@
 //   Int k = dayOfWeekDiff(Monday, Sunday);              // 1
 #pragma once
 
+#include <vector>
+
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/OrdinalDate.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Data/Enum.hpp"
+#include "strata/Fwd/Describe.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
-#include "strata/Control/DeepSeq.hpp"
-#include "strata/Data/Ix.hpp"
 #include "strata/Data/List.hpp"
-#include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {
@@ -118,16 +116,13 @@ struct Enum<time::DayOfWeek> {
 // By declaration position, not cyclic; the index error is the platform's
 // plain array-index error.
 template <>
-struct Ix<time::DayOfWeek> : IxDefaults<Ix<time::DayOfWeek>, time::DayOfWeek> {
+struct Ix<time::DayOfWeek> {
   using W = time::DayOfWeek;
   static Int pos(W w) { return static_cast<Int>(w); }
   static List<W> range(const Bounds<W>& b);
   static Bool inRange(const Bounds<W>& b, W i) { return pos(b.first) <= pos(i) && pos(i) <= pos(b.second); }
   static Int unsafeIndex(const Bounds<W>& b, W i) { return pos(i) - pos(b.first); }
-  static Int index(const Bounds<W>& b, W i) {
-    if (inRange(b, i)) return unsafeIndex(b, i);
-    hopelessIndexError();
-  }
+  static Int index(const Bounds<W>& b, W i);
   static Int rangeSize(const Bounds<W>& b) {
     return pos(b.second) < pos(b.first) ? 0 : pos(b.second) - pos(b.first) + 1;
   }
@@ -137,8 +132,9 @@ struct Ix<time::DayOfWeek> : IxDefaults<Ix<time::DayOfWeek>, time::DayOfWeek> {
 
 // The seven names, inside any parentheses and white space.
 template <>
-struct Read<time::DayOfWeek> : ReadDefaults<Read<time::DayOfWeek>, time::DayOfWeek> {
+struct Read<time::DayOfWeek> {
   static ReadPrec<time::DayOfWeek> readPrec();
+  static ReadPrec<std::vector<time::DayOfWeek>> readListPrec();  // the standard list form
 };
 
 }  // namespace strata

@@ -357,12 +357,142 @@ readp::ReadP<UniversalTime> universalTimeP() {
   return p;
 }
 
+// ---- whole texts without parentheses -----------------------------------------
+// Without a "(" in the text no reader's parentheses read, and what is left
+// of each reader is readPTime under the default locale with leading white
+// space allowed: its complete readings are the complete matches of its
+// format whose pairs build. So the matcher counts them: none settles the
+// text, one is built, and two or more (of which some may not build) are
+// left to the general reader. The zone after a local time (UTCTime,
+// ZonedTime) is read after any white space: the format "...%Q%Z" (none)
+// or "...%Q %Z" (some), and a UTC time without a zone is the local time's
+// format alone; which of them can match at all shows at the text's end.
+
+using parse_detail::Outcome;
+using parse_detail::PairSpan;
+using parse_detail::PairViews;
+
+// build(pairs) makes the value of the one complete match of format.
+template <class T, class Build>
+Maybe<ReadOutcome> readWholeBy(std::string_view s, Maybe<T>& out, const char* format, Build build) {
+  if (s.find('(') != std::string_view::npos) return Nothing;
+  PairViews views;
+  switch (parse_detail::matchWholeViews(parse_detail::letterSourceOf<LocalTime>(), dl(), format, true, s, views)) {
+    case Outcome::One: break;
+    case Outcome::None: return ReadOutcome::None;
+    case Outcome::Multiple: return Nothing;
+  }
+  Maybe<T> v = build(views.view());
+  if (!v) return ReadOutcome::None;
+  out = std::move(v);
+  return ReadOutcome::One;
+}
+
+// The day and the time of day of the pairs, as the readers build them apart
+// (the builders' letters are disjoint, so one fold makes both).
+Maybe<LocalTime> localTimeOf(PairSpan ps) {
+  return parse_detail::buildFromViews(std::type_identity<LocalTime>(), dl(), ps);
+}
+// The reader's local time put into UTC by its zone (utc without one): what
+// the builder of a UTC time makes of the same pairs.
+Maybe<UTCTime> utcTimeOf(PairSpan ps) {
+  return parse_detail::buildFromViews(std::type_identity<UTCTime>(), dl(), ps);
+}
+Maybe<TimeZone> zoneOf(PairSpan ps) { return parse_detail::buildFromViews(std::type_identity<TimeZone>(), dl(), ps); }
+
+constexpr const char* kLocalTime = "%Y-%m-%d %H:%M:%S%Q";
+constexpr const char* kZoneAttached = "%Y-%m-%d %H:%M:%S%Q%Z";
+constexpr const char* kZoneSpaced = "%Y-%m-%d %H:%M:%S%Q %Z";
+
+// How the text can end after a local time: in a zone ("%Z": a run of
+// letters, or a sign, two digits, an optional ":" and two digits) right
+// after it or after white space, or in no zone. A local time ends in a
+// digit or ".", so a text that ends in a zone's shape cannot end with the
+// local time, and the character before the zone decides between the two
+// zone forms. Nothing where a byte beyond ASCII stands at the end (white
+// space or a letter of another script), left to the general reader.
+enum class ZoneEnd { Attached, Spaced, None };
+bool asciiSpace(char c) { return c == ' ' || static_cast<unsigned>(static_cast<unsigned char>(c)) - '\t' < 5u; }
+bool asciiLetter(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) | 0x20) - 'a' < 26u; }
+bool beyondAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+Maybe<ZoneEnd> zoneEnd(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && asciiSpace(s[e - 1])) --e;
+  if (e == 0) return ZoneEnd::None;
+  if (beyondAscii(s[e - 1])) return Nothing;
+  auto digitAt = [&](std::size_t i) { return parse_detail::asciiDigit(s[i]); };
+  auto signAt = [&](std::size_t i) { return s[i] == '+' || s[i] == '-'; };
+  std::size_t z = e;
+  if (asciiLetter(s[e - 1])) {
+    while (z > 0 && asciiLetter(s[z - 1])) --z;
+  } else if (e >= 6 && signAt(e - 6) && digitAt(e - 5) && digitAt(e - 4) && s[e - 3] == ':' && digitAt(e - 2) &&
+             digitAt(e - 1)) {
+    z = e - 6;
+  } else if (e >= 5 && signAt(e - 5) && digitAt(e - 4) && digitAt(e - 3) && digitAt(e - 2) && digitAt(e - 1)) {
+    z = e - 5;
+  } else {
+    return ZoneEnd::None;
+  }
+  if (z > 0 && beyondAscii(s[z - 1])) return Nothing;
+  if (z > 0 && asciiSpace(s[z - 1])) return ZoneEnd::Spaced;
+  return ZoneEnd::Attached;
+}
+
 }  // namespace
 }  // namespace strata::time
 
 namespace strata {
 
 using time::LocalTime;
+
+Maybe<ReadOutcome> Read<time::Day>::readWhole(std::string_view s, Maybe<time::Day>& out) {
+  return time::readWholeBy(s, out, "%Y-%m-%d", [](time::PairSpan ps) {
+    return time::parse_detail::buildFromViews(std::type_identity<time::Day>(), time::dl(), ps);
+  });
+}
+Maybe<ReadOutcome> Read<time::TimeOfDay>::readWhole(std::string_view s, Maybe<time::TimeOfDay>& out) {
+  return time::readWholeBy(s, out, "%H:%M:%S%Q", [](time::PairSpan ps) {
+    return time::parse_detail::buildFromViews(std::type_identity<time::TimeOfDay>(), time::dl(), ps);
+  });
+}
+Maybe<ReadOutcome> Read<time::LocalTime>::readWhole(std::string_view s, Maybe<time::LocalTime>& out) {
+  return time::readWholeBy(s, out, time::kLocalTime, time::localTimeOf);
+}
+Maybe<ReadOutcome> Read<time::TimeZone>::readWhole(std::string_view s, Maybe<time::TimeZone>& out) {
+  return time::readWholeBy(s, out, "%Z", time::zoneOf);
+}
+Maybe<ReadOutcome> Read<time::ZonedTime>::readWhole(std::string_view s, Maybe<time::ZonedTime>& out) {
+  const Maybe<time::ZoneEnd> end = time::zoneEnd(s);
+  if (!end) return Nothing;
+  if (*end == time::ZoneEnd::None) {
+    if (s.find('(') != std::string_view::npos) return Nothing;
+    return ReadOutcome::None;
+  }
+  return time::readWholeBy(s, out, *end == time::ZoneEnd::Spaced ? time::kZoneSpaced : time::kZoneAttached,
+                           [](time::PairSpan ps) -> Maybe<time::ZonedTime> {
+                             Maybe<LocalTime> lt = time::localTimeOf(ps);
+                             if (!lt) return Nothing;
+                             Maybe<time::TimeZone> z = time::zoneOf(ps);
+                             if (!z) return Nothing;
+                             return time::ZonedTime(std::move(*lt), std::move(*z));
+                           });
+}
+// A zone when one follows, UTC when none does.
+Maybe<ReadOutcome> Read<time::UTCTime>::readWhole(std::string_view s, Maybe<time::UTCTime>& out) {
+  const Maybe<time::ZoneEnd> end = time::zoneEnd(s);
+  if (!end) return Nothing;
+  if (*end == time::ZoneEnd::None) return time::readWholeBy(s, out, time::kLocalTime, time::utcTimeOf);
+  return time::readWholeBy(s, out, *end == time::ZoneEnd::Spaced ? time::kZoneSpaced : time::kZoneAttached,
+                           time::utcTimeOf);
+}
+Maybe<ReadOutcome> Read<time::UniversalTime>::readWhole(std::string_view s, Maybe<time::UniversalTime>& out) {
+  return time::readWholeBy(s, out, time::kLocalTime, [](time::PairSpan ps) -> Maybe<time::UniversalTime> {
+    Maybe<LocalTime> lt = time::localTimeOf(ps);
+    if (!lt) return Nothing;
+    return time::localTimeToUT1(Rational(0), *lt);
+  });
+}
+
 
 ReadPrec<time::Day> Read<time::Day>::readPrec() { return time::withParens(time::bareDay()); }
 ReadPrec<time::TimeOfDay> Read<time::TimeOfDay>::readPrec() { return time::withParens(time::bareTimeOfDay()); }

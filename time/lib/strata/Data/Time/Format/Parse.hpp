@@ -190,11 +190,15 @@ T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, 
 
 namespace strata {
 
+// readWhole (what readMaybe asks first) counts the complete readings of a
+// text without parentheses with the format matcher, over the formats the
+// reader's parts read; texts with parentheses go to the general reader.
 #define STRATA_TIME_READ(T)                                                       \
   template <>                                                                     \
   struct Read<time::T> : ReadDefaults<Read<time::T>, time::T> {                   \
     static ReadPrec<time::T> readPrec();                                          \
     static std::vector<std::pair<time::T, String>> readsPrec(Int d, std::string_view s); \
+    static Maybe<ReadOutcome> readWhole(std::string_view s, Maybe<time::T>& out); \
   };
 STRATA_TIME_READ(Day)
 STRATA_TIME_READ(TimeOfDay)

@@ -278,6 +278,9 @@ struct MonadFail<TyCon<cps::RWST, R, W, S, M>> {
     return {[msg](R, S, W) { return MonadFail<M>::template fail_<std::tuple<A, S, W>>(msg); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class R, class W, class S, class M>
+struct Defer<TyCon<cps::RWST, R, W, S, M>> : detail::DeferCall {};
 template <class R, class W, class S, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<cps::RWST, R, W, S, M>> : AlternativeDefaults<Alternative<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>> {

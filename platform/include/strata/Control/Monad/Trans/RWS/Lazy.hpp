@@ -321,6 +321,9 @@ struct MonadFail<TyCon<RWST, R, W, S, M>> {
     return {[msg](R, Lazy<S>) { return MonadFail<M>::template fail_<LazyTriple<A, S, W>>(msg); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class R, class W, class S, class M>
+struct Defer<TyCon<RWST, R, W, S, M>> : detail::DeferCall {};
 template <class R, class W, class S, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<RWST, R, W, S, M>> : AlternativeDefaults<Alternative<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>> {

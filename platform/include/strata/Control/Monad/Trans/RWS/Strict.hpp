@@ -293,6 +293,9 @@ struct MonadFail<TyCon<strict::RWST, R, W, S, M>> {
     return {[msg](R, S) { return MonadFail<M>::template fail_<std::tuple<A, S, W>>(msg); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class R, class W, class S, class M>
+struct Defer<TyCon<strict::RWST, R, W, S, M>> : detail::DeferCall {};
 template <class R, class W, class S, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<strict::RWST, R, W, S, M>>

@@ -221,6 +221,9 @@ struct MonadFail<TyCon<StateT, S, M>> {
     return {[msg](Lazy<S>) { return MonadFail<M>::template fail_<LazyPair<A, S>>(msg); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class S, class M>
+struct Defer<TyCon<StateT, S, M>> : detail::DeferCall {};
 template <class S, class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<StateT, S, M>> : AlternativeDefaults<Alternative<TyCon<StateT, S, M>>, TyCon<StateT, S, M>> {

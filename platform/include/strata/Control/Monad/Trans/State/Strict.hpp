@@ -49,10 +49,10 @@ struct Flat<strict::StateT<S, M, A>>
     return FI::finish(std::pair<A, S>(std::move(a), std::move(in.head)), std::move(in.tail));
   }
   template <class B, class Go, class Stop>
-  static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+  [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
     return FI::template split<std::pair<B, S>>(
         std::move(o), std::move(k),
-        [&](std::pair<A, S>&& p, typename FI::In&& i) { return go(std::move(p.first), In{std::move(p.second), std::move(i)}); },
+        [&](std::pair<A, S>&& p, typename FI::In&& i) __attribute__((always_inline)) { return go(std::move(p.first), In{std::move(p.second), std::move(i)}); },
         std::forward<Stop>(stop));
   }
 };
@@ -105,10 +105,10 @@ struct LiftState : Node<strict::StateT<S, M, A>> {
 template <class S, class M, class A, class Fn>
 strict::StateT<S, M, A> stateNow(Fn f) {
   using F = Flat<strict::StateT<S, M, A>>;
-  return now<strict::StateT<S, M, A>>([f = std::move(f)](typename F::In&& in) {
+  return now<strict::StateT<S, M, A>>([f = std::move(f)](typename F::In& in) {
     std::pair<A, S> p = std::invoke(f, std::move(in.head));
     in.head = std::move(p.second);
-    return F::finish(std::move(p.first), std::move(in));
+    return std::move(p.first);
   });
 }
 }  // namespace strata::detail::overio
@@ -319,19 +319,14 @@ struct Monad<TyCon<strict::StateT, S, M>>
 template <class S, class M>
   requires IsMonad<M>
 struct Applicative<TyCon<strict::StateT, S, M>>
-    : ApplicativeDefaults<Applicative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>> {
+    : ApplicativeDefaults<Applicative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>>,
+      detail::overio::Loops<M> {
   template <class A>
   static strict::StateT<S, M, A> pure(A x) {
     if constexpr (detail::overio::StackOverIO<M>)
       return detail::overio::pure<strict::StateT<S, M, A>>(std::move(x));
     else
       return {[x](S s) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(x, std::move(s))); }};
-  }
-  // Over IO: one node each, the steps run by one frame.
-  template <class A>
-    requires detail::overio::StackOverIO<M>
-  static strict::StateT<S, M, Unit> replicate_(Int n, const strict::StateT<S, M, A>& m) {
-    return detail::overio::replicate_(n, m);
   }
   template <class A, class B>
   static strict::StateT<S, M, B> seqRight(const strict::StateT<S, M, A>& a, const strict::StateT<S, M, B>& b) {
@@ -375,6 +370,9 @@ struct MonadFail<TyCon<strict::StateT, S, M>> {
     return {[msg](S) { return MonadFail<M>::template fail_<std::pair<A, S>>(msg); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class S, class M>
+struct Defer<TyCon<strict::StateT, S, M>> : detail::DeferCall {};
 template <class S, class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<strict::StateT, S, M>>

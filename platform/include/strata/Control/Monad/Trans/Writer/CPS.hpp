@@ -168,6 +168,9 @@ struct MonadFail<TyCon<cps::WriterT, W, M>> {
     return {[s](W) { return MonadFail<M>::template fail_<std::pair<A, W>>(s); }};
   }
 };
+// Built when run: the carrier is a function.
+template <class W, class M>
+struct Defer<TyCon<cps::WriterT, W, M>> : detail::DeferCall {};
 template <class W, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<cps::WriterT, W, M>> : AlternativeDefaults<Alternative<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>> {

@@ -182,6 +182,9 @@ struct MonadFail<TyCon<WriterT, W, M>> {
   }
 };
 template <class W, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<WriterT, W, M>> : detail::DeferInner<M> {};
+template <class W, class M>
   requires IsAlternative<M> && IsMonad<M> && IsMonoid<W>
 struct Alternative<TyCon<WriterT, W, M>> : AlternativeDefaults<Alternative<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>> {
   template <class A>
@@ -191,6 +194,11 @@ struct Alternative<TyCon<WriterT, W, M>> : AlternativeDefaults<Alternative<TyCon
   template <class A>
   static WriterT<W, M, A> alt(const WriterT<W, M, A>& a, const WriterT<W, M, A>& b) {
     return {Alternative<M>::alt(a.runWriterT, b.runWriterT)};
+  }
+  template <class A>
+    requires detail::HasStops<Alternative<M>, App<M, LazyPair<A, W>>>
+  static bool stops(const WriterT<W, M, A>& v) {
+    return Alternative<M>::stops(v.runWriterT);
   }
 };
 template <class W, class M>

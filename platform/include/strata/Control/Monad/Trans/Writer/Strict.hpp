@@ -158,6 +158,9 @@ struct MonadFail<TyCon<strict::WriterT, W, M>> {
   }
 };
 template <class W, class M>
+  requires IsDeferrable<M>
+struct Defer<TyCon<strict::WriterT, W, M>> : detail::DeferInner<M> {};
+template <class W, class M>
   requires IsAlternative<M> && IsMonad<M> && IsMonoid<W>
 struct Alternative<TyCon<strict::WriterT, W, M>>
     : AlternativeDefaults<Alternative<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>> {
@@ -168,6 +171,11 @@ struct Alternative<TyCon<strict::WriterT, W, M>>
   template <class A>
   static strict::WriterT<W, M, A> alt(const strict::WriterT<W, M, A>& a, const strict::WriterT<W, M, A>& b) {
     return {Alternative<M>::alt(a.runWriterT, b.runWriterT)};
+  }
+  template <class A>
+    requires detail::HasStops<Alternative<M>, App<M, std::pair<A, W>>>
+  static bool stops(const strict::WriterT<W, M, A>& v) {
+    return Alternative<M>::stops(v.runWriterT);
   }
 };
 template <class W, class M>

@@ -6,9 +6,7 @@
 #pragma once
 
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 
 namespace strata::time {
 

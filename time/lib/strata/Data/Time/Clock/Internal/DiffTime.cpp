@@ -1,11 +1,19 @@
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
 #include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
+#include "strata/Data/Enum.hpp"
 #include "strata/Text/Read.hpp"
 
 namespace strata::time::duration_detail {
 
 void appendSeconds(String& out, const Integer& picos) {
   out += showFixedCount(true, 12, picos);
+}
+
+List<Integer> countsFrom(const Integer& a) { return Enum<Integer>::enumFrom(a); }
+List<Integer> countsFromThen(const Integer& a, const Integer& b) { return Enum<Integer>::enumFromThen(a, b); }
+List<Integer> countsFromTo(const Integer& a, const Integer& e) { return Enum<Integer>::enumFromTo(a, e); }
+List<Integer> countsFromThenTo(const Integer& a, const Integer& b, const Integer& e) {
+  return Enum<Integer>::enumFromThenTo(a, b, e);
 }
 
 template <class D>
@@ -22,5 +30,14 @@ ReadPrec<time::DiffTime> Read<time::DiffTime>::readPrec() {
 }
 ReadPrec<time::NominalDiffTime> Read<time::NominalDiffTime>::readPrec() {
   return time::duration_detail::readDuration<time::NominalDiffTime>();
+}
+}  // namespace strata
+
+namespace strata {
+ReadPrec<std::vector<time::DiffTime>> Read<time::DiffTime>::readListPrec() {
+  return ReadDefaults<Read<time::DiffTime>, time::DiffTime>::readListPrec();
+}
+ReadPrec<std::vector<time::NominalDiffTime>> Read<time::NominalDiffTime>::readListPrec() {
+  return ReadDefaults<Read<time::NominalDiffTime>, time::NominalDiffTime>::readListPrec();
 }
 }  // namespace strata

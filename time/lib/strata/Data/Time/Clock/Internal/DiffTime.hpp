@@ -8,15 +8,14 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
-#include "strata/Data/Time/Clock/Internal/NumericData.hpp"
-#include "strata/Data/Data.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Interfaces.hpp"
 #include "strata/Data/Ratio.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -100,34 +99,40 @@ template <IsPicoDuration D>
 D pred(const D& x) { return D::fromPicoseconds(x.picos() - 1); }
 template <IsPicoDuration D>
 Int fromEnum(const D& x) { return static_cast<Int>(x.picos().toInt64Wrap()); }
+namespace duration_detail {
+// The integers' own enumerations of the counts (in the library, so that a
+// duration's header does not bring the Enum interface).
+List<Integer> countsFrom(const Integer& a);
+List<Integer> countsFromThen(const Integer& a, const Integer& b);
+List<Integer> countsFromTo(const Integer& a, const Integer& e);
+List<Integer> countsFromThenTo(const Integer& a, const Integer& b, const Integer& e);
+template <class D>
+List<D> fromCounts(List<Integer> ns) {
+  return list::map([](const Integer& n) { return D::fromPicoseconds(n); }, std::move(ns));
+}
+}  // namespace duration_detail
+// The list forms step over the picosecond counts as the integers' do, made
+// on demand: a range of 10^12 picoseconds costs only the cells taken.
 // The endless a, a+1ps, a+2ps, ...
 template <IsPicoDuration D>
 List<D> enumFrom(const D& a) {
-  return iterate([](const D& x) { return succ(x); }, a);
+  return duration_detail::fromCounts<D>(duration_detail::countsFrom(a.picos()));
 }
 // The endless a, a+s, a+2s, ... with s = b - a (any sign, zero included).
 template <IsPicoDuration D>
 List<D> enumFromThen(const D& a, const D& b) {
-  Integer s = b.picos() - a.picos();
-  return iterate([s](const D& x) { return D::fromPicoseconds(x.picos() + s); }, a);
+  return duration_detail::fromCounts<D>(duration_detail::countsFromThen(a.picos(), b.picos()));
 }
 // a, a+1ps, ..., e (empty when a > e).
 template <IsPicoDuration D>
 List<D> enumFromTo(const D& a, const D& e) {
-  std::vector<D> out;
-  for (Integer i = a.picos(); i <= e.picos(); i += 1) out.push_back(D::fromPicoseconds(i));
-  return List<D>(std::move(out));
+  return duration_detail::fromCounts<D>(duration_detail::countsFromTo(a.picos(), e.picos()));
 }
 // Step s = b - a, while the element is <= e (s >= 0) or >= e (s < 0); a zero
 // step repeats a endlessly when a <= e.
 template <IsPicoDuration D>
 List<D> enumFromThenTo(const D& a, const D& b, const D& e) {
-  Integer s = b.picos() - a.picos();
-  if (s.signum() == 0) return a <= e ? repeat(a) : List<D>();
-  std::vector<D> out;
-  for (Integer i = a.picos(); s.signum() > 0 ? i <= e.picos() : i >= e.picos(); i += s)
-    out.push_back(D::fromPicoseconds(i));
-  return List<D>(std::move(out));
+  return duration_detail::fromCounts<D>(duration_detail::countsFromThenTo(a.picos(), b.picos(), e.picos()));
 }
 
 namespace duration_detail {
@@ -139,6 +144,24 @@ class DiffTime : public PicoDuration<DiffTime> {
  public:
   using PicoDuration::PicoDuration;
 };
+
+namespace duration_detail {
+// The reflection of a duration (Data/Data.hpp derives it from this): one
+// prefix constructor Con over its Pico, without field names; Names gives the
+// qualified type name and Con.
+template <IsPicoDuration D, class Names>
+struct DurationData {
+  static constexpr std::string_view type = Names::type;
+  static constexpr std::string_view con = Names::con;
+  static const Pico& field(const D& x) { return x.pico(); }
+  static D make(Pico p) { return D(std::move(p)); }
+};
+struct DiffTimeNames {
+  static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
+  static constexpr std::string_view con = "MkDiffTime";
+};
+}  // namespace duration_detail
+duration_detail::DurationData<DiffTime, duration_detail::DiffTimeNames> strataDataWrapper(const DiffTime*);
 
 inline DiffTime MkDiffTime(Pico p) { return DiffTime(std::move(p)); }
 inline DiffTime secondsToDiffTime(const Integer& n) { return DiffTime::fromInteger(n); }
@@ -158,47 +181,15 @@ struct Show<time::DiffTime> : ShowDefaults<Show<time::DiffTime>, time::DiffTime>
 // A fixed-point number of seconds read as a Pico is (white space and
 // parentheses allowed, no exponent), then "s" at once.
 template <>
-struct Read<time::DiffTime> : ReadDefaults<Read<time::DiffTime>, time::DiffTime> {
+struct Read<time::DiffTime> {
   static ReadPrec<time::DiffTime> readPrec();
+  static ReadPrec<std::vector<time::DiffTime>> readListPrec();  // the standard list form
 };
 template <>
 struct FromRational<time::DiffTime> {
   static time::DiffTime fromRational(const Rational& r) { return time::DiffTime::fromRational(r); }
 };
 
-namespace time::duration_detail {
-// Reflection of a duration: one prefix constructor Con over its Pico, with
-// no field names. Names gives the qualified type name and Con.
-template <IsPicoDuration D, class Names>
-struct DurationData : DataDefaults<Data<D>, D> {
-  static DataType dataTypeOf() {
-    static const DataType dt =
-        mkDataType(String(Names::type), {ConstrDecl{String(Names::con), {}, Fixity::Prefix}});
-    return dt;
-  }
-  static Constr toConstr(const D&) { return indexConstr(dataTypeOf(), 1); }
-  template <class K, class Z>
-  static auto gfoldl(K&& k, Z&& z, const D& x) {
-    return k(z(con()), x.pico());
-  }
-  template <class K, class Z>
-  static auto gunfold(K&& k, Z&& z, const Constr&) {
-    return k(z(con()));
-  }
-
- private:
-  static auto con() {
-    return constructor<D, Pico>([](Pico p) { return D(std::move(p)); });
-  }
-};
-struct DiffTimeNames {
-  static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
-  static constexpr std::string_view con = "MkDiffTime";
-};
-}  // namespace time::duration_detail
-
-template <>
-struct Data<time::DiffTime> : time::duration_detail::DurationData<time::DiffTime, time::duration_detail::DiffTimeNames> {};
 template <>
 struct NFData<time::DiffTime> : NFDataPlain<time::DiffTime> {};
 }  // namespace strata

@@ -5,6 +5,8 @@
 //   Pico s = nominalDiffTimeToSeconds(d);
 #pragma once
 
+#include <vector>
+
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
 
 namespace strata::time {
@@ -20,6 +22,15 @@ inline const Pico& nominalDiffTimeToSeconds(const NominalDiffTime& t) { return t
 
 inline const NominalDiffTime nominalDay = NominalDiffTime::fromInteger(86400);
 
+namespace duration_detail {
+struct NominalDiffTimeNames {
+  static constexpr std::string_view type = "Data.Time.Clock.Internal.NominalDiffTime.NominalDiffTime";
+  static constexpr std::string_view con = "MkNominalDiffTime";
+};
+}  // namespace duration_detail
+duration_detail::DurationData<NominalDiffTime, duration_detail::NominalDiffTimeNames> strataDataWrapper(
+    const NominalDiffTime*);
+
 }  // namespace strata::time
 
 namespace strata {
@@ -31,8 +42,9 @@ struct Show<time::NominalDiffTime> : ShowDefaults<Show<time::NominalDiffTime>, t
   }
 };
 template <>
-struct Read<time::NominalDiffTime> : ReadDefaults<Read<time::NominalDiffTime>, time::NominalDiffTime> {
+struct Read<time::NominalDiffTime> {
   static ReadPrec<time::NominalDiffTime> readPrec();
+  static ReadPrec<std::vector<time::NominalDiffTime>> readListPrec();  // the standard list form
 };
 template <>
 struct FromRational<time::NominalDiffTime> {
@@ -41,16 +53,6 @@ struct FromRational<time::NominalDiffTime> {
   }
 };
 
-namespace time::duration_detail {
-struct NominalDiffTimeNames {
-  static constexpr std::string_view type = "Data.Time.Clock.Internal.NominalDiffTime.NominalDiffTime";
-  static constexpr std::string_view con = "MkNominalDiffTime";
-};
-}  // namespace time::duration_detail
-
-template <>
-struct Data<time::NominalDiffTime>
-    : time::duration_detail::DurationData<time::NominalDiffTime, time::duration_detail::NominalDiffTimeNames> {};
 template <>
 struct NFData<time::NominalDiffTime> : NFDataPlain<time::NominalDiffTime> {};
 }  // namespace strata

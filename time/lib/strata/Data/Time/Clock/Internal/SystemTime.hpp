@@ -11,9 +11,7 @@
 
 #include "strata/Data/Time/Clock/Internal/CTimespec.hpp"
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 #include "strata/Text/Show.hpp"
 
 namespace strata::time {

@@ -8,9 +8,7 @@
 
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 
 namespace strata::time {
 

@@ -4,10 +4,7 @@
 //   UniversalTime noon = ModJulianDate(Rational(117699, 2));  // MJD 58849.5
 #pragma once
 
-#include "strata/Data/Time/Clock/Internal/NumericData.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 #include "strata/Data/Ratio.hpp"
 
 namespace strata::time {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <unordered_map>
@@ -704,8 +705,22 @@ struct MatchState : FrameBase {
   MatchState(Frame<SpecifierPairs>* o, const PairCell* l, Int n) : out(o), last(l), count(n) {}
 };
 
+// A program element in the walk's plainest terms (see planOf): a literal
+// byte, a letter of so many digits, or a letter that reads the whole run of
+// digits it starts at.
+struct PlainStep {
+  enum class Kind : unsigned char { Byte, Fixed, Run };
+  Kind kind;
+  unsigned char width;  // Fixed
+  char byte;            // Byte: the upper-case byte ('%' for a "%%")
+  Char letter;
+};
+
 struct Program {
   std::vector<Elem> elems;
+  // The elements as plain steps, when every one is one (and the letters fit
+  // the pairs a walk holds): empty otherwise.
+  std::vector<PlainStep> plain;
   std::vector<readp::ReadP<String>> parsers;
   // The letter readers of this module behind the parsers (nullptr for one
   // of another kind); when all are, a whole-input match can run directly.
@@ -918,6 +933,58 @@ Follow followOf(const std::vector<Elem>& elems, std::size_t i) {
   return {};
 }
 
+// Readers that, at a digit, read every length of the run of digits there
+// (from one, or from none), and nothing else.
+bool everyRunLength(const LetterShape& s) {
+  switch (s.kind) {
+    case LetterKind::Digits:
+      return s.pad == ParseNumericPadding::NoPadding ||
+             (s.pad == ParseNumericPadding::SpacePadding && s.side == PaddingSide::PrePadding);
+    case LetterKind::MinusDigits:
+    case LetterKind::SignedDigits: return s.pad != ParseNumericPadding::ZeroPadding;
+    default: return false;
+  }
+}
+// Whether element i might start at a digit (or the input end at one).
+bool acceptsDigit(const std::vector<Elem>& elems, std::size_t i) {
+  if (i == elems.size()) return false;
+  const Elem& e = elems[i];
+  return e.kind == Elem::Kind::Letter || (e.kind == Elem::Kind::Lit && e.c - U'0' < 10u);
+}
+
+// The plain steps of a program: literals of one byte, letters of a fixed
+// number of digits, and letters reading every length of a run of digits
+// that the next element cannot continue with a digit; empty when any
+// element is another. A walk over them reads where the walk over the
+// elements reads along its own short ways.
+std::vector<PlainStep> planOf(const Program& prog) {
+  std::vector<PlainStep> out;
+  std::size_t letters = 0;
+  for (std::size_t i = 0; i < prog.elems.size(); ++i) {
+    const Elem& e = prog.elems[i];
+    switch (e.kind) {
+      case Elem::Kind::Lit:
+        if (e.c >= 0x80) return {};
+        out.push_back({PlainStep::Kind::Byte, 0, static_cast<char>(e.c), 0});
+        continue;
+      case Elem::Kind::Percent: out.push_back({PlainStep::Kind::Byte, 0, '%', 0}); continue;
+      case Elem::Kind::Space: return {};
+      case Elem::Kind::Letter: break;
+    }
+    if (!prog.letters[e.parser] || ++letters > PairViews::capacity) return {};
+    const LetterShape& shape = e.shape;
+    if (shape.kind == LetterKind::Digits && shape.pad == ParseNumericPadding::ZeroPadding && shape.n > 0 &&
+        shape.n < 256) {
+      out.push_back({PlainStep::Kind::Fixed, static_cast<unsigned char>(shape.n), 0, e.c});
+    } else if (everyRunLength(shape) && !acceptsDigit(prog.elems, i + 1)) {
+      out.push_back({PlainStep::Kind::Run, 0, 0, e.c});
+    } else {
+      return {};
+    }
+  }
+  return out;
+}
+
 // The machine's letter readers, each told what follows it and, with
 // windows, what its builder accepts. The direct matchers keep the plain
 // readers: they count every reading of the matcher.
@@ -935,6 +1002,7 @@ void narrowReaders(Program& prog, DigitWindows windows) {
                                       readp::ReadP<String>(std::make_shared<const LetterNode>(*base, w, f))));
   }
   if (windows) prog.direct = false;
+  if (prog.direct) prog.plain = planOf(prog);
   for (const readp::ReadP<String>& p : prog.parsers) {
     const auto* l = dynamic_cast<const LetterNode*>(p.node());
     if (!l || !mayBranch(*l)) continue;
@@ -1023,8 +1091,7 @@ std::size_t advanceOverChar(const Elem& e, std::string_view in, std::size_t pos)
 // The first try at a whole-input match: the program walked once, each letter
 // taking the one of its readings that the element after it accepts. When
 // that is never more than one the parse is unique or there is none, and
-// nothing is counted; else (or with leading white space to choose about)
-// the walk gives up and the counting match runs.
+// nothing is counted; else the walk gives up and the counting match runs.
 class Walk {
  public:
   enum class Result { One, None, Unsure };
@@ -1032,28 +1099,58 @@ class Walk {
   Walk(const Program& p, std::string_view in, bool acceptWS) : p_(p), in_(in), acceptWS_(acceptWS) {}
 
   Result run(PairViews& out) {
-    if (acceptWS_ && spanSpaces(in_, 0) > 0) return Result::Unsure;
+    if (!p_.plain.empty() && !(acceptWS_ && spanSpaces(in_, 0) > 0)) {
+      switch (plainFrom(out)) {
+        case Step::One: return Result::One;
+        case Step::None: return Result::None;
+        default: out.clear(); break;
+      }
+    }
+    // Leading white space with acceptWS: the left-biased choice of skipping
+    // it, taken when the program reads at all after it (a walk that gets
+    // through every element, complete or not), else the text as it is.
+    if (std::size_t after = acceptWS_ ? spanSpaces(in_, 0) : 0; after > 0) {
+      switch (from(after, out)) {
+        case Step::One: return Result::One;
+        case Step::Through: return Result::None;
+        case Step::Unsure: return Result::Unsure;
+        case Step::None: break;
+      }
+      out.clear();
+    }
+    switch (from(0, out)) {
+      case Step::One: return Result::One;
+      case Step::Unsure: return Result::Unsure;
+      default: return Result::None;
+    }
+  }
+
+ private:
+  // None: no parse at all; Through: parses end where the text goes on.
+  enum class Step { One, None, Through, Unsure };
+
+  Step from(std::size_t start, PairViews& out) {
     // Kept in locals: the stores into out would make them be read again.
     const Elem* const elems = p_.elems.data();
     const LetterNode* const* const letters = p_.letters.data();
     const std::size_t n = p_.elems.size(), size = in_.size();
     const char* const d = in_.data();
-    std::size_t pos = 0;
+    std::size_t pos = start;
     for (std::size_t i = 0; i < n; ++i) {
       const Elem& e = elems[i];
       if (e.kind != Elem::Kind::Letter) {
         pos = advanceOver(e, in_, pos);
-        if (pos == npos) return Result::None;
+        if (pos == npos) return Step::None;
         continue;
       }
       const LetterShape& shape = e.shape;
       if (shape.kind == LetterKind::Digits && shape.pad == ParseNumericPadding::ZeroPadding) {
         // Exactly so many digits, the one reading; the next element checks its end.
         auto width = static_cast<std::size_t>(shape.n);
-        if (size - pos < width) return Result::None;
+        if (size - pos < width) return Step::None;
         for (std::size_t j = pos; j < pos + width; ++j)
-          if (!asciiDigit(d[j])) return Result::None;
-        if (out.full()) return Result::Unsure;
+          if (!asciiDigit(d[j])) return Step::None;
+        if (out.full()) return Step::Unsure;
         out.push(e.c, {d + pos, width});
         pos += width;
         continue;
@@ -1062,7 +1159,7 @@ class Walk {
         // Every length of the digits here is a reading, and all but the
         // whole run leave a digit that the next element refuses.
         std::size_t end = spanDigits(in_, pos);
-        if (out.full()) return Result::Unsure;
+        if (out.full()) return Step::Unsure;
         out.push(e.c, {d + pos, end - pos});
         pos = end;
         continue;
@@ -1070,15 +1167,68 @@ class Walk {
       const LetterNode& letter = *letters[e.parser];
       Viable v{*this, i + 1, pos};
       letter.scan(tail(in_, pos), v);
-      if (v.viable == 0) return Result::None;
-      if (v.viable > 1 || out.full()) return Result::Unsure;
+      if (v.viable == 0) {
+        // A reading the next element refuses is no parse; at the last
+        // element every reading ends a parse, complete or not.
+        return i + 1 == n && !v.empty() ? Step::Through : Step::None;
+      }
+      if (v.viable > 1 || out.full()) return Step::Unsure;
       out.push(e.c, v.text.oneSlice() ? v.text.slice() : out.keep(toString(v.text)));
       pos += static_cast<std::size_t>(v.bytes);
     }
-    return complete(pos) ? Result::One : Result::None;
+    return complete(pos) ? Step::One : Step::Through;
   }
 
- private:
+  // The walk over the plain steps from the input's start: One or None as
+  // from(0) gives, or Unsure where from(0) would take a longer way (a
+  // letter not at a digit, a byte beyond ASCII).
+  Step plainFrom(PairViews& out) const {
+    const char* const d = in_.data();
+    const std::size_t size = in_.size();
+    std::size_t pos = 0, k = 0;
+    // Written in place: out holds nothing yet, and the letters fit.
+    PairView* const pairs = out.room();
+    for (const PlainStep& st : p_.plain) {
+      switch (st.kind) {
+        case PlainStep::Kind::Byte: {
+          if (pos == size) return Step::None;
+          unsigned b = static_cast<unsigned char>(d[pos]);
+          if (b >= 0x80) return Step::Unsure;
+          if ((b - 'a' < 26u ? b - 32u : b) != static_cast<unsigned char>(st.byte)) return Step::None;
+          ++pos;
+          continue;
+        }
+        case PlainStep::Kind::Fixed: {
+          const std::size_t width = st.width;
+          if (width == 2) {
+            // The common width, both digits at once.
+            if (size - pos < 2 || !asciiDigit(d[pos]) || !asciiDigit(d[pos + 1])) return Step::None;
+            std::construct_at(pairs + k++, PairView{st.letter, {d + pos, 2}});
+            pos += 2;
+            continue;
+          }
+          if (size - pos < width) return Step::None;
+          for (std::size_t j = pos; j < pos + width; ++j)
+            if (!asciiDigit(d[j])) return Step::None;
+          std::construct_at(pairs + k++, PairView{st.letter, {d + pos, width}});
+          pos += width;
+          continue;
+        }
+        case PlainStep::Kind::Run: {
+          if (pos == size || !asciiDigit(d[pos])) return Step::Unsure;
+          std::size_t end = pos + 1;
+          while (end < size && asciiDigit(d[end])) ++end;
+          std::construct_at(pairs + k++, PairView{st.letter, {d + pos, end - pos}});
+          pos = end;
+          continue;
+        }
+      }
+    }
+    if (!complete(pos)) return Step::None;
+    out.filled(k);
+    return Step::One;
+  }
+
   // Of a letter's readings, how many the next element accepts (counted up
   // to 2), and the first of them.
   struct Viable {
@@ -1099,24 +1249,7 @@ class Walk {
     bool empty() const { return seen == 0; }
   };
 
-  // Readers that, at a digit, read every length of the run of digits there
-  // (from one, or from none), and nothing else.
-  static bool everyRunLength(const LetterShape& s) {
-    switch (s.kind) {
-      case LetterKind::Digits:
-        return s.pad == ParseNumericPadding::NoPadding ||
-               (s.pad == ParseNumericPadding::SpacePadding && s.side == PaddingSide::PrePadding);
-      case LetterKind::MinusDigits:
-      case LetterKind::SignedDigits: return s.pad != ParseNumericPadding::ZeroPadding;
-      default: return false;
-    }
-  }
-  // Whether element i might start at a digit (or the input end at one).
-  bool acceptsDigit(std::size_t i) const {
-    if (i == p_.elems.size()) return false;
-    const Elem& e = p_.elems[i];
-    return e.kind == Elem::Kind::Letter || (e.kind == Elem::Kind::Lit && e.c - U'0' < 10u);
-  }
+  bool acceptsDigit(std::size_t i) const { return parse_detail::acceptsDigit(p_.elems, i); }
 
   // Whether element i can start at pos, as far as one step shows; a letter
   // is not looked into.
@@ -1775,6 +1908,20 @@ namespace {
 // format; under the default locale (a constant) the last few built are kept
 // per thread, so a program that parses with one format in a loop builds it
 // once.
+// Formats are short: compared a word at a time here rather than by a call.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, DigitWindows windows,
                                                   std::string_view format, const FormatNode*& node) {
   struct Entry {
@@ -1790,12 +1937,29 @@ const readp::ReadP<SpecifierPairs>& cachedDefault(const LetterSource& src, Digit
     std::size_t next = 0;
     std::size_t last = 0;  // the entry found last, looked at first
   };
-  thread_local Cache cache;
-  Cache& c = cache;
+  // Reached through a constant-initialised pointer in the initial thread
+  // storage, as the platform's hot thread state is: no guard and no call to
+  // find it, where the cache itself would cost both on every parse. The
+  // owner frees it when the thread ends.
+  constinit __attribute__((tls_model("initial-exec"))) thread_local Cache* current = nullptr;
+  Cache* cp = current;
+  if (!cp) {
+    struct Owner {
+      Cache* cache = nullptr;
+      ~Owner() {
+        delete cache;
+        current = nullptr;
+      }
+    };
+    thread_local Owner owner;
+    if (!owner.cache) owner.cache = new Cache();
+    cp = current = owner.cache;
+  }
+  Cache& c = *cp;
   auto found = [&](std::size_t i) {
     const Entry& e = c.entries[i];
     return e.src == &src && e.windows == windows && e.format.size() == format.size() &&
-           std::char_traits<char>::compare(e.format.data(), format.data(), format.size()) == 0;
+           sameBytes(e.format.data(), format.data(), format.size());
   };
   for (std::size_t k = 0; k < size; ++k) {
     std::size_t i = (c.last + k) % size;

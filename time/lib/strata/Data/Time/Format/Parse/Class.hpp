@@ -124,6 +124,9 @@ class PairViews {
   bool full() const { return n_ == capacity; }
   void push(Char letter, std::string_view text) { std::construct_at(&items_[n_++], PairView{letter, text}); }
   void clear() { n_ = 0; }
+  // Room for every pair, written past the ones held; then filled(k) holds k more.
+  PairView* room() { return items_ + n_; }
+  void filled(std::size_t k) { n_ += k; }
   std::string_view keep(String text);
   void keep(readp::ReadP<SpecifierPairs> parser) { parser_ = std::move(parser); }
   // Pairs made by a slower matcher, then viewed in place.

@@ -210,6 +210,13 @@ namespace {
 // Equal after the simple upper-case mapping of every character of both.
 bool caseFoldedEqual(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
+  // ASCII a byte at a time, the first difference found without decoding.
+  for (; i < a.size() && j < b.size(); ++i, ++j) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+    if ((x | y) >= 0x80) break;
+    if (x != y && (x | 0x20) != (y | 0x20)) return false;
+    if (x != y && static_cast<unsigned>((x | 0x20) - 'a') >= 26u) return false;
+  }
   while (i < a.size() && j < b.size()) {
     if (toUpper(decodeChar(a, i)) != toUpper(decodeChar(b, j))) return false;
   }
@@ -762,8 +769,124 @@ Maybe<std::vector<DayComponent>> makeDayComponents(const TimeLocale& l, const Sp
 
 namespace {
 
+// The pairs most formats give (a year of up to 18 digits, the month and day
+// of the month, the hour, minute and second as numbers, a fraction of
+// digits, a zone), folded in machine integers by the rules of the folds
+// above: the first month decides, the last of the others counts, a letter
+// of a kind not wanted is not read. Unused at any other letter or text, for
+// the general fold to take.
+struct PlainFold {
+  enum class Fold { Done, Refused, Unused };
+  Int64 year = 1970;
+  Int month = 0;  // 0: none yet
+  Int monthDay = 1, hour = 0, minute = 0;
+  Int64 picos = 0;  // of the seconds and their fraction
+  ZoneFold zone;
+
+  template <class Pairs>
+  [[gnu::always_inline]] Fold run(const TimeLocale& l, const Pairs& pairs, unsigned want) {
+    for (const auto& [letter, text] : pairs) {
+      Int n = 0;
+      switch (letter) {
+        case U'Y':
+        case U'G':
+          if (!(want & WantDate)) break;
+          if (!digitsValue(text, 18, year)) return Fold::Unused;
+          break;
+        case U'm':
+          if (!(want & WantDate)) break;
+          if (!letterNumber<U'm'>(text, n)) return Fold::Refused;
+          if (month == 0) month = n;
+          break;
+        case U'd':
+        case U'e':
+          if (!(want & WantDate)) break;
+          if (!letterNumber<U'd'>(text, monthDay)) return Fold::Refused;
+          break;
+        case U'H':
+        case U'k':
+          if (!(want & WantClock)) break;
+          if (!letterNumber<U'H'>(text, hour)) return Fold::Refused;
+          break;
+        case U'M':
+          if (!(want & WantClock)) break;
+          if (!letterNumber<U'M'>(text, minute)) return Fold::Refused;
+          break;
+        case U'S':
+          if (!(want & WantClock)) break;
+          if (!letterNumber<U'S'>(text, n)) return Fold::Refused;
+          picos = n * picosPerSecond;
+          break;
+        case U'Q':
+        case U'q': {
+          if (!(want & WantClock) || (letter == U'Q' && text.empty())) break;
+          // The first twelve digits, zero-extended, replace the fraction.
+          Int64 f = 0;
+          if (!digitsOnly(text) || !digitsValue(text.substr(0, 12), 12, f)) return Fold::Unused;
+          for (std::size_t k = std::min<std::size_t>(text.size(), 12); k < 12; ++k) f *= 10;
+          picos = picos / picosPerSecond * picosPerSecond + f;
+          break;
+        }
+        case U'z':
+        case U'Z':
+          if (!(want & WantZone)) break;
+          if (!zone.apply(l, letter, text)) return Fold::Refused;
+          break;
+        case U's':
+          if (!(want & WantEpoch)) break;
+          return Fold::Unused;
+        default:
+          return Fold::Unused;
+      }
+    }
+    return Fold::Done;
+  }
+
+  // One to max digits.
+  [[gnu::always_inline]] static bool digitsValue(std::string_view text, std::size_t max, Int64& out) {
+    if (text.empty() || text.size() > max) return false;
+    Int64 v = 0;
+    for (char ch : text) {
+      auto d = static_cast<unsigned>(static_cast<unsigned char>(ch)) - '0';
+      if (d >= 10) return false;
+      v = v * 10 + static_cast<Int64>(d);
+    }
+    out = v;
+    return true;
+  }
+  static bool digitsOnly(std::string_view text) {
+    for (char ch : text)
+      if (!asciiDigit(ch)) return false;
+    return true;
+  }
+
+  Maybe<Day> day() const {
+    auto n = monthAndDayToDayOfYearValid(civil::isLeap(year), month == 0 ? 1 : month, monthDay);
+    if (!n) return Nothing;
+    return fromOrdinalDateValid(Integer(year), *n);
+  }
+  Int64 clockPicos() const { return (Int64(hour) * 60 + minute) * 60 * picosPerSecond + picos; }
+  TimeOfDay timeOfDay() const { return TimeOfDay(hour, minute, MkFixed<E12>(Integer(picos))); }
+};
+
+// The plain fold's value, or Nothing with done false for the general fold.
+template <class Pairs, class Make>
+[[gnu::always_inline]] inline auto plainBuild(const TimeLocale& l, const Pairs& pairs, unsigned want, bool& done,
+                                              Make make) -> decltype(make(std::declval<PlainFold&>())) {
+  PlainFold f;
+  switch (f.run(l, pairs, want)) {
+    case PlainFold::Fold::Done: done = true; return make(f);
+    case PlainFold::Fold::Refused: done = true; return Nothing;
+    case PlainFold::Fold::Unused: break;
+  }
+  done = false;
+  return Nothing;
+}
+
 template <class Pairs>
 Maybe<Day> build(std::type_identity<Day>, const TimeLocale& l, const Pairs& pairs) {
+  bool done;
+  if (auto v = plainBuild(l, pairs, WantDate, done, [](const PlainFold& p) { return p.day(); }); done) return v;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate, f)) return Nothing;
   return f.date.day();
@@ -778,6 +901,9 @@ Maybe<Month> build(std::type_identity<Month>, const TimeLocale& l, const Pairs& 
 
 template <class Pairs>
 Maybe<TimeOfDay> build(std::type_identity<TimeOfDay>, const TimeLocale& l, const Pairs& pairs) {
+  bool done;
+  auto plain = [](const PlainFold& p) -> Maybe<TimeOfDay> { return p.timeOfDay(); };
+  if (auto v = plainBuild(l, pairs, WantClock, done, plain); done) return v;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantClock, f)) return Nothing;
   return f.tod.value();
@@ -785,6 +911,13 @@ Maybe<TimeOfDay> build(std::type_identity<TimeOfDay>, const TimeLocale& l, const
 
 template <class Pairs>
 Maybe<LocalTime> build(std::type_identity<LocalTime>, const TimeLocale& l, const Pairs& pairs) {
+  bool done;
+  auto plain = [](const PlainFold& p) -> Maybe<LocalTime> {
+    auto d = p.day();
+    if (!d) return Nothing;
+    return LocalTime(std::move(*d), p.timeOfDay());
+  };
+  if (auto v = plainBuild(l, pairs, WantDate | WantClock, done, plain); done) return v;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock, f)) return Nothing;
   auto d = f.date.day();
@@ -808,6 +941,14 @@ Maybe<ZonedTime> build(std::type_identity<ZonedTime>, const TimeLocale& l, const
 
 template <class Pairs>
 Maybe<UTCTime> build(std::type_identity<UTCTime>, const TimeLocale& l, const Pairs& pairs) {
+  bool done;
+  auto plain = [](const PlainFold& p) -> Maybe<UTCTime> {
+    auto d = p.day();
+    if (!d) return Nothing;
+    if (p.zone.minutes == 0) return UTCTime(std::move(*d), DiffTime::fromPicoseconds(Integer(p.clockPicos())));
+    return localTimeToUTC(p.zone.value(), LocalTime(std::move(*d), p.timeOfDay()));
+  };
+  if (auto v = plainBuild(l, pairs, WantDate | WantClock | WantZone | WantEpoch, done, plain); done) return v;
   ClockFold f;
   if (!foldClockPairs(l, pairs, WantDate | WantClock | WantZone | WantEpoch, f)) return Nothing;
   // Without "s" pairs the zoned value need not be built first, and without

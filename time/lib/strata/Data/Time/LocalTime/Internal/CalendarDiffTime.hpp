@@ -9,11 +9,8 @@
 
 #include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
 #include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Data/Monoid.hpp"
-#include "strata/Control/DeepSeq.hpp"
-#include "strata/Data/Semigroup.hpp"
+#include "strata/Fwd/Describe.hpp"
+#include "strata/Fwd/Semigroup.hpp"
 
 namespace strata::time {
 

@@ -11,9 +11,7 @@
 #include "strata/Data/Time/Clock/Internal/UniversalTime.hpp"
 #include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeOfDay.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 
 namespace strata::time {
 

@@ -8,9 +8,7 @@
 
 #include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeZone.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 
 namespace strata::time {
 

@@ -10,9 +10,7 @@
 
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Data/Time/Clock/Internal/UTCTime.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 
 // The system support function: the offset in seconds east of UTC in force at
 // t, the summer flag into *pdst and the zone abbreviation into *pname (valid

@@ -7,9 +7,7 @@
 #pragma once
 
 #include "strata/Data/Time/LocalTime/Internal/LocalTime.hpp"
-#include "strata/Data/Data.hpp"
-#include "strata/Describe.hpp"
-#include "strata/Control/DeepSeq.hpp"
+#include "strata/Fwd/Describe.hpp"
 
 namespace strata::time {
 
