@@ -51,7 +51,7 @@ test: deps
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ../../tools/timed.sh timing.log tests ctest --output-on-failure -j $(JOBS) --timeout 600; \
 	  rc=$$?; echo "== timing of make test ($(JOBS) jobs)"; cat $(CURDIR)/$(TIMING); \
-	  awk '/^[0-9]+\/[0-9]+ Test: (consumer|headers\/)/ { n = $$3 } /^Test time =/ && n { print "  " n ": " $$4 " s wall"; n = "" }' \
+	  awk '/^[0-9]+\/[0-9]+ Test: (consumer|shadowing|headers\/)/ { n = $$3 } /^Test time =/ && n { print "  " n ": " $$4 " s wall"; n = "" }' \
 	    Testing/Temporary/LastTest.log 2> /dev/null; exit $$rc
 
 # The platform's tests of what threads share (transactional variables,

@@ -3,7 +3,12 @@
 #                    [OPTIMIZED_TESTS <test files...>])
 # One shared library from every .cpp under the module root (tests excluded),
 # the module root as its public include directory, and its GoogleTest
-# executable from <name>/test/*.cpp when that folder exists.
+# executable from <name>/test/*.cpp when that folder exists. Every library
+# holds the code its headers can define out of line, so a deliverable
+# without a source is an error, not an empty library; and it records the
+# libraries it uses (platform, USES, PLATFORM) as NEEDED entries even where
+# no symbol of one is used yet: g++ on Debian links --as-needed, which drops
+# them (docs/decisions.md, "Installing beside anything").
 # STRATA_LIBRARY_OPTIMIZE, when set (make test: -O0), replaces the
 # optimisation level of the library, unless it is OPTIMIZED_LIBRARY: a
 # library whose own loops are what the tests' long runs spend their time in
@@ -16,9 +21,8 @@ function(strata_deliverable name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${root}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/test/")
   if(NOT srcs)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// ${name} is header-only so far.\n")
-    set(srcs ${stub})
+    message(FATAL_ERROR "strata_deliverable(${name}): no .cpp under ${root}; "
+                        "a library holds what its headers can define out of line")
   endif()
   add_library(${name} SHARED ${srcs})
   strata_unity(${name} STRATA_UNITY_LIBRARIES)
@@ -27,6 +31,12 @@ function(strata_deliverable name)
   endif()
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC platform ${D_USES} ${D_PLATFORM})
+  set(needed "")
+  foreach(u platform ${D_USES} ${D_PLATFORM})
+    list(APPEND needed "$<TARGET_FILE:${u}>")
+  endforeach()
+  list(JOIN needed "," needed)
+  target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed,${needed},--pop-state")
   strata_tests(${name} OPTIMIZED_TESTS ${D_OPTIMIZED_TESTS})
 endfunction()
 
@@ -61,6 +71,10 @@ function(strata_tests target)
   if(NOT STRATA_TESTS OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test)
     return()
   endif()
+  # What every test program links: the sanitizer's defaults for tests.
+  if(NOT TARGET strata_test_support)
+    add_library(strata_test_support OBJECT ${PROJECT_SOURCE_DIR}/platform/test/support/SanitizerOptions.cpp)
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
   if(STRATA_TEST_FILTER)
     list(FILTER tests INCLUDE REGEX "${STRATA_TEST_FILTER}")
@@ -89,7 +103,7 @@ function(strata_tests target)
   set(includes ${CMAKE_CURRENT_SOURCE_DIR}/test ${PROJECT_SOURCE_DIR}/platform/test/support)
   add_executable(${target}_test ${tests})
   target_include_directories(${target}_test PRIVATE ${includes})
-  target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target}_test PRIVATE ${target} GTest::gtest GTest::gtest_main strata_test_support)
   if(STRATA_TEST_OPTIMIZE)
     target_compile_options(${target}_test PRIVATE ${STRATA_TEST_OPTIMIZE})
   endif()

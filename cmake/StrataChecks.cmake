@@ -13,7 +13,12 @@
 # (tools/tiers.txt places each; docs/decisions.md gives the tiers).
 #
 # strata_consumer_check(): installs this build into a temporary prefix and
-# builds and runs tests/consumer against it alone (tests/consumer/run.sh).
+# builds and runs tests/consumer against it alone (tests/consumer/run.sh);
+# and, as the ctest entry shadowing, tests/shadowing: a host program whose
+# own headers bear the generic module names (Data/Format.hpp, WithIndex.hpp)
+# ahead of the suite's, built against eight libraries by find_package and
+# compiled by pkg-config (tests/shadowing/run.sh). Both install through
+# tests/install.sh.
 function(strata_header_checks)
   set(includes "")
   set(headers "")
@@ -56,7 +61,9 @@ function(strata_consumer_check)
     # The installed libraries call the sanitizers' run time: the program links it.
     set(cxxflags "-fsanitize=address,undefined -fno-sanitize-recover=undefined")
   endif()
-  add_test(NAME consumer
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/consumer/run.sh ${PROJECT_BINARY_DIR}
-                   ${CMAKE_CXX_COMPILER} "${cxxflags}" "${CMAKE_EXE_LINKER_FLAGS}")
+  foreach(check consumer shadowing)
+    add_test(NAME ${check}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/${check}/run.sh ${PROJECT_BINARY_DIR}
+                     ${CMAKE_CXX_COMPILER} "${cxxflags}" "${CMAKE_EXE_LINKER_FLAGS}")
+  endforeach()
 endfunction()

@@ -62,6 +62,15 @@ function(strata_install)
   # The .pc files find the prefix from their own place, so the install can move.
   file(RELATIVE_PATH pc_to_prefix /p/${pcdir} /p)
   string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+  # GMP through its own pkg-config file where the system has one (Debian's
+  # libgmp-dev does): the platform's headers call it inline, so it is a
+  # public Requires, with its Cflags. Without gmp.pc, -lgmp as before.
+  find_package(PkgConfig QUIET)
+  set(gmp_pc FALSE)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(STRATA_GMP_PC QUIET gmp)
+    set(gmp_pc ${STRATA_GMP_PC_FOUND})
+  endif()
 
   foreach(t ${all})
     set_target_properties(${t} PROPERTIES
@@ -105,16 +114,22 @@ function(strata_install)
       install(FILES ${root}/${rel} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${reldir})
     endforeach()
 
+    # The suite's libraries at this very version: they are built together.
     strata_uses(uses ${t} "${all}")
     set(requires "")
     foreach(u ${uses})
-      list(APPEND requires strata-${u})
+      list(APPEND requires "strata-${u} = ${PROJECT_VERSION}")
     endforeach()
     if(t STREQUAL platform)
-      set(extra_libs " -lgmp -pthread")
+      if(gmp_pc)
+        list(APPEND requires gmp)
+        set(extra_libs " -pthread")
+      else()
+        set(extra_libs " -lgmp -pthread")
+      endif()
     else()
       set(extra_libs "")
-      list(PREPEND requires strata-platform)
+      list(PREPEND requires "strata-platform = ${PROJECT_VERSION}")
     endif()
     list(REMOVE_DUPLICATES requires)
     string(REPLACE ";" ", " requires "${requires}")

@@ -86,8 +86,18 @@ namespace strata::detail {
 namespace {
 
 // A fresh segment: reserved address space, committed only as it is touched,
-// with an inaccessible page below it so an overflow faults at once.
+// with an inaccessible page below it so an overflow faults at once. Under
+// the address sanitizer a segment is a quarter the size: each segment gets
+// a fake stack of its own (the frames use-after-return detection keeps),
+// and once a size class of it is full every call scans the whole class
+// before it falls back to the real stack; a 16 MiB segment holds frames to
+// fill it many times over, and that scan took nine tenths of a
+// million-level run.
+#ifdef STRATA_ASAN
+constexpr std::size_t kSegment = std::size_t(4) << 20;
+#else
 constexpr std::size_t kSegment = std::size_t(16) << 20;
+#endif
 constexpr std::size_t kGuard = 64 << 10;
 // Room a step may use between two checks.
 constexpr std::size_t kReserve = std::size_t(1) << 20;

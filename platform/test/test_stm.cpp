@@ -122,6 +122,68 @@ TEST(Stm, CatchUndoesTheFailedPartOnly) {
   EXPECT_EQ(value(v), 11);
 }
 
+// The first variable a transaction takes is kept apart from the others:
+// its bits before the first write restore it, whether it is the only one,
+// the first of several, written before the transaction turned serial, or
+// first written inside a catch that undoes it.
+TEST(Stm, TheFirstVariableIsUndoneLikeTheOthers) {
+  TVar<Int> v = runIO(newTVarIO(Int(1)));
+  TVar<Int> u = runIO(newTVarIO(Int(10)));
+  // Written twice, alone, then a raise.
+  EXPECT_THROW(runIO(atomically(then(addTo(v, 1), then(addTo(v, 1), throwSTM<Unit>(ErrorCall("a")))))), ErrorCall);
+  EXPECT_EQ(value(v), 1);
+  // Read first, another written, the first written last.
+  STM<Unit> both = strata::bind(readTVar(v), [v, u](Int x) {
+    return then(addTo(u, x), then(writeTVar(v, x + 5), throwSTM<Unit>(ErrorCall("b"))));
+  });
+  EXPECT_THROW(runIO(atomically(both)), ErrorCall);
+  EXPECT_EQ(value(v), 1);
+  EXPECT_EQ(value(u), 10);
+  // Written in place, then the transaction turns serial for a catch that
+  // undoes its own part only; a later raise undoes the rest.
+  auto serialAfter = [v](bool raise) {
+    return strata::bind(then(addTo(v, 1), readTVar(v)), [v, raise](Int x) {
+      STM<Int> caught = catchSTM<ErrorCall>(then(addTo(v, 100), throwSTM<Int>(ErrorCall("c"))),
+                                            [v](const ErrorCall&) { return readTVar(v); });
+      return strata::bind(caught, [x, raise](Int seen) {
+        if (raise) return throwSTM<Int>(ErrorCall("d"));
+        return pure<TySTM>(Int(seen - x));
+      });
+    });
+  };
+  EXPECT_THROW(runIO(atomically(serialAfter(true))), ErrorCall);
+  EXPECT_EQ(value(v), 1);
+  EXPECT_EQ(runIO(atomically(serialAfter(false))), 0);
+  EXPECT_EQ(value(v), 2);
+  // First written inside the part a catch undoes, then written again after.
+  STM<Int> inside = then(catchSTM<ErrorCall>(then(addTo(v, 100), throwSTM<Unit>(ErrorCall("e"))),
+                                             [](const ErrorCall&) { return pure<TySTM>(unit); }),
+                         then(addTo(v, 1), readTVar(v)));
+  EXPECT_EQ(runIO(atomically(inside)), 3);
+  EXPECT_EQ(value(v), 3);
+  EXPECT_THROW(runIO(atomically(then(inside, throwSTM<Int>(ErrorCall("f"))))), ErrorCall);
+  EXPECT_EQ(value(v), 3);
+  // Contents that are no word as the first variable, a word after them.
+  TVar<String> s = runIO(newTVarIO(String("x")));
+  STM<Unit> mixed = then(writeTVar(s, String("y")), then(addTo(v, 1), throwSTM<Unit>(ErrorCall("g"))));
+  EXPECT_THROW(runIO(atomically(mixed)), ErrorCall);
+  EXPECT_EQ(runIO(readTVarIO(s)), "x");
+  EXPECT_EQ(value(v), 3);
+  // A write made and kept by the caller runs, and still runs after.
+  STM<Unit> kept = writeTVar(v, Int(40));
+  runIO(atomically(strata::bind(readTVar(u), [kept](Int) { return kept; })));
+  EXPECT_EQ(value(v), 40);
+  runIO(atomically(then(addTo(v, 1), kept)));
+  EXPECT_EQ(value(v), 40);
+  // Every lock was let go: each variable is taken again.
+  runIO(atomically(then(addTo(v, 1), then(addTo(u, 1), strata::bind(readTVar(s), [s](const String& x) {
+                                                          return writeTVar(s, x + "z");
+                                                        })))));
+  EXPECT_EQ(value(v), 41);
+  EXPECT_EQ(value(u), 11);
+  EXPECT_EQ(runIO(readTVarIO(s)), "xz");
+}
+
 // A variable whose last handle goes while the transaction that wrote it
 // runs: undoing the write, when the transaction raises, still finds it.
 TEST(Stm, UndoOutlivesTheVariablesHandles) {

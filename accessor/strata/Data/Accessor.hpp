@@ -357,6 +357,13 @@ struct HasSetter<SettableAccessor<A>> {
   }
 };
 
+// The plain reads and writes of the variables the suite uses most, compiled
+// once in libstrata-accessor.
+extern template struct HasGetter<IORef<Int>>;
+extern template struct HasSetter<IORef<Int>>;
+extern template struct HasGetter<TVar<Int>>;
+extern template struct HasSetter<TVar<Int>>;
+
 }  // namespace strata::accessor
 
 namespace strata {

@@ -371,6 +371,11 @@ struct Distributive<TyCon<Complex>> : DistributiveDefaults<Distributive<TyCon<Co
   }
 };
 
+// A list of Int functions and of complex numbers, compiled once in
+// libstrata-distributive.
+extern template auto Distributive<TyConFn<Int>>::distribute(const List<Function<Int(Int)>>&);
+extern template auto Distributive<TyCon<Complex>>::distribute(const List<Complex<Double>>&);
+
 // The representation forms distribute as the types they stand for.
 template <class G>
   requires generics::detail::isForm<G>

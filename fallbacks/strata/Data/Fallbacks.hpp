@@ -99,7 +99,7 @@ struct Default<T> {
 };
 template <>
 struct Default<Integer> {
-  static Integer def() { return Integer(0); }
+  static Integer def();
 };
 
 // Numerator 0 over denominator 1, each converted from an unbounded integer.
@@ -111,6 +111,9 @@ struct Default<Ratio<A>> {
     return Ratio<A>(std::move(n), std::move(d));
   }
 };
+// Rational's is compiled once, in libstrata-fallbacks.
+extern template struct Default<Ratio<Integer>>;
+
 // One element default, forced, as both parts.
 template <class A>
   requires HasDefault<A>

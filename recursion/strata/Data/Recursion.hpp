@@ -541,12 +541,11 @@ struct generics::Generic<recursion::Fix<F>> {
 };
 
 namespace recursion::detail {
-// The run-time record of the constructor Fix, of kind (Type -> Type) -> Type.
-inline const typeable::TyCon& fixTyCon() {
-  static const typeable::TyCon c("recursion", "Data.Recursion", "Fix", 0,
-                                 KindRepFun(KindRepFun(KindRep(), KindRep()), KindRep()));
-  return c;
-}
+// The run-time record of the constructor Fix, of kind (Type -> Type) -> Type,
+// and its data-type description (one constructor, field unFix): the same for
+// every F, built once in libstrata-recursion.
+const typeable::TyCon& fixTyCon();
+const DataType& fixDataType();
 }  // namespace recursion::detail
 
 // Fix applied to f, f's representation read off f at an argument.
@@ -564,10 +563,7 @@ template <class F>
 struct Data<recursion::Fix<F>> : DataDefaults<Data<recursion::Fix<F>>, recursion::Fix<F>> {
   using T = recursion::Fix<F>;
   using Layer = App<F, T>;
-  static DataType dataTypeOf() {
-    static const DataType dt = mkDataType("Data.Recursion.Fix", {ConstrDecl{"Fix", {"unFix"}, Fixity::Prefix}});
-    return dt;
-  }
+  static DataType dataTypeOf() { return recursion::detail::fixDataType(); }
   static Constr toConstr(const T&) { return indexConstr(dataTypeOf(), 1); }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const T& x) {

@@ -736,6 +736,12 @@ struct Foldable1<TyCon<NonEmpty>> : Foldable1Defaults<Foldable1<TyCon<NonEmpty>>
   }
 };
 
+// The queries of a non-empty list of Int, compiled once in libstrata-reducible.
+extern template Int Foldable1<TyCon<NonEmpty>>::maximum(const NonEmpty<Int>&);
+extern template Int Foldable1<TyCon<NonEmpty>>::minimum(const NonEmpty<Int>&);
+extern template Int Foldable1<TyCon<NonEmpty>>::last(const NonEmpty<Int>&);
+extern template NonEmpty<Int> Foldable1<TyCon<NonEmpty>>::toNonEmpty(const NonEmpty<Int>&);
+
 // Node x [t1 ... tk], in pre-order.
 template <>
 struct Foldable1<TyCon<tree::Tree>> : Foldable1Defaults<Foldable1<TyCon<tree::Tree>>, TyCon<tree::Tree>> {

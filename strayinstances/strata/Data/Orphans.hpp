@@ -70,6 +70,11 @@ struct Enum<Down<A>> {
   }
 };
 
+// The reversed order of the types the suite uses most, compiled once in
+// libstrata-strayinstances.
+extern template struct Enum<Down<Int>>;
+extern template struct Enum<Down<Bool>>;
+
 }  // namespace strata
 
 namespace strata::generics {

@@ -19,7 +19,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace strata::comonad {
 
@@ -213,16 +212,13 @@ struct KnotMark {
   const void* pos;                              // a position, where the comonad tells them apart
   bool (*samePos)(const void*, const void*);    // null: every position is the same
 };
-inline thread_local std::vector<KnotMark> knotsInProgress;
+// The marks live in a thread-local stack of libstrata-comonad; a guard
+// raises "<<loop>>" when its part is marked already, else pushes its mark
+// and pops it on every exit (guards nest on one thread).
 class KnotGuard {
  public:
-  KnotGuard(const Knot& k, KnotPart part, const void* pos = nullptr, bool (*same)(const void*, const void*) = nullptr) {
-    for (const KnotMark& m : knotsInProgress)
-      if (m.knot == k.get() && m.part == part && (!m.samePos || !same || m.samePos(m.pos, pos)))
-        throw ErrorCall("<<loop>>");
-    knotsInProgress.push_back({k.get(), part, pos, same});
-  }
-  ~KnotGuard() { knotsInProgress.pop_back(); }  // guards nest on one thread
+  KnotGuard(const Knot& k, KnotPart part, const void* pos = nullptr, bool (*same)(const void*, const void*) = nullptr);
+  ~KnotGuard();
   KnotGuard(const KnotGuard&) = delete;
   KnotGuard& operator=(const KnotGuard&) = delete;
 };

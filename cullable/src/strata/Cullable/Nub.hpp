@@ -10,10 +10,8 @@
 
 #include "strata/Cullable.hpp"  // the interfaces this file implements
 
-#include <array>
 #include <bit>
 #include <cstdint>
-#include <random>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -38,14 +36,8 @@ struct BoolPair {
 namespace detail {
 // A random salt drawn once per process: the slots of the hash-based walk
 // depend on it, so input chosen against the table cannot aim at one slot.
-inline std::uint64_t nubSalt(int which) {
-  static const std::array<std::uint64_t, 2> salt = [] {
-    std::random_device rd;
-    std::uint64_t a = (std::uint64_t(rd()) << 32) ^ rd(), b = (std::uint64_t(rd()) << 32) ^ rd();
-    return std::array<std::uint64_t, 2>{a, b | 1};
-  }();
-  return salt[which];
-}
+// Salt 1 is odd (a multiplier).
+std::uint64_t nubSalt(int which);
 
 // The keys seen so far by a hash-based walk: open addressing with linear
 // probing in a power-of-two table at most a quarter full. Beside each slot

@@ -480,6 +480,13 @@ bool valid(const HashMap<K, V>& m) {
 
 }  // namespace strata::hashmap
 
+// The tear-down and comparison of the map the suite uses most, compiled once
+// in libstrata-hashmap.
+namespace strata::detail::hamt {
+extern template void destroy(Node<std::pair<Int, Int>>*) noexcept;
+extern template bool equal<map::KeyFirst>(const Node<std::pair<Int, Int>>*, const Node<std::pair<Int, Int>>*);
+}  // namespace strata::detail::hamt
+
 namespace strata {
 
 using hashmap::HashMap;

@@ -238,6 +238,13 @@ bool valid(const HashSet<A>& s) {
 
 }  // namespace strata::hashset
 
+// The tear-down and comparison of the set the suite uses most, compiled once
+// in libstrata-hashmap.
+namespace strata::detail::hamt {
+extern template void destroy(Node<Int>*) noexcept;
+extern template bool equal<set::KeySelf>(const Node<Int>*, const Node<Int>*);
+}  // namespace strata::detail::hamt
+
 namespace strata {
 
 using hashset::HashSet;

@@ -104,6 +104,7 @@ Log& beginSlow(bool serial, int attempt) {
   if (attempt > 0) backOff(*log, attempt);
   if (serial) serialLock.lock();
   log->serial = serial;
+  log->spread = serial;
   current = log;
   return *log;
 }
@@ -113,7 +114,21 @@ void becomeSerial() {
   if (log.serial) return;
   if (!serialLock.try_lock()) throw Conflict(true);
   log.serial = true;
+  log.spread = true;
 }
+
+namespace {
+void releaseHeld(Log& log) noexcept {
+  releaseOne(log);
+  for (CellHead* c : log.held) {
+    c->owner.store(nullptr, std::memory_order_relaxed);
+    const bool wrote = c->dirty;
+    c->dirty = false;
+    unlock(c, wrote);
+  }
+  log.held.clear();
+}
+}  // namespace
 
 // Undoes or forgets the log, lets go of the variables, then destroys the
 // cells dropped meanwhile (one may hold the last handle of another: that
@@ -126,7 +141,11 @@ void finishSlow(Log& running, bool commit) noexcept {
     if (!commit) runUndo(u);
     delete u.general;
   }
+  // The first variable's bits before its first write come before any the
+  // vector holds.
+  if (!commit && log->oneSaved) storeBits(log->oneValue, log->oneBits, log->oneWidth);
   releaseHeld(*log);
+  log->spread = false;
   if (log->serial) {
     log->serial = false;
     serialLock.unlock();
@@ -141,17 +160,27 @@ void finishSlow(Log& running, bool commit) noexcept {
   current = nullptr;
 }
 
+// Takes a variable the transaction does not hold: as its first, or into
+// the vector (room first: a lock taken must be recorded).
 void accessSlow(Log& log, CellHead* c) {
+  if (!log.one) {
+    // Waits unbounded: it holds nothing.
+    if (!tryLock(c) && !lockSlow(c, false)) throw Conflict(false);
+    log.one = c;
+    return;
+  }
   if (log.held.size() == log.held.capacity()) log.held.reserve(log.held.size() * 2 + 8);
-  if (!tryLock(c) && !lockSlow(c, !log.serial && !log.held.empty())) throw Conflict(false);
+  if (!tryLock(c) && !lockSlow(c, !log.serial)) throw Conflict(false);
   c->owner.store(&log, std::memory_order_relaxed);
   log.held.push_back(c);
+  log.spread = true;
 }
 
 void logUndo(std::function<void()> undo) {
   Log& log = running();
   log.undo.reserve(log.undo.size() + 1);
   log.undo.push_back(Undo{nullptr, 0, 0, new std::function<void()>(std::move(undo))});
+  log.spread = true;
 }
 
 std::size_t logMark() { return running().undo.size(); }
@@ -170,6 +199,7 @@ void dropCell(CellHead* c) noexcept {
   if (Log* log = current) {
     try {
       log->orphans.push_back(c);
+      log->spread = true;
     } catch (...) {
       // No room to keep it for later: leaked rather than left for a
       // rollback to write into.

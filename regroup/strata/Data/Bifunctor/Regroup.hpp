@@ -84,6 +84,14 @@ struct Regroup<TyCon2<tagged::Tagged>> {
   }
 };
 
+// Pairs and Either of Int, compiled once in libstrata-regroup.
+extern template std::pair<Int, std::pair<Int, Int>> Regroup<TyCon2<std::pair>>::regroup(
+    const std::pair<std::pair<Int, Int>, Int>&);
+extern template std::pair<std::pair<Int, Int>, Int> Regroup<TyCon2<std::pair>>::unregroup(
+    const std::pair<Int, std::pair<Int, Int>>&);
+extern template Either<Int, Either<Int, Int>> Regroup<TyCon2<Either>>::regroup(const Either<Either<Int, Int>, Int>&);
+extern template Either<Either<Int, Int>, Int> Regroup<TyCon2<Either>>::unregroup(const Either<Int, Either<Int, Int>>&);
+
 template <class PX>
   requires IsRegroup<typename TyCon2Of<PX>::type>
 auto regroup(const PX& x) {

@@ -49,6 +49,10 @@ concept IsSwap = requires(const App2<P, Int, Bool>& x) {
   { Swap<P>::swap(x) } -> std::same_as<App2<P, Bool, Int>>;
 };
 
+// Pairs and Either of Int, compiled once in libstrata-regroup.
+extern template std::pair<Int, Int> Swap<TyCon2<std::pair>>::swap(const std::pair<Int, Int>&);
+extern template Either<Int, Int> Swap<TyCon2<Either>>::swap(const Either<Int, Int>&);
+
 template <class PX>
   requires IsSwap<typename TyCon2Of<PX>::type>
 auto swap(const PX& x) {

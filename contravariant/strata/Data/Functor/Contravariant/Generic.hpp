@@ -86,9 +86,7 @@ auto swizzle(const R& v) {
 }  // namespace generic
 
 // A value of no type: it cannot exist, so this never returns.
-[[noreturn]] inline Void absurd1(const generics::V1&) {
-  throw ErrorCall("absurd1: a value of an empty type");
-}
+[[noreturn]] Void absurd1(const generics::V1&);
 
 template <class Q, class R>
 struct GDeciding;  // by node of the rearranged representation

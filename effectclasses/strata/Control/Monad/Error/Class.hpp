@@ -16,8 +16,6 @@
 //       bind(throwError(e), f) == throwError(e).
 #pragma once
 
-#include <typeinfo>
-
 #include "strata/Control/Monad/State/Class.hpp"
 
 namespace strata::effectclasses {
@@ -51,6 +49,13 @@ App<M, A> liftEither(const Either<ErrorOf<M>, A>& x) {
 
 // --- Holders of the error -----------------------------------------------------------
 
+namespace detail {
+// The IOException p holds, when its own type is IOException; any other
+// exception (a kind derived from it included) is raised again as the same
+// object.
+IOException ownIOException(const std::exception_ptr& p);
+}  // namespace detail
+
 template <>
 struct MonadError<TyIO> {
   using ErrorType = IOException;
@@ -62,14 +67,7 @@ struct MonadError<TyIO> {
   // leaves the handler as the same object.
   template <class A, class H>
   static IO<A> catchError(const IO<A>& x, H h) {
-    return catchAll(x, [h](const std::exception_ptr& p) -> IO<A> {
-      try {
-        std::rethrow_exception(p);
-      } catch (const IOException& e) {
-        if (typeid(e) != typeid(IOException)) throw;
-        return std::invoke(h, e);
-      }
-    });
+    return catchAll(x, [h](const std::exception_ptr& p) -> IO<A> { return std::invoke(h, detail::ownIOException(p)); });
   }
 };
 template <>

@@ -87,15 +87,30 @@ struct Undo {
 };
 
 // A thread's log, reused by each of its transactions: the variables it
-// holds and the writes to undo. A transaction's common steps (take a
-// variable, log a word's write, commit) are inline below; growth, waits,
-// conflicts, rollback and the serial transactions are out of line.
+// holds and the writes to undo. The first variable a transaction takes is
+// kept in the log itself, with its word's bits before the transaction's
+// first write of it: a transaction over one variable runs under that
+// variable's lock word alone, its cell's line written by the lock, the
+// value and the unlock only. The vectors take the other variables (their
+// owner fields set), the later writes of a serial transaction (which a
+// catchSTM may undo to a mark) and the closures of other contents. A
+// transaction's common steps are inline below; growth, waits, conflicts,
+// rollback and the serial transactions are out of line.
 struct Log {
+  CellHead* one = nullptr;
+  bool oneDirty = false;  // written: a new version when it lets go
+  bool oneSaved = false;  // oneBits hold its word before the first write
+  // Set once the transaction used the vectors or became serial: its end
+  // then takes the general way.
+  bool spread = false;
+  bool serial = false;
+  unsigned oneWidth = 0;
+  void* oneValue = nullptr;
+  std::uint64_t oneBits = 0;
   std::vector<Undo> undo;
   std::vector<CellHead*> held;
   // Cells whose last handle went during the transaction: destroyed after it.
   std::vector<CellHead*> orphans;
-  bool serial = false;
   std::uint32_t seed = 0;
 };
 // The running transaction's log (null outside one), and the thread's log
@@ -159,6 +174,11 @@ void wake(CellHead* c) noexcept;
 Log& beginSlow(bool serial, int attempt);
 void finishSlow(Log& log, bool commit) noexcept;
 void accessSlow(Log& log, CellHead* c);
+// Logs a word's bits before a write, in the vector.
+[[gnu::always_inline]] inline void logWord(Log& log, void* value, unsigned width) {
+  log.undo.push_back(Undo{value, loadBits(value, width), width, nullptr});
+  log.spread = true;
+}
 
 // Starts the running thread's transaction; serial: as the one that may not
 // be run again (it waits for the others' turn first).
@@ -172,28 +192,34 @@ void accessSlow(Log& log, CellHead* c);
   }
   current = log;
 }
-// Lets go of every variable the transaction holds, with a new version for
-// each it wrote.
-[[gnu::always_inline]] inline void releaseHeld(Log& log) noexcept {
-  for (CellHead* c : log.held) {
-    c->owner.store(nullptr, std::memory_order_relaxed);
-    const bool wrote = c->dirty;
-    c->dirty = false;
+inline bool beginQuick() noexcept {
+  Log* log = threadLog;
+  if (current || !log) [[unlikely]]
+    return false;
+  current = log;
+  return true;
+}
+// Lets go of the first variable the transaction took, if any, with a new
+// version if it wrote it.
+[[gnu::always_inline]] inline void releaseOne(Log& log) noexcept {
+  if (CellHead* c = log.one) {
+    const bool wrote = log.oneDirty;
+    log.one = nullptr;
+    log.oneDirty = false;
+    log.oneSaved = false;
     unlock(c, wrote);
   }
-  log.held.clear();
 }
 // Ends it: keeps its writes or undoes them, lets go of its variables, then
-// destroys the cells whose last handle went meanwhile.
+// destroys the cells whose last handle went meanwhile. A committed
+// transaction that kept to its first variable lets go of it alone.
 [[gnu::always_inline]] inline void finish(bool commit) noexcept {
   Log* log = current;
-  if (__builtin_expect(!commit || log->serial || !log->orphans.empty(), 0)) {
+  if (__builtin_expect(!commit || log->spread, 0)) {
     finishSlow(*log, commit);
     return;
   }
-  for (const Undo& u : log->undo) delete u.general;
-  log->undo.clear();
-  releaseHeld(*log);
+  releaseOne(*log);
   current = nullptr;
 }
 // Raises Conflict unless the transaction is serial or can become so now.
@@ -202,27 +228,48 @@ void becomeSerial();
 // Takes the variable for the running transaction (raising when there is
 // none), and for a write logs the old contents before the caller changes
 // them: a word as its bits, any other as a closure.
-[[gnu::always_inline]] inline void access(CellHead* c) {
+[[gnu::always_inline]] inline Log* access(CellHead* c) {
   Log* log = current;
   if (!log) [[unlikely]] outsideTransaction();
-  if (c->owner.load(std::memory_order_relaxed) == log) return;
-  // Room first: a lock taken must be recorded.
-  if (__builtin_expect(log->held.size() == log->held.capacity() || !tryLock(c), 0)) {
-    accessSlow(*log, c);
-    return;
+  if (log->one == c) [[likely]]
+    return log;
+  if (!log->one) [[likely]] {
+    if (!tryLock(c)) [[unlikely]] {
+      accessSlow(*log, c);
+      return log;
+    }
+    log->one = c;
+    return log;
   }
-  c->owner.store(log, std::memory_order_relaxed);
-  log->held.push_back(c);
+  if (c->owner.load(std::memory_order_relaxed) == log) return log;
+  accessSlow(*log, c);
+  return log;
 }
 [[gnu::always_inline]] inline void writeWord(CellHead* c, void* value, std::uint64_t bits, unsigned width) {
-  access(c);
-  current->undo.push_back(Undo{value, loadBits(value, width), width, nullptr});
-  c->dirty = true;
+  Log* log = access(c);
+  if (c == log->one) [[likely]] {
+    // Its bits before the first write restore it should the transaction be
+    // undone; a serial one logs each write, for catchSTM's marks.
+    if (!log->oneSaved) {
+      log->oneValue = value;
+      log->oneBits = loadBits(value, width);
+      log->oneWidth = width;
+      log->oneSaved = true;
+    }
+    log->oneDirty = true;
+    if (log->serial) [[unlikely]] {
+      logWord(*log, value, width);
+    }
+  } else {
+    logWord(*log, value, width);
+    c->dirty = true;
+  }
   storeBits(value, bits, width);
 }
 inline void accessForWrite(CellHead* c) {
-  access(c);
-  c->dirty = true;
+  Log* log = access(c);
+  if (c == log->one) log->oneDirty = true;
+  else c->dirty = true;
 }
 void logUndo(std::function<void()> undo);
 std::size_t logMark();
@@ -399,28 +446,60 @@ struct Tail {
   }
 };
 
+template <class A>
+A runTransaction(const STM<A>& t, bool serial = false, int attempt = 0);
+
 // A node of a transaction that runs in place: step gives the value, or
 // hands on a tail. Its run (on the machine) is that of IO's node of the
-// same kind.
+// same kind. runAlone runs s, the transaction whose node it is, from its
+// start to its end, as runTransaction does (a bind: its common case in one
+// call).
 template <class A>
 struct Step : io::Node<A> {
   using io::Node<A>::Node;
   virtual Maybe<A> step(Tail<A>& tail) const = 0;
+  virtual A runAlone(const STM<A>& s) const { return runTransaction(s); }
 };
 
 template <class A>
 A runHere(const STM<A>& s);
+template <class A>
+A runSteps(const STM<A>& s);
+// Starts a transaction when begin would without its slow way (true).
+inline bool beginQuick() noexcept;
+template <class A>
+A callHere(const io::Node<A>* n);
+struct WriteWord;
+inline bool writesWord(const io::NodeBase* n) noexcept;
+inline void runWriteHere(typename IO<Unit>::NodePtr n);
 
-// m, then the transaction k makes of its value.
+// m, then the transaction k makes of its value. One k makes without the
+// machine runs here, at once: a word's write made for this run alone is
+// run and freed without the release's general way.
 template <class A, class B, class F>
 struct BindStep final : Step<B> {
   STM<A> m;
   F k;
   BindStep(STM<A> mm, F kk) : Step<B>(io::shallowOver<F>(STMAccess::io(mm))), m(std::move(mm)), k(std::move(kk)) {}
   Maybe<B> step(Tail<B>& tail) const override {
-    tail.take(std::invoke(k, runHere(m)));
+    STM<B> r = std::invoke(k, runHere(m));
+    const io::Node<B>* n = STMAccess::io(r).node().get();
+    if (n->direct()) return Maybe<B>(runMade(std::move(r)));
+    tail.take(std::move(r));
     return Nothing;
   }
+  // Runs a direct transaction k made.
+  [[gnu::always_inline]] static B runMade(STM<B>&& r) {
+    const io::Node<B>* n = STMAccess::io(r).node().get();
+    if constexpr (std::is_same_v<B, Unit>) {
+      if (writesWord(n)) {
+        runWriteHere(STMAccess::takeIO(std::move(r)).release());
+        return unit;
+      }
+    }
+    return callHere(n);
+  }
+  B runAlone(const STM<B>& s) const override;
   io::Next follow(A&& x) const { return io::enter(STMAccess::takeIO(STM<B>(std::invoke(k, std::move(x))))); }
   struct K final : io::NodeFrame<BindStep> {
     using io::NodeFrame<BindStep>::NodeFrame;
@@ -526,6 +605,23 @@ struct WriteWord final : io::Direct<Unit> {
     return unit;
   }
 };
+static_assert(sizeof(WriteWord) <= strata::detail::poolMaxSize && alignof(WriteWord) <= 16);
+
+[[gnu::always_inline]] inline bool writesWord(const io::NodeBase* n) noexcept { return io::ofKind<WriteWord>(*n); }
+// Runs a word's write here, and frees its node at once when nothing else
+// holds it.
+[[gnu::always_inline]] inline void runWriteHere(typename IO<Unit>::NodePtr n) {
+  const WriteWord* w = static_cast<const WriteWord*>(n.get());
+  w->write();
+  if (w->refs_.load(std::memory_order_relaxed) == 1) {
+    // Destroyed as its last release would, without asking its kind: a
+    // pooled block of its size (newNode's).
+    std::move(n).disown();
+    WriteWord* own = const_cast<WriteWord*>(w);
+    own->WriteWord::~WriteWord();
+    strata::detail::nodeFree<WriteWord>(own);
+  }
+}
 
 // A write of any other variable: the old contents logged as a closure.
 template <class A>
@@ -546,14 +642,14 @@ struct WriteVar final : io::Direct<Unit> {
 // place, any other called.
 template <class A>
 [[gnu::always_inline]] inline A callHere(const io::Node<A>* n) {
-  if constexpr (wordVar<A>()) {
-    if (io::ofKind<ReadVar<A>>(*n)) return static_cast<const ReadVar<A>*>(n)->read();
-  }
   if constexpr (std::is_same_v<A, Unit>) {
     if (io::ofKind<WriteWord>(*n)) {
       static_cast<const WriteWord*>(n)->write();
       return unit;
     }
+  }
+  if constexpr (wordVar<A>()) {
+    if (io::ofKind<ReadVar<A>>(*n)) return static_cast<const ReadVar<A>*>(n)->read();
   }
   return io::callDirect(n);
 }
@@ -590,6 +686,8 @@ template <class A>
 // The running thread's transaction, undone unless committed.
 struct Scope {
   Scope(bool serial, int attempt) { begin(serial, attempt); }
+  // One beginQuick started.
+  Scope() noexcept = default;
   ~Scope() {
     if (!done) finish(false);
   }
@@ -602,10 +700,11 @@ struct Scope {
   bool done = false;
 };
 
+// Runs t (from its attempt'th try, serial: as the serial one).
 template <class A>
-A runTransaction(const STM<A>& t) {
-  bool serial = STMAccess::depth(t) == 0;
-  for (int attempt = 0;; ++attempt) {
+A runTransaction(const STM<A>& t, bool serial, int attempt) {
+  serial = serial || STMAccess::depth(t) == 0;
+  for (;; ++attempt) {
     try {
       Scope scope(serial, attempt);
       A v = runHere(t);
@@ -618,15 +717,38 @@ A runTransaction(const STM<A>& t) {
   }
 }
 
+// The first try in one call: m, k's transaction, the commit.
+template <class A, class B, class F>
+B BindStep<A, B, F>::runAlone(const STM<B>& s) const {
+  if (beginQuick()) [[likely]] {
+    try {
+      Scope scope;
+      STM<B> r = std::invoke(k, runHere(m));
+      B v = STMAccess::io(r).node()->direct() ? runMade(std::move(r)) : runSteps(r);
+      scope.commit();
+      return v;
+    } catch (const Conflict& c) {
+      return runTransaction(s, c.serial, 1);
+    }
+  }
+  return runTransaction(s);
+}
+
 template <class A>
 struct Atomically final : io::TopRun<A> {
   STM<A> act;
-  explicit Atomically(STM<A> a) : io::TopRun<A>(io::kAtTop), act(std::move(a)) {}
+  // act's node when it is an in-place step, which runs it alone.
+  const Step<A>* step;
+  explicit Atomically(STM<A> a) : io::TopRun<A>(io::kAtTop), act(std::move(a)) {
+    const io::Node<A>* n = STMAccess::io(act).node().get();
+    step = STMAccess::depth(act) != 0 && !n->direct() ? static_cast<const Step<A>*>(n) : nullptr;
+  }
+  A runIt() const { return step ? step->runAlone(act) : runTransaction(act); }
   io::Next run(io::Machine& mc, io::Owner) const override {
-    mc.put<A>(runTransaction(act));
+    mc.put<A>(runIt());
     return {};
   }
-  A runTop() const override { return runTransaction(act); }
+  A runTop() const override { return runIt(); }
 };
 
 }  // namespace detail::stm
@@ -680,7 +802,7 @@ IO<A> readTVarIO(const TVar<A>& v) {
   });
 }
 template <class A>
-STM<Unit> writeTVar(const TVar<A>& v, A x) {
+[[gnu::always_inline]] inline STM<Unit> writeTVar(const TVar<A>& v, A x) {
   using S = detail::STMAccess;
   if constexpr (detail::stm::wordVar<A>())
     return S::wrap(detail::io::make<Unit, detail::stm::WriteWord>(S::head(v), static_cast<void*>(&S::value(v)),

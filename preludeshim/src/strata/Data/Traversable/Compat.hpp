@@ -24,6 +24,9 @@ struct AccumOrStop {
   S s;
   Maybe<MR> stopped;
 };
+// The value a stopped walk's action would have had: it has none, so asking
+// for it is an error ("mapAccumM: the impossible happened").
+[[noreturn]] void accumStoppedValue();
 }  // namespace detail
 
 // f(state, element) gives an M action yielding (new state, new element).
@@ -58,7 +61,7 @@ auto mapAccumM(Fn f, S s, const TA& xs) {
     auto [ys, end] = strict::runState(Traversable<T>::template traverse<G>(each, xs), St{std::move(s), Nothing});
     using R = std::pair<S, TB>;
     if (end.stopped)  // the failure itself, at the result's type
-      return Functor<M>::fmap([](const std::pair<S, B>&) -> R { error("mapAccumM: the impossible happened"); }, *end.stopped);
+      return Functor<M>::fmap([](const std::pair<S, B>&) -> R { detail::accumStoppedValue(); }, *end.stopped);
     return Applicative<M>::template pure<R>(R(std::move(end.s), Functor<T>::fmap([](const Maybe<B>& b) { return *b; }, ys)));
   } else {
     using G = TyCon<strict::StateT, S, M>;

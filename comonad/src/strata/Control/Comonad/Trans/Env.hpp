@@ -158,24 +158,16 @@ struct Traversable<TyCon<comonad::EnvT, E, W>>
 };
 
 namespace comonad {
-// The data-type and constructor descriptions, built once on first use.
-inline const DataType& envTDataType() {
-  static const DataType dt = mkDataType("Control.Comonad.Trans.Env.EnvT", {ConstrDecl{"EnvT", {}, Fixity::Prefix}});
-  return dt;
-}
-inline const Constr& envTConstr() {
-  static const Constr c = mkConstr(envTDataType(), "EnvT", {}, Fixity::Prefix);
-  return c;
-}
+// The data-type and constructor descriptions, built once on first use
+// (libstrata-comonad).
+const DataType& envTDataType();
+const Constr& envTConstr();
 // The run-time record of the constructor, of kind
 // Type -> (Type -> Type) -> Type -> Type.
-inline const typeable::TyCon& envTTyCon() {
-  static const typeable::TyCon c(
-      "comonad", "Control.Comonad.Trans.Env", "EnvT", 0,
-      KindRepFun(KindRep(), KindRepFun(KindRepFun(KindRep(), KindRep()), KindRepFun(KindRep(), KindRep()))));
-  return c;
-}
+const typeable::TyCon& envTTyCon();
 namespace detail {
+// gunfold given a constructor other than EnvT's.
+[[noreturn]] void envTGunfoldError();
 // A one-argument constructor's representation, read off the constructor
 // at an argument.
 template <class W>
@@ -209,9 +201,7 @@ struct Data<comonad::EnvT<E, W, A>> : DataDefaults<Data<comonad::EnvT<E, W, A>>,
   }
   template <class K, class Z>
   static auto gunfold(K&& k, Z&& z, const Constr& c) {
-    if (constrIndex(c) != 1)
-      throw ErrorCall("gunfold", CallStack{{"error", SrcLoc{"comonad", "Control.Comonad.Trans.Env",
-                                                            "src/Control/Comonad/Trans/Env", 124, 14, 124, 19}}});
+    if (constrIndex(c) != 1) comonad::detail::envTGunfoldError();
     return k(k(z(make())));
   }
   // T1 is the requested one-argument constructor (a tag); f, called as

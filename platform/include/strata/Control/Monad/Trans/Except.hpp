@@ -40,15 +40,18 @@ struct Flat<ExceptT<E, M, A>> {
   using With = ExceptT<E, M, B>;
   static const io::NodeBase* nodeOf(const ExceptT<E, M, A>& t) noexcept { return FI::nodeOf(t.runExceptT); }
   static LayerValue<App<M, Either<E, A>>> toLayer(A&& a) { return FI::toLayer(Either<E, A>(Right(std::move(a)))); }
+  using Post = typename FI::Post;
   // A step's Right goes on as its value; a Left is the step's output.
   struct NowPath {
+    static constexpr bool kStops = true;
     typename FI::NowPath inner;
     bool resolve(const ExceptT<E, M, A>& t) noexcept { return inner.resolve(t.runExceptT); }
+    std::uint8_t joins() const noexcept { return inner.joins(); }
     template <class OnValue>
-    [[gnu::always_inline]] bool step(In& in, OnValue&& onValue, std::optional<Out>& general) const {
+    [[gnu::always_inline]] bool step(In& in, Post& post, OnValue&& onValue, std::optional<Out>& general) const {
       bool right = true;
       const bool done = inner.step(
-          in,
+          in, post,
           [&](Either<E, A>&& x) __attribute__((always_inline)) {
             if (x.isRight()) [[likely]] {
               onValue(std::move(const_cast<A&>(x.right())));
@@ -56,24 +59,34 @@ struct Flat<ExceptT<E, M, A>> {
             }
             right = false;
             In copy(in);
-            general.emplace(FI::finish(std::move(x), std::move(copy)));
+            general.emplace(FI::finishPost(std::move(x), std::move(copy), std::move(post)));
           },
           general);
       return done && right;
     }
   };
   static Keep keep(const In& in) { return FI::keep(in); }
+  static Post emptyPost() { return FI::emptyPost(); }
   static Out finish(A&& a, In&& in) { return FI::finish(Either<E, A>(Right(std::move(a))), std::move(in)); }
+  static Out finishPost(A&& a, In&& in, Post&& post) {
+    return FI::finishPost(Either<E, A>(Right(std::move(a))), std::move(in), std::move(post));
+  }
+  // The writers below this carrier keep their outputs through a Left.
+  static void addPost(Post&& post, Out& o) { FI::addPost(std::move(post), o); }
+  static A* valueIn(Out& o) noexcept {
+    Either<E, A>* x = FI::valueIn(o);
+    return x && x->isRight() ? &const_cast<A&>(x->right()) : nullptr;
+  }
   template <class B, class Go, class Stop>
   [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
     return FI::template split<Either<E, B>>(
         std::move(o), std::move(k),
-        [&](Either<E, A>&& x, In&& i) __attribute__((always_inline)) {
+        [&](Either<E, A>&& x, In&& i, Post&& post) __attribute__((always_inline)) {
           // x is the step's own output: its sides move on (a copy of a value
           // the step has just stored stalls on reading it back whole).
-          if (x.isRight()) return go(std::move(const_cast<A&>(x.right())), std::move(i));
-          return stop(Flat<App<M, Either<E, B>>>::finish(Either<E, B>(Left(std::move(const_cast<E&>(x.left())))),
-                                                         std::move(i)));
+          if (x.isRight()) return go(std::move(const_cast<A&>(x.right())), std::move(i), std::move(post));
+          return stop(Flat<App<M, Either<E, B>>>::finishPost(
+              Either<E, B>(Left(std::move(const_cast<E&>(x.left())))), std::move(i), std::move(post)));
         },
         stop);
   }
@@ -207,9 +220,14 @@ template <class E, class M>
 struct Applicative<TyCon<ExceptT, E, M>>
     : ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>,
       detail::overio::Loops<M> {
+  // Over IO a step that needs no machine holding the value alone (with
+  // nothing to destroy when the value has nothing), not the Either.
   template <class A>
   static ExceptT<E, M, A> pure(A x) {
-    return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::pure<ExceptT<E, M, A>>(std::move(x));
+    else
+      return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
   }
   template <class A, class B>
   static ExceptT<E, M, B> seqRight(const ExceptT<E, M, A>& a, const ExceptT<E, M, B>& b) {

@@ -21,11 +21,23 @@
 //   In, Out, Keep   the inputs, the output, the part of In a bind keeps
 //                   while its left side runs (the environments)
 //   keep(in)        that part
+//   Post            what a step's output leaves for the output of the run
+//                   after it: the writers' outputs, outermost first, each
+//                   a Maybe (Nothing: the step wrote nothing there, as a
+//                   reader's or state's own step); Nil when the stack has
+//                   no writer
 //   finish(a, in)   the output of pure a run on in
+//   finishPost(a, in, post)
+//                   the same with post as its writers' outputs
+//   addPost(post, out)
+//                   out with post put before its writers' outputs (a bind's
+//                   left side's output on the left of its right side's)
+//   valueIn(out)    the value inside out, null when out ended the run
 //   split<B>(out, kept, go, stop)
-//                   the output of a step taken apart: go(a, in) with the
-//                   value and what the next step runs on, or stop(outB)
-//                   when the step ended the run (a Left), as a T of B
+//                   the output of a step taken apart: go(a, in, post) with
+//                   the value, what the next step runs on and its post, or
+//                   stop(outB) when the step ended the run (a Left), as a
+//                   T of B
 //   run(mc, t, in, own, nest, onValue) / runTemp(mc, t&&, in, nest, onValue)
 //                   t started on in: the node the loop runs next, or, for
 //                   a step that needs no machine, onValue(out); a run in
@@ -44,6 +56,7 @@
 #include <vector>
 
 #include "strata/Control/Monad/Trans/FlatBind.hpp"
+#include "strata/Data/Monoid.hpp"
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
 
@@ -111,6 +124,9 @@ struct FNode : io::Node<Out> {
   }
   const Kind kind_;
   const std::uint8_t depth_;
+  // For a now node that joins others (a then or map of now steps), how
+  // deep such joins nest in it: its now calls nest that deep in C++.
+  std::uint8_t joins_ = 0;
 };
 // A node of a carrier with no inputs (the IO at the bottom, an exception
 // carrier over it): an IO node, which nothing looks inside; so, as IO's
@@ -121,20 +137,24 @@ struct NilNode : io::Node<Out> {
       : io::Node<Out>(r.depth <= kIODepth ? r.traits : std::uint8_t(0)) {}
 };
 // The nodes of the carriers whose functions give V (the value of the
-// carrier that holds the function: Flat<T>::Layer). A node of Kind::now
-// also gives its value with its inputs changed in place (nowValue): a
-// repetition of such a step then keeps them in a local from step to step,
-// and no output is built and taken apart per step.
-template <class In, class Out, class V>
+// carrier that holds the function: Flat<T>::Layer), with that carrier's
+// Post P. A node of Kind::now also gives its value with its inputs changed
+// in place (nowValue), and what it writes in post (a tell; post comes
+// empty): a repetition of such a step then keeps them in a local from step
+// to step, and no output is built and taken apart per step.
+template <class In, class Out, class V, class P>
 struct FNodeOf : FNode<In, Out> {
   using FNode<In, Out>::FNode;
-  virtual V nowValue(In&) const { __builtin_unreachable(); }
+  virtual V nowValue(In&, P&) const { __builtin_unreachable(); }
 };
 template <class T>
 using LayerValue = typename Flat<typename Flat<T>::Layer>::value;
 template <class T>
-using NodeBaseOf = std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, NilNode<typename Flat<T>::Out>,
-                                      FNodeOf<typename Flat<T>::In, typename Flat<T>::Out, LayerValue<T>>>;
+using LayerPost = typename Flat<typename Flat<T>::Layer>::Post;
+template <class T>
+using NodeBaseOf =
+    std::conditional_t<std::is_same_v<typename Flat<T>::In, Nil>, NilNode<typename Flat<T>::Out>,
+                       FNodeOf<typename Flat<T>::In, typename Flat<T>::Out, LayerValue<T>, LayerPost<T>>>;
 
 // The depth of n's destruction when its last release runs (null: a plain
 // closure, destroyed at once only when it holds nothing to release).
@@ -174,7 +194,7 @@ constexpr Release leafOver() noexcept {
   else return {};
 }
 
-template <class X, class P>
+template <class X, class P, class P2 = void>
 struct Applied;
 template <class T>
 struct Node;
@@ -185,13 +205,24 @@ struct Node;
 template <class T, class L = typename Flat<T>::Layer>
 struct Curry {};
 template <class T, class L>
-  requires requires { typename Flat<L>::Arg; }
+  requires requires { typename Flat<L>::Arg; } && (!requires { typename Flat<L>::Arg2; })
 struct Curry<T, L> {
   using P = typename Flat<L>::Arg;
   using X = typename Flat<L>::Rest;
   X operator()(P p) const {
     const io::NodeBase* self = static_cast<const Node<T>*>(this);
     return Flat<X>::template make<Applied<X, P>>(self, flat::ownerOfNode(self), std::move(p));
+  }
+};
+template <class T, class L>
+  requires requires { typename Flat<L>::Arg2; }
+struct Curry<T, L> {
+  using P = typename Flat<L>::Arg;
+  using P2 = typename Flat<L>::Arg2;
+  using X = typename Flat<L>::Rest;
+  X operator()(P p, P2 p2) const {
+    const io::NodeBase* self = static_cast<const Node<T>*>(this);
+    return Flat<X>::template make<Applied<X, P, P2>>(self, flat::ownerOfNode(self), std::move(p), std::move(p2));
   }
 };
 
@@ -262,43 +293,66 @@ io::Next startNode(io::Machine& mc, const FNode<In, Out>* n, In&& in, Own&& own,
 }
 
 // The node orig (of a carrier one layer up, kept alive by keep) run with p
-// before the inputs.
-template <class X, class P>
-struct Applied : Steps<X, Applied<X, P>> {
+// (and p2, for a function of two arguments) before the inputs.
+template <class X, class P, class P2>
+struct Applied : Steps<X, Applied<X, P, P2>> {
   using In = typename Flat<X>::In;
   using Out = typename Flat<X>::Out;
-  using Orig = FNode<Cons<P, In>, Out>;
+  static constexpr bool kTwo = !std::is_void_v<P2>;
+  using Q = std::conditional_t<kTwo, P2, Nil>;
+  using OrigIn = std::conditional_t<kTwo, Cons<P, Cons<Q, In>>, Cons<P, In>>;
+  using Orig = FNode<OrigIn, Out>;
   const Orig* orig;
   io::Owner keep;
   P p;
-  Applied(const io::NodeBase* o, io::Owner k, P q)
-      : Steps<X, Applied>(shallowOverDepth<P>(depthOfNode<Cons<P, In>, Out>(o))),
+  STRATA_NO_UNIQUE_ADDRESS Q p2;
+  Applied(const io::NodeBase* o, io::Owner k, P q, Q q2 = {})
+      : Steps<X, Applied>(shallowOverDepth<std::pair<P, Q>>(depthOfNode<OrigIn, Out>(o))),
         orig(static_cast<const Orig*>(o)),
         keep(std::move(k)),
-        p(std::move(q)) {}
+        p(std::move(q)),
+        p2(std::move(q2)) {}
   io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
     // self keeps this node, and so orig, alive.
-    return startNode(mc, orig, Cons<P, In>{p, std::move(in)}, [&self](const io::NodeBase*) { return std::move(self); },
-                     nest + 1, putValue<Out>(mc));
+    OrigIn all = [&] {
+      if constexpr (kTwo) return OrigIn{p, Cons<Q, In>{p2, std::move(in)}};
+      else return OrigIn{p, std::move(in)};
+    }();
+    return startNode(mc, orig, std::move(all), [&self](const io::NodeBase*) { return std::move(self); }, nest + 1,
+                     putValue<Out>(mc));
   }
 };
 
 // The step that needs no machine: f(in) is its value, f changing the
 // inputs in place (a state's new state); the output is finish of the two.
+// An f that also takes the layer's Post (f(in, post)) writes there (a
+// tell of a carrier with inputs).
 template <class T, class F, bool Direct = std::is_same_v<typename Flat<T>::In, Nil>>
 struct Now;
 template <class T, class F>
 struct Now<T, F, false> : Node<T> {
   using In = typename Flat<T>::In;
   using Out = typename Flat<T>::Out;
+  using P = LayerPost<T>;
+  static constexpr bool kWrites = std::is_invocable_v<const F&, In&, P&>;
+  static_assert(!kWrites || std::is_same_v<typename Flat<T>::Layer, T>, "a step that writes is its layer's own");
   F f;
   explicit Now(F g) : Node<T>(leafOver<F>(), Kind::now), f(std::move(g)) {}
   Out now(In&& in) const override {
-    typename Flat<T>::value a = std::invoke(f, in);
-    return Flat<T>::finish(std::move(a), std::move(in));
+    if constexpr (kWrites) {
+      P post = Flat<T>::emptyPost();
+      typename Flat<T>::value a = std::invoke(f, in, post);
+      return Flat<T>::finishPost(std::move(a), std::move(in), std::move(post));
+    } else {
+      typename Flat<T>::value a = std::invoke(f, in);
+      return Flat<T>::finish(std::move(a), std::move(in));
+    }
   }
   void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(now(std::move(in))); }
-  LayerValue<T> nowValue(In& in) const override { return Flat<T>::toLayer(std::invoke(f, in)); }
+  LayerValue<T> nowValue(In& in, P& post) const override {
+    if constexpr (kWrites) return Flat<T>::toLayer(std::invoke(f, in, post));
+    else return Flat<T>::toLayer(std::invoke(f, in));
+  }
   io::Next run(io::Machine& mc, io::Owner) const override {
     nowPut(mc, mc.take<In>());
     return {};
@@ -327,6 +381,55 @@ T pure(typename Flat<T>::value x) {
   return now<T>([x = std::move(x)](typename F::In&) { return typename F::value(x); });
 }
 
+// Whether a carrier's steps that need no machine may be joined into one
+// that needs none: its nodes are its own layer's, and no such step ends a
+// run (an exception carrier's Left, which a now step cannot give).
+template <class T>
+inline constexpr bool kJoinsNow = !std::is_same_v<typename Flat<T>::In, Nil> &&
+                                  std::is_same_v<typename Flat<T>::Layer, T> && !Flat<T>::NowPath::kStops;
+// The deepest nesting of joined now steps (a then of a then of ...): a
+// longer chain is run step by step, not called inside one another.
+inline constexpr std::uint8_t kMaxJoins = 16;
+// Whether t needs no machine and may join another now step.
+template <class T>
+bool joinsNow(const T& t, std::uint8_t& joins) noexcept {
+  typename Flat<T>::NowPath path;
+  if (!path.resolve(t)) return false;
+  joins = std::max(joins, path.joins());
+  return joins < kMaxJoins;
+}
+// What two steps in a row wrote, into the second's: each writer's outputs
+// combined, the first on the left. (Field by field: a Maybe copied whole
+// is a wide load waiting on the narrow stores that just made it.)
+inline void joinPosts(Nil&&, Nil&) noexcept {}
+template <class W, class P>
+void joinPosts(Cons<Maybe<W>, P>&& a, Cons<Maybe<W>, P>& b) {
+  if (a.head) {
+    if (b.head) *b.head = Monoid<W>::mappend(*a.head, *b.head);
+    else b.head.emplace(std::move(*a.head));
+  }
+  joinPosts(std::move(a.tail), b.tail);
+}
+// The steps of t that need no machine (a then or a map of such steps),
+// given as a now node's: Self::nowOf(in, post) is the value, the inputs
+// changed in place and post written.
+template <class T, class Self>
+struct JoinedNow : Steps<T, Self> {
+  using Steps<T, Self>::Steps;
+  using In = typename Flat<T>::In;
+  using Out = typename Flat<T>::Out;
+  using P = LayerPost<T>;
+  LayerValue<T> nowValue(In& in, P& post) const override { return static_cast<const Self*>(this)->nowOf(in, post); }
+  Out now(In&& in) const override {
+    P post = Flat<T>::emptyPost();
+    typename Flat<T>::value a = static_cast<const Self*>(this)->nowOf(in, post);
+    return Flat<T>::finishPost(std::move(a), std::move(in), std::move(post));
+  }
+  void nowPut(io::Machine& mc, In&& in) const override { mc.put<Out>(now(std::move(in))); }
+};
+template <class T, class Self>
+using AfterBase = std::conditional_t<kJoinsNow<T>, JoinedNow<T, Self>, Steps<T, Self>>;
+
 // m run on the node's inputs, then Self::next(mc, out, kept, own, nest)
 // with m's output: what the kept part of the inputs and that output make
 // next, from a call nest deep. A frame waits for m only when m needs the
@@ -334,13 +437,18 @@ T pure(typename Flat<T>::value x) {
 // is gone before next runs, and own then keeps this node alive (null: what
 // kept it alive while the frame waited still does).
 template <class TA, class TB, class Self>
-struct After : Steps<TB, After<TA, TB, Self>> {
+struct After : AfterBase<TB, After<TA, TB, Self>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
   using In = typename FA::In;
   using Keep = typename FA::Keep;
   TA m;
-  After(Release r, TA&& mm) : Steps<TB, After>(r), m(std::move(mm)) {}
+  After(Release r, TA&& mm, Kind kind = Kind::other) : AfterBase<TB, After>(r, kind), m(std::move(mm)) {}
+  // The value of a then or map whose parts need no machine (Kind::now).
+  [[gnu::always_inline]] LayerValue<TB> nowOf(In& in, LayerPost<TB>& post) const {
+    if constexpr (requires { &Self::nowParts; }) return static_cast<const Self*>(this)->nowParts(in, post);
+    else __builtin_unreachable();
+  }
   struct Frame final : io::NodeFrame<After> {
     Keep kept;
     Frame(const After* b, io::Owner o, Keep kk) : io::NodeFrame<After>(b, std::move(o)), kept(std::move(kk)) {}
@@ -353,13 +461,16 @@ struct After : Steps<TB, After<TA, TB, Self>> {
       return b->next(mc, std::move(o), std::move(kk), std::move(own), 0);
     }
   };
-  // m's output taken apart: Self::go(mc, value, in, own, nest) with its
-  // value and the next inputs, or the run's end.
+  using Post = typename FA::Post;
+  static_assert(std::is_same_v<Post, typename FB::Post>);
+  // m's output taken apart: Self::go(mc, value, in, own, nest, post) with
+  // its value, the next inputs and what it wrote, or the run's end.
   io::Next next(io::Machine& mc, typename FA::Out&& o, Keep&& kk, io::Owner&& own, int nest) const {
     return FA::template split<typename FB::value>(
         std::move(o), std::move(kk),
-        [&](typename FA::value&& a, In&& in) __attribute__((always_inline)) {
-          return static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(own), nest);
+        [&](typename FA::value&& a, In&& in, Post&& post) __attribute__((always_inline)) {
+          return static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(own), nest,
+                                                    std::move(post));
         },
         putValue<typename FB::Out>(mc));
   }
@@ -369,10 +480,12 @@ struct After : Steps<TB, After<TA, TB, Self>> {
     if (typename FA::NowPath path; path.resolve(m)) {
       std::optional<typename FA::Out> general;
       io::Next t;
+      Post post = FA::emptyPost();
       if (path.step(
-              in,
+              in, post,
               [&](typename FA::value&& a) __attribute__((always_inline)) {
-                t = static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(self), nest);
+                t = static_cast<const Self*>(this)->go(mc, std::move(a), std::move(in), std::move(self), nest,
+                                                       std::move(post));
               },
               general))
         return t;
@@ -391,6 +504,64 @@ struct After : Steps<TB, After<TA, TB, Self>> {
   }
 };
 
+// Whether a Post holds no output: a bind's right side is then its tail.
+inline bool wroteNothing(const Nil&) noexcept { return true; }
+template <class W, class P>
+bool wroteNothing(const Cons<Maybe<W>, P>& p) noexcept {
+  return !p.head && wroteNothing(p.tail);
+}
+// The Post of a writer layer: what its step wrote, before the Post below.
+template <class W, class P>
+Cons<Maybe<W>, P> written(W&& w, P&& below) {
+  return Cons<Maybe<W>, P>{Maybe<W>(std::move(w)), std::move(below)};
+}
+
+// Waits for the output of a bind's right side, which needs the machine, to
+// put the left side's post before its writers' outputs.
+template <class TB>
+struct PostFrame final : io::Frame {
+  using FB = Flat<TB>;
+  typename FB::Post post;
+  explicit PostFrame(typename FB::Post&& p) : post(std::move(p)) {}
+  io::Next resume(io::Machine& mc) override {
+    typename FB::Out o = mc.take<typename FB::Out>();
+    typename FB::Post p = std::move(post);
+    mc.pop();
+    FB::addPost(std::move(p), o);
+    mc.put<typename FB::Out>(std::move(o));
+    return {};
+  }
+};
+// The right side of a bind started by start(onValue, nest), its output to
+// the register. With no writer, or when the left side wrote nothing, that
+// is the run's tail, which may run in place; otherwise post goes before
+// the writers' outputs when the right side is done: at once when it needs
+// no machine, else from a frame below what it runs on the machine (so a
+// loop written as recursion through a bind of a reader's or state's step
+// grows no stack).
+template <class TB, class Start>
+[[gnu::always_inline]] inline io::Next rightSide(io::Machine& mc, int nest, typename Flat<TB>::Post&& post,
+                                                 Start&& start) {
+  using FB = Flat<TB>;
+  using Out = typename FB::Out;
+  if constexpr (std::is_same_v<typename FB::Post, Nil>) {
+    return start(putValue<Out>(mc), nest + 1);
+  } else {
+    if (wroteNothing(post)) return start(putValue<Out>(mc), nest + 1);
+    bool ran = false;
+    io::Next t = start(
+        [&](Out&& o) __attribute__((always_inline)) {
+          ran = true;
+          FB::addPost(std::move(post), o);
+          mc.put<Out>(std::move(o));
+          return io::Next{};
+        },
+        0);
+    if (!ran) mc.push<PostFrame<TB>>(std::move(post));
+    return t;
+  }
+}
+
 // m, then what k makes of its value.
 template <class TA, class TB, class K>
 struct Bind : After<TA, TB, Bind<TA, TB, K>> {
@@ -398,8 +569,11 @@ struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using FB = Flat<TB>;
   K k;
   Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm)), k(std::move(kk)) {}
-  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int nest) const {
-    return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), nest + 1, putValue<typename FB::Out>(mc));
+  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int nest,
+              typename FA::Post&& post) const {
+    return rightSide<TB>(mc, nest, std::move(post), [&](auto&& onValue, int n) __attribute__((always_inline)) {
+      return FB::runTemp(mc, TB(std::invoke(k, std::as_const(a))), std::move(in), n, onValue);
+    });
   }
 };
 template <class TA, class K>
@@ -413,10 +587,48 @@ template <class TA, class TB>
 struct Then : After<TA, TB, Then<TA, TB>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
+  static constexpr bool kJoins = kJoinsNow<TA> && kJoinsNow<TB>;
+  struct Paths {
+    typename FA::NowPath a;
+    typename FB::NowPath b;
+  };
   TB k;
-  Then(TA mm, TB kk) : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm)), k(std::move(kk)) {}
-  io::Next go(io::Machine& mc, typename FA::value&&, typename FA::In&& in, io::Owner&& own, int nest) const {
-    return FB::run(mc, k, std::move(in), std::move(own), nest + 1, putValue<typename FB::Out>(mc));
+  // The two steps' paths when both need no machine (the node's kind is then now).
+  STRATA_NO_UNIQUE_ADDRESS std::conditional_t<kJoins, Paths, Nil> paths;
+  Then(TA mm, TB kk)
+      : After<TA, TB, Then>(shallowOver<Unit>(mm, kk), std::move(mm), kind(mm, kk)), k(std::move(kk)) {
+    if constexpr (kJoins) {
+      if (this->kind_ == Kind::now) {
+        paths.a.resolve(this->m);
+        paths.b.resolve(k);
+        this->joins_ = std::uint8_t(std::max(paths.a.joins(), paths.b.joins()) + 1);
+      }
+    }
+  }
+  static Kind kind(const TA& mm, const TB& kk) noexcept {
+    std::uint8_t joins = 0;
+    if constexpr (kJoins) return joinsNow(mm, joins) && joinsNow(kk, joins) ? Kind::now : Kind::other;
+    else return Kind::other;
+  }
+  // Both steps in place, what they wrote joined.
+  [[gnu::always_inline]] typename FB::value nowParts(typename FA::In& in, typename FA::Post& post) const {
+    if constexpr (kJoins) {
+      Nil none;  // no step ends the run
+      typename FA::Post first = FA::emptyPost();
+      paths.a.step(in, first, [](typename FA::value&&) {}, none);
+      std::optional<typename FB::value> b;
+      paths.b.step(in, post, [&](typename FB::value&& v) { b.emplace(std::move(v)); }, none);
+      joinPosts(std::move(first), post);
+      return std::move(*b);
+    } else {
+      __builtin_unreachable();
+    }
+  }
+  io::Next go(io::Machine& mc, typename FA::value&&, typename FA::In&& in, io::Owner&& own, int nest,
+              typename FA::Post&& post) const {
+    return rightSide<TB>(mc, nest, std::move(post), [&](auto&& onValue, int n) __attribute__((always_inline)) {
+      return FB::run(mc, k, std::move(in), std::move(own), n, onValue);
+    });
   }
 };
 template <class TA, class TB>
@@ -429,10 +641,37 @@ template <class TA, class TB, class F>
 struct Map : After<TA, TB, Map<TA, TB, F>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
+  static constexpr bool kJoins = kJoinsNow<TA> && kJoinsNow<TB>;
   F f;
-  Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm)), f(std::move(g)) {}
-  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int) const {
-    mc.put<typename FB::Out>(FB::finish(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in)));
+  // The step's path when it needs no machine (the node's kind is then now).
+  STRATA_NO_UNIQUE_ADDRESS std::conditional_t<kJoins, typename FA::NowPath, Nil> path;
+  Map(TA mm, F g) : After<TA, TB, Map>(shallowOver<F>(mm), std::move(mm), kind(mm)), f(std::move(g)) {
+    if constexpr (kJoins) {
+      if (this->kind_ == Kind::now) {
+        path.resolve(this->m);
+        this->joins_ = std::uint8_t(path.joins() + 1);
+      }
+    }
+  }
+  static Kind kind(const TA& mm) noexcept {
+    std::uint8_t joins = 0;
+    if constexpr (kJoins) return joinsNow(mm, joins) ? Kind::now : Kind::other;
+    else return Kind::other;
+  }
+  [[gnu::always_inline]] typename FB::value nowParts(typename FA::In& in, typename FA::Post& post) const {
+    if constexpr (kJoins) {
+      Nil none;  // no step ends the run
+      std::optional<typename FB::value> b;
+      path.step(in, post, [&](typename FA::value&& a) { b.emplace(std::invoke(f, std::as_const(a))); }, none);
+      return std::move(*b);
+    } else {
+      __builtin_unreachable();
+    }
+  }
+  io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int,
+              typename FA::Post&& post) const {
+    mc.put<typename FB::Out>(
+        FB::finishPost(typename FB::value(std::invoke(f, std::as_const(a))), std::move(in), std::move(post)));
     return io::Next{};
   }
 };
@@ -478,8 +717,86 @@ template <class B>
 struct Values<B, true> {
   using Result = List<B>;
   std::vector<B> v;
-  void add(B&& b) { v.push_back(std::move(b)); }
-  List<B> result() { return List<B>(std::move(v)); }
+  // A value of a plain type is stored into room made ahead (v's size is
+  // then the room, n the values): the loop's body is past what GCC grows
+  // by inlining, and push_back left out of line cost a call a step.
+  static constexpr bool kRoom = std::is_trivially_copyable_v<B> && std::is_trivially_default_constructible_v<B>;
+  std::size_t n = 0;
+  Values() = default;
+  // A moved-from one is empty, its count too.
+  Values(Values&& o) noexcept : v(std::move(o.v)), n(std::exchange(o.n, 0)) {}
+  Values& operator=(Values&& o) noexcept {
+    v = std::move(o.v);
+    n = std::exchange(o.n, 0);
+    return *this;
+  }
+  [[gnu::always_inline]] void add(B&& b) {
+    if constexpr (kRoom) {
+      if (n == v.size()) [[unlikely]]
+        grow();
+      v.data()[n++] = b;
+    } else {
+      v.push_back(std::move(b));
+    }
+  }
+  [[gnu::noinline]] void grow() { v.resize(v.empty() ? 64 : 2 * v.size()); }
+  List<B> result() {
+    if constexpr (kRoom) v.resize(n);
+    return List<B>(std::move(v));
+  }
+};
+
+// The outputs a loop's steps write, combined into W's mconcat of them,
+// which is the output replicateM_, traverse_ and traverse of a writer
+// stand for (each the right fold of <> from mempty that mconcat is). When
+// W's mconcat is the default, a left fold from mempty, the loop folds as
+// the steps go; a W with its own (a text's or a list's one pass) gets the
+// outputs kept and handed to it at the end.
+template <class W>
+struct Outputs {
+  static constexpr bool kRunning = &Monoid<W>::mconcat == &MonoidDefaults<Monoid<W>, W>::mconcat;
+  std::conditional_t<kRunning, W, std::vector<W>> acc = start();
+  static auto start() {
+    if constexpr (kRunning) return Monoid<W>::mempty();
+    else return std::vector<W>();
+  }
+  void add(W&& w) {
+    if constexpr (kRunning) acc = Monoid<W>::mappend(acc, w);
+    else acc.push_back(std::move(w));
+  }
+  W result() {
+    if constexpr (kRunning) return std::move(acc);
+    else return Monoid<W>::mconcat(List<W>(std::move(acc)));
+  }
+};
+// The same for every writer of a stack (a Post), outermost first.
+template <class P>
+struct Posts {
+  void add(Nil&&) noexcept {}
+  Nil result() noexcept { return {}; }
+};
+template <class W, class P>
+struct Posts<Cons<Maybe<W>, P>> {
+  Outputs<W> head;
+  Posts<P> tail;
+  void add(Cons<Maybe<W>, P>&& p) {
+    if (p.head) head.add(std::move(*p.head));
+    tail.add(std::move(p.tail));
+  }
+  Cons<Maybe<W>, P> result() {
+    W w = head.result();
+    return written(std::move(w), tail.result());
+  }
+};
+// What a loop has of its steps so far: their values and their outputs.
+template <class B, bool Collects, class P>
+struct LoopAcc {
+  Values<B, Collects> values;
+  STRATA_NO_UNIQUE_ADDRESS Posts<P> posts;
+  [[gnu::always_inline]] void add(B&& b, P&& p) {
+    values.add(std::move(b));
+    posts.add(std::move(p));
+  }
 };
 
 // A loop's steps: one carrier n times (replicateM_), the same node each
@@ -527,7 +844,8 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
   using Out = typename F::Out;
   using Keep = typename F::Keep;
   using Pos = typename Src::Pos;
-  using Acc = Values<typename F::value, Collects>;
+  using Post = typename F::Post;
+  using Acc = LoopAcc<typename F::value, Collects, Post>;
   Src src;
   explicit Loop(Src s) : Steps<TR, Loop>(s.release()), src(std::move(s)) {}
   struct Frame final : io::NodeFrame<Loop> {
@@ -539,15 +857,26 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     io::Next resume(io::Machine& mc) override { return this->n->resume(mc, mc.take<Out>(), this); }
   };
   [[gnu::always_inline]] void finish(io::Machine& mc, Acc& acc, In&& in) const {
-    mc.put<typename FR::Out>(FR::finish(acc.result(), std::move(in)));
+    if constexpr (std::is_same_v<Post, Nil>) {
+      mc.put<typename FR::Out>(FR::finish(acc.values.result(), std::move(in)));
+    } else {
+      auto values = acc.values.result();
+      mc.put<typename FR::Out>(FR::finishPost(std::move(values), std::move(in), acc.posts.result()));
+    }
+  }
+  // A run ended by a step (a Left): what the steps before it wrote goes
+  // before what it wrote.
+  [[gnu::always_inline]] void stopped(io::Machine& mc, Acc& acc, typename FR::Out&& u) const {
+    if constexpr (!std::is_same_v<Post, Nil>) FR::addPost(acc.posts.result(), u);
+    mc.put<typename FR::Out>(std::move(u));
   }
   // A step's output taken apart: its value to acc, the next step's inputs
   // to `in` (true), or the run is over, its output in the register (false).
   [[gnu::always_inline]] bool after(io::Machine& mc, Out&& o, Keep&& kk, Pos& pos, Acc& acc, In& in) const {
     return F::template split<typename FR::value>(
         std::move(o), std::move(kk),
-        [&](typename F::value&& a, In&& next) __attribute__((always_inline)) {
-          acc.add(std::move(a));
+        [&](typename F::value&& a, In&& next, Post&& post) __attribute__((always_inline)) {
+          acc.add(std::move(a), std::move(post));
           src.next(pos);
           if (src.more(pos)) {
             reassign(in, std::move(next));
@@ -557,7 +886,7 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
           return false;
         },
         [&](typename FR::Out&& u) {
-          mc.put<typename FR::Out>(std::move(u));
+          stopped(mc, acc, std::move(u));
           return false;
         });
   }
@@ -577,6 +906,16 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       return {};
     }
   };
+  // A step that needs no machine: its value and what it wrote into acc,
+  // the inputs changed in place (true), or its output in general (false).
+  [[gnu::always_inline]] static bool stepNow(const typename F::NowPath& path, In& in, Acc& acc,
+                                             std::optional<Out>& general) {
+    Post post = F::emptyPost();
+    return path.step(
+        in, post,
+        [&](typename F::value&& a) __attribute__((always_inline)) { acc.add(std::move(a), std::move(post)); },
+        general);
+  }
   // The steps from pos on, the first on `first`, until one waits for the
   // machine (f, the top frame, then waits for it, told where the steps
   // are) or the last is done. f is null until a step first needs the
@@ -593,7 +932,7 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       if constexpr (!Src::kOne) {
         // A step that needs no machine changes the inputs in place.
         if (typename F::NowPath path; path.resolve(s)) {
-          if (__builtin_expect(path.step(in, [&](typename F::value&& a) { acc.add(std::move(a)); }, general), 1)) {
+          if (__builtin_expect(stepNow(path, in, acc, general), 1)) {
             src.next(pos);
             if (src.more(pos)) continue;
             finish(mc, acc, std::move(in));
@@ -636,15 +975,15 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     std::optional<In> in;
     F::template split<typename FR::value>(
         std::move(o), std::move(f->kept),
-        [&](typename F::value&& a, In&& next) {
-          acc.add(std::move(a));
+        [&](typename F::value&& a, In&& next, Post&& post) {
+          acc.add(std::move(a), std::move(post));
           src.next(pos);
           if (src.more(pos)) in.emplace(std::move(next));
           else finish(mc, acc, std::move(next));
           return 0;
         },
         [&](typename FR::Out&& u) {
-          mc.put<typename FR::Out>(std::move(u));
+          stopped(mc, acc, std::move(u));
           return 0;
         });
     if (!in) {
@@ -660,7 +999,7 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
     Acc acc;
     std::optional<Out> general;
     for (;;) {
-      if (__builtin_expect(path.step(in, [&](typename F::value&& a) { acc.add(std::move(a)); }, general), 1)) {
+      if (__builtin_expect(stepNow(path, in, acc, general), 1)) {
         src.next(pos);
         if (src.more(pos)) continue;
         finish(mc, acc, std::move(in));
@@ -762,37 +1101,99 @@ struct Lower : Steps<T, Lower<T, TI>> {
   }
 };
 
+// m (one layer down) run on T's inputs without T's own, its value given
+// back with what T holds (Flat<T>::Held, taken from the inputs by held):
+// the lift of a carrier with a state. Flat<T>::lifted(a, held, in, post)
+// is T's output.
+template <class T, class MA>
+struct LiftHeld : Node<T> {
+  using FT = Flat<T>;
+  using FM = Flat<MA>;
+  using Held = typename FT::Held;
+  using Keep = typename FM::Keep;
+  MA m;
+  explicit LiftHeld(MA mm) : Node<T>(shallowOver<Unit>(mm)), m(std::move(mm)) {}
+  struct Frame final : io::NodeFrame<LiftHeld> {
+    Held h;
+    Keep kept;
+    Frame(const LiftHeld* l, io::Owner o, Held hh, Keep kk)
+        : io::NodeFrame<LiftHeld>(l, std::move(o)), h(std::move(hh)), kept(std::move(kk)) {}
+    io::Next resume(io::Machine& mc) override {
+      this->n->next(mc, mc.take<typename FM::Out>(), std::move(kept), std::move(h));
+      mc.pop();
+      return {};
+    }
+  };
+  io::Next next(io::Machine& mc, typename FM::Out&& o, Keep&& kk, Held&& h) const {
+    return FM::template split<typename Flat<typename FT::Rest>::value>(
+        std::move(o), std::move(kk),
+        [&](typename FM::value&& a, typename FM::In&& in, typename FM::Post&& post) {
+          mc.put<typename FT::Out>(FT::lifted(std::move(a), std::move(h), std::move(in), std::move(post)));
+          return io::Next{};
+        },
+        putValue<typename FT::Out>(mc));
+  }
+  io::Next run(io::Machine& mc, io::Owner self) const override {
+    auto in = mc.take<typename FT::In>();
+    typename FM::In& rest = FT::rest(in);
+    Keep kk = FM::keep(rest);
+    Held h = FT::held(in);
+    bool ran = false;
+    io::Next t = FM::run(mc, m, std::move(rest), {}, 0, [&](typename FM::Out&& o) {
+      ran = true;
+      return next(mc, std::move(o), std::move(kk), std::move(h));
+    });
+    if (!ran) mc.push<Frame>(this, std::move(self), std::move(h), std::move(kk));
+    return t;
+  }
+};
+
 // The parts of Flat for a carrier whose value is a Function (the member
-// Field of T) of its outermost input Arg, giving the carrier Inner. Lifts:
-// T's lift is a Lower, whose carrier one layer down a run runs in its
-// place (the reader's).
-template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, bool Lifts = false>
+// Field of T) of its outermost input Arg (and the next, Arg2, for a
+// function of two), giving the carrier Inner. Lifts: T's lift is a Lower,
+// whose carrier one layer down a run runs in its place (the reader's).
+// PostT: T's Post.
+template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, bool Lifts = false, class Arg2T = void,
+          class PostT = typename Flat<Inner>::Post>
 struct FunctionLayer {
   using FI = Flat<Inner>;
-  using In = Cons<ArgT, typename FI::In>;
+  static constexpr bool kTwo = !std::is_void_v<Arg2T>;
+  using In = std::conditional_t<kTwo, Cons<ArgT, Cons<std::conditional_t<kTwo, Arg2T, Nil>, typename FI::In>>,
+                                Cons<ArgT, typename FI::In>>;
   using Out = typename FI::Out;
   using Layer = T;
   using Arg = ArgT;
   using Rest = Inner;
+  using Post = PostT;
   static const io::NodeBase* nodeOf(const T& t) noexcept { return (t.*Field).node(); }
   // The value of T as the value of its layer (T is its own).
   static typename T::value_type toLayer(typename T::value_type&& a) { return std::move(a); }
+  // The inputs of the carrier one layer down.
+  static typename FI::In& rest(In& in) noexcept {
+    if constexpr (kTwo) return in.tail.tail;
+    else return in.tail;
+  }
   // A carrier that needs no machine (a now node, or under the reader's lift
   // one layer down's such carrier), found once and then stepped step after
-  // step without the kind tests of a run. step(in, onValue, general): the
-  // step's value to onValue and its next inputs in `in` (true), or, where
-  // the value does not go on as such (an exception carrier's Left), the
-  // step's output in general (false).
+  // step without the kind tests of a run. step(in, post, onValue,
+  // general): the step's value to onValue, what it wrote in post (which
+  // comes empty) and its next inputs in `in` (true), or, where the value
+  // does not go on as such (an exception carrier's Left), the step's output
+  // in general (false).
   struct NowPath {
+    static constexpr bool kStops = [] {
+      if constexpr (Lifts) return FI::NowPath::kStops;
+      else return false;
+    }();
     using V = typename T::value_type;
-    const FNodeOf<In, Out, V>* direct = nullptr;
+    const FNodeOf<In, Out, V, Post>* direct = nullptr;
     STRATA_NO_UNIQUE_ADDRESS std::conditional_t<Lifts, typename FI::NowPath, Nil> lowered;
     bool resolve(const T& t) noexcept {
       const io::NodeBase* n = (t.*Field).node();
       if (!n) return false;
       const auto* fn = static_cast<const FNode<In, Out>*>(n);
       if (fn->kind_ == Kind::now) {
-        direct = static_cast<const FNodeOf<In, Out, V>*>(fn);
+        direct = static_cast<const FNodeOf<In, Out, V, Post>*>(fn);
         return true;
       }
       if constexpr (Lifts) {
@@ -800,12 +1201,20 @@ struct FunctionLayer {
       }
       return false;
     }
-    template <class OnValue>
-    [[gnu::always_inline]] bool step(In& in, OnValue&& onValue, std::optional<Out>& general) const {
+    std::uint8_t joins() const noexcept {
       if constexpr (Lifts) {
-        if (!direct) return lowered.step(in.tail, onValue, general);
+        if (!direct) return lowered.joins();
       }
-      onValue(direct->nowValue(in));
+      return direct->joins_;
+    }
+    // general: a std::optional<Out>, or anything where no step can end a
+    // run (!kStops).
+    template <class OnValue, class G>
+    [[gnu::always_inline]] bool step(In& in, Post& post, OnValue&& onValue, G& general) const {
+      if constexpr (Lifts) {
+        if (!direct) return lowered.step(in.tail, post, onValue, general);
+      }
+      onValue(direct->nowValue(in, post));
       return true;
     }
   };
@@ -824,7 +1233,11 @@ struct FunctionLayer {
       }
       return startNode(mc, fn, std::move(in), own, nest, std::forward<OnValue>(onValue));
     }
-    return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), nest, std::forward<OnValue>(onValue));
+    if constexpr (kTwo)
+      return FI::runTemp(mc, Inner(f(std::move(in.head), std::move(in.tail.head))), std::move(in.tail.tail), nest,
+                         std::forward<OnValue>(onValue));
+    else
+      return FI::runTemp(mc, Inner(f(std::move(in.head))), std::move(in.tail), nest, std::forward<OnValue>(onValue));
   }
   template <class OnValue>
   static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, int nest, OnValue&& onValue) {
@@ -841,6 +1254,11 @@ struct FunctionLayer {
     return T{Fn::template ofPooledNode<N>(std::forward<X>(x)...)};
   }
 };
+// Arg2 for a function of two arguments (Curry's call takes both).
+template <class T, class Fn, Fn T::*Field, class Inner, class ArgT, class Arg2T, class PostT>
+struct FunctionLayer2 : FunctionLayer<T, Fn, Field, Inner, ArgT, false, Arg2T, PostT> {
+  using Arg2 = Arg2T;
+};
 
 }  // namespace strata::detail::overio
 
@@ -855,25 +1273,32 @@ struct Flat<IO<A>> {
   using Layer = IO<A>;
   template <class B>
   using With = IO<B>;
+  using Post = Nil;
   static const io::NodeBase* nodeOf(const IO<A>& t) noexcept { return t.node().get(); }
   static A toLayer(A&& a) { return std::move(a); }
   struct NowPath {
+    static constexpr bool kStops = false;
     const io::Node<A>* n = nullptr;
     bool resolve(const IO<A>& t) noexcept {
       n = t.node().get();
       return n->direct();
     }
-    template <class OnValue>
-    [[gnu::always_inline]] bool step(Nil&, OnValue&& onValue, std::optional<A>&) const {
+    static std::uint8_t joins() noexcept { return 0; }
+    template <class OnValue, class G>
+    [[gnu::always_inline]] bool step(Nil&, Nil&, OnValue&& onValue, G&) const {
       onValue(io::callDirect(n));
       return true;
     }
   };
   static Nil keep(const Nil&) noexcept { return {}; }
+  static Nil emptyPost() noexcept { return {}; }
   static A finish(A&& a, Nil&&) { return std::move(a); }
+  static A finishPost(A&& a, Nil&&, Nil&&) { return std::move(a); }
+  static void addPost(Nil&&, A&) noexcept {}
+  static A* valueIn(A& o) noexcept { return &o; }
   template <class B, class Go, class Stop>
   [[gnu::always_inline]] static auto split(A&& o, Nil&&, Go&& go, Stop&&) {
-    return go(std::move(o), Nil{});
+    return go(std::move(o), Nil{}, Nil{});
   }
   template <class OnValue>
   static io::Next run(io::Machine&, const IO<A>& t, Nil&&, io::Owner own, int, OnValue&& onValue) {

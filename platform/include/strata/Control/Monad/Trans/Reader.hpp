@@ -38,13 +38,20 @@ struct Flat<ReaderT<R, M, A>>
   using value = A;
   template <class B>
   using With = ReaderT<R, M, B>;
+  using Post = typename FI::Post;
   static Keep keep(const In& in) { return Keep{in.head, FI::keep(in.tail)}; }
+  static Post emptyPost() { return FI::emptyPost(); }
   static Out finish(A&& a, In&& in) { return FI::finish(std::move(a), std::move(in.tail)); }
+  static Out finishPost(A&& a, In&& in, Post&& p) { return FI::finishPost(std::move(a), std::move(in.tail), std::move(p)); }
+  static void addPost(Post&& p, Out& o) { FI::addPost(std::move(p), o); }
+  static A* valueIn(Out& o) noexcept { return FI::valueIn(o); }
   template <class B, class Go, class Stop>
   [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
     return FI::template split<B>(
         std::move(o), std::move(k.tail),
-        [&](A&& a, typename FI::In&& i) __attribute__((always_inline)) { return go(std::move(a), In{std::move(k.head), std::move(i)}); },
+        [&](A&& a, typename FI::In&& i, Post&& p) __attribute__((always_inline)) {
+          return go(std::move(a), In{std::move(k.head), std::move(i)}, std::move(p));
+        },
         std::forward<Stop>(stop));
   }
 };

@@ -15,6 +15,7 @@
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Control/Monad/Trans/FlatBind.hpp"
+#include "strata/Control/Monad/Trans/OverIO.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Function.hpp"
@@ -29,6 +30,86 @@ struct RWST {
 };
 template <class R, class W, class S, class A>
 using RWS = RWST<R, W, S, TyIdentity, A>;
+
+}  // namespace strata::strict
+
+namespace strata::detail::overio {
+// The strict reader-writer-state carrier over a stack over IO: the
+// environment and the state are the outermost inputs (the environment
+// kept across a bind, the state in the output); what a step writes is its
+// Post, put before the output of what follows it.
+template <class R, class W, class S, class M, class A, class FI = Flat<App<M, std::tuple<A, S, W>>>>
+using RWSLayer = FunctionLayer2<strict::RWST<R, W, S, M, A>, Function<App<M, std::tuple<A, S, W>>(R, S)>,
+                                &strict::RWST<R, W, S, M, A>::runRWST, App<M, std::tuple<A, S, W>>, R, S,
+                                Cons<Maybe<W>, typename FI::Post>>;
+template <class R, class W, class S, class M, class A>
+  requires OverIO<App<M, std::tuple<A, S, W>>>
+struct Flat<strict::RWST<R, W, S, M, A>> : RWSLayer<R, W, S, M, A> {
+  using FI = Flat<App<M, std::tuple<A, S, W>>>;
+  using In = Cons<R, Cons<S, typename FI::In>>;
+  using Out = typename FI::Out;
+  using Keep = Cons<R, typename FI::Keep>;
+  using Post = Cons<Maybe<W>, typename FI::Post>;
+  using value = A;
+  template <class B>
+  using With = strict::RWST<R, W, S, M, B>;
+  static Keep keep(const In& in) { return Keep{in.head, FI::keep(in.tail.tail)}; }
+  static Post emptyPost() { return Post{Maybe<W>(), FI::emptyPost()}; }
+  static Out finish(A&& a, In&& in) {
+    return FI::finish(std::tuple<A, S, W>(std::move(a), std::move(in.tail.head), Monoid<W>::mempty()),
+                      std::move(in.tail.tail));
+  }
+  static Out finishPost(A&& a, In&& in, Post&& post) {
+    W w = post.head ? std::move(*post.head) : Monoid<W>::mempty();
+    return FI::finishPost(std::tuple<A, S, W>(std::move(a), std::move(in.tail.head), std::move(w)),
+                          std::move(in.tail.tail), std::move(post.tail));
+  }
+  // The left side's output on the left of the right side's.
+  static void addPost(Post&& post, Out& o) {
+    FI::addPost(std::move(post.tail), o);
+    if (!post.head) return;
+    if (std::tuple<A, S, W>* t = FI::valueIn(o)) std::get<2>(*t) = Monoid<W>::mappend(*post.head, std::get<2>(*t));
+  }
+  static A* valueIn(Out& o) noexcept {
+    std::tuple<A, S, W>* t = FI::valueIn(o);
+    return t ? &std::get<0>(*t) : nullptr;
+  }
+  template <class B, class Go, class Stop>
+  [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+    return FI::template split<std::tuple<B, S, W>>(
+        std::move(o), std::move(k.tail),
+        [&](std::tuple<A, S, W>&& t, typename FI::In&& i, typename FI::Post&& post) __attribute__((always_inline)) {
+          return go(std::move(std::get<0>(t)), In{std::move(k.head), Cons<S, typename FI::In>{std::move(std::get<1>(t)), std::move(i)}},
+                    written(std::move(std::get<2>(t)), std::move(post)));
+        },
+        std::forward<Stop>(stop));
+  }
+  // For the lift (LiftHeld): the state goes on with the lifted value, and
+  // nothing is written.
+  using Held = S;
+  static S&& held(In& in) noexcept { return std::move(in.tail.head); }
+  static Out lifted(A&& a, S&& s, typename FI::In&& in, typename FI::Post&& post) {
+    return FI::finishPost(std::tuple<A, S, W>(std::move(a), std::move(s), Monoid<W>::mempty()), std::move(in),
+                          std::move(post));
+  }
+};
+// A step of the carrier that needs no machine: f(r, s) with the
+// environment and the state to change in place; one that writes,
+// f(r, s, w) with the output to fill.
+template <class R, class W, class S, class M, class A, class Fn>
+strict::RWST<R, W, S, M, A> rwsNow(Fn f) {
+  using F = Flat<strict::RWST<R, W, S, M, A>>;
+  if constexpr (std::is_invocable_v<const Fn&, const R&, S&, Maybe<W>&>)
+    return now<strict::RWST<R, W, S, M, A>>([f = std::move(f)](typename F::In& in, typename F::Post& post) {
+      return A(std::invoke(f, std::as_const(in.head), in.tail.head, post.head));
+    });
+  else
+    return now<strict::RWST<R, W, S, M, A>>(
+        [f = std::move(f)](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head), in.tail.head)); });
+}
+}  // namespace strata::detail::overio
+
+namespace strata::strict {
 
 template <class R, class W, class S, class M, class A>
 App<M, std::tuple<A, S, W>> runRWST(const RWST<R, W, S, M, A>& m, R r, S s) {
@@ -65,7 +146,15 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 auto rws(Fn f) {
   using T = ResultOf<Fn&, const R&, const S&>;
   using A = std::tuple_element_t<0, T>;
-  return RWST<R, W, S, M, A>{[f](R r, S s) { return Applicative<M>::template pure<T>(std::invoke(f, r, s)); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, A>([f](const R& r, S& s, Maybe<W>& w) {
+      T t = std::invoke(f, r, std::as_const(s));
+      s = std::move(std::get<1>(t));
+      w = std::move(std::get<2>(t));
+      return std::move(std::get<0>(t));
+    });
+  else
+    return RWST<R, W, S, M, A>{[f](R r, S s) { return Applicative<M>::template pure<T>(std::invoke(f, r, s)); }};
 }
 // The inner action changed by f (which may change the monad, value and output).
 template <class Fn, class R, class W, class S, class M, class A>
@@ -89,12 +178,19 @@ RWST<Q, W, S, M, A> withRWST(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const R&>> reader(Fn f) {
-  return {[f](R r, S s) { return ::strata::detail::pureTriple<M>(std::invoke(f, r), std::move(s), Monoid<W>::mempty()); }};
+  using A = ResultOf<Fn&, const R&>;
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, A>([f](const R& r, S&) { return A(std::invoke(f, r)); });
+  else
+    return {[f](R r, S s) { return ::strata::detail::pureTriple<M>(std::invoke(f, r), std::move(s), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, R> ask() {
-  return {[](R r, S s) { return ::strata::detail::pureTriple<M>(std::move(r), std::move(s), Monoid<W>::mempty()); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, R>([](const R& r, S&) { return R(r); });
+  else
+    return {[](R r, S s) { return ::strata::detail::pureTriple<M>(std::move(r), std::move(s), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -104,17 +200,32 @@ RWST<R, W, S, M, ResultOf<Fn&, const R&>> asks(Fn f) {
 // m run in the environment f makes; its state and output pass through.
 template <class Fn, class R, class W, class S, class M, class A>
 RWST<R, W, S, M, A> local(Fn f, const RWST<R, W, S, M, A>& m) {
-  return {[f, m](R r, S s) { return ::strata::detail::deferRun<M>([f, m, r, s] { return m.runRWST(std::invoke(f, r), s); }); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::withHead<RWST<R, W, S, M, A>>([f](R&& r) { return R(std::invoke(f, std::as_const(r))); }, m);
+  else
+    return {[f, m](R r, S s) { return ::strata::detail::deferRun<M>([f, m, r, s] { return m.runRWST(std::invoke(f, r), s); }); }};
 }
 template <class R, class S, class M = TyIdentity, class A, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, A> writer(std::pair<A, W> p) {
-  return {[p](R, S s) { return ::strata::detail::pureTriple<M>(p.first, std::move(s), p.second); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, A>([p](const R&, S&, Maybe<W>& w) {
+      w = p.second;
+      return p.first;
+    });
+  else
+    return {[p](R, S s) { return ::strata::detail::pureTriple<M>(p.first, std::move(s), p.second); }};
 }
 template <class R, class S, class M = TyIdentity, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, Unit> tell(W w) {
-  return {[w](R, S s) { return ::strata::detail::pureTriple<M>(unit, std::move(s), w); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, Unit>([w](const R&, S&, Maybe<W>& out) {
+      out = w;
+      return unit;
+    });
+  else
+    return {[w](R, S s) { return ::strata::detail::pureTriple<M>(unit, std::move(s), w); }};
 }
 // m's value paired with its own output (which is still written).
 template <class R, class W, class S, class M, class A>
@@ -157,25 +268,47 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 auto state(Fn f) {
   using P = ResultOf<Fn&, const S&>;
   using A = typename P::first_type;
-  return RWST<R, W, S, M, A>{[f](R, S s) {
-    P p = std::invoke(f, s);
-    return ::strata::detail::pureTriple<M>(std::move(p.first), std::move(p.second), Monoid<W>::mempty());
-  }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, A>([f](const R&, S& s) {
+      P p = std::invoke(f, std::as_const(s));
+      s = std::move(p.second);
+      return std::move(p.first);
+    });
+  else
+    return RWST<R, W, S, M, A>{[f](R, S s) {
+      P p = std::invoke(f, s);
+      return ::strata::detail::pureTriple<M>(std::move(p.first), std::move(p.second), Monoid<W>::mempty());
+    }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, S> get() {
-  return {[](R, S s) { return ::strata::detail::pureTriple<M>(s, s, Monoid<W>::mempty()); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, S>([](const R&, S& s) { return S(s); });
+  else
+    return {[](R, S s) { return ::strata::detail::pureTriple<M>(s, s, Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> put(S s) {
-  return {[s](R, S) { return ::strata::detail::pureTriple<M>(unit, s, Monoid<W>::mempty()); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, Unit>([s](const R&, S& now) {
+      now = s;
+      return unit;
+    });
+  else
+    return {[s](R, S) { return ::strata::detail::pureTriple<M>(unit, s, Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> modify(Fn f) {
-  return {[f](R, S s) { return ::strata::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), Monoid<W>::mempty()); }};
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, Unit>([f](const R&, S& s) {
+      s = S(std::invoke(f, std::move(s)));
+      return unit;
+    });
+  else
+    return {[f](R, S s) { return ::strata::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -185,10 +318,14 @@ RWST<R, W, S, M, Unit> modifyStrict(Fn f) {
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
-  return {[f](R, S s) {
-    auto a = std::invoke(f, s);
-    return ::strata::detail::pureTriple<M>(std::move(a), std::move(s), Monoid<W>::mempty());
-  }};
+  using A = ResultOf<Fn&, const S&>;
+  if constexpr (detail::overio::StackOverIO<M>)
+    return detail::overio::rwsNow<R, W, S, M, A>([f](const R&, S& s) { return A(std::invoke(f, std::as_const(s))); });
+  else
+    return {[f](R, S s) {
+      auto a = std::invoke(f, s);
+      return ::strata::detail::pureTriple<M>(std::move(a), std::move(s), Monoid<W>::mempty());
+    }};
 }
 
 }  // namespace strata::strict
@@ -222,7 +359,11 @@ struct MonadTrans<TyTrans<strict::RWST, R, W, S>> {
   static strict::RWST<R, W, S, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
-    return {[m](R, S s) { return Monad<M>::bind(m, [s](const A& a) { return ::strata::detail::pureTriple<M>(a, s, Monoid<W>::mempty()); }); }};
+    using T = strict::RWST<R, W, S, M, A>;
+    if constexpr (detail::overio::OverIO<MA>)
+      return detail::overio::Flat<T>::template make<detail::overio::LiftHeld<T, MA>>(m);
+    else
+      return {[m](R, S s) { return Monad<M>::bind(m, [s](const A& a) { return ::strata::detail::pureTriple<M>(a, s, Monoid<W>::mempty()); }); }};
   }
 };
 
@@ -233,6 +374,9 @@ struct Functor<TyCon<strict::RWST, R, W, S, M>>
   template <class Fn, class A>
   static strict::RWST<R, W, S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const strict::RWST<R, W, S, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    else
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s) {
       return Functor<M>::fmap(
           [f](const std::tuple<A, S, W>& t) { return std::tuple<B, S, W>(std::invoke(f, std::get<0>(t)), std::get<1>(t), std::get<2>(t)); },
@@ -247,14 +391,34 @@ struct Monad<TyCon<strict::RWST, R, W, S, M>>
   // The carrier f() makes, made when it runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s) {
-      return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
-    }};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s) {
+        return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
+      }};
+  }
+  template <class A, class B>
+  static strict::RWST<R, W, S, M, B> then(const strict::RWST<R, W, S, M, A>& m, const strict::RWST<R, W, S, M, B>& k) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(m, k);
+    else
+      return MonadDefaults<Monad<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>>::then(m, k);
+  }
+  // A carrier passed as a temporary moves into the bind.
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(strict::RWST<R, W, S, M, A>&& m, Fn&& f) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::RWST<R, W, S, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    if constexpr (std::same_as<M, TyIdentity>) {
+    if constexpr (detail::overio::StackOverIO<M>) {
+      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    } else if constexpr (std::same_as<M, TyIdentity>) {
       using Step = ::strata::detail::flat::RWSStep<R, W, S, A, B>;
       return {::strata::detail::flat::bind<Step>(m.runRWST, std::decay_t<Fn>(std::forward<Fn>(f)))};
     } else {
@@ -273,10 +437,21 @@ struct Monad<TyCon<strict::RWST, R, W, S, M>>
 template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Applicative<TyCon<strict::RWST, R, W, S, M>>
-    : ApplicativeDefaults<Applicative<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>> {
+    : ApplicativeDefaults<Applicative<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>>,
+      detail::overio::Loops<M> {
   template <class A>
   static strict::RWST<R, W, S, M, A> pure(A x) {
-    return {[x](R, S s) { return ::strata::detail::pureTriple<M>(x, std::move(s), Monoid<W>::mempty()); }};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::pure<strict::RWST<R, W, S, M, A>>(std::move(x));
+    else
+      return {[x](R, S s) { return ::strata::detail::pureTriple<M>(x, std::move(s), Monoid<W>::mempty()); }};
+  }
+  template <class A, class B>
+  static strict::RWST<R, W, S, M, B> seqRight(const strict::RWST<R, W, S, M, A>& a, const strict::RWST<R, W, S, M, B>& b) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(a, b);
+    else
+      return ApplicativeDefaults<Applicative<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>>::seqRight(a, b);
   }
   template <class Fn, class A, class B>
   static strict::RWST<R, W, S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const strict::RWST<R, W, S, M, A>& a,

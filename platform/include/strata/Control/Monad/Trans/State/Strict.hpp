@@ -44,59 +44,34 @@ struct Flat<strict::StateT<S, M, A>>
   using value = A;
   template <class B>
   using With = strict::StateT<S, M, B>;
+  using Post = typename FI::Post;
   static Keep keep(const In& in) { return FI::keep(in.tail); }
+  static Post emptyPost() { return FI::emptyPost(); }
+  // For the lift (LiftHeld): the state goes on with the lifted value.
+  using Held = S;
+  static S&& held(In& in) noexcept { return std::move(in.head); }
+  static Out lifted(A&& a, S&& s, typename FI::In&& in, Post&& post) {
+    return FI::finishPost(std::pair<A, S>(std::move(a), std::move(s)), std::move(in), std::move(post));
+  }
   static Out finish(A&& a, In&& in) {
     return FI::finish(std::pair<A, S>(std::move(a), std::move(in.head)), std::move(in.tail));
+  }
+  static Out finishPost(A&& a, In&& in, Post&& post) {
+    return FI::finishPost(std::pair<A, S>(std::move(a), std::move(in.head)), std::move(in.tail), std::move(post));
+  }
+  static void addPost(Post&& post, Out& o) { FI::addPost(std::move(post), o); }
+  static A* valueIn(Out& o) noexcept {
+    std::pair<A, S>* p = FI::valueIn(o);
+    return p ? &p->first : nullptr;
   }
   template <class B, class Go, class Stop>
   [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
     return FI::template split<std::pair<B, S>>(
         std::move(o), std::move(k),
-        [&](std::pair<A, S>&& p, typename FI::In&& i) __attribute__((always_inline)) { return go(std::move(p.first), In{std::move(p.second), std::move(i)}); },
-        std::forward<Stop>(stop));
-  }
-};
-
-// m (one layer down) run on the inputs without the state, its value paired
-// with the state: the state's lift.
-template <class S, class M, class A>
-struct LiftState : Node<strict::StateT<S, M, A>> {
-  using T = strict::StateT<S, M, A>;
-  using FM = Flat<App<M, A>>;
-  using FP = Flat<App<M, std::pair<A, S>>>;
-  using Keep = typename FM::Keep;
-  App<M, A> m;
-  explicit LiftState(App<M, A> mm) : Node<T>(shallowOver<Unit>(mm)), m(std::move(mm)) {}
-  struct Frame final : io::NodeFrame<LiftState> {
-    S s;
-    Keep kept;
-    Frame(const LiftState* l, io::Owner o, S ss, Keep kk)
-        : io::NodeFrame<LiftState>(l, std::move(o)), s(std::move(ss)), kept(std::move(kk)) {}
-    io::Next resume(io::Machine& mc) override {
-      this->n->next(mc, mc.take<typename FM::Out>(), std::move(kept), std::move(s));
-      mc.pop();
-      return {};
-    }
-  };
-  io::Next next(io::Machine& mc, typename FM::Out&& o, Keep&& kk, S&& s) const {
-    return FM::template split<std::pair<A, S>>(
-        std::move(o), std::move(kk),
-        [&](A&& a, typename FM::In&& in) {
-          mc.put<typename FP::Out>(FP::finish(std::pair<A, S>(std::move(a), std::move(s)), std::move(in)));
-          return io::Next{};
+        [&](std::pair<A, S>&& p, typename FI::In&& i, Post&& post) __attribute__((always_inline)) {
+          return go(std::move(p.first), In{std::move(p.second), std::move(i)}, std::move(post));
         },
-        putValue<typename FP::Out>(mc));
-  }
-  io::Next run(io::Machine& mc, io::Owner self) const override {
-    auto in = mc.take<typename Flat<T>::In>();
-    Keep kk = FM::keep(in.tail);
-    bool ran = false;
-    io::Next t = FM::run(mc, m, std::move(in.tail), {}, 0, [&](typename FM::Out&& o) {
-      ran = true;
-      return next(mc, std::move(o), std::move(kk), std::move(in.head));
-    });
-    if (!ran) mc.push<Frame>(this, std::move(self), std::move(in.head), std::move(kk));
-    return t;
+        std::forward<Stop>(stop));
   }
 };
 
@@ -250,7 +225,7 @@ struct MonadTrans<TyTrans<strict::StateT, S>> {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
     if constexpr (detail::overio::OverIO<MA>)
-      return detail::overio::Flat<strict::StateT<S, M, A>>::template make<detail::overio::LiftState<S, M, A>>(std::move(m));
+      return detail::overio::Flat<strict::StateT<S, M, A>>::template make<detail::overio::LiftHeld<strict::StateT<S, M, A>, MA>>(std::move(m));
     else
       return {[m](S s) { return Monad<M>::bind(m, [s](const A& a) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(a, s)); }); }};
   }

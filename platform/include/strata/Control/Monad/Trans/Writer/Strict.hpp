@@ -11,6 +11,7 @@
 
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
+#include "strata/Control/Monad/Trans/OverIO.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/System/IO.hpp"
@@ -24,6 +25,88 @@ struct WriterT {
 };
 template <class W, class A>
 using Writer = WriterT<W, TyIdentity, A>;
+
+}  // namespace strata::strict
+
+namespace strata::detail::overio {
+// The strict writer over a stack over IO: no input of its own. What a step
+// writes is its Post, which a bind puts before the output of its right
+// side when that is done; the value goes on alone.
+template <class W, class M, class A>
+  requires OverIO<App<M, std::pair<A, W>>>
+struct Flat<strict::WriterT<W, M, A>> {
+  using T = strict::WriterT<W, M, A>;
+  using FI = Flat<App<M, std::pair<A, W>>>;
+  using In = typename FI::In;
+  using Out = typename FI::Out;
+  using Keep = typename FI::Keep;
+  using Layer = typename FI::Layer;
+  using value = A;
+  using Post = Cons<Maybe<W>, typename FI::Post>;
+  template <class B>
+  using With = strict::WriterT<W, M, B>;
+  static const io::NodeBase* nodeOf(const T& t) noexcept { return FI::nodeOf(t.runWriterT); }
+  static LayerValue<App<M, std::pair<A, W>>> toLayer(A&& a) {
+    return FI::toLayer(std::pair<A, W>(std::move(a), Monoid<W>::mempty()));
+  }
+  struct NowPath {
+    static constexpr bool kStops = FI::NowPath::kStops;
+    typename FI::NowPath inner;
+    bool resolve(const T& t) noexcept { return inner.resolve(t.runWriterT); }
+    std::uint8_t joins() const noexcept { return inner.joins(); }
+    template <class OnValue, class G>
+    [[gnu::always_inline]] bool step(In& in, Post& post, OnValue&& onValue, G& general) const {
+      return inner.step(
+          in, post.tail,
+          [&](std::pair<A, W>&& p) __attribute__((always_inline)) {
+            post.head.emplace(std::move(p.second));
+            onValue(std::move(p.first));
+          },
+          general);
+    }
+  };
+  static Keep keep(const In& in) { return FI::keep(in); }
+  static Post emptyPost() { return Post{Maybe<W>(), FI::emptyPost()}; }
+  static Out finish(A&& a, In&& in) { return FI::finish(std::pair<A, W>(std::move(a), Monoid<W>::mempty()), std::move(in)); }
+  static Out finishPost(A&& a, In&& in, Post&& post) {
+    W w = post.head ? std::move(*post.head) : Monoid<W>::mempty();
+    return FI::finishPost(std::pair<A, W>(std::move(a), std::move(w)), std::move(in), std::move(post.tail));
+  }
+  // The left side's output on the left of the right side's.
+  static void addPost(Post&& post, Out& o) {
+    FI::addPost(std::move(post.tail), o);
+    if (!post.head) return;
+    if (std::pair<A, W>* q = FI::valueIn(o)) q->second = Monoid<W>::mappend(*post.head, q->second);
+  }
+  static A* valueIn(Out& o) noexcept {
+    std::pair<A, W>* q = FI::valueIn(o);
+    return q ? &q->first : nullptr;
+  }
+  template <class B, class Go, class Stop>
+  [[gnu::always_inline]] static auto split(Out&& o, Keep&& k, Go&& go, Stop&& stop) {
+    return FI::template split<std::pair<B, W>>(
+        std::move(o), std::move(k),
+        [&](std::pair<A, W>&& p, In&& i, typename FI::Post&& post) __attribute__((always_inline)) {
+          return go(std::move(p.first), std::move(i), written(std::move(p.second), std::move(post)));
+        },
+        std::forward<Stop>(stop));
+  }
+  template <class OnValue>
+  static io::Next run(io::Machine& mc, const T& t, In&& in, io::Owner own, int nest, OnValue&& onValue) {
+    return FI::run(mc, t.runWriterT, std::move(in), std::move(own), nest, std::forward<OnValue>(onValue));
+  }
+  template <class OnValue>
+  static io::Next runTemp(io::Machine& mc, T&& t, In&& in, int nest, OnValue&& onValue) {
+    return FI::runTemp(mc, std::move(t.runWriterT), std::move(in), nest, std::forward<OnValue>(onValue));
+  }
+  template <class N, class... X>
+  static T make(X&&... x) {
+    return {FI::template make<N>(std::forward<X>(x)...)};
+  }
+};
+}  // namespace strata::detail::overio
+
+namespace strata::strict {
 
 template <class W, class M, class A>
 App<M, std::pair<A, W>> runWriterT(const WriterT<W, M, A>& m) {
@@ -105,6 +188,9 @@ struct Functor<TyCon<strict::WriterT, W, M>>
   template <class Fn, class A>
   static strict::WriterT<W, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const strict::WriterT<W, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    else
     return {Functor<M>::fmap(
         [f = std::decay_t<Fn>(std::forward<Fn>(f))](const std::pair<A, W>& p) { return std::pair<B, W>(std::invoke(f, p.first), p.second); },
         m.runWriterT)};
@@ -117,12 +203,33 @@ struct Monad<TyCon<strict::WriterT, W, M>>
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
+  }
+  template <class A, class B>
+  static strict::WriterT<W, M, B> then(const strict::WriterT<W, M, A>& m, const strict::WriterT<W, M, B>& k) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(m, k);
+    else
+      return MonadDefaults<Monad<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>>::then(m, k);
+  }
+  // A carrier passed as a temporary moves into the bind.
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(strict::WriterT<W, M, A>&& m, Fn&& f) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
+      return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::WriterT<W, M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;
     using B = ArgOf<R>;
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    else
     return R{Monad<M>::bind(m.runWriterT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const std::pair<A, W>& p) {
       W w = p.second;
       return Functor<M>::fmap([w](const std::pair<B, W>& q) { return std::pair<B, W>(q.first, Monoid<W>::mappend(w, q.second)); },
@@ -133,10 +240,18 @@ struct Monad<TyCon<strict::WriterT, W, M>>
 template <class W, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Applicative<TyCon<strict::WriterT, W, M>>
-    : ApplicativeDefaults<Applicative<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>> {
+    : ApplicativeDefaults<Applicative<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>>,
+      detail::overio::Loops<M> {
   template <class A>
   static strict::WriterT<W, M, A> pure(A x) {
     return {Applicative<M>::template pure<std::pair<A, W>>(std::pair<A, W>(std::move(x), Monoid<W>::mempty()))};
+  }
+  template <class A, class B>
+  static strict::WriterT<W, M, B> seqRight(const strict::WriterT<W, M, A>& a, const strict::WriterT<W, M, B>& b) {
+    if constexpr (detail::overio::StackOverIO<M>)
+      return detail::overio::then(a, b);
+    else
+      return ApplicativeDefaults<Applicative<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>>::seqRight(a, b);
   }
   template <class Fn, class A, class B>
   static strict::WriterT<W, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const strict::WriterT<W, M, A>& a,
