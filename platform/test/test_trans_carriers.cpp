@@ -286,6 +286,37 @@ TEST(TransOverIO, StackedCarriersStopAtTheError) {
       EXPECT_EQ(runIO(readIORef(effects)), c.effects) << c.steps << " " << c.limit;
     }
   });
+  // The same step with no IO effect: every bind's left side needs no
+  // machine, so the repetition runs the binds in place, through the lift.
+  auto pureStep = [](Int limit) {
+    return strata::bind(ask<Int, St>(), [limit](Int r) {
+      return lift<TyTrans<ReaderT, Int>>(
+          strata::bind(strict::get<Int, Ex>(), [r, limit](Int s) -> strict::StateT<Int, Ex, Unit> {
+            if (s >= limit) return lift<TyTrans<strict::StateT, Int>>(throwE<TyIO, Unit>(String("limit")));
+            return strict::put<Int, Ex>(s + r);
+          }));
+    });
+  };
+  onSmallStack([&] {
+    for (const Case& c : cases)
+      EXPECT_EQ(run(replicateM_(c.steps, pureStep(c.limit)), c.env, 0), c.want) << c.steps << " " << c.limit;
+  });
+  // Over the exception carrier alone a Left needs no machine: from a
+  // continuation's right side, or as a bind's left side.
+  {
+    using Rx = TyCon<ReaderT, Int, Ex>;
+    using LiftRx = TyTrans<ReaderT, Int>;
+    auto runRx = [](const ReaderT<Int, Ex, Unit>& m, Int r) { return runIO(runExceptT(runReaderT(m, r))); };
+    auto guard = strata::bind(ask<Int, Ex>(), [](Int r) {
+      if (r > 2) return lift<LiftRx>(throwE<TyIO, Unit>(String("big")));
+      return pure<Rx>(unit);
+    });
+    EXPECT_EQ(runRx(replicateM_(kDeep, guard), 2), (Either<String, Unit>(Right(unit))));
+    EXPECT_EQ(runRx(replicateM_(kDeep, guard), 3), (Either<String, Unit>(Left(String("big")))));
+    auto first = strata::bind(lift<LiftRx>(throwE<TyIO, Int>(String("first"))), [](Int) { return pure<Rx>(unit); });
+    EXPECT_EQ(runRx(mapM_([&](Int i) { return i < 3 ? guard : first; }, List<Int>{0, 1, 2, 3, 4}), 1),
+              (Either<String, Unit>(Left(String("first")))));
+  }
   // Recursion through bind and a left-nested chain make the same runs.
   std::function<ReaderT<Int, St, Unit>(Int)> go = [&](Int n) -> ReaderT<Int, St, Unit> {
     if (n == 0) return pure<Rd>(unit);
@@ -313,6 +344,15 @@ TEST(TransOverIO, StepsRunInPlaceInBoundedStack) {
       });
     };
     EXPECT_EQ(run(go(kDeep), 2, 1), Result(Right(std::pair<Unit, Int>(unit, 2 * kDeep + 1))));
+    // A repeated step whose continuations make binds of steps that need no
+    // machine a million deep, through the reader's lift: walked in a loop.
+    std::function<strict::StateT<Int, Ex, Unit>(Int)> down = [&down](Int n) {
+      return strata::bind(strict::get<Int, Ex>(), [&down, n](Int s) {
+        return n == 0 ? strict::put<Int, Ex>(s + 1) : down(n - 1);
+      });
+    };
+    auto lifted = strata::bind(ask<Int, St>(), [&down](Int) { return lift<TyTrans<ReaderT, Int>>(down(kDeep)); });
+    EXPECT_EQ(run(replicateM_(2, lifted), 0, 5), Result(Right(std::pair<Unit, Int>(unit, 7))));
 
     IORef<Int> effects = runIO(newIORef(Int(0)));
     auto step = strata::bind(strict::get<Int, Ex>(), [effects](Int s) {

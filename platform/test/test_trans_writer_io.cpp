@@ -173,6 +173,21 @@ TYPED_TEST(WriterOrder, OutputsInProgramOrder) {
   const String twice = counts ? String("ababab/6") : String("ababab");
   EXPECT_EQ(C::output(replicateM_(3, strata::then(C::say('a'), C::sayLater('b')))), twice);
   EXPECT_EQ(C::output(replicateM_(0, C::say('a'))), counts ? String("/0") : String(""));
+  // Loops whose step binds steps that need no machine, down the binds its
+  // continuations make, to a right side that needs the machine or not; a
+  // left side that writes (where say needs no machine) goes first.
+  auto chained = strata::bind(C::pureOf(Int('a')), [](Int x) {
+    return strata::bind(C::pureOf(x + 1), [](Int y) { return strata::then(C::say(char(y - 1)), C::sayLater(char(y))); });
+  });
+  EXPECT_EQ(C::output(replicateM_(3, chained)), twice);
+  auto pairs = mapM_(
+      [](Int i) {
+        return strata::bind(C::say(char('a' + i)), [i](Unit) {
+          return strata::bind(C::pureOf(i + 1), [](Int j) { return C::say(char('a' + j)); });
+        });
+      },
+      List<Int>{0, 2});
+  EXPECT_EQ(C::output(strata::then(pairs, C::say('e'))), want);
   (void)sizeof(T);
 }
 
@@ -238,8 +253,28 @@ Rws rwsCount(Int n) {
   });
 }
 
+// A step whose continuations make binds of steps that need no machine n
+// deep, the last adding one to the state and writing the environment.
+Rws bindsDown(Int n) {
+  return strata::bind(strict::get<Int, Sum<Int>, Int, TyIO>(), [n](Int s) -> Rws {
+    if (n == 0)
+      return strata::bind(strict::ask<Int, Sum<Int>, Int, TyIO>(), [s](Int r) {
+        return strata::then(strict::put<Int, Sum<Int>, Int, TyIO>(s + 1), strict::tell<Int, Int, TyIO>(Sum<Int>(r)));
+      });
+    return bindsDown(n - 1);
+  });
+}
+
 TEST(WriterIO, AMillionStepsOnASmallStack) {
   onSmallStack([] {
+    {
+      auto [u, s, w] = runIO(strict::runRWST(replicateM_(3, bindsDown(kDeep)), Int(2), Int(0)));
+      EXPECT_EQ(s, 3);
+      EXPECT_EQ(w.getSum, 6);
+      auto [u1, s1, w1] = runIO(strict::runRWST(bindsDown(kDeep), Int(2), Int(0)));
+      EXPECT_EQ(s1, 1);
+      EXPECT_EQ(w1.getSum, 2);
+    }
     constexpr Int kTotal = kDeep * (kDeep + 1) / 2;
     EXPECT_EQ(runIO(strict::execWriterT(countUp(kDeep))).getSum, kTotal);
     auto [a, s, w] = runIO(strict::runRWST(rwsCount(kDeep), Int(2), Int(0)));

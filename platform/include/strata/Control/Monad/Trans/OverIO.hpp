@@ -84,6 +84,7 @@ enum class Kind : std::uint8_t {
   other,
   now,    // needs no machine: now() gives the output
   lower,  // the reader's lift (Lower): its carrier one layer down runs on the rest of the inputs
+  binds,  // a bind whose left side needs no machine: bindNow runs it and makes the right side
 };
 
 // How a node's last release destroys it: its traits (kLeaf, kShallow,
@@ -226,10 +227,19 @@ struct Curry<T, L> {
   }
 };
 
-// The base of every node of carrier T.
+// The base of every node of carrier T. A bind whose left side needs no
+// machine (Kind::binds) runs that side in place with bindNow: the inputs
+// changed where they lie, what it wrote in post (which comes empty), and
+// the carrier its continuation makes in right (true); or its output, which
+// ends the run, as the bind's in ended (false). A loop then steps such
+// binds with no frame, output or register between the two sides.
 template <class T>
 struct Node : NodeBaseOf<T>, Curry<T> {
   explicit Node(Release r = {}, Kind kind = Kind::other) : NodeBaseOf<T>(r, kind) {}
+  virtual bool bindNow(typename Flat<T>::In&, typename Flat<T>::Post&, std::optional<T>&,
+                       std::optional<typename Flat<T>::Out>&) const {
+    __builtin_unreachable();
+  }
 };
 
 // A node whose run is Self::body(mc, in, self, nest): from the loop with
@@ -387,6 +397,11 @@ T pure(typename Flat<T>::value x) {
 template <class T>
 inline constexpr bool kJoinsNow = !std::is_same_v<typename Flat<T>::In, Nil> &&
                                   std::is_same_v<typename Flat<T>::Layer, T> && !Flat<T>::NowPath::kStops;
+// Whether a loop over T may step T's binds of steps that need no machine
+// in place (bindNow): T has inputs and its nodes are its own layer's.
+template <class T>
+inline constexpr bool kBindsNow =
+    !std::is_same_v<typename Flat<T>::In, Nil> && std::is_same_v<typename Flat<T>::Layer, T>;
 // The deepest nesting of joined now steps (a then of a then of ...): a
 // longer chain is run step by step, not called inside one another.
 inline constexpr std::uint8_t kMaxJoins = 16;
@@ -562,13 +577,81 @@ template <class TB, class Start>
   }
 }
 
+// x given the value of y: by assignment, or made again in place. Inputs
+// are assigned a part at a time: a whole Cons of two words goes as one
+// 16-byte store, which the next step's 8-byte load of a part waits on.
+template <class T>
+void reassign(T& x, T&& y) noexcept(std::is_nothrow_move_assignable_v<T>);
+template <class H, class T>
+[[gnu::always_inline]] inline void reassign(Cons<H, T>& x, Cons<H, T>&& y) {
+  reassign(x.head, std::move(y.head));
+  // Kept apart from the tail's store (the compilers would pair them).
+  asm volatile("" ::: "memory");
+  reassign(x.tail, std::move(y.tail));
+}
+[[gnu::always_inline]] inline void reassign(Nil&, Nil&&) noexcept {}
+template <class T>
+void reassign(T& x, T&& y) noexcept(std::is_nothrow_move_assignable_v<T>) {
+  if constexpr (std::is_move_assignable_v<T>) {
+    x = std::move(y);
+  } else {
+    static_assert(std::is_nothrow_move_constructible_v<T>, "a carrier's inputs must move");
+    std::destroy_at(&x);
+    std::construct_at(&x, std::move(y));
+  }
+}
+
 // m, then what k makes of its value.
 template <class TA, class TB, class K>
 struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using FA = Flat<TA>;
   using FB = Flat<TB>;
+  using In = typename FA::In;
+  using Post = typename FA::Post;
+  static constexpr bool kBinds = kBindsNow<TB>;
   K k;
-  Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm)), k(std::move(kk)) {}
+  // The left side's path when it needs no machine (the node's kind is then binds).
+  STRATA_NO_UNIQUE_ADDRESS std::conditional_t<kBinds, typename FA::NowPath, Nil> path;
+  Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm), kind(mm)), k(std::move(kk)) {
+    if constexpr (kBinds) {
+      if (this->kind_ == Kind::binds) path.resolve(this->m);
+    }
+  }
+  static Kind kind(const TA& mm) noexcept {
+    if constexpr (kBinds) {
+      typename FA::NowPath p;
+      return p.resolve(mm) ? Kind::binds : Kind::other;
+    } else {
+      return Kind::other;
+    }
+  }
+  bool bindNow(In& in, Post& post, std::optional<TB>& right, std::optional<typename FB::Out>& ended) const override {
+    if constexpr (kBinds) {
+      std::optional<typename FA::Out> general;
+      if (path.step(
+              in, post,
+              [&](typename FA::value&& a) __attribute__((always_inline)) {
+                right.emplace(std::invoke(k, std::as_const(a)));
+              },
+              general))
+        return true;
+      // Nothing a now step does changes the kept part (the environments).
+      return FA::template split<typename FB::value>(
+          std::move(*general), FA::keep(in),
+          [&](typename FA::value&& a, In&& next, Post&& p) {
+            reassign(in, std::move(next));
+            reassign(post, std::move(p));
+            right.emplace(std::invoke(k, std::as_const(a)));
+            return true;
+          },
+          [&](typename FB::Out&& u) {
+            ended.emplace(std::move(u));
+            return false;
+          });
+    } else {
+      __builtin_unreachable();
+    }
+  }
   io::Next go(io::Machine& mc, typename FA::value&& a, typename FA::In&& in, io::Owner&&, int nest,
               typename FA::Post&& post) const {
     return rightSide<TB>(mc, nest, std::move(post), [&](auto&& onValue, int n) __attribute__((always_inline)) {
@@ -680,30 +763,6 @@ auto fmap(F f, const TA& m) {
   using B = std::decay_t<std::invoke_result_t<F&, const typename Flat<TA>::value&>>;
   using TB = typename Flat<TA>::template With<B>;
   return Flat<TB>::template make<Map<TA, TB, F>>(m, std::move(f));
-}
-
-// x given the value of y: by assignment, or made again in place. Inputs
-// are assigned a part at a time: a whole Cons of two words goes as one
-// 16-byte store, which the next step's 8-byte load of a part waits on.
-template <class T>
-void reassign(T& x, T&& y) noexcept(std::is_nothrow_move_assignable_v<T>);
-template <class H, class T>
-[[gnu::always_inline]] inline void reassign(Cons<H, T>& x, Cons<H, T>&& y) {
-  reassign(x.head, std::move(y.head));
-  // Kept apart from the tail's store (the compilers would pair them).
-  asm volatile("" ::: "memory");
-  reassign(x.tail, std::move(y.tail));
-}
-[[gnu::always_inline]] inline void reassign(Nil&, Nil&&) noexcept {}
-template <class T>
-void reassign(T& x, T&& y) noexcept(std::is_nothrow_move_assignable_v<T>) {
-  if constexpr (std::is_move_assignable_v<T>) {
-    x = std::move(y);
-  } else {
-    static_assert(std::is_nothrow_move_constructible_v<T>, "a carrier's inputs must move");
-    std::destroy_at(&x);
-    std::construct_at(&x, std::move(y));
-  }
 }
 
 // The values a loop's steps give: dropped, or collected into a list.
@@ -828,6 +887,18 @@ struct Each {
   T at(const Pos& p) const { return T(std::invoke(f, *p)); }
 };
 
+// A step run in place as far as it needs no machine: a bind whose left
+// side needs none (Kind::binds), then the right side its continuation
+// makes, and so on down the binds those make, through the reader's lift.
+// done: the step's value, what it wrote in post; right: the carrier left
+// to run on the machine, after what was written in post; ended: a Left
+// ended the run, in ended with what was written before it put in; none:
+// the step is no such bind. The binds are walked in a loop, so recursion
+// through them grows no stack.
+enum class Chain : std::uint8_t { none, done, right, ended };
+template <class T>
+struct ChainNow;
+
 template <class T, bool Collects>
 using LoopOf = typename Flat<T>::template With<typename Values<typename Flat<T>::value, Collects>::Result>;
 
@@ -946,12 +1017,37 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
           return {};
         }
       }
+      std::optional<T> made;  // what a bind run here left to the machine
+      if constexpr (kBindsNow<T>) {
+        Post post = F::emptyPost();
+        std::optional<typename F::value> done;
+        std::optional<Out> ended;
+        switch (ChainNow<T>::run(s, in, post, made, done, ended)) {
+          case Chain::none:
+            break;
+          case Chain::done:
+            acc.add(std::move(*done), std::move(post));
+            src.next(pos);
+            if (src.more(pos)) continue;
+            finish(mc, acc, std::move(in));
+            if (f) mc.pop();
+            return {};
+          case Chain::right:
+            acc.posts.add(std::move(post));
+            break;
+          case Chain::ended:
+            if (Out o = std::move(*ended); after(mc, std::move(o), F::keep(in), pos, acc, in)) continue;
+            if (f) mc.pop();
+            return {};
+        }
+      }
       Keep kk = F::keep(in);
       if (!f) f = mc.push<Frame>(this, std::move(*self), pos, kk);
       int state = 0;
       Collect collect{this, mc, kk, pos, acc, in, state};
       io::Next t;
-      if constexpr (Src::kOne) t = F::run(mc, s, std::move(in), {}, nest, collect);
+      if (made) t = F::runTemp(mc, std::move(*made), std::move(in), nest, collect);
+      else if constexpr (Src::kOne) t = F::run(mc, s, std::move(in), {}, nest, collect);
       else t = F::runTemp(mc, std::move(s), std::move(in), nest, collect);
       if (state == 0) {
         // The step ended with its output in the register, or waits.
@@ -1007,7 +1103,12 @@ struct Loop : Steps<LoopOf<T, Collects>, Loop<T, Src, Collects>> {
       }
       Out o = std::move(*general);
       general.reset();
-      if (!after(mc, std::move(o), F::keep(in), pos, acc, in)) return {};
+      // The rare path works on a copy: acc's address never leaves this
+      // loop, so the running output stays in a register (when it did, the
+      // fold was a store and a load of the same word each step).
+      Acc rest(std::move(acc));
+      if (!after(mc, std::move(o), F::keep(in), pos, rest, in)) return {};
+      acc = std::move(rest);
     }
   }
   io::Next body(io::Machine& mc, In&& in, io::Owner self, int nest) const {
@@ -1101,6 +1202,76 @@ struct Lower : Steps<T, Lower<T, TI>> {
   }
 };
 
+template <class T>
+struct ChainNow {
+  using F = Flat<T>;
+  using In = typename F::In;
+  using Out = typename F::Out;
+  using Post = typename F::Post;
+  using V = typename F::value;
+  static const FNode<In, Out>* nodeIn(const T& t) noexcept {
+    return static_cast<const FNode<In, Out>*>(F::nodeOf(t));
+  }
+  [[gnu::always_inline]] static Chain run(const T& t, In& in, Post& post, std::optional<T>& right,
+                                          std::optional<V>& done, std::optional<Out>& ended) {
+    if constexpr (kBindsNow<T>) {
+      const FNode<In, Out>* n = nodeIn(t);
+      if (!n) return Chain::none;
+      if (n->kind_ == Kind::binds) return from(static_cast<const Node<T>*>(n), in, post, right, done, ended);
+      if constexpr (F::kLifts) {
+        // The lifted carrier's binds run on the rest of the inputs; what
+        // they leave to the machine is lifted again.
+        if (n->kind_ == Kind::lower) {
+          using TI = typename F::Rest;
+          std::optional<TI> lowered;
+          const Chain c = ChainNow<TI>::run(static_cast<const Lower<T, TI>*>(n)->m, F::rest(in), post, lowered,
+                                            done, ended);
+          if (c == Chain::right) right.emplace(F::template make<Lower<T, TI>>(std::move(*lowered)));
+          return c;
+        }
+      }
+    }
+    return Chain::none;
+  }
+  static Chain from(const Node<T>* b, In& in, Post& post, std::optional<T>& right, std::optional<V>& done,
+                    std::optional<Out>& ended) {
+    std::optional<T> cur;
+    for (;;) {
+      {
+        Post p = F::emptyPost();
+        std::optional<T> r;
+        const bool on = b->bindNow(in, p, r, ended);
+        if (!on) {
+          F::addPost(std::move(post), *ended);
+          return Chain::ended;
+        }
+        joinPosts(std::move(post), p);
+        reassign(post, std::move(p));
+        cur = std::move(r);  // what held b goes: b is done with
+      }
+      if (typename F::NowPath path; path.resolve(*cur)) {
+        Post p = F::emptyPost();
+        if (path.step(
+                in, p, [&](V&& v) __attribute__((always_inline)) { done.emplace(std::move(v)); }, ended)) {
+          joinPosts(std::move(post), p);
+          reassign(post, std::move(p));
+          return Chain::done;
+        }
+        F::addPost(std::move(post), *ended);
+        return Chain::ended;
+      }
+      const FNode<In, Out>* n = nodeIn(*cur);
+      if (n && n->kind_ == Kind::binds) {
+        b = static_cast<const Node<T>*>(n);
+        continue;
+      }
+      if (const Chain c = run(*cur, in, post, right, done, ended); c != Chain::none) return c;
+      right = std::move(cur);
+      return Chain::right;
+    }
+  }
+};
+
 // m (one layer down) run on T's inputs without T's own, its value given
 // back with what T holds (Flat<T>::Held, taken from the inputs by held):
 // the lift of a carrier with a state. Flat<T>::lifted(a, held, in, post)
@@ -1164,6 +1335,7 @@ struct FunctionLayer {
   using Layer = T;
   using Arg = ArgT;
   using Rest = Inner;
+  static constexpr bool kLifts = Lifts;
   using Post = PostT;
   static const io::NodeBase* nodeOf(const T& t) noexcept { return (t.*Field).node(); }
   // The value of T as the value of its layer (T is its own).
