@@ -2,8 +2,7 @@
 // would. Its peer, timestamps_peer.cpp, does the same over strptime/strftime.
 #include <cstdio>
 
-#include "strata/Data/Time/Clock.hpp"
-#include "strata/Data/Time/Format.hpp"
+#include "strata/Data/Time/Format/Run.hpp"
 #include "strata/Data/Time/Format/Parse/Run.hpp"
 
 using namespace strata;

@@ -18,3 +18,8 @@
 #include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Time/Clock/System.hpp"
 #include "strata/Data/Time/Clock/TAI.hpp"
+// The text forms and the lists of the values above, as a unit that
+// includes this header has always had them.
+#include "strata/Data/Either.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Text/Show.hpp"

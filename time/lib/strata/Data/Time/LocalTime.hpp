@@ -10,3 +10,8 @@
 #include "strata/Data/Time/LocalTime/Internal/TimeOfDay.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeZone.hpp"
 #include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"
+// The text forms and the lists of the values above, and the POSIX clock
+// conversions, as a unit that includes this header has always had them.
+#include "strata/Data/Time/Clock/POSIX.hpp"
+#include "strata/Data/List.hpp"
+#include "strata/Text/Show.hpp"

@@ -29,15 +29,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "strata/CpuFeatures.hpp"
-#if defined(STRATA_AVX2_DISPATCH)
-#include <immintrin.h>
-#endif
-
 #include "strata/Basic.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/List.hpp"
@@ -300,19 +291,6 @@ concept WordSearch = std::is_integral_v<A> && sizeof(A) == 4;
 // Room findAllWords needs in out beyond its cap.
 inline constexpr std::size_t kFindSlack = 32;
 
-// The places of the set bits of mask, offset by base, onto out at c: the
-// first four without a branch on how many there are (a written place past
-// the last is not counted), more (for pieces of one to three elements) by
-// the loop.
-inline void takeEnds(std::uint64_t mask, std::size_t base, std::size_t* out, std::size_t& c) {
-  for (int r = 0; r < 4; ++r) {
-    out[c] = base + static_cast<std::size_t>(std::countr_zero(mask | (std::uint64_t(1) << 63)));
-    c += mask != 0;
-    mask &= mask - 1;
-  }
-  for (; mask != 0; mask &= mask - 1) out[c++] = base + static_cast<std::size_t>(std::countr_zero(mask));
-}
-
 template <WordSearch A>
 std::size_t findAllWordsTail(std::span<const A> run, A d, std::size_t i, std::size_t* out, std::size_t c,
                              std::size_t cap) {
@@ -324,24 +302,13 @@ std::size_t findAllWordsTail(std::span<const A> run, A d, std::size_t i, std::si
   return c;
 }
 
-#if defined(STRATA_AVX2_DISPATCH)
-// Thirty-two elements a step: two compares into one mask.
-template <WordSearch A>
-[[gnu::target("avx2,avx512f,avx512bw")]] std::size_t findAllWordsAvx512(std::span<const A> run, A d,
-                                                                         std::size_t* out, std::size_t cap) {
-  const std::size_t n = run.size();
-  std::size_t i = 0, c = 0;
-  const __m512i v = _mm512_set1_epi32(static_cast<int>(d));
-  const A* p = run.data();
-  for (; i + 32 <= n; i += 32) {
-    std::uint64_t mask = _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(p + i), v) |
-                         std::uint64_t(_mm512_cmpeq_epi32_mask(_mm512_loadu_si512(p + i + 16), v)) << 16;
-    takeEnds(mask, i, out, c);
-    if (c >= cap) return cap;
-  }
-  return findAllWordsTail(run, d, i, out, c, cap);
-}
-#endif
+// The blocks of findAllWords, compiled in the library (so that a unit does
+// not parse the vector intrinsics' headers): the places of d among the n
+// 32-bit words at p, a whole block at a time, onto out; at most cap of
+// them (cap when that many are found); `end` is set to where the blocks
+// stop, for the tail.
+std::size_t findAllWordsBlocks(const void* p, std::size_t n, std::uint32_t d, std::size_t* out, std::size_t cap,
+                               std::size_t& end);
 
 // The places of d in run, in order, at most cap of them, into out (room for
 // cap + kFindSlack); returns how many. A block of elements gives one bit
@@ -349,23 +316,9 @@ template <WordSearch A>
 // per element: 32 a step with AVX-512 (chosen at run time), else 16 by SSE2.
 template <WordSearch A>
 std::size_t findAllWords(std::span<const A> run, A d, std::size_t* out, std::size_t cap) {
-#if defined(STRATA_AVX2_DISPATCH)
-  if (run.size() >= 32 && strata::detail::cpuHasAvx512bw()) return findAllWordsAvx512(run, d, out, cap);
-#endif
-  const std::size_t n = run.size();
-  std::size_t i = 0, c = 0;
-#if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi32(static_cast<int>(d));
-  const A* p = run.data();
-  auto mask4 = [&](std::size_t j) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, v))));
-  };
-  for (; i + 16 <= n; i += 16) {
-    takeEnds(mask4(i) | mask4(i + 4) << 4 | mask4(i + 8) << 8 | mask4(i + 12) << 12, i, out, c);
-    if (c >= cap) return cap;
-  }
-#endif
+  std::size_t i = 0;
+  const std::size_t c = findAllWordsBlocks(run.data(), run.size(), static_cast<std::uint32_t>(d), out, cap, i);
+  if (c >= cap) return cap;
   return findAllWordsTail(run, d, i, out, c, cap);
 }
 

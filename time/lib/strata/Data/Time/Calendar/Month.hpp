@@ -21,7 +21,6 @@
 #include "strata/Fwd/Values.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

@@ -11,7 +11,6 @@
 
 #include <concepts>
 #include <utility>
-#include <variant>
 
 #include "strata/Basic.hpp"
 #include "strata/Fwd/Values.hpp"
@@ -41,15 +40,18 @@ class PadOption {
     Char padChar;
   };
   struct NoPad {};
-  PadOption(Pad p) : v_(p) {}        // NOLINT: a constructor converts
-  PadOption(NoPad p) : v_(p) {}      // NOLINT
+  PadOption(Pad p) : pad_(p) {}                    // NOLINT: a constructor converts
+  PadOption(NoPad) : pad_{0, 0}, noPad_(true) {}     // NOLINT
   // 0 for Pad, 1 for NoPad.
-  Int index() const { return static_cast<Int>(v_.index()); }
-  const Pad* pad() const { return std::get_if<Pad>(&v_); }
-  bool isNoPad() const { return v_.index() == 1; }
+  Int index() const { return noPad_ ? 1 : 0; }
+  const Pad* pad() const { return noPad_ ? nullptr : &pad_; }
+  bool isNoPad() const { return noPad_; }
 
  private:
-  std::variant<Pad, NoPad> v_;
+  // A two-way choice kept as a flag, so that the calendar's header does not
+  // parse <variant>.
+  Pad pad_;
+  bool noPad_ = false;
 };
 
 inline PadOption Pad(Int width, Char padChar) { return PadOption::Pad{width, padChar}; }

@@ -16,9 +16,8 @@
 #include "strata/Basic.hpp"
 #include "strata/Fwd/Describe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
+#include "strata/Fwd/Values.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
-#include "strata/Data/List.hpp"
-#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 

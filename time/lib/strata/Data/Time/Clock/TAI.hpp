@@ -78,7 +78,7 @@ const Maybe<TAIClock>& taiClock();
 
 namespace strata {
 template <>
-struct Show<time::AbsoluteTime> : ShowDefaults<Show<time::AbsoluteTime>, time::AbsoluteTime> {
+struct Show<time::AbsoluteTime> {
   static void showsPrec(Int, const time::AbsoluteTime& a, String& out);
 };
 }  // namespace strata

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "strata/Control/Exception.hpp"
+#include "strata/Data/Either.hpp"
 
 namespace strata::time {
 

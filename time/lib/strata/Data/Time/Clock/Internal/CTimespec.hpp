@@ -12,8 +12,8 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Foreign/Storable.hpp"
-#include "strata/Data/Either.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/Fwd/Values.hpp"
 
 namespace strata::time {
 
@@ -48,7 +48,8 @@ inline CTimespec clockGetTime(ClockID id) {
   return CTimespec(ts.tv_sec, ts.tv_nsec);
 }
 
-// Left errno, or Right the resolution.
+// Left errno, or Right the resolution (Data/Either.hpp where it is called,
+// which brings the list representation).
 Either<int, CTimespec> clockGetRes(ClockID id);
 // The resolution, absent when the query fails. Each clock is asked once.
 Maybe<CTimespec> clockResolution(ClockID id);

@@ -1,6 +1,7 @@
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
 #include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
 #include "strata/Data/Enum.hpp"
+#include "strata/Data/List.hpp"
 #include "strata/Text/Read.hpp"
 
 namespace strata::time::duration_detail {
@@ -15,6 +16,13 @@ List<Integer> countsFromTo(const Integer& a, const Integer& e) { return Enum<Int
 List<Integer> countsFromThenTo(const Integer& a, const Integer& b, const Integer& e) {
   return Enum<Integer>::enumFromThenTo(a, b, e);
 }
+
+template <class D>
+List<D> fromCounts(List<Integer> ns) {
+  return list::map([](const Integer& n) { return D::fromPicoseconds(n); }, std::move(ns));
+}
+template List<DiffTime> fromCounts<DiffTime>(List<Integer>);
+template List<NominalDiffTime> fromCounts<NominalDiffTime>(List<Integer>);
 
 template <class D>
 ReadPrec<D> readDuration() {

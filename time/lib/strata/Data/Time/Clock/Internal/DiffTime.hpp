@@ -13,11 +13,10 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
-#include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
+#include "strata/Fwd/Values.hpp"
 #include "strata/Data/Ratio.hpp"
-#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 
@@ -106,13 +105,14 @@ List<Integer> countsFrom(const Integer& a);
 List<Integer> countsFromThen(const Integer& a, const Integer& b);
 List<Integer> countsFromTo(const Integer& a, const Integer& e);
 List<Integer> countsFromThenTo(const Integer& a, const Integer& b, const Integer& e);
+// The counts as durations (defined in the library for DiffTime and
+// NominalDiffTime, so that a duration's header does not bring the list).
 template <class D>
-List<D> fromCounts(List<Integer> ns) {
-  return list::map([](const Integer& n) { return D::fromPicoseconds(n); }, std::move(ns));
-}
+List<D> fromCounts(List<Integer> ns);
 }  // namespace duration_detail
 // The list forms step over the picosecond counts as the integers' do, made
-// on demand: a range of 10^12 picoseconds costs only the cells taken.
+// on demand: a range of 10^12 picoseconds costs only the cells taken. Their
+// results are lists: a unit that calls them includes Data/List.hpp.
 // The endless a, a+1ps, a+2ps, ...
 template <IsPicoDuration D>
 List<D> enumFrom(const D& a) {
@@ -172,7 +172,7 @@ inline const Integer& diffTimeToPicoseconds(const DiffTime& t) { return t.picos(
 
 namespace strata {
 template <>
-struct Show<time::DiffTime> : ShowDefaults<Show<time::DiffTime>, time::DiffTime> {
+struct Show<time::DiffTime> {
   static void showsPrec(Int, const time::DiffTime& x, String& out) {
     time::duration_detail::appendSeconds(out, x.picos());
     out += 's';

@@ -35,7 +35,7 @@ duration_detail::DurationData<NominalDiffTime, duration_detail::NominalDiffTimeN
 
 namespace strata {
 template <>
-struct Show<time::NominalDiffTime> : ShowDefaults<Show<time::NominalDiffTime>, time::NominalDiffTime> {
+struct Show<time::NominalDiffTime> {
   static void showsPrec(Int, const time::NominalDiffTime& x, String& out) {
     time::duration_detail::appendSeconds(out, x.picos());
     out += 's';

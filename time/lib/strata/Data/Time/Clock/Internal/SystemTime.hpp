@@ -12,7 +12,6 @@
 #include "strata/Data/Time/Clock/Internal/CTimespec.hpp"
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
 #include "strata/Fwd/Describe.hpp"
-#include "strata/Text/Show.hpp"
 
 namespace strata::time {
 
@@ -65,7 +64,7 @@ inline bool taiOffsetIsSet(const Integer& taiMinusRealtimePicos) {
 
 namespace strata {
 template <>
-struct Show<time::SystemTime> : ShowDefaults<Show<time::SystemTime>, time::SystemTime> {
+struct Show<time::SystemTime> {
   static void showsPrec(Int d, const time::SystemTime& x, String& out) {
     if (d >= 11) out += '(';
     out += "MkSystemTime {systemSeconds = ";

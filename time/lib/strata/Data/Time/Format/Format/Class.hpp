@@ -26,7 +26,7 @@
 #include <utility>
 
 #include "strata/Data/Time/Calendar/Private.hpp"
-#include "strata/Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Locale/Values.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/Integer.hpp"

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
@@ -22,14 +23,21 @@
 #include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
 #include "strata/Data/Time/Clock/Internal/UTCTime.hpp"
 #include "strata/Data/Time/Clock/Internal/UniversalTime.hpp"
-#include "strata/Data/Time/Format/Locale.hpp"
+#include "strata/Data/Time/Format/Locale/Values.hpp"
 #include "strata/Data/Time/LocalTime/Internal/CalendarDiffTime.hpp"
 #include "strata/Data/Time/LocalTime/Internal/LocalTime.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeOfDay.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeZone.hpp"
 #include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"
-#include "strata/Control/Monad.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/TyCon.hpp"
+
+namespace strata {
+template <class F>
+struct Applicative;  // Control/Applicative.hpp
+template <class F>
+struct MonadFail;  // Control/Monad.hpp
+}  // namespace strata
 
 namespace strata::time {
 
@@ -66,11 +74,18 @@ STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
 namespace parse_detail {
 // The result of a match and build: the failure text through fail_ of M,
 // "parseTimeM: cannot construct" when v is empty, v otherwise.
+// Maybe fails as Nothing, without the monad interface; any other M takes
+// its MonadFail, whose header the unit includes.
 template <class M, class T>
 App<M, T> builtOrFail(Maybe<String> failed, Maybe<T>& v) {
-  if (failed) return MonadFail<M>::template fail_<T>(std::move(*failed));
-  if (!v) return MonadFail<M>::template fail_<T>(String(cannotConstruct));
-  return Applicative<M>::template pure<T>(std::move(*v));
+  if constexpr (std::is_same_v<M, TyMaybe>) {
+    if (failed) v.reset();
+    return std::move(v);
+  } else {
+    if (failed) return MonadFail<M>::template fail_<T>(std::move(*failed));
+    if (!v) return MonadFail<M>::template fail_<T>(String(cannotConstruct));
+    return Applicative<M>::template pure<T>(std::move(*v));
+  }
 }
 // The same, raising ErrorCall with the failure text, or "parseTimeOrError:
 // no parse of ..." when v is empty.
@@ -84,9 +99,10 @@ T builtOrError(Maybe<String> failed, Maybe<T>& v, std::string_view input) {
 
 // One value from one input: fails (fail_ of M) with "parseTimeM: no parse
 // of ..." / "parseTimeM: multiple parses of ..." and the quoted input, or
-// "parseTimeM: cannot construct" when the one match builds nothing.
+// "parseTimeM: cannot construct" when the one match builds nothing. M is
+// TyMaybe or a monad whose MonadFail the unit includes (Control/Monad.hpp).
 template <class M, class T>
-  requires IsMonadFail<M> && parse_detail::CompiledParse<T>
+  requires parse_detail::CompiledParse<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
   Maybe<String> failed = parse_detail::matchAndBuildCompiled("parseTimeM", l, format, acceptWS, input, v);

@@ -49,7 +49,7 @@ struct Monoid<time::CalendarDiffTime> : MonoidDefaults<Monoid<time::CalendarDiff
   static time::CalendarDiffTime mempty() { return time::CalendarDiffTime(0, time::NominalDiffTime()); }
 };
 template <>
-struct Show<time::CalendarDiffTime> : ShowDefaults<Show<time::CalendarDiffTime>, time::CalendarDiffTime> {
+struct Show<time::CalendarDiffTime> {
   static void showsPrec(Int, const time::CalendarDiffTime& x, String& out) {
     out += 'P';
     out += x.ctMonths.toString();

@@ -1,4 +1,5 @@
 #include "strata/Data/Time/LocalTime/Internal/LocalTime.hpp"
+#include "strata/Data/Time/Clock/Internal/UTCDiff.hpp"
 
 namespace strata::time {
 

@@ -9,7 +9,6 @@
 
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Clock/Internal/UniversalTime.hpp"
-#include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeOfDay.hpp"
 #include "strata/Fwd/Describe.hpp"
 
@@ -58,11 +57,11 @@ void appendLocalTime(String& out, const LocalTime& l);
 
 namespace strata {
 template <>
-struct Show<time::LocalTime> : ShowDefaults<Show<time::LocalTime>, time::LocalTime> {
+struct Show<time::LocalTime> {
   static void showsPrec(Int, const time::LocalTime& l, String& out) { time::localtime_detail::appendLocalTime(out, l); }
 };
 template <>
-struct Show<time::UniversalTime> : ShowDefaults<Show<time::UniversalTime>, time::UniversalTime> {
+struct Show<time::UniversalTime> {
   static void showsPrec(Int, const time::UniversalTime& u, String& out) {
     time::localtime_detail::appendLocalTime(out, time::ut1ToLocalTime(Rational(0), u));
   }

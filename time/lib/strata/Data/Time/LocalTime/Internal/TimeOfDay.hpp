@@ -89,7 +89,7 @@ void appendTimeOfDay(String& out, const TimeOfDay& t);
 
 namespace strata {
 template <>
-struct Show<time::TimeOfDay> : ShowDefaults<Show<time::TimeOfDay>, time::TimeOfDay> {
+struct Show<time::TimeOfDay> {
   static void showsPrec(Int, const time::TimeOfDay& t, String& out) { time::tod_detail::appendTimeOfDay(out, t); }
 };
 }  // namespace strata

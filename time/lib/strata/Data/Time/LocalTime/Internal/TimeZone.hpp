@@ -61,7 +61,7 @@ TimeZone zoneAtSeconds(Int64 s);
 
 namespace strata {
 template <>
-struct Show<time::TimeZone> : ShowDefaults<Show<time::TimeZone>, time::TimeZone> {
+struct Show<time::TimeZone> {
   static void showsPrec(Int, const time::TimeZone& z, String& out) {
     if (z.timeZoneName.empty())
       out += time::timeZoneOffsetString(z);

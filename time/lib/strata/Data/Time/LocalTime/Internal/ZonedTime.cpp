@@ -1,4 +1,5 @@
 #include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"
+#include "strata/Data/Time/Clock/POSIX.hpp"
 
 namespace strata::time {
 

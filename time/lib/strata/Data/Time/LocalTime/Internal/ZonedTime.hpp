@@ -35,7 +35,7 @@ ZonedTime utcToLocalZonedTime(const UTCTime& t);
 
 namespace strata {
 template <>
-struct Show<time::ZonedTime> : ShowDefaults<Show<time::ZonedTime>, time::ZonedTime> {
+struct Show<time::ZonedTime> {
   static void showsPrec(Int, const time::ZonedTime& z, String& out) {
     time::localtime_detail::appendLocalTime(out, z.zonedTimeToLocalTime);
     out += ' ';
@@ -43,7 +43,7 @@ struct Show<time::ZonedTime> : ShowDefaults<Show<time::ZonedTime>, time::ZonedTi
   }
 };
 template <>
-struct Show<time::UTCTime> : ShowDefaults<Show<time::UTCTime>, time::UTCTime> {
+struct Show<time::UTCTime> {
   static void showsPrec(Int, const time::UTCTime& t, String& out) {
     time::localtime_detail::appendLocalTime(out, time::utcToLocalTime(time::utc, t));
     out += " UTC";
