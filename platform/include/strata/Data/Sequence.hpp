@@ -215,10 +215,23 @@ class Seq {
 
   // The element at i, 0 <= i < size.
   const A& at(Int i) const noexcept {
-    if (i < front_.len) return front_[i];
-    i -= front_.len;
-    if (i < msize_) return mid_->at(i);
-    return back_[i - msize_];
+    // The middle first, with one unsigned compare for both its bounds (a
+    // middle is there whenever it has a size).
+    const Int j = i - front_.len;
+    if (static_cast<Word>(j) < static_cast<Word>(msize_)) [[likely]]
+      return mid_->at(j);
+    return j < 0 ? front_[i] : back_[j - msize_];
+  }
+  // The element at i, or miss(i) where i is out of bounds: the middle's
+  // test comes first and covers both of its bounds.
+  template <class Miss>
+  [[gnu::always_inline]] decltype(auto) atOr(Int i, Miss miss) const {
+    const Int j = i - front_.len;
+    if (static_cast<Word>(j) < static_cast<Word>(msize_)) [[likely]]
+      return miss.found(mid_->at(j));
+    if (static_cast<Word>(i) >= static_cast<Word>(size())) [[unlikely]]
+      return miss(i);
+    return miss.found(j < 0 ? front_[i] : back_[j - msize_]);
   }
 
   friend bool operator==(const Seq& a, const Seq& b)
@@ -717,16 +730,20 @@ Maybe<std::pair<Seq<A>, A>> viewr(const Seq<A>& s) {
 
 template <class A>
 const A& index(const Seq<A>& s, Int i) {
-  // One unsigned compare for both bounds.
-  if (static_cast<Word>(i) >= static_cast<Word>(s.size())) [[unlikely]]
-    detail_::indexOutOfBounds(i);
-  return s.at(i);
+  struct Miss {
+    const A& found(const A& x) const noexcept { return x; }
+    [[noreturn]] const A& operator()(Int i) const { detail_::indexOutOfBounds(i); }
+  };
+  return s.atOr(i, Miss{});
 }
 // `!?` with the arguments of lookup.
 template <class A>
 Maybe<A> lookup(Int i, const Seq<A>& s) {
-  if (static_cast<Word>(i) >= static_cast<Word>(s.size())) return Nothing;
-  return s.at(i);
+  struct Miss {
+    Maybe<A> found(const A& x) const { return x; }
+    Maybe<A> operator()(Int) const { return Nothing; }
+  };
+  return s.atOr(i, Miss{});
 }
 template <class A>
 Seq<A> update(Int i, A x, const Seq<A>& s) {
