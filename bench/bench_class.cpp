@@ -5,7 +5,12 @@
 //     generic encoding against a struct with a serialize member, both as a
 //     batch of 1000 per iteration (List of records against a vector of
 //     structs, each written with its count, as a program saving a table
-//     would) and as one record per iteration (the fixed cost of a call).
+//     would) and as one record per iteration (the fixed cost of a call);
+//   - a Map<Int64, Int64> of 10^5 random keys against a std::map;
+//   - the List<Int64> decode five times in one process (*_Decode5_*, one
+//     decode a repetition, run each side in a fresh process with
+//     --benchmark_filter): the first decode meets a heap that holds nothing
+//     yet, the later ones what the earlier decodes freed.
 // Every iteration includes what a caller pays for a whole value: strata's
 // encode walks every produced chunk (the encoding is lazy), cereal creates
 // its stream and archive; decoding builds and frees the container on both
@@ -21,15 +26,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "strata/Data/Binary.hpp"
+#include "strata/Data/Map.hpp"
 #include "strata/Describe.hpp"
 
 #if __has_include(<cereal/archives/portable_binary.hpp>)
 #define STRATA_BENCH_CEREAL 1
 #include <cereal/archives/portable_binary.hpp>
+#include <cereal/types/map.hpp>
 #include <cereal/types/string.hpp>
 #include <cereal/types/vector.hpp>
 
@@ -85,6 +93,22 @@ const std::vector<Rec>& records() {
       r.push_back(Rec{Int64(a), double(a >> 11) * 0x1.0p-53 * 1000.0, Word32(a >> 32), (a & 1) != 0, name});
     }
     return r;
+  }();
+  return v;
+}
+
+constexpr size_t kMapCount = 100000;
+
+// 10^5 distinct random keys with their values, ascending.
+const std::vector<std::pair<Int64, Int64>>& mapPairs() {
+  static const std::vector<std::pair<Int64, Int64>> v = [] {
+    std::map<Int64, Int64> m;
+    Word64 x = 0xA4093822299F31D0ULL;
+    while (m.size() < kMapCount) {
+      const Word64 k = nextRandom(x);
+      m.emplace(Int64(k), Int64(nextRandom(x)));
+    }
+    return std::vector<std::pair<Int64, Int64>>(m.begin(), m.end());
   }();
   return v;
 }
@@ -231,6 +255,53 @@ void Record1_Decode_Strata(benchmark::State& state) {
   state.SetItemsProcessed(Int(state.iterations()));
 }
 
+// The same decode five times in a process, one a repetition: the input is
+// made once, before the first, and walked, so that its chunks exist (the
+// encoding is lazy).
+const lazy::ByteString& listInput() {
+  static const lazy::ByteString in = [] {
+    lazy::ByteString s = encode(List<Int64>(int64s()));
+    benchmark::DoNotOptimize(chunkBytes(s));
+    return s;
+  }();
+  return in;
+}
+void ListInt64_Decode5_Strata(benchmark::State& state) {
+  const lazy::ByteString& in = listInput();
+  for (auto _ : state) {
+    List<Int64> ys = decode<List<Int64>>(in);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kCount));
+}
+
+// Map<Int64, Int64> of 10^5.
+void MapInt64_Encode_Strata(benchmark::State& state) {
+  const Map<Int64, Int64> m = map::fromDistinctAscList(mapPairs());
+  Int bytes = 0;
+  for (auto _ : state) {
+    bytes = chunkBytes(encode(m));
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kMapCount));
+  state.SetBytesProcessed(Int(state.iterations()) * bytes);
+}
+
+void MapInt64_Decode_Strata(benchmark::State& state) {
+  const Map<Int64, Int64> m = map::fromDistinctAscList(mapPairs());
+  const lazy::ByteString in = encode(m);
+  const Int bytes = chunkBytes(in);
+  if (!(decode<Map<Int64, Int64>>(in) == m)) state.SkipWithError("round trip differs");
+  for (auto _ : state) {
+    Map<Int64, Int64> ys = decode<Map<Int64, Int64>>(in);
+    benchmark::DoNotOptimize(ys);
+  }
+  state.counters["encoded_bytes"] = double(bytes);
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kMapCount));
+  state.SetBytesProcessed(Int(state.iterations()) * bytes);
+}
+
 BENCHMARK(ListInt64_Encode_Strata)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInt64_Decode_Strata)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInt64_Floor_WalkTwice)->Unit(benchmark::kMillisecond);
@@ -242,6 +313,9 @@ BENCHMARK(Record1000_Floor_ListBuildFree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Record1000_Floor_VectorCopyFree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Record1_Encode_Strata);
 BENCHMARK(Record1_Decode_Strata);
+BENCHMARK(ListInt64_Decode5_Strata)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(MapInt64_Encode_Strata)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapInt64_Decode_Strata)->Unit(benchmark::kMillisecond);
 
 #ifdef STRATA_BENCH_CEREAL
 
@@ -322,6 +396,42 @@ void cerealDecode(benchmark::State& state, const T& x, Int items, OutOptions opt
   state.SetBytesProcessed(Int(state.iterations()) * Int(in.size()));
 }
 
+const std::map<Int64, Int64>& cmap() {
+  static const std::map<Int64, Int64> m(mapPairs().begin(), mapPairs().end());
+  return m;
+}
+const std::string& cerealListInput() {
+  static const std::string in = cerealBytes(int64s());
+  return in;
+}
+
+void ListInt64_Decode5_Cereal(benchmark::State& state) {
+  const std::string& in = cerealListInput();
+  for (auto _ : state) {
+    SpanBuf buf(in);
+    std::istream is(&buf);
+    std::vector<Int64> y;
+    {
+      cereal::PortableBinaryInputArchive ar(is);
+      ar(y);
+    }
+    benchmark::DoNotOptimize(y);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * Int(kCount));
+}
+void MapInt64_Encode_Cereal(benchmark::State& state) {
+  cerealEncode(state, cmap(), Int(kMapCount), OutOptions::Default());
+}
+void MapInt64_Decode_Cereal(benchmark::State& state) {
+  cerealDecode(state, cmap(), Int(kMapCount), OutOptions::Default());
+}
+void MapInt64_Encode_CerealBE(benchmark::State& state) {
+  cerealEncode(state, cmap(), Int(kMapCount), OutOptions::BigEndian());
+}
+void MapInt64_Decode_CerealBE(benchmark::State& state) {
+  cerealDecode(state, cmap(), Int(kMapCount), OutOptions::BigEndian());
+}
+
 void ListInt64_Encode_Cereal(benchmark::State& state) {
   cerealEncode(state, int64s(), Int(kCount), OutOptions::Default());
 }
@@ -363,6 +473,11 @@ BENCHMARK(Record1000_Encode_CerealBE)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Record1000_Decode_CerealBE)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Record1_Encode_Cereal);
 BENCHMARK(Record1_Decode_Cereal);
+BENCHMARK(ListInt64_Decode5_Cereal)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(MapInt64_Encode_Cereal)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapInt64_Decode_Cereal)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapInt64_Encode_CerealBE)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapInt64_Decode_CerealBE)->Unit(benchmark::kMillisecond);
 
 #endif
 

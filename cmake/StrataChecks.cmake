@@ -53,6 +53,12 @@ function(strata_tier_check)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME tiers COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tiers.py
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # The check itself: the lazy value's header including the IO machine must fail it.
+  add_test(NAME tiers/upward COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tiers.py
+           --add strata/Lazy.hpp strata/System/IO.hpp
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(tiers/upward PROPERTIES
+    PASS_REGULAR_EXPRESSION "a tier-1 header includes strata/System/IO.hpp, of tier 4")
 endfunction()
 
 function(strata_consumer_check)

@@ -8,6 +8,8 @@ every deliverable's strata/ tree; run from the repository root.
     tools/tiers.py --reach H...    the headers H reaches (H as in an include: strata/...)
     tools/tiers.py --reached-by H  how many headers and sources reach H
     tools/tiers.py --lowest        each header's lowest tier that the tiers of its includes allow
+    tools/tiers.py --add H T       check as if header H also included T (the check's own test:
+                                   an upward T must fail it)
 
 The tiers and how to place a new header: docs/decisions.md, "The platform's
 tiers and what a header may include (layers)".
@@ -105,8 +107,13 @@ def reach(edges, start):
     return seen
 
 
-def check():
+def check(extra=()):
     hs, edges = graph()
+    for h, t in extra:
+        if h not in hs or t not in hs:
+            print(f"--add: {h if h not in hs else t} is no header of the suite")
+            return 2
+        edges[h] = edges[h] + [(0, t)]
     limits = []
     rules = read_table(limits)
     tiers, bad = {}, 0
@@ -169,6 +176,8 @@ def main(argv):
             placed = [tier_of(hs[t], rules) or 4 for _, t in edges[h]]
             print(f"{max([1] + placed)} {hs[h]}  (placed {tier_of(hs[h], rules)})")
         return 0
+    if len(argv) > 3 and argv[1] == "--add":
+        return check([(argv[2], argv[3])])
     return check()
 
 

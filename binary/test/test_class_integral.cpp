@@ -185,5 +185,34 @@ TEST(ClassIntegral, LongListsAreFewPartsAndTheirCountIsNotTrusted) {
   EXPECT_EQ(o.offset, Int64(whole.size()));
 }
 
+// A long list's parts are blocks that a dropped list leaves to the next
+// decode: what still holds one of them (a later stretch of the list, a
+// copy) keeps it from being handed out again, and a decode that reuses the
+// blocks of a list no one holds reads its own elements.
+TEST(ClassIntegral, DecodedPartsAreReusedOnlyOnceNobodyHoldsThem) {
+  std::vector<Int64> v(300000), w(300000);
+  for (size_t i = 0; i < v.size(); ++i) {
+    v[i] = Int64(i * 0x9E3779B97F4A7C15ull);
+    w[i] = ~v[i];
+  }
+  const Bytes bv = encodeBytes(List<Int64>(v)), bw = encodeBytes(List<Int64>(w));
+  List<Int64> rest, copy;
+  {
+    List<Int64> xs = decodeAll<List<Int64>>(bv);
+    rest = drop(250000, xs);
+    copy = xs;
+  }
+  for (int round = 0; round < 3; ++round) {
+    const List<Int64> ys = decodeAll<List<Int64>>(round == 1 ? bv : bw);
+    EXPECT_EQ(ys.toVector(), round == 1 ? v : w) << round;
+  }
+  EXPECT_EQ(copy.toVector(), v);
+  EXPECT_EQ(rest.toVector(), std::vector<Int64>(v.begin() + 250000, v.end()));
+  copy = List<Int64>();
+  const List<Int64> zs = decodeAll<List<Int64>>(bw);
+  EXPECT_EQ(zs.toVector(), w);
+  EXPECT_EQ(rest.toVector(), std::vector<Int64>(v.begin() + 250000, v.end()));
+}
+
 }  // namespace test_class_integral
 }  // namespace strata::binary::test

@@ -1,13 +1,16 @@
 // A second, plain implementation of documents and their layout, for checking
 // the library against: each document is a tree built from the definitions of
-// the combinators, flatten and plain rewrite it at once, and the layout lays
-// out every alternative it tests in full, with vectors for streams. Only for
-// small documents: the layout is exponential in the unions a document holds.
+// the combinators, flatten and plain rewrite it at once, and the layout is
+// a work list stepped one document at a time, with vectors for streams. A
+// union lays out its first alternative as far as its test reads, copying
+// the work list; laid out in full instead (whole), the model is exponential
+// in the unions and gives the same streams. Only for small documents.
 // A generator builds random documents both ways from a stream of bytes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,14 +25,33 @@ namespace cs = strata::consolestyle;
 
 struct MDoc;
 using M = std::shared_ptr<const MDoc>;
+// Forms of a node or results of a function by a number, few each: a list.
+struct Memo {
+  std::vector<std::pair<Int, M>> xs;
+  const M* find(Int k) const {
+    for (const auto& [j, x] : xs)
+      if (j == k) return &x;
+    return nullptr;
+  }
+};
+// The documents' functions are pure, so each result is made once, by
+// argument (Columns: Nothing as the least Int).
+struct MFn {
+  std::function<M(Int)> f;         // Column, Nesting
+  std::function<M(Maybe<Int>)> g;  // Columns
+  Memo results;
+  // A function flattened m times is base's results flattened m times (f
+  // and g unused), so flattening it again adds to m instead of wrapping it.
+  std::shared_ptr<MFn> base;
+  Int flats = 0;
+};
 struct MDoc {
   DocKind kind;
   Char ch = 0;
   Int n = 0;
   String s;
   M a, b;
-  std::function<M(Int)> f;         // Column, Nesting
-  std::function<M(Maybe<Int>)> g;  // Columns
+  std::shared_ptr<MFn> fn;
   cs::ConsoleLayer layer = cs::Foreground;
   cs::ColorIntensity intensity = cs::Vivid;
   cs::Color color = cs::Red;
@@ -37,6 +59,11 @@ struct MDoc {
   Bool italics = false;
   cs::Underlining underlining = cs::SingleUnderline;
   doc::Style style;  // RestoreFormat
+  // The rewrites are functions of the node, each made once: its forms
+  // flattened m times (by m) and plain. A function's forms hold its MFn,
+  // not the node, so nothing is held in a cycle.
+  mutable Memo flat;
+  mutable M plain;
 };
 
 inline M mk(DocKind k) {
@@ -77,45 +104,84 @@ inline M mNest(Int i, M x) {
 inline M mFn(DocKind k, std::function<M(Int)> f) {
   auto d = std::make_shared<MDoc>();
   d->kind = k;
-  d->f = std::move(f);
+  d->fn = std::make_shared<MFn>();
+  d->fn->f = std::move(f);
   return d;
 }
 inline M mColumns(std::function<M(Maybe<Int>)> g) {
   auto d = std::make_shared<MDoc>();
   d->kind = DocKind::Columns;
-  d->g = std::move(g);
+  d->fn = std::make_shared<MFn>();
+  d->fn->g = std::move(g);
   return d;
 }
 inline M mWith(const MDoc& style, M x) {
   auto d = std::make_shared<MDoc>(style);
   d->a = std::move(x);
+  d->flat.xs.clear();
+  d->plain = nullptr;
   return d;
 }
 
-inline M mFlatten(const M& x) {
+inline M mFlattenTimes(const M& x, Int m);
+inline M resultOf(MFn& fn, Int i) {
+  if (const M* r = fn.results.find(i)) return *r;
+  M r = fn.base ? mFlattenTimes(resultOf(*fn.base, i), fn.flats) : fn.f(i);
+  fn.results.xs.emplace_back(i, r);
+  return r;
+}
+inline M resultOfColumns(MFn& fn, Maybe<Int> w) {
+  const Int key = w ? *w : std::numeric_limits<Int>::min();
+  if (const M* r = fn.results.find(key)) return *r;
+  M r = fn.base ? mFlattenTimes(resultOfColumns(*fn.base, w), fn.flats) : fn.g(w);
+  fn.results.xs.emplace_back(key, r);
+  return r;
+}
+
+// x flattened m times: flatten's rule applied m times over, each node's
+// form made once. A node that is its own form (a leaf) is not kept: it
+// would hold itself.
+inline M mFlattenTimesOnce(const M& x, Int m) {
   switch (x->kind) {
-    case DocKind::Cat: return mCat(mFlatten(x->a), mFlatten(x->b));
-    case DocKind::Nest: return mNest(x->n, mFlatten(x->a));
+    case DocKind::Cat: return mCat(mFlattenTimes(x->a, m), mFlattenTimes(x->b, m));
+    case DocKind::Nest: return mNest(x->n, mFlattenTimes(x->a, m));
     case DocKind::Line: return mk(DocKind::Fail);
-    case DocKind::Union: return mFlatten(x->a);
-    case DocKind::FlatAlt: return x->b;
+    case DocKind::Union: return mFlattenTimes(x->a, m);
+    case DocKind::FlatAlt: return mFlattenTimes(x->b, m - 1);
     case DocKind::Column:
-    case DocKind::Nesting: {
-      auto f = x->f;
-      return mFn(x->kind, [f](Int i) { return mFlatten(f(i)); });
-    }
+    case DocKind::Nesting:
     case DocKind::Columns: {
-      auto g = x->g;
-      return mColumns([g](Maybe<Int> w) { return mFlatten(g(w)); });
+      auto y = std::make_shared<MDoc>();
+      y->kind = x->kind;
+      y->fn = std::make_shared<MFn>();
+      y->fn->base = x->fn->base ? x->fn->base : x->fn;
+      y->fn->flats = x->fn->flats + m;
+      return y;
     }
     case DocKind::Color:
     case DocKind::Intensify:
     case DocKind::Italicize:
-    case DocKind::Underline: return mWith(*x, mFlatten(x->a));
+    case DocKind::Underline: return mWith(*x, mFlattenTimes(x->a, m));
     default: return x;
   }
 }
+inline M mFlattenTimes(const M& x, Int m) {
+  if (m == 0) return x;
+  if (const M* y = x->flat.find(m)) return *y;
+  M y = mFlattenTimesOnce(x, m);
+  if (y != x) x->flat.xs.emplace_back(m, y);
+  return y;
+}
+inline M mFlatten(const M& x) { return mFlattenTimes(x, 1); }
+
+inline M mPlainOnce(const M& x);
 inline M mPlain(const M& x) {
+  if (x->plain) return x->plain;
+  M y = mPlainOnce(x);
+  if (y != x) x->plain = y;
+  return y;
+}
+inline M mPlainOnce(const M& x) {
   switch (x->kind) {
     case DocKind::Color:
     case DocKind::Intensify:
@@ -127,14 +193,8 @@ inline M mPlain(const M& x) {
     case DocKind::FlatAlt: return mPair(x->kind, mPlain(x->a), mPlain(x->b));
     case DocKind::Nest: return mNest(x->n, mPlain(x->a));
     case DocKind::Column:
-    case DocKind::Nesting: {
-      auto f = x->f;
-      return mFn(x->kind, [f](Int i) { return mPlain(f(i)); });
-    }
-    case DocKind::Columns: {
-      auto g = x->g;
-      return mColumns([g](Maybe<Int> w) { return mPlain(g(w)); });
-    }
+    case DocKind::Nesting: return mFn(x->kind, [fn = x->fn](Int i) { return mPlain(resultOf(*fn, i)); });
+    case DocKind::Columns: return mColumns([fn = x->fn](Maybe<Int> w) { return mPlain(resultOfColumns(*fn, w)); });
     default: return x;
   }
 }
@@ -236,124 +296,155 @@ inline String showItems(const Items& xs) {
   return out;
 }
 
-inline bool modelFits(bool smart, Int p, Int m, Int v, const Items& xs, std::size_t j) {
-  for (;; ++j) {
-    if (v < 0) return false;
-    const Item& it = xs[j];
+// The fits test, read item by item: Nothing while it is undecided.
+struct FitsReader {
+  bool smart;
+  Int p, m, v;
+  Maybe<bool> read(const Item& it) {
+    if (v < 0) return Just(false);
     switch (it.kind) {
-      case SimpleDocKind::SFail: return false;
-      case SimpleDocKind::SEmpty: return true;
+      case SimpleDocKind::SFail: return Just(false);
+      case SimpleDocKind::SEmpty: return Just(true);
       case SimpleDocKind::SLine:
-        if (!smart || !(m < it.n)) return true;
+        if (!smart || !(m < it.n)) return Just(true);
         v = p - it.n;
         break;
       case SimpleDocKind::SChar: v -= 1; break;
       case SimpleDocKind::SText: v -= it.n; break;
       case SimpleDocKind::SSGR: break;
     }
+    return Nothing;
   }
-}
+};
 
 struct Work {
   Int i;
   M d;
 };
 
-// The engine over a work list (its first document last), to the end.
-inline void modelLayout(bool smart, Int w, Int r, std::vector<Work> work, Int n, Int k, doc::Style st, Items& out) {
-  for (;;) {
-    if (work.empty()) {
-      out.push_back({SimpleDocKind::SEmpty});
+// A layout under way: the work list (its first document last), the line's
+// nesting and column, the style, and whether its stream has ended.
+struct Run {
+  std::vector<Work> work;
+  Int n = 0, k = 0;
+  doc::Style st;
+  bool ended = false;
+};
+
+// One step of the engine, its items onto out. A union's first alternative
+// is laid out as far as its test reads (whole: to the end, as the rules
+// read literally; the test reads the same prefix either way), and when it
+// fits, the layout goes on from there.
+inline void modelStep(bool smart, Int w, Int r, bool whole, Run& run, Items& out) {
+  if (run.work.empty()) {
+    out.push_back({SimpleDocKind::SEmpty});
+    run.ended = true;
+    return;
+  }
+  const Work c = run.work.back();
+  run.work.pop_back();
+  const MDoc& d = *c.d;
+  Int& n = run.n;
+  Int& k = run.k;
+  switch (d.kind) {
+    case DocKind::Fail:
+      out.push_back({SimpleDocKind::SFail});
+      run.ended = true;
       return;
+    case DocKind::Empty: break;
+    case DocKind::Char:
+      out.push_back({SimpleDocKind::SChar, d.ch});
+      k += 1;
+      break;
+    case DocKind::Text:
+      out.push_back({SimpleDocKind::SText, 0, d.n, d.s});
+      k += d.n;
+      break;
+    case DocKind::Line:
+      out.push_back({SimpleDocKind::SLine, 0, c.i});
+      n = c.i;
+      k = c.i;
+      break;
+    case DocKind::FlatAlt: run.work.push_back({c.i, d.a}); break;
+    case DocKind::Cat:
+      run.work.push_back({c.i, d.b});
+      run.work.push_back({c.i, d.a});
+      break;
+    case DocKind::Nest: run.work.push_back({c.i + d.n, d.a}); break;
+    case DocKind::Union: {
+      Run first = run;
+      first.work.push_back({c.i, d.a});
+      Items a;
+      if (whole)
+        while (!first.ended) modelStep(smart, w, r, whole, first, a);
+      FitsReader test{smart, w, std::min(n, k), std::min(w - k, r - k + n)};
+      Maybe<bool> fits;
+      for (std::size_t j = 0; !fits; ++j) {
+        // A stream ends with SEmpty or SFail, either of which decides.
+        while (j == a.size()) modelStep(smart, w, r, whole, first, a);
+        fits = test.read(a[j]);
+      }
+      if (*fits) {
+        out.insert(out.end(), a.begin(), a.end());
+        run = std::move(first);
+      } else {
+        run.work.push_back({c.i, d.b});
+      }
+      break;
     }
-    const Work c = work.back();
-    work.pop_back();
-    const MDoc& d = *c.d;
-    switch (d.kind) {
-      case DocKind::Fail: out.push_back({SimpleDocKind::SFail}); return;
-      case DocKind::Empty: break;
-      case DocKind::Char:
-        out.push_back({SimpleDocKind::SChar, d.ch});
-        k += 1;
-        break;
-      case DocKind::Text:
-        out.push_back({SimpleDocKind::SText, 0, d.n, d.s});
-        k += d.n;
-        break;
-      case DocKind::Line:
-        out.push_back({SimpleDocKind::SLine, 0, c.i});
-        n = c.i;
-        k = c.i;
-        break;
-      case DocKind::FlatAlt: work.push_back({c.i, d.a}); break;
-      case DocKind::Cat:
-        work.push_back({c.i, d.b});
-        work.push_back({c.i, d.a});
-        break;
-      case DocKind::Nest: work.push_back({c.i + d.n, d.a}); break;
-      case DocKind::Union: {
-        std::vector<Work> first = work;
-        first.push_back({c.i, d.a});
-        Items a;
-        modelLayout(smart, w, r, first, n, k, st, a);
-        if (modelFits(smart, w, std::min(n, k), std::min(w - k, r - k + n), a, 0)) {
-          out.insert(out.end(), a.begin(), a.end());
-          return;
-        }
-        work.push_back({c.i, d.b});
-        break;
+    case DocKind::Column: run.work.push_back({c.i, resultOf(*d.fn, k)}); break;
+    case DocKind::Columns: run.work.push_back({c.i, resultOfColumns(*d.fn, Just(w))}); break;
+    case DocKind::Nesting: run.work.push_back({c.i, resultOf(*d.fn, c.i)}); break;
+    case DocKind::Color:
+    case DocKind::Intensify:
+    case DocKind::Italicize:
+    case DocKind::Underline: {
+      doc::Style s2 = run.st;
+      SGR g = cs::Reset;
+      if (d.kind == DocKind::Color) {
+        (d.layer == cs::Foreground ? s2.foreground : s2.background) = StyleFg(d.intensity, d.color);
+        g = cs::SetColor(d.layer, d.intensity, d.color);
+      } else if (d.kind == DocKind::Intensify) {
+        s2.intensity = d.consoleIntensity;
+        g = cs::SetConsoleIntensity(d.consoleIntensity);
+      } else if (d.kind == DocKind::Italicize) {
+        s2.italics = d.italics;
+        g = cs::SetItalicized(d.italics);
+      } else {
+        s2.underlining = d.underlining;
+        g = cs::SetUnderlining(d.underlining);
       }
-      case DocKind::Column: work.push_back({c.i, d.f(k)}); break;
-      case DocKind::Columns: work.push_back({c.i, d.g(Just(w))}); break;
-      case DocKind::Nesting: work.push_back({c.i, d.f(c.i)}); break;
-      case DocKind::Color:
-      case DocKind::Intensify:
-      case DocKind::Italicize:
-      case DocKind::Underline: {
-        doc::Style s2 = st;
-        SGR g = cs::Reset;
-        if (d.kind == DocKind::Color) {
-          (d.layer == cs::Foreground ? s2.foreground : s2.background) = StyleFg(d.intensity, d.color);
-          g = cs::SetColor(d.layer, d.intensity, d.color);
-        } else if (d.kind == DocKind::Intensify) {
-          s2.intensity = d.consoleIntensity;
-          g = cs::SetConsoleIntensity(d.consoleIntensity);
-        } else if (d.kind == DocKind::Italicize) {
-          s2.italics = d.italics;
-          g = cs::SetItalicized(d.italics);
-        } else {
-          s2.underlining = d.underlining;
-          g = cs::SetUnderlining(d.underlining);
-        }
-        out.push_back({SimpleDocKind::SSGR, 0, 0, {}, {g}});
-        auto restore = mk(DocKind::RestoreFormat);
-        const_cast<MDoc&>(*restore).style = st;
-        work.push_back({c.i, restore});
-        work.push_back({c.i, d.a});
-        st = s2;
-        break;
-      }
-      case DocKind::RestoreFormat: {
-        const doc::Style& s = d.style;
-        Item it{SimpleDocKind::SSGR};
-        it.sgr.push_back(cs::Reset);
-        if (s.foreground) it.sgr.push_back(cs::SetColor(cs::Foreground, s.foreground->first, s.foreground->second));
-        if (s.background) it.sgr.push_back(cs::SetColor(cs::Background, s.background->first, s.background->second));
-        if (s.intensity) it.sgr.push_back(cs::SetConsoleIntensity(*s.intensity));
-        if (s.italics) it.sgr.push_back(cs::SetItalicized(*s.italics));
-        if (s.underlining) it.sgr.push_back(cs::SetUnderlining(*s.underlining));
-        out.push_back(std::move(it));
-        st = s;
-        break;
-      }
-      case DocKind::Deferred: break;
+      out.push_back({SimpleDocKind::SSGR, 0, 0, {}, {g}});
+      auto restore = mk(DocKind::RestoreFormat);
+      const_cast<MDoc&>(*restore).style = run.st;
+      run.work.push_back({c.i, restore});
+      run.work.push_back({c.i, d.a});
+      run.st = s2;
+      break;
     }
+    case DocKind::RestoreFormat: {
+      const doc::Style& s = d.style;
+      Item it{SimpleDocKind::SSGR};
+      it.sgr.push_back(cs::Reset);
+      if (s.foreground) it.sgr.push_back(cs::SetColor(cs::Foreground, s.foreground->first, s.foreground->second));
+      if (s.background) it.sgr.push_back(cs::SetColor(cs::Background, s.background->first, s.background->second));
+      if (s.intensity) it.sgr.push_back(cs::SetConsoleIntensity(*s.intensity));
+      if (s.italics) it.sgr.push_back(cs::SetItalicized(*s.italics));
+      if (s.underlining) it.sgr.push_back(cs::SetUnderlining(*s.underlining));
+      out.push_back(std::move(it));
+      run.st = s;
+      break;
+    }
+    default: break;  // kinds the model never builds
   }
 }
 
-inline Items modelRender(bool smart, Float fraction, Int w, const M& d) {
+inline Items modelRender(bool smart, Float fraction, Int w, const M& d, bool whole = false) {
   Items out;
-  modelLayout(smart, w, ribbonWidth(fraction, w), {{0, d}}, 0, 0, doc::Style{}, out);
+  Run run;
+  run.work.push_back({0, d});
+  const Int r = ribbonWidth(fraction, w);
+  while (!run.ended) modelStep(smart, w, r, whole, run, out);
   return out;
 }
 
@@ -385,9 +476,9 @@ inline Items modelCompact(const M& d) {
         break;
       case DocKind::Nest: work.push_back(x->a); break;
       case DocKind::Union: work.push_back(x->b); break;
-      case DocKind::Column: work.push_back(x->f(k)); break;
-      case DocKind::Columns: work.push_back(x->g(Nothing)); break;
-      case DocKind::Nesting: work.push_back(x->f(0)); break;
+      case DocKind::Column: work.push_back(resultOf(*x->fn, k)); break;
+      case DocKind::Columns: work.push_back(resultOfColumns(*x->fn, Nothing)); break;
+      case DocKind::Nesting: work.push_back(resultOf(*x->fn, 0)); break;
       case DocKind::Color:
       case DocKind::Intensify:
       case DocKind::Italicize:

@@ -23,11 +23,11 @@ constinit __attribute__((tls_model("initial-exec"))) thread_local pool::Cache po
 
 namespace {
 
-// Size classes of 16 bytes; the smallest holds the three link words of a
+// Size classes (pool::classSize); the smallest holds the three link words of a
 // free block (next block, next batch, batch length).
 using pool::classes;
 using pool::classOf;
-using pool::grain;
+using pool::classSize;
 using pool::Lists;
 using pool::Cache;
 // Blocks moved between a thread and the shared store at a time.
@@ -41,7 +41,7 @@ constexpr std::size_t batch = 64;
 // poisoned memory).
 void** words(void* p, std::size_t c) noexcept {
 #ifdef STRATA_POOL_ASAN
-  return reinterpret_cast<void**>(static_cast<char*>(p) + c * grain);
+  return reinterpret_cast<void**>(static_cast<char*>(p) + classSize(c));
 #else
   (void)c;
   return static_cast<void**>(p);
@@ -82,7 +82,7 @@ void* storeTake(std::size_t c, std::size_t& n) noexcept {
 // block is a heap block of its own, so a node never released is reported as
 // a leak.
 void* carve(std::size_t c, std::size_t& n) {
-  const std::size_t size = c * grain;
+  const std::size_t size = classSize(c);
 #ifdef STRATA_POOL_ASAN
   n = 1;
   void* p = ::operator new(size + 3 * sizeof(void*));
@@ -190,7 +190,7 @@ void* poolAllocate(std::size_t size) {
     p = allocateSlow(c);
   }
 #ifdef STRATA_POOL_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(p, c * grain);
+  ASAN_UNPOISON_MEMORY_REGION(p, classSize(c));
   for (int i = 0; i < 3; ++i) setWord(p, c, i, nullptr);  // no stale link keeps a leaked block reachable
 #endif
   return p;
@@ -203,7 +203,7 @@ void poolFree(void* p, std::size_t size) noexcept {
     std::fprintf(stderr, "pool block %p released twice\n", p);
     std::abort();
   }
-  ASAN_POISON_MEMORY_REGION(p, c * grain);
+  ASAN_POISON_MEMORY_REGION(p, classSize(c));
 #endif
   Lists& l = cache.list[c];
   setWord(p, c, 0, l.cur);

@@ -34,7 +34,7 @@ int pageClassOf(std::size_t mapped) { return std::countr_zero(mapped) - kFirstPa
 
 }  // namespace
 
-void* pageBlockAllocate(std::size_t size, std::size_t& mapped) {
+void* pageBlockAllocate(std::size_t size, std::size_t& mapped, bool filled) {
   if (size > (std::numeric_limits<std::size_t>::max() >> 2)) throw std::bad_alloc();
   mapped = std::bit_ceil(size < pageBlockMin ? pageBlockMin : size);
   const int k = pageClassOf(mapped);
@@ -48,6 +48,11 @@ void* pageBlockAllocate(std::size_t size, std::size_t& mapped) {
   }
   void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_POPULATE_WRITE
+  // One call makes the pages the caller fills at once; a kernel without
+  // it leaves them to fault in as before.
+  if (filled) ::madvise(p, (size + 4095) & ~std::size_t(4095), MADV_POPULATE_WRITE);
+#endif
   return p;
 }
 

@@ -276,6 +276,69 @@ TEST(Map, ThreadsSharingAMapKeepItWhole) {
   EXPECT_EQ(pairsOf(shared), kv);
 }
 
+// Versions made one from another while the process has one thread share
+// their sources' children (a copy may borrow them); versions made and
+// dropped once a thread has started, on both threads, in any order, must
+// leave every version still held whole.
+TEST(Map, VersionsMadeBeforeAThreadStartsStayWhole) {
+  std::mt19937_64 rng(7);
+  std::vector<M> versions;
+  std::vector<Model> models;
+  M m;
+  Model ref;
+  for (int i = 0; i < 4000; ++i) {
+    const Int k = static_cast<Int>(rng() % 3000);
+    if (i % 3 == 2) {
+      m = map::delete_(k, m);
+      ref.erase(k);
+    } else {
+      m = map::insert(k, Int(i), m);
+      ref[k] = i;
+    }
+    if (i % 200 == 0) {
+      versions.push_back(m);
+      models.push_back(ref);
+    }
+  }
+  std::vector<M> theirs(versions.begin(), versions.begin() + versions.size() / 2);
+  std::vector<Model> theirModels(models.begin(), models.begin() + models.size() / 2);
+  int faults = 0;
+  // Each side derives from its versions and drops them as it goes; the
+  // first half is also held by `versions`, so its nodes are shared.
+  std::thread other([&] {
+    for (size_t j = 0; j < theirs.size(); ++j) {
+      M v = theirs[j];
+      Model want = theirModels[j];
+      for (Int r = 0; r < 50; ++r) {
+        v = map::delete_(r * 61 % 3000, map::insert(3000 + r, r, v));
+        want[3000 + r] = r;
+        want.erase(r * 61 % 3000);
+      }
+      if (!map::valid(v) || pairsOf(v) != pairsOf(want) || pairsOf(theirs[j]) != pairsOf(theirModels[j])) ++faults;
+      theirs[j] = M();
+    }
+  });
+  for (size_t j = versions.size(); j-- > versions.size() / 2;) {
+    M v = versions[j];
+    Model want = models[j];
+    for (Int r = 0; r < 50; ++r) {
+      v = map::insert(3000 + r, r, map::delete_(r * 67 % 3000, v));
+      want.erase(r * 67 % 3000);
+      want[3000 + r] = r;
+    }
+    EXPECT_TRUE(map::valid(v));
+    EXPECT_EQ(pairsOf(v), pairsOf(want)) << j;
+    EXPECT_EQ(pairsOf(versions[j]), pairsOf(models[j])) << j;
+    versions[j] = M();
+  }
+  other.join();
+  EXPECT_EQ(faults, 0);
+  for (size_t j = 0; j < versions.size() / 2; ++j) {
+    EXPECT_TRUE(map::valid(versions[j]));
+    EXPECT_EQ(pairsOf(versions[j]), pairsOf(models[j])) << j;
+  }
+}
+
 // A value whose copy throws once a shared budget of copies is spent.
 struct Fragile {
   static inline int budget = -1;  // copies left before one throws; -1: no limit
@@ -317,7 +380,7 @@ TEST(Map, AThrowingCopyInAnUpdateLeavesTheMapWhole) {
        303},
       {"insert between keys", [](const F& x) { return map::insert(Int(301), Fragile(0), x); }, 301},
       {"insert over a key", [](const F& x) { return map::insert(Int(300), Fragile(0), x); }, 300},
-      {"delete the root's key", [](const F& x) { return map::delete_(x.tree()->payload.first, x); }, 299},
+      {"delete the root's key", [](const F& x) { return map::delete_(x.tree()->entry(0).first, x); }, 299},
       {"delete a low key", [](const F& x) { return map::delete_(Int(2), x); }, 299},
       {"adjust", [](const F& x) { return map::adjust([](const Fragile& f) { return Fragile(f.v + 1); }, Int(598), x); }, 300},
   };

@@ -28,7 +28,7 @@ bool stamped(const void* p, std::size_t size, unsigned char mark) {
 }
 
 TEST(NodePool, LiveBlocksAreDistinctAlignedAndKeepTheirBytes) {
-  for (std::size_t size : {1u, 24u, 48u, 100u, 256u}) {
+  for (std::size_t size : {1u, 24u, 48u, 100u, 256u, 300u, 400u, 528u}) {
     std::vector<void*> blocks;
     for (int round = 0; round < 2; ++round) {  // the second round reuses the first's blocks
       for (int i = 0; i < 300; ++i) {

@@ -88,7 +88,7 @@ template <class F>
 struct TraversableWithIndex;
 
 namespace detail {
-namespace wb = strata::detail::wb;
+namespace bt = strata::detail::bt;
 using strata::detail::ListCursor;
 
 using strata::detail::ListOut;
@@ -730,7 +730,7 @@ struct TraversableWithIndex<TyZipList> : TraversableWithIndexDefaults<Traversabl
   }
 };
 
-// ---- Tree walks shared by Seq, Map and IntMap (weight-balanced trees) ---
+// ---- Tree walks shared by Map and IntMap (their B-trees) ----------------
 
 namespace detail {
 // The index and the element of a node's payload: a sequence's payload is
@@ -756,56 +756,93 @@ struct MapPayload {
   }
 };
 
-// mappend(left, mappend(f(k, v), right)), each operand folded only when the
-// left ones have not decided.
-template <class R, class M, class P, class Fn>
-M treeFoldMap(const wb::Ref<P>& t, Int base, Fn& f) {
-  if (!t) return Monoid<M>::mempty();
-  Int sl = wb::sizeOf(t->left);
-  if (!t->left && !t->right) return std::invoke(f, R::index(t->payload, base), R::element(t->payload));
-  M l = treeFoldMap<R, M>(t->left, base, f);
-  if (decided(l)) return l;
-  M x = std::invoke(f, R::index(t->payload, base + sl), R::element(t->payload));
-  if (decided(x)) return Monoid<M>::mappend(l, x);
-  return Monoid<M>::mappend(l, Monoid<M>::mappend(x, treeFoldMap<R, M>(t->right, base + sl + 1, f)));
+// A node's parts in order: a leaf's entries, or an inner node's child 0,
+// entry 0, child 1, ..., child n. Part j of an inner node is a child when j
+// is even.
+template <class P>
+int partsOf(const bt::Node<P>* x) {
+  return x->leaf() ? x->count() : 2 * x->count() + 1;
 }
-// f(k, v, rest) with the rest of the in-order walk deferred; z at the end.
-template <class R, class B, class P, class Fn>
-B treeFoldr(const wb::Ref<P>& t, Int base, const Fn& f, const Lazy<B>& z) {
-  if (!t) return z.force();
-  Int sl = wb::sizeOf(t->left);
-  Lazy<B> afterNode = Lazy<B>::delay([t, base, sl, f, z]() -> B {
-    Lazy<B> right = Lazy<B>::delay([t, base, sl, f, z]() -> B { return treeFoldr<R, B>(t->right, base + sl + 1, f, z); });
-    return std::invoke(f, R::index(t->payload, base + sl), R::element(t->payload), std::as_const(right));
-  });
-  return treeFoldr<R, B>(t->left, base, f, afterNode);
-}
-// In order, the accumulator forced at each step; the right spine as a loop.
-template <class R, class B, class P, class Fn>
-void treeFoldlStrict(const wb::Ref<P>& t, Int base, Fn& f, B& acc) {
-  const wb::Node<P>* n = t.get();
-  while (n) {
-    Int sl = wb::sizeOf(n->left);
-    treeFoldlStrict<R>(n->left, base, f, acc);
-    acc = std::invoke(f, R::index(n->payload, base + sl), std::move(acc), R::element(n->payload));
-    base += sl + 1;
-    n = n->right.get();
-  }
-}
-template <class R, class B, class P, class Fn>
-void treeFoldrStrict(const wb::Ref<P>& t, Int base, Fn& f, B& acc) {
-  const wb::Node<P>* n = t.get();
-  Int end = base + wb::sizeOf(t);
-  while (n) {
-    Int sr = wb::sizeOf(n->right);
-    treeFoldrStrict<R>(n->right, end - sr, f, acc);
-    acc = std::invoke(f, R::index(n->payload, end - sr - 1), R::element(n->payload), std::move(acc));
-    end -= sr + 1;
-    n = n->left.get();
-  }
+// The position of the first entry of part j + 1, from that of part j.
+template <class P>
+Int afterPart(const bt::Node<P>* x, int j, Int pos) {
+  if (x->leaf() || j % 2 == 1) return pos + 1;
+  return pos + x->kid(j / 2)->size;
 }
 
-// The folds of a weight-balanced container C (tree() gives its root).
+// mappend(part 0, mappend(part 1, ... part m)) over the node's parts, each
+// folded only when the ones before it have not decided; a child's part is
+// its own fold.
+template <class R, class M, class P, class Fn>
+M nodeFoldMap(const bt::Node<P>* x, int j, Int pos, Fn& f) {
+  const int last = partsOf(x) - 1;
+  M part = x->leaf() || j % 2 == 1 ? std::invoke(f, R::index(x->entry(x->leaf() ? j : j / 2), pos),
+                                                  R::element(x->entry(x->leaf() ? j : j / 2)))
+                                   : nodeFoldMap<R, M>(x->kid(j / 2), 0, pos, f);
+  if (j == last || decided(part)) return part;
+  return Monoid<M>::mappend(part, nodeFoldMap<R, M>(x, j + 1, afterPart(x, j, pos), f));
+}
+template <class R, class M, class P, class Fn>
+M treeFoldMap(const bt::Ref<P>& t, Int base, Fn& f) {
+  if (!t) return Monoid<M>::mempty();
+  return nodeFoldMap<R, M>(t.get(), 0, base, f);
+}
+// f(k, v, rest) with the rest of the in-order walk deferred; z at the end.
+// t holds the node, so a deferred rest keeps it.
+template <class R, class B, class P, class Fn>
+B nodeFoldr(const bt::Ref<P>& t, int j, Int pos, const Fn& f, const Lazy<B>& z) {
+  const bt::Node<P>* x = t.get();
+  if (j == partsOf(x)) return z.force();
+  Lazy<B> rest = Lazy<B>::delay([t, j, next = afterPart(x, j, pos), f, z]() -> B {
+    return nodeFoldr<R, B>(t, j + 1, next, f, z);
+  });
+  if (x->leaf() || j % 2 == 1) {
+    const P& e = x->entry(x->leaf() ? j : j / 2);
+    return std::invoke(f, R::index(e, pos), R::element(e), std::as_const(rest));
+  }
+  return nodeFoldr<R, B>(bt::Ref<P>(bt::Ref<P>::retain(x->kid(j / 2))), 0, pos, f, rest);
+}
+template <class R, class B, class P, class Fn>
+B treeFoldr(const bt::Ref<P>& t, Int base, const Fn& f, const Lazy<B>& z) {
+  if (!t) return z.force();
+  return nodeFoldr<R, B>(t, 0, base, f, z);
+}
+// In order, the accumulator forced at each step.
+template <class R, class B, class P, class Fn>
+void nodeFoldlStrict(const bt::Node<P>* x, Int pos, Fn& f, B& acc) {
+  for (int j = 0, m = partsOf(x); j < m; pos = afterPart(x, j, pos), ++j) {
+    if (x->leaf() || j % 2 == 1) {
+      const P& e = x->entry(x->leaf() ? j : j / 2);
+      acc = std::invoke(f, R::index(e, pos), std::move(acc), R::element(e));
+    } else {
+      nodeFoldlStrict<R>(x->kid(j / 2), pos, f, acc);
+    }
+  }
+}
+template <class R, class B, class P, class Fn>
+void treeFoldlStrict(const bt::Ref<P>& t, Int base, Fn& f, B& acc) {
+  if (t) nodeFoldlStrict<R>(t.get(), base, f, acc);
+}
+// From the last entry back; end is the position just past the node's.
+template <class R, class B, class P, class Fn>
+void nodeFoldrStrict(const bt::Node<P>* x, Int end, Fn& f, B& acc) {
+  for (int j = partsOf(x); j-- > 0;) {
+    if (x->leaf() || j % 2 == 1) {
+      const P& e = x->entry(x->leaf() ? j : j / 2);
+      acc = std::invoke(f, R::index(e, end - 1), R::element(e), std::move(acc));
+      end -= 1;
+    } else {
+      nodeFoldrStrict<R>(x->kid(j / 2), end, f, acc);
+      end -= x->kid(j / 2)->size;
+    }
+  }
+}
+template <class R, class B, class P, class Fn>
+void treeFoldrStrict(const bt::Ref<P>& t, Int base, Fn& f, B& acc) {
+  if (t) nodeFoldrStrict<R>(t.get(), base + t->size, f, acc);
+}
+
+// The folds of a B-tree container C (tree() gives its root).
 template <class Self, class F, class R>
 struct TreeFoldable : FoldableWithIndexDefaults<Self, F> {
   template <class Fn, class FA>

@@ -4,7 +4,7 @@
 // between threads through one shared store, so a node may be released on
 // any thread. Memory taken for blocks stays in the pool for reuse.
 //
-//   void* p = detail::poolAllocate(sizeof(Node));   // sizes up to poolMaxSize
+//   void* p = detail::poolAllocate(sizeof(Node));   // sizes up to poolWideSize
 //   detail::poolFree(p, sizeof(Node));               // the same size back
 #pragma once
 
@@ -16,8 +16,12 @@ namespace strata::detail {
 // 272: a chunk of 32 words behind a 16-byte header (Seq's leaves and runs)
 // still fits.
 inline constexpr std::size_t poolMaxSize = 272;
+// The largest class: the ordered containers' wide nodes of up to 528
+// bytes are pool blocks too. Node types of the other structures take the
+// pool below poolMaxSize, as before.
+inline constexpr std::size_t poolWideSize = 528;
 
-// A block of at least size bytes (size <= poolMaxSize), 16-byte aligned.
+// A block of at least size bytes (size <= poolWideSize), 16-byte aligned.
 void* poolAllocate(std::size_t size);
 // Gives back a block of poolAllocate(size); any thread may release it.
 void poolFree(void* p, std::size_t size) noexcept;
@@ -30,15 +34,25 @@ void poolFree(void* p, std::size_t size) noexcept;
 #endif
 #endif
 
-// The thread's free lists, one per 16-byte size class: `cur` to allocate
-// from and release to, with room for `room` more blocks, and at most one
-// full batch in reserve (NodePool.cpp). Their common paths are inline here.
+// The thread's free lists, one per size class (16 bytes apart up to
+// poolMaxSize, then 64 apart: few lists, so the thread's block stays
+// small): `cur` to allocate from and release to, with room for `room` more
+// blocks, and at most one full batch in reserve (NodePool.cpp). Their
+// common paths are inline here.
 namespace pool {
 inline constexpr std::size_t grain = 16;
-inline constexpr std::size_t classes = poolMaxSize / grain + 1;
+inline constexpr std::size_t wideGrain = 64;
+inline constexpr std::size_t narrowClasses = poolMaxSize / grain + 1;
+inline constexpr std::size_t classes = narrowClasses + (poolWideSize - poolMaxSize) / wideGrain;
+static_assert((poolWideSize - poolMaxSize) % wideGrain == 0);
 constexpr std::size_t classOf(std::size_t size) noexcept {
+  if (size > poolMaxSize) return narrowClasses - 1 + (size - poolMaxSize + wideGrain - 1) / wideGrain;
   std::size_t c = (size + grain - 1) / grain;
   return c < 2 ? 2 : c;
+}
+// The bytes of a block of class c.
+constexpr std::size_t classSize(std::size_t c) noexcept {
+  return c < narrowClasses ? c * grain : poolMaxSize + (c - (narrowClasses - 1)) * wideGrain;
 }
 struct Lists {
   void* cur;

@@ -1,6 +1,6 @@
 // Integer-keyed maps: IntMap<V>, an immutable map from Int keys to values,
 // ordered by the signed value of the key (negative keys first). It has the
-// operations and costs of Map<Int, V> (a weight-balanced tree: size O(1),
+// operations and costs of Map<Int, V> (a B-tree: size O(1),
 // lookup, insertion and deletion O(log n)) and is a type of its own, so that
 // its text form, encodings and hashes can be told apart from a Map's while
 // agreeing with them where the platform says they agree.
@@ -38,8 +38,8 @@ class IntMap {
   using key_type = Int;
   using mapped_type = V;
   using value_type = std::pair<Int, V>;
-  using Tree = detail::wb::Ref<value_type>;
-  using iterator = detail::wb::Iter<value_type>;
+  using Tree = detail::bt::Ref<value_type>;
+  using iterator = detail::bt::Iter<value_type>;
   using const_iterator = iterator;
 
   IntMap() noexcept = default;

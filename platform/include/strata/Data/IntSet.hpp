@@ -26,8 +26,8 @@ class IntSet {
  public:
   using value_type = Int;
   using key_type = Int;
-  using Tree = detail::wb::Ref<Int>;
-  using iterator = detail::wb::Iter<Int>;
+  using Tree = detail::bt::Ref<Int>;
+  using iterator = detail::bt::Iter<Int>;
   using const_iterator = iterator;
 
   IntSet() noexcept = default;

@@ -171,9 +171,8 @@ class Seq {
 
   Seq() noexcept = default;
   Seq(std::initializer_list<A> xs) : Seq(ofVector(std::vector<A>(xs))) {}
-  // A weight-balanced tree's payloads in order (the form other containers
-  // build), copied.
-  explicit Seq(const detail::wb::Ref<A>& t) : Seq(ofVector(detail::wb::toVector(t))) {}
+  // An ordered container's tree's payloads in order, copied.
+  explicit Seq(const detail::bt::Ref<A>& t) : Seq(ofVector(detail::bt::toVector(t))) {}
   Seq(const Seq& o) noexcept
       : front_(detail_::loadView(o.front_)), mid_(o.mid_), msize_(o.msize_), back_(detail_::loadView(o.back_)) {
     detail::sq::retain(front_.c);
@@ -661,7 +660,7 @@ Seq<A> fromVector(std::vector<A> v) {
 template <std::ranges::input_range R>
 detail_::SeqOf<R> fromList(const R& xs) {
   using S = detail_::SeqOf<R>;
-  return S::ofVector(detail::wb::collect<typename S::value_type>(xs));
+  return S::ofVector(detail::bt::collect<typename S::value_type>(xs));
 }
 template <class A>
 Seq<A> replicate(Int n, const A& x) {
@@ -865,10 +864,10 @@ std::vector<A> toVector(const Seq<A>& s) {
 template <class G, class F, class A>
 auto traverseWithIndexAt(F&& f, const Seq<A>& s) {
   using B = ArgOf<ResultOf<F&, Int, const A&>>;
-  // The effects are combined over a balanced tree of the elements, so their
+  // The effects are combined over a B-tree of the elements, so their
   // nesting is logarithmic.
-  return Functor<G>::fmap([](const detail::wb::Ref<B>& t) { return Seq<B>(t); },
-                          detail::wb::traverseTree<G, B>(detail::wb::fromVector(toVector(s)), 0, f));
+  return Functor<G>::fmap([](const detail::bt::Ref<B>& t) { return Seq<B>(t); },
+                          detail::bt::traverseTree<G, B>(detail::bt::fromVector(toVector(s)), 0, f));
 }
 template <class F, class A>
 auto traverseWithIndex(F&& f, const Seq<A>& s) {

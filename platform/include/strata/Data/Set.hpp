@@ -1,5 +1,5 @@
 // Ordered sets: Set<A>, an immutable finite set of elements ordered by `<`,
-// on the weight-balanced tree of Data/Map/Internal.hpp: size in constant time, membership,
+// on the B-tree of Data/Map/Internal.hpp: size in constant time, membership,
 // insertion and deletion logarithmic, shared nodes between copies.
 //
 //   Set<Int> s = set::fromList(List<Int>{3, 1, 2, 1});   // fromList [1,2,3]
@@ -45,16 +45,16 @@ class Set {
  public:
   using value_type = A;
   using key_type = A;
-  using Tree = detail::wb::Ref<A>;
-  using iterator = detail::wb::Iter<A>;
+  using Tree = detail::bt::Ref<A>;
+  using iterator = detail::bt::Iter<A>;
   using const_iterator = iterator;
 
   Set() noexcept = default;
   Set(std::initializer_list<A> xs)
-      : root_(detail::wb::fromVector(detail::wb::sortLastWins<KeySelf>(std::vector<A>(xs)))) {}
+      : root_(detail::bt::fromVector(detail::bt::sortLastWins<KeySelf>(std::vector<A>(xs)))) {}
   explicit Set(Tree t) noexcept : root_(std::move(t)) {}
 
-  Int size() const noexcept { return detail::wb::sizeOf(root_); }
+  Int size() const noexcept { return detail::bt::sizeOf(root_); }
   bool null() const noexcept { return !root_; }
   iterator begin() const { return iterator(root_); }
   iterator end() const { return iterator(); }
@@ -63,12 +63,12 @@ class Set {
   friend bool operator==(const Set& a, const Set& b)
     requires std::equality_comparable<A>
   {
-    return detail::wb::equal(a.root_, b.root_);
+    return detail::bt::equal(a.root_, b.root_);
   }
   friend auto operator<=>(const Set& a, const Set& b)
     requires std::three_way_comparable<A>
   {
-    return detail::wb::compare(a.root_, b.root_);
+    return detail::bt::compare(a.root_, b.root_);
   }
 
  private:
@@ -86,13 +86,13 @@ Set<A> empty() {
 }
 template <class A>
 Set<A> singleton(A x) {
-  return Set<A>(detail::wb::singleton<A>(std::move(x)));
+  return Set<A>(detail::bt::singleton<A>(std::move(x)));
 }
 template <std::ranges::input_range R>
 detail_::SetOf<R> fromList(const R& xs) {
   using S = detail_::SetOf<R>;
   using A = typename S::value_type;
-  return S(detail::wb::fromVector(detail::wb::sortLastWins<KeySelf>(detail::wb::collect<A>(xs))));
+  return S(detail::bt::fromVector(detail::bt::sortLastWins<KeySelf>(detail::bt::collect<A>(xs))));
 }
 // Ascending, repeats allowed (the last of a run kept); O(n).
 template <std::ranges::input_range R>
@@ -108,14 +108,14 @@ detail_::SetOf<R> fromAscList(const R& xs) {
       v.push_back(std::move(a));
     }
   }
-  return S(detail::wb::fromVector(std::move(v)));
+  return S(detail::bt::fromVector(std::move(v)));
 }
 // Strictly ascending, not checked; O(n).
 template <std::ranges::input_range R>
 detail_::SetOf<R> fromDistinctAscList(const R& xs) {
   using S = detail_::SetOf<R>;
   using A = typename S::value_type;
-  return S(detail::wb::fromVector(detail::wb::collect<A>(xs)));
+  return S(detail::bt::fromVector(detail::bt::collect<A>(xs)));
 }
 
 template <class A>
@@ -128,7 +128,7 @@ bool null(const Set<A>& s) noexcept {
 }
 template <class A>
 bool member(const A& x, const Set<A>& s) {
-  return detail::wb::find<KeySelf>(s.tree(), x) != nullptr;
+  return detail::bt::find<KeySelf>(s.tree(), x) != nullptr;
 }
 template <class A>
 bool notMember(const A& x, const Set<A>& s) {
@@ -142,7 +142,7 @@ Maybe<A> lookupMin(const Set<A>& s) {
 template <class A>
 Maybe<A> lookupMax(const Set<A>& s) {
   if (s.null()) return Nothing;
-  return detail::wb::at(s.tree(), s.size() - 1);
+  return detail::bt::at(s.tree(), s.size() - 1);
 }
 // Raise "Set.findMin: empty set has no minimal element" (Max alike).
 template <class A>
@@ -153,45 +153,45 @@ A findMin(const Set<A>& s) {
 template <class A>
 A findMax(const Set<A>& s) {
   if (s.null()) error("Set.findMax: empty set has no maximal element");
-  return detail::wb::at(s.tree(), s.size() - 1);
+  return detail::bt::at(s.tree(), s.size() - 1);
 }
 // Raises "Set.elemAt: index out of range" outside 0 .. size - 1.
 template <class A>
 A elemAt(Int i, const Set<A>& s) {
   if (i < 0 || i >= s.size()) error("Set.elemAt: index out of range");
-  return detail::wb::at(s.tree(), i);
+  return detail::bt::at(s.tree(), i);
 }
 template <class A>
 Maybe<Int> lookupIndex(const A& x, const Set<A>& s) {
-  Int i = detail::wb::indexOf<KeySelf>(s.tree(), x);
+  Int i = detail::bt::indexOf<KeySelf>(s.tree(), x);
   if (i < 0) return Nothing;
   return i;
 }
 
 template <class A>
 Set<A> insert(A x, const Set<A>& s) {
-  return Set<A>(detail::wb::insert<KeySelf>(s.tree(), x));
+  return Set<A>(detail::bt::insert<KeySelf>(s.tree(), x));
 }
 template <class A>
 Set<A> delete_(const A& x, const Set<A>& s) {
-  return Set<A>(detail::wb::erase<KeySelf>(s.tree(), x));
+  return Set<A>(detail::bt::erase<KeySelf>(s.tree(), x));
 }
 template <class A>
 Set<A> deleteMin(const Set<A>& s) {
   if (s.null()) return s;
-  return Set<A>(detail::wb::deleteAt(s.tree(), 0));
+  return Set<A>(detail::bt::deleteAt(s.tree(), 0));
 }
 template <class A>
 Set<A> deleteMax(const Set<A>& s) {
   if (s.null()) return s;
-  return Set<A>(detail::wb::deleteAt(s.tree(), s.size() - 1));
+  return Set<A>(detail::bt::deleteAt(s.tree(), s.size() - 1));
 }
 
 // `union`: a's element where both hold an equal one.
 template <class A>
 Set<A> union_(const Set<A>& a, const Set<A>& b) {
   auto left = [](const A& x, const A&) -> const A& { return x; };
-  return Set<A>(detail::wb::unionWith<KeySelf>(a.tree(), b.tree(), left));
+  return Set<A>(detail::bt::unionWith<KeySelf>(a.tree(), b.tree(), left));
 }
 template <std::ranges::input_range R>
 std::remove_cvref_t<std::ranges::range_value_t<R>> unions(const R& ss) {
@@ -201,12 +201,12 @@ std::remove_cvref_t<std::ranges::range_value_t<R>> unions(const R& ss) {
 }
 template <class A>
 Set<A> difference(const Set<A>& a, const Set<A>& b) {
-  return Set<A>(detail::wb::difference<KeySelf>(a.tree(), b.tree()));
+  return Set<A>(detail::bt::difference<KeySelf>(a.tree(), b.tree()));
 }
 template <class A>
 Set<A> intersection(const Set<A>& a, const Set<A>& b) {
   auto left = [](const A& x, const A&) -> const A& { return x; };
-  return Set<A>(detail::wb::intersectionWith<KeySelf>(a.tree(), b.tree(), left));
+  return Set<A>(detail::bt::intersectionWith<KeySelf>(a.tree(), b.tree(), left));
 }
 template <class A>
 bool isSubsetOf(const Set<A>& a, const Set<A>& b) {
@@ -218,36 +218,36 @@ bool isSubsetOf(const Set<A>& a, const Set<A>& b) {
 
 template <class A>
 std::pair<Set<A>, Set<A>> split(const A& x, const Set<A>& s) {
-  auto [l, m, r] = detail::wb::split<KeySelf>(s.tree(), x);
+  auto [l, m, r] = detail::bt::split<KeySelf>(s.tree(), x);
   return {Set<A>(std::move(l)), Set<A>(std::move(r))};
 }
 // (below, whether x is present, above).
 template <class A>
 std::tuple<Set<A>, bool, Set<A>> splitMember(const A& x, const Set<A>& s) {
-  auto [l, m, r] = detail::wb::split<KeySelf>(s.tree(), x);
+  auto [l, m, r] = detail::bt::split<KeySelf>(s.tree(), x);
   return {Set<A>(std::move(l)), m.has_value(), Set<A>(std::move(r))};
 }
 
 template <class F, class B, class A>
 B foldr(F f, B z, const Set<A>& s) {
   auto step = [&](const A& x) { z = std::invoke(f, x, std::move(z)); };
-  detail::wb::forEachDesc(s.tree(), step);
+  detail::bt::forEachDesc(s.tree(), step);
   return z;
 }
 template <class F, class B, class A>
 B foldl(F f, B z, const Set<A>& s) {
   auto step = [&](const A& x) { z = std::invoke(f, std::move(z), x); };
-  detail::wb::forEach(s.tree(), step);
+  detail::bt::forEach(s.tree(), step);
   return z;
 }
 template <class F, class A>
 void forEach(F&& f, const Set<A>& s) {
-  detail::wb::forEach(s.tree(), f);
+  detail::bt::forEach(s.tree(), f);
 }
 
 template <class A>
 List<A> toAscList(const Set<A>& s) {
-  return detail::wb::toList(s.tree());
+  return detail::bt::toList(s.tree());
 }
 template <class A>
 List<A> toList(const Set<A>& s) {
@@ -259,7 +259,7 @@ List<A> elems(const Set<A>& s) {
 }
 template <class A>
 List<A> toDescList(const Set<A>& s) {
-  return detail::wb::toList(detail::wb::mirror(s.tree()));
+  return List<A>(detail::bt::toVector(s.tree(), true));
 }
 
 // The images, ordered and deduplicated again: O(n log n).
@@ -268,24 +268,24 @@ Set<B> map(F f, const Set<A>& s) {
   std::vector<B> v;
   v.reserve(static_cast<std::size_t>(s.size()));
   for (const A& x : s) v.push_back(std::invoke(f, x));
-  return Set<B>(detail::wb::fromVector(detail::wb::sortLastWins<KeySelf>(std::move(v))));
+  return Set<B>(detail::bt::fromVector(detail::bt::sortLastWins<KeySelf>(std::move(v))));
 }
 template <class F, class A>
 Set<A> filter(F p, const Set<A>& s) {
   auto g = [&p](const A& x) -> bool { return std::invoke(p, x); };
-  return Set<A>(detail::wb::filter(s.tree(), g));
+  return Set<A>(detail::bt::filter(s.tree(), g));
 }
 // (the elements p accepts, the others).
 template <class F, class A>
 std::pair<Set<A>, Set<A>> partition(F p, const Set<A>& s) {
   auto yes = [&p](const A& x) -> bool { return std::invoke(p, x); };
   auto no = [&p](const A& x) -> bool { return !std::invoke(p, x); };
-  return {Set<A>(detail::wb::filter(s.tree(), yes)), Set<A>(detail::wb::filter(s.tree(), no))};
+  return {Set<A>(detail::bt::filter(s.tree(), yes)), Set<A>(detail::bt::filter(s.tree(), no))};
 }
 
 template <class A>
 bool valid(const Set<A>& s) {
-  return detail::wb::valid<KeySelf>(s.tree());
+  return detail::bt::valid<KeySelf>(s.tree());
 }
 
 }  // namespace strata::set
@@ -297,7 +297,7 @@ set::Set<K> keysSet(const Map<K, V>& m) {
   std::vector<K> v;
   v.reserve(static_cast<std::size_t>(m.size()));
   for (const auto& p : m) v.push_back(p.first);
-  return set::Set<K>(detail::wb::fromVector(std::move(v)));
+  return set::Set<K>(detail::bt::fromVector(std::move(v)));
 }
 }  // namespace strata::map
 
@@ -340,39 +340,29 @@ namespace strata::set {
 
 namespace detail_ {
 template <class A>
-struct Search {
-  detail::wb::Path<A> path;
-  const detail::wb::Node<A>* found = nullptr;
-};
-template <class A>
-Search<A> search(const A& x, const Set<A>& s) {
-  Search<A> r;
-  r.found = detail::wb::search<KeySelf>(s.tree(), x, r.path);
-  return r;
-}
-// The tree with t in place of the subtree the search ended at.
-template <class A>
-Set<A> rebuild(const Search<A>& r, detail::wb::Ref<A> t) {
-  return Set<A>(r.path.rebuild(std::move(t), r.found ? r.found->size : 0));
+detail::bt::Path<A> search(const A& x, const Set<A>& s) {
+  detail::bt::Path<A> path;
+  detail::bt::search<KeySelf>(s.tree(), x, path, true);
+  return path;
 }
 }  // namespace detail_
 
 template <class A>
 std::pair<Bool, Set<A>> insertMember(A x, const Set<A>& s) {
-  auto r = detail_::search(x, s);
-  if (r.found) return {true, s};
-  return {false, detail_::rebuild(r, detail::wb::singleton<A>(std::move(x)))};
+  auto path = detail_::search(x, s);
+  if (path.found) return {true, s};
+  return {false, Set<A>(detail::bt::insertAt(s.tree(), path, std::move(x)))};
 }
 template <class F, class A>
 auto alterF(F f, const A& x, const Set<A>& s) {
   using GR = ResultOf<F&, Bool>;
-  auto r = detail_::search(x, s);
-  const bool present = r.found != nullptr;
+  auto path = detail_::search(x, s);
+  const bool present = path.found;
   return Functor<TagOf<GR>>::fmap(
-      [s, y = x, r = std::move(r)](Bool wanted) -> Set<A> {
-        if (wanted == (r.found != nullptr)) return s;
-        if (wanted) return detail_::rebuild(r, detail::wb::singleton<A>(y));
-        return detail_::rebuild(r, detail::wb::glue(r.found->left, r.found->right));
+      [s, y = x, path = std::move(path)](Bool wanted) -> Set<A> {
+        if (wanted == path.found) return s;
+        if (wanted) return Set<A>(detail::bt::insertAt(s.tree(), path, y));
+        return Set<A>(detail::bt::eraseAt(path));
       },
       std::invoke(f, present));
 }

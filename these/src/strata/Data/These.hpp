@@ -597,7 +597,10 @@ struct TheseGetNode final : binary::GetNode<These<A, B>> {
       return false;
     }
   }
-  void fastMany(binary::Input& in, std::vector<T>& acc, size_t n) const override {
+  void fastMany(binary::Input& in, std::vector<T>& acc, size_t n) const override { fastInto(in, acc, n); }
+  void fastMany(binary::Input& in, binary::PartVector<T>& acc, size_t n) const override { fastInto(in, acc, n); }
+  template <class V>
+  void fastInto(binary::Input& in, V& acc, size_t n) const {
     if constexpr (kFixed) {
       while (acc.size() < n) {
         binary::reserveMore(acc, 1, n);

@@ -345,12 +345,13 @@ Put putCounted(Container xs) {
 
 // n elements read, then `repeats` further copies of the last one. A list
 // reader keeps what it read as parts: the elements are those of `parts` in
-// order, then `items` (parts is empty for the other readers).
-template <class A>
+// order, then `items` (parts is empty for the other readers). V is the
+// vector they are read into: a list reader's is a PartVector.
+template <class A, class V = std::vector<A>>
 struct Counted {
-  std::vector<A> items;
+  V items;
   Int64 repeats = 0;
-  std::vector<std::vector<A>> parts;
+  std::vector<V> parts;
 };
 
 namespace listread {
@@ -393,14 +394,14 @@ struct Acc {
   virtual std::unique_ptr<Acc> copy() const = 0;
 };
 
-template <class A>
+template <class A, class V = std::vector<A>>
 struct AccOf final : Acc {
   // What the elements become: the reader's value into out, or a failure.
-  using Fin = StepCore (*)(Counted<A>&&, void* out);
+  using Fin = StepCore (*)(Counted<A, V>&&, void* out);
   explicit AccOf(Fin f) : fin(f) {}
   Fin fin;
-  std::vector<std::vector<A>> parts;
-  std::vector<A> cur;
+  std::vector<V> parts;
+  V cur;
   Int64 inParts = 0;
 
   Int64 size() const override { return inParts + Int64(cur.size()); }
@@ -409,7 +410,7 @@ struct AccOf final : Acc {
     if (cur.size() == cur.capacity()) {
       inParts += Int64(cur.size());
       parts.push_back(std::move(cur));
-      cur = std::vector<A>();
+      cur = V();
       cur.reserve(size_t(std::min(plan.n - inParts, inParts)));
     }
     return std::min(more, cur.capacity() - cur.size());
@@ -434,7 +435,7 @@ struct AccOf final : Acc {
   }
   StepCore finish(Int64 n, void* out) override {
     Int64 got = size();
-    return fin(Counted<A>{std::move(cur), n - got, std::move(parts)}, out);
+    return fin(Counted<A, V>{std::move(cur), n - got, std::move(parts)}, out);
   }
   std::unique_ptr<Acc> copy() const override { return std::unique_ptr<Acc>(new AccOf(*this)); }
 
@@ -448,17 +449,17 @@ struct AccOf final : Acc {
 // Reads the elements still to come into acc, then finishes it into out.
 StepCore loop(Input& in, const std::shared_ptr<const Plan>& plan, std::unique_ptr<Acc> acc, void* out);
 
-template <class A>
-StepCore intoCounted(Counted<A>&& c, void* out) {
-  slotOf<Counted<A>>(out).emplace(std::move(c));
+template <class A, class V>
+StepCore intoCounted(Counted<A, V>&& c, void* out) {
+  slotOf<Counted<A, V>>(out).emplace(std::move(c));
   return StepCore::done();
 }
 
-template <class A>
-struct CountedNode final : GetNode<Counted<A>> {
+template <class A, class V>
+struct CountedNode final : GetNode<Counted<A, V>> {
   explicit CountedNode(std::shared_ptr<const Plan> p) : plan_(std::move(p)) {}
   StepCore step(Input& in, void* out) const override {
-    return listread::loop(in, plan_, std::unique_ptr<Acc>(new AccOf<A>(&intoCounted<A>)), out);
+    return listread::loop(in, plan_, std::unique_ptr<Acc>(new AccOf<A, V>(&intoCounted<A, V>)), out);
   }
   std::shared_ptr<const Plan> plan_;
 };
@@ -494,21 +495,21 @@ std::shared_ptr<const NodeBase> elemOf() {
   Get<A> g = Binary<A>::get();
   return g.owner();
 }
-template <class A>
+template <class A, class V>
 std::unique_ptr<Acc> freshAcc(void (*fin)()) {
-  return std::unique_ptr<Acc>(new AccOf<A>(reinterpret_cast<typename AccOf<A>::Fin>(fin)));
+  return std::unique_ptr<Acc>(new AccOf<A, V>(reinterpret_cast<typename AccOf<A, V>::Fin>(fin)));
 }
 
 // The reader of a count and that many Binary<A> elements, made into a T by
 // fin.
-template <class T, class A>
-Get<T> countedBy(StepCore (*fin)(Counted<A>&&, void*), bool split) {
+template <class T, class A, class V>
+Get<T> countedBy(StepCore (*fin)(Counted<A, V>&&, void*), bool split) {
   return binary::makeGet<CountedReadNode<T>>(
-      CountedRead{&elemOf<A>, &freshAcc<A>, reinterpret_cast<void (*)()>(fin), split});
+      CountedRead{&elemOf<A>, &freshAcc<A, V>, reinterpret_cast<void (*)()>(fin), split});
 }
 
-template <class A>
-Get<Counted<A>> counted(Int64 n, Get<A> g, bool split);
+template <class A, class V = std::vector<A>>
+Get<Counted<A, V>> counted(Int64 n, Get<A> g, bool split);
 
 }  // namespace listread
 
@@ -516,30 +517,33 @@ Get<Counted<A>> counted(Int64 n, Get<A> g, bool split);
 String negativeCount(Int64 n);
 
 // n elements of g in order (n >= 0; a negative n fails with negativeCount).
-template <class A>
-Get<Counted<A>> listread::counted(Int64 n, Get<A> g, bool split) {
-  if (n < 0) return binary::fail<Counted<A>>(negativeCount(n));
-  if (n == 0) return binary::pureG(Counted<A>{});
+template <class A, class V>
+Get<Counted<A, V>> listread::counted(Int64 n, Get<A> g, bool split) {
+  if (n < 0) return binary::fail<Counted<A, V>>(negativeCount(n));
+  if (n == 0) return binary::pureG(Counted<A, V>{});
   auto plan = strata::makeShared<const listread::Plan>(listread::Plan{g.owner(), n, split});
-  return binary::makeGet<listread::CountedNode<A>>(std::move(plan));
+  return binary::makeGet<listread::CountedNode<A, V>>(std::move(plan));
 }
 template <class A>
 Get<Counted<A>> getCounted(Int64 n, Get<A> g) {
   return listread::counted(n, std::move(g), false);
 }
 
+namespace listread {
+// The parts read, then the items, each one packed segment, nothing copied.
+template <class A>
+List<A> adoptParts(Counted<A, PartVector<A>>&& c) {
+  c.parts.push_back(std::move(c.items));
+  return List<A>::fromPagedVectors(std::move(c.parts));
+}
+}  // namespace listread
+
 // The elements as a list: each part one packed segment, nothing copied.
 template <class A>
-List<A> toList(Counted<A> c) {
+List<A> toList(Counted<A, PartVector<A>> c) {
   Maybe<A> last;
   if (c.repeats > 0) last = c.items.empty() ? c.parts.back().back() : c.items.back();
-  List<A> xs;
-  if (c.parts.empty()) {
-    xs = List<A>(std::move(c.items));
-  } else {
-    c.parts.push_back(std::move(c.items));
-    xs = List<A>::fromVectors(std::move(c.parts));
-  }
+  List<A> xs = listread::adoptParts(std::move(c));
   if (c.repeats == 0) return xs;
   return append(std::move(xs), replicate(Int(c.repeats), std::move(*last)));
 }
@@ -570,7 +574,8 @@ Get<std::vector<A>> toVectorG(Get<Counted<A>> g) {
 // The list reader: n elements by g. getMany<T>(n) uses T's get.
 template <class A>
 Get<List<A>> getManyWith(Int64 n, Get<A> g) {
-  return binary::fmapG([](Counted<A> c) { return binary::toList(std::move(c)); }, listread::counted(n, std::move(g), true));
+  return binary::fmapG([](Counted<A, PartVector<A>> c) { return binary::toList(std::move(c)); },
+                       listread::counted<A, PartVector<A>>(n, std::move(g), true));
 }
 template <IsBinary T>
 Get<List<T>> getMany(Int64 n) {
@@ -597,18 +602,16 @@ namespace listread {
 
 // The list of a counted read of Binary<A> values.
 template <class A>
-List<A> listOf(Counted<A>&& c) {
+List<A> listOf(Counted<A, PartVector<A>>&& c) {
   if constexpr (takesBytes<A>()) {
     if (c.repeats > 0) listread::repeatedTakingBytes();
-    if (c.parts.empty()) return List<A>(std::move(c.items));
-    c.parts.push_back(std::move(c.items));
-    return List<A>::fromVectors(std::move(c.parts));
+    return listread::adoptParts(std::move(c));
   } else {
     return binary::toList(std::move(c));
   }
 }
 template <class A>
-StepCore intoList(Counted<A>&& c, void* out) {
+StepCore intoList(Counted<A, PartVector<A>>&& c, void* out) {
   slotOf<List<A>>(out).emplace(listread::listOf(std::move(c)));
   return StepCore::done();
 }

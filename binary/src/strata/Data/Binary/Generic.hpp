@@ -603,7 +603,10 @@ struct DataNode final : GetNode<T> {
   }
   // Room for as many values as the chunk can hold (each takes at least
   // dataMinBytes), so a run of records is not moved as the vector grows.
-  void fastMany(Input& in, std::vector<T>& acc, size_t n) const override {
+  void fastMany(Input& in, std::vector<T>& acc, size_t n) const override { fastInto(in, acc, n); }
+  void fastMany(Input& in, PartVector<T>& acc, size_t n) const override { fastInto(in, acc, n); }
+  template <class V>
+  void fastInto(Input& in, V& acc, size_t n) const {
     constexpr Int least = std::max<Int>(1, dataMinBytes<T>());
     if (acc.size() < n) {
       size_t fits = size_t(in.length() / least);

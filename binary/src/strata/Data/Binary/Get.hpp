@@ -345,14 +345,16 @@ struct Fixed {
 #if defined(STRATA_AVX2_DISPATCH)
   // Compiled for the byte shuffle, so that the insertion's copy loop, which
   // reads each value where it lies, becomes one.
-  __attribute__((target("avx2"))) static void appendSwappedAvx2(std::vector<T>& acc, const Word8* p, size_t k) {
+  template <class V>
+  __attribute__((target("avx2"))) static void appendSwappedAvx2(V& acc, const Word8* p, size_t k) {
     auto read = [](const Word8* q) { return at(q); };
     using Reads = SteppedReads<T, decltype(read), Int(sizeof(T))>;
     acc.insert(acc.end(), Reads{p, 0, &read}, Reads{p + k * sizeof(T), 0, &read});
   }
 #endif
   // Appends the k values at p to acc, which has room for them.
-  static void appendRun(std::vector<T>& acc, const Word8* p, size_t k) {
+  template <class V>
+  static void appendRun(V& acc, const Word8* p, size_t k) {
 #if defined(STRATA_AVX2_DISPATCH)
     if constexpr (BE && sizeof(T) > 1) {
       // One pass from the input into place; the copy then the reversal in

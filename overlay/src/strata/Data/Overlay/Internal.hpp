@@ -744,7 +744,7 @@ auto alignSeq(Fn& f, const seq::Seq<A>& a, const seq::Seq<B>& b) {
   for (; x != xe && y != ye; ++x, ++y) put(T(*x, *y));
   for (; x != xe; ++x) put(T(This(*x)));
   for (; y != ye; ++y) put(T(That(*y)));
-  return seq::Seq<R>(strata::detail::wb::fromVector(std::move(out)));
+  return seq::fromVector(std::move(out));
 }
 template <bool Indexed, class Fn, class A, class B>
 auto zipSeq(Fn& f, const seq::Seq<A>& a, const seq::Seq<B>& b) {
@@ -758,7 +758,7 @@ auto zipSeq(Fn& f, const seq::Seq<A>& a, const seq::Seq<B>& b) {
     if constexpr (Indexed) out.push_back(std::invoke(f, std::as_const(i), *x, *y));
     else out.push_back(std::invoke(f, *x, *y));
   }
-  return seq::Seq<R>(strata::detail::wb::fromVector(std::move(out)));
+  return seq::fromVector(std::move(out));
 }
 }  // namespace detail
 
@@ -807,8 +807,7 @@ struct Unzip<TyCon<seq::Seq>> : UnzipDefaults<Unzip<TyCon<seq::Seq>>, TyCon<seq:
       as.push_back(std::move(p.first));
       bs.push_back(std::move(p.second));
     }
-    return std::pair(seq::Seq<typename P::first_type>(strata::detail::wb::fromVector(std::move(as))),
-                     seq::Seq<typename P::second_type>(strata::detail::wb::fromVector(std::move(bs))));
+    return std::pair(seq::fromVector(std::move(as)), seq::fromVector(std::move(bs)));
   }
   template <class A, class B>
   static std::pair<seq::Seq<A>, seq::Seq<B>> unzip(const seq::Seq<std::pair<A, B>>& s) {
@@ -1392,7 +1391,7 @@ auto alignMap(Fn& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
   // and maps a subtree held by one side whole.
   const Int na = map::size(a), nb = map::size(b);
   if (na > 8 * nb || nb > 8 * na)
-    return map::Map<K, W>(strata::detail::wb::mergeMap<map::KeyFirst, R>(a.tree(), b.tree(), onlyA, onlyB, both));
+    return map::Map<K, W>(strata::detail::bt::mergeMap<map::KeyFirst, R>(a.tree(), b.tree(), onlyA, onlyB, both));
   std::vector<R> out;
   out.reserve(static_cast<std::size_t>(na + nb));
   auto i = a.begin(), ie = a.end();

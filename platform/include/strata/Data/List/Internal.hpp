@@ -193,11 +193,12 @@ inline constexpr bool listPacks = !std::is_same_v<T, bool>;
 template <class T>
 void listReleaseSlow(ListNode* n) noexcept;
 
-// Where a segment's elements live: an adopted vector, the segment's own
-// block right behind the node (one allocation), a stretch of another
-// segment's elements, which the slice keeps alive, or a run: an own block
-// that cons fills from its end towards its start (see PackedNode::front).
-enum class PackedStore : std::uint8_t { Vector, Inline, Slice, Run };
+// Where a segment's elements live: an adopted vector (of the heap's blocks,
+// or of page blocks: a decoder's parts), the segment's own block right
+// behind the node (one allocation), a stretch of another segment's
+// elements, which the slice keeps alive, or a run: an own block that cons
+// fills from its end towards its start (see PackedNode::front).
+enum class PackedStore : std::uint8_t { Vector, PagedVector, Inline, Slice, Run };
 
 // Evaluated elements side by side (never empty, never changed), then tail.
 //
@@ -212,6 +213,7 @@ enum class PackedStore : std::uint8_t { Vector, Inline, Slice, Run };
 template <class T>
 struct PackedNode final : ListNode {
   using Vec = std::conditional_t<listPacks<T>, std::vector<T>, char>;
+  using PagedVec = std::conditional_t<listPacks<T>, std::vector<T, PageAllocator<T>>, unsigned char>;
   struct RunTag {};
   const T* data;
   size_t size;
@@ -220,17 +222,12 @@ struct PackedNode final : ListNode {
   std::atomic<std::uint32_t> front{0};  // Run: the lowest slot written
   union {
     Vec vec;          // Vector
+    PagedVec pvec;    // PagedVector
     size_t cap;       // Inline, Run: elements the block has room for
     ListNode* owner;  // Slice: the segment holding the elements (owned)
   };
-  PackedNode(Vec&& v, ListNode* t) noexcept
-      : ListNode(ListKind::Packed), data(nullptr), size(0), tail(t), store(PackedStore::Vector) {
-    ::new (static_cast<void*>(&vec)) Vec(std::move(v));
-    if constexpr (listPacks<T>) {
-      data = vec.data();
-      size = vec.size();
-    }
-  }
+  PackedNode(Vec&& v, ListNode* t) noexcept : PackedNode(t, PackedStore::Vector) { adopt(vec, std::move(v)); }
+  PackedNode(PagedVec&& v, ListNode* t) noexcept : PackedNode(t, PackedStore::PagedVector) { adopt(pvec, std::move(v)); }
   PackedNode(size_t room, ListNode* t) noexcept
       : ListNode(ListKind::Packed), data(inlineData()), size(0), tail(t), store(PackedStore::Inline), cap(room) {}
   PackedNode(ListNode* o, const T* d, size_t n, ListNode* t) noexcept
@@ -244,6 +241,20 @@ struct PackedNode final : ListNode {
         front(static_cast<std::uint32_t>(room)),
         cap(room) {}
   ~PackedNode() {}
+
+ private:
+  PackedNode(ListNode* t, PackedStore s) noexcept
+      : ListNode(ListKind::Packed), data(nullptr), size(0), tail(t), store(s) {}
+  template <class V>
+  void adopt(V& slot, V&& v) noexcept {
+    ::new (static_cast<void*>(&slot)) V(std::move(v));
+    if constexpr (listPacks<T>) {
+      data = slot.data();
+      size = slot.size();
+    }
+  }
+
+ public:
 
   static constexpr size_t kAlign = alignof(T) > alignof(ListNode*) ? alignof(T) : alignof(ListNode*);
   static constexpr size_t head() noexcept { return (sizeof(PackedNode) + alignof(T) - 1) / alignof(T) * alignof(T); }
@@ -274,6 +285,9 @@ struct PackedNode final : ListNode {
 
   // A segment adopting v's buffer.
   static PackedNode* ofVector(Vec&& v, ListNode* t) {
+    return ::new (allocate(sizeof(PackedNode))) PackedNode(std::move(v), t);
+  }
+  static PackedNode* ofVector(PagedVec&& v, ListNode* t) {
     return ::new (allocate(sizeof(PackedNode))) PackedNode(std::move(v), t);
   }
   // An empty segment with room for `room` elements in its own block; add
@@ -362,6 +376,10 @@ struct PackedNode final : ListNode {
     switch (p->store) {
       case PackedStore::Vector:
         p->vec.~Vec();
+        deallocate(p, sizeof(PackedNode));
+        break;
+      case PackedStore::PagedVector:
+        p->pvec.~PagedVec();
         deallocate(p, sizeof(PackedNode));
         break;
       case PackedStore::Inline: {
@@ -827,15 +845,23 @@ class List {
   }
   // The parts one after the other, each non-empty part one packed segment
   // adopting its buffer.
-  static List fromVectors(std::vector<std::vector<T>>&& parts) {
+  static List fromVectors(std::vector<std::vector<T>>&& parts) { return fromParts(std::move(parts)); }
+  // The same of vectors of page blocks (a decoder's parts).
+  static List fromPagedVectors(std::vector<std::vector<T, detail::PageAllocator<T>>>&& parts) {
+    return fromParts(std::move(parts));
+  }
+
+ private:
+  template <class Alloc>
+  static List fromParts(std::vector<std::vector<T, Alloc>>&& parts) {
     List out;
     if constexpr (!detail::listPacks<T>) {
       std::vector<T> all;
-      for (std::vector<T>& v : parts) all.insert(all.end(), v.begin(), v.end());
+      for (auto& v : parts) all.insert(all.end(), v.begin(), v.end());
       out.assign(all.begin(), all.end());
     } else {
       Node** slot = &out.node_;
-      for (std::vector<T>& v : parts) {
+      for (auto& v : parts) {
         if (v.empty()) continue;
         auto* p = Packed::ofVector(std::move(v), nullptr);
         *slot = p;
@@ -845,6 +871,7 @@ class List {
     return out;
   }
 
+ public:
   List(const List& o) noexcept
       : node_(detail::listRetain(o.node_)), idx_(o.idx_), ctx_(detail::listRetain(o.ctx_)) {}
   List(List&& o) noexcept

@@ -7,7 +7,7 @@ String notAscending(const char* what) { return String(what) + " are not strictly
 }  // namespace containers
 
 Put Binary<intset::IntSet>::put(const intset::IntSet& s) {
-  return containers::putTree(s.tree(), [](const Int& x) { return builder::putInt64be(Int64(x)); });
+  return containers::putTree<containers::ElemStoreOf<Int>>(s.tree(), [](const Int& x) { return builder::putInt64be(Int64(x)); });
 }
 
 namespace {

@@ -31,19 +31,34 @@ namespace containers {
 using bytestring::BuildExec;
 using bytestring::BuilderNode;
 
-// The payloads of a balanced tree in order, each written by f(payload) ->
+// The payloads of a tree in order, each written by f(payload) ->
 // Builder, straight from the tree; a full buffer resumes at the position
-// where it stopped.
-template <class P, class F>
+// where it stopped. Where Direct is a store policy (listwrite's
+// DirectPolicy: bound and store), a payload of at most storeLimit bytes is
+// stored into the buffer in place, with no builder.
+template <class P, class F, class Direct = void>
 class TreeWalkNode final : public BuilderNode {
  public:
-  TreeWalkNode(detail::wb::Ref<P> t, F f) : t_(std::move(t)), f_(std::move(f)) {}
+  TreeWalkNode(detail::bt::Ref<P> t, F f) : t_(std::move(t)), f_(std::move(f)) {}
   Action exec(BuildExec& ex, Word64 state) const override {
     Int i = Int(state);
-    const Int n = detail::wb::sizeOf(t_);
+    const Int n = detail::bt::sizeOf(t_);
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
-    for (detail::wb::Iter<P> it(t_, i); i < n; ++i, ++it) {
+    for (detail::bt::Iter<P> it(t_, i); i < n; ++i, ++it) {
+      if constexpr (!std::is_void_v<Direct>) {
+        const Int need = Direct::bound(*it);
+        if (need <= listwrite::storeLimit) {
+          if (end - cur < need) {
+            ex.cur = cur;
+            ex.pushSelf(Word64(i));
+            ex.needMin = need;
+            return Action::NeedSpace;
+          }
+          cur = Direct::store(cur, *it);
+          continue;
+        }
+      }
       Builder b = f_(*it);
       if (b.writeInline(cur, end)) continue;
       ex.cur = cur;
@@ -56,22 +71,42 @@ class TreeWalkNode final : public BuilderNode {
   }
 
  private:
-  detail::wb::Ref<P> t_;
+  detail::bt::Ref<P> t_;
   F f_;
 };
 
-// The count (the size kept at the root), then each payload by f.
-template <class P, class F>
-Put putTree(const detail::wb::Ref<P>& t, F f) {
-  Builder count = builder::putInt64be(Int64(detail::wb::sizeOf(t)));
+// The count (the size kept at the root), then each payload by f (or
+// Direct, see TreeWalkNode).
+template <class Direct = void, class P, class F>
+Put putTree(const detail::bt::Ref<P>& t, F f) {
+  Builder count = builder::putInt64be(Int64(detail::bt::sizeOf(t)));
   if (!t) return Put(count);
-  return Put(bytestring::append(count, bytestring::makeBuilder<TreeWalkNode<P, F>>(t, std::move(f))));
+  return Put(bytestring::append(count, bytestring::makeBuilder<TreeWalkNode<P, F, Direct>>(t, std::move(f))));
 }
 
 template <class T>
 Builder bytesOf(const T& x) {
   return Binary<T>::put(x).unPut().builder;
 }
+
+// The direct stores of a key and value, one after the other, and of an
+// element; void where a type has none.
+template <class K, class V>
+struct PairStore {
+  static Int bound(const std::pair<K, V>& p) { return listwrite::storeBound(p.first) + listwrite::storeBound(p.second); }
+  static Word8* store(Word8* at, const std::pair<K, V>& p) {
+    return listwrite::store(listwrite::store(at, p.first), p.second);
+  }
+};
+template <class K, class V>
+using PairStoreOf = std::conditional_t<listwrite::Storable<K> && listwrite::Storable<V>, PairStore<K, V>, void>;
+template <class A>
+struct ElemStore {
+  static Int bound(const A& x) { return listwrite::storeBound(x); }
+  static Word8* store(Word8* at, const A& x) { return listwrite::store(at, x); }
+};
+template <class A>
+using ElemStoreOf = std::conditional_t<listwrite::Storable<A>, ElemStore<A>, void>;
 
 // "<what> are not strictly ascending", as a failure just after the entries.
 String notAscending(const char* what);
@@ -88,11 +123,11 @@ bool ascending(const Counted<A>& c, Key key) {
   return true;
 }
 
-// The balanced tree of the entries read, ascending by key(entry), into out.
+// The tree of the entries read, ascending by key(entry), into out.
 template <class R, class A, class Key>
 StepCore intoTree(Counted<A>&& c, void* out, const char* what, Key key) {
   if (!containers::ascending(c, key)) return StepCore::fail(notAscending(what));
-  slotOf<R>(out).emplace(R(detail::wb::fromVector(std::move(c.items))));
+  slotOf<R>(out).emplace(R(detail::bt::fromVector(std::move(c.items))));
   return StepCore::done();
 }
 
@@ -103,7 +138,7 @@ struct Binary<map::Map<K, V>> : BinaryDefaults<Binary<map::Map<K, V>>, map::Map<
   static constexpr bool takesBytes = true;
   using M = map::Map<K, V>;
   static Put put(const M& m) {
-    return containers::putTree(m.tree(), [](const std::pair<K, V>& p) {
+    return containers::putTree<containers::PairStoreOf<K, V>>(m.tree(), [](const std::pair<K, V>& p) {
       return appendBuilders(containers::bytesOf(p.first), containers::bytesOf(p.second));
     });
   }
@@ -121,7 +156,7 @@ struct Binary<set::Set<A>> : BinaryDefaults<Binary<set::Set<A>>, set::Set<A>> {
   static constexpr bool takesBytes = true;
   using S = set::Set<A>;
   static Put put(const S& s) {
-    return containers::putTree(s.tree(), [](const A& x) { return containers::bytesOf(x); });
+    return containers::putTree<containers::ElemStoreOf<A>>(s.tree(), [](const A& x) { return containers::bytesOf(x); });
   }
   static StepCore build(Counted<A>&& c, void* out) {
     return containers::intoTree<S>(std::move(c), out, "Set elements", [](const A& x) -> const A& { return x; });
@@ -138,7 +173,7 @@ struct Binary<intmap::IntMap<V>> : BinaryDefaults<Binary<intmap::IntMap<V>>, int
   static constexpr bool takesBytes = true;
   using M = intmap::IntMap<V>;
   static Put put(const M& m) {
-    return containers::putTree(m.tree(), [](const std::pair<Int, V>& p) {
+    return containers::putTree<containers::PairStoreOf<Int, V>>(m.tree(), [](const std::pair<Int, V>& p) {
       return appendBuilders(builder::putInt64be(Int64(p.first)), containers::bytesOf(p.second));
     });
   }
@@ -164,7 +199,7 @@ template <IsBinary A>
 struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
   static constexpr bool takesBytes = true;
   static Put put(const seq::Seq<A>& s) {
-    return containers::putTree(detail::wb::fromVector(seq::toVector(s)),
+    return containers::putTree(detail::bt::fromVector(seq::toVector(s)),
                                [](const A& x) { return containers::bytesOf(x); });
   }
   static StepCore build(Counted<A>&& c, void* out) {
@@ -184,7 +219,7 @@ template <IsBinary A>
 struct Binary<NonEmpty<A>> : BinaryDefaults<Binary<NonEmpty<A>>, NonEmpty<A>> {
   static constexpr bool takesBytes = true;
   static Put put(const NonEmpty<A>& xs) { return binary::putList(xs.toList()); }
-  static StepCore build(Counted<A>&& c, void* out) {
+  static StepCore build(Counted<A, PartVector<A>>&& c, void* out) {
     auto u = listread::listOf(std::move(c)).uncons();
     if (!u) return StepCore::fail("NonEmpty is empty!");
     slotOf<NonEmpty<A>>(out).emplace(std::move(u->first), std::move(u->second));

@@ -89,7 +89,10 @@ struct CharNode final : GetNode<Char> {
     in.cur += n;
     return true;
   }
-  void fastMany(Input& in, std::vector<Char>& acc, size_t n) const override {
+  void fastMany(Input& in, std::vector<Char>& acc, size_t n) const override { fastInto(in, acc, n); }
+  void fastMany(Input& in, PartVector<Char>& acc, size_t n) const override { fastInto(in, acc, n); }
+  template <class V>
+  void fastInto(Input& in, V& acc, size_t n) const {
     const Word8* cur = in.cur;
     const Word8* end = in.end;
     while (acc.size() < n && cur != end) {

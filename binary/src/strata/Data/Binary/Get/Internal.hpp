@@ -38,6 +38,7 @@
 #include "strata/Data/Either.hpp"
 #include "strata/Data/ByteString/Lazy.hpp"
 #include "strata/Data/Maybe.hpp"
+#include "strata/PageBlocks.hpp"
 #include "strata/SharedNode.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -182,11 +183,17 @@ struct ResumeBase : SharedSelf {
   ~ResumeBase() = default;
 };
 
+// The vector of a list reader's part: its large blocks are page blocks,
+// which a decoded list, once dropped, leaves mapped and faulted in for the
+// next decode (the heap would give its top back to the system each time).
+template <class A>
+using PartVector = std::vector<A, strata::detail::PageAllocator<A>>;
+
 // Room for `more` further values of at most n, growing fourfold: storage
 // stays within four times what has been read (a count from the input is
 // never trusted ahead of its bytes) while a long run copies little.
-template <class A>
-void reserveMore(std::vector<A>& acc, size_t more, size_t n) {
+template <class V>
+void reserveMore(V& acc, size_t more, size_t n) {
   size_t want = std::min(n, acc.size() + more);
   if (want <= acc.capacity()) return;
   acc.reserve(std::min(n, std::max(want, 4 * acc.capacity())));
@@ -246,8 +253,9 @@ struct SteppedReads {
 // Appends the k values f reads at p, p + step, ... to acc in one pass (step
 // > 0): each is built in its place, with no default construction before it
 // and no buffer between.
-template <class A, class F>
-void appendReads(std::vector<A>& acc, const Word8* p, Int step, size_t k, const F& f) {
+template <class V, class F>
+void appendReads(V& acc, const Word8* p, Int step, size_t k, const F& f) {
+  using A = typename V::value_type;
   acc.insert(acc.end(), SteppedReads<A, F>{p, step, &f}, SteppedReads<A, F>{p + Int(k) * step, step, &f});
 }
 
@@ -259,16 +267,17 @@ struct GetNode : NodeBase {
   virtual bool fast(Input&, Slot<A>&) const { return false; }
   // Appends fast results to acc, up to n values in all, in one virtual call
   // for a whole run of reads within a chunk; by default none (appendFast
-  // then reads by fast one at a time).
+  // then reads by fast one at a time). One for each vector a reader fills.
   virtual void fastMany(Input&, std::vector<A>&, size_t) const {}
+  virtual void fastMany(Input&, PartVector<A>&, size_t) const {}
 
  protected:
   ~GetNode() = default;
 };
 
 // Appends fast results of g to acc until it holds n values or fast fails.
-template <class A>
-void appendFast(const GetNode<A>& g, Input& in, std::vector<A>& acc, size_t n) {
+template <class A, class V>
+void appendFast(const GetNode<A>& g, Input& in, V& acc, size_t n) {
   g.fastMany(in, acc, n);
   Slot<A> o;
   while (acc.size() < n && g.fast(in, o)) {
@@ -712,7 +721,10 @@ struct ReadNode final : GetNode<A>, SharedSelf {
     in.cur += consume_;
     return true;
   }
-  void fastMany(Input& in, std::vector<A>& acc, size_t n) const override {
+  void fastMany(Input& in, std::vector<A>& acc, size_t n) const override { fastInto(in, acc, n); }
+  void fastMany(Input& in, PartVector<A>& acc, size_t n) const override { fastInto(in, acc, n); }
+  template <class V>
+  void fastInto(Input& in, V& acc, size_t n) const {
     // A run of plain values is counted first and then built in place.
     constexpr bool plain = std::is_trivially_default_constructible_v<A> && std::is_trivially_copyable_v<A>;
     const Word8* cur = in.cur;

@@ -1,6 +1,7 @@
 #include "strata/Text/PrettyPrint/ANSI/Fitter/Internal.hpp"
 
 #include <cxxabi.h>
+#include <sanitizer/asan_interface.h>
 
 #include <array>
 #include <charconv>
@@ -1416,17 +1417,27 @@ class Stack {
 // A sequence in blocks that never move: its elements keep their addresses
 // as it grows, and growing copies nothing (a vector of millions of records
 // doubles through fresh pages, copying each time). Blocks stay until the
-// sequence goes.
+// sequence goes; then the first few go to the thread's spares, so that a
+// run of small layouts (a caller's fit test makes one a stream it walks)
+// does not map and unmap blocks of 16-147 KB each time.
 template <class T>
 class Chunked {
  public:
-  static constexpr std::size_t kShift = 10, kBlock = std::size_t(1) << kShift;
+  static constexpr std::size_t kShift = 10, kBlock = std::size_t(1) << kShift, kSpares = 4;
   Chunked() = default;
   Chunked(const Chunked&) = delete;
   Chunked& operator=(const Chunked&) = delete;
   ~Chunked() {
     clear();
-    for (T* b : blocks_) std::allocator<T>().deallocate(b, kBlock);
+    for (T* b : blocks_) {
+      if (!sparesGone_ && spares().blocks.size() < kSpares) {
+        // A spare is out of bounds to a stale pointer as a freed block is.
+        ASAN_POISON_MEMORY_REGION(b, kBlock * sizeof(T));
+        spares().blocks.push_back(b);
+      } else {
+        std::allocator<T>().deallocate(b, kBlock);
+      }
+    }
   }
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
@@ -1435,7 +1446,7 @@ class Chunked {
   T& back() { return (*this)[n_ - 1]; }
   template <class... A>
   T& emplace_back(A&&... a) {
-    if ((n_ >> kShift) == blocks_.size()) blocks_.push_back(std::allocator<T>().allocate(kBlock));
+    if ((n_ >> kShift) == blocks_.size()) blocks_.push_back(block());
     T* p = blocks_[n_ >> kShift] + (n_ & (kBlock - 1));
     ::new (static_cast<void*>(p)) T(std::forward<A>(a)...);
     ++n_;
@@ -1452,6 +1463,31 @@ class Chunked {
   }
 
  private:
+  struct Spares {
+    std::vector<T*> blocks;
+    ~Spares() {
+      for (T* b : blocks) {
+        ASAN_UNPOISON_MEMORY_REGION(b, kBlock * sizeof(T));
+        std::allocator<T>().deallocate(b, kBlock);
+      }
+      sparesGone_ = true;
+    }
+  };
+  // A sequence that outlives the thread's spares (one held by a static
+  // object, gone after the thread's objects) frees its blocks itself.
+  static constinit inline thread_local bool sparesGone_ = false;
+  static Spares& spares() {
+    static thread_local Spares s;
+    return s;
+  }
+  static T* block() {
+    if (sparesGone_ || spares().blocks.empty()) return std::allocator<T>().allocate(kBlock);
+    T* b = spares().blocks.back();
+    spares().blocks.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(b, kBlock * sizeof(T));
+    return b;
+  }
+
   std::vector<T*> blocks_;
   std::size_t n_ = 0;
 };

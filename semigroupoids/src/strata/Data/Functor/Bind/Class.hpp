@@ -566,26 +566,6 @@ struct KeyedBind : BindDefaults<Self, F> {
     return Ops::mapMaybeWithKey([](const auto& key, const ArgOf<MMA>& inner) { return Ops::lookup(key, inner); }, mm);
   }
 };
-// In-order walk of a map's tree with a fixed stack: a weight-balanced tree
-// is at most about 2.5 log2 n deep, far below the room kept here.
-template <class P>
-class TreeCursor {
- public:
-  explicit TreeCursor(const strata::detail::wb::Ref<P>& t) { descend(t.get()); }
-  bool done() const { return top_ == 0; }
-  const P& operator*() const { return stack_[top_ - 1]->payload; }
-  void next() {
-    const strata::detail::wb::Node<P>* n = stack_[--top_];
-    descend(n->right.get());
-  }
-
- private:
-  void descend(const strata::detail::wb::Node<P>* n) {
-    for (; n; n = n->left.get()) stack_[top_++] = n;
-  }
-  const strata::detail::wb::Node<P>* stack_[192];
-  int top_ = 0;
-};
 struct MapOps {
   // Maps of comparable sizes merge in one ascending walk, then one balanced
   // build; a much smaller side goes through the tree's own logarithmic
@@ -595,24 +575,24 @@ struct MapOps {
     using W = ResultOf<Fn&, const V&, const U&>;
     const Int na = map::size(a), nb = map::size(b);
     if (na > 8 * nb || nb > 8 * na) return map::intersectionWith(std::forward<Fn>(g), a, b);
-    TreeCursor<std::pair<K, V>> i(a.tree());
-    TreeCursor<std::pair<K, U>> j(b.tree());
+    auto i = a.begin(), ie = a.end();
+    auto j = b.begin(), je = b.end();
     std::vector<std::pair<K, W>> out;
     out.reserve(static_cast<std::size_t>(na < nb ? na : nb));
-    while (!i.done() && !j.done()) {
+    while (i != ie && j != je) {
       const auto& x = *i;
       const auto& y = *j;
       if (x.first < y.first) {
-        i.next();
+        ++i;
       } else if (y.first < x.first) {
-        j.next();
+        ++j;
       } else {
         out.emplace_back(x.first, std::invoke(g, x.second, y.second));
-        i.next();
-        j.next();
+        ++i;
+        ++j;
       }
     }
-    return map::Map<K, W>(strata::detail::wb::fromVector(std::move(out)));
+    return map::fromDistinctAscList(std::move(out));
   }
   template <class... X>
   static auto mapMaybeWithKey(X&&... x) { return map::mapMaybeWithKey(std::forward<X>(x)...); }
