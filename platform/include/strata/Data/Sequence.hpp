@@ -214,22 +214,31 @@ class Seq {
 
   // The element at i, 0 <= i < size.
   const A& at(Int i) const noexcept {
-    // The middle first, with one unsigned compare for both its bounds (a
-    // middle is there whenever it has a size).
-    const Int j = i - front_.len;
-    if (static_cast<Word>(j) < static_cast<Word>(msize_)) [[likely]]
-      return mid_->at(j);
-    return j < 0 ? front_[i] : back_[j - msize_];
+    struct Within {
+      const A& found(const A& x) const noexcept { return x; }
+      const A& operator()(Int) const noexcept { __builtin_unreachable(); }
+    };
+    return atOr(i, Within{});
   }
-  // The element at i, or miss(i) where i is out of bounds: the middle's
-  // test comes first and covers both of its bounds.
+  // The element at i, or miss(i) where i is out of bounds (miss.found(x)
+  // otherwise). The tree's test comes first and covers both of its bounds.
   template <class Miss>
   [[gnu::always_inline]] decltype(auto) atOr(Int i, Miss miss) const {
-    const Int j = i - front_.len;
-    if (static_cast<Word>(j) < static_cast<Word>(msize_)) [[likely]]
-      return miss.found(mid_->at(j));
+    // Every field the tree's test and walk need is read whatever i is (from
+    // an empty middle where there is none), so that the compilers hoist
+    // them out of a caller's loop: a random probe is bound by the
+    // instructions in flight.
+    const Mid* m = mid_ ? mid_ : &Mid::none;
+    const detail::sq::Hdr* root = m->tree.root();
+    const Int shape = m->tree.shape(), tsize = m->tree.size();
+    // (Unsigned: i may be any Int.)
+    const Word t = static_cast<Word>(i) - static_cast<Word>(front_.len + (m->fd.len << detail::sq::kBits));
+    if (t < static_cast<Word>(tsize)) [[likely]]
+      return miss.found(detail::sq::atIn<A>(root, shape, static_cast<Int>(t)));
     if (static_cast<Word>(i) >= static_cast<Word>(size())) [[unlikely]]
       return miss(i);
+    const Int j = i - front_.len;
+    if (static_cast<Word>(j) < static_cast<Word>(msize_)) return miss.found(mid_->inRuns(j));
     return miss.found(j < 0 ? front_[i] : back_[j - msize_]);
   }
 

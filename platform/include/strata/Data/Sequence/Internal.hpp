@@ -447,10 +447,9 @@ inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
   return k;
 }
 
+// Position i of the tree of root p and shape (Tree::shape).
 template <class A>
-[[gnu::always_inline]] inline const A& at(const Tree<A>& t, Int i) noexcept {
-  const Hdr* p = t.root();
-  const Int shape = t.shape();
+[[gnu::always_inline]] inline const A& atIn(const Hdr* p, Int shape, Int i) noexcept {
   // One load per level in a regular tree: the child comes from the
   // position's digits alone. A random probe is bound by the instructions
   // in flight, so a regular tree of two levels (2^11 to 2^17 elements) is
@@ -458,13 +457,13 @@ template <class A>
   auto down = [&p, i](int h) { p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)]; };
   if (shape != (Tree<A>::kRegular | 2)) [[unlikely]] {
     if (!(shape & Tree<A>::kRegular)) [[unlikely]] {
-      for (int h = t.height(); h > 0; --h) {
+      for (int h = static_cast<int>(shape); h > 0; --h) {
         const Branch<A>* b = sq::asBranch<A>(p);
         p = b->kids[sq::childAt(b, h, i)];
       }
       return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
     }
-    for (int h = t.height(); h > 0; --h) down(h);
+    for (int h = static_cast<int>(shape); h > 0; --h) down(h);
     return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
   }
   down(2);
@@ -1020,13 +1019,16 @@ struct Mid : Hdr {
   }
   Int size() const noexcept { return ((fd.len + bd.len) << kBits) + tree.size(); }
 
-  const A& at(Int i) const noexcept {
-    // The tree first, with one compare: the runs hold at most 1,024 each.
+  // Position i of the middle when it lies in one of the runs (Seq::atOr
+  // tests the tree first, with one compare).
+  const A& inRuns(Int i) const noexcept {
     const Int j = i - (fd.len << kBits);
-    if (static_cast<Word>(j) < static_cast<Word>(tree.size())) [[likely]]
-      return sq::at(tree, j);
     return j < 0 ? sq::leavesAt(fd, i) : sq::leavesAt(bd, j - tree.size());
   }
+  // A middle of nothing, read where a sequence has none: a search reads
+  // the middle's fields whatever the position, so a caller's loop of
+  // searches loads them once.
+  static const Mid none;
   // The elements from i on that lie together: a pointer to the one at i
   // and their count n; i lies in one of the runs (the iterators find a
   // place in the tree themselves).
@@ -1054,6 +1056,8 @@ struct Mid : Hdr {
   static void* operator new(std::size_t) { return nodeAllocate<Mid>(); }
   static void operator delete(void* p) noexcept { nodeFree<Mid>(p); }
 };
+template <class A>
+constinit inline const Mid<A> Mid<A>::none{};
 
 template <class A>
 [[gnu::noinline]] void dropMidLast(const Mid<A>* m) noexcept {
