@@ -106,6 +106,13 @@ void BM_STMUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_STMUpdate)->Threads(1)->Threads(8)->UseRealTime();
 
+// The same update as one modifyTVar, 1 thread or 8 on one variable.
+void BM_STMModify(benchmark::State& state) {
+  IO<Unit> inc = strata::atomically(strata::modifyTVarStrict(sharedVar, [](Int x) { return x + 1; }));
+  for (auto _ : state) strata::runIO(inc);
+}
+BENCHMARK(BM_STMModify)->Threads(1)->Threads(8)->UseRealTime();
+
 std::mutex peerLock;
 Int peerValue = 0;
 void BM_MutexUpdate(benchmark::State& state) {
@@ -128,6 +135,11 @@ void BM_STMUpdateThreadsStarted(benchmark::State& state) {
   BM_STMUpdate(state);
 }
 BENCHMARK(BM_STMUpdateThreadsStarted);
+void BM_STMModifyThreadsStarted(benchmark::State& state) {
+  startAThread();
+  BM_STMModify(state);
+}
+BENCHMARK(BM_STMModifyThreadsStarted);
 void BM_MutexUpdateThreadsStarted(benchmark::State& state) {
   startAThread();
   BM_MutexUpdate(state);

@@ -100,9 +100,9 @@ TEST_F(ConsoleQuery, FailedWriteStillRestoresModes) {
   EXPECT_EQ(localModes(), tcflag_t(ICANON | ECHO));
 }
 
-// The console hangs up once the request has arrived: the read finds the
-// end of standard input, and restoring the modes of a terminal hung up
-// fails as well. The caller sees the read's error, the first one.
+// The console hangs up once the request has arrived: the read fails, and
+// restoring the modes of a terminal hung up fails as well. The caller sees
+// the read's error, the first one.
 TEST_F(ConsoleQuery, HangUpRaisesTheReadsError) {
   auto* oldHandler = ::signal(SIGHUP, SIG_IGN);  // should the terminal be the process's own
   console_ = std::thread([this] {
@@ -117,14 +117,21 @@ TEST_F(ConsoleQuery, HangUpRaisesTheReadsError) {
     ::close(std::exchange(master_, -1));
   });
   std::optional<strata::IOErrorType> kind;
+  String where;
   try {
     runIO(hGetCursorPosition(terminal()));
   } catch (const strata::IOException& e) {
     kind = e.ioeType();
+    where = e.ioeLocation();
   }
   seen();
   ::signal(SIGHUP, oldHandler);
-  EXPECT_EQ(kind, std::optional(strata::IOErrorType::EOF_));
+  // The read meets the end of input once the hang-up is through, and the
+  // hardware fault the system reports to a read in the moment before it:
+  // either way the read's error, not the restore's.
+  EXPECT_EQ(where, "hGetChar");
+  EXPECT_TRUE(kind == strata::IOErrorType::EOF_ || kind == strata::IOErrorType::HardwareFault)
+      << (kind ? int(*kind) : -1);
 }
 
 TEST_F(ConsoleQuery, WindowSizeByTheFarCorner) {

@@ -29,12 +29,15 @@ bool runningHere(const void* self) noexcept {
 // Publishes the end of a run (or, for a cancelled one, its return to pending)
 // and wakes the threads that wait for it: none while the process has one
 // thread, whatever the claim was.
-void settle(std::atomic<std::uint8_t>& state, std::uint8_t to, bool shared) noexcept {
-  if (!shared || __libc_single_threaded) {
+[[gnu::noinline]] void settleShared(std::atomic<std::uint8_t>& state, std::uint8_t to) noexcept {
+  if (state.exchange(to, std::memory_order_acq_rel) == kWaited) state.notify_all();
+}
+inline void settle(std::atomic<std::uint8_t>& state, std::uint8_t to, bool shared) noexcept {
+  if (!shared || __libc_single_threaded) [[likely]] {
     state.store(to, std::memory_order_release);
     return;
   }
-  if (state.exchange(to, std::memory_order_acq_rel) == kWaited) state.notify_all();
+  settleShared(state, to);
 }
 
 // Marks a shared computation as running on this thread for its run (an
@@ -58,30 +61,37 @@ class RunningMark {
   Running frame_{};
 };
 
+// Inside the handler of what a claimed run raised: keeps the exception,
+// or, for a cancelled thread, leaves the value to the next one that asks.
+[[gnu::noinline]] std::uint8_t failedRun(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind,
+                                         bool shared) {
+  try {
+    rethrowIfForcedUnwind();
+  } catch (...) {
+    settle(state, kPending, shared);
+    throw;
+  }
+  kind.fail(self, std::current_exception());
+  settle(state, kFailed, shared);
+  return kFailed;
+}
+
 // Runs a computation this thread has claimed; the state it ends in.
 std::uint8_t runClaimed(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared) {
   RunningMark mark(self, shared);
   try {
     kind.run(self);
   } catch (...) {
-    try {
-      rethrowIfForcedUnwind();
-    } catch (...) {
-      // A cancelled thread leaves the value to the next one that asks.
-      settle(state, kPending, shared);
-      throw;
-    }
-    kind.fail(self, std::current_exception());
-    settle(state, kFailed, shared);
-    return kFailed;
+    return failedRun(state, self, kind, shared);
   }
   settle(state, kDone, shared);
   return kDone;
 }
 
-}  // namespace
-
-void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared) {
+// Every force but the common first one: the claim by compare-and-swap,
+// the waits, a fresh stack segment.
+[[gnu::noinline]] void forceGeneral(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind,
+                                    bool shared) {
   std::uint8_t s = state.load(std::memory_order_acquire);
   for (;;) {
     switch (s) {
@@ -113,6 +123,32 @@ void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredK
         continue;
     }
   }
+}
+
+}  // namespace
+
+void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredKind& kind, bool shared) {
+  // The common first force: claimed with plain stores, run on this stack,
+  // marked as running here whether shared or not (the mark is cheaper than
+  // the test).
+  if (__builtin_expect(state.load(std::memory_order_acquire) == kPending &&
+                           (!shared || __libc_single_threaded) && !stackNearlyFull(),
+                       1)) {
+    state.store(kRunning, std::memory_order_relaxed);
+    Running frame{self, running};
+    running = &frame;
+    try {
+      kind.run(self);
+    } catch (...) {
+      running = frame.outer;
+      failedRun(state, self, kind, shared);
+      kind.rethrow(self);
+    }
+    running = frame.outer;
+    settle(state, kDone, shared);
+    return;
+  }
+  forceGeneral(state, self, kind, shared);
 }
 
 }  // namespace strata::detail

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <barrier>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -126,6 +128,67 @@ TEST(LazyValue, NestedValuesForceEachOther) {
   EXPECT_EQ(c.force(), 22);
   EXPECT_TRUE(a == Lazy<Int>::ready(2));
   EXPECT_TRUE(a < b);
+}
+
+// While the process has one thread a first force claims and settles the
+// value with plain stores. A failure, a loop and the change-over to many
+// threads inside a computation behave as they do with threads running.
+// Run in a fresh process (the death test's style), which starts with one.
+int oneThreadThenMany() {
+  int calls = 0;
+  Lazy<Int> bad = lazy([&]() -> Int {
+    ++calls;
+    throw std::runtime_error("boom");
+  });
+  for (int i = 0; i < 2; ++i) {
+    try {
+      bad.force();
+      return 1;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  if (calls != 1) return 2;
+  const Lazy<Int>* self = nullptr;
+  Lazy<Int> loop = lazy([&] { return self->force(); });
+  self = &loop;
+  try {
+    loop.force();
+    return 3;
+  } catch (const ErrorCall& e) {
+    if (e.message() != "<<loop>>") return 4;
+  }
+  // Claimed alone; a thread started inside waits for it and is woken.
+  std::thread waiter;
+  const Lazy<Int>* late = nullptr;
+  Lazy<Int> shared = lazy([&] {
+    waiter = std::thread([&] {
+      if (late->force() != 7) std::abort();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Int(7);
+  });
+  late = &shared;
+  if (shared.force() != 7) return 5;
+  waiter.join();
+  // Claimed once threads ran, forcing itself after one started: the loop.
+  const Lazy<Int>* again = nullptr;
+  Lazy<Int> loopAfter = lazy([&] {
+    std::thread([] {}).join();
+    return again->force();
+  });
+  again = &loopAfter;
+  try {
+    loopAfter.force();
+    return 6;
+  } catch (const ErrorCall& e) {
+    if (e.message() != "<<loop>>") return 7;
+  }
+  return 0;
+}
+
+TEST(LazyValue, OneThreadThenMany) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(oneThreadThenMany()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace test_list_lazy

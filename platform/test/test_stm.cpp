@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,59 @@ TEST(Stm, ConcurrentIncrementsLoseNothing) {
   EXPECT_EQ(value(n), threads * each);
   EXPECT_EQ(value(m), threads * each);
   EXPECT_FALSE(torn);
+}
+
+// modifyTVar alone is one node run as the whole transaction; beside other
+// steps it is one of them. Neither form may lose an update under contention.
+TEST(Stm, ModifyIsOneIsolatedUpdate) {
+  TVar<Int> n = runIO(newTVarIO(Int(0)));
+  TVar<Int> m = runIO(newTVarIO(Int(0)));
+  auto inc = [](Int x) { return x + 1; };
+  IO<Unit> alone = atomically(modifyTVar(n, inc));
+  IO<Unit> both = atomically(then(modifyTVarStrict(m, inc), addTo(n, 1)));
+  constexpr int threads = 8, each = 50000;
+  std::vector<std::thread> ts;
+  for (int t = 0; t < threads; ++t)
+    ts.emplace_back([&, t] {
+      for (int i = 0; i < each; ++i) runIO(t % 2 ? alone : both);
+    });
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(value(n), threads * each);
+  EXPECT_EQ(value(m), threads / 2 * each);
+}
+
+// A raise from the function, or after the update, leaves the variable as it
+// was, a word or not, alone or after other writes; catchSTM undoes an update
+// inside it.
+TEST(Stm, ModifyIsUndoneOnARaise) {
+  TVar<Int> v = runIO(newTVarIO(Int(1)));
+  TVar<std::string> s = runIO(newTVarIO(std::string("a")));
+  auto boom = [](Int) -> Int { throw ErrorCall("f"); };
+  auto append = [](const std::string& x) { return x + "b"; };
+  EXPECT_THROW(runIO(atomically(modifyTVar(v, boom))), ErrorCall);
+  EXPECT_THROW(runIO(atomically(then(modifyTVar(v, [](Int x) { return x * 10; }), modifyTVar(v, boom)))),
+               ErrorCall);
+  EXPECT_THROW(runIO(atomically(then(modifyTVar(s, append), throwSTM<Unit>(ErrorCall("g"))))), ErrorCall);
+  EXPECT_THROW(runIO(atomically(
+                   then(modifyTVar(s, append), modifyTVar(s, [](const std::string&) -> std::string {
+                          throw ErrorCall("h");
+                        })))),
+               ErrorCall);
+  EXPECT_EQ(value(v), 1);
+  EXPECT_EQ(runIO(readTVarIO(s)), "a");
+  STM<Int> caught = then(modifyTVar(v, [](Int x) { return x + 1; }),
+                         catchSTM<ErrorCall>(then(modifyTVar(v, [](Int x) { return x + 100; }),
+                                                  then(modifyTVar(s, append), throwSTM<Int>(ErrorCall("e")))),
+                                             [v](const ErrorCall&) { return readTVar(v); }));
+  EXPECT_EQ(runIO(atomically(caught)), 2);
+  EXPECT_EQ(value(v), 2);
+  EXPECT_EQ(runIO(readTVarIO(s)), "a");
+  runIO(atomically(modifyTVar(s, append)));
+  EXPECT_EQ(runIO(readTVarIO(s)), "ab");
+  // Inside a transaction that already holds another variable.
+  runIO(atomically(then(addTo(v, 1), modifyTVar(s, append))));
+  EXPECT_EQ(value(v), 3);
+  EXPECT_EQ(runIO(readTVarIO(s)), "abb");
 }
 
 TEST(Stm, ReadsSeeTheTransactionsOwnWrites) {
@@ -402,16 +456,18 @@ int oneThreadThenMany() {
   TVar<Int> shared = runIO(newTVarIO(Int(0)));
   TVar<Int> other = runIO(newTVarIO(Int(0)));
   IO<Unit> both = atomically(then(addTo(shared, 1), addTo(other, 1)));
-  for (int i = 0; i < 1000; ++i) runIO(both);
+  IO<Unit> bump = atomically(modifyTVar(shared, [](Int x) { return x + 1; }));
+  for (int i = 0; i < 1000; ++i) runIO(i % 2 ? both : bump);
+  runIO(bump);
   TVar<Int> kept = shared;  // a count taken in plain stores, dropped with atomics
   constexpr int kThreads = 8, kEach = 20000;
   std::vector<std::thread> ts;
   for (int t = 0; t < kThreads; ++t)
     ts.emplace_back([&] {
-      for (int i = 0; i < kEach; ++i) runIO(i % 2 ? both : atomically(addTo(kept, 1)));
+      for (int i = 0; i < kEach; ++i) runIO(i % 2 ? both : i % 4 ? atomically(addTo(kept, 1)) : bump);
     });
   for (auto& t : ts) t.join();
-  const bool ok = value(shared) == 1000 + kThreads * kEach && value(other) == 1000 + kThreads * kEach / 2;
+  const bool ok = value(shared) == 1001 + kThreads * kEach && value(other) == 500 + kThreads * kEach / 2;
   return ok ? 0 : 1;
 }
 }  // namespace test_stm

@@ -232,10 +232,10 @@ struct HasUpdate<TVar<A>> {
  private:
   template <class Fn>
   static STM<Unit> transform(const TVar<A>& v, Fn f, bool strict) {
-    return Monad<TySTM>::bind(readTVar(v), [v, f, strict](const A& x) {
+    return modifyTVar(v, [f, strict](const A& x) {
       A y = std::invoke(f, x);
       if (strict) detail::forced(y);
-      return writeTVar(v, std::move(y));
+      return y;
     });
   }
 };

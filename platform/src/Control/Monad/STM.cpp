@@ -29,7 +29,7 @@ std::uint32_t* stateWord(CellHead* c) noexcept { return reinterpret_cast<std::ui
 // false, so that its transaction can let go and run again.
 bool lockSlow(CellHead* c, bool bounded) noexcept {
   const int spins = bounded ? 400 : 100;
-  for (int i = 0, pauses = 1; i < spins; pauses = pauses < 16 ? 2 * pauses : pauses) {
+  for (int i = 0, pauses = 1; i < spins; pauses = pauses < 64 ? 2 * pauses : pauses) {
     for (int p = 0; p < pauses; ++p, ++i) __builtin_ia32_pause();
     if ((c->word.load(std::memory_order_relaxed) & kState) == 0 && tryLock(c)) return true;
   }

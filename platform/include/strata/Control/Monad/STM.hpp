@@ -245,8 +245,8 @@ void becomeSerial();
   accessSlow(*log, c);
   return log;
 }
-[[gnu::always_inline]] inline void writeWord(CellHead* c, void* value, std::uint64_t bits, unsigned width) {
-  Log* log = access(c);
+// A word's write in a transaction that has taken c (log: access's).
+[[gnu::always_inline]] inline void writeTaken(Log* log, CellHead* c, void* value, std::uint64_t bits, unsigned width) {
   if (c == log->one) [[likely]] {
     // Its bits before the first write restore it should the transaction be
     // undone; a serial one logs each write, for catchSTM's marks.
@@ -265,6 +265,9 @@ void becomeSerial();
     c->dirty = true;
   }
   storeBits(value, bits, width);
+}
+[[gnu::always_inline]] inline void writeWord(CellHead* c, void* value, std::uint64_t bits, unsigned width) {
+  writeTaken(access(c), c, value, bits, width);
 }
 inline void accessForWrite(CellHead* c) {
   Log* log = access(c);
@@ -638,6 +641,69 @@ struct WriteVar final : io::Direct<Unit> {
   }
 };
 
+// The first try of transaction s in one call: body (its run), then the
+// commit; a conflict goes on from the second try.
+template <class A, class Body>
+[[gnu::always_inline]] inline A firstTry(const STM<A>& s, Body body);
+
+// A direct transaction that runs its first try whole when it is all of
+// atomically's transaction.
+template <class A>
+struct DirectAlone : io::Direct<A> {
+  using io::Direct<A>::Direct;
+  virtual A runAlone(const STM<A>& s) const = 0;
+};
+
+// An update of one variable: its contents read under its lock, f applied,
+// the result written, in one node (no continuation, no write node made per
+// run). A word's old bits are logged as writeTVar's; any other's as a
+// closure. Should f raise, the variable keeps its contents.
+template <class A, class F>
+struct ModifyVar final : DirectAlone<Unit> {
+  TVar<A> v;
+  F f;
+  ModifyVar(TVar<A> var, F g)
+      : DirectAlone<Unit>(std::is_trivially_destructible_v<F>), v(std::move(var)), f(std::move(g)) {}
+  // The whole first try: the variable is the transaction's first, so its
+  // word needs no saving (nothing can raise after the store).
+  Unit runAlone(const STM<Unit>& s) const override {
+    return firstTry(s, [this] {
+      if constexpr (wordVar<A>()) {
+        CellHead* c = STMAccess::head(v);
+        if (tryLock(c)) [[likely]] {
+          Log* log = current;
+          log->one = c;
+          A& cell = STMAccess::value(v);
+          const A y = std::invoke(f, std::as_const(cell));
+          storeBits(static_cast<void*>(&cell), wordBits(y), unsigned(sizeof(A)));
+          log->oneDirty = true;
+          return unit;
+        }
+      }
+      update();
+      return unit;
+    });
+  }
+  [[gnu::always_inline]] void update() const {
+    CellHead* c = STMAccess::head(v);
+    A& cell = STMAccess::value(v);
+    if constexpr (wordVar<A>()) {
+      Log* log = access(c);
+      const A y = std::invoke(f, std::as_const(cell));
+      writeTaken(log, c, static_cast<void*>(&cell), wordBits(y), unsigned(sizeof(A)));
+    } else {
+      accessForWrite(c);
+      A y = std::invoke(f, std::as_const(cell));
+      logUndo([v = v, old = cell] { STMAccess::value(v) = old; });
+      cell = std::move(y);
+    }
+  }
+  Unit call() const override {
+    update();
+    return unit;
+  }
+};
+
 // A direct node run inside the transaction: a word's read or write in
 // place, any other called.
 template <class A>
@@ -717,14 +783,12 @@ A runTransaction(const STM<A>& t, bool serial, int attempt) {
   }
 }
 
-// The first try in one call: m, k's transaction, the commit.
-template <class A, class B, class F>
-B BindStep<A, B, F>::runAlone(const STM<B>& s) const {
+template <class A, class Body>
+[[gnu::always_inline]] inline A firstTry(const STM<A>& s, Body body) {
   if (beginQuick()) [[likely]] {
     try {
       Scope scope;
-      STM<B> r = std::invoke(k, runHere(m));
-      B v = STMAccess::io(r).node()->direct() ? runMade(std::move(r)) : runSteps(r);
+      A v = body();
       scope.commit();
       return v;
     } catch (const Conflict& c) {
@@ -734,16 +798,32 @@ B BindStep<A, B, F>::runAlone(const STM<B>& s) const {
   return runTransaction(s);
 }
 
+// A bind's: m, k's transaction, the commit.
+template <class A, class B, class F>
+B BindStep<A, B, F>::runAlone(const STM<B>& s) const {
+  return firstTry(s, [&] {
+    STM<B> r = std::invoke(k, runHere(m));
+    return STMAccess::io(r).node()->direct() ? runMade(std::move(r)) : runSteps(r);
+  });
+}
+
 template <class A>
 struct Atomically final : io::TopRun<A> {
   STM<A> act;
   // act's node when it is an in-place step, which runs it alone.
   const Step<A>* step;
+  // act's node when it runs its first try alone.
+  const DirectAlone<A>* alone = nullptr;
   explicit Atomically(STM<A> a) : io::TopRun<A>(io::kAtTop), act(std::move(a)) {
     const io::Node<A>* n = STMAccess::io(act).node().get();
     step = STMAccess::depth(act) != 0 && !n->direct() ? static_cast<const Step<A>*>(n) : nullptr;
+    if (n->direct()) alone = dynamic_cast<const DirectAlone<A>*>(n);
   }
-  A runIt() const { return step ? step->runAlone(act) : runTransaction(act); }
+  A runIt() const {
+    if (step) return step->runAlone(act);
+    if (alone) return alone->runAlone(act);
+    return runTransaction(act);
+  }
   io::Next run(io::Machine& mc, io::Owner) const override {
     mc.put<A>(runIt());
     return {};
@@ -809,6 +889,23 @@ template <class A>
                                                                    detail::stm::wordBits(x), unsigned(sizeof(A))));
   else
     return S::wrap(detail::io::make<Unit, detail::stm::WriteVar<A>>(v, std::move(x)));
+}
+
+// Replaces the variable's contents by f of them, in one step of the
+// transaction. modifyTVarStrict is the same update: the value is computed
+// before it is stored.
+//
+//   runIO(atomically(modifyTVar(n, [](Int x) { return x + 1; })));
+template <class A, class F>
+  requires std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, const A&>, A>
+STM<Unit> modifyTVar(const TVar<A>& v, F&& f) {
+  using S = detail::STMAccess;
+  return S::wrap(detail::io::make<Unit, detail::stm::ModifyVar<A, std::decay_t<F>>>(v, std::forward<F>(f)));
+}
+template <class A, class F>
+  requires std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, const A&>, A>
+STM<Unit> modifyTVarStrict(const TVar<A>& v, F&& f) {
+  return modifyTVar(v, std::forward<F>(f));
 }
 
 // Raises e inside the transaction.
