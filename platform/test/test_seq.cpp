@@ -3,6 +3,7 @@
 // by concatenation; text form and interfaces.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -151,6 +152,41 @@ TEST(Seq, LongSequencesFromBothEndsAndConcatenation) {
   for (int i = 0; i < 200; ++i) acc = (i % 2) ? seq::append(acc, back) : seq::append(seq::singleton(Int(i)), acc);
   EXPECT_TRUE(seq::valid(acc));
   EXPECT_EQ(acc.length(), 100 * 20000 + 100);
+}
+
+// index and lookup over every part of a sequence: the end views, the runs
+// of full leaves on both sides of the tree, regular and irregular trees,
+// and no middle at all; and the positions just outside each.
+TEST(Seq, PositionsInEveryPart) {
+  struct Case {
+    Int fronts, backs;  // elements consed, then snoced
+    bool viaVector;
+  };
+  for (Case c : {Case{0, 0, false}, Case{3, 0, false}, Case{0, 40, false}, Case{40, 40, false},
+                 Case{1500, 1500, false}, Case{0, 70000, false}, Case{70000, 3, false}, Case{0, 5000, true}}) {
+    Seq<Int> s;
+    std::vector<Int> ref;
+    if (c.viaVector) {
+      for (Int i = 0; i < c.backs; ++i) ref.push_back(i);
+      s = seq::fromList(ref);
+    } else {
+      for (Int i = 0; i < c.fronts; ++i) s = seq::cons(-i - 1, std::move(s));
+      for (Int i = 0; i < c.backs; ++i) s = seq::snoc(std::move(s), i);
+      for (Int i = c.fronts; i > 0; --i) ref.push_back(-i);
+      for (Int i = 0; i < c.backs; ++i) ref.push_back(i);
+    }
+    const Int n = static_cast<Int>(ref.size());
+    ASSERT_TRUE(seq::valid(s));
+    const Int step = n > 5000 ? 7 : 1;
+    for (Int i = 0; i < n; i += step) {
+      ASSERT_EQ(seq::index(s, i), ref[static_cast<std::size_t>(i)]) << c.fronts << " " << c.backs << " " << i;
+      ASSERT_EQ(seq::lookup(i, s), Just(ref[static_cast<std::size_t>(i)]));
+    }
+    for (Int out : {Int(-1), n, n + 1, Int(-n - 1), std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()}) {
+      EXPECT_EQ(seq::lookup(out, s), Nothing) << n << " " << out;
+      EXPECT_THROW(seq::index(s, out), ErrorCall) << n << " " << out;
+    }
+  }
 }
 
 TEST(Seq, EdgesOfPositions) {

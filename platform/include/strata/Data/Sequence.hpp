@@ -214,10 +214,32 @@ class Seq {
 
   // The element at i, 0 <= i < size.
   const A& at(Int i) const noexcept {
-    if (i < front_.len) return front_[i];
-    i -= front_.len;
-    if (i < msize_) return mid_->at(i);
-    return back_[i - msize_];
+    struct Within {
+      const A& found(const A& x) const noexcept { return x; }
+      const A& operator()(Int) const noexcept { __builtin_unreachable(); }
+    };
+    return atOr(i, Within{});
+  }
+  // The element at i, or miss(i) where i is out of bounds (miss.found(x)
+  // otherwise). The tree's test comes first and covers both of its bounds.
+  template <class Miss>
+  [[gnu::always_inline]] decltype(auto) atOr(Int i, Miss miss) const {
+    // Every field the tree's test and walk need is read whatever i is (from
+    // an empty middle where there is none), so that the compilers hoist
+    // them out of a caller's loop: a random probe is bound by the
+    // instructions in flight.
+    const Mid* m = mid_ ? mid_ : &Mid::none;
+    const detail::sq::Hdr* root = m->tree.root();
+    const Int shape = m->tree.shape(), tsize = m->tree.size();
+    // (Unsigned: i may be any Int.)
+    const Word t = static_cast<Word>(i) - static_cast<Word>(front_.len + (m->fd.len << detail::sq::kBits));
+    if (t < static_cast<Word>(tsize)) [[likely]]
+      return miss.found(detail::sq::atIn<A>(root, shape, static_cast<Int>(t)));
+    if (static_cast<Word>(i) >= static_cast<Word>(size())) [[unlikely]]
+      return miss(i);
+    const Int j = i - front_.len;
+    if (static_cast<Word>(j) < static_cast<Word>(msize_)) return miss.found(mid_->inRuns(j));
+    return miss.found(j < 0 ? front_[i] : back_[j - msize_]);
   }
 
   friend bool operator==(const Seq& a, const Seq& b)
@@ -716,16 +738,20 @@ Maybe<std::pair<Seq<A>, A>> viewr(const Seq<A>& s) {
 
 template <class A>
 const A& index(const Seq<A>& s, Int i) {
-  // One unsigned compare for both bounds.
-  if (static_cast<Word>(i) >= static_cast<Word>(s.size())) [[unlikely]]
-    detail_::indexOutOfBounds(i);
-  return s.at(i);
+  struct Miss {
+    const A& found(const A& x) const noexcept { return x; }
+    [[noreturn]] const A& operator()(Int i) const { detail_::indexOutOfBounds(i); }
+  };
+  return s.atOr(i, Miss{});
 }
 // `!?` with the arguments of lookup.
 template <class A>
 Maybe<A> lookup(Int i, const Seq<A>& s) {
-  if (static_cast<Word>(i) >= static_cast<Word>(s.size())) return Nothing;
-  return s.at(i);
+  struct Miss {
+    Maybe<A> found(const A& x) const { return x; }
+    Maybe<A> operator()(Int) const { return Nothing; }
+  };
+  return s.atOr(i, Miss{});
 }
 template <class A>
 Seq<A> update(Int i, A x, const Seq<A>& s) {

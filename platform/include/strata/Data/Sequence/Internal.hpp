@@ -375,13 +375,10 @@ class Tree {
   // regular: every branch's children but the last are full and every leaf
   // holds 32, so a position's digits in base 32 are its path.
   Tree(const Hdr* root, int height, Int size, bool regular = false) noexcept
-      : root_(root), h_(height), n_(size), regular_(regular) {}
-  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_), regular_(o.regular_) { sq::retain(root_); }
+      : root_(root), h_(height | (regular ? kRegular : 0)), n_(size) {}
+  Tree(const Tree& o) noexcept : root_(o.root_), h_(o.h_), n_(o.n_) { sq::retain(root_); }
   Tree(Tree&& o) noexcept
-      : root_(std::exchange(o.root_, nullptr)),
-        h_(std::exchange(o.h_, 0)),
-        n_(std::exchange(o.n_, 0)),
-        regular_(std::exchange(o.regular_, false)) {}
+      : root_(std::exchange(o.root_, nullptr)), h_(std::exchange(o.h_, 0)), n_(std::exchange(o.n_, 0)) {}
   Tree& operator=(Tree o) noexcept {
     swap(o);
     return *this;
@@ -390,25 +387,28 @@ class Tree {
     std::swap(root_, o.root_);
     std::swap(h_, o.h_);
     std::swap(n_, o.n_);
-    std::swap(regular_, o.regular_);
   }
-  ~Tree() { sq::drop<A>(root_, h_); }
+  ~Tree() { sq::drop<A>(root_, height()); }
 
   const Hdr* root() const noexcept { return root_; }
   int height() const noexcept { return static_cast<int>(h_); }
   Int size() const noexcept { return n_; }
   bool empty() const noexcept { return n_ == 0; }
-  bool regular() const noexcept { return regular_; }
+  bool regular() const noexcept { return h_ & kRegular; }
+  // The height with kRegular added for a regular tree: one word tells a
+  // position's walk both.
+  Int shape() const noexcept { return h_; }
+  static constexpr Int kRegular = Int(1) << 32;
   // Whether a full leaf added at the end keeps the tree regular.
-  bool takesLeafRegularly() const noexcept { return regular_ && n_ % kCap == 0; }
+  bool takesLeafRegularly() const noexcept { return regular() && n_ % kCap == 0; }
   // Only when the tree's root is held by nobody else.
   Branch<A>* ownRoot() const noexcept { return const_cast<Branch<A>*>(sq::asBranch<A>(root_)); }
   void grow(Int n) noexcept { n_ += n; }
-  void setRegular(bool r) noexcept { regular_ = r; }
+  void setRegular(bool r) noexcept { h_ = height() | (r ? kRegular : 0); }
   // The root handed over; the tree is left empty.
   const Hdr* release() noexcept {
     n_ = 0;
-    regular_ = false;
+    h_ = height();
     return std::exchange(root_, nullptr);
   }
 
@@ -427,9 +427,8 @@ class Tree {
 
  private:
   const Hdr* root_ = nullptr;
-  Int h_ = 0;  // a whole word, as View's fields
+  Int h_ = 0;  // the height, and kRegular; a whole word, as View's fields
   Int n_ = 0;
-  bool regular_ = false;
 };
 
 // The child of b (height h) holding position i, and the position within it.
@@ -448,25 +447,27 @@ inline int childAt(const Branch<A>* b, int h, Int& i) noexcept {
   return k;
 }
 
+// Position i of the tree of root p and shape (Tree::shape).
 template <class A>
-[[gnu::always_inline]] inline const A& at(const Tree<A>& t, Int i) noexcept {
-  const Hdr* p = t.root();
-  if (!t.regular()) [[unlikely]] {
-    for (int h = t.height(); h > 0; --h) {
-      const Branch<A>* b = sq::asBranch<A>(p);
-      p = b->kids[sq::childAt(b, h, i)];
-    }
-    return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
-  }
-  // One load per level: the child comes from the position's digits alone.
-  // The two lowest levels are written out (a tree of up to 2^17 elements
-  // has no others): a random probe is bound by the misses in flight, which
-  // fewer instructions a probe raise.
+[[gnu::always_inline]] inline const A& atIn(const Hdr* p, Int shape, Int i) noexcept {
+  // One load per level in a regular tree: the child comes from the
+  // position's digits alone. A random probe is bound by the instructions
+  // in flight, so a regular tree of two levels (2^11 to 2^17 elements) is
+  // told by one compare and its levels are written out.
   auto down = [&p, i](int h) { p = sq::asBranch<A>(p)->kids[(i >> shiftOf(h)) & (kFan - 1)]; };
-  int h = t.height();
-  for (; h > 2; --h) down(h);
-  if (h == 2) down(2);
-  if (h >= 1) down(1);
+  if (shape != (Tree<A>::kRegular | 2)) [[unlikely]] {
+    if (!(shape & Tree<A>::kRegular)) [[unlikely]] {
+      for (int h = static_cast<int>(shape); h > 0; --h) {
+        const Branch<A>* b = sq::asBranch<A>(p);
+        p = b->kids[sq::childAt(b, h, i)];
+      }
+      return *sq::asLeaf<A>(p)->slot(static_cast<int>(i));
+    }
+    for (int h = static_cast<int>(shape); h > 0; --h) down(h);
+    return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
+  }
+  down(2);
+  down(1);
   return *sq::asLeaf<A>(p)->slot(static_cast<int>(i & (kCap - 1)));
 }
 
@@ -1018,13 +1019,16 @@ struct Mid : Hdr {
   }
   Int size() const noexcept { return ((fd.len + bd.len) << kBits) + tree.size(); }
 
-  const A& at(Int i) const noexcept {
-    // The tree first, with one compare: the runs hold at most 1,024 each.
+  // Position i of the middle when it lies in one of the runs (Seq::atOr
+  // tests the tree first, with one compare).
+  const A& inRuns(Int i) const noexcept {
     const Int j = i - (fd.len << kBits);
-    if (static_cast<Word>(j) < static_cast<Word>(tree.size())) [[likely]]
-      return sq::at(tree, j);
     return j < 0 ? sq::leavesAt(fd, i) : sq::leavesAt(bd, j - tree.size());
   }
+  // A middle of nothing, read where a sequence has none: a search reads
+  // the middle's fields whatever the position, so a caller's loop of
+  // searches loads them once.
+  static const Mid none;
   // The elements from i on that lie together: a pointer to the one at i
   // and their count n; i lies in one of the runs (the iterators find a
   // place in the tree themselves).
@@ -1052,6 +1056,8 @@ struct Mid : Hdr {
   static void* operator new(std::size_t) { return nodeAllocate<Mid>(); }
   static void operator delete(void* p) noexcept { nodeFree<Mid>(p); }
 };
+template <class A>
+constinit inline const Mid<A> Mid<A>::none{};
 
 template <class A>
 [[gnu::noinline]] void dropMidLast(const Mid<A>* m) noexcept {
