@@ -547,13 +547,13 @@ inline bool nameOf(FormatOutput& out, const Names& names, Int i, bool full) {
 }
 
 // A format as the quick writers take it, compiled once per thread: its
-// pieces of literal text, bare letters and other specifiers in order, each
+// pieces of literal text, bare letters and other % directives in order, each
 // a range of the format's bytes. When every piece is literal text or a bare
 // letter of two or four digits, each letter at most once, also the whole
 // text with the digits' places left open, which a stamp whose fields are in
 // range fills in place.
 struct QuickStep {
-  enum class Kind : unsigned char { Text, Bare, Spec };
+  enum class Kind : unsigned char { Text, Bare, Directive };
   Kind kind;
   char letter;  // Bare
   std::uint32_t from, len;
@@ -608,7 +608,7 @@ void compileQuick(std::string_view fmt, QuickFormat& q) {
       i = p + 1;
       continue;
     }
-    piece(QuickStep::Kind::Spec, 0, p, sp.end);
+    piece(QuickStep::Kind::Directive, 0, p, sp.end);
     i = sp.end;
   }
 
@@ -623,7 +623,7 @@ void compileQuick(std::string_view fmt, QuickFormat& q) {
   for (const QuickStep& st : q.steps) {
     if (st.kind == QuickStep::Kind::Text) {
       text.append(fmt.substr(st.from, st.len));
-    } else if (st.kind == QuickStep::Kind::Spec) {
+    } else if (st.kind == QuickStep::Kind::Directive) {
       return;
     } else if (st.letter == 'Y') {
       if (!place(fields::century) || !place(fields::yearOfCentury)) return;
@@ -715,7 +715,7 @@ template <class Other>
       case QuickStep::Kind::Bare:
         if (!quickLetter(st.letter, s, l, out)) other(false, static_cast<Char>(st.letter), plain, out);
         break;
-      case QuickStep::Kind::Spec: format_detail::walk(l, fmt.substr(st.from, st.len), other, quick, ctx, out); break;
+      case QuickStep::Kind::Directive: format_detail::walk(l, fmt.substr(st.from, st.len), other, quick, ctx, out); break;
     }
   }
 }
