@@ -328,6 +328,7 @@ struct Applied : Steps<X, Applied<X, P, P2>> {
       if constexpr (kTwo) return OrigIn{p, Cons<Q, In>{p2, std::move(in)}};
       else return OrigIn{p, std::move(in)};
     }();
+    // startNode calls the owner function before it returns: self is moved out there.
     return startNode(mc, orig, std::move(all), [&self](const io::NodeBase*) { return std::move(self); }, nest + 1,
                      putValue<Out>(mc));
   }
