@@ -54,6 +54,27 @@ Value ToJSON<Float>::toJSON(Float f) {
   return doubleToJSON(std::strtod(String(buf, r.ptr).c_str(), nullptr));
 }
 
+Word8* escapeByte(Word8* cur, Word8 c) {
+  static const char hex[] = "0123456789abcdef";
+  *cur++ = '\\';
+  switch (c) {
+    case '"': *cur++ = '"'; break;
+    case '\\': *cur++ = '\\'; break;
+    case '\b': *cur++ = 'b'; break;
+    case '\f': *cur++ = 'f'; break;
+    case '\n': *cur++ = 'n'; break;
+    case '\r': *cur++ = 'r'; break;
+    case '\t': *cur++ = 't'; break;
+    default:
+      *cur++ = 'u';
+      *cur++ = '0';
+      *cur++ = '0';
+      *cur++ = Word8(hex[c >> 4]);
+      *cur++ = Word8(hex[c & 15]);
+  }
+  return cur;
+}
+
 namespace {
 using bytestring::BuilderNode;
 using bytestring::BuildExec;
@@ -61,29 +82,10 @@ using bytestring::BuildExec;
 // The escaped bytes of p[from, to), which holds whole characters; at most
 // six bytes per byte.
 Word8* escapeRun(Word8* cur, const Word8* p, Int from, Int to) {
-  static const char hex[] = "0123456789abcdef";
   for (Int i = from; i < to; ++i) {
     const Word8 c = p[i];
-    if (c >= 0x20 && c != '"' && c != '\\') {
-      *cur++ = c;
-      continue;
-    }
-    *cur++ = '\\';
-    switch (c) {
-      case '"': *cur++ = '"'; break;
-      case '\\': *cur++ = '\\'; break;
-      case '\b': *cur++ = 'b'; break;
-      case '\f': *cur++ = 'f'; break;
-      case '\n': *cur++ = 'n'; break;
-      case '\r': *cur++ = 'r'; break;
-      case '\t': *cur++ = 't'; break;
-      default:
-        *cur++ = 'u';
-        *cur++ = '0';
-        *cur++ = '0';
-        *cur++ = Word8(hex[c >> 4]);
-        *cur++ = Word8(hex[c & 15]);
-    }
+    if (c >= 0x20 && c != '"' && c != '\\') *cur++ = c;
+    else cur = escapeByte(cur, c);
   }
   return cur;
 }

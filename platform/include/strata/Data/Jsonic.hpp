@@ -25,6 +25,11 @@
 namespace strata::jsonic {
 
 using text::Text;
+
+// Writes at cur the escape of a byte that JSON strings escape (a quote, a
+// backslash or a byte below 0x20; the short forms where JSON has one, else
+// six bytes of hexadecimal code) and returns its end.
+Word8* escapeByte(Word8* cur, Word8 c);
 class Value;
 using Member = std::pair<Text, Value>;
 

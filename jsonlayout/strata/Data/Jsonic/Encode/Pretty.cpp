@@ -197,29 +197,10 @@ Word8* putLineStart(Word8* cur, const Run& r, Int level) {
   return putIndent(cur, r.indent, level);
 }
 
-// The escapes of JSON: a quote, a backslash and the bytes below 0x20; every
-// other byte is itself. Sixteen bytes are looked at a time where the
-// machine has the vectors, then eight.
-Word8* escapeByte(Word8* cur, Word8 c) {
-  static const char hex[] = "0123456789abcdef";
-  *cur++ = '\\';
-  switch (c) {
-    case '"': *cur++ = '"'; break;
-    case '\\': *cur++ = '\\'; break;
-    case '\b': *cur++ = 'b'; break;
-    case '\f': *cur++ = 'f'; break;
-    case '\n': *cur++ = 'n'; break;
-    case '\r': *cur++ = 'r'; break;
-    case '\t': *cur++ = 't'; break;
-    default:
-      *cur++ = 'u';
-      *cur++ = '0';
-      *cur++ = '0';
-      *cur++ = Word8(hex[c >> 4]);
-      *cur++ = Word8(hex[c & 15]);
-  }
-  return cur;
-}
+// The escapes of JSON (jsonic::escapeByte): a quote, a backslash and the
+// bytes below 0x20; every other byte is itself. Sixteen bytes are looked at
+// a time where the machine has the vectors, then eight.
+using jsonic::escapeByte;
 inline bool plainByte(Word8 c) { return c >= 0x20 && c != '"' && c != '\\'; }
 // True when none of the eight bytes of w needs an escape.
 inline bool plainWord(std::uint64_t w) {
