@@ -1786,6 +1786,21 @@ struct Run {
 
 bool stops(const Part& p) { return p.doc.raw() || p.mark != Mark::Doc; }
 
+// x becomes the document a column, columns or nesting function gives at
+// arg: the function's own when it carries no transform, else its base's,
+// with the transform's flattening and plainness added to x.
+template <class Fn, class Arg>
+void enterFunction(Part& x, const Fn& c, Arg arg) {
+  if (c.transform.identity()) {
+    x.doc = c.fn(arg);
+    return;
+  }
+  Doc r = c.base(arg);
+  x.flat += c.transform.flat;
+  x.plain = x.plain || c.transform.plain;
+  x.doc = std::move(r);
+}
+
 // A part on the engine's stack, or (splice not nil) the parts of a
 // remembered leftover, their flattenings raised by part.flat.
 struct Entry {
@@ -2712,42 +2727,15 @@ class Engine final : public Producer {
             become<doc::Pair>(x, own, grab(own, p.first));
             continue;
           }
-          case DocKind::Column: {
-            auto& c = static_cast<const doc::IntFn&>(d);
-            if (c.transform.identity()) {
-              x.doc = c.fn(k);
-            } else {
-              Doc r = c.base(k);
-              x.flat += c.transform.flat;
-              x.plain = x.plain || c.transform.plain;
-              x.doc = std::move(r);
-            }
-            continue;
-          }
-          case DocKind::Columns: {
-            auto& c = static_cast<const doc::Columns&>(d);
-            if (c.transform.identity()) {
-              x.doc = c.fn(Just(run->w));
-            } else {
-              Doc r = c.base(Just(run->w));
-              x.flat += c.transform.flat;
-              x.plain = x.plain || c.transform.plain;
-              x.doc = std::move(r);
-            }
-            continue;
-          }
+          case DocKind::Column:
           case DocKind::Nesting: {
             auto& c = static_cast<const doc::IntFn&>(d);
-            if (c.transform.identity()) {
-              x.doc = c.fn(i);
-            } else {
-              Doc r = c.base(i);
-              x.flat += c.transform.flat;
-              x.plain = x.plain || c.transform.plain;
-              x.doc = std::move(r);
-            }
+            enterFunction(x, c, d.kind == DocKind::Column ? k : i);
             continue;
           }
+          case DocKind::Columns:
+            enterFunction(x, static_cast<const doc::Columns&>(d), Just(run->w));
+            continue;
           case DocKind::Color:
           case DocKind::Intensify:
           case DocKind::Italicize:
