@@ -1,5 +1,6 @@
 // Scientific numbers (order and formats without expanding exponents), the
-// text builder's chunks, and the JSON model's scalar texts.
+// text builder's chunks, the JSON model's scalar texts, and its values'
+// copies and assignments across constructors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +84,67 @@ TEST(Jsonic, ScalarTexts) {
                                      {text::Text::pack("k"), jsonic::toJSON(Int(2))}});
   ASSERT_EQ(o.object().size(), 1);
   EXPECT_EQ(o.object().lookup(text::Text::pack("k"))->number(), sci(2, 0));
+}
+
+// A value's constructor and payload as text, for comparing values.
+String describeValue(const jsonic::Value& v) {
+  using K = jsonic::Value::Kind;
+  auto txt = [](const text::lazy::Builder& b) { return text::lazy::toLazyText(b).unpack(); };
+  switch (v.kind()) {
+    case K::Object: {
+      String s = "{";
+      for (const auto& [k, x] : v.object().toAscList()) s += k.unpack() + ":" + describeValue(x) + ",";
+      return s + "}";
+    }
+    case K::Array: {
+      String s = "[";
+      for (const auto& x : v.array().elements()) s += describeValue(x) + ",";
+      return s + "]";
+    }
+    case K::String: return txt(jsonic::encodeString(v.string()));
+    case K::Number: return txt(jsonic::encodeNumber(v.number()));
+    case K::Bool: return v.boolean() ? "true" : "false";
+    case K::Null: return "null";
+  }
+  return "?";
+}
+
+TEST(Jsonic, CopiesAndAssignmentsAcrossConstructors) {
+  using namespace jsonic;
+  auto k = [](const char* s) { return text::Text::pack(s); };
+  const std::vector<Value> vs = {
+      Object_({{k("a"), toJSON(Int(1))}, {k("b"), Array_({toJSON(true), Null})}}),
+      Array_({String_(k("x")), toJSON(Word64(18446744073709551615ull)), toJSON(Int64(-9223372036854775807 - 1))}),
+      String_(k("a string long enough to live on the heap")),
+      Number(sci(-5, -1)),
+      Bool_(false),
+      Null,
+  };
+  std::vector<String> want;
+  for (const Value& v : vs) want.push_back(describeValue(v));
+  EXPECT_EQ(want[1], "[\"x\",18446744073709551615,-9223372036854775808,]");
+  for (std::size_t i = 0; i < vs.size(); ++i) {
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+      Value a = vs[i];
+      a = vs[j];
+      EXPECT_EQ(describeValue(a), want[j]) << i << " = " << j;
+      Value b = vs[i], c = vs[j];
+      b = std::move(c);
+      EXPECT_EQ(describeValue(b), want[j]) << i << " <- " << j;
+      Value d(std::move(b));
+      EXPECT_EQ(describeValue(d), want[j]);
+    }
+    Value self = vs[i];
+    self = static_cast<const Value&>(self);
+    self = std::move(self);
+    EXPECT_EQ(describeValue(self), want[i]);
+  }
+  // A value replaced by a part of itself: the part outlives the whole.
+  Value nested = Array_({Array_({String_(k("inner text that is not short"))})});
+  nested = nested.array().elements()[0];
+  EXPECT_EQ(describeValue(nested), "[\"inner text that is not short\",]");
+  nested = Value(nested.array().elements()[0]);
+  EXPECT_EQ(describeValue(nested), "\"inner text that is not short\"");
 }
 
 }  // namespace test_text_builder_scientific

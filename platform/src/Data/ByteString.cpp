@@ -1,7 +1,10 @@
 #include "strata/Data/ByteString.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <new>
 
 #include "strata/Control/Exception.hpp"
@@ -149,6 +152,19 @@ ShortByteString ShortByteString::copyToHeap(const void* p, Int n) {
 namespace lazy {
 
 namespace cell {
+// One position of the list: unforced (produce set), or forced to empty or to
+// a chunk followed by the next position.
+struct Cell {
+  std::mutex lock;
+  std::atomic<bool> forced{false};
+  bool nil = true;
+  bytestring::ByteString head;
+  ByteString tail;
+  std::unique_ptr<Producer> produce;
+  std::exception_ptr failure;
+  ~Cell();
+};
+
 Cell::~Cell() {
   // Unlink the chain behind this cell while nobody else holds it, so that a
   // string of many chunks is freed by a loop, not by nested destructors.
@@ -167,7 +183,7 @@ cell::Cell& force(cell::Cell& c) {
   if (c.forced.load(std::memory_order_acquire)) return c;
   if (c.failure) std::rethrow_exception(c.failure);
   try {
-    ByteString r = c.produce();
+    ByteString r = c.produce->run();
     auto u = r.unconsChunk();
     if (u) {
       c.nil = false;
@@ -176,7 +192,7 @@ cell::Cell& force(cell::Cell& c) {
     } else {
       c.nil = true;
     }
-    c.produce = nullptr;
+    c.produce.reset();
     c.forced.store(true, std::memory_order_release);
   } catch (...) {
     rethrowIfForcedUnwind();
@@ -205,7 +221,7 @@ ByteString ByteString::fromChunks(const std::vector<Strict>& chunks) {
   return r;
 }
 
-ByteString ByteString::defer(std::function<ByteString()> produce) {
+ByteString ByteString::deferProducer(std::unique_ptr<cell::Producer> produce) {
   auto c = std::make_shared<cell::Cell>();
   c->produce = std::move(produce);
   return ByteString(std::move(c));

@@ -45,6 +45,77 @@ Array::Array() : xs_(noElements()) {}
 Array::~Array() { releaseShared(std::move(xs_)); }
 Array::Array(std::vector<Value> xs) : xs_(std::make_shared<const std::vector<Value>>(std::move(xs))) {}
 
+Value::Value(Object o) : kind_(Kind::Object) { ::new (&u_.o) Object(std::move(o)); }
+Value::Value(Array a) : kind_(Kind::Array) { ::new (&u_.a) Array(std::move(a)); }
+Value::Value(Text s) : kind_(Kind::String) { ::new (&u_.s) Text(std::move(s)); }
+Value::Value(Scientific x) : kind_(Kind::Number) { ::new (&u_.x) Scientific(std::move(x)); }
+
+Value::Value(const Value& o) : kind_(o.kind_) {
+  switch (kind_) {
+    case Kind::Object: ::new (&u_.o) Object(o.u_.o); break;
+    case Kind::Array: ::new (&u_.a) Array(o.u_.a); break;
+    case Kind::String: ::new (&u_.s) Text(o.u_.s); break;
+    case Kind::Number: ::new (&u_.x) Scientific(o.u_.x); break;
+    case Kind::Bool: u_.b = o.u_.b; break;
+    case Kind::Null: break;
+  }
+}
+
+void Value::moveFrom(Value&& o) noexcept(kNothrowMove) {
+  switch (o.kind_) {
+    case Kind::Object: ::new (&u_.o) Object(std::move(o.u_.o)); break;
+    case Kind::Array: ::new (&u_.a) Array(std::move(o.u_.a)); break;
+    case Kind::String: ::new (&u_.s) Text(std::move(o.u_.s)); break;
+    case Kind::Number: ::new (&u_.x) Scientific(std::move(o.u_.x)); break;
+    case Kind::Bool: u_.b = o.u_.b; break;
+    case Kind::Null: break;
+  }
+  kind_ = o.kind_;
+}
+
+Value::Value(Value&& o) noexcept(kNothrowMove) : kind_(Kind::Null) { moveFrom(std::move(o)); }
+
+void Value::destroy() noexcept {
+  switch (kind_) {
+    case Kind::Object: u_.o.~Object(); break;
+    case Kind::Array: u_.a.~Array(); break;
+    case Kind::String: u_.s.~Text(); break;
+    case Kind::Number: u_.x.~Scientific(); break;
+    case Kind::Bool:
+    case Kind::Null: break;
+  }
+  kind_ = Kind::Null;
+}
+
+Value& Value::operator=(const Value& o) {
+  if (this != &o) *this = Value(o);
+  return *this;
+}
+
+Value& Value::operator=(Value&& o) noexcept(kNothrowMove) {
+  if (this == &o) return *this;
+  // o may live inside this value (an element of its array): keep this
+  // payload alive until o's has moved out.
+  Value old(std::move(*this));
+  destroy();
+  moveFrom(std::move(o));
+  return *this;
+}
+
+Value::~Value() { destroy(); }
+
+Value Object_(std::vector<Member> ms) { return Value(Object::fromList(std::move(ms))); }
+Value Array_(std::vector<Value> xs) { return Value(Array(std::move(xs))); }
+Value String_(Text s) { return Value(std::move(s)); }
+Value Number(Scientific x) { return Value(std::move(x)); }
+
+Value int64ToJSON(Int64 x) { return Number(Scientific(Integer(x), 0)); }
+Value word64ToJSON(Word64 x) { return Number(Scientific(Integer(x), 0)); }
+Value ToJSON<Integer>::toJSON(const Integer& x) { return Number(Scientific(x, 0)); }
+Value ToJSON<Scientific>::toJSON(const Scientific& x) { return Number(x); }
+Value ToJSON<Text>::toJSON(const Text& s) { return String_(s); }
+Value ToJSON<String>::toJSON(const String& s) { return String_(Text::pack(s)); }
+
 Value doubleToJSON(Double d) { return std::isfinite(d) ? Number(fromFloatDigits(d)) : Null; }
 Value ToJSON<Float>::toJSON(Float f) {
   if (!std::isfinite(f)) return Null;

@@ -10,8 +10,8 @@
 
 #include <concepts>
 #include <memory>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "strata/Basic.hpp"
@@ -70,27 +70,49 @@ class Array {
   std::shared_ptr<const std::vector<Value>> xs_;
 };
 
+// A tagged union whose special members and payload constructors are the
+// library's: a unit that builds and copies values compiles none of the
+// union's machinery.
 class Value {
  public:
   enum class Kind : std::uint8_t { Object, Array, String, Number, Bool, Null };
-  Value() : rep_(Unit{}) {}  // Null
-  explicit Value(Object o) : rep_(std::move(o)) {}
-  explicit Value(Array a) : rep_(std::move(a)) {}
-  explicit Value(Text s) : rep_(std::move(s)) {}
-  explicit Value(Scientific x) : rep_(std::move(x)) {}
-  explicit Value(Bool b) : rep_(b) {}
+  Value() noexcept : kind_(Kind::Null) {}
+  explicit Value(Object o);
+  explicit Value(Array a);
+  explicit Value(Text s);
+  explicit Value(Scientific x);
+  explicit Value(Bool b) noexcept : kind_(Kind::Bool) { u_.b = b; }
+  Value(const Value& o);
+  Value(Value&& o) noexcept(kNothrowMove);
+  Value& operator=(const Value& o);
+  Value& operator=(Value&& o) noexcept(kNothrowMove);
+  ~Value();
 
-  Kind kind() const { return static_cast<Kind>(rep_.index()); }
-  std::size_t index() const { return rep_.index(); }
+  Kind kind() const { return kind_; }
+  std::size_t index() const { return static_cast<std::size_t>(kind_); }
   // The payload of the constructor held; undefined for another.
-  const Object& object() const { return *std::get_if<Object>(&rep_); }
-  const Array& array() const { return *std::get_if<Array>(&rep_); }
-  const Text& string() const { return *std::get_if<Text>(&rep_); }
-  const Scientific& number() const { return *std::get_if<Scientific>(&rep_); }
-  Bool boolean() const { return *std::get_if<Bool>(&rep_); }
+  const Object& object() const { return u_.o; }
+  const Array& array() const { return u_.a; }
+  const Text& string() const { return u_.s; }
+  const Scientific& number() const { return u_.x; }
+  Bool boolean() const { return u_.b; }
 
  private:
-  std::variant<Object, Array, Text, Scientific, Bool, Unit> rep_;
+  static constexpr bool kNothrowMove =
+      std::is_nothrow_move_constructible_v<Object> && std::is_nothrow_move_constructible_v<Array> &&
+      std::is_nothrow_move_constructible_v<Text> && std::is_nothrow_move_constructible_v<Scientific>;
+  void destroy() noexcept;
+  void moveFrom(Value&& o) noexcept(kNothrowMove);
+  union U {
+    U() noexcept {}
+    ~U() {}
+    Object o;
+    Array a;
+    Text s;
+    Scientific x;
+    Bool b;
+  } u_;
+  Kind kind_;
 };
 
 inline const std::vector<Member>& Object::toAscList() const { return *m_; }
@@ -99,10 +121,10 @@ inline const std::vector<Value>& Array::elements() const { return *xs_; }
 inline Int Array::size() const { return static_cast<Int>(xs_->size()); }
 
 // The constructors; those named like a type get a trailing _.
-inline Value Object_(std::vector<Member> ms) { return Value(Object::fromList(std::move(ms))); }
-inline Value Array_(std::vector<Value> xs) { return Value(Array(std::move(xs))); }
-inline Value String_(Text s) { return Value(std::move(s)); }
-inline Value Number(Scientific x) { return Value(std::move(x)); }
+Value Object_(std::vector<Member> ms);
+Value Array_(std::vector<Value> xs);
+Value String_(Text s);
+Value Number(Scientific x);
 inline Value Bool_(Bool b) { return Value(b); }
 inline const Value Null{};
 
@@ -131,14 +153,22 @@ template <>
 struct ToJSON<Bool> {
   static Value toJSON(Bool b) { return Bool_(b); }
 };
+// The machine integers' numbers, built in the library.
+Value int64ToJSON(Int64 x);
+Value word64ToJSON(Word64 x);
 template <std::integral I>
   requires(!std::same_as<I, Bool> && !std::same_as<I, Char> && !std::same_as<I, char>)
 struct ToJSON<I> {
-  static Value toJSON(I x) { return Number(Scientific(Integer(x), 0)); }
+  static Value toJSON(I x) {
+    if constexpr (std::is_signed_v<I>)
+      return int64ToJSON(static_cast<Int64>(x));
+    else
+      return word64ToJSON(static_cast<Word64>(x));
+  }
 };
 template <>
 struct ToJSON<Integer> {
-  static Value toJSON(const Integer& x) { return Number(Scientific(x, 0)); }
+  static Value toJSON(const Integer& x);
 };
 // Infinite and not-a-number values have no JSON number: they become null.
 Value doubleToJSON(Double d);
@@ -152,15 +182,15 @@ struct ToJSON<Float> {
 };
 template <>
 struct ToJSON<Scientific> {
-  static Value toJSON(const Scientific& x) { return Number(x); }
+  static Value toJSON(const Scientific& x);
 };
 template <>
 struct ToJSON<Text> {
-  static Value toJSON(const Text& s) { return String_(s); }
+  static Value toJSON(const Text& s);
 };
 template <>
 struct ToJSON<String> {
-  static Value toJSON(const String& s) { return String_(Text::pack(s)); }
+  static Value toJSON(const String& s);
 };
 template <class A>
   requires IsToJSON<A>

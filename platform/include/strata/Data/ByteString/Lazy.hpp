@@ -9,11 +9,9 @@
 //   for (const strict::ByteString& c : l.chunks()) use(c);
 #pragma once
 
-#include <atomic>
-#include <exception>
-#include <functional>
+#include <concepts>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,7 +24,20 @@ class ByteString;
 
 namespace cell {
 struct Cell;
-}
+// The producer of a deferred cell, run once under the cell's lock. The
+// cell itself is the library's: its lock and error slot stay out of the
+// units that only hold strings.
+struct Producer {
+  virtual ~Producer() = default;
+  virtual ByteString run() = 0;
+};
+template <class F>
+struct ProducerOf final : Producer {
+  F fn;
+  explicit ProducerOf(F f) : fn(std::move(f)) {}
+  ByteString run() override;
+};
+}  // namespace cell
 
 class ByteString {
  public:
@@ -38,7 +49,11 @@ class ByteString {
   static ByteString fromStrict(const Strict& s) { return ByteString(s, ByteString()); }
   static ByteString fromChunks(const std::vector<Strict>& chunks);
   // A string whose cells come from `produce`, run on the first look.
-  static ByteString defer(std::function<ByteString()> produce);
+  template <class F>
+    requires std::is_invocable_r_v<ByteString, std::decay_t<F>&>
+  static ByteString defer(F&& produce) {
+    return deferProducer(std::make_unique<cell::ProducerOf<std::decay_t<F>>>(std::forward<F>(produce)));
+  }
 
   // The first chunk and the rest, or Nothing for the empty string (forces one cell).
   Maybe<std::pair<Strict, ByteString>> unconsChunk() const;
@@ -56,6 +71,7 @@ class ByteString {
 
  private:
   explicit ByteString(std::shared_ptr<cell::Cell> c) : cell_(std::move(c)) {}
+  static ByteString deferProducer(std::unique_ptr<cell::Producer> p);
   friend struct cell::Cell;
   std::shared_ptr<cell::Cell> cell_;  // null: known empty
 };
@@ -91,20 +107,10 @@ struct Chunks {
 };
 inline Chunks ByteString::chunks() const { return Chunks{*this}; }
 
-namespace cell {
-// One position of the list: unforced (produce set), or forced to empty or to
-// a chunk followed by the next position.
-struct Cell {
-  std::mutex lock;
-  std::atomic<bool> forced{false};
-  bool nil = true;
-  bytestring::ByteString head;
-  ByteString tail;
-  std::function<ByteString()> produce;
-  std::exception_ptr failure;
-  ~Cell();
-};
-}  // namespace cell
+template <class F>
+ByteString cell::ProducerOf<F>::run() {
+  return fn();
+}
 
 }  // namespace strata::bytestring::lazy
 
