@@ -326,6 +326,28 @@ TEST(ListOps, StandardFunctions) {
   EXPECT_TRUE(or_(cons(true, List<Bool>::lazy([]() -> List<Bool> { throw std::runtime_error("x"); }))));
 }
 
+// Sizes on both sides of the sort's insertion runs and merge widths, keys
+// with many ties (ascending, descending and scrambled), against the
+// standard stable sort.
+TEST(ListOps, SortIsStableAcrossRunsAndMerges) {
+  using P = std::pair<Int, Int>;
+  auto byFirst = [](const P& a, const P& b) { return compare(a.first, b.first); };
+  for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(15), size_t(16), size_t(17), size_t(31), size_t(32),
+                   size_t(33), size_t(48), size_t(100), size_t(1000), size_t(4097)}) {
+    for (int shape = 0; shape < 3; ++shape) {
+      std::vector<P> v;
+      for (size_t i = 0; i < n; ++i) {
+        const Int k = shape == 0 ? Int(i / 3) : shape == 1 ? Int((n - i) / 3) : Int((i * 7919) % 13);
+        v.emplace_back(k, Int(i));
+      }
+      std::vector<P> want = v;
+      std::stable_sort(want.begin(), want.end(), [](const P& a, const P& b) { return a.first < b.first; });
+      EXPECT_EQ(sortBy(byFirst, List<P>(v)).toVector(), want) << n << " " << shape;
+      EXPECT_EQ(sortOn([](const P& p) { return p.first; }, List<P>(v)).toVector(), want) << n << " " << shape;
+    }
+  }
+}
+
 TEST(ListOps, SearchingAndGrouping) {
   const List<Int> xs = {1, 1, 2, 3, 3, 3, 1};
   using VV = std::vector<V>;

@@ -3,6 +3,7 @@
 // by concatenation; text form and interfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <thread>

@@ -1,5 +1,6 @@
 #include "strata/Data/Typeable.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "strata/Control/Exception.hpp"

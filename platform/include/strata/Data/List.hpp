@@ -8,7 +8,6 @@
 //   for (Int e : take(3, evens)) ...                   // 0, 2, 4
 #pragma once
 
-#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -222,7 +221,7 @@ struct ZipStep {
           MadeCells<B> bs(cb);
           const size_t before = to.count();
           for (;;) {
-            for (size_t n = std::min({size_t(as.known()), size_t(bs.known()), to.room()});;) {
+            for (size_t n = std::min(std::min(size_t(as.known()), size_t(bs.known())), to.room());;) {
               to.emplace(as.cell()->head, bs.cell()->head);
               if (--n == 0) break;
               as.step();
@@ -239,7 +238,7 @@ struct ZipStep {
           rb = ys.ready();
           continue;
         }
-        const size_t m = std::min({ra.size(), rb.size(), to.room()});
+        const size_t m = std::min(std::min(ra.size(), rb.size()), to.room());
         for (size_t i = 0; i < m; ++i) to.emplace(ra[i], rb[i]);
         xs.dropN(m);
         ys.dropN(m);
@@ -664,14 +663,50 @@ std::pair<List<T>, List<T>> partition(P p, List<T> xs) {
   return {filter(p, xs), filter([p](const T& x) { return !strata::invoke(p, x); }, xs)};
 }
 
+namespace detail {
+// A stable sort of v by less: insertion sort within runs of 16, then
+// bottom-up merges through one buffer, the left element first among equals.
+// Written here so that every unit of lists does not pay for <algorithm>.
+template <class T, class Less>
+void stableSort(std::vector<T>& v, Less less) {
+  constexpr size_t kRun = 16;
+  const size_t n = v.size();
+  if (n < 2) return;
+  for (size_t lo = 0; lo < n; lo += kRun) {
+    const size_t hi = std::min(lo + kRun, n);
+    for (size_t i = lo + 1; i < hi; ++i) {
+      if (!less(v[i], v[i - 1])) continue;
+      T x = std::move(v[i]);
+      size_t j = i;
+      do {
+        v[j] = std::move(v[j - 1]);
+        --j;
+      } while (j > lo && less(x, v[j - 1]));
+      v[j] = std::move(x);
+    }
+  }
+  std::vector<T> left;
+  for (size_t w = kRun; w < n; w *= 2) {
+    for (size_t lo = 0; lo + w < n; lo += 2 * w) {
+      const size_t mid = lo + w, hi = std::min(lo + 2 * w, n);
+      if (!less(v[mid], v[mid - 1])) continue;  // the two runs are in order already
+      left.clear();
+      for (size_t i = lo; i < mid; ++i) left.push_back(std::move(v[i]));
+      size_t a = 0, b = mid, out = lo;
+      while (a < left.size() && b < hi) v[out++] = less(v[b], left[a]) ? std::move(v[b++]) : std::move(left[a++]);
+      while (a < left.size()) v[out++] = std::move(left[a++]);
+    }
+  }
+}
+}  // namespace detail
+
 // The elements in the order of cmp (returning Ordering), equal ones kept in
 // their order. Forces the whole list when examined.
 template <class F, class T>
 List<T> sortBy(F cmp, List<T> xs) {
   return List<T>::lazy([cmp = std::move(cmp), xs = std::move(xs)]() -> List<T> {
     std::vector<T> v = xs.toVector();
-    std::stable_sort(v.begin(), v.end(),
-                     [&](const T& a, const T& b) { return strata::invoke(cmp, a, b) == LT; });
+    detail::stableSort(v, [&](const T& a, const T& b) { return strata::invoke(cmp, a, b) == LT; });
     return List<T>(std::move(v));
   });
 }
@@ -687,7 +722,13 @@ List<T> nub(List<T> xs) {
     static List<T> from(List<T> xs, std::vector<T> seen) {
       return List<T>::lazy([xs = std::move(xs), seen = std::move(seen)]() mutable -> List<T> {
         for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
-          if (std::find(seen.begin(), seen.end(), *it) != seen.end()) continue;
+          bool dup = false;
+          for (const T& y : seen)
+            if (y == *it) {
+              dup = true;
+              break;
+            }
+          if (dup) continue;
           const T& x = *it;
           seen.push_back(x);
           return cons(x, from(std::move(it).rest().tail(), std::move(seen)));
@@ -747,7 +788,7 @@ List<T> sortOn(F f, List<T> xs) {
     using K = std::decay_t<std::invoke_result_t<const F&, const T&>>;
     std::vector<std::pair<K, T>> v;
     for (const T& x : xs) v.emplace_back(strata::invoke(f, x), x);
-    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    detail::stableSort(v, [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<T> out;
     out.reserve(v.size());
     for (auto& kv : v) out.push_back(std::move(kv.second));

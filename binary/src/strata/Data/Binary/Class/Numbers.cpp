@@ -1,5 +1,6 @@
 #include "strata/Data/Binary/Class/Numbers.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>

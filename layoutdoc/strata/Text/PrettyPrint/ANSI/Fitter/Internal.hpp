@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "strata/System/Console/ANSI/Types/Values.hpp"
+#include "strata/System/Console/ANSI/Types/Plain.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Data/List.hpp"
 #include "strata/Data/Maybe.hpp"

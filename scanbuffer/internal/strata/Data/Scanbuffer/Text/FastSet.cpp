@@ -1,5 +1,6 @@
 #include "strata/Data/Scanbuffer/Text/FastSet.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "strata/Data/Scanbuffer/Internal/CharClass.hpp"
