@@ -236,6 +236,11 @@ Text append(const Text& a, const Text& b) {
 
 namespace lazy {
 
+Text::Text(List<Strict> chunks) : chunks_(filter([](const Strict& c) { return !c.null(); }, std::move(chunks))) {}
+Text::Text(NonEmptyChunks, std::vector<Strict>&& chunks) : chunks_(std::move(chunks)) {}
+Text Text::fromStrict(const Strict& s) { return s.null() ? Text() : Text(List<Strict>{s}); }
+std::vector<Text::Strict> Text::toChunks() const { return chunks_.toVector(); }
+
 Text Text::fromChunks(const std::vector<Strict>& chunks) {
   std::vector<Strict> kept;
   for (const Strict& c : chunks)

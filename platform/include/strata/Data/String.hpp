@@ -37,12 +37,11 @@ struct IsString<String> {
   static String fromString(std::string_view s) { return String(s); }
 };
 
+// Compiled in the library (String.cpp): the character string and list it
+// goes through stay out of every unit that names the conversion.
 template <>
 struct IsString<List<Char>> {
-  static List<Char> fromString(std::string_view s) {
-    std::u32string cs = toChars(s);
-    return List<Char>(std::vector<Char>(cs.begin(), cs.end()));
-  }
+  static List<Char> fromString(std::string_view s);
 };
 
 }  // namespace strata

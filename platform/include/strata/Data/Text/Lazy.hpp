@@ -2,6 +2,7 @@
 // platform List, so chunks may be produced on demand (the list's cells are
 // memoised and thread-safe) and a text may be longer than memory allows to
 // hold at once. Whole-text operations (==, length, unpack) walk every chunk.
+// The operations that run the list's producers are compiled in the library.
 //
 //   lazy::Text t = lazy::Text::fromChunks({Text::pack("ab"), Text::pack("c")});
 //   for (const Text& c : t.chunks()) use(c);
@@ -24,16 +25,15 @@ class Text {
 
   Text() = default;
   // Empty chunks are left out, on demand for a deferred list.
-  explicit Text(List<Strict> chunks)
-      : chunks_(filter([](const Strict& c) { return !c.null(); }, std::move(chunks))) {}
-  static Text fromStrict(const Strict& s) { return s.null() ? Text() : Text(List<Strict>{s}); }
+  explicit Text(List<Strict> chunks);
+  static Text fromStrict(const Strict& s);
   static Text fromChunks(const std::vector<Strict>& chunks);
   // The text in one chunk, or in chunks of chunkChars characters when > 0.
   static Text pack(std::string_view utf8, Int chunkChars = 0);
 
   // The chunks, none empty, each forced when reached.
   const List<Strict>& chunks() const { return chunks_; }
-  std::vector<Strict> toChunks() const { return chunks_.toVector(); }
+  std::vector<Strict> toChunks() const;
   Strict toStrict() const;
   String unpack() const;
   bool null() const { return chunks_.null(); }
@@ -45,7 +45,7 @@ class Text {
  private:
   // Chunks known to be non-empty, kept as given (one packed segment).
   struct NonEmptyChunks {};
-  Text(NonEmptyChunks, std::vector<Strict>&& chunks) : chunks_(std::move(chunks)) {}
+  Text(NonEmptyChunks, std::vector<Strict>&& chunks);
   List<Strict> chunks_;
 };
 

@@ -14,7 +14,9 @@
 // and a reader, and no ordering.
 //
 // The values and their other interfaces are in Types/Values.hpp, which a
-// header that only holds or shows them includes instead.
+// header that reads none of them includes instead; one that only holds or
+// shows them includes Types/Plain.hpp, the values without the bounds,
+// enumeration, index and reflection interfaces.
 #pragma once
 
 #include "strata/System/Console/ANSI/Types/Values.hpp"
