@@ -17,7 +17,7 @@
 #include "strata/Fwd/Describe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
 #include "strata/Fwd/Values.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Numeric.hpp"
 
@@ -25,7 +25,7 @@ namespace strata::time {
 
 class Day {
  public:
-  explicit Day(Integer n) noexcept : toModifiedJulianDay(std::move(n)) {}
+  explicit constexpr Day(Integer n) noexcept : toModifiedJulianDay(std::move(n)) {}
 
   friend bool operator==(const Day&, const Day&) = default;
   friend std::strong_ordering operator<=>(const Day&, const Day&) = default;

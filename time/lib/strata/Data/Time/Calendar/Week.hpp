@@ -17,7 +17,7 @@
 #include "strata/Fwd/Describe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
 #include "strata/Fwd/Values.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 
 namespace strata::time {
 
