@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "strata/Control/Exception.hpp"
+#include "strata/Control/Exception/Raise.hpp"
 #include "strata/Data/Fixed.hpp"
 #include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
