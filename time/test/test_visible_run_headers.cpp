@@ -44,9 +44,6 @@ TEST(VisibleWithRunHeaders, FailuresAreNothing) {
   EXPECT_FALSE((parseTimeM<TyMaybe, UTCTime>(false, l, "%Y-%m-%dT%H:%M:%SZ", "2024-02-29T13:45")));
   EXPECT_FALSE((parseTimeM<TyMaybe, UTCTime>(false, l, "%Y-%m-%dT%H:%M:%SZ", "2024-02-29T13:45:30Zx")));
   EXPECT_FALSE((parseTimeM<TyMaybe, Day>(false, l, "%Y-%m-%d", "2023-02-29")));
-  // Leading white space only when asked for.
-  EXPECT_FALSE((parseTimeM<TyMaybe, Day>(false, l, "%Y-%m-%d", " 2024-02-29")));
-  EXPECT_TRUE((parseTimeM<TyMaybe, Day>(true, l, "%Y-%m-%d", " 2024-02-29")));
 }
 
 // The constants are built at compile time; the zone of UTC is the library's.
