@@ -1,10 +1,10 @@
 // The unbounded signed Integer: the class and its numeric operations, what a
 // value type holding an Integer needs. Kiln/Num/Integer.hpp includes this and
-// adds Natural and the byte forms (a vector). A value
-// that fits a signed 64-bit integer is held inline and every small-value path
-// (arithmetic, comparison, division) is inline here and allocates nothing;
-// larger values live in shared, immutable GMP storage (a copy bumps a
-// reference count, the storage is freed by the last holder).
+// adds Natural and magnitudeBytes (a vector). A value that fits a signed
+// 64-bit integer is held inline and every small-value path (arithmetic,
+// comparison, division) is inline here and allocates nothing; larger values
+// live in shared, immutable GMP storage (a copy bumps a reference count, the
+// storage is freed by the last holder).
 //
 //   Integer y = Integer(2024) * 365 + 1;
 //   auto [q, r] = divMod(Integer(-7), 2);      // (-4, 1): floor division
