@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "strata/Basic.hpp"
-#include "strata/Control/Exception.hpp"
+#include "strata/Control/Exception/Raise.hpp"
 
 namespace strata {
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "strata/Basic.hpp"
+#include "strata/Control/Exception/Raise.hpp"
 
 namespace strata {
 
@@ -60,18 +61,8 @@ class ErrorCall : public SomeException {
   std::optional<CallStack> callStack_;
 };
 
-// The platform's error operation.
-[[noreturn]] void error(String message);
+// The platform's error operation (the plain form is in Raise.hpp).
 [[noreturn]] void error(String message, CallStack callStack);
-
-enum class ArithError {
-  Overflow,
-  Underflow,
-  LossOfPrecision,
-  DivideByZero,
-  Denormal,
-  RatioZeroDenominator,
-};
 
 class ArithException : public SomeException {
  public:
@@ -87,10 +78,6 @@ class ArithException : public SomeException {
   ArithError kind_;
 };
 
-[[noreturn]] void throwArith(ArithError kind);
-[[noreturn]] inline void divZeroError() { throwArith(ArithError::DivideByZero); }
-[[noreturn]] inline void overflowError() { throwArith(ArithError::Overflow); }
-[[noreturn]] inline void underflowError() { throwArith(ArithError::Underflow); }
 
 enum class IOErrorType {
   AlreadyExists,

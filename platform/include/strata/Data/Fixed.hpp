@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Ratio.hpp"
 #include "strata/Fwd/Values.hpp"
 
@@ -22,7 +22,7 @@ class Fixed {
  public:
   Fixed() = default;
   // A count of units, as MkFixed builds it (explicit: 3 is not 3 units).
-  explicit Fixed(Integer count) : count_(std::move(count)) {}
+  explicit constexpr Fixed(Integer count) : count_(std::move(count)) {}
   // The whole number n: n * resolution units.
   static Fixed fromInteger(const Integer& n) { return Fixed(n * Integer(E::resolution)); }
   // The count of units, as MkFixed took it.

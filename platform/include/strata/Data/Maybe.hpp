@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "strata/Control/Exception.hpp"
+#include "strata/Control/Exception/Raise.hpp"
 
 namespace strata {
 

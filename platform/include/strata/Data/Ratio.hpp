@@ -13,7 +13,7 @@
 #include <concepts>
 #include <utility>
 
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 
 namespace strata {
 
@@ -50,7 +50,7 @@ R fromIntegerTo(const Integer& x) {
   if constexpr (std::same_as<R, Integer>) {
     return x;
   } else if constexpr (std::same_as<R, Natural>) {
-    return Natural::fromInteger(x);
+    return R::fromInteger(x);  // R is Natural, complete where this is used
   } else {
     static_assert(MachineIntegral<R>, "integral result type expected");
     return x.template toIntegralWrap<R>();

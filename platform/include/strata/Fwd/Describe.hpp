@@ -44,11 +44,9 @@
 // STRATA_OMIT(T, strata::Bounded) leaves an interface out of the derivation.
 #pragma once
 
-#include <array>
 #include <concepts>
 #include <cstddef>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -62,6 +60,17 @@ enum class Associativity { LeftAssociative, RightAssociative, NotAssociative };
 enum class SourceUnpackedness { NoSourceUnpackedness, SourceNoUnpack, SourceUnpack };
 enum class SourceStrictness { NoSourceStrictness, SourceLazy, SourceStrict };
 enum class DecidedStrictness { DecidedLazy, DecidedStrict, DecidedUnpack };
+
+// The names and marks a description lists: a constant array that indexes,
+// counts and iterates, so that a type's header does not parse <array>.
+template <class T, std::size_t N>
+struct Names {
+  T items[N == 0 ? 1 : N];
+  static constexpr std::size_t size() noexcept { return N; }
+  constexpr const T& operator[](std::size_t i) const noexcept { return items[i]; }
+  constexpr const T* begin() const noexcept { return items; }
+  constexpr const T* end() const noexcept { return items + N; }
+};
 
 // A field's declared strictness: what the generic metadata of its selector reports.
 struct FieldMark {
@@ -110,14 +119,14 @@ constexpr std::size_t countNames(std::string_view list) {
   return any ? commas + 1 : 0;
 }
 template <std::size_t N>
-constexpr std::array<std::string_view, N> splitNames(std::string_view list) {
-  std::array<std::string_view, N> out{};
+constexpr Names<std::string_view, N> splitNames(std::string_view list) {
+  Names<std::string_view, N> out{};
   std::size_t i = 0;
   for (std::size_t k = 0; k < N; ++k) {
     while (i < list.size() && list[i] == ' ') ++i;
     std::size_t j = i;
     while (j < list.size() && list[j] != ',' && list[j] != ' ') ++j;
-    out[k] = list.substr(i, j - i);
+    out.items[k] = list.substr(i, j - i);
     i = list.find(',', j);
     i = i == std::string_view::npos ? list.size() : i + 1;
   }
@@ -139,6 +148,8 @@ template <std::size_t I, class T>
 Indexed<I, T> pickIndexed(const Indexed<I, T>*);
 template <std::size_t I, class Tuple>
 struct TypeAt;
+// std::tuple is only named here, as a list of types (<utility> declares it
+// for pair's piecewise constructor), never instantiated.
 template <std::size_t I, class... Ts>
 struct TypeAt<I, std::tuple<Ts...>> {
   using type = typename decltype(pickIndexed<I>(
@@ -260,10 +271,10 @@ inline constexpr bool replaces =
   static constexpr ::strata::Int precedence = PREC;                                              \
   using members = ::strata::describe::MemberList<0 STRATA_PP_FOR_EACH(STRATA_PP_MEMBER_PTR, T, STRATA_PP_UNPAREN FIELDS)>; \
   static constexpr std::size_t memberCount = members::size;                                      \
-  static constexpr std::array<std::string_view, memberCount> memberNames{                       \
-      STRATA_PP_FOR_EACH(STRATA_PP_FIELD_STRING, T, STRATA_PP_UNPAREN FIELDS)};                   \
-  static constexpr std::array<::strata::describe::FieldMark, memberCount> memberMarks{           \
-      STRATA_PP_FOR_EACH(STRATA_PP_FIELD_MARK_ITEM, T, STRATA_PP_UNPAREN FIELDS)};
+  static constexpr ::strata::describe::Names<std::string_view, memberCount> memberNames{         \
+      {STRATA_PP_FOR_EACH(STRATA_PP_FIELD_STRING, T, STRATA_PP_UNPAREN FIELDS)}};                 \
+  static constexpr ::strata::describe::Names<::strata::describe::FieldMark, memberCount> memberMarks{ \
+      {STRATA_PP_FOR_EACH(STRATA_PP_FIELD_MARK_ITEM, T, STRATA_PP_UNPAREN FIELDS)}};
 
 #define STRATA_PP_PRODUCT_BODY(T, PACKAGE, QUALIFIED, NAME, RECORD, NEWTYPE, FIELDS)          \
   static constexpr ::strata::describe::Kind kind = ::strata::describe::Kind::Product;     \

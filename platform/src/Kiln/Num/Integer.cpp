@@ -70,7 +70,7 @@ void release(Big* b) noexcept {
 }
 void drop(Big* b) noexcept {
   // The only holder needs no locked decrement: no one else can count up.
-  if (b->refs.load(std::memory_order_acquire) == 1 || b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+  if (__atomic_load_n(&b->refs, __ATOMIC_ACQUIRE) == 1 || __atomic_fetch_sub(&b->refs, 1, __ATOMIC_ACQ_REL) == 1)
     release(b);
 }
 }  // namespace detail
@@ -88,7 +88,7 @@ struct IntegerAccess {
       detail::release(b);
       return Integer::small(v);
     }
-    b->refs.store(1, std::memory_order_relaxed);
+    __atomic_store_n(&b->refs, 1, __ATOMIC_RELAXED);
     Integer r;
     r.big_ = b;
     return r;

@@ -8,6 +8,9 @@
 // U+10FFFF, C0, C1, F5..FF) each decode as U+FFFD and are consumed alone;
 // decoding resumes at the next byte. charLength counts the same way.
 //
+// One code point's encoding and decoding are in UTF8Char.hpp, for headers
+// that need no more (this one includes it).
+//
 //   String s; encodeChar(U'λ', s);               // "\xCE\xBB"
 //   for (Char c : codePoints(s)) { ... }
 //   String p = padLeft("7", 3, U'0');            // "007"
@@ -21,51 +24,10 @@
 #include <string_view>
 
 #include "strata/Basic.hpp"
+#include "strata/Kiln/Encoding/UTF8Char.hpp"
 #include "strata/Range.hpp"
 
 namespace strata {
-
-inline constexpr Char replacementChar = 0xFFFD;
-
-// The number of bytes encodeChar writes for c (1..4); above U+10FFFF the
-// replacement character's 3.
-constexpr Int encodedLength(Char c) {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : c <= 0x10FFFF ? 4 : 3;
-}
-
-namespace detail {
-void encodeMultiByte(Char c, String& out);
-Char decodeMultiByte(const unsigned char* p, std::size_t avail, std::size_t& used);
-}  // namespace detail
-
-// Appends the encoding of c; a value above U+10FFFF is written as U+FFFD.
-inline void encodeChar(Char c, String& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else {
-    detail::encodeMultiByte(c, out);
-  }
-}
-inline String encodeChar(Char c) {
-  String s;
-  encodeChar(c, s);
-  return s;
-}
-
-// Decodes the code point at byte offset pos of s (pos < s.size()) and moves
-// pos past it.
-inline Char decodeChar(std::string_view s, std::size_t& pos) {
-  auto b = static_cast<unsigned char>(s[pos]);
-  if (b < 0x80) {
-    ++pos;
-    return b;
-  }
-  std::size_t used = 0;
-  Char c = detail::decodeMultiByte(reinterpret_cast<const unsigned char*>(s.data()) + pos,
-                                        s.size() - pos, used);
-  pos += used;
-  return c;
-}
 
 // The code points of a UTF-8 text, as a forward range of Char.
 class CodePoints {

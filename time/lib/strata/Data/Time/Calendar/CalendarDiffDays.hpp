@@ -12,13 +12,13 @@
 #include "strata/Fwd/Describe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
 #include "strata/Fwd/Semigroup.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 
 namespace strata::time {
 
 class CalendarDiffDays {
  public:
-  CalendarDiffDays(Integer months, Integer days) noexcept
+  constexpr CalendarDiffDays(Integer months, Integer days) noexcept
       : cdMonths(std::move(months)), cdDays(std::move(days)) {}
 
   // Months first, then days.
@@ -33,10 +33,10 @@ STRATA_DATA_RECORD(CalendarDiffDays, "time", "Data.Time.Calendar.CalendarDiffDay
 STRATA_OMIT(CalendarDiffDays, strata::Show)
 STRATA_OMIT(CalendarDiffDays, strata::Read)
 
-inline const CalendarDiffDays calendarDay{0, 1};
-inline const CalendarDiffDays calendarWeek{0, 7};
-inline const CalendarDiffDays calendarMonth{1, 0};
-inline const CalendarDiffDays calendarYear{12, 0};
+inline constexpr CalendarDiffDays calendarDay{0, 1};
+inline constexpr CalendarDiffDays calendarWeek{0, 7};
+inline constexpr CalendarDiffDays calendarMonth{1, 0};
+inline constexpr CalendarDiffDays calendarYear{12, 0};
 
 // k times both counts.
 inline CalendarDiffDays scaleCalendarDiffDays(const Integer& k, const CalendarDiffDays& x) {

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "strata/Data/Time/Calendar/Days.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 
 namespace strata::time {
 

@@ -17,7 +17,7 @@
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Data/Time/Calendar/Types.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
 

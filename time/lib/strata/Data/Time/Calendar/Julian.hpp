@@ -14,7 +14,7 @@
 #include "strata/Data/Time/Calendar/JulianYearDay.hpp"
 #include "strata/Data/Time/Calendar/MonthDay.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 
 namespace strata::time {

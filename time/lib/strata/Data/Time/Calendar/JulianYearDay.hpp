@@ -11,7 +11,7 @@
 #include "strata/Data/Time/Calendar/Days.hpp"
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 
 namespace strata::time {

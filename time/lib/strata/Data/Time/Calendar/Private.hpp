@@ -14,7 +14,7 @@
 
 #include "strata/Basic.hpp"
 #include "strata/Fwd/Values.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Numeric.hpp"
 
@@ -40,8 +40,8 @@ class PadOption {
     Char padChar;
   };
   struct NoPad {};
-  PadOption(Pad p) : pad_(p) {}                    // NOLINT: a constructor converts
-  PadOption(NoPad) : pad_{0, 0}, noPad_(true) {}     // NOLINT
+  constexpr PadOption(Pad p) : pad_(p) {}                // NOLINT: a constructor converts
+  constexpr PadOption(NoPad) : pad_{0, 0}, noPad_(true) {}   // NOLINT
   // 0 for Pad, 1 for NoPad.
   Int index() const { return noPad_ ? 1 : 0; }
   const Pad* pad() const { return noPad_ ? nullptr : &pad_; }
@@ -55,7 +55,7 @@ class PadOption {
 };
 
 inline PadOption Pad(Int width, Char padChar) { return PadOption::Pad{width, padChar}; }
-inline const PadOption NoPad = PadOption::NoPad{};
+inline constexpr PadOption NoPad = PadOption::NoPad{};
 
 // NoPad: the text. Pad w c: (w - length) copies of c, then the text; a text
 // already w characters long or longer is never cut. Lengths count code points.

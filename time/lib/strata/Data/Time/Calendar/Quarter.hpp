@@ -18,7 +18,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Fwd/Describe.hpp"
 #include "strata/Data/Enum.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Ix.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Text/Show.hpp"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "strata/Basic.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 
 namespace strata::time {

@@ -16,7 +16,7 @@
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/Basic.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 
 namespace strata::time {

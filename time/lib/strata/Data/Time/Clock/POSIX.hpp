@@ -17,7 +17,7 @@ inline constexpr Int64 secondsPerDay = 86400;
 inline constexpr Int64 picosPerDay = secondsPerDay * picosPerSecond;
 inline constexpr Int64 unixEpochMJD = 40587;
 
-inline const Day systemEpochDay = ModifiedJulianDay(unixEpochMJD);
+inline constexpr Day systemEpochDay{Integer(unixEpochMJD)};
 
 namespace posix_detail {
 // The time of day in picoseconds, a leap second (or more) clipped to 86400 s.

@@ -2,6 +2,9 @@
 
 namespace strata::time {
 
+bool operator==(const TimeLocale&, const TimeLocale&) = default;
+std::strong_ordering operator<=>(const TimeLocale&, const TimeLocale&) = default;
+
 const TimeLocale& defaultTimeLocale() {
   // Built on first use; a function-local static is thread-safe and never
   // seen half-built by another library's initialiser.

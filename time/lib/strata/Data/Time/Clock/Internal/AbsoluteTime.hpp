@@ -12,7 +12,7 @@ namespace strata::time {
 
 class AbsoluteTime {
  public:
-  explicit AbsoluteTime(DiffTime t) noexcept : sinceEpoch_(std::move(t)) {}
+  explicit constexpr AbsoluteTime(DiffTime t) noexcept : sinceEpoch_(std::move(t)) {}
   friend bool operator==(const AbsoluteTime&, const AbsoluteTime&) = default;
   friend std::strong_ordering operator<=>(const AbsoluteTime&, const AbsoluteTime&) = default;
   const DiffTime& sinceEpoch() const noexcept { return sinceEpoch_; }
@@ -28,7 +28,7 @@ STRATA_OMIT(AbsoluteTime, strata::Show)
 STRATA_OMIT(AbsoluteTime, strata::Read)
 
 inline AbsoluteTime MkAbsoluteTime(DiffTime t) { return AbsoluteTime(std::move(t)); }
-inline const AbsoluteTime taiEpoch{DiffTime()};
+inline constexpr AbsoluteTime taiEpoch{DiffTime()};
 inline AbsoluteTime addAbsoluteTime(const DiffTime& x, const AbsoluteTime& t) { return AbsoluteTime(t.sinceEpoch() + x); }
 inline DiffTime diffAbsoluteTime(const AbsoluteTime& a, const AbsoluteTime& b) { return a.sinceEpoch() - b.sinceEpoch(); }
 

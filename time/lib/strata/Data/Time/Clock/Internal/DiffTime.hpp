@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "strata/Control/Exception.hpp"
+#include "strata/Control/Exception/Raise.hpp"
 #include "strata/Data/Fixed.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/Fwd/Interfaces.hpp"
 #include "strata/Fwd/Values.hpp"
@@ -27,7 +27,7 @@ template <class Self>
 class PicoDuration {
  public:
   PicoDuration() = default;
-  explicit PicoDuration(Pico p) noexcept : pico_(std::move(p)) {}
+  explicit constexpr PicoDuration(Pico p) noexcept : pico_(std::move(p)) {}
 
   const Pico& pico() const noexcept { return pico_; }
   const Integer& picos() const noexcept { return pico_.value(); }

@@ -20,7 +20,9 @@ inline NominalDiffTime MkNominalDiffTime(Pico p) { return NominalDiffTime(std::m
 inline NominalDiffTime secondsToNominalDiffTime(Pico p) { return NominalDiffTime(std::move(p)); }
 inline const Pico& nominalDiffTimeToSeconds(const NominalDiffTime& t) { return t.pico(); }
 
-inline const NominalDiffTime nominalDay = NominalDiffTime::fromInteger(86400);
+// Constant-initialised, as the other constants of the time values, so that
+// no unit runs an initialiser for them.
+inline constexpr NominalDiffTime nominalDay{Pico(Integer(86400 * picosPerSecond))};
 
 namespace duration_detail {
 struct NominalDiffTimeNames {

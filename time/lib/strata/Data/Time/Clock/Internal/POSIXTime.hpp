@@ -9,6 +9,6 @@ namespace strata::time {
 
 using POSIXTime = NominalDiffTime;
 
-inline const NominalDiffTime posixDayLength = NominalDiffTime::fromInteger(86400);
+inline constexpr NominalDiffTime posixDayLength{Pico(Integer(86400 * picosPerSecond))};
 
 }  // namespace strata::time

@@ -6,7 +6,7 @@
 //   show(t);                                           // "2024-03-01 12:34:56 UTC"
 #pragma once
 
-#include "strata/Data/Time/Calendar/Days.hpp"
+#include "strata/Data/Time/Calendar/Days/Values.hpp"
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
 #include "strata/Fwd/Describe.hpp"
 

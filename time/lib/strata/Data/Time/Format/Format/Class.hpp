@@ -29,9 +29,9 @@
 #include "strata/Data/Time/Format/Locale/Values.hpp"
 #include "strata/Basic.hpp"
 #include "strata/Data/Fixed.hpp"
-#include "strata/Kiln/Num/Integer.hpp"
+#include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
-#include "strata/Kiln/Encoding/UTF8.hpp"
+#include "strata/Kiln/Encoding/UTF8Char.hpp"
 
 namespace strata::time {
 

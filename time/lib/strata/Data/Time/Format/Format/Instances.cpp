@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
+#include "strata/Data/Time/Calendar/Month.hpp"
 #include "strata/Data/Time/Calendar/OrdinalDate.hpp"
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
 #include "strata/Data/Time/Clock/POSIX.hpp"

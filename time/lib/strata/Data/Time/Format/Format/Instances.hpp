@@ -16,19 +16,19 @@
 #pragma once
 
 #include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
-#include "strata/Data/Time/Calendar/Days.hpp"
-#include "strata/Data/Time/Calendar/Month.hpp"
-#include "strata/Data/Time/Calendar/Week.hpp"
+#include "strata/Data/Time/Calendar/Days/Values.hpp"
+#include "strata/Data/Time/Calendar/Month/Values.hpp"
+#include "strata/Data/Time/Calendar/Week/Values.hpp"
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
 #include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
 #include "strata/Data/Time/Clock/Internal/UTCTime.hpp"
 #include "strata/Data/Time/Clock/Internal/UniversalTime.hpp"
 #include "strata/Data/Time/Format/Format/Class.hpp"
 #include "strata/Data/Time/LocalTime/Internal/CalendarDiffTime.hpp"
-#include "strata/Data/Time/LocalTime/Internal/LocalTime.hpp"
+#include "strata/Data/Time/LocalTime/Internal/LocalTime/Values.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeOfDay.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeZone.hpp"
-#include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"
+#include "strata/Data/Time/LocalTime/Internal/ZonedTime/Values.hpp"
 
 namespace strata::time {
 

@@ -34,8 +34,10 @@ struct TimeLocale {
   String timeFmt;
   String time12Fmt;
   std::vector<TimeZone> knownTimeZones;
-  friend bool operator==(const TimeLocale&, const TimeLocale&) = default;
-  friend std::strong_ordering operator<=>(const TimeLocale&, const TimeLocale&) = default;
+  // Member-wise, in the order above; defined in the library, so that a unit
+  // holding a locale does not instantiate the comparisons of its vectors.
+  friend bool operator==(const TimeLocale&, const TimeLocale&);
+  friend std::strong_ordering operator<=>(const TimeLocale&, const TimeLocale&);
 };
 
 // Constants built on first use and shared (functions, so that no static

@@ -10,6 +10,12 @@ namespace strata::time::parse_detail {
   Maybe<String> matchAndBuildCompiled(std::string_view who, const TimeLocale& l, std::string_view format,  \
                                       bool acceptWS, std::string_view input, Maybe<T>& v) {                \
     return matchAndBuild<T>(who, l, format, acceptWS, input, v);                                           \
+  }                                                                                                         \
+  Maybe<T> parseMaybeCompiled(std::type_identity<T>, const TimeLocale& l, std::string_view format,          \
+                              bool acceptWS, std::string_view input) {                                      \
+    Maybe<T> v;                                                                                             \
+    if (matchAndBuild<T>("parseTimeM", l, format, acceptWS, input, v)) v.reset();                           \
+    return v;                                                                                               \
   }
 STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
 #undef STRATA_TIME_COMPILED_PARSE

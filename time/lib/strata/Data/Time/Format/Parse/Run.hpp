@@ -17,18 +17,18 @@
 #include <utility>
 
 #include "strata/Data/Time/Calendar/CalendarDiffDays.hpp"
-#include "strata/Data/Time/Calendar/Days.hpp"
-#include "strata/Data/Time/Calendar/Month.hpp"
+#include "strata/Data/Time/Calendar/Days/Values.hpp"
+#include "strata/Data/Time/Calendar/Month/Values.hpp"
 #include "strata/Data/Time/Clock/Internal/DiffTime.hpp"
 #include "strata/Data/Time/Clock/Internal/NominalDiffTime.hpp"
 #include "strata/Data/Time/Clock/Internal/UTCTime.hpp"
 #include "strata/Data/Time/Clock/Internal/UniversalTime.hpp"
 #include "strata/Data/Time/Format/Locale/Values.hpp"
 #include "strata/Data/Time/LocalTime/Internal/CalendarDiffTime.hpp"
-#include "strata/Data/Time/LocalTime/Internal/LocalTime.hpp"
+#include "strata/Data/Time/LocalTime/Internal/LocalTime/Values.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeOfDay.hpp"
 #include "strata/Data/Time/LocalTime/Internal/TimeZone.hpp"
-#include "strata/Data/Time/LocalTime/Internal/ZonedTime.hpp"
+#include "strata/Data/Time/LocalTime/Internal/ZonedTime/Values.hpp"
 #include "strata/Data/Maybe.hpp"
 #include "strata/TyCon.hpp"
 
@@ -61,12 +61,17 @@ inline constexpr std::string_view cannotConstruct = "parseTimeM: cannot construc
 
 // Matches the whole input and builds v from the one match (Nothing when its
 // pairs build nothing); the failure text for `who` when there is no one match.
+// parseMaybeCompiled is parseTimeM into Maybe whole, so that a unit parsing
+// into Maybe instantiates neither the failure text's Maybe nor its moves.
 #define STRATA_TIME_COMPILED_PARSE(T)                                                                         \
   template <>                                                                                                 \
   inline constexpr bool compiledParse<T> = true;                                                              \
   [[gnu::visibility("default")]] Maybe<String> matchAndBuildCompiled(                                        \
       std::string_view who, const TimeLocale& l, std::string_view format, bool acceptWS, std::string_view input, \
-      Maybe<T>& v);
+      Maybe<T>& v);                                                                                           \
+  [[gnu::visibility("default")]] Maybe<T> parseMaybeCompiled(std::type_identity<T>, const TimeLocale& l,      \
+                                                             std::string_view format, bool acceptWS,          \
+                                                             std::string_view input);
 STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
 #undef STRATA_TIME_COMPILED_PARSE
 }  // namespace parse_detail
@@ -74,18 +79,13 @@ STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
 namespace parse_detail {
 // The result of a match and build: the failure text through fail_ of M,
 // "parseTimeM: cannot construct" when v is empty, v otherwise.
-// Maybe fails as Nothing, without the monad interface; any other M takes
-// its MonadFail, whose header the unit includes.
+// M is not Maybe (which fails as Nothing, without the monad interface): it
+// takes its MonadFail, whose header the unit includes.
 template <class M, class T>
 App<M, T> builtOrFail(Maybe<String> failed, Maybe<T>& v) {
-  if constexpr (std::is_same_v<M, TyMaybe>) {
-    if (failed) v.reset();
-    return std::move(v);
-  } else {
-    if (failed) return MonadFail<M>::template fail_<T>(std::move(*failed));
-    if (!v) return MonadFail<M>::template fail_<T>(String(cannotConstruct));
-    return Applicative<M>::template pure<T>(std::move(*v));
-  }
+  if (failed) return MonadFail<M>::template fail_<T>(std::move(*failed));
+  if (!v) return MonadFail<M>::template fail_<T>(String(cannotConstruct));
+  return Applicative<M>::template pure<T>(std::move(*v));
 }
 // The same, raising ErrorCall with the failure text, or "parseTimeOrError:
 // no parse of ..." when v is empty.
@@ -104,9 +104,13 @@ T builtOrError(Maybe<String> failed, Maybe<T>& v, std::string_view input) {
 template <class M, class T>
   requires parse_detail::CompiledParse<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  Maybe<T> v;
-  Maybe<String> failed = parse_detail::matchAndBuildCompiled("parseTimeM", l, format, acceptWS, input, v);
-  return parse_detail::builtOrFail<M>(std::move(failed), v);
+  if constexpr (std::is_same_v<M, TyMaybe>) {
+    return parse_detail::parseMaybeCompiled(std::type_identity<T>{}, l, format, acceptWS, input);
+  } else {
+    Maybe<T> v;
+    Maybe<String> failed = parse_detail::matchAndBuildCompiled("parseTimeM", l, format, acceptWS, input, v);
+    return parse_detail::builtOrFail<M>(std::move(failed), v);
+  }
 }
 
 // The value, or ErrorCall "parseTimeOrError: no parse of ..." (no complete

@@ -14,7 +14,7 @@ namespace strata::time {
 
 class TimeOfDay {
  public:
-  TimeOfDay(Int hour, Int minute, Pico sec) noexcept : todHour(hour), todMin(minute), todSec(std::move(sec)) {}
+  constexpr TimeOfDay(Int hour, Int minute, Pico sec) noexcept : todHour(hour), todMin(minute), todSec(std::move(sec)) {}
   friend bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
   friend std::strong_ordering operator<=>(const TimeOfDay& a, const TimeOfDay& b) {
     if (auto c = a.todHour <=> b.todHour; c != 0) return c;
@@ -31,8 +31,8 @@ STRATA_DATA_RECORD(TimeOfDay, "time", "Data.Time.LocalTime.Internal.TimeOfDay.Ti
 STRATA_OMIT(TimeOfDay, strata::Show)
 STRATA_OMIT(TimeOfDay, strata::Read)
 
-inline const TimeOfDay midnight{0, 0, Pico()};
-inline const TimeOfDay midday{12, 0, Pico()};
+inline constexpr TimeOfDay midnight{0, 0, Pico()};
+inline constexpr TimeOfDay midday{12, 0, Pico()};
 
 namespace tod_detail {
 inline constexpr Int floorDiv(Int a, Int b) {

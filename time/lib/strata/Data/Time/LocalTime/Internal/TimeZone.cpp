@@ -5,6 +5,10 @@
 
 namespace strata::time {
 
+// Built before the library's other initialisers, so that none of them sees it
+// unbuilt.
+[[gnu::init_priority(101)]] const TimeZone utc{0, false, "UTC"};
+
 String showT(Bool colon, const PadOption& pad, Int t) {
   Int h = t / 60, m = t % 60;
   if (m < 0) {

@@ -35,7 +35,10 @@ STRATA_DATA_RECORD(TimeZone, "time", "Data.Time.LocalTime.Internal.TimeZone.Time
 STRATA_OMIT(TimeZone, strata::Show)
 STRATA_OMIT(TimeZone, strata::Read)
 
-inline const TimeZone utc{0, false, "UTC"};
+// Defined in the library: its name is a String, which no constant
+// initialiser builds, and an inline definition would run an initialiser in
+// every unit that includes this header.
+extern const TimeZone utc;
 inline TimeZone minutesToTimeZone(Int m) { return TimeZone(m, false, String()); }
 inline TimeZone hoursToTimeZone(Int h) {
   return minutesToTimeZone(static_cast<Int>(static_cast<Word>(h) * 60u));
