@@ -119,9 +119,20 @@ class SGR {
   using Rep = std::variant<sgr::Reset, sgr::SetConsoleIntensity, sgr::SetItalicized, sgr::SetUnderlining,
                            sgr::SetBlinkSpeed, sgr::SetVisible, sgr::SetSwapForegroundBackground, sgr::SetColor,
                            sgr::SetRGBColor, sgr::SetPaletteColor, sgr::SetDefaultColor>;
-  template <class C>
-    requires(!std::same_as<C, SGR> && std::constructible_from<Rep, C>)
-  constexpr SGR(C c) : rep_(std::move(c)) {}  // NOLINT: each alternative is a setting
+  // One constructor per setting, each placing its alternative by position:
+  // a converting template over the variant costs every unit that includes
+  // this header the variant's overload set once per setting.
+  constexpr SGR(sgr::Reset c) noexcept : rep_(std::in_place_index<0>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetConsoleIntensity c) noexcept : rep_(std::in_place_index<1>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetItalicized c) noexcept : rep_(std::in_place_index<2>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetUnderlining c) noexcept : rep_(std::in_place_index<3>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetBlinkSpeed c) noexcept : rep_(std::in_place_index<4>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetVisible c) noexcept : rep_(std::in_place_index<5>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetSwapForegroundBackground c) noexcept : rep_(std::in_place_index<6>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetColor c) noexcept : rep_(std::in_place_index<7>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetRGBColor c) noexcept : rep_(std::in_place_index<8>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetPaletteColor c) noexcept : rep_(std::in_place_index<9>, c) {}  // NOLINT: a setting is an SGR
+  constexpr SGR(sgr::SetDefaultColor c) noexcept : rep_(std::in_place_index<10>, c) {}  // NOLINT: a setting is an SGR
 
   constexpr std::size_t index() const noexcept { return rep_.index(); }
   constexpr const Rep& rep() const noexcept { return rep_; }
