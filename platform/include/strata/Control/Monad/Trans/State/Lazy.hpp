@@ -9,12 +9,16 @@
 //   Int one = evalState(m, Int(0));   // the failing pair is never looked at
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
+#include "strata/SharedFn.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/System/IO.hpp"
 
@@ -63,6 +67,34 @@ template <class M, class A, class S>
 App<M, LazyPair<A, S>> pureLazyPair(Lazy<A> a, Lazy<S> s) {
   return Applicative<M>::template pure<LazyPair<A, S>>(LazyPair<A, S>(std::move(a), std::move(s)));
 }
+// The state a traversal ends in, kept by the step that finds the end so
+// that a reader of the final state after the results needs no second walk.
+template <class S>
+struct FinalState {
+  std::optional<Lazy<S>> s;
+  std::atomic<bool> known{false};
+};
+// The steps of a traversal over Identity, one per element read, each run
+// from the state the one before it left.
+template <class F, class A, class B, class S>
+struct LazyStateSteps {
+  F f;
+  ListCursor<A> xs;
+  Lazy<S> s;
+  std::shared_ptr<FinalState<S>> end;
+  void operator()(ListOut<LazyPair<B, S>>& out) {
+    const A* x = xs.first();
+    if (!x) {
+      end->s = s;
+      end->known.store(true, std::memory_order_release);
+      return;
+    }
+    LazyPair<B, S> p = f(*x).runStateT(s).runIdentity;
+    s = p.second;
+    xs.drop1();
+    out.yield(std::move(p));
+  }
+};
 }  // namespace detail
 
 // The carrier of a function from the state to (value, new state); the
@@ -210,6 +242,28 @@ struct Applicative<TyCon<StateT, S, M>>
             },
             b.runStateT(p.second));
       });
+    }};
+  }
+  // traverse and mapM over Identity, made as they are read: one step (value,
+  // state) per element from the state before it, so the results of an
+  // endless list can be read; the final state walks to the end. A loop, so
+  // a long list needs no C++ stack per element.
+  template <class Fn, class A>
+    requires std::same_as<M, TyIdentity>
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    using Step = LazyPair<B, S>;
+    using G = decltype(shareFn(std::forward<Fn>(f)));
+    return StateT<S, M, List<B>>{[f = shareFn(std::forward<Fn>(f)), xs](Lazy<S> s) {
+      auto end = std::make_shared<detail::FinalState<S>>();
+      List<Step> steps = ::strata::detail::ListCore::generate<Step, detail::LazyStateSteps<G, A, B, S>>(f, xs, s, end);
+      List<B> values = list::map([](const Step& p) { return p.first.force(); }, steps);
+      Lazy<S> last = lazy([steps, end] {
+        if (!end->known.load(std::memory_order_acquire))
+          for (auto it = steps.begin(); it != steps.end(); ++it) {}
+        return end->s->force();
+      });
+      return Identity<LazyPair<List<B>, S>>(LazyPair<List<B>, S>(Lazy<List<B>>::ready(std::move(values)), std::move(last)));
     }};
   }
 };
