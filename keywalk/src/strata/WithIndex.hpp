@@ -2047,6 +2047,7 @@ struct TraversableWithIndex<generics::TyRec1<G>>
 
 // The composition: outer index first.
 template <class G, class I>
+  requires IsFunctorWithIndex<G> && IsFunctorWithIndex<I>
 struct FunctorWithIndex<generics::TyComp1<G, I>>
     : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
   using Index = std::pair<IndexOf<G>, IndexOf<I>>;
@@ -2062,6 +2063,7 @@ struct FunctorWithIndex<generics::TyComp1<G, I>>
   }
 };
 template <class G, class I>
+  requires IsFoldableWithIndex<G> && IsFoldableWithIndex<I>
 struct FoldableWithIndex<generics::TyComp1<G, I>>
     : FoldableWithIndexDefaults<FoldableWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
   using Index = std::pair<typename FoldableWithIndex<G>::Index, detail::FormIndex<I>>;
@@ -2077,6 +2079,7 @@ struct FoldableWithIndex<generics::TyComp1<G, I>>
   }
 };
 template <class G, class I>
+  requires IsTraversableWithIndex<G> && IsTraversableWithIndex<I>
 struct TraversableWithIndex<generics::TyComp1<G, I>>
     : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
   using Index = std::pair<typename TraversableWithIndex<G>::Index, detail::FormIndex<I>>;
@@ -2097,6 +2100,7 @@ struct TraversableWithIndex<generics::TyComp1<G, I>>
 
 // The product: the left component's elements first, at Left indices.
 template <class X, class Y>
+  requires IsFunctorWithIndex<X> && IsFunctorWithIndex<Y>
 struct FunctorWithIndex<generics::TyProduct<X, Y>>
     : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2109,6 +2113,7 @@ struct FunctorWithIndex<generics::TyProduct<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsFoldableWithIndex<X> && IsFoldableWithIndex<Y>
 struct FoldableWithIndex<generics::TyProduct<X, Y>>
     : FoldableWithIndexDefaults<FoldableWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2124,6 +2129,7 @@ struct FoldableWithIndex<generics::TyProduct<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsTraversableWithIndex<X> && IsTraversableWithIndex<Y>
 struct TraversableWithIndex<generics::TyProduct<X, Y>>
     : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2143,6 +2149,7 @@ struct TraversableWithIndex<generics::TyProduct<X, Y>>
 
 // The sum: the active alternative, its indices under Left or Right.
 template <class X, class Y>
+  requires IsFunctorWithIndex<X> && IsFunctorWithIndex<Y>
 struct FunctorWithIndex<generics::TySum<X, Y>>
     : FunctorWithIndexDefaults<FunctorWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2160,6 +2167,7 @@ struct FunctorWithIndex<generics::TySum<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsFoldableWithIndex<X> && IsFoldableWithIndex<Y>
 struct FoldableWithIndex<generics::TySum<X, Y>>
     : FoldableWithIndexDefaults<FoldableWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2175,6 +2183,7 @@ struct FoldableWithIndex<generics::TySum<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsTraversableWithIndex<X> && IsTraversableWithIndex<Y>
 struct TraversableWithIndex<generics::TySum<X, Y>>
     : TraversableWithIndexDefaults<TraversableWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
