@@ -158,6 +158,7 @@ TEST(NumRealFloat, TakingApartAndPuttingTogether) {
   EXPECT_EQ(strata::decodeFloat(tiny), std::make_pair(two52, Int(-1126)));  // subnormals normalised
   EXPECT_EQ(strata::decodeFloat(inf), std::make_pair(two52, Int(972)));
   EXPECT_EQ(strata::decodeFloat(1.0f), std::make_pair(Integer(1 << 23), Int(-23)));
+  EXPECT_EQ(strata::decodeFloat(-std::numeric_limits<Float>::denorm_min()), std::make_pair(Integer(-(1 << 23)), Int(-172)));
   struct {
     Integer m;
     Int e;

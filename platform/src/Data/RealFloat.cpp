@@ -50,48 +50,37 @@ bool exactSmall(const Integer& m) {
   return v >= -lim && v <= lim;
 }
 
+// The bits give m and e directly: a normal value is (2^FRAC + fraction) *
+// 2^(biased - bias - FRAC); a subnormal's fraction is shifted up to FRAC + 1
+// bits. An infinity or NaN takes the largest exponent, as its bits read.
+template <class W, class F>
+std::pair<Int64, Int> decodeIeee(F x) {
+  constexpr int N = int(sizeof(W)) * 8;
+  constexpr int FRAC = std::numeric_limits<F>::digits - 1;
+  constexpr int EXPMASK = (1 << (N - 1 - FRAC)) - 1;
+  constexpr int BIAS = EXPMASK >> 1;
+  const W bits = std::bit_cast<W>(x);
+  const W frac = bits & ((W(1) << FRAC) - 1);
+  const int biased = int((bits >> FRAC) & W(EXPMASK));
+  const bool neg = (bits >> (N - 1)) != 0;
+  Int64 m;
+  Int e;
+  if (biased == 0) {
+    if (frac == 0) return {0, 0};
+    const int s = std::countl_zero(frac) - (N - 1 - FRAC);
+    m = Int64(Word64(frac) << s);
+    e = 1 - BIAS - FRAC - s;
+  } else {
+    m = Int64(Word64(frac | (W(1) << FRAC)));
+    e = biased - BIAS - FRAC;
+  }
+  return {neg ? -m : m, e};
+}
+
 }  // namespace
 
-// The bits give m and e directly: a normal value is (2^52 + fraction) *
-// 2^(biased - 1075); a subnormal's fraction is shifted up to 53 bits.
-std::pair<Int64, Int> decodeFloatParts(Double x) {
-  Word64 bits = std::bit_cast<Word64>(x);
-  const Word64 frac = bits & ((Word64(1) << 52) - 1);
-  const int biased = int((bits >> 52) & 0x7FF);
-  const bool neg = (bits >> 63) != 0;
-  Int64 m;
-  Int e;
-  if (biased == 0) {
-    if (frac == 0) return {0, 0};
-    int s = std::countl_zero(frac) - 11;
-    m = Int64(frac << s);
-    e = -1074 - s;
-  } else {
-    // An infinity or NaN takes the largest exponent, as its bits read.
-    m = Int64(frac | (Word64(1) << 52));
-    e = biased - 1075;
-  }
-  return {neg ? -m : m, e};
-}
-
-std::pair<Int64, Int> decodeFloatParts(Float x) {
-  Word32 bits = std::bit_cast<Word32>(x);
-  const Word32 frac = bits & ((Word32(1) << 23) - 1);
-  const int biased = int((bits >> 23) & 0xFF);
-  const bool neg = (bits >> 31) != 0;
-  Int64 m;
-  Int e;
-  if (biased == 0) {
-    if (frac == 0) return {0, 0};
-    int s = std::countl_zero(frac) - 8;
-    m = Int64(Word64(frac) << s);
-    e = -149 - s;
-  } else {
-    m = Int64(frac | (Word32(1) << 23));
-    e = biased - 150;
-  }
-  return {neg ? -m : m, e};
-}
+std::pair<Int64, Int> decodeFloatParts(Double x) { return decodeIeee<Word64>(x); }
+std::pair<Int64, Int> decodeFloatParts(Float x) { return decodeIeee<Word32>(x); }
 
 Double RealFloat<Double>::encodeFloat(const Integer& m, Int e) {
   // A significand that fits the type scales exactly; ldexp rounds once.
