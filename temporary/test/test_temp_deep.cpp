@@ -139,12 +139,12 @@ TEST_F(TempDeep, RemovalThatCannotFinishIsIgnored) {
   // one: the sanitizers' own checks need a pipe as the error passes.)
   String seen;
   std::optional<FdLimit> limit;
-  Int r = runIO(withTempDirectory(root_, "stuck", [&](const String& d) {
+  strata::Int r = runIO(withTempDirectory(root_, "stuck", [&](const String& d) {
     return strata::io([&, d] {
       seen = d;
       makeChain(d, 3, outside_);
       limit.emplace(2);
-      return Int(7);
+      return strata::Int(7);
     });
   }));
   limit.reset();
