@@ -1,7 +1,7 @@
 // The console style values as values: the colour and rendition
 // enumerations, the graphic-rendition settings, their equality, ordering,
 // text form and description, and the xterm palette indices. The bounds,
-// enumeration, index and reflection interfaces are Types/Values.hpp's
+// enumeration, index and type-representation interfaces are Types/Values.hpp's
 // (compiled once in the library); a unit that includes this header and
 // Data/Enum.hpp or Data/Ix.hpp alone derives them itself.
 //
