@@ -69,21 +69,19 @@ TEST(Durations, IntegerParts) {
   EXPECT_EQ(round(fromR(-5, 2)), Integer(-2));
 }
 
-template <class D>
-std::vector<D> firstN(const List<D>& xs, std::size_t n) {
-  std::vector<D> out;
-  for (const auto& x : xs) {
-    if (out.size() == n) break;
-    out.push_back(x);
-  }
-  return out;
-}
-
 TEST(Durations, Enumeration) {
   EXPECT_EQ(succ(sec(0)), ps(1));
   EXPECT_EQ(pred(sec(0)), ps(-1));
   EXPECT_EQ(DiffTime::toEnum(5), ps(5));
   EXPECT_EQ(fromEnum(sec(1)), 1000000000000LL);
+  auto firstN = [](const List<DiffTime>& xs, std::size_t n) {
+    std::vector<DiffTime> out;
+    for (const auto& x : xs) {
+      if (out.size() == n) break;
+      out.push_back(x);
+    }
+    return out;
+  };
   EXPECT_EQ(firstN(enumFromTo(ps(0), ps(2)), 10), (std::vector<DiffTime>{ps(0), ps(1), ps(2)}));
   EXPECT_TRUE(firstN(enumFromTo(ps(3), ps(2)), 10).empty());
   EXPECT_EQ(firstN(enumFromThenTo(ps(10), ps(7), ps(0)), 10), (std::vector<DiffTime>{ps(10), ps(7), ps(4), ps(1)}));
@@ -105,19 +103,20 @@ TEST(Durations, Enumeration) {
 // Code generic over any enumeration reaches both types through their records.
 template <IsEnum D>
 std::vector<D> everyOtherUpTo(const D& a, const D& e) {
-  return firstN(strata::enumFromThenTo(a, strata::succ(strata::succ(a)), e), 10);
+  return strata::take(10, strata::enumFromThenTo(a, strata::succ(strata::succ(a)), e)).toVector();
 }
 TEST(Durations, EnumRecords) {
   EXPECT_EQ(everyOtherUpTo(ps(-2), ps(3)), (std::vector<DiffTime>{ps(-2), ps(0), ps(2)}));
   EXPECT_EQ(strata::toEnum<DiffTime>(5), ps(5));
   EXPECT_EQ(strata::fromEnum(strata::pred(sec(1))), 999999999999LL);
-  EXPECT_EQ(firstN(strata::enumFrom(sec(-1)), 2), (std::vector<DiffTime>{sec(-1), sec(-1) + ps(1)}));
+  EXPECT_EQ(strata::take(2, strata::enumFrom(sec(-1))).toVector(), (std::vector<DiffTime>{sec(-1), sec(-1) + ps(1)}));
   // Counts beyond 64 bits keep their low bits in fromEnum.
   EXPECT_EQ(strata::fromEnum(picosecondsToDiffTime(Integer(1) << 64) + ps(7)), 7);
   const NominalDiffTime day = nominalDay;
   EXPECT_EQ(strata::fromEnum(day), 86400000000000000LL);
-  EXPECT_EQ(firstN(strata::enumFromThen(day, strata::pred(day)), 2), (std::vector<NominalDiffTime>{day, strata::pred(day)}));
-  EXPECT_TRUE(firstN(strata::enumFromTo(day, strata::pred(day)), 2).empty());
+  EXPECT_EQ(strata::take(2, strata::enumFromThen(day, strata::pred(day))).toVector(),
+            (std::vector<NominalDiffTime>{day, strata::pred(day)}));
+  EXPECT_TRUE(strata::enumFromTo(day, strata::pred(day)).null());
 }
 
 TEST(Durations, DivisionByZeroRaises) {

@@ -136,17 +136,22 @@ class DiffTime : public PicoDuration<DiffTime> {
  public:
   using PicoDuration::PicoDuration;
 };
+class NominalDiffTime;  // Clock/Internal/NominalDiffTime.hpp
 
-// The enumeration as free functions beside the Enum record. Plain overloads,
-// so that they and the generic strata::succ, ... in scope together pick these
-// rather than clash; the list forms are defined in the library.
-inline DiffTime succ(const DiffTime& x) { return duration_detail::DurationEnum<DiffTime>::succ(x); }
-inline DiffTime pred(const DiffTime& x) { return duration_detail::DurationEnum<DiffTime>::pred(x); }
-inline Int fromEnum(const DiffTime& x) { return duration_detail::DurationEnum<DiffTime>::fromEnum(x); }
-List<DiffTime> enumFrom(const DiffTime& a);
-List<DiffTime> enumFromThen(const DiffTime& a, const DiffTime& b);
-List<DiffTime> enumFromTo(const DiffTime& a, const DiffTime& e);
-List<DiffTime> enumFromThenTo(const DiffTime& a, const DiffTime& b, const DiffTime& e);
+// The enumeration of both types as free functions beside their Enum records,
+// defined in the library. Plain overloads, so that they and the generic
+// strata::succ, ... in scope together pick these rather than clash.
+#define STRATA_PP_DURATION_ENUM_FORMS(D)                     \
+  D succ(const D& x);                                       \
+  D pred(const D& x);                                       \
+  Int fromEnum(const D& x);                                 \
+  List<D> enumFrom(const D& a);                             \
+  List<D> enumFromThen(const D& a, const D& b);             \
+  List<D> enumFromTo(const D& a, const D& e);               \
+  List<D> enumFromThenTo(const D& a, const D& b, const D& e);
+STRATA_PP_DURATION_ENUM_FORMS(DiffTime)
+STRATA_PP_DURATION_ENUM_FORMS(NominalDiffTime)
+#undef STRATA_PP_DURATION_ENUM_FORMS
 
 namespace duration_detail {
 // The reflection of a duration (Data/Data.hpp derives it from this): one

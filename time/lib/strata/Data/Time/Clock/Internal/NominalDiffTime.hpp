@@ -16,15 +16,6 @@ class NominalDiffTime : public PicoDuration<NominalDiffTime> {
   using PicoDuration::PicoDuration;
 };
 
-// The enumeration as free functions beside the Enum record, as DiffTime's.
-inline NominalDiffTime succ(const NominalDiffTime& x) { return duration_detail::DurationEnum<NominalDiffTime>::succ(x); }
-inline NominalDiffTime pred(const NominalDiffTime& x) { return duration_detail::DurationEnum<NominalDiffTime>::pred(x); }
-inline Int fromEnum(const NominalDiffTime& x) { return duration_detail::DurationEnum<NominalDiffTime>::fromEnum(x); }
-List<NominalDiffTime> enumFrom(const NominalDiffTime& a);
-List<NominalDiffTime> enumFromThen(const NominalDiffTime& a, const NominalDiffTime& b);
-List<NominalDiffTime> enumFromTo(const NominalDiffTime& a, const NominalDiffTime& e);
-List<NominalDiffTime> enumFromThenTo(const NominalDiffTime& a, const NominalDiffTime& b, const NominalDiffTime& e);
-
 inline NominalDiffTime MkNominalDiffTime(Pico p) { return NominalDiffTime(std::move(p)); }
 inline NominalDiffTime secondsToNominalDiffTime(Pico p) { return NominalDiffTime(std::move(p)); }
 inline const Pico& nominalDiffTimeToSeconds(const NominalDiffTime& t) { return t.pico(); }
