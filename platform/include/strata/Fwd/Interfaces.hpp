@@ -58,3 +58,8 @@ template <class T>
 struct Monoid;  // Data/Monoid.hpp
 
 }  // namespace strata
+
+namespace strata::generics {
+template <class T>
+struct Generic;  // Kiln/Generics.hpp
+}  // namespace strata::generics
