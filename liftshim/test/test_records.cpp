@@ -18,7 +18,7 @@ namespace strata::liftshim {
 namespace test_liftshim_records {
 
 using generics::IsGeneric;
-using detail::HasGeneric1;
+using generics::IsGeneric1;
 using NoRep = TyCon<liftshim_records::Plain>;
 
 template <class F>
@@ -60,19 +60,19 @@ TEST(LiftshimRecords, RepresentationsOfTheCarriers) {
                 IsGeneric<strict::RWST<Int, String, Int, I, Int>> && IsGeneric<AccumT<String, I, Int>> &&
                 IsGeneric<SelectT<Int, I, Int>>);
   // Generic1 where the element sits in a representable place.
-  static_assert(HasGeneric1<TyCon<Constant, Int>> && HasGeneric1<TyCon<IdentityT, I>> &&
-                HasGeneric1<TyCon<Backwards, I>> && HasGeneric1<TyCon<Reverse, I>> &&
-                HasGeneric1<TyCon<ReaderT, Int, I>> && HasGeneric1<TyCon<MaybeT, I>> &&
-                HasGeneric1<TyCon<ExceptT, String, I>> && HasGeneric1<TyCon<Lift, I>>);
+  static_assert(IsGeneric1<TyCon<Constant, Int>> && IsGeneric1<TyCon<IdentityT, I>> &&
+                IsGeneric1<TyCon<Backwards, I>> && IsGeneric1<TyCon<Reverse, I>> &&
+                IsGeneric1<TyCon<ReaderT, Int, I>> && IsGeneric1<TyCon<MaybeT, I>> &&
+                IsGeneric1<TyCon<ExceptT, String, I>> && IsGeneric1<TyCon<Lift, I>>);
   // The optional and error carriers map inside m, so they need its functor.
-  static_assert(!HasGeneric1<TyCon<MaybeT, NoRep>> && !HasGeneric1<TyCon<ExceptT, String, NoRep>>);
-  static_assert(HasGeneric1<TyCon<IdentityT, NoRep>> && HasGeneric1<TyCon<ReaderT, Int, NoRep>>);
+  static_assert(!IsGeneric1<TyCon<MaybeT, NoRep>> && !IsGeneric1<TyCon<ExceptT, String, NoRep>>);
+  static_assert(IsGeneric1<TyCon<IdentityT, NoRep>> && IsGeneric1<TyCon<ReaderT, Int, NoRep>>);
   // No Generic1 where the element is an argument or sits beside the state.
-  static_assert(!HasGeneric1<TyCon<ContT, Int, I>> && !HasGeneric1<TyCon<StateT, Int, I>> &&
-                !HasGeneric1<TyCon<strict::StateT, Int, I>> && !HasGeneric1<TyCon<WriterT, String, I>> &&
-                !HasGeneric1<TyCon<strict::WriterT, String, I>> && !HasGeneric1<TyCon<RWST, Int, String, Int, I>> &&
-                !HasGeneric1<TyCon<strict::RWST, Int, String, Int, I>> && !HasGeneric1<TyCon<AccumT, String, I>> &&
-                !HasGeneric1<TyCon<SelectT, Int, I>>);
+  static_assert(!IsGeneric1<TyCon<ContT, Int, I>> && !IsGeneric1<TyCon<StateT, Int, I>> &&
+                !IsGeneric1<TyCon<strict::StateT, Int, I>> && !IsGeneric1<TyCon<WriterT, String, I>> &&
+                !IsGeneric1<TyCon<strict::WriterT, String, I>> && !IsGeneric1<TyCon<RWST, Int, String, Int, I>> &&
+                !IsGeneric1<TyCon<strict::RWST, Int, String, Int, I>> && !IsGeneric1<TyCon<AccumT, String, I>> &&
+                !IsGeneric1<TyCon<SelectT, Int, I>>);
 }
 
 TEST(LiftshimRecords, ReflectionOfConstant) {

@@ -37,16 +37,28 @@ template <>
 struct Generic1<TyCon<strayinstances_records::Ordered>> {
   template <class P>
   using Rep1 = K1<P>;
+  template <class P>
+  static Rep1<P> from1(const strayinstances_records::Ordered<P>& x) {
+    return {x.x};
+  }
 };
 template <>
 struct Generic1<TyCon<strayinstances_records::EqOnly>> {
   template <class P>
   using Rep1 = strayinstances_records::EqRep;
+  template <class P>
+  static Rep1<P> from1(const strayinstances_records::EqOnly<P>&) {
+    return {0};
+  }
 };
 template <>
 struct Generic1<TyCon<strayinstances_records::Opaque>> {
   template <class P>
   using Rep1 = strayinstances_records::NoRep;
+  template <class P>
+  static Rep1<P> from1(const strayinstances_records::Opaque<P>&) {
+    return {};
+  }
 };
 }  // namespace strata::generics
 

@@ -24,8 +24,6 @@ template <class P>
 concept Reads2 = requires(ReadPrec<Int> rp, ReadPrec<std::vector<Int>> rl) {
   { Read2<P>::liftReadPrec2(rp, rl, rp, rl) } -> std::same_as<ReadPrec<App2<P, Int, Int>>>;
 };
-template <class F>
-concept HasGeneric1 = requires(const App<F, Int>& x) { generics::Generic1<F>::from1(x); };
 // Num, Integral, Fractional, Floating and RealFrac are the platform's
 // operators and free functions, each found at the tagged type.
 template <class X>
@@ -73,7 +71,7 @@ static_assert(!IsData<Tagged<Bare, Int>> && !IsData<Tagged<TyCon<List>, Int>>);
 
 // The functor family over the payload, for any tag.
 static_assert(IsFunctor<TyT> && IsApplicative<TyT> && IsMonad<TyT> && IsFoldable<TyT> && IsTraversable<TyT>);
-static_assert(IsEq1<TyT> && IsOrd1<TyT> && IsShow1<TyT> && Reads1<TyT> && HasGeneric1<TyT>);
+static_assert(IsEq1<TyT> && IsOrd1<TyT> && IsShow1<TyT> && Reads1<TyT> && generics::IsGeneric1<TyT>);
 static_assert(IsFunctor<TyTagged<TyCon<List>>> && IsMonad<TyTagged<Bare>>);
 static_assert(!IsAlternative<TyT> && !IsMonadPlus<TyT> && !IsContravariant<TyT>);
 

@@ -84,7 +84,7 @@ namespace strata::generics {
 namespace detail {
 // F has a one-argument representation whose values at A compare.
 template <class F, class A>
-concept RepEq = requires { typename Rep1<F, A>; } && std::equality_comparable<Rep1<F, A>>;
+concept RepEq = IsGeneric1<F> && std::equality_comparable<Rep1<F, A>>;
 template <class F, class A>
 concept RepOrd = RepEq<F, A> && std::three_way_comparable<Rep1<F, A>>;
 }  // namespace detail
