@@ -1135,29 +1135,59 @@ std::vector<std::pair<App<F, A>, String>> liftReadsPrecOptions(const Options&, c
 
 // ---- the wrapper ------------------------------------------------------------------
 
-// A value whose interfaces are the generic defaults above; wrapping is free.
+// A value whose interfaces are the generic defaults above, each there when
+// F has a one-argument representation (IsGeneric1); wrapping is free. The
+// walk's own needs (the fields' equality, order, text form) are not asked
+// for: for a type whose fields hold the type itself, asking would depend on
+// the answer.
 template <class F, class A>
 struct FunctorClassesDefault {
   App<F, A> getFunctorClassesDefault;
 
-  friend Bool operator==(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend Bool operator==(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return eqDefault<F, A>(x.getFunctorClassesDefault, y.getFunctorClassesDefault);
   }
-  friend Bool operator!=(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend Bool operator!=(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return !eqDefault<F, A>(x.getFunctorClassesDefault, y.getFunctorClassesDefault);
   }
-  friend std::strong_ordering operator<=>(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend std::strong_ordering operator<=>(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return toStrongOrdering(compareDefault<F, A>(x.getFunctorClassesDefault, y.getFunctorClassesDefault));
   }
-  friend Bool operator<(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) == LT; }
-  friend Bool operator<=(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) != GT; }
-  friend Bool operator>(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) == GT; }
-  friend Bool operator>=(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) != LT; }
+  friend Bool operator<(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) == LT;
+  }
+  friend Bool operator<=(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) != GT;
+  }
+  friend Bool operator>(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) == GT;
+  }
+  friend Bool operator>=(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) != LT;
+  }
   // The caller's values, not rebuilt ones: the second on EQ for max, the first for min.
-  friend const FunctorClassesDefault& max(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend const FunctorClassesDefault& max(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return cmp(x, y) == GT ? x : y;
   }
-  friend const FunctorClassesDefault& min(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend const FunctorClassesDefault& min(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return cmp(x, y) == GT ? y : x;
   }
 
@@ -1172,6 +1202,7 @@ struct FunctorClassesDefault {
 namespace strata {
 
 template <class F, class A>
+  requires generics::IsGeneric1<F>
 struct Show<liftshim::FunctorClassesDefault<F, A>> : ShowDefaults<Show<liftshim::FunctorClassesDefault<F, A>>,
                                                                   liftshim::FunctorClassesDefault<F, A>> {
   static void showsPrec(Int d, const liftshim::FunctorClassesDefault<F, A>& x, String& out) {
@@ -1179,6 +1210,7 @@ struct Show<liftshim::FunctorClassesDefault<F, A>> : ShowDefaults<Show<liftshim:
   }
 };
 template <class F, class A>
+  requires generics::IsGeneric1<F>
 struct Read<liftshim::FunctorClassesDefault<F, A>>
     : ReadDefaults<Read<liftshim::FunctorClassesDefault<F, A>>, liftshim::FunctorClassesDefault<F, A>> {
   static ReadPrec<liftshim::FunctorClassesDefault<F, A>> readPrec() {
@@ -1189,6 +1221,7 @@ struct Read<liftshim::FunctorClassesDefault<F, A>>
   }
 };
 template <class F>
+  requires generics::IsGeneric1<F>
 struct Eq1<TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class Eq, class A, class B>
   static Bool liftEq(const Eq& eq, const liftshim::FunctorClassesDefault<F, A>& x,
@@ -1197,6 +1230,7 @@ struct Eq1<TyCon<liftshim::FunctorClassesDefault, F>> {
   }
 };
 template <class F>
+  requires generics::IsGeneric1<F>
 struct Ord1<TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class Cmp, class A, class B>
   static Ordering liftCompare(const Cmp& cmp, const liftshim::FunctorClassesDefault<F, A>& x,
@@ -1205,6 +1239,7 @@ struct Ord1<TyCon<liftshim::FunctorClassesDefault, F>> {
   }
 };
 template <class F>
+  requires generics::IsGeneric1<F>
 struct Show1<TyCon<liftshim::FunctorClassesDefault, F>>
     : Show1Defaults<Show1<TyCon<liftshim::FunctorClassesDefault, F>>, TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class Sp, class Sl, class A>
@@ -1214,6 +1249,7 @@ struct Show1<TyCon<liftshim::FunctorClassesDefault, F>>
   }
 };
 template <class F>
+  requires generics::IsGeneric1<F>
 struct Read1<TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class A>
   static ReadPrec<liftshim::FunctorClassesDefault<F, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
