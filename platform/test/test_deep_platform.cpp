@@ -246,6 +246,34 @@ TEST(DeepPlatform, EndlessWalksGiveTheirPrefixes) {
   EXPECT_EQ(index(r.first.force(), 99), 4950);
 }
 
+// The final state runs the steps without computing the results, and the
+// results read after it are the same.
+TEST(DeepPlatform, LazyStateFinalStateBeforeResults) {
+  auto unread = [](Int x) {
+    return State<Int, Int>{[x](Lazy<Int> s) {
+      return Identity<LazyPair<Int, Int>>(
+          LazyPair<Int, Int>(Lazy<Int>::delay([]() -> Int { throw ErrorCall("result read"); }), lazy([s, x] { return Int(s.force() + x); })));
+    }};
+  };
+  auto u = runState(strata::traverse(unread, rangeFromTo(Int(1), Int(100))), Int(0));
+  EXPECT_EQ(u.second.force(), 5050);
+  EXPECT_THROW(u.first.force().head(), ErrorCall);
+  auto r = runState(strata::mapM(totalBefore, rangeFromTo(Int(1), Int(5))), Int(0));
+  EXPECT_EQ(r.second.force(), 15);
+  EXPECT_EQ(r.first.force(), (List<Int>{0, 1, 3, 6, 10}));
+  // A step that asks for the walk's own final state is a loop.
+  auto fin = std::make_shared<std::optional<Lazy<Int>>>();
+  auto knot = [fin](Int x) {
+    return State<Int, Int>{[x, fin](Lazy<Int> s) {
+      Int f = (*fin)->force();
+      return Identity<LazyPair<Int, Int>>(LazyPair<Int, Int>(Lazy<Int>::ready(f + x), s));
+    }};
+  };
+  auto k = runState(strata::traverse(knot, rangeFromTo(Int(1), Int(3))), Int(0));
+  *fin = k.second;
+  EXPECT_THROW(k.first.force().head(), ErrorCall);
+}
+
 TEST(DeepPlatform, LongWalksLoop) {
   List<Int> loop = rangeFromTo(Int(1), kLoop);
   strata_test::onHostStackEach({
@@ -256,6 +284,12 @@ TEST(DeepPlatform, LongWalksLoop) {
          for (Int x : r.first.force()) last = x;
          EXPECT_EQ(last, kLoop * (kLoop - 1) / 2);
          EXPECT_EQ(r.second.force(), kLoop * (kLoop + 1) / 2);
+       }},
+      {"traverse in lazy state, final state then results",
+       [&] {
+         auto r = runState(strata::traverse(totalBefore, loop), Int(0));
+         EXPECT_EQ(r.second.force(), kLoop * (kLoop + 1) / 2);
+         EXPECT_EQ(index(r.first.force(), kLoop - 1), kLoop * (kLoop - 1) / 2);
        }},
       {"foldMap into a list", [&] { EXPECT_EQ(length(foldMap([](Int x) { return List<Int>{x, x}; }, loop)), 2 * kLoop); }},
       {"foldr keeping the rest over a composition",

@@ -10,8 +10,11 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "strata/Control/Monad/Trans/Class.hpp"
@@ -67,32 +70,58 @@ template <class M, class A, class S>
 App<M, LazyPair<A, S>> pureLazyPair(Lazy<A> a, Lazy<S> s) {
   return Applicative<M>::template pure<LazyPair<A, S>>(LazyPair<A, S>(std::move(a), std::move(s)));
 }
-// The state a traversal ends in, kept by the step that finds the end so
-// that a reader of the final state after the results needs no second walk.
-template <class S>
-struct FinalState {
-  std::optional<Lazy<S>> s;
-  std::atomic<bool> known{false};
-};
-// The steps of a traversal over Identity, one per element read, each run
-// from the state the one before it left.
+// A traversal over Identity as it runs: one step (value, state) per
+// element, each from the state the one before it left. The results and the
+// final state share it: reading the results runs the next step, forcing the
+// final state runs the rest and keeps their steps for the results (without
+// computing their values), so neither holds the steps the other has passed.
+// Steps run one at a time; a step that reaches back into the same walk from
+// its own thread (the final state, or a later result) gets "<<loop>>".
 template <class F, class A, class B, class S>
-struct LazyStateSteps {
+struct LazyStateWalk {
   F f;
   ListCursor<A> xs;
   Lazy<S> s;
-  std::shared_ptr<FinalState<S>> end;
-  void operator()(ListOut<LazyPair<B, S>>& out) {
-    const A* x = xs.first();
-    if (!x) {
-      end->s = s;
-      end->known.store(true, std::memory_order_release);
-      return;
+  std::deque<LazyPair<B, S>> ahead;
+  std::mutex m;
+  std::atomic<std::thread::id> owner{};
+  LazyStateWalk(F g, List<A> ys, Lazy<S> s0) : f(std::move(g)), xs(std::move(ys)), s(std::move(s0)) {}
+  struct Hold {
+    LazyStateWalk& w;
+    explicit Hold(LazyStateWalk& v) : w(v) {
+      if (w.owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw ErrorCall("<<loop>>");
+      w.m.lock();
+      w.owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     }
+    ~Hold() {
+      w.owner.store(std::thread::id(), std::memory_order_relaxed);
+      w.m.unlock();
+    }
+  };
+  std::optional<LazyPair<B, S>> step() {
+    const A* x = xs.first();
+    if (!x) return std::nullopt;
     LazyPair<B, S> p = f(*x).runStateT(s).runIdentity;
     s = p.second;
     xs.drop1();
-    out.yield(std::move(p));
+    return p;
+  }
+};
+template <class W, class B>
+struct LazyStateValues {
+  std::shared_ptr<W> w;
+  void operator()(ListOut<B>& out) {
+    std::optional<Lazy<B>> v;
+    {
+      typename W::Hold h(*w);
+      if (!w->ahead.empty()) {
+        v = std::move(w->ahead.front().first);
+        w->ahead.pop_front();
+      } else if (auto p = w->step()) {
+        v = std::move(p->first);
+      }
+    }
+    if (v) out.yield(v->force());
   }
 };
 }  // namespace detail
@@ -246,22 +275,26 @@ struct Applicative<TyCon<StateT, S, M>>
   }
   // traverse and mapM over Identity, made as they are read: one step (value,
   // state) per element from the state before it, so the results of an
-  // endless list can be read; the final state walks to the end. A loop, so
-  // a long list needs no C++ stack per element.
+  // endless list can be read; the final state runs the steps to the end
+  // without computing the results. A loop, so a long list needs no C++
+  // stack per element.
   template <class Fn, class A>
     requires std::same_as<M, TyIdentity>
   static auto traverseList(Fn&& f, const List<A>& xs) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    using Step = LazyPair<B, S>;
     using G = decltype(shareFn(std::forward<Fn>(f)));
+    using W = detail::LazyStateWalk<G, A, B, S>;
     return StateT<S, M, List<B>>{[f = shareFn(std::forward<Fn>(f)), xs](Lazy<S> s) {
-      auto end = std::make_shared<detail::FinalState<S>>();
-      List<Step> steps = ::strata::detail::ListCore::generate<Step, detail::LazyStateSteps<G, A, B, S>>(f, xs, s, end);
-      List<B> values = list::map([](const Step& p) { return p.first.force(); }, steps);
-      Lazy<S> last = lazy([steps, end] {
-        if (!end->known.load(std::memory_order_acquire))
-          for (auto it = steps.begin(); it != steps.end(); ++it) {}
-        return end->s->force();
+      auto w = std::make_shared<W>(f, xs, s);
+      List<B> values = ::strata::detail::ListCore::generate<B, detail::LazyStateValues<W, B>>(w);
+      Lazy<S> last = lazy([w] {
+        std::optional<Lazy<S>> fin;
+        {
+          typename W::Hold h(*w);
+          while (auto p = w->step()) w->ahead.push_back(std::move(*p));
+          fin = w->s;
+        }
+        return fin->force();
       });
       return Identity<LazyPair<List<B>, S>>(LazyPair<List<B>, S>(Lazy<List<B>>::ready(std::move(values)), std::move(last)));
     }};
