@@ -272,6 +272,17 @@ TEST(DeepPlatform, LazyStateFinalStateBeforeResults) {
   auto k = runState(strata::traverse(knot, rangeFromTo(Int(1), Int(3))), Int(0));
   *fin = k.second;
   EXPECT_THROW(k.first.force().head(), ErrorCall);
+  // A result that reads the final state only when it is itself read is no loop.
+  auto later = [fin](Int x) {
+    return State<Int, Int>{[x, fin](Lazy<Int> s) {
+      return Identity<LazyPair<Int, Int>>(
+          LazyPair<Int, Int>(lazy([fin, x] { return Int((*fin)->force() + x); }), lazy([s, x] { return Int(s.force() + x); })));
+    }};
+  };
+  auto l = runState(strata::traverse(later, rangeFromTo(Int(1), Int(3))), Int(0));
+  *fin = l.second;
+  EXPECT_EQ(l.first.force(), (List<Int>{7, 8, 9}));
+  fin->reset();  // the knots hold themselves through fin
 }
 
 TEST(DeepPlatform, LongWalksLoop) {
