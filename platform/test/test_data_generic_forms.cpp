@@ -133,6 +133,14 @@ static_assert(IsMonadPlus<g::TyProduct<g::TyU1, g::TyRec1<TyCon<List>>>> && IsMo
 static_assert(IsApplicative<g::TyComp1<TyCon<List>, g::TyPar1>> && IsAlternative<g::TyComp1<TyCon<List>, g::TyPar1>> &&
               !IsMonad<g::TyComp1<TyCon<List>, g::TyPar1>> && !IsAlternative<g::TyComp1<TyCon<std::pair, Int>, g::TyPar1>>);
 static_assert(IsFunctor<g::TyV1> && !IsApplicative<g::TyV1> && !IsApplicative<g::TySum<g::TyU1, g::TyU1>>);
+// Mapping, folding and traversing, where every functor a form holds has them.
+using Fn = TyConFn<Int>;
+using Pred = TyCon<Predicate>;
+static_assert(IsTraversable<g::TyProduct<g::TyK1<Int>, g::TyRec1<TyCon<List>>>> && IsFunctor<g::TyRec1<Fn>> &&
+              !IsFoldable<g::TyRec1<Fn>> && !IsTraversable<g::TyComp1<Fn, g::TyPar1>> &&
+              !IsFoldable<g::TyComp1<TyCon<List>, g::TyRec1<Fn>>>);
+static_assert(!IsFunctor<g::TyRec1<Pred>> && !IsFunctor<g::TySum<g::TyPar1, g::TyM1<g::S, NoMeta, g::TyRec1<Pred>>>> &&
+              IsContravariant<g::TyRec1<Pred>>);
 
 Product<Par1<Int>, Rec1<List<Int>>> genPair(Rng& r) { return {{smallInt(r)}, {genList(r)}}; }
 Comp1<List<Par1<Int>>> genComp(Rng& r) {

@@ -123,6 +123,32 @@ inline constexpr bool isForm<TySum<X, Y>> = true;
 template <class X, class Y>
 inline constexpr bool isForm<TyProduct<X, Y>> = true;
 
+// Whether a form has an interface: where every functor it holds (Rec1's,
+// the outer layer of :.:) has it, so the traits answer false elsewhere
+// instead of failing inside the operation.
+enum class FormNeed { functor, foldable, traversable };
+template <FormNeed N, class G>
+constexpr bool innerHas() {
+  if constexpr (N == FormNeed::functor)
+    return IsFunctor<G>;
+  else if constexpr (N == FormNeed::foldable)
+    return IsFoldable<G>;
+  else
+    return IsTraversable<G>;
+}
+template <FormNeed N, class Form>
+inline constexpr bool formHas = true;  // V1, U1, K1, Par1
+template <FormNeed N, class G>
+inline constexpr bool formHas<N, TyRec1<G>> = innerHas<N, G>();
+template <FormNeed N, class G, class I>
+inline constexpr bool formHas<N, TyComp1<G, I>> = innerHas<N, G>() && formHas<N, I>;
+template <FormNeed N, class Kind, class Meta, class X>
+inline constexpr bool formHas<N, TyM1<Kind, Meta, X>> = formHas<N, X>;
+template <FormNeed N, class X, class Y>
+inline constexpr bool formHas<N, TySum<X, Y>> = formHas<N, X> && formHas<N, Y>;
+template <FormNeed N, class X, class Y>
+inline constexpr bool formHas<N, TyProduct<X, Y>> = formHas<N, X> && formHas<N, Y>;
+
 template <class R>
 concept ShowsElement = !std::is_void_v<typename ElementOfRep<R>::type>;
 
@@ -396,7 +422,7 @@ struct FormOps<TyProduct<L, R>> {
 
 // The interfaces of every form tag, through its FormOps.
 template <class Form>
-  requires generics::detail::isForm<Form>
+  requires generics::detail::isForm<Form> && generics::detail::formHas<generics::detail::FormNeed::functor, Form>
 struct Functor<Form> : FunctorDefaults<Functor<Form>, Form> {
   template <class Fn, class X>
   static auto fmap(Fn&& f, const X& x) {
@@ -405,7 +431,7 @@ struct Functor<Form> : FunctorDefaults<Functor<Form>, Form> {
 };
 
 template <class Form>
-  requires generics::detail::isForm<Form>
+  requires generics::detail::isForm<Form> && generics::detail::formHas<generics::detail::FormNeed::foldable, Form>
 struct Foldable<Form> : FoldableDefaults<Foldable<Form>, Form> {
   template <class Fn, class X>
   static auto foldMap(Fn&& f, const X& x) {
@@ -419,7 +445,7 @@ struct Foldable<Form> : FoldableDefaults<Foldable<Form>, Form> {
 };
 
 template <class Form>
-  requires generics::detail::isForm<Form>
+  requires generics::detail::isForm<Form> && generics::detail::formHas<generics::detail::FormNeed::traversable, Form>
 struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
   template <class H, class Fn, class X>
   static auto traverse(Fn&& f, const X& x) {
