@@ -21,6 +21,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -394,6 +395,26 @@ template <class M>
 using MIndexOf = typename MArray<M>::Index;
 template <class M>
 using MElemOf = typename MArray<M>::Elem;
+
+// An array type with an IArray, or an MArray, implementation, as generic
+// code finds one: the interface's operations, probed.
+template <class A>
+concept IsIArray = requires(const A& a, const Bounds<typename IArray<A>::Index>& b) {
+  { IArray<A>::bounds(a) } -> std::same_as<Bounds<typename IArray<A>::Index>>;
+  { IArray<A>::numElements(a) } -> std::same_as<Int>;
+  IArray<A>::unsafeAt(a, Int(0));
+  { IArray<A>::unsafeArray(b, std::vector<std::pair<Int, typename IArray<A>::Elem>>()) } -> std::same_as<A>;
+};
+template <class M>
+concept IsMArray = requires(const M& m, const Bounds<typename MArray<M>::Index>& b, const typename MArray<M>::Elem& x) {
+  { MArray<M>::getBounds(m) } -> std::same_as<Bounds<typename MArray<M>::Index>>;
+  { MArray<M>::getNumElements(m) } -> std::same_as<Int>;
+  { MArray<M>::newArray(b, x) } -> std::same_as<M>;
+  { MArray<M>::newArray_(b) } -> std::same_as<M>;
+  { MArray<M>::unsafeNewArray_(b) } -> std::same_as<M>;
+  MArray<M>::unsafeRead(m, Int(0));
+  MArray<M>::unsafeWrite(m, Int(0), x);
+};
 
 namespace detail {
 template <class T>
