@@ -145,6 +145,10 @@ TEST(EncoderRecords, GenericCodeEncodes) {
   EXPECT_EQ(runPut(strata::sconcat(NonEmpty<Put>(putWord8(1), List<Put>{putWord8(2), putWord8(3)}))).unpack(),
             (Bytes{1, 2, 3}));
   EXPECT_EQ(runPut(strata::then(putWord8(1), strata::sappend(putWord8(2), strata::mempty<Put>()))).unpack(), (Bytes{1, 2}));
+  // Across buffer borders, the bytes of the encoder's own loop.
+  std::vector<Word64> ws(100000);
+  for (size_t i = 0; i < ws.size(); ++i) ws[i] = Word64(i) * 0x9E3779B97F4A7C15ULL;
+  EXPECT_TRUE(runPut(strata::traverse_(putWord64be, List<Word64>(ws))) == runPut(mapM_(putWord64be, ws)));
   auto [r, b] = runPutM(strata::traverse([](Int x) { return strata::mapConst(x * 2, putWord8(Word8(x))); },
                                          List<Int>{1, 2, 3}));
   EXPECT_EQ(b.unpack(), (Bytes{1, 2, 3}));

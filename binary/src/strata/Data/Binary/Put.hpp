@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -194,21 +195,33 @@ PutM<B> then(const PutM<A>& m, const PutM<B>& k) {
 namespace putdetail {
 // The bytes of f's encoder of each element of xs, in order. The list is
 // examined one cell at a time while the bytes are written, and each encoder
-// is made when its bytes are reached; a run of inline writes is stored in
-// this loop.
+// is made when its bytes are reached: inline writes are stored by this
+// loop, run by run of the list's cells; another builder is scheduled with a
+// node for the list from its element on (skipping that element), so nothing
+// past an element is looked at before its bytes are written.
 template <class A, class Fn>
 class EachBytes final : public bytestring::BuilderNode {
  public:
-  EachBytes(std::shared_ptr<const Fn> f, List<A> xs) : f_(std::move(f)), xs_(std::move(xs)) {}
+  EachBytes(std::shared_ptr<const Fn> f, List<A> xs, bool skipFirst)
+      : f_(std::move(f)), xs_(std::move(xs)), skipFirst_(skipFirst) {}
   Action exec(bytestring::BuildExec& ex, Word64) const override {
-    List<A> xs = xs_;
+    const ListIterator<A> end;
+    auto it = xs_.begin();
+    if (skipFirst_ && it != end) ++it;
     Word8* cur = ex.cur;
-    while (!xs.null()) {
-      Builder b = binary::execPut((*f_)(xs.head()));
-      xs = xs.tail();
-      if (b.writeInline(cur, ex.end)) continue;
+    Word8* const stop = ex.end;
+    while (it != end) {
+      std::span<const A> run = it.run();
+      size_t i = 0;
+      Builder b;
+      for (; i < run.size(); ++i) {
+        b = binary::execPut((*f_)(run[i]));
+        if (!b.writeInline(cur, stop)) break;
+      }
+      it.skip(i);
+      if (i == run.size()) continue;
       ex.cur = cur;
-      ex.push(bytestring::makeBuilder<EachBytes>(f_, std::move(xs)));
+      ex.push(bytestring::makeBuilder<EachBytes>(f_, it.rest(), true));
       ex.push(std::move(b));
       return Action::Continue;
     }
@@ -219,11 +232,12 @@ class EachBytes final : public bytestring::BuilderNode {
  private:
   std::shared_ptr<const Fn> f_;
   List<A> xs_;
+  bool skipFirst_;
 };
 
 template <class A, class Fn>
 Builder eachBytes(Fn f, List<A> xs) {
-  return bytestring::makeBuilder<EachBytes<A, Fn>>(strata::makeShared<const Fn>(std::move(f)), std::move(xs));
+  return bytestring::makeBuilder<EachBytes<A, Fn>>(strata::makeShared<const Fn>(std::move(f)), std::move(xs), false);
 }
 }  // namespace putdetail
 

@@ -1112,16 +1112,19 @@ struct Each {
     if constexpr (Keep) acc.push_back(std::move(v));
   }
 
-  static StepCore loop(Input& in, const std::shared_ptr<const Fn>& f, List<A> rest, Acc acc, void* out) {
-    while (!rest.null()) {
-      Get<B> g = (*f)(rest.head());
-      rest = rest.tail();
+  // Walks xs with an iterator (a packed run is a pointer's step); a
+  // suspended element keeps the list from itself on, the cell it is in
+  // already made, so nothing past it is looked at before it finishes.
+  static StepCore loop(Input& in, const std::shared_ptr<const Fn>& f, List<A> xs, Acc acc, void* out) {
+    const ListIterator<A> end;
+    for (auto it = std::move(xs).begin(); it != end; ++it) {
+      Get<B> g = (*f)(*it);
       Slot<B> v;
       if (!g.fast(in, v)) {
         StepCore s = binary::runG(g, in, v);
         if (s.kind == StepKind::Fail) return s;
         if (s.kind != StepKind::Done)
-          return binary::suspended(s, strata::makeSharedAs<const ResumeBase, Resume>(std::move(s.k), f, std::move(rest), std::move(acc)));
+          return binary::suspended(s, strata::makeSharedAs<const ResumeBase, Resume>(std::move(s.k), f, it.rest(), std::move(acc)));
       }
       add(acc, std::move(*v));
     }
@@ -1130,24 +1133,25 @@ struct Each {
     return StepCore::done();
   }
 
+  // here: the list from the suspended element on.
   struct Resume final : ResumeBase {
-    Resume(std::shared_ptr<const ResumeBase> k, std::shared_ptr<const Fn> f, List<A> rest, Acc acc)
-        : k_(std::move(k)), f_(std::move(f)), rest_(std::move(rest)), acc_(std::move(acc)) {}
+    Resume(std::shared_ptr<const ResumeBase> k, std::shared_ptr<const Fn> f, List<A> here, Acc acc)
+        : k_(std::move(k)), f_(std::move(f)), here_(std::move(here)), acc_(std::move(acc)) {}
     StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
       return binary::resumeElement<B>(
           *this, k_, in, a, unique,
           [&](std::shared_ptr<const ResumeBase> k) {
-            return strata::makeSharedAs<const ResumeBase, Resume>(std::move(k), f_, rest_, unique ? std::move(acc_) : acc_);
+            return strata::makeSharedAs<const ResumeBase, Resume>(std::move(k), f_, here_, unique ? std::move(acc_) : acc_);
           },
           [&](B&& v) {
             Acc acc = unique ? std::move(acc_) : acc_;
             add(acc, std::move(v));
-            return loop(in, f_, rest_, std::move(acc), out);
+            return loop(in, f_, here_.tail(), std::move(acc), out);
           });
     }
     std::shared_ptr<const ResumeBase> k_;
     std::shared_ptr<const Fn> f_;
-    List<A> rest_;
+    List<A> here_;
     mutable Acc acc_;
   };
 
