@@ -5,7 +5,6 @@
 #include "strata/Control/Monad.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Data/Traversable.hpp"
-#include "strata/System/IO.hpp"
 
 namespace strata::binary::test {
 namespace test_bin_records {
@@ -48,7 +47,7 @@ static_assert(IsBinary<array::Array<Int, String>> && IsBinary<array::UArray<Int,
 static_assert(IsBinary<Version> && IsBinary<Fingerprint> && IsBinary<SomeTypeRep> && IsBinary<typeable::TyCon>);
 static_assert(IsBinary<KindRep> && IsBinary<RuntimeRep> && IsBinary<VecCount> && IsBinary<VecElem> &&
               IsBinary<TypeLitSort>);
-static_assert(!IsBinary<Function<Int(Int)>> && !IsBinary<IO<Int>> && !IsBinary<Get<Int>> && !IsBinary<Put>);
+static_assert(!IsBinary<Function<Int(Int)>> && !IsBinary<Lazy<Int>> && !IsBinary<Get<Int>> && !IsBinary<Put>);
 static_assert(!IsBinary<array::UArray<Int, String>> && !IsBinary<List<Function<Int(Int)>>>);
 
 // The outcome of g over the bytes in chunks of `size`: the value or the
