@@ -6,6 +6,11 @@
 //   Put p = seqRight(putWord32be(1), putWord16le(1));   // 00 00 00 01 01 00
 //   lazy::ByteString out = runPut(p);
 //   Put many = mapM_(putWord64be, values);              // one loop, no node per value
+//   Put all = strata::mconcat(puts);                    // a List<Put>, walked as it is written
+//
+// PutM has the Functor, Applicative and Monad records, Put the Semigroup and
+// Monoid ones, so generic code (traverse_, mapM, sequence, mconcat) takes
+// encoders.
 #pragma once
 
 #include <optional>

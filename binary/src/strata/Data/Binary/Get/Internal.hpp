@@ -21,6 +21,11 @@
 //   Get<Word16> g = bindG(getWord8(), [](Word8 hi) {
 //     return fmapG([hi](Word8 lo) { return Word16(hi << 8 | lo); }, getWord8()); });
 //   internal::Decoder<Word16> d = internal::runGetIncremental(g);
+//   Get<List<Word8>> bytes = strata::traverse(readerOf, keys);   // one loop
+//
+// Get has the Functor, Applicative, Monad, MonadFail, Alternative and
+// MonadPlus records (at the end of this header), the internal Decoder the
+// Functor one.
 #pragma once
 
 #include <algorithm>
