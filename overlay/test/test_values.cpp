@@ -109,5 +109,20 @@ TEST(OverlayValues, TreesAlignChildByChild) {
   EXPECT_EQ(overlay::zipWith(std::plus<>{}, one, three), tree::Node(Int(11), {tree::Node(Int(22))}));
 }
 
+// repeat's tree is one node, the child at every place of every level: a
+// walk of a million levels meets no other node (and nothing leaks once it
+// goes).
+TEST(OverlayValues, TreeRepeatIsOneNode) {
+  T r = overlay::repeat<TyCon<tree::Tree>>(Int(5));
+  const T* node = &r.subForest.head();
+  EXPECT_EQ(&r.subForest.tail().tail().head(), node);
+  const T* at = node;
+  for (Int level = 0; level < 1000000; ++level) at = &at->subForest.tail().head();
+  EXPECT_EQ(at, node);
+  EXPECT_EQ(at->rootLabel, 5);
+  auto z = overlay::zipWith(std::plus<>{}, r, tree::Node(Int(1), {tree::Node(Int(2)), tree::Node(Int(3))}));
+  EXPECT_EQ(z, tree::Node(Int(6), {tree::Node(Int(7)), tree::Node(Int(8))}));
+}
+
 }  // namespace test_values
 }  // namespace strata::overlay::test

@@ -1234,9 +1234,12 @@ tree::Tree<R> zipTree(const Fn& f, const tree::Tree<A>& s, const tree::Tree<B>& 
       std::invoke(f, s.rootLabel, t.rootLabel),
       strata::zipWith([f](const tree::Tree<A>& a, const tree::Tree<B>& b) { return zipTree(f, a, b); }, s.subForest, t.subForest));
 }
+// One node and one cell in all: the child list repeats the node, which holds
+// that list (a knot, freed with the last outside handle).
 template <class A>
 tree::Tree<A> repeatTree(const A& v) {
-  return tree::Tree<A>(v, List<tree::Tree<A>>::lazy([v] { return strata::repeat(repeatTree(v)); }));
+  using T = tree::Tree<A>;
+  return T(v, List<T>::template knot<&T::subForest>(T(v)));
 }
 }  // namespace detail
 
