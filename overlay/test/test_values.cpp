@@ -4,6 +4,9 @@
 
 #include "laws.hpp"
 
+#include "strata/Data/Crosswalk.hpp"
+#include "strata/Data/Zip.hpp"
+
 namespace strata::overlay::test {
 namespace test_values {
 
@@ -37,6 +40,28 @@ static_assert(marks<TyCon<vector::Vector>>() == Row{y, y, n, y, n, y, y, y, n});
 static_assert(marks<TyCon<functor::Product, TyCon<List>, TyMaybe>>() == Row{y, y, n, y, y, y, y, y, y});
 static_assert(marks<TyCon<functor::Product, TyMaybe, TyMaybe>>() == Row{y, y, y, y, y, y, y, y, y});
 static_assert(marks<TyCon<Compose, TyCon<List>, TyMaybe>>() == Row{y, y, n, y, y, y, y, y, y});
+static_assert(marks<TyCon<vector::Stream, TyIdentity>>() == Row{y, y, n, y, n, n, n, n, n});
+static_assert(marks<TyCon<vector::Bundle, TyIdentity, TyCon<vector::Vector>>>() == Row{y, y, n, y, n, n, n, n, n});
+
+// The zipping wrapper over lists, and over NonEmpty, which has no nil.
+using TyZ = TyCon<Zippy, TyCon<List>>;
+using ZS = Zippy<TyCon<List>, String>;
+static_assert(IsFunctor<TyZ> && IsApplicative<TyZ> && semigroupoids::IsApply<TyZ>);
+static_assert(IsSemigroup<ZS> && IsMonoid<ZS> && IsShow<ZS> && IsRead<ZS> && IsTypeable<ZS>);
+static_assert(std::equality_comparable<ZS> && std::three_way_comparable<ZS>);
+static_assert(!IsMonad<TyZ> && !IsAlternative<TyZ> && !IsFoldable<TyZ> && !IsTraversable<TyZ>);
+static_assert(!IsSemigroup<Zippy<TyCon<List>, Int>> && !IsMonoid<Zippy<TyCon<seq::Seq>, Sum<Int>>>);
+static_assert(IsSemigroup<Zippy<TyCon<seq::Seq>, Sum<Int>>> && !IsApplicative<TyCon<Zippy, TyCon<seq::Seq>>>);
+static_assert(!IsShow<Zippy<TyCon<List>, Fn>> && !IsTypeable<Zippy<TyCon<List>, Fn>>);
+
+// Traversals into an aligning shape.
+static_assert(IsCrosswalk<TyIdentity> && IsCrosswalk<TyMaybe> && IsCrosswalk<TyCon<List>>);
+static_assert(IsCrosswalk<TyCon<seq::Seq>> && IsCrosswalk<TyCon<vector::Vector>>);
+static_assert(IsCrosswalk<TyCon<these::These, Char>> && IsCrosswalk<TyCon<std::pair, Char>>);
+static_assert(IsCrosswalk<TyCon<Compose, TyCon<List>, TyMaybe>> && !IsCrosswalk<TyCon<Compose, TyCon<List>, TyConFn<Int>>>);
+static_assert(!IsCrosswalk<TyCon<NonEmpty>> && !IsCrosswalk<TyCon<map::Map, Int>> && !IsCrosswalk<TyConFn<Int>>);
+static_assert(IsBicrosswalk<TyCon2<Either>> && IsBicrosswalk<TyCon2<these::These>>);
+static_assert(!IsBicrosswalk<TyCon2<std::pair>> && !IsBicrosswalk<TyCon2<Const>>);
 
 // Functions are compared at a few arguments.
 struct AtPoints {
