@@ -46,6 +46,13 @@ static_assert(IsApplicative<TagOf<Compose<TyCon<List>, TyMaybe, Int>>>);
 static_assert(IsTraversable<TagOf<functor::Product<TyMaybe, TyCon<List>, Int>>>);
 static_assert(IsMonad<TagOf<functor::Product<TyMaybe, TyCon<List>, Int>>>);
 static_assert(IsTraversable<TagOf<functor::Sum<TyMaybe, TyCon<List>, Int>>>);
+// A combinator has a record only where both parts have it: a traversal of
+// functions inside a list, or a product with a map's missing pure, is none.
+static_assert(!IsTraversable<TyCon<Compose, TyConFn<Int>, TyMaybe>> && !IsTraversable<TyCon<Compose, TyMaybe, TyConFn<Int>>>);
+static_assert(IsFoldable<TyCon<Compose, TyCon<List>, TyMaybe>> && !IsFoldable<TyCon<Compose, TyCon<List>, TyConFn<Int>>>);
+static_assert(!IsApplicative<TyCon<functor::Product, TyMaybe, TyCon<std::pair, Int>>> &&
+              !IsMonad<TyCon<functor::Product, TyMaybe, TyCon<std::pair, Int>>>);
+static_assert(!IsTraversable<TyCon<functor::Sum, TyMaybe, TyConFn<Int>>> && IsFunctor<TyCon<functor::Sum, TyMaybe, TyConFn<Int>>>);
 static_assert(IsMonad<TyIO> && IsMonad<TyConFn<Int>> && IsMonadIO<TyIO> && IsMonadFail<TyIO>);
 static_assert(IsAlternative<TyMaybe> && IsAlternative<TyCon<List>>);
 // A pair's first component needs a monoid before the pair is an applicative.
