@@ -224,10 +224,11 @@ template <class T>
 inline constexpr bool plainNFData = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 }  // namespace detail
 
-// Numbers and enumerations are plain, other described types derived. One
-// partial specialisation for both: see STRATA_MACHINE_INTEGRALS.
+// Numbers and enumerations are plain, other described types derived; an
+// enumeration that omits NFData has none. One partial specialisation for
+// both: see STRATA_MACHINE_INTEGRALS.
 template <class T>
-  requires(detail::plainNFData<T> || (describe::Described<T> && !describe::replaces<NFData, T>))
+  requires((detail::plainNFData<T> || describe::Described<T>) && !describe::replaces<NFData, T>)
 struct NFData<T> : std::conditional_t<detail::plainNFData<T>, NFDataPlain<T>, detail::NFDataFields<T>> {};
 
 }  // namespace strata

@@ -388,6 +388,8 @@ struct Generic1;  // no primary
 
 template <class Tag, class P>
 using Rep1 = typename Generic1<Tag>::template Rep1<P>;
+template <class Tag>
+concept IsGeneric1 = requires(const App<Tag, Unit>& x) { Generic1<Tag>::template from1<Unit>(x); };
 
 template <class Tag>
 concept IsGeneric1 = requires(const App<Tag, Int>& x) {
