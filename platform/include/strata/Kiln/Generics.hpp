@@ -17,7 +17,6 @@
 // Laws: to(from(x)) == x and from(to(r)) == r.
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <tuple>
@@ -390,12 +389,6 @@ template <class Tag, class P>
 using Rep1 = typename Generic1<Tag>::template Rep1<P>;
 template <class Tag>
 concept IsGeneric1 = requires(const App<Tag, Unit>& x) { Generic1<Tag>::template from1<Unit>(x); };
-
-template <class Tag>
-concept IsGeneric1 = requires(const App<Tag, Int>& x) {
-  { Generic1<Tag>::template from1<Int>(x) } -> std::same_as<Rep1<Tag, Int>>;
-  { Generic1<Tag>::to1(Generic1<Tag>::template from1<Int>(x)) } -> std::same_as<App<Tag, Int>>;
-};
 
 // from1(x) dispatches on x's tag (TyConOf); to1<Tag>(r) needs the tag named.
 template <class X, class Tag = typename TyConOf<X>::type, class P = typename TyConOf<X>::arg>
