@@ -553,7 +553,7 @@ template <class F>
   requires IsTypeable<App<F, Unit>>
 struct Typeable<recursion::Fix<F>> {
   static TypeRep typeRep() {
-    static const TypeRep r(recursion::detail::fixTyCon(), {std::get<SplitApp>(splitApp(strata::typeRep<App<F, Unit>>())).fun});
+    static const TypeRep r(recursion::detail::fixTyCon(), {typeArgRep<F>()});
     return r;
   }
 };

@@ -674,7 +674,7 @@ struct Show1<TyCon<Tagged, S>> : Show1Defaults<Show1<TyCon<Tagged, S>>, TyCon<Ta
   }
 };
 template <class S>
-struct Read1<TyCon<Tagged, S>> {
+struct Read1<TyCon<Tagged, S>> : Read1Defaults<Read1<TyCon<Tagged, S>>, TyCon<Tagged, S>> {
   template <class A>
   static ReadPrec<Tagged<S, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
     return detail::readTagged<Tagged<S, A>>(std::move(rp));
@@ -775,7 +775,7 @@ struct Show2<TyCon2<Tagged>> : Show2Defaults<Show2<TyCon2<Tagged>>, TyCon2<Tagge
   }
 };
 template <>
-struct Read2<TyCon2<Tagged>> {
+struct Read2<TyCon2<Tagged>> : Read2Defaults<Read2<TyCon2<Tagged>>, TyCon2<Tagged>> {
   template <class S, class B>
   static ReadPrec<Tagged<S, B>> liftReadPrec2(ReadPrec<S>, ReadPrec<std::vector<S>>, ReadPrec<B> rb,
                                                ReadPrec<std::vector<B>>) {

@@ -1120,12 +1120,10 @@ std::vector<std::pair<App<F, A>, String>> readsPrecDefault(Int d, std::string_vi
 // rp is given the context precedence; rl ignores it.
 template <class F, class A, class Rp, class Rl>
 std::vector<std::pair<App<F, A>, String>> liftReadsPrecDefault(const Rp& rp, const Rl& rl, Int d, std::string_view s) {
-  auto toP = [](auto f) {
-    return readp::readS_to_P([f](String in) { return f(in); });
-  };
-  ReadPrec<A> p([rp, toP](Int n) { return toP([rp, n](const String& in) { return rp(n, in); }); });
-  ReadPrec<std::vector<A>> l([rl, toP](Int) { return toP([rl](const String& in) { return rl(in); }); });
-  return readprec::readPrec_to_S(liftReadPrecDefault<F, A>(std::move(p), std::move(l)), d)(s);
+  return readprec::readPrec_to_S(
+      liftReadPrecDefault<F, A>(readprec::readS_to_Prec(rp),
+                                readprec::readS_to_Prec([rl](Int, const String& in) { return rl(in); })),
+      d)(s);
 }
 template <class F, class A, class Rp, class Rl>
 std::vector<std::pair<App<F, A>, String>> liftReadsPrecOptions(const Options&, const Rp& rp, const Rl& rl, Int d,
@@ -1250,7 +1248,8 @@ struct Show1<TyCon<liftshim::FunctorClassesDefault, F>>
 };
 template <class F>
   requires generics::IsGeneric1<F>
-struct Read1<TyCon<liftshim::FunctorClassesDefault, F>> {
+struct Read1<TyCon<liftshim::FunctorClassesDefault, F>>
+    : Read1Defaults<Read1<TyCon<liftshim::FunctorClassesDefault, F>>, TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class A>
   static ReadPrec<liftshim::FunctorClassesDefault<F, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     using W = liftshim::FunctorClassesDefault<F, A>;
