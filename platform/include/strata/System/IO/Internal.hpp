@@ -303,7 +303,8 @@ constexpr bool atomicWord() {
 template <class A>
 struct WordRead : Direct<A> {
   const std::atomic<A>* cell;
-  explicit WordRead(const std::atomic<A>* c) noexcept : Direct<A>(true, kWordRead), cell(c) {}
+  explicit WordRead(const std::atomic<A>* c, std::uint16_t more = 0) noexcept
+      : Direct<A>(true, std::uint16_t(kWordRead | more)), cell(c) {}
   A call() const final { return cell->load(std::memory_order_acquire); }
 };
 
