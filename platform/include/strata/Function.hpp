@@ -137,7 +137,7 @@ class Function<R(Args...)> {
       : p_(makeImpl<std::decay_t<F>>(std::forward<F>(f))) {}
 
   Function(const Function& o) noexcept : p_(o.p_) {
-    if (p_) detail::countRetain(p_->uses_);
+    if (p_) detail::countRetainOrStatic(p_->uses_);
   }
   Function(Function&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   Function& operator=(Function o) noexcept {
@@ -145,7 +145,7 @@ class Function<R(Args...)> {
     return *this;
   }
   ~Function() {
-    if (p_ && detail::countRelease(p_->uses_)) p_->drop();
+    if (p_ && detail::countReleaseOrStatic(p_->uses_)) p_->drop();
   }
 
   R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
@@ -162,6 +162,20 @@ class Function<R(Args...)> {
   template <class N, class... X>
   static Function ofPooledNode(X&&... x) {
     return Function(makeNode<N>(std::forward<X>(x)...));
+  }
+  // The same for a node that holds nothing of its own (a carrier's `get`,
+  // `ask`): made once per process, the first call's arguments serve every
+  // call. It is never destroyed, and its counts (0) are never written.
+  template <class N, class... X>
+  static Function ofStaticNode(X&&... x) {
+    static const Base* const shared = [&] {
+      alignas(NodeImpl<N>) static unsigned char place[sizeof(NodeImpl<N>)];
+      auto* n = ::new (static_cast<void*>(place)) NodeImpl<N>(std::forward<X>(x)...);
+      n->uses_.store(0, std::memory_order_relaxed);
+      static_cast<const N*>(n)->refs_.store(0, std::memory_order_relaxed);
+      return static_cast<const Base*>(n);
+    }();
+    return Function(shared);
   }
   // The node of a function made by ofNode; null for any other. The node
   // lives while a Function shares it or an io::Owner of the node

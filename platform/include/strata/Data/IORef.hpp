@@ -165,20 +165,20 @@ class IORef {
   {
     return IO<A>(typename IO<A>::NodePtr(std::move(c_)));
   }
+  // The write of x to a word cell: a node that holds the reference's count.
+  IO<Unit> writeAction(const A& x) &&
+    requires(word)
+  {
+    auto* n = detail::io::newNode<detail::io::WordWrite>(&cell(), x, static_cast<const detail::io::NodeBase*>(c_.get()));
+    std::move(c_).disown();
+    return IO<Unit>(IO<Unit>::NodePtr::adopt(n));
+  }
   // Two references are equal when they are the same cell.
   friend bool operator==(const IORef& a, const IORef& b) { return a.c_.get() == b.c_.get(); }
 
  private:
   Holder c_;
 };
-
-namespace detail::io {
-template <class A>
-struct RefWrite final : WordWrite {
-  IORef<A> ref;
-  RefWrite(IORef<A> r, const A& x) : WordWrite(r.cellWord(), x), ref(std::move(r)) {}
-};
-}  // namespace detail::io
 
 // Each run makes a fresh reference.
 template <class A>
@@ -196,7 +196,7 @@ IO<A> readIORef(IORef<A> r) {
 template <class A>
 IO<Unit> writeIORef(IORef<A> r, A x) {
   if constexpr (detail::wordCell<A>())
-    return detail::io::make<Unit, detail::io::RefWrite<A>>(std::move(r), x);
+    return std::move(r).writeAction(x);
   else
     return IO<Unit>([r, x = std::move(x)] {
       r.write(x);

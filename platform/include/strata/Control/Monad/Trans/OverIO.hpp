@@ -381,9 +381,17 @@ struct Now<T, F, true> : io::Direct<typename Flat<T>::Out> {
     return Flat<T>::finish(std::invoke(f, in), Nil{});
   }
 };
+// Whether a closure holds nothing, so that one made anywhere serves for
+// every call (a step such as get or ask is then one node per process).
+template <class F>
+inline constexpr bool kStateless =
+    std::is_empty_v<F> && std::is_default_constructible_v<F> && std::is_trivially_copyable_v<F>;
 template <class T, class F>
 T now(F f) {
-  return Flat<T>::template make<Now<T, F>>(std::move(f));
+  if constexpr (kStateless<F> && requires { Flat<T>::template makeStatic<Now<T, F>>(std::move(f)); })
+    return Flat<T>::template makeStatic<Now<T, F>>(std::move(f));
+  else
+    return Flat<T>::template make<Now<T, F>>(std::move(f));
 }
 // pure x.
 template <class T>
@@ -1425,6 +1433,11 @@ struct FunctionLayer {
   template <class N, class... X>
   static T make(X&&... x) {
     return T{Fn::template ofPooledNode<N>(std::forward<X>(x)...)};
+  }
+  // A node that holds nothing (a stateless now step), made once.
+  template <class N, class... X>
+  static T makeStatic(X&&... x) {
+    return T{Fn::template ofStaticNode<N>(std::forward<X>(x)...)};
   }
 };
 // Arg2 for a function of two arguments (Curry's call takes both).
