@@ -182,6 +182,9 @@ inline void destroyNode(const NodeBase* n) noexcept {
   char* p = reinterpret_cast<char*>(const_cast<NodeBase*>(n));
   if (n->traits & kCellWrite) releaseCellOf(n);
   if (!(n->traits & kPlain)) n->~NodeBase();
+  // A pooled node's block is at most the pool's largest (newNode), so its
+  // size class is the size in 16-byte units.
+  if (size > strata::detail::poolMaxSize) __builtin_unreachable();
   if (size) strata::detail::poolRelease(p - 16 * spot, size);
   else ::operator delete(p, std::align_val_t(spot));
 }
