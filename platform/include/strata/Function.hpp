@@ -34,6 +34,8 @@ template <class Sub, std::size_t Block, class... Args>
 Sub* newNode(Args&&... args);
 inline void retainNode(const NodeBase* n) noexcept;
 inline void releaseNode(const NodeBase* n) noexcept;
+template <class Sub>
+inline void releaseNodeOf(const Sub* s) noexcept;
 }  // namespace detail::io
 
 template <class R, class... Args>
@@ -117,7 +119,7 @@ class Function<R(Args...)> {
       const N& n = *this;
       return n(std::forward<Args>(a)...);
     }
-    void drop() const noexcept override { detail::io::releaseNode(static_cast<const N*>(this)); }
+    void drop() const noexcept override { detail::io::releaseNodeOf(this); }
   };
   template <class N, class... X>
   static const Base* makeNode(X&&... x) {

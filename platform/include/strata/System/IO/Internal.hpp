@@ -200,6 +200,22 @@ inline void releaseNode(const NodeBase* n) noexcept {
   else strata::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
 }
 
+// releaseNode for a node whose type is known to be Sub, made by
+// newNode<Sub> in a block of its own: destroyed with no virtual call and
+// its block freed to its class.
+template <class Sub>
+[[gnu::always_inline]] inline void releaseNodeOf(const Sub* s) noexcept {
+  const NodeBase* n = s;
+  if (!strata::detail::countReleaseOrStatic(n->refs_)) return;
+  if (!(n->traits & (kLeaf | kShallow))) {
+    strata::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
+    return;
+  }
+  Sub* own = const_cast<Sub*>(s);
+  own->Sub::~Sub();
+  strata::detail::nodeFree<Sub>(own);
+}
+
 // Whether n is of exactly type T. A node may run a chain of parts of its
 // own kind in one loop; a false answer (a type whose identity differs
 // between two libraries) only sends the chain the general way.
