@@ -146,8 +146,10 @@ class Function<R(Args...)> {
     std::swap(p_, o.p_);
     return *this;
   }
-  ~Function() {
-    if (p_ && detail::countReleaseOrStatic(p_->uses_)) p_->drop();
+  // The null test inline on its own, so that a moved-from Function's
+  // destruction folds away where it is made.
+  [[gnu::always_inline]] ~Function() {
+    if (p_) release(p_);
   }
 
   R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
@@ -191,6 +193,9 @@ class Function<R(Args...)> {
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }
 
  private:
+  static void release(const Base* p) noexcept {
+    if (detail::countReleaseOrStatic(p->uses_)) p->drop();
+  }
   const Base* p_;
 };
 
