@@ -194,20 +194,22 @@ const std::vector<Int>& elementVector() {
   }();
   return v;
 }
-void BM_PlainRSMapM(benchmark::State& state) {
+// mapM_'s peers: the step over each element of the vector, its sum in a local.
+template <bool (*Step)(Int, Int&, std::string&)>
+void plainMapM(benchmark::State& state) {
   Int got = 0;
   for (auto _ : state) {
     Int s = 0;
     std::string err;
     for (Int x : elementVector())
-      if (!plainStep(x, s, err)) break;
+      if (!Step(x, s, err)) break;
     benchmark::DoNotOptimize(s);
     got = s;
   }
   check(state, got, kElementSum);
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
-BENCHMARK(BM_PlainRSMapM);
+BENCHMARK(plainMapM<plainStep>)->Name("BM_PlainRSMapM");
 
 [[gnu::noinline]] bool plainTraverseStep(Int x, Int& s, std::vector<Int>& out, std::string& err) {
   if (s > kLimit) {
@@ -218,25 +220,23 @@ BENCHMARK(BM_PlainRSMapM);
   s += x;
   return true;
 }
-Int plainTraverse() {
-  Int s = 0;
+// The values, the last state in s.
+std::vector<Int> plainTraverse(Int& s) {
   std::string err;
   std::vector<Int> out;
   for (Int x : elementVector())
     if (!plainTraverseStep(x, s, out, err)) break;
-  benchmark::DoNotOptimize(out.data());
-  return sumOf(out) + s;
+  return out;
 }
 void BM_PlainTraverse(benchmark::State& state) {
   for (auto _ : state) {
     Int s = 0;
-    std::string err;
-    std::vector<Int> out;
-    for (Int x : elementVector())
-      if (!plainTraverseStep(x, s, out, err)) break;
+    std::vector<Int> out = plainTraverse(s);
     benchmark::DoNotOptimize(out.data());
   }
-  check(state, plainTraverse(), traverseSum());
+  Int s = 0;
+  const std::vector<Int> out = plainTraverse(s);
+  check(state, sumOf(out) + s, traverseSum());
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_PlainTraverse);
@@ -309,20 +309,7 @@ void BM_PlainRW(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRW);
 
-void BM_PlainRWMapM(benchmark::State& state) {
-  Int got = 0;
-  for (auto _ : state) {
-    Int w = 0;
-    std::string err;
-    for (Int x : elementVector())
-      if (!plainWriterStep(x, w, err)) break;
-    benchmark::DoNotOptimize(w);
-    got = w;
-  }
-  check(state, got, kElementSum);
-  state.SetItemsProcessed(state.iterations() * kSteps);
-}
-BENCHMARK(BM_PlainRWMapM);
+BENCHMARK(plainMapM<plainWriterStep>)->Name("BM_PlainRWMapM");
 
 // ---- RWST Int (Sum Int) Int (ExceptT String IO) ---------------------------------------
 
@@ -401,20 +388,7 @@ void BM_PlainRWS(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRWS);
 
-// mapM_'s peer in the reader-writer-state stack: the state only, as the step does.
-void BM_PlainRWSMapM(benchmark::State& state) {
-  Int got = 0;
-  for (auto _ : state) {
-    Int s = 0;
-    std::string err;
-    for (Int x : elementVector())
-      if (!plainStep(x, s, err)) break;
-    benchmark::DoNotOptimize(s);
-    got = s;
-  }
-  check(state, got, kElementSum);
-  state.SetItemsProcessed(state.iterations() * kSteps);
-}
-BENCHMARK(BM_PlainRWSMapM);
+// The reader-writer-state stack's mapM_ changes the state only, as this does.
+BENCHMARK(plainMapM<plainStep>)->Name("BM_PlainRWSMapM");
 
 }  // namespace
