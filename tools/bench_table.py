@@ -5,7 +5,8 @@ the registry (bench/ratios.txt), its ratio computed from a run's results.
     tools/bench_table.py --run                    # measure everything, then write
     tools/bench_table.py --run --only bench_split  # measure one source, update its rows
     tools/bench_table.py                          # write from build/bench/results as it is
-    tools/bench_table.py --check                  # read the registry, check its names
+    tools/bench_table.py --check [--names]        # read the registry (and check its names
+                                                  # against the built programs)
 
 A source is a bench program (build/bench/bench/<name>, run with
 --benchmark_out) or one of the measuring tools in TOOLS below; each writes
@@ -152,7 +153,8 @@ def read_registry(path=REGISTRY):
 
 
 def check_names(rows):
-    """The rows' benchmarks that their built program does not list."""
+    """The rows' benchmarks that their program, where it is built, does not
+    list."""
     listed, missing = {}, []
     for row in rows:
         for ref in (row.ours, row.peer):
@@ -165,8 +167,8 @@ def check_names(rows):
                                       if os.path.exists(exe) else None)
             names = listed[ref.source]
             if names is None:
-                missing.append(f"{row.id}: no program {ref.source} (build/bench not built?)")
-            elif ref.name not in names:
+                continue  # not built here: only the rows' form is checked
+            if ref.name not in names:
                 missing.append(f"{row.id}: {ref.source} has no benchmark '{ref.name}'")
     return missing
 
@@ -440,13 +442,11 @@ def summary(cells):
 
 
 def machine():
-    cpu = ""
     try:
-        for line in open("/proc/cpuinfo"):
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
-        mem = int(open("/proc/meminfo").readline().split()[1]) / 2**20
+        with open("/proc/cpuinfo") as f:
+            cpu = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), "")
+        with open("/proc/meminfo") as f:
+            mem = int(f.readline().split()[1]) / 2**20
         return f"{os.cpu_count()} cores ({cpu}), {mem:.0f} GiB"
     except OSError:
         return f"{os.cpu_count()} cores"
@@ -491,7 +491,9 @@ def read_table(path=TABLE):
     kept, machine_text = {}, None
     if not os.path.exists(path):
         return kept, machine_text
-    for line in open(path, encoding="utf-8"):
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for line in lines:
         m = re.search(r"Machine of the latest run: (.*)\.$", line.strip())
         if m:
             machine_text = m.group(1)
@@ -576,18 +578,22 @@ def main(argv=None):
                     help="measure (with --run) and update only this source's rows; repeatable")
     ap.add_argument("--repetitions", type=int, default=3, help="repetitions of each benchmark (default 3)")
     ap.add_argument("--check", action="store_true", help="read the registry and stop")
+    ap.add_argument("--names", action="store_true",
+                    help="with --check: also ask each built program whether it has the rows' benchmarks")
     args = ap.parse_args(argv)
 
     try:
         rows = read_registry()
         if args.check:
-            unknown = check_names(rows)
+            unknown = check_names(rows) if args.names else []
             for u in unknown:
                 print(u)
             print(f"{len(rows)} rows in {os.path.relpath(REGISTRY, ROOT)}"
                   + (f"; {len(unknown)} names not found" if unknown else ""))
             sys.exit(1 if unknown else 0)
         if args.run:
+            for u in check_names(rows):
+                print(f"bench_table: {u}; the row will not be measured", flush=True)
             t0 = time.time()
             run_sources(sorted(args.only) if args.only else all_sources(rows), args.repetitions)
             print(f"== measured in {(time.time() - t0) / 60:.1f} min", flush=True)
