@@ -186,7 +186,12 @@ def run_logged(cmd, out_json, env):
     r = subprocess.run(cmd, cwd=ROOT, env=env)
     meta = {"date": datetime.date.today().isoformat(), "load": [start, load1()],
             "seconds": round(time.time() - t0, 1), "returncode": r.returncode}
+    if r.returncode:
+        FAILED.append(f"{os.path.relpath(cmd[0], ROOT)} exited with {r.returncode}")
     return meta
+
+
+FAILED = []  # the measurements that failed in this run, reported at its end
 
 
 def bench_env():
@@ -548,6 +553,9 @@ def svg(rows, cells):
         out.append(f'<text x="{gx:.1f}" y="{height - 18}" text-anchor="middle">{10.0 ** k:g}</text>')
     for i, (row, c) in enumerate(plotted):
         y = top + step * i + step / 2
+        if i and row.id.split(".")[0] != plotted[i - 1][0].id.split(".")[0]:
+            out.append(f'<line x1="0" y1="{top + step * i}" x2="{left + width + 90}" y2="{top + step * i}" '
+                       'stroke="#bbb" stroke-width="1"/>')
         out.append(f'<text x="{left - 6}" y="{y + 3.5:.1f}" text-anchor="end">{esc(row.id)}</text>')
         inv = row.kind == "share"
         if row.bound is not None:
@@ -618,6 +626,8 @@ def main(argv=None):
     with open(PLOT, "w", encoding="utf-8") as f:
         f.write(svg(rows, cells))
     print(f"wrote {os.path.relpath(TABLE, ROOT)} and {os.path.relpath(PLOT, ROOT)}: {summary(cells)}")
+    if FAILED:
+        sys.exit("bench_table: " + "; ".join(FAILED))
 
 
 if __name__ == "__main__":

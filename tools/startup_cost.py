@@ -10,7 +10,8 @@ repository root:
     empty          int main() {}
     linked_all     the same, linked against every libstrata-*.so (--no-as-needed)
     dlopen_all     opens every libstrata-*.so with dlopen(RTLD_NOW) and exits;
-                   its entries count the libraries it could not open (failed)
+                   its entries count the libraries it could not open (failed),
+                   and the tool then exits with 1 after writing its figures
 """
 
 import glob
@@ -72,6 +73,9 @@ def main():
                   for n, ts in times.items() for k, t in enumerate(ts)]
     with open(out, "w") as f:
         json.dump({"context": {"libraries": len(libs), "runs": runs}, "benchmarks": benchmarks}, f, indent=1)
+    if failed:
+        # Every library must load by dlopen: the figures stand, the run fails.
+        sys.exit(f"dlopen could not open {failed} of the {len(libs)} libraries (above)")
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@ sources). Run from the repository root:
     tools/compile_cost/results.py wide257     OUT.json  # the 257-alternative binary test, as the tests compile it
 
 Each entry is one compile: real_time is its wall time, cpu_time its user
-time, max_rss its peak resident memory in bytes.
+time, max_rss its peak resident memory in bytes. A compile that fails is
+left out (its rows read "not measured") and the tool exits with 1.
 """
 
 import json
@@ -47,6 +48,9 @@ def headers(out):
     return None
 
 
+FAILED = []
+
+
 def user_types(_):
     runs = []
     for cxx in ("g++", "clang++-16"):
@@ -57,12 +61,16 @@ def user_types(_):
             runs.append(entry(cxx, float(m.group(1)), float(m.group(2)), 1024 * int(m.group(3))))
         else:
             print(f"user_types under {cxx} failed:\n{r.stderr}", file=sys.stderr)
+            FAILED.append(f"user_types under {cxx}")
     return runs
 
 
 def wide_growth(_):
     r = subprocess.run([sys.executable, os.path.join(HERE, "wide_growth.py"), "64", "512"],
                        capture_output=True, text=True)
+    if r.returncode or "(failed)" in r.stdout:
+        print(r.stdout + r.stderr, file=sys.stderr)
+        FAILED.append("wide_growth")
     runs = []
     for line in r.stdout.splitlines():
         m = re.match(r"(\d+) alternatives: ([0-9.]+) s wall, ([0-9.]+) s user, (\d+) MiB max RSS$", line)
@@ -75,6 +83,8 @@ def wide257(_):
     with tempfile.TemporaryDirectory() as d:
         t = timed(["g++"] + SANITIZED + INCLUDES + ["-Ibinary/test", "-c", "binary/test/test_class_wide257.cpp",
                                                      "-o", os.path.join(d, "wide257.o")])
+    if not t:
+        FAILED.append("wide257")
     return [entry("test_class_wide257", *t)] if t else []
 
 
@@ -84,6 +94,8 @@ def main():
     if runs is not None:
         with open(out, "w") as f:
             json.dump({"context": {"measure": what}, "benchmarks": runs}, f, indent=1)
+    if FAILED:
+        sys.exit("failed: " + ", ".join(FAILED))
 
 
 if __name__ == "__main__":
