@@ -508,14 +508,30 @@ def read_table(path=TABLE):
         cells = [x.replace("\\|", "|") for x in re.split(r"(?<!\\) \| ", m.group(2))]
         if len(cells) != 7:
             continue
-        bench, peer, ratio, _target, _met, date, load = cells
+        bench, peer, ratio, target, status, date, load = cells
         try:
             r = float(ratio)
         except ValueError:
             continue
         fig = lambda s: (re.search(r"\): ([^():]*?)(; each side in its own process)?$", s) or [None, None])[1]
-        kept[m.group(1)] = {"ratio": r, "ours": fig(bench), "peer": fig(peer), "date": date, "load": load}
+        kept[m.group(1)] = {"ratio": r, "ours": fig(bench), "peer": fig(peer), "date": date, "load": load,
+                            "target": target, "met": {"met": True, "**not met**": False}.get(status)}
     return kept, machine_text
+
+
+def cell(row, results, kept, only):
+    """The row's figures: measured in this run, or, for a row of a source
+    --only leaves alone, what the page said."""
+    if only and not (row.sources() & only):
+        c = dict(kept.get(row.id, {"ratio": None}))
+    else:
+        c = compute(row, results) or {"ratio": None}
+    ok = met(row, c["ratio"])
+    if c.get("target") == target_text(row) and c.get("met") is not None:
+        ok = c["met"]  # the page's ratio is rounded: its verdict stands while the target does
+    c["status"] = ("not measured" if c["ratio"] is None else "context" if row.kind == "context"
+                   else "met" if ok else "not met")
+    return c
 
 
 # ---- the plot -------------------------------------------------------------
@@ -566,7 +582,8 @@ def svg(rows, cells):
         if c["ratio"] is None:
             out.append(f'<text x="{left + 4}" y="{y + 3.5:.1f}" fill="#999">not measured</text>')
             continue
-        v = 1 / c["ratio"] if inv else c["ratio"]
+        r = float(sig(c["ratio"]))  # as the table prints it, so that a kept row plots where it did
+        v = 1 / r if inv else r
         colour = {"met": "#2a2", "not met": "#d22", "context": "#999"}[c["status"]]
         shape = "" if lo <= v <= hi else (" (off the scale)")
         out.append(f'<circle cx="{x(v):.1f}" cy="{y:.1f}" r="4" fill="{colour}">'
@@ -611,16 +628,7 @@ def main(argv=None):
     only = set(args.only)
     results = Results()
     kept, old_machine = read_table() if only else ({}, None)
-    cells = []
-    for row in rows:
-        if only and not (row.sources() & only):
-            c = dict(kept.get(row.id, {"ratio": None}))
-        else:
-            c = compute(row, results) or {"ratio": None}
-        ok = met(row, c["ratio"])
-        c["status"] = ("not measured" if c["ratio"] is None else "context" if row.kind == "context"
-                       else "met" if ok else "not met")
-        cells.append(c)
+    cells = [cell(row, results, kept, only) for row in rows]
     with open(TABLE, "w", encoding="utf-8") as f:
         f.write(render(rows, cells, old_machine, keep_machine=bool(only)))
     with open(PLOT, "w", encoding="utf-8") as f:

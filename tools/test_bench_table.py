@@ -164,9 +164,25 @@ class Page(unittest.TestCase):
             kept, _ = bt.read_table(path)
         self.assertEqual(set(kept), {"a.x", "b", "c"})
         self.assertEqual(kept["a.x"], {"ratio": 1.23, "ours": "12.3 ms", "peer": "10.0 ms",
-                                       "date": "2026-12-18", "load": "1.0–2.0"})
+                                       "date": "2026-12-18", "load": "1.0–2.0", "target": "≤ 2", "met": True})
         self.assertEqual((kept["b"]["ratio"], kept["b"]["ours"], kept["b"]["peer"]), (0.25, "1.00 µs", "250 ns"))
         self.assertEqual((kept["c"]["ours"], kept["c"]["peer"]), ("2.10 GiB", None))
+        self.assertEqual(bt.cell(rows[3], None, kept, {"p"})["status"], "not met")
+
+    def test_a_kept_verdict_survives_rounding(self):
+        # 1.503 reads as 1.50 against a bound of 1.5: the page's "not met" stands
+        # until the target changes.
+        row = registry("r | ratio | <= 1.5 | p:A | p:B | w | p\n")[0]
+        c = {"ratio": 1.503, "ours": "1.50 ns", "peer": "1.00 ns", "date": "2026-12-18", "load": "1.0"}
+        c["status"] = "not met"
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "page.md")
+            with open(path, "w") as f:
+                f.write(bt.render([row], [c]))
+            kept, _ = bt.read_table(path)
+        self.assertEqual(bt.cell(row, None, kept, {"other"})["status"], "not met")
+        looser = registry("r | ratio | <= 2 | p:A | p:B | w | p\n")[0]
+        self.assertEqual(bt.cell(looser, None, kept, {"other"})["status"], "met")
 
     def test_the_plot_marks_every_row(self):
         rows = registry("a | share | >= 0.5 | p:A | p:B | w | p\nb | context | - | p:A | p:B | w | p\n"
