@@ -10,7 +10,7 @@
 #
 # strata_tier_check(): the ctest entry `tiers`, tools/tiers.py over every
 # header's includes: a header includes only headers of its own tier or below
-# (tools/tiers.txt places each; docs/decisions.md gives the tiers).
+# (tools/tiers.txt places each; docs/decisions/tiers.md gives the tiers).
 #
 # strata_consumer_check(): installs this build into a temporary prefix and
 # builds and runs tests/consumer against it alone (tests/consumer/run.sh);

@@ -139,6 +139,18 @@ struct NFData1;  // no primary
 template <class F>
 struct NFData2;  // no primary
 
+namespace detail {
+struct ProbeRnf {
+  void operator()(const Int&) const {}
+};
+}  // namespace detail
+template <class F>
+concept IsNFData1 = requires(const App<F, Int>& x) { NFData1<F>::liftRnf(detail::ProbeRnf{}, x); };
+template <class P>
+concept IsNFData2 = requires(const App2<P, Int, Int>& x) {
+  NFData2<P>::liftRnf2(detail::ProbeRnf{}, detail::ProbeRnf{}, x);
+};
+
 template <class Fn, class FA>
 void liftRnf(Fn&& r, const FA& x) {
   NFData1<TagOf<FA>>::liftRnf(r, x);
