@@ -187,7 +187,9 @@ def run_logged(cmd, out_json, env):
     meta = {"date": datetime.date.today().isoformat(), "load": [start, load1()],
             "seconds": round(time.time() - t0, 1), "returncode": r.returncode}
     if r.returncode:
-        FAILED.append(f"{os.path.relpath(cmd[0], ROOT)} exited with {r.returncode}")
+        # A tool by its script and measure (its output path last), a program by its name.
+        what = " ".join(cmd[1:-1]) if cmd[0] == sys.executable else os.path.relpath(cmd[0], ROOT)
+        FAILED.append(f"{what} exited with {r.returncode}")
     return meta
 
 
