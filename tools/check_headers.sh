@@ -5,7 +5,8 @@
 #
 #   check_headers.sh together <c++> <list>            every header in one unit
 #   check_headers.sh alone <c++> <list> [jobs] [i n]  each header in a unit of
-#                                                     its own (slice i of n)
+#                                                     its own (slice i of n),
+#                                                     under the strict warnings
 #   check_headers.sh strict <c++> <list>              a user's strict warnings
 #
 # strict: every header together with tests/headers/uses.cpp, then each
@@ -13,7 +14,9 @@
 # tests/consumer, under the warnings a careful user turns on, as errors. The
 # headers reach a user by -I, so their warnings are the user's; a template's
 # body warns only where it is instantiated, hence the programs and the unit of
-# calls beside the headers.
+# calls beside the headers. A warning that depends on what came before (a
+# name declared by an earlier header) shows only in some orders: `alone`
+# puts every header first.
 #
 # <list> is written by the configure step (strata_header_checks): its first
 # line holds the include options, each further line one header path.
@@ -48,12 +51,12 @@ case $mode in
     ;;
   alone)
     export cxx work
-    export flagline="${flags[*]} ${includes[*]}"
+    export flagline="${flags[*]} ${strict[*]} ${includes[*]}"
     tail -n +2 "$list" | awk -v i="$slice" -v n="$slices" '(NR - 1) % n == i' |
       xargs -P "$jobs" -I{} bash -c '
         f=$work/$(echo "$1" | tr / _).cpp
         echo "#include \"$1\"" > "$f"
-        out=$($cxx $flagline "$f" 2>&1) || { echo "== $1 does not compile alone"; echo "$out" | grep -m 5 "error"; exit 1; }' _ {}
+        out=$($cxx $flagline "$f" 2>&1) || { echo "== $1 does not compile alone, or warns"; echo "$out" | grep -m 5 "error"; exit 1; }' _ {}
     ;;
   *) echo "usage: $0 together|alone|strict <c++> <list> [jobs] [slice slices]" >&2; exit 2 ;;
 esac

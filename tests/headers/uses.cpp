@@ -9,6 +9,73 @@ using namespace strata;
 
 namespace uses {
 
+// A user's own types, described once: their text forms, encodings, hashes and
+// generic forms are the derived ones.
+struct Point {
+  Int x;
+  Double y;
+  String label;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+STRATA_DATA_RECORD(Point, "app", "App.Point", "Point", (x, y, label))
+struct Circle {
+  Point centre;
+  Word16 radius;
+  friend bool operator==(const Circle&, const Circle&) = default;
+};
+struct Blank {
+  friend bool operator==(const Blank&, const Blank&) = default;
+};
+STRATA_CON_PLAIN(Circle, "Circle", (centre, radius))
+STRATA_CON_PLAIN(Blank, "Blank", ())
+struct Shape {
+  std::variant<Circle, Blank> v;
+  Shape(Circle c) : v(std::move(c)) {}
+  Shape(Blank b) : v(b) {}
+  friend bool operator==(const Shape&, const Shape&) = default;
+};
+STRATA_DATA_SUM(Shape, "app", "App.Shape", v, (Circle, Blank))
+STRATA_ENUM(Tone, "app", "App.Tone", Low, Mid, High)
+struct Chain;  // recursive through a box: walked with a stack of its own
+struct End {
+  friend bool operator==(const End&, const End&) = default;
+};
+struct Link {
+  Int head;
+  Box<Chain> tail;
+};
+struct Chain {
+  std::variant<End, Link> v;
+  Chain(End e) : v(e) {}
+  Chain(Link l) : v(std::move(l)) {}
+};
+STRATA_CON_PLAIN(End, "End", ())
+STRATA_CON_PLAIN(Link, "Link", (head, tail))
+STRATA_DATA_SUM(Chain, "app", "App.Chain", v, (End, Link))
+}  // namespace uses
+
+namespace strata::hashable {
+template <> struct Hashable<uses::Point> : HashableDefaults<Hashable<uses::Point>, uses::Point> {};
+template <> struct Hashable<uses::Shape> : HashableDefaults<Hashable<uses::Shape>, uses::Shape> {};
+template <> struct Hashable<uses::Tone> : HashableDefaults<Hashable<uses::Tone>, uses::Tone> {};
+}  // namespace strata::hashable
+
+namespace uses {
+
+void describedTypes() {
+  Shape s = Circle{Point{1, 2.5, "p"}, 3};
+  (void)show(s), (void)read<Shape>(show(s)), (void)show(List<Tone>{Tone::Low}), (void)read<Tone>("High");
+  (void)binary::decode<Shape>(binary::encode(s)), (void)binary::decodeOrFail<Point>(binary::encode(Point{1, 2, ""}));
+  (void)hashable::hash(s), (void)hashable::hash(Tone::Mid), (void)(s == s);
+  (void)Enum<Tone>::fromEnum(Tone::High), (void)Enum<Tone>::enumFromTo(Tone::Low, Tone::High);
+  Chain c = Link{1, Chain(End{})};
+  (void)binary::decode<Chain>(binary::encode(c)), (void)show(c);
+  (void)binary::runGet(seqRight(binary::skip(1), binary::bytesRead()), binary::encode(s));
+  (void)binary::runGet(fmap([](Word8 w) { return Int(w) + 1; }, binary::getWord8()), binary::encode(s));
+  (void)binary::runGet(strata::bind(binary::getWord8(), [](Word8 n) { return binary::getByteString(Int(n)); }),
+                       binary::encode(s));
+}
+
 void containers() {
   Map<Int, String> m = map::fromList(List<std::pair<Int, String>>{{2, "b"}, {1, "a"}});
   m = map::insertWith([](const String& n, const String& o) { return o + n; }, Int(3), String("c"), m);
@@ -115,6 +182,8 @@ void arraysAndBinary() {
   (void)at(h, Int(1));
   auto b = listArray<Array<std::pair<Int, Int>, Int>>({{0, 0}, {1, 1}}, {Lazy<Int>::ready(1), Lazy<Int>::ready(2)});
   (void)at(b, std::pair<Int, Int>(1, 0)), (void)show(b);
+  auto doubles = thaw<STUArray<RealWorld, Int, Double>>(a);  // another element type
+  (void)freeze<UArray<Int, Double>>(doubles);
   (void)binary::encode(List<Int>{1, 2}), (void)binary::decodeOrFail<List<Int>>(binary::encode(List<Int>{1, 2}));
   (void)binary::decode<Map<String, Maybe<Double>>>(binary::encode(Map<String, Maybe<Double>>{}));
   (void)binary::decode<std::tuple<Word16, Integer, Char>>(binary::encode(std::tuple<Word16, Integer, Char>(1, Integer(2), U'x')));
@@ -198,6 +267,9 @@ void structures() {
   (void)def<std::pair<Int, List<Int>>>(), (void)tagged::untag(tagged::tagWith(Proxy<Bool>{}, Int(4)));
   IORef<Int> r = runIO(newIORef(Int(0)));
   runIO(accessor::update(r, [](Int x) { return x + 1; }));
+  using RIO = TyCon<ReaderT, Int, TyIO>;
+  auto act = Monad<RIO>::bind(accessor::set<RIO>(r, Int(3)), [r](Unit) { return accessor::update<RIO>(r, [](Int x) { return x + 4; }); });
+  runIO(runReaderT(act, Int(0)));
   (void)contravariant::divided(Predicate<Int>([](Int x) { return x > 0; }), Predicate<String>([](const String& x) { return !x.empty(); }));
 }
 
