@@ -158,7 +158,7 @@ struct DelegateCollect {
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
     auto inner = Distributive<F>::collect(
-        [h](const ArgOf<FA>& a) { return ::strata::detail::onlyField(std::invoke(h, a)); }, x);
+        [h](const ArgOf<FA>& a) { return ::strata::platform::detail::onlyField(std::invoke(h, a)); }, x);
     return W<F, ArgOf<decltype(inner)>>(std::move(inner));
   }
 };
@@ -170,7 +170,7 @@ struct Distributive<TyCon<W>> : DistributiveDefaults<Distributive<TyCon<W>>, TyC
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
     auto inner = Functor<TagOf<FA>>::fmap(
-        [h](const ArgOf<FA>& a) { return ::strata::detail::onlyField(std::invoke(h, a)); }, x);
+        [h](const ArgOf<FA>& a) { return ::strata::platform::detail::onlyField(std::invoke(h, a)); }, x);
     return W<decltype(inner)>{std::move(inner)};
   }
 };
@@ -378,7 +378,7 @@ extern template auto Distributive<TyCon<Complex>>::distribute(const List<Complex
 
 // The representation forms distribute as the types they stand for.
 template <class G>
-  requires generics::detail::isForm<G>
+  requires platform::detail::generics::isForm<G>
 struct GDistributive : Distributive<G> {};
 
 }  // namespace strata::distributive

@@ -81,7 +81,7 @@ struct DefaultDefaults {
   }
 };
 
-namespace detail {
+namespace fallbacks::detail {
 // The machine numbers named by a default of zero: the fixed-width integers
 // and every C integer type, which are these C++ types (Int8 and Word8 are
 // the signed and unsigned character types).
@@ -91,9 +91,9 @@ concept DefaultZero =
     std::same_as<T, unsigned short> || std::same_as<T, int> || std::same_as<T, unsigned> || std::same_as<T, long> ||
     std::same_as<T, unsigned long> || std::same_as<T, long long> || std::same_as<T, unsigned long long> ||
     std::same_as<T, float> || std::same_as<T, double>;
-}  // namespace detail
+}  // namespace fallbacks::detail
 
-template <detail::DefaultZero T>
+template <fallbacks::detail::DefaultZero T>
 struct Default<T> {
   static constexpr T def() { return T(0); }
 };
@@ -106,8 +106,8 @@ struct Default<Integer> {
 template <class A>
 struct Default<Ratio<A>> {
   static Ratio<A> def() {
-    A n = detail::fromIntegerTo<A>(Integer(0));
-    A d = detail::fromIntegerTo<A>(Integer(1));
+    A n = platform::detail::fromIntegerTo<A>(Integer(0));
+    A d = platform::detail::fromIntegerTo<A>(Integer(1));
     return Ratio<A>(std::move(n), std::move(d));
   }
 };

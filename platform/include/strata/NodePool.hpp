@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <new>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 // 272: a chunk of 32 words behind a 16-byte header (Seq's leaves and runs)
 // still fits.
@@ -134,4 +134,4 @@ void nodeFree(void* p) noexcept {
   else ::operator delete(p, std::align_val_t(alignof(T)));
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

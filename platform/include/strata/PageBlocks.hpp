@@ -16,7 +16,7 @@
 #include <limits>
 #include <new>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 inline constexpr std::size_t pageBlockMin = std::size_t(64) << 10;
 
@@ -69,4 +69,4 @@ struct PageAllocator {
   }
 };
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

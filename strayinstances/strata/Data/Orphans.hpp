@@ -17,14 +17,14 @@
 
 namespace strata {
 
-namespace detail {
+namespace strayinstances::detail {
 template <class Fn, class Tup, std::size_t... I>
 auto mapLast(Fn& f, const Tup& t, std::index_sequence<I...>) {
   constexpr std::size_t last = sizeof...(I);
   return std::tuple<std::tuple_element_t<I, Tup>..., std::decay_t<std::invoke_result_t<Fn&, const std::tuple_element_t<last, Tup>&>>>(
       std::get<I>(t)..., std::invoke(f, std::get<last>(t)));
 }
-}  // namespace detail
+}  // namespace strayinstances::detail
 
 template <class T1, class T2, class T3, class T4, class... Rest>
   requires(sizeof...(Rest) <= 2)
@@ -32,7 +32,7 @@ struct Functor<TyCon<std::tuple, T1, T2, T3, T4, Rest...>>
     : FunctorDefaults<Functor<TyCon<std::tuple, T1, T2, T3, T4, Rest...>>, TyCon<std::tuple, T1, T2, T3, T4, Rest...>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const std::tuple<T1, T2, T3, T4, Rest..., A>& t) {
-    return detail::mapLast(f, t, std::make_index_sequence<4 + sizeof...(Rest)>{});
+    return strayinstances::detail::mapLast(f, t, std::make_index_sequence<4 + sizeof...(Rest)>{});
   }
 };
 

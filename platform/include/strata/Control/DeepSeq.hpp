@@ -195,14 +195,14 @@ struct NFData2<TyCon2<std::pair>> {
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // Derived: every field of the value's constructor, left to right.
 template <class T>
 struct NFDataFields {
   static void rnf(const T& x) {
-    describe::visitCon(x, [&](auto ic) {
+    strata::describe::visitCon(x, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
-      describe::applyFields<T, I>(describe::alternative<I>(x), [](const auto&... fs) {
+      strata::describe::applyFields<T, I>(strata::describe::alternative<I>(x), [](const auto&... fs) {
         (strata::rnf(fs), ...);
       });
     });
@@ -210,12 +210,12 @@ struct NFDataFields {
 };
 template <class T>
 inline constexpr bool plainNFData = std::is_arithmetic_v<T> || std::is_enum_v<T>;
-}  // namespace detail
+}  // namespace platform::detail
 
 // Numbers and enumerations are plain, other described types derived. One
 // partial specialisation for both: see STRATA_MACHINE_INTEGRALS.
 template <class T>
-  requires(detail::plainNFData<T> || (describe::Described<T> && !describe::replaces<NFData, T>))
-struct NFData<T> : std::conditional_t<detail::plainNFData<T>, NFDataPlain<T>, detail::NFDataFields<T>> {};
+  requires(platform::detail::plainNFData<T> || (describe::Described<T> && !describe::replaces<NFData, T>))
+struct NFData<T> : std::conditional_t<platform::detail::plainNFData<T>, NFDataPlain<T>, platform::detail::NFDataFields<T>> {};
 
 }  // namespace strata

@@ -25,7 +25,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 // Whether a cell of A is one lock-free atomic word: reads are a load,
 // writes a store, changes a compare-and-swap loop, and no mutex exists. The
 // content must compare by its bits (no padding), since the swap does.
@@ -37,11 +37,11 @@ constexpr bool wordCell() {
   else
     return false;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class A>
 class IORef {
-  static constexpr bool word = detail::wordCell<A>();
+  static constexpr bool word = platform::detail::wordCell<A>();
   struct MutexCell {
     std::mutex m;
     A value;
@@ -149,7 +149,7 @@ class IORef {
   std::shared_ptr<Cell> c_;
 };
 
-namespace detail::io {
+namespace platform::detail::io {
 template <class A>
 struct RefRead final : WordRead<A> {
   IORef<A> ref;
@@ -160,7 +160,7 @@ struct RefWrite final : WordWrite {
   IORef<A> ref;
   RefWrite(IORef<A> r, const A& x) : WordWrite(r.cellWord(), x), ref(std::move(r)) {}
 };
-}  // namespace detail::io
+}  // namespace platform::detail::io
 
 // Each run makes a fresh reference.
 template <class A>
@@ -170,15 +170,15 @@ IO<IORef<A>> newIORef(A x) {
 // A word cell's read and write are nodes the action loop performs in place.
 template <class A>
 IO<A> readIORef(IORef<A> r) {
-  if constexpr (detail::wordCell<A>())
-    return detail::io::make<A, detail::io::RefRead<A>>(std::move(r));
+  if constexpr (platform::detail::wordCell<A>())
+    return platform::detail::io::make<A, platform::detail::io::RefRead<A>>(std::move(r));
   else
     return IO<A>([r] { return r.read(); });
 }
 template <class A>
 IO<Unit> writeIORef(IORef<A> r, A x) {
-  if constexpr (detail::wordCell<A>())
-    return detail::io::make<Unit, detail::io::RefWrite<A>>(std::move(r), x);
+  if constexpr (platform::detail::wordCell<A>())
+    return platform::detail::io::make<Unit, platform::detail::io::RefWrite<A>>(std::move(r), x);
   else
     return IO<Unit>([r, x = std::move(x)] {
       r.write(x);

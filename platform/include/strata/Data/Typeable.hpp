@@ -40,10 +40,10 @@ class TyCon;
 }  // namespace typeable
 class TypeRep;
 
-namespace detail {
+namespace platform::detail {
 struct KindRepNode;
 struct TypeRepNode;
-}  // namespace detail
+}  // namespace platform::detail
 
 // The kind of a type constructor, as data: a constructor applied to kinds, a
 // kind variable (numbered among the constructor's kind arguments), an
@@ -75,8 +75,8 @@ class KindRep {
   friend bool operator==(const KindRep& a, const KindRep& b);
 
  private:
-  explicit KindRep(std::shared_ptr<const detail::KindRepNode> n) : n_(std::move(n)) {}
-  std::shared_ptr<const detail::KindRepNode> n_;
+  explicit KindRep(std::shared_ptr<const platform::detail::KindRepNode> n) : n_(std::move(n)) {}
+  std::shared_ptr<const platform::detail::KindRepNode> n_;
   friend KindRep KindRepTyConApp(typeable::TyCon c, std::vector<KindRep> args);
   friend KindRep KindRepVar(Int v);
   friend KindRep KindRepApp(KindRep f, KindRep x);
@@ -179,9 +179,9 @@ class TypeRep {
   }
 
  private:
-  explicit TypeRep(std::shared_ptr<const detail::TypeRepNode> n) : n_(std::move(n)) {}
-  std::shared_ptr<const detail::TypeRepNode> n_;  // null: Type
-  friend struct detail::TypeRepNode;
+  explicit TypeRep(std::shared_ptr<const platform::detail::TypeRepNode> n) : n_(std::move(n)) {}
+  std::shared_ptr<const platform::detail::TypeRepNode> n_;  // null: Type
+  friend struct platform::detail::TypeRepNode;
   friend struct TypeRepAccess;
 };
 
@@ -393,10 +393,10 @@ struct Typeable<T> {
   }
 };
 
-namespace detail {
+namespace platform::detail {
 TypeRep promotedCon(std::string_view package, std::string_view module, std::string_view con,
                     const std::vector<TypeRep>& fields, const TypeRep& result);
-}  // namespace detail
+}  // namespace platform::detail
 
 // Constructor i of the described type T lifted to a type: named by the
 // constructor with a leading apostrophe ("'Red"), in T's package and
@@ -410,7 +410,7 @@ TypeRep promotedTypeRep(std::size_t i) {
     std::vector<TypeRep> fields = [&]<std::size_t... J>(std::index_sequence<J...>) {
       return std::vector<TypeRep>{strata::typeRep<describe::FieldType<T, I, J>>()...};
     }(std::make_index_sequence<describe::fieldCount<T, I>>{});
-    return detail::promotedCon(describe::packageName<T>, describe::moduleName<T>, describe::Con<T, I>::name, fields,
+    return platform::detail::promotedCon(describe::packageName<T>, describe::moduleName<T>, describe::Con<T, I>::name, fields,
                                strata::typeRep<T>());
   });
 }

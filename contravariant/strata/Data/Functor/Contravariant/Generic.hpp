@@ -174,7 +174,7 @@ struct DeferredFunction {
     Lazy<T> p = lazy(build);
     // Applying it recurses once per level of a nested value (a list's
     // rest), so each application checks for stack room.
-    return T([p](const auto&... a) { return withStackRoom([&] { return strata::detail::onlyField(p.force())(a...); }); });
+    return T([p](const auto&... a) { return withStackRoom([&] { return strata::platform::detail::onlyField(p.force())(a...); }); });
   }
 };
 template <>

@@ -41,7 +41,7 @@
 #include "strata/NodePool.hpp"
 #include "strata/SharedCount.hpp"
 
-namespace strata::detail::bt {
+namespace strata::platform::detail::bt {
 
 // ---------------------------------------------------------------------------
 // Nodes: immutable once shared, held by reference count. P is the payload
@@ -1781,4 +1781,4 @@ List<P> toList(const Ref<P>& t) {
   return List<P>(toVector(t));
 }
 
-}  // namespace strata::detail::bt
+}  // namespace strata::platform::detail::bt

@@ -61,7 +61,9 @@ struct TyProduct {
   using apply = Product<App<X, P>, App<Y, P>>;
 };
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 // The tag of a form applied at E, read from its structure.
 template <class R, class E>
 struct FormOf;
@@ -94,11 +96,11 @@ struct FormOf<M1<Kind, Meta, X>, E> {
   using type = TyM1<Kind, Meta, typename FormOf<X, E>::type>;
 };
 template <class X, class Y, class E>
-struct FormOf<Sum<X, Y>, E> {
+struct FormOf<strata::generics::Sum<X, Y>, E> {
   using type = TySum<typename FormOf<X, E>::type, typename FormOf<Y, E>::type>;
 };
 template <class X, class Y, class E>
-struct FormOf<Product<X, Y>, E> {
+struct FormOf<strata::generics::Product<X, Y>, E> {
   using type = TyProduct<typename FormOf<X, E>::type, typename FormOf<Y, E>::type>;
 };
 
@@ -136,43 +138,48 @@ struct FormTyConOf {
 // of the callable's parameter where it shows none.
 template <class Fn, class R>
 struct FoldTarget {
-  using type = ResultOf<Fn&, const ::strata::detail::ParamOf_t<Fn>&>;
+  using type = ResultOf<Fn&, const ::strata::platform::detail::ParamOf_t<Fn>&>;
 };
 template <class Fn, ShowsElement R>
 struct FoldTarget<Fn, R> {
   using type = ResultOf<Fn&, const typename ElementOfRep<R>::type&>;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 // The element a representation is read at to find its forms.
 struct FormHole {};
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
 // The tag of Tag's one-argument representation.
 template <class Tag>
-using TyRep1 = typename detail::FormOf<Rep1<Tag, detail::FormHole>, detail::FormHole>::type;
+using TyRep1 = typename platform::detail::generics::FormOf<Rep1<Tag, platform::detail::generics::FormHole>, platform::detail::generics::FormHole>::type;
 
 }  // namespace strata::generics
 
 namespace strata {
 
-template <class Kind, class Meta, generics::detail::ShowsElement X>
-struct TyConOf<generics::M1<Kind, Meta, X>> : generics::detail::FormTyConOf<generics::M1<Kind, Meta, X>> {};
+template <class Kind, class Meta, platform::detail::generics::ShowsElement X>
+struct TyConOf<generics::M1<Kind, Meta, X>> : platform::detail::generics::FormTyConOf<generics::M1<Kind, Meta, X>> {};
 template <class X, class Y>
-  requires generics::detail::ShowsElement<generics::Sum<X, Y>>
-struct TyConOf<generics::Sum<X, Y>> : generics::detail::FormTyConOf<generics::Sum<X, Y>> {};
+  requires platform::detail::generics::ShowsElement<generics::Sum<X, Y>>
+struct TyConOf<generics::Sum<X, Y>> : platform::detail::generics::FormTyConOf<generics::Sum<X, Y>> {};
 template <class X, class Y>
-  requires generics::detail::ShowsElement<generics::Product<X, Y>>
-struct TyConOf<generics::Product<X, Y>> : generics::detail::FormTyConOf<generics::Product<X, Y>> {};
+  requires platform::detail::generics::ShowsElement<generics::Product<X, Y>>
+struct TyConOf<generics::Product<X, Y>> : platform::detail::generics::FormTyConOf<generics::Product<X, Y>> {};
 template <class X>
-  requires generics::detail::ShowsElement<generics::Rec1<X>>
-struct TyConOf<generics::Rec1<X>> : generics::detail::FormTyConOf<generics::Rec1<X>> {};
+  requires platform::detail::generics::ShowsElement<generics::Rec1<X>>
+struct TyConOf<generics::Rec1<X>> : platform::detail::generics::FormTyConOf<generics::Rec1<X>> {};
 template <class X>
-  requires generics::detail::ShowsElement<generics::Comp1<X>>
-struct TyConOf<generics::Comp1<X>> : generics::detail::FormTyConOf<generics::Comp1<X>> {};
+  requires platform::detail::generics::ShowsElement<generics::Comp1<X>>
+struct TyConOf<generics::Comp1<X>> : platform::detail::generics::FormTyConOf<generics::Comp1<X>> {};
 
-namespace generics::detail {
+namespace platform::detail::generics {
+using namespace strata::generics;
 // Each form's operations, written once: fmap, contramap, a fold into a named
 // monoid, a right fold whose rest is deferred, and traverse. None needs the
 // element type, so the forms without one work as the others. Deferred rests
@@ -331,28 +338,28 @@ struct FormOps<TyM1<Kind, Meta, I>> {
 template <class L, class R>
 struct FormOps<TySum<L, R>> {
   template <class Fn, class X, class Y>
-  static auto fmap(Fn&& f, const Sum<X, Y>& s) {
-    using Out = Sum<decltype(FormOps<L>::fmap(f, s.l1())), decltype(FormOps<R>::fmap(f, s.r1()))>;
+  static auto fmap(Fn&& f, const strata::generics::Sum<X, Y>& s) {
+    using Out = strata::generics::Sum<decltype(FormOps<L>::fmap(f, s.l1())), decltype(FormOps<R>::fmap(f, s.r1()))>;
     return s.isL1() ? Out(L1{FormOps<L>::fmap(f, s.l1())}) : Out(R1{FormOps<R>::fmap(f, s.r1())});
   }
   template <class Fn, class X, class Y>
-  static auto contramap(Fn&& f, const Sum<X, Y>& s) {
-    using Out = Sum<decltype(FormOps<L>::contramap(f, s.l1())), decltype(FormOps<R>::contramap(f, s.r1()))>;
+  static auto contramap(Fn&& f, const strata::generics::Sum<X, Y>& s) {
+    using Out = strata::generics::Sum<decltype(FormOps<L>::contramap(f, s.l1())), decltype(FormOps<R>::contramap(f, s.r1()))>;
     return s.isL1() ? Out(L1{FormOps<L>::contramap(f, s.l1())}) : Out(R1{FormOps<R>::contramap(f, s.r1())});
   }
   template <class M, class Fn, class X, class Y>
-  static M foldMapTo(Fn& f, const Sum<X, Y>& s) {
+  static M foldMapTo(Fn& f, const strata::generics::Sum<X, Y>& s) {
     return s.isL1() ? FormOps<L>::template foldMapTo<M>(f, s.l1()) : FormOps<R>::template foldMapTo<M>(f, s.r1());
   }
   template <class Fn, class B, class X, class Y>
-  static B foldrLazy(Fn& f, const Lazy<B>& z, const Sum<X, Y>& s) {
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const strata::generics::Sum<X, Y>& s) {
     return s.isL1() ? FormOps<L>::foldrLazy(f, z, s.l1()) : FormOps<R>::foldrLazy(f, z, s.r1());
   }
   template <class H, class Fn, class X, class Y>
-  static auto traverse(Fn& f, const Sum<X, Y>& s) {
+  static auto traverse(Fn& f, const strata::generics::Sum<X, Y>& s) {
     using X2 = ArgOf<decltype(FormOps<L>::template traverse<H>(f, s.l1()))>;
     using Y2 = ArgOf<decltype(FormOps<R>::template traverse<H>(f, s.r1()))>;
-    using Out = Sum<X2, Y2>;
+    using Out = strata::generics::Sum<X2, Y2>;
     if (s.isL1()) return Functor<H>::fmap([](const X2& x) { return Out(L1{x}); }, FormOps<L>::template traverse<H>(f, s.l1()));
     return Functor<H>::fmap([](const Y2& y) { return Out(R1{y}); }, FormOps<R>::template traverse<H>(f, s.r1()));
   }
@@ -361,84 +368,84 @@ struct FormOps<TySum<L, R>> {
 template <class L, class R>
 struct FormOps<TyProduct<L, R>> {
   template <class Fn, class X, class Y>
-  static auto fmap(Fn&& f, const Product<X, Y>& p) {
+  static auto fmap(Fn&& f, const strata::generics::Product<X, Y>& p) {
     auto a = FormOps<L>::fmap(f, p.first);
     auto b = FormOps<R>::fmap(f, p.second);
-    return Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
+    return strata::generics::Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
   }
   template <class Fn, class X, class Y>
-  static auto contramap(Fn&& f, const Product<X, Y>& p) {
+  static auto contramap(Fn&& f, const strata::generics::Product<X, Y>& p) {
     auto a = FormOps<L>::contramap(f, p.first);
     auto b = FormOps<R>::contramap(f, p.second);
-    return Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
+    return strata::generics::Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
   }
   template <class M, class Fn, class X, class Y>
-  static M foldMapTo(Fn& f, const Product<X, Y>& p) {
+  static M foldMapTo(Fn& f, const strata::generics::Product<X, Y>& p) {
     return Monoid<M>::mappend(FormOps<L>::template foldMapTo<M>(f, p.first),
                               FormOps<R>::template foldMapTo<M>(f, p.second));
   }
   template <class Fn, class B, class X, class Y>
-  static B foldrLazy(Fn& f, const Lazy<B>& z, const Product<X, Y>& p) {
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const strata::generics::Product<X, Y>& p) {
     return FormOps<L>::foldrLazy(
         f, lazy([f, z, second = p.second]() mutable { return FormOps<R>::foldrLazy(f, z, second); }), p.first);
   }
   template <class H, class Fn, class X, class Y>
-  static auto traverse(Fn& f, const Product<X, Y>& p) {
+  static auto traverse(Fn& f, const strata::generics::Product<X, Y>& p) {
     using X2 = ArgOf<decltype(FormOps<L>::template traverse<H>(f, p.first))>;
     using Y2 = ArgOf<decltype(FormOps<R>::template traverse<H>(f, p.second))>;
-    return Applicative<H>::liftA2([](const X2& a, const Y2& b) { return Product<X2, Y2>{a, b}; },
+    return Applicative<H>::liftA2([](const X2& a, const Y2& b) { return strata::generics::Product<X2, Y2>{a, b}; },
                                   FormOps<L>::template traverse<H>(f, p.first),
                                   FormOps<R>::template traverse<H>(f, p.second));
   }
 };
 
-}  // namespace generics::detail
+}  // namespace platform::detail::generics
 
 // The interfaces of every form tag, through its FormOps.
 template <class Form>
-  requires generics::detail::isForm<Form>
+  requires platform::detail::generics::isForm<Form>
 struct Functor<Form> : FunctorDefaults<Functor<Form>, Form> {
   template <class Fn, class X>
   static auto fmap(Fn&& f, const X& x) {
-    return generics::detail::FormOps<Form>::fmap(f, x);
+    return platform::detail::generics::FormOps<Form>::fmap(f, x);
   }
 };
 
 template <class Form>
-  requires generics::detail::isForm<Form>
+  requires platform::detail::generics::isForm<Form>
 struct Foldable<Form> : FoldableDefaults<Foldable<Form>, Form> {
   template <class Fn, class X>
   static auto foldMap(Fn&& f, const X& x) {
-    using M = typename generics::detail::FoldTarget<Fn, X>::type;
-    return generics::detail::FormOps<Form>::template foldMapTo<M>(f, x);
+    using M = typename platform::detail::generics::FoldTarget<Fn, X>::type;
+    return platform::detail::generics::FormOps<Form>::template foldMapTo<M>(f, x);
   }
   template <class Fn, class B, class X>
   static B foldr(Fn&& f, B z, const X& x) {
-    return generics::detail::FormOps<Form>::foldrLazy(f, Lazy<B>::ready(std::move(z)), x);
+    return platform::detail::generics::FormOps<Form>::foldrLazy(f, Lazy<B>::ready(std::move(z)), x);
   }
 };
 
 template <class Form>
-  requires generics::detail::isForm<Form>
+  requires platform::detail::generics::isForm<Form>
 struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
   template <class H, class Fn, class X>
   static auto traverse(Fn&& f, const X& x) {
-    return generics::detail::FormOps<Form>::template traverse<H>(f, x);
+    return platform::detail::generics::FormOps<Form>::template traverse<H>(f, x);
   }
 };
 
 // A container of inner forms (f :.: g) is built when used as the container is.
 template <class G, class I>
   requires IsDeferrable<G>
-struct Defer<generics::TyComp1<G, I>> : detail::DeferInner<G> {};
+struct Defer<generics::TyComp1<G, I>> : platform::detail::DeferInner<G> {};
 
 // Par1 holds the element itself, so it alone is not a consumer.
 template <class Form>
-  requires(generics::detail::isForm<Form> && !std::is_same_v<Form, generics::TyPar1>)
+  requires(platform::detail::generics::isForm<Form> && !std::is_same_v<Form, generics::TyPar1>)
 struct Contravariant<Form> {
   template <class Fn, class X>
   static auto contramap(Fn&& f, const X& x) {
-    return generics::detail::FormOps<Form>::contramap(f, x);
+    return platform::detail::generics::FormOps<Form>::contramap(f, x);
   }
 };
 

@@ -198,7 +198,7 @@ struct Extend<TyCon<tree::Tree>> : ExtendDefaults<Extend<TyCon<tree::Tree>>, TyC
 };
 // One-value wrappers wrap the whole value once more.
 template <template <class...> class W>
-  requires strata::detail::OneValue<W>
+  requires strata::platform::detail::OneValue<W>
 struct Extend<TyCon<W>> : ExtendDefaults<Extend<TyCon<W>>, TyCon<W>> {
   template <class Fn, class A>
   static W<ResultOf<Fn&, const W<A>&>> extended(Fn&& f, const W<A>& w) {

@@ -5,7 +5,7 @@ namespace strata::liftshim {
 Bool isSymVar(std::string_view name) {
   if (name.empty()) return false;
   Char c = 0;
-  readp::detail::decodeUtf8(name, 0, c);
+  platform::detail::readp::decodeUtf8(name, 0, c);
   if (c < 128) return std::string_view("!#$%&*+./<=>?@\\^|~-").find(static_cast<char>(c)) != std::string_view::npos;
   return strata::isSymbol(c);
 }

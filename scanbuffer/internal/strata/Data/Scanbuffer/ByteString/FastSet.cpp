@@ -69,7 +69,7 @@ FastSet fromList(const List<Word8>& bytes) {
 }
 
 FastSet charClass(const String& description) {
-  auto ranges = internal::classRanges(toChars(description));
+  auto ranges = detail::classRanges(toChars(description));
   // The expanded list decides the form by its length with repeats; a range
   // of 256 or more characters covers every low byte, so it is never spelled out.
   Int total = 0;

@@ -89,8 +89,8 @@ template <class F>
   requires IsContravariant<F>
 struct Contravariant<TyCon<semigroupoids::WrappedDivisible, F>> {
   template <class Fn, class A>
-  static semigroupoids::WrappedDivisible<F, detail::ParamOf_t<Fn>> contramap(Fn&& f, const semigroupoids::WrappedDivisible<F, A>& w) {
-    return semigroupoids::WrappedDivisible<F, detail::ParamOf_t<Fn>>(Contravariant<F>::contramap(std::forward<Fn>(f), w.unwrapDivisible));
+  static semigroupoids::WrappedDivisible<F, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const semigroupoids::WrappedDivisible<F, A>& w) {
+    return semigroupoids::WrappedDivisible<F, platform::detail::ParamOf_t<Fn>>(Contravariant<F>::contramap(std::forward<Fn>(f), w.unwrapDivisible));
   }
 };
 
@@ -152,7 +152,7 @@ struct ConstDivise {
   using contravariant = Contravariant<TyCon<W, K>>;
   template <class Fn, class B, class C>
   static W<K, InputOf<Fn>> divise(Fn&&, const W<K, B>& x, const W<K, C>& y) {
-    return W<K, InputOf<Fn>>(Semigroup<K>::sappend(strata::detail::onlyField(x), strata::detail::onlyField(y)));
+    return W<K, InputOf<Fn>>(Semigroup<K>::sappend(strata::platform::detail::onlyField(x), strata::platform::detail::onlyField(y)));
   }
 };
 }  // namespace detail

@@ -88,7 +88,7 @@ R round(const D& x) { return strata::round<R>(x.pico()); }
 template <class R = Integer, IsPicoDuration D>
 std::pair<R, D> properFraction(const D& x) {
   auto [q, r] = quotRem(x.picos(), Integer(picosPerSecond));
-  return {detail::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
+  return {platform::detail::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
 }
 
 // Enumeration steps by one picosecond.
@@ -98,7 +98,7 @@ template <IsPicoDuration D>
 D pred(const D& x) { return D::fromPicoseconds(x.picos() - 1); }
 template <IsPicoDuration D>
 Int fromEnum(const D& x) { return static_cast<Int>(x.picos().toInt64Wrap()); }
-namespace duration_detail {
+namespace detail::duration {
 // The integers' own enumerations of the counts (in the library, so that a
 // duration's header does not bring the Enum interface).
 List<Integer> countsFrom(const Integer& a);
@@ -109,43 +109,43 @@ List<Integer> countsFromThenTo(const Integer& a, const Integer& b, const Integer
 // NominalDiffTime, so that a duration's header does not bring the list).
 template <class D>
 List<D> fromCounts(List<Integer> ns);
-}  // namespace duration_detail
+}  // namespace detail::duration
 // The list forms step over the picosecond counts as the integers' do, made
 // on demand: a range of 10^12 picoseconds costs only the cells taken. Their
 // results are lists: a unit that calls them includes Data/List.hpp.
 // The endless a, a+1ps, a+2ps, ...
 template <IsPicoDuration D>
 List<D> enumFrom(const D& a) {
-  return duration_detail::fromCounts<D>(duration_detail::countsFrom(a.picos()));
+  return detail::duration::fromCounts<D>(detail::duration::countsFrom(a.picos()));
 }
 // The endless a, a+s, a+2s, ... with s = b - a (any sign, zero included).
 template <IsPicoDuration D>
 List<D> enumFromThen(const D& a, const D& b) {
-  return duration_detail::fromCounts<D>(duration_detail::countsFromThen(a.picos(), b.picos()));
+  return detail::duration::fromCounts<D>(detail::duration::countsFromThen(a.picos(), b.picos()));
 }
 // a, a+1ps, ..., e (empty when a > e).
 template <IsPicoDuration D>
 List<D> enumFromTo(const D& a, const D& e) {
-  return duration_detail::fromCounts<D>(duration_detail::countsFromTo(a.picos(), e.picos()));
+  return detail::duration::fromCounts<D>(detail::duration::countsFromTo(a.picos(), e.picos()));
 }
 // Step s = b - a, while the element is <= e (s >= 0) or >= e (s < 0); a zero
 // step repeats a endlessly when a <= e.
 template <IsPicoDuration D>
 List<D> enumFromThenTo(const D& a, const D& b, const D& e) {
-  return duration_detail::fromCounts<D>(duration_detail::countsFromThenTo(a.picos(), b.picos(), e.picos()));
+  return detail::duration::fromCounts<D>(detail::duration::countsFromThenTo(a.picos(), b.picos(), e.picos()));
 }
 
-namespace duration_detail {
+namespace detail::duration {
 // "-"? whole seconds, "." and up to twelve digits without trailing zeros.
 void appendSeconds(String& out, const Integer& picos);
-}  // namespace duration_detail
+}  // namespace detail::duration
 
 class DiffTime : public PicoDuration<DiffTime> {
  public:
   using PicoDuration::PicoDuration;
 };
 
-namespace duration_detail {
+namespace detail::duration {
 // The reflection of a duration (Data/Data.hpp derives it from this): one
 // prefix constructor Con over its Pico, without field names; Names gives the
 // qualified type name and Con.
@@ -160,8 +160,8 @@ struct DiffTimeNames {
   static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
   static constexpr std::string_view con = "MkDiffTime";
 };
-}  // namespace duration_detail
-duration_detail::DurationData<DiffTime, duration_detail::DiffTimeNames> strataDataWrapper(const DiffTime*);
+}  // namespace detail::duration
+detail::duration::DurationData<DiffTime, detail::duration::DiffTimeNames> strataDataWrapper(const DiffTime*);
 
 inline DiffTime MkDiffTime(Pico p) { return DiffTime(std::move(p)); }
 inline DiffTime secondsToDiffTime(const Integer& n) { return DiffTime::fromInteger(n); }
@@ -174,7 +174,7 @@ namespace strata {
 template <>
 struct Show<time::DiffTime> {
   static void showsPrec(Int, const time::DiffTime& x, String& out) {
-    time::duration_detail::appendSeconds(out, x.picos());
+    time::detail::duration::appendSeconds(out, x.picos());
     out += 's';
   }
 };
