@@ -254,7 +254,7 @@ TEST(CatchBase, EveryExceptionOverSTM) {
   EXPECT_EQ(runIO(atomically(all)), 2);
   EXPECT_EQ(runIO(readTVarIO(v)), 7);
   // A raised value of no class type is caught as well.
-  auto foreign = catchAll(then(writeTVar(v, Int(8)), ::strata::platform::detail::STMAccess::wrap(IO<Int>([]() -> Int { throw 42; }))),
+  auto foreign = catchAll(then(writeTVar(v, Int(8)), ::strata::kiln::STMAccess::wrap(IO<Int>([]() -> Int { throw 42; }))),
                           [](const std::exception_ptr&) { return pure<TySTM>(Int(3)); });
   EXPECT_EQ(runIO(atomically(foreign)), 3);
   EXPECT_EQ(runIO(readTVarIO(v)), 7);

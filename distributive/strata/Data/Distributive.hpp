@@ -30,6 +30,7 @@
 #include "strata/Data/Proxy.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::distributive {
 
@@ -158,7 +159,7 @@ struct DelegateCollect {
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
     auto inner = Distributive<F>::collect(
-        [h](const ArgOf<FA>& a) { return ::strata::platform::detail::onlyField(std::invoke(h, a)); }, x);
+        [h](const ArgOf<FA>& a) { return ::strata::kiln::onlyField(std::invoke(h, a)); }, x);
     return W<F, ArgOf<decltype(inner)>>(std::move(inner));
   }
 };
@@ -170,7 +171,7 @@ struct Distributive<TyCon<W>> : DistributiveDefaults<Distributive<TyCon<W>>, TyC
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
     auto inner = Functor<TagOf<FA>>::fmap(
-        [h](const ArgOf<FA>& a) { return ::strata::platform::detail::onlyField(std::invoke(h, a)); }, x);
+        [h](const ArgOf<FA>& a) { return ::strata::kiln::onlyField(std::invoke(h, a)); }, x);
     return W<decltype(inner)>{std::move(inner)};
   }
 };
@@ -378,7 +379,7 @@ extern template auto Distributive<TyCon<Complex>>::distribute(const List<Complex
 
 // The representation forms distribute as the types they stand for.
 template <class G>
-  requires platform::detail::generics::isForm<G>
+  requires generics::isForm<G>
 struct GDistributive : Distributive<G> {};
 
 }  // namespace strata::distributive

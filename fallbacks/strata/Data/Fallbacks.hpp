@@ -106,8 +106,8 @@ struct Default<Integer> {
 template <class A>
 struct Default<Ratio<A>> {
   static Ratio<A> def() {
-    A n = platform::detail::fromIntegerTo<A>(Integer(0));
-    A d = platform::detail::fromIntegerTo<A>(Integer(1));
+    A n = kiln::fromIntegerTo<A>(Integer(0));
+    A d = kiln::fromIntegerTo<A>(Integer(1));
     return Ratio<A>(std::move(n), std::move(d));
   }
 };

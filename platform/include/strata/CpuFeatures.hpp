@@ -20,3 +20,10 @@ bool cpuHasAvx2() noexcept;
 bool cpuHasAvx512bw() noexcept;
 
 }  // namespace strata::platform::detail
+
+// Declared for the libraries with paths of their own per instruction set
+// (binary, hashmap, split).
+namespace strata::kiln {
+using strata::platform::detail::cpuHasAvx2;
+using strata::platform::detail::cpuHasAvx512bw;
+}  // namespace strata::kiln

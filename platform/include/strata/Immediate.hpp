@@ -53,3 +53,9 @@ struct Immediate<TyCon<WrappedMonad, M>> {
 };
 
 }  // namespace strata::platform::detail
+
+// Declared for the libraries that loop over such effects (cullable, keywalk,
+// preludeshim, reducible): see strata/Kiln/Records.hpp.
+namespace strata::kiln {
+using strata::platform::detail::Immediate;
+}  // namespace strata::kiln

@@ -135,3 +135,20 @@ void nodeFree(void* p) noexcept {
 }
 
 }  // namespace strata::platform::detail
+
+// Declared for the libraries that keep their own nodes in the pool (layoutdoc,
+// uniqueid, hashmap).
+namespace strata::kiln {
+using strata::platform::detail::poolAllocate;
+using strata::platform::detail::poolAllocateOf;
+using strata::platform::detail::poolRelease;
+using strata::platform::detail::poolFree;
+using strata::platform::detail::poolMaxSize;
+using strata::platform::detail::nodeAllocate;
+using strata::platform::detail::nodeFree;
+}  // namespace strata::kiln
+
+namespace strata::kiln::pool {
+using strata::platform::detail::pool::grain;
+using strata::platform::detail::pool::classOf;
+}  // namespace strata::kiln::pool

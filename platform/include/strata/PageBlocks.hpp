@@ -70,3 +70,11 @@ struct PageAllocator {
 };
 
 }  // namespace strata::platform::detail
+
+// Declared for the libraries that keep large buffers in page blocks (binary, scanbuffer).
+namespace strata::kiln {
+using strata::platform::detail::PageAllocator;
+using strata::platform::detail::pageBlockAllocate;
+using strata::platform::detail::pageBlockFree;
+using strata::platform::detail::pageBlockMin;
+}  // namespace strata::kiln

@@ -88,3 +88,9 @@ struct Monoid<platform::detail::Rope<T>> : MonoidDefaults<Monoid<platform::detai
   static platform::detail::Rope<T> mappend(const platform::detail::Rope<T>& a, const platform::detail::Rope<T>& b) { return platform::detail::Rope<T>::join(a, b); }
 };
 }  // namespace strata
+
+// Declared for the libraries that build lists by ropes (keywalk, reducible).
+namespace strata::kiln {
+using strata::platform::detail::Rope;
+using strata::platform::detail::RopeArena;
+}  // namespace strata::kiln

@@ -31,3 +31,9 @@ template <class C>
 }
 
 }  // namespace strata::platform::detail
+
+// Declared for the libraries that count their own shared nodes (layoutdoc).
+namespace strata::kiln {
+using strata::platform::detail::countRetain;
+using strata::platform::detail::countRelease;
+}  // namespace strata::kiln

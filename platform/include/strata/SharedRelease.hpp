@@ -61,3 +61,8 @@ inline void releaseShared(std::shared_ptr<T>&& p) noexcept {
 }
 
 }  // namespace strata
+
+// Declared for the libraries whose nodes are released by the queue (layoutdoc, time).
+namespace strata::kiln {
+using strata::platform::detail::releaseLater;
+}  // namespace strata::kiln

@@ -4,7 +4,7 @@
 #include "strata/Data/HashSet.hpp"
 
 namespace strata::hashmap::detail::hamt {
-using namespace strata::platform::detail;
+using namespace strata::kiln;
 
 template void destroy(Node<std::pair<Int, Int>>*) noexcept;
 template bool equal<strata::map::KeyFirst>(const Node<std::pair<Int, Int>>*, const Node<std::pair<Int, Int>>*);

@@ -483,7 +483,7 @@ bool valid(const HashMap<K, V>& m) {
 // The tear-down and comparison of the map the suite uses most, compiled once
 // in libstrata-hashmap.
 namespace strata::hashmap::detail::hamt {
-using namespace strata::platform::detail;
+using namespace strata::kiln;
 extern template void destroy(Node<std::pair<Int, Int>>*) noexcept;
 extern template bool equal<strata::map::KeyFirst>(const Node<std::pair<Int, Int>>*, const Node<std::pair<Int, Int>>*);
 }  // namespace strata::hashmap::detail::hamt
@@ -493,7 +493,7 @@ namespace strata {
 using hashmap::HashMap;
 
 template <IsShow K, IsShow V>
-struct Show<hashmap::HashMap<K, V>> : platform::detail::FromListShow<hashmap::HashMap<K, V>> {};
+struct Show<hashmap::HashMap<K, V>> : kiln::FromListShow<hashmap::HashMap<K, V>> {};
 
 // Over the values, keys fixed.
 template <class K>
@@ -525,7 +525,7 @@ struct HashMapValues {
 
 template <class K>
 struct Foldable<TyCon<hashmap::HashMap, K>>
-    : platform::detail::OrderedFoldable<TyCon<hashmap::HashMap, K>, hashmap::detail::HashMapValues> {};
+    : kiln::OrderedFoldable<TyCon<hashmap::HashMap, K>, hashmap::detail::HashMapValues> {};
 
 // Effects in the map's order; the keys are kept.
 template <class K>

@@ -247,7 +247,7 @@ bool valid(const HashSet<A>& s) {
 // The tear-down and comparison of the set the suite uses most, compiled once
 // in libstrata-hashmap.
 namespace strata::hashmap::detail::hamt {
-using namespace strata::platform::detail;
+using namespace strata::kiln;
 extern template void destroy(Node<Int>*) noexcept;
 extern template bool equal<strata::set::KeySelf>(const Node<Int>*, const Node<Int>*);
 }  // namespace strata::hashmap::detail::hamt
@@ -257,7 +257,7 @@ namespace strata {
 using hashset::HashSet;
 
 template <IsShow A>
-struct Show<hashset::HashSet<A>> : platform::detail::FromListShow<hashset::HashSet<A>> {};
+struct Show<hashset::HashSet<A>> : kiln::FromListShow<hashset::HashSet<A>> {};
 
 namespace hashmap::detail {
 struct HashSetElements {
@@ -277,6 +277,6 @@ struct HashSetElements {
 }  // namespace hashmap::detail
 
 template <>
-struct Foldable<TyCon<hashset::HashSet>> : platform::detail::OrderedFoldable<TyCon<hashset::HashSet>, hashmap::detail::HashSetElements> {};
+struct Foldable<TyCon<hashset::HashSet>> : kiln::OrderedFoldable<TyCon<hashset::HashSet>, hashmap::detail::HashSetElements> {};
 
 }  // namespace strata

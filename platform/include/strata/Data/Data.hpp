@@ -802,3 +802,9 @@ template <describe::Described T>
 struct Data<T> : platform::detail::DescribedData<Data<T>, T> {};
 
 }  // namespace strata
+
+// Declared for the libraries whose types specialise Data by hand over their
+// description (these).
+namespace strata::kiln {
+using strata::platform::detail::DescribedData;
+}  // namespace strata::kiln

@@ -349,3 +349,9 @@ struct Bounded<T> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries whose enumerations instantiate FiniteEnum in
+// their own library (consolestyle).
+namespace strata::kiln {
+using strata::platform::detail::DerivedPos;
+}  // namespace strata::kiln

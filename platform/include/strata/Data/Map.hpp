@@ -657,3 +657,10 @@ struct Traversable<TyCon<map::Map, K>>
 };
 
 }  // namespace strata
+
+// Declared for the containers of other libraries that show and fold as maps
+// do (hashmap).
+namespace strata::kiln {
+using strata::platform::detail::FromListShow;
+using strata::platform::detail::OrderedFoldable;
+}  // namespace strata::kiln

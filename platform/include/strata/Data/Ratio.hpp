@@ -223,3 +223,9 @@ R fromRational(const Rational& r) {
 // The text form is in Text/Show.hpp, the reader in Text/Read.hpp.
 
 }  // namespace strata
+
+// Declared for the libraries that convert an Integer to a ratio's component
+// type (fallbacks, time).
+namespace strata::kiln {
+using strata::platform::detail::fromIntegerTo;
+}  // namespace strata::kiln

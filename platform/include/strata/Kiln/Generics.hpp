@@ -672,3 +672,8 @@ struct Generic1<TyCon<T, Fixed...>> {
 };
 
 }  // namespace strata::generics
+
+// Declared for the libraries that walk a representation's elements (keywalk).
+namespace strata::generics {
+using strata::platform::detail::generics::ElementOfRep;
+}  // namespace strata::generics

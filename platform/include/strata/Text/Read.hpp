@@ -697,3 +697,9 @@ struct Read<T> : ReadDefaults<Read<T>, T> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that read parenthesised forms by hand (liftshim).
+namespace strata::kiln {
+using strata::platform::detail::openParenP;
+using strata::platform::detail::closeParenP;
+}  // namespace strata::kiln

@@ -458,7 +458,7 @@ void showTagged(const Sp& sp, Int d, const B& x, String& out) {
 }
 template <class T, class B>
 ReadPrec<T> readTagged(ReadPrec<B> rp) {
-  return readData<T>({platform::detail::readUnaryWith<T>(std::move(rp), "Tagged", [](B&& b) { return T(std::move(b)); })});
+  return readData<T>({kiln::readUnaryWith<T>(std::move(rp), "Tagged", [](B&& b) { return T(std::move(b)); })});
 }
 }  // namespace tagged::detail
 

@@ -1,6 +1,7 @@
 #include "strata/Data/Format.hpp"
 
 #include "strata/Control/Exception.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::time {
 
@@ -91,9 +92,9 @@ ReadP<bool> signReader(SignOption s) {
 }
 
 namespace {
-using platform::detail::readp::FrameBase;
-using platform::detail::readp::Machine;
-using platform::detail::readp::Task;
+using kiln::readp::FrameBase;
+using kiln::readp::Machine;
+using kiln::readp::Task;
 
 inline bool isAsciiDigit(Char c) { return c - U'0' < 10u; }
 
@@ -101,11 +102,11 @@ inline bool isAsciiDigit(Char c) { return c - U'0' < 10u; }
 // come: at each length the reading goes on first, the next digit after it.
 // a is where the run starts; b is 0 before the first digit, 1 just after a
 // digit, 2 when the next one is tried.
-struct DigitPrefixesNode final : platform::detail::readp::Node<std::string_view> {
+struct DigitPrefixesNode final : kiln::readp::Node<std::string_view> {
   Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
     if (b == 1) {
       m.cur.push_back({this, k, a, 2});
-      return platform::detail::readp::deliver(m, platform::detail::readp::frameOf<std::string_view>(k), m.slice(a, m.pos));
+      return kiln::readp::deliver(m, kiln::readp::frameOf<std::string_view>(k), m.slice(a, m.pos));
     }
     if (b == 0) a = m.pos;
     if (m.chLen != 0 && isAsciiDigit(m.ch)) m.suspend(this, k, a, 1);

@@ -65,7 +65,7 @@ struct NestingPrinter final : Printer<T> {
   explicit NestingPrinter(F g) : f(std::move(g)) {}
   NestingPrinter(const NestingPrinter&) = delete;
   NestingPrinter& operator=(const NestingPrinter&) = delete;
-  ~NestingPrinter() override { strata::platform::detail::releaseLater(new F(std::move(f)), &deleteFunction); }
+  ~NestingPrinter() override { strata::kiln::releaseLater(new F(std::move(f)), &deleteFunction); }
   static void deleteFunction(void* g) noexcept { delete static_cast<F*>(g); }
   bool print(const T& x, String& out) const override {
     return withStackRoom([&] { return f(x, out); });

@@ -99,3 +99,8 @@ template <>
 struct Monad<TyST> : platform::detail::WrappedIOMonad<ST, platform::detail::STAccess> {};
 
 }  // namespace strata
+
+// Declared for the libraries that run their own carriers over ST (exceptions).
+namespace strata::kiln {
+using strata::platform::detail::STAccess;
+}  // namespace strata::kiln

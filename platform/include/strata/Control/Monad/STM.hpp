@@ -965,3 +965,14 @@ struct Monad<TySTM> : platform::detail::WrappedIOMonad<STM, platform::detail::ST
 };
 
 }  // namespace strata
+
+// Declared for the libraries that run their own carriers over STM and roll a
+// transaction back to a mark (exceptions).
+namespace strata::kiln {
+using strata::platform::detail::STMAccess;
+}  // namespace strata::kiln
+
+namespace strata::kiln::stm {
+using strata::platform::detail::stm::logMark;
+using strata::platform::detail::stm::rollbackTo;
+}  // namespace strata::kiln::stm

@@ -699,3 +699,10 @@ struct Read1<TyCon<std::pair, X>> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that write the text forms of their own type
+// constructors (hashable, liftshim, recursion, tagged, these).
+namespace strata::kiln {
+using strata::platform::detail::showParenIn;
+using strata::platform::detail::readUnaryWith;
+}  // namespace strata::kiln

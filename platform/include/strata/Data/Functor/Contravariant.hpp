@@ -174,3 +174,9 @@ template <class F>
 struct Contravariant<TyCon<Alt, F>> : platform::detail::DelegateContravariant<Alt, F> {};
 
 }  // namespace strata
+
+// Declared for the libraries whose records take a function's parameter type
+// (accessor, contravariant, exceptions, recursion, reducible, semigroupoids).
+namespace strata::kiln {
+using strata::platform::detail::ParamOf_t;
+}  // namespace strata::kiln

@@ -1782,3 +1782,14 @@ List<P> toList(const Ref<P>& t) {
 }
 
 }  // namespace strata::platform::detail::bt
+
+// Declared for the libraries that build or walk maps node by node (binary's
+// decoder, keywalk's indexed folds, overlay's merges).
+namespace strata::kiln::bt {
+using strata::platform::detail::bt::Node;
+using strata::platform::detail::bt::Ref;
+using strata::platform::detail::bt::Iter;
+using strata::platform::detail::bt::fromVector;
+using strata::platform::detail::bt::sizeOf;
+using strata::platform::detail::bt::mergeMap;
+}  // namespace strata::kiln::bt

@@ -450,3 +450,9 @@ struct Contravariant<Form> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that ask whether a type has a generic form
+// (distributive).
+namespace strata::generics {
+using strata::platform::detail::generics::isForm;
+}  // namespace strata::generics

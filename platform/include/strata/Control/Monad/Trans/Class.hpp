@@ -106,3 +106,11 @@ auto deferRun(Fn&& f) {
 }  // namespace platform::detail
 
 }  // namespace strata
+
+// Declared for the libraries that write carrier records of their own
+// (effectclasses, exceptions, semigroupoids).
+namespace strata::kiln {
+using strata::platform::detail::liftA2ByBind;
+using strata::platform::detail::stopsOnFailure;
+using strata::platform::detail::pureTriple;
+}  // namespace strata::kiln

@@ -6,6 +6,7 @@
 
 #include "strata/Data/Char.hpp"
 #include "strata/Text/Show.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::time {
 
@@ -16,7 +17,7 @@ bool allSpace(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     Char c;
-    int len = platform::detail::readp::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (!isSpace(c)) return false;
     i += static_cast<std::size_t>(len);
   }
@@ -25,10 +26,10 @@ bool allSpace(std::string_view s) {
 }  // namespace
 
 namespace {
-Outcome runWhole(platform::detail::readp::Machine& m, const readp::ReadP<SpecifierPairs>& p, bool acceptWS,
+Outcome runWhole(kiln::readp::Machine& m, const readp::ReadP<SpecifierPairs>& p, bool acceptWS,
                  std::string_view input, SpecifierPairs& out) {
   Maybe<SpecifierPairs> slot;
-  platform::detail::readp::FinalFrame<SpecifierPairs> fin(&slot);
+  kiln::readp::FinalFrame<SpecifierPairs> fin(&slot);
   m.start(p.node(), &fin);
   Maybe<SpecifierPairs> found;
   while (m.run()) {
@@ -60,10 +61,10 @@ Outcome matchWholeByMachine(const readp::ReadP<SpecifierPairs>& bare, bool accep
   readp::ReadP<SpecifierPairs> p = acceptWS ? afterLeadingSpace(bare) : bare;
   // One machine per thread, its storage kept between parses; a parse started
   // while it runs (from inside a builder) gets a machine of its own.
-  thread_local platform::detail::readp::Machine pooled({}, 0);
+  thread_local kiln::readp::Machine pooled({}, 0);
   thread_local bool busy = false;
   if (busy) {
-    platform::detail::readp::Machine m(input, 0);
+    kiln::readp::Machine m(input, 0);
     return runWhole(m, p, acceptWS, input, out);
   }
   struct Lease {
@@ -91,15 +92,15 @@ namespace {
 // skipping it and of the matcher alone, decided by whether the matcher
 // reads after the white space; elsewhere skipping takes nothing and both
 // alternatives are the matcher, so it runs without a decision.
-struct LeadingSpaceNode final : platform::detail::readp::Node<SpecifierPairs> {
+struct LeadingSpaceNode final : kiln::readp::Node<SpecifierPairs> {
   readp::ReadP<SpecifierPairs> decide, run, skipping;
   LeadingSpaceNode(readp::ReadP<SpecifierPairs> d, readp::ReadP<SpecifierPairs> r)
       : decide(std::move(d)), run(r), skipping(readp::then(readp::skipSpaces(), r)) {}
-  platform::detail::readp::Task step(platform::detail::readp::Machine& m, platform::detail::readp::FrameBase* k, Int, Int) const override {
+  kiln::readp::Task step(kiln::readp::Machine& m, kiln::readp::FrameBase* k, Int, Int) const override {
     if (m.chLen == 0 || !isSpace(m.ch)) return {run.node(), k, 0, 0};
     auto after = static_cast<std::size_t>(m.pos);
     for (Char c; after < m.input.size();) {
-      int len = platform::detail::readp::decodeUtf8(m.input, after, c);
+      int len = kiln::readp::decodeUtf8(m.input, after, c);
       if (!isSpace(c)) break;
       after += static_cast<std::size_t>(len);
     }
@@ -165,29 +166,29 @@ readp::ReadP<TimeZone> bareTimeZone() {
   return p;
 }
 
-using platform::detail::readp::deliver;
-using platform::detail::readp::FrameBase;
-using platform::detail::readp::frameOf;
-using platform::detail::readp::Machine;
-using platform::detail::readp::Task;
-using platform::detail::readp::HeldFrame;
-using platform::detail::readp::SkipNode;
+using kiln::readp::deliver;
+using kiln::readp::FrameBase;
+using kiln::readp::frameOf;
+using kiln::readp::Machine;
+using kiln::readp::Task;
+using kiln::readp::HeldFrame;
+using kiln::readp::SkipNode;
 
 // The readings of p, then those of p inside "(" and ")" (white space
 // allowed before each), nested to any depth: one node that re-enters
 // itself, so a deeper level builds no parser.
 template <class A>
-struct ParensNode final : platform::detail::readp::Node<A> {
+struct ParensNode final : kiln::readp::Node<A> {
   readp::ReadP<A> p;
   explicit ParensNode(readp::ReadP<A> q) : p(std::move(q)) {}
 
   struct Held : FrameBase {
     A x;
-    platform::detail::readp::Frame<A>* k;
-    Held(A&& v, platform::detail::readp::Frame<A>* kk) : x(std::move(v)), k(kk) {}
+    kiln::readp::Frame<A>* k;
+    Held(A&& v, kiln::readp::Frame<A>* kk) : x(std::move(v)), k(kk) {}
   };
   // White space, then ")"; b is 1 once it is read.
-  struct CloseNode final : platform::detail::readp::NodeBase {
+  struct CloseNode final : kiln::readp::NodeBase {
     Task step(Machine& m, FrameBase* h, Int, Int b) const override {
       auto* held = static_cast<Held*>(h);
       if (b == 1) return deliver(m, held->k, std::move(held->x));
@@ -200,10 +201,10 @@ struct ParensNode final : platform::detail::readp::Node<A> {
   static inline const CloseNode close{};
   // A level's continuation, and how far the input has been searched for the
   // ")" of this level and those around it: found of them before scanned.
-  struct CloseK final : platform::detail::readp::Frame<A> {
-    platform::detail::readp::Frame<A>* k;
+  struct CloseK final : kiln::readp::Frame<A> {
+    kiln::readp::Frame<A>* k;
     Int scanned, found;
-    CloseK(platform::detail::readp::Frame<A>* kk, Int s, Int f) : k(kk), scanned(s), found(f) {}
+    CloseK(kiln::readp::Frame<A>* kk, Int s, Int f) : k(kk), scanned(s), found(f) {}
     Task apply(Machine& m, A&& x) override { return {&close, m.arena.make<Held>(std::move(x), k), 0, 0}; }
   };
 
@@ -258,7 +259,7 @@ template <class A>
 std::vector<std::pair<A, Int>> readingsFrom(std::string_view input, const readp::ReadP<A>& p, Int pos) {
   Machine sub(input, pos);
   Maybe<A> slot;
-  sub.start(p.node(), sub.arena.make<platform::detail::readp::FinalFrame<A>>(&slot));
+  sub.start(p.node(), sub.arena.make<kiln::readp::FinalFrame<A>>(&slot));
   std::vector<std::pair<A, Int>> out;
   while (sub.run()) {
     out.emplace_back(std::move(*slot), sub.pos);
@@ -274,7 +275,7 @@ std::vector<Int> bracketRun(std::string_view input, Int pos, char c, Int n) {
   auto j = static_cast<std::size_t>(pos);
   while (static_cast<Int>(at.size()) <= n) {
     for (Char ch; j < input.size();) {
-      int len = platform::detail::readp::decodeUtf8(input, j, ch);
+      int len = kiln::readp::decodeUtf8(input, j, ch);
       if (!isSpace(ch)) break;
       j += static_cast<std::size_t>(len);
     }
@@ -296,7 +297,7 @@ std::vector<Int> bracketRun(std::string_view input, Int pos, char c, Int n) {
 // readings and the zone's, within each end; each reading waits in the
 // queue in that order until the input reaches its end, as the
 // composition's own branches would.
-struct ZonedNode final : platform::detail::readp::Node<ZonedTime> {
+struct ZonedNode final : kiln::readp::Node<ZonedTime> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     const std::string_view in = m.input;
     const auto size = static_cast<Int>(in.size());

@@ -389,3 +389,9 @@ struct Contravariant<TyCon<RWST, R, W, S, M>> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that lift into the lazy RWS carrier (effectclasses).
+namespace strata::kiln {
+using strata::platform::detail::pureLazyTriple;
+using strata::platform::detail::lazyEmpty;
+}  // namespace strata::kiln

@@ -316,3 +316,8 @@ struct Contravariant<TyCon<StateT, S, M>> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that lift into the lazy state carrier (effectclasses).
+namespace strata::kiln {
+using strata::platform::detail::pureLazyPair;
+}  // namespace strata::kiln

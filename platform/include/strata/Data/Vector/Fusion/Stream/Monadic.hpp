@@ -483,3 +483,8 @@ struct Functor<TyCon<vector::Stream, M>> : FunctorDefaults<Functor<TyCon<vector:
   }
 };
 }  // namespace strata
+
+// Declared for the libraries that write stream steps of their own (overlay).
+namespace strata::kiln::vector {
+using strata::platform::detail::vector::overStep;
+}  // namespace strata::kiln::vector

@@ -88,7 +88,7 @@ R round(const D& x) { return strata::round<R>(x.pico()); }
 template <class R = Integer, IsPicoDuration D>
 std::pair<R, D> properFraction(const D& x) {
   auto [q, r] = quotRem(x.picos(), Integer(picosPerSecond));
-  return {platform::detail::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
+  return {kiln::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
 }
 
 // Enumeration steps by one picosecond.

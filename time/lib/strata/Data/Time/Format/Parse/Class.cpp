@@ -12,21 +12,22 @@
 
 #include "strata/Data/Char.hpp"
 #include "strata/Data/Time/Format/Cache.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::time {
 
 namespace {
 
-using platform::detail::readp::deliver;
-using platform::detail::readp::FrameBase;
-using platform::detail::readp::frameOf;
-using platform::detail::readp::HeldFrame;
-using platform::detail::readp::Machine;
-using platform::detail::readp::Node;
-using platform::detail::readp::NodeBase;
-using platform::detail::readp::SkipNode;
-using platform::detail::readp::Task;
-using platform::detail::readp::Frame;
+using kiln::readp::deliver;
+using kiln::readp::FrameBase;
+using kiln::readp::frameOf;
+using kiln::readp::HeldFrame;
+using kiln::readp::Machine;
+using kiln::readp::Node;
+using kiln::readp::NodeBase;
+using kiln::readp::SkipNode;
+using kiln::readp::Task;
+using kiln::readp::Frame;
 
 // ---- scanning the input -----------------------------------------------------
 
@@ -46,7 +47,7 @@ std::size_t spanSpaces(std::string_view s, std::size_t i) {
       continue;
     }
     Char c;
-    int len = platform::detail::readp::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (!isSpace(c)) break;
     i += static_cast<std::size_t>(len);
   }
@@ -251,7 +252,7 @@ Int foldedMatch(std::string_view s, const std::u32string& upper) {
   for (Char u : upper) {
     if (i >= s.size()) return -1;
     Char c;
-    int len = platform::detail::readp::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (toUpper(c) != u) return -1;
     i += static_cast<std::size_t>(len);
   }
@@ -263,7 +264,7 @@ std::u32string upperOf(std::string_view w) {
   std::size_t i = 0;
   while (i < w.size()) {
     Char c;
-    int len = platform::detail::readp::decodeUtf8(w, i, c);
+    int len = kiln::readp::decodeUtf8(w, i, c);
     u.push_back(toUpper(c));
     i += static_cast<std::size_t>(len);
   }
@@ -294,7 +295,7 @@ std::size_t spanLetters(std::string_view s, std::size_t i) {
       continue;
     }
     Char c;
-    int len = platform::detail::readp::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (!isLetter(c)) break;
     i += static_cast<std::size_t>(len);
   }
@@ -333,7 +334,7 @@ struct Follow {
     if (kind == Kind::Any) return true;
     if (pos >= s.size()) return false;
     Char ch;
-    platform::detail::readp::decodeUtf8(s, pos, ch);
+    kiln::readp::decodeUtf8(s, pos, ch);
     switch (kind) {
       case Kind::Lit: return toUpper(ch) == c;
       case Kind::Percent: return ch == U'%';
@@ -819,7 +820,7 @@ class FormatStream {
     while (!frames_.empty() && frames_.back().i >= frames_.back().s.size()) frames_.pop_back();
     if (frames_.empty()) return false;
     Frame& f = frames_.back();
-    len_ = platform::detail::readp::decodeUtf8(f.s, f.i, c);
+    len_ = kiln::readp::decodeUtf8(f.s, f.i, c);
     return true;
   }
   // The next character and the nesting depth of the text it stands in.
@@ -1122,7 +1123,7 @@ constexpr std::size_t npos = std::size_t(-1);
 
 std::size_t advanceOverChar(const Elem& e, std::string_view in, std::size_t pos) {
   Char ch;
-  std::size_t next = pos + static_cast<std::size_t>(platform::detail::readp::decodeUtf8(in, pos, ch));
+  std::size_t next = pos + static_cast<std::size_t>(kiln::readp::decodeUtf8(in, pos, ch));
   switch (e.kind) {
     case Elem::Kind::Lit: return toUpper(ch) == e.c ? next : npos;
     case Elem::Kind::Percent: return ch == U'%' ? next : npos;
@@ -1487,7 +1488,7 @@ class RunTables {
   template <class Is>
   std::size_t classAt(std::size_t i, Is is) const {
     Char c;
-    int len = platform::detail::readp::decodeUtf8(in_, i, c);
+    int len = kiln::readp::decodeUtf8(in_, i, c);
     return is(c) ? i + static_cast<std::size_t>(len) : 0;
   }
   // t[q] is the end of the run from q plus 1, or 0 while not known; after(i)
@@ -2041,9 +2042,9 @@ bool readsFrom(const readp::ReadP<SpecifierPairs>& p, std::string_view input, st
       return DirectMatch(f->prog, input.substr(pos), true, false, nullptr).count(0, 0) > 0;
     return Lattice(f->prog, input.substr(pos), 0, Lattice::Readers::Letters).readsThrough();
   }
-  platform::detail::readp::Machine m(input, static_cast<Int>(pos));
+  kiln::readp::Machine m(input, static_cast<Int>(pos));
   Maybe<SpecifierPairs> slot;
-  m.start(p.node(), m.arena.make<platform::detail::readp::FinalFrame<SpecifierPairs>>(&slot));
+  m.start(p.node(), m.arena.make<kiln::readp::FinalFrame<SpecifierPairs>>(&slot));
   return m.run();
 }
 
