@@ -21,6 +21,9 @@ top-level folder; platform/hashmap/ is the library hashmap); a file in bench/,
 fuzz/, examples/ or tests/ has none, so every private name it reaches is a
 crossing. The same check keeps the spelling: a library's sources and headers
 declare a private namespace only as strata::<its library>::detail[::area].
+A library's private headers (included only by its own sources) lie in the
+folder private/ beside strata/ in its root, are included as "private/...",
+are not installed, and no strata/ header and no other library includes one.
 
 The tiers and how to place a new header: docs/decisions.md, "The platform's
 tiers and what a header may include (layers)".
@@ -33,6 +36,9 @@ import sys
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tiers.txt")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](strata/[^">]+)[">]')
+PRIVATE_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](private/[^">]+)[">]')
+# A library's private headers: a folder beside strata/ in its root, not installed.
+PRIVATE_DIR = "private"
 SKIP = ("build", ".git")
 # Folders of code that belongs to no library.
 OWNERLESS = ("bench", "fuzz", "examples", "tests")
@@ -228,12 +234,47 @@ def openings(code):
     return out
 
 
+def private_headers():
+    """Include path -> (file, owner) of every header in a root's private/ folder."""
+    found = {}
+    for r in include_roots():
+        for top, _, files in os.walk(os.path.join(r, PRIVATE_DIR)):
+            for f in files:
+                if f.endswith((".hpp", ".h")):
+                    path = os.path.normpath(os.path.join(top, f))
+                    found[os.path.relpath(path, r)] = (path, owner_of(path))
+    return found
+
+
+def private_header_check():
+    """A private header is included by no strata/ header and by no other library's file."""
+    ph = private_headers()
+    bad = 0
+    for path in code_files():
+        with open(path, errors="replace") as f:
+            for n, line in enumerate(f, 1):
+                m = PRIVATE_INCLUDE.match(line)
+                if not m:
+                    continue
+                inc = m.group(1)
+                if inc not in ph:
+                    continue
+                target, own = ph[inc]
+                if path.endswith((".hpp", ".h")) and "/strata/" in f"/{path}":
+                    print(f"{path}:{n}: a public header includes the private {target}")
+                    bad += 1
+                elif owner_of(path) != own:
+                    print(f"{path}:{n}: includes {target}, private to {own}")
+                    bad += 1
+    return bad
+
+
 def private_check(extra=()):
     """Crossings into another owner's private namespace, and private namespaces spelled off the rule."""
     libs = libraries()
     allowed = []
     read_table(crossings=allowed)
-    bad = 0
+    bad = private_header_check()
     used = set()
     seen = 0
     for path in code_files():

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "strata/Data/Scanbuffer/Internal/Compat.hpp"
-#include "strata/Data/Scanbuffer/Internal/Storage.hpp"
+#include "private/Data/Scanbuffer/Internal/Storage.hpp"
 
 namespace strata::scanbuffer::bytestring {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "strata/Data/Scanbuffer/Internal/CharClass.hpp"
+#include "private/Data/Scanbuffer/Internal/CharClass.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::scanbuffer::bytestring {

@@ -1,4 +1,4 @@
-#include "strata/Data/Scanbuffer/Internal/CharClass.hpp"
+#include "private/Data/Scanbuffer/Internal/CharClass.hpp"
 
 namespace strata::scanbuffer::detail {
 

@@ -1,4 +1,4 @@
-#include "strata/Data/Scanbuffer/Internal/Storage.hpp"
+#include "private/Data/Scanbuffer/Internal/Storage.hpp"
 
 #include <atomic>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "strata/Data/Scanbuffer/Internal/Storage.hpp"
+#include "private/Data/Scanbuffer/Internal/Storage.hpp"
 
 namespace strata::scanbuffer::text {
 

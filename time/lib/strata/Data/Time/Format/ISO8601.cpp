@@ -6,7 +6,7 @@
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/OrdinalDate.hpp"
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
-#include "strata/Data/Time/Format/ISO8601/Scan.hpp"
+#include "private/Data/Time/Format/ISO8601/Scan.hpp"
 
 namespace strata::time {
 

@@ -14,7 +14,7 @@
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
 #include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Char.hpp"
-#include "strata/Data/Time/Format/Cache.hpp"
+#include "private/Data/Time/Format/Cache.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 

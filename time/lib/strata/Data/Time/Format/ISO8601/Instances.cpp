@@ -1,6 +1,6 @@
 #include "strata/Data/Time/Format/ISO8601.hpp"
 
-#include "strata/Data/Time/Format/ISO8601/Scan.hpp"
+#include "private/Data/Time/Format/ISO8601/Scan.hpp"
 
 namespace strata::time {
 

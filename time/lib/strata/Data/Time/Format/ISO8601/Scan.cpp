@@ -1,4 +1,4 @@
-#include "strata/Data/Time/Format/ISO8601/Scan.hpp"
+#include "private/Data/Time/Format/ISO8601/Scan.hpp"
 
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "strata/Data/Char.hpp"
-#include "strata/Data/Time/Format/Cache.hpp"
+#include "private/Data/Time/Format/Cache.hpp"
 #include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::time {
