@@ -19,8 +19,9 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
 # The sanitizer test build uses clang++-16: it compiles the template-heavy
-# test units in about half the time and memory g++ needs (docs/decisions.md,
-# "The cost of the test build"); the demo and the benchmarks build with g++.
+# test units in about half the time and memory g++ needs
+# (docs/decisions/testing.md, "The compilers"); the demo and the benchmarks
+# build with g++.
 # Line tables only (-g1): sanitizer reports keep file and line. The test units
 # and most libraries are not optimised (-O0): each is compiled once and runs
 # for a second, and the optimiser was over half its compile time. What the

@@ -1,6 +1,8 @@
 // The encoder, the decoder and byte-string transfer against tight hand
 // loops over the same data: htobe64 into an output allocated once, the
-// reverse with be64toh, and memcpy of 1 MiB.
+// reverse with be64toh, and memcpy of 1 MiB. The generic traversals
+// (traverse in Get, traverse_ in PutM, each over a list) stand beside the
+// decoder's and encoder's own loops.
 #include <benchmark/benchmark.h>
 #include <endian.h>
 
@@ -12,6 +14,7 @@
 #include "strata/Data/Binary/Class.hpp"
 #include "strata/Data/Binary/Get.hpp"
 #include "strata/Data/Binary/Put.hpp"
+#include "strata/Data/Traversable.hpp"
 
 using namespace strata;
 using namespace strata::binary;
@@ -57,6 +60,17 @@ void EncodeWord64be_PutList(benchmark::State& state) {
   state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
 }
 
+// The generic traverse_ over the same list: the encoder's record writes it
+// in one builder that walks the list.
+void EncodeWord64be_Traverse_(benchmark::State& state) {
+  const List<Word64> xs(values());
+  for (auto _ : state) {
+    lazy::ByteString out = runPut(strata::traverse_([](const Word64& x) { return putWord64be(x); }, xs));
+    benchmark::DoNotOptimize(walkChunks(out));
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
 // The tight hand loop: the output allocated once (uninitialised), each value
 // byte-swapped into its place.
 void EncodeWord64be_Hand(benchmark::State& state) {
@@ -87,6 +101,33 @@ void DecodeWord64be_Get(benchmark::State& state) {
   const auto& in = encoded();
   for (auto _ : state) {
     std::vector<Word64> v = runGet(replicateM(Int(kCount), getWord64be()), in);
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
+// The generic traverse over a list of 10^6 positions, each making the
+// decoder of its value: the decoder's record walks the list in one loop.
+void DecodeWord64be_Traverse(benchmark::State& state) {
+  const auto& in = encoded();
+  std::vector<Int> positions(kCount);
+  for (size_t i = 0; i < kCount; ++i) positions[i] = Int(i);
+  const List<Int> at(std::move(positions));
+  const Get<Word64> g = getWord64be();
+  for (auto _ : state) {
+    List<Word64> v = runGet(strata::traverse([&g](const Int&) { return g; }, at), in);
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
+}
+
+// replicateM of a decoder with no run reader of its own (a mapped read):
+// the decoder's loop one value at a time, as traverse reads them.
+void DecodeWord64be_GetOneByOne(benchmark::State& state) {
+  const auto& in = encoded();
+  const Get<Word64> g = fmapG([](Word64 x) { return x; }, getWord64be());
+  for (auto _ : state) {
+    std::vector<Word64> v = runGet(replicateM(Int(kCount), g), in);
     benchmark::DoNotOptimize(v.data());
   }
   state.SetBytesProcessed(Int(state.iterations()) * Int(kCount * 8));
@@ -163,8 +204,11 @@ void ByteString1MiB_Memcpy(benchmark::State& state) {
 
 BENCHMARK(EncodeWord64be_Put)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeWord64be_PutList)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeWord64be_Traverse_)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeWord64be_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWord64be_Get)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWord64be_GetOneByOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWord64be_Traverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWord64be_GetList)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWord64be_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(ByteString1MiB_PutGetCopying)->Unit(benchmark::kMicrosecond);

@@ -317,6 +317,52 @@ BENCHMARK(ListInt64_Decode5_Strata)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(MapInt64_Encode_Strata)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapInt64_Decode_Strata)->Unit(benchmark::kMillisecond);
 
+// Growth of the container and array readers over input no writer makes, at
+// 10^3 to 10^5 entries: keys in a random order (the reader sorts them)
+// beside the same keys ascending, and an unboxed array whose count is short
+// of its bounds by half beside one whose count is its size. Each should
+// grow about 10x per 10x.
+lazy::ByteString mapEntries(Int n, bool shuffled) {
+  std::vector<std::pair<Int64, Int64>> v(mapPairs().begin(), mapPairs().begin() + n);
+  if (shuffled) {
+    Word64 x = 0x082EFA98EC4E6C89ULL;
+    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[nextRandom(x) % i]);
+  }
+  return encode(List<std::pair<Int64, Int64>>(std::move(v)));
+}
+void decodeMapEntries(benchmark::State& state, bool shuffled) {
+  const Int n = state.range(0);
+  const lazy::ByteString in = mapEntries(n, shuffled);
+  if (Int(decode<Map<Int64, Int64>>(in).size()) != n) state.SkipWithError("entries lost");
+  for (auto _ : state) {
+    Map<Int64, Int64> m = decode<Map<Int64, Int64>>(in);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * n);
+}
+void MapInt64_DecodeAscending_Strata(benchmark::State& state) { decodeMapEntries(state, false); }
+void MapInt64_DecodeUnordered_Strata(benchmark::State& state) { decodeMapEntries(state, true); }
+
+void decodeArray(benchmark::State& state, bool shortCount) {
+  const Int n = state.range(0), c = shortCount ? n / 2 : n;
+  std::vector<Int64> xs(int64s().begin(), int64s().begin() + c);
+  const lazy::ByteString in = runPut(seqRight(seqRight(put(Int(0)), put(Int(n - 1))), put(List<Int64>(std::move(xs)))));
+  using UA = array::UArray<Int, Int64>;
+  if (array::numElements(decode<UA>(in)) != n) state.SkipWithError("wrong size");
+  for (auto _ : state) {
+    UA a = decode<UA>(in);
+    benchmark::DoNotOptimize(a);
+  }
+  state.SetItemsProcessed(Int(state.iterations()) * n);
+}
+void UArrayInt64_Decode_Strata(benchmark::State& state) { decodeArray(state, false); }
+void UArrayInt64_DecodeShortCount_Strata(benchmark::State& state) { decodeArray(state, true); }
+
+BENCHMARK(MapInt64_DecodeAscending_Strata)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapInt64_DecodeUnordered_Strata)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UArrayInt64_Decode_Strata)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UArrayInt64_DecodeShortCount_Strata)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 #ifdef STRATA_BENCH_CEREAL
 
 struct CRec {

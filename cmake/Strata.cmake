@@ -8,7 +8,7 @@
 # without a source is an error, not an empty library; and it records the
 # libraries it uses (platform, USES, PLATFORM) as NEEDED entries even where
 # no symbol of one is used yet: g++ on Debian links --as-needed, which drops
-# them (docs/decisions.md, "Installing beside anything").
+# them (docs/decisions/build.md, "What a library holds").
 # STRATA_LIBRARY_OPTIMIZE, when set (make test: -O0), replaces the
 # optimisation level of the library, unless it is OPTIMIZED_LIBRARY: a
 # library whose own loops are what the tests' long runs spend their time in

@@ -10,8 +10,8 @@
 #
 # strata_tier_check(): the ctest entry `tiers`, tools/tiers.py over every
 # header's includes: a header includes only headers of its own tier or below
-# (tools/tiers.txt places each; docs/decisions.md gives the tiers); and over
-# every file's private names: none names another library's
+# (tools/tiers.txt places each; docs/decisions/tiers.md gives the tiers); and
+# over every file's private names: none names another library's
 # strata::<library>::detail unless an x line of tools/tiers.txt allows it.
 #
 # strata_consumer_check(): installs this build into a temporary prefix and

@@ -42,6 +42,17 @@ struct Same<array::UArray<I, E>> {
   }
 };
 
+// A boxed cell's value, or Nothing for a cell no element was read for
+// (forcing it raises).
+template <class E>
+Maybe<E> cellValue(const Lazy<E>& cell) {
+  try {
+    return cell.force();
+  } catch (const ErrorCall&) {
+    return Nothing;
+  }
+}
+
 template <class I, class E>
 struct Same<array::Array<I, E>> {
   using A = array::Array<I, E>;
@@ -51,10 +62,24 @@ struct Same<array::Array<I, E>> {
     Int n = IA::numElements(a);
     if (n != IA::numElements(b)) return false;
     for (Int k = 0; k < n; ++k)
-      if (!(IA::unsafeAt(a, k).force() == IA::unsafeAt(b, k).force())) return false;
+      if (!(cellValue(IA::unsafeAt(a, k)) == cellValue(IA::unsafeAt(b, k)))) return false;
     return true;
   }
 };
+
+// Whether a decoded value can be written: a boxed array read with a count
+// short of its bounds holds cells that raise, and so does its writer.
+template <class T>
+bool writable(const T&) {
+  return true;
+}
+template <class I, class E>
+bool writable(const array::Array<I, E>& a) {
+  using IA = array::IArray<array::Array<I, E>>;
+  for (Int k = 0; k < IA::numElements(a); ++k)
+    if (!cellValue(IA::unsafeAt(a, k))) return false;
+  return true;
+}
 
 [[noreturn]] void mismatch(const char* what) {
   // The reason goes to stderr so a crash report names the broken property.
@@ -117,7 +142,7 @@ void check(const Word8* body, Int n, Word64 salt) {
     sameOutcome(single, run<T>(lazy::ByteString::fromChunks(chunks)));
   }
 
-  if (!single.ok) return;
+  if (!single.ok || !writable(*single.value)) return;
   lazy::ByteString enc = encode(*single.value);
   Outcome<T> back = run<T>(enc);
   if (!back.ok) mismatch("the encoding of a decoded value does not decode");

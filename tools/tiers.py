@@ -25,8 +25,8 @@ A library's private headers (included only by its own sources) lie in the
 folder private/ beside strata/ in its root, are included as "private/...",
 are not installed, and no strata/ header and no other library includes one.
 
-The tiers and how to place a new header: docs/decisions.md, "The platform's
-tiers and what a header may include (layers)".
+The tiers and how to place a new header: docs/decisions/tiers.md, "Placing a
+new header".
 """
 
 import fnmatch
@@ -163,7 +163,7 @@ def check(extra=()):
         counts[t] = counts.get(t, 0) + 1
     summary = ", ".join(f"tier {t}: {counts[t]}" for t in sorted(k for k in counts if k is not None))
     if bad:
-        print(f"{bad} problem(s); the tiers: docs/decisions.md, \"The platform's tiers and what a header may include\"")
+        print(f"{bad} problem(s); the tiers and how to place a header: docs/decisions/tiers.md")
         return 1
     print(f"{len(hs)} headers, every include downward or level ({summary}); {len(limits)} reach limits kept")
     return 0

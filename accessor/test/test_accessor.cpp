@@ -50,15 +50,20 @@ TEST(AccessorIORef, ForcingRules) {
   runIO(set(r, Lazy<Int>::ready(4)));
   EXPECT_THROW(runIO(setStrict(r, failing())), ErrorCall);
   EXPECT_EQ(runIO(get(r)).force(), 4);
-  // updateStrict forces before it completes; on failure the old content
-  // stays (the mended form: computed outside the cell, installed by
-  // compare-and-set).
-  EXPECT_THROW(runIO(updateStrict(r, [](const Lazy<Int>&) { return failing(); })), ErrorCall);
-  EXPECT_EQ(runIO(get(r)).force(), 4);
+  // updateStrict forces before it completes; a failing new content has
+  // already replaced the old one, and fails again whenever it is forced.
   runIO(updateStrict(r, lazySucc));
   Lazy<Int> now = runIO(get(r));
   EXPECT_TRUE(now.isEvaluated());
   EXPECT_EQ(now.force(), 5);
+  EXPECT_THROW(runIO(updateStrict(r, [](const Lazy<Int>&) { return failing(); })), ErrorCall);
+  EXPECT_THROW(runIO(get(r)).force(), ErrorCall);
+  EXPECT_THROW(runIO(get(r)).force(), ErrorCall);
+  // A function that fails computing a plain content stores nothing.
+  IORef<String> t = runIO(newIORef(String("kept")));
+  EXPECT_THROW(runIO(updateStrict(t, [](const String&) -> String { throw ErrorCall("no"); })), ErrorCall);
+  EXPECT_EQ(runIO(get(t)), "kept");
+  runIO(set(r, Lazy<Int>::ready(4)));
   // update leaves the new content deferred.
   runIO(update(r, lazySucc));
   EXPECT_FALSE(runIO(get(r)).isEvaluated());

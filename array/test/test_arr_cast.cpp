@@ -55,7 +55,7 @@ TEST(ArrCast, GetElemsStopsAtTheBuffer) {
 
 TEST(ArrCast, GetAssocsStopsAtTheBuffer) {
   using P = std::pair<Int, Word64>;
-  EXPECT_EQ(vec(A::getAssocs(widened())), std::vector<P>{P(0, kFirst)});
+  EXPECT_EQ(vec(A::getRegroups(widened())), std::vector<P>{P(0, kFirst)});
 }
 
 TEST(ArrCast, MapArrayReadsOnlyTheBuffer) {
@@ -69,10 +69,11 @@ TEST(ArrCast, GenericFreezeReadsOnlyTheBuffer) {
   auto u = A::freeze<U64>(w);
   EXPECT_EQ(A::numElements(u), 5);
   EXPECT_EQ(vec(A::elems(u)), (std::vector<Word64>{kFirst, 0, 0, 0, 0}));
-  // Boxed: the cells the buffer does not hold were never written.
+  // Boxed: the cells the buffer does not hold were never named, so they
+  // hold what unsafeArray leaves in unnamed cells.
   auto b = A::freeze<A::Array<Int, Word64>>(w);
   EXPECT_EQ(A::force(b, Int(0)), kFirst);
-  arrtest::expectArrayError([&] { A::force(b, Int(1)); }, "MArray: undefined array element", 812, 16, 21);
+  arrtest::expectUndefinedCell([&] { A::force(b, Int(1)); });
 }
 
 TEST(ArrCast, GenericThawReadsOnlyTheBuffer) {

@@ -2,6 +2,7 @@
 // immutable operations over unboxed and boxed arrays.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "strata/Data/Array/Base.hpp"
@@ -48,7 +49,12 @@ TEST(ArrChecks, SafeRangeSize) {
   expectNegative([] {
     A::accumArray<A::UArray<Odd, Double>>(std::plus<>{}, 0.0, {{0}, {0}}, std::vector<std::pair<Odd, Double>>{});
   });
-  expectNegative([] { A::newArray_<A::StorableArray<Odd, Int32>>({{0}, {0}}); });
+  // A storable array's block is sized in bytes: a negative size is the
+  // allocator's error, before anything is made.
+  for (auto make : {+[] { A::newArray_<A::StorableArray<Odd, Int32>>({{0}, {0}}); },
+                    +[] { A::unsafeNewArray_<A::StorableArray<Odd, Int32>>({{0}, {0}}); },
+                    +[] { A::newArray<A::StorableArray<Odd, Int32>>({{0}, {0}}, 1); }})
+    EXPECT_THROW(make(), std::bad_array_new_length);
   expectNegative([] { A::newArray<A::IOArray<Odd, Int>>({{0}, {0}}, 1); });
   // Over foreign memory the count, and its failure, wait until needed.
   static Int32 block[1];

@@ -108,6 +108,13 @@ TEST(ArrDeep, EachFinishesOnAHostStackWithItsResult) {
            EXPECT_EQ(A::force(b, k), kN / 10);
          }
        }},
+      {"a state-thread accumulation into one slot, combined when forced",
+       [] {
+         std::vector<std::pair<Int, Int>> ps(std::size_t(kChain), {0, 1});
+         auto m = A::unsafeAccumArrayST([](Int a, Int v) { return a + v; }, Int(0), Bounds<Int>{0, 0}, ps);
+         EXPECT_EQ(A::readArray(m, Int(0)), kChain);
+         auto dropped = A::unsafeAccumArrayST([](Int a, Int v) { return a + v; }, Int(0), Bounds<Int>{0, 0}, ps);
+       }},
       {"update of every cell, amap and ixmap",
        [] {
          auto a = A::listArray<UI>({0, kN - 1}, upTo(kN));

@@ -89,6 +89,13 @@ TEST(ArrCompare, Ordering) {
     EXPECT_EQ(A::cmpIntUArray(c.x, c.y), c.want);
   }
   EXPECT_TRUE(a02 < a13);
+  // Of two equal arrays (here in two buffers) max is the second, min the
+  // first; otherwise each picks by the order.
+  auto q12 = A::listArray<UI>({0, 1}, {1, 2});
+  EXPECT_EQ(&max(p12, q12), &q12);
+  EXPECT_EQ(&min(p12, q12), &p12);
+  EXPECT_EQ(&max(p12, p120), &p120);
+  EXPECT_EQ(&min(p120, p12), &p12);
 }
 
 TEST(ArrCompare, TextForm) {

@@ -57,6 +57,17 @@ inline void expectArrayError(const std::function<void()>& f, const std::string& 
   EXPECT_EQ(r.endCol, endCol);
 }
 
+// The boxed immutable array's own error for a cell nothing filled: no
+// call-stack record, unlike arrEleBottom's.
+inline void expectUndefinedCell(const std::function<void()>& f) {
+  Raised r = raised(f);
+  EXPECT_EQ(r.message, "undefined array element");
+  EXPECT_EQ(r.line, -1);
+}
+inline void expectBottom(const std::function<void()>& f) {
+  expectArrayError(f, "MArray: undefined array element", 812, 16, 21);
+}
+
 inline void expectNegative(const std::function<void()>& f) { expectArrayError(f, "Negative range size", 87, 40, 45); }
 inline void expectIndexError(const std::function<void()>& f, Int k, Int n) {
   expectArrayError(f, "Error in array index; " + std::to_string(k) + " not in range [0.." + std::to_string(n) + ")",

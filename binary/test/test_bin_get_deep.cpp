@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "test_bin_support.hpp"
+#include "strata/Data/Traversable.hpp"
 
 using namespace bintest;
 
@@ -39,6 +40,30 @@ TEST(DecoderStack, DeeplyNestedValuesOnASmallStack) {
     auto short_ = runGetOrFail(sum, lbs({Bytes(ramp.begin(), ramp.end() - 1)}));
     ASSERT_TRUE(isLeft(short_));
     EXPECT_EQ(std::get<1>(short_.left()), n - 1);
+  });
+}
+
+// Generic traversals of a million elements, in the decoder over small
+// chunks and in the encoder, results and all.
+TEST(DecoderStack, GenericTraversalsOfAMillionOnASmallStack) {
+  const Int n = 1000000;
+  onSmallStack([&] {
+    List<Int> xs = rangeFromTo(Int(1), n);
+    Bytes data(static_cast<size_t>(n));
+    for (size_t i = 0; i < data.size(); ++i) data[i] = Word8(i * 13);
+    std::vector<Bytes> parts;
+    for (size_t i = 0; i < data.size(); i += 4093)
+      parts.emplace_back(data.begin() + i, data.begin() + std::min(data.size(), i + 4093));
+    List<Int> got = runGet(strata::traverse([](Int k) { return fmapG([k](Word8 b) { return k + b; }, getWord8()); }, xs),
+                           lbs(parts));
+    Int sum = 0, want = 0;
+    for (Int v : got) sum += v;
+    for (size_t i = 0; i < data.size(); ++i) want += Int(i) + 1 + data[i];
+    EXPECT_EQ(sum, want);
+    auto [r, out] = runPutM(strata::traverse([](Int k) { return mapConst(k, putWord8(Word8(k))); }, xs));
+    EXPECT_EQ(out.length(), n);
+    EXPECT_EQ(strata::foldlStrict([](Int a, Int b) { return a + b; }, Int(0), r.force()), n * (n + 1) / 2);
+    EXPECT_EQ(runPut(strata::mconcat(strata::fmap([](Int k) { return putWord8(Word8(k)); }, xs))).length(), n);
   });
 }
 

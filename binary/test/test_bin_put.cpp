@@ -156,9 +156,9 @@ TEST(Encoder, SequencingOrderAndResults) {
   EXPECT_THROW(fr.force(), ErrorCall);
   EXPECT_TRUE(outB(execPut(PutM<int>::pure(3))).empty());
   EXPECT_TRUE(out(mempty()).empty());
-  EXPECT_TRUE(out(mconcat({})).empty());
+  EXPECT_TRUE(out(mconcat(std::vector<Put>())).empty());
   EXPECT_TRUE(out(sconcat({mempty()})).empty());
-  EXPECT_EQ(out(mconcat({putWord8(1), putWord8(2), putWord8(3)})), (Bytes{1, 2, 3}));
+  EXPECT_EQ(out(mconcat(std::vector<Put>{putWord8(1), putWord8(2), putWord8(3)})), (Bytes{1, 2, 3}));
   EXPECT_EQ(out(stimes(3, putWord8(4))), (Bytes{4, 4, 4}));
   // >>= makes the second encoder from the first result.
   PutM<int> m = fmap([](Unit) { return 7; }, putWord8(1));

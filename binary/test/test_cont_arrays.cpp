@@ -1,6 +1,6 @@
 // Arrays, fractions and complex numbers: the worked bytes, boxed and unboxed
-// arrays alike, and the mended reader that fails unless the count is the
-// size of the bounds, before it allocates anything.
+// arrays alike, counts unlike the size of the bounds, and bounds no input
+// backs, which fail without allocating for them.
 #include <random>
 
 #include "strata/Data/Binary/Class/Arrays.hpp"
@@ -75,7 +75,55 @@ TEST(ContArrays, RoundTripsOfBothKinds) {
   expectEveryTruncationFails<UA>(encodeBytes(array::listArray<UA>({0, 2}, {1, 2, 3})));
 }
 
-TEST(ContArrays, CountMustBeTheSizeOfTheBounds) {
+// The count is not compared with the bounds: a short one leaves zero cells
+// in an unboxed array and undefined ones in a boxed array, a long one's
+// extra elements are read and dropped.
+TEST(ContArrays, CountUnlikeTheBoundsDecodes) {
+  struct Case {
+    const char* what;
+    Bytes in;
+    Bounds<Int> bounds;
+    std::vector<Word8> stored;  // the cells that hold an element; zero or undefined after
+  };
+  const Case cases[] = {
+      {"count below the size", cat({be64(0), be64(2), be64(2), {7, 8}}), {0, 2}, {7, 8}},
+      {"count above the size", cat({be64(0), be64(1), be64(3), {7, 8, 9}}), {0, 1}, {7, 8}},
+      {"empty bounds, a count", cat({be64(1), be64(0), be64(1), {5}}), {1, 0}, {}},
+      {"4098 cells, one element", cat({be64(0), be64(4097), be64(1), {6}}), {0, 4097}, {6}},
+  };
+  for (const auto& c : cases) {
+    for (bool isBoxed : {false, true}) {
+      Outcome o = isBoxed ? decodeEveryChunking<BA>(c.in) : decodeEveryChunking<UA>(c.in);
+      EXPECT_TRUE(o.ok) << c.what << ": " << o.message;
+      EXPECT_EQ(o.offset, Int64(c.in.size())) << c.what;
+    }
+    UA u = decodeAll<UA>(c.in);
+    BA b = decodeAll<BA>(c.in);
+    EXPECT_EQ(array::bounds(u), c.bounds) << c.what;
+    EXPECT_EQ(array::bounds(b), c.bounds) << c.what;
+    std::vector<Word8> want = c.stored;
+    want.resize(size_t(std::max<Int>(0, c.bounds.second - c.bounds.first + 1)), 0);
+    EXPECT_EQ(cellsOf(u), want) << c.what;
+    ASSERT_EQ(array::numElements(b), Int(want.size())) << c.what;
+    for (size_t k = 0; k < want.size(); ++k) {
+      const Lazy<Word8>& cell = array::unsafeAt(b, Int(k));
+      if (k < c.stored.size()) {
+        EXPECT_EQ(cell.force(), want[k]) << c.what;
+        continue;
+      }
+      try {
+        cell.force();
+        ADD_FAILURE() << c.what << ": cell " << k << " is defined";
+      } catch (const ErrorCall& e) {
+        EXPECT_EQ(e.message(), "MArray: undefined array element");
+      }
+    }
+  }
+}
+
+// What no array can stand for fails once the elements are read, and bounds
+// that no input backs allocate nothing for their cells.
+TEST(ContArrays, BoundsNoInputBacksFail) {
   struct Case {
     const char* what;
     Bytes in;
@@ -84,37 +132,32 @@ TEST(ContArrays, CountMustBeTheSizeOfTheBounds) {
   };
   const Int64 big = Int64(1) << 62;
   const Case cases[] = {
-      {"count below the size", cat({be64(0), be64(2), be64(2), {7, 8}}), 24,
-       "array element count 2 does not match its bounds (3 cells)"},
-      {"count above the size", cat({be64(0), be64(1), be64(3), {7, 8, 9}}), 24,
-       "array element count 3 does not match its bounds (2 cells)"},
-      {"negative count", cat({be64(0), be64(1), be64(-1)}), 24,
-       "array element count -1 does not match its bounds (2 cells)"},
-      {"empty bounds, a count", cat({be64(1), be64(0), be64(1), {5}}), 24,
-       "array element count 1 does not match its bounds (0 cells)"},
+      {"negative count", cat({be64(0), be64(1), be64(-1)}), 24, "negative count: -1"},
+      {"4099 cells, one element", cat({be64(0), be64(4098), be64(1), {6}}), 25,
+       "array bounds of 4099 cells exceed the 1 elements read"},
       {"2^62 cells, no elements", cat({be64(0), be64(big - 1), be64(0)}), 24,
-       "array element count 0 does not match its bounds (4611686018427387904 cells)"},
+       "array bounds of 4611686018427387904 cells exceed the 0 elements read"},
       {"2^62 cells claimed and counted", cat({be64(0), be64(big - 1), be64(big), {1, 2}}), 26, "not enough bytes"},
       {"bounds beyond an Int", cat({be64(std::numeric_limits<Int64>::min()), be64(std::numeric_limits<Int64>::max()),
                                     be64(0)}),
-       24, "array element count 0 does not match its bounds (more cells than an Int counts)"},
+       24, "array bounds of more cells exceed the 0 elements read"},
       {"the whole non-negative range", cat({be64(0), be64(std::numeric_limits<Int64>::max()), be64(-1)}), 24,
-       "array element count -1 does not match its bounds (more cells than an Int counts)"},
+       "negative count: -1"},
   };
   AllocationWatch::install();
   for (const auto& c : cases) {
-    for (bool boxed : {false, true}) {
+    for (bool isBoxed : {false, true}) {
       Outcome o;
       size_t largest = AllocationWatch::largestDuring(
-          [&] { o = boxed ? decodeEveryChunking<BA>(c.in) : decodeEveryChunking<UA>(c.in); });
+          [&] { o = isBoxed ? decodeEveryChunking<BA>(c.in) : decodeEveryChunking<UA>(c.in); });
       EXPECT_FALSE(o.ok) << c.what;
       EXPECT_EQ(o.offset, c.offset) << c.what;
       EXPECT_EQ(o.message, c.message) << c.what;
       EXPECT_LT(largest, size_t(1) << 16) << c.what;
     }
   }
-  // Elements of no bytes cannot be bounded by the input: a huge matching
-  // count fails rather than filling memory.
+  // Elements of no bytes cannot be bounded by the input: a huge count fails
+  // rather than filling memory.
   Outcome units = decodeOutcome<array::Array<Int, Unit>>(cat({be64(0), be64(big - 1), be64(big)}));
   EXPECT_FALSE(units.ok);
   auto few = decodeAll<array::Array<Int, Unit>>(cat({be64(0), be64(1), be64(2)}));

@@ -1,6 +1,6 @@
 // Maps and sets: the worked bytes, the list-shaped format, round trips under
-// every chunking, and the mended reader that rejects keys out of order and
-// counts the input cannot hold.
+// every chunking, keys out of order or repeated read into sound containers,
+// and counts the input cannot hold.
 #include <random>
 
 #include "strata/Data/Binary/Class/Containers.hpp"
@@ -69,39 +69,45 @@ TEST(ContMaps, RandomRoundTripsUnderEveryChunking) {
   }
 }
 
-TEST(ContMaps, KeysOutOfOrderOrRepeatedFailAfterTheEntries) {
+// Keys out of order or repeated are no failure: the container is sorted by
+// key, a repeated key keeping its last entry, and the decode consumes
+// exactly the entries read.
+TEST(ContMaps, KeysOutOfOrderOrRepeatedReadIntoSoundContainers) {
   struct Case {
     const char* what;
     Bytes in;
-    Int64 offset;
-    String message;
+    Set<Word8> want;
   };
   const Case cases[] = {
-      {"repeated Word8", cat({be64(2), {5, 5}}), 10, "Set elements are not strictly ascending"},
-      {"descending Word8", cat({be64(2), {7, 5}}), 10, "Set elements are not strictly ascending"},
-      {"second element missing", cat({be64(2), {7}}), 9, "not enough bytes"},
-      {"count only", be64(1), 8, "not enough bytes"},
+      {"repeated", cat({be64(2), {5, 5}}), {5}},
+      {"descending", cat({be64(3), {7, 5, 1}}), {1, 5, 7}},
+      {"repeated out of order", cat({be64(4), {7, 5, 7, 6}}), {5, 6, 7}},
   };
   for (const auto& c : cases) {
     Outcome o = decodeEveryChunking<Set<Word8>>(c.in);
-    EXPECT_FALSE(o.ok) << c.what;
-    EXPECT_EQ(o.offset, c.offset) << c.what;
-    EXPECT_EQ(o.message, c.message) << c.what;
+    EXPECT_TRUE(o.ok) << c.what << ": " << o.message;
+    EXPECT_EQ(o.offset, Int64(c.in.size())) << c.what;
+    Set<Word8> got = decodeAll<Set<Word8>>(c.in);
+    EXPECT_EQ(got, c.want) << c.what;
+    EXPECT_TRUE(set::valid(got)) << c.what;
   }
+  // The entries' own failures stay.
+  EXPECT_EQ(decodeOutcome<Set<Word8>>(cat({be64(2), {7}})).offset, 9);
+  EXPECT_EQ(decodeOutcome<Set<Word8>>(be64(1)).message, "not enough bytes");
   // Signed order for the integer-keyed containers: 5 then -1 is descending.
-  Bytes signedDesc = cat({be64(2), be64(5), be64(-1)});
-  Outcome is = decodeOutcome<IntSet>(signedDesc);
-  EXPECT_FALSE(is.ok);
-  EXPECT_EQ(is.message, "IntSet elements are not strictly ascending");
-  EXPECT_EQ(is.offset, 24);
-  Bytes mapDesc = cat({be64(2), be64(5), {1}, be64(-1), {0}});
-  EXPECT_EQ(decodeOutcome<IntMap<Bool>>(mapDesc).message, "IntMap keys are not strictly ascending");
-  EXPECT_EQ((decodeOutcome<Map<Int, Bool>>(mapDesc).message), "Map keys are not strictly ascending");
-  // The same keys ascending read back.
-  EXPECT_EQ(decodeAll<IntSet>(cat({be64(2), be64(-1), be64(5)})), (IntSet{-1, 5}));
+  IntSet is = decodeAll<IntSet>(cat({be64(3), be64(5), be64(-1), be64(5)}));
+  EXPECT_EQ(is, (IntSet{-1, 5}));
+  EXPECT_TRUE(intset::valid(is));
+  // A repeated key keeps the value of its last entry.
+  Bytes entries = cat({be64(3), be64(5), {1}, be64(-1), {0}, be64(5), {0}});
+  IntMap<Bool> im = decodeAll<IntMap<Bool>>(entries);
+  EXPECT_EQ(im, (IntMap<Bool>{{-1, false}, {5, false}}));
+  EXPECT_TRUE(intmap::valid(im));
+  auto m = decodeAll<Map<Int, Bool>>(entries);
+  EXPECT_EQ(m, (Map<Int, Bool>{{-1, false}, {5, false}}));
+  EXPECT_TRUE(map::valid(m));
   // Keys whose order is a type's own: strings compare by their text.
-  EXPECT_FALSE((decodeOutcome<Set<String>>(encodeBytes(List<String>{"b", "a"})).ok));
-  EXPECT_TRUE((decodeOutcome<Set<String>>(encodeBytes(List<String>{"a", "b"})).ok));
+  EXPECT_EQ((decodeAll<Set<String>>(encodeBytes(List<String>{"b", "a"}))), (Set<String>{"a", "b"}));
 }
 
 TEST(ContMaps, HostileCountsFailWithoutLargeAllocations) {
@@ -116,9 +122,6 @@ TEST(ContMaps, HostileCountsFailWithoutLargeAllocations) {
       {"huge Map<Int, Int>", [&] { return decodeOutcome<Map<Int, Int>>(cat({huge, be64(1)})); }},
       {"huge IntSet", [&] { return decodeOutcome<IntSet>(cat({huge, be64(1), be64(2)})); }},
       {"huge IntMap<Unit>", [&] { return decodeOutcome<IntMap<Unit>>(cat({huge, be64(1)})); }},
-      // Entries of no bytes: the input cannot end the count.
-      {"huge Set<Unit>", [&] { return decodeOutcome<Set<Unit>>(huge); }},
-      {"huge Map<Unit, Unit>", [&] { return decodeOutcome<Map<Unit, Unit>>(huge); }},
       {"negative Set<Unit>", [&] { return decodeOutcome<Set<Unit>>(negative); }},
       {"negative Map<Int, Int>", [&] { return decodeOutcome<Map<Int, Int>>(negative); }},
   };
@@ -135,9 +138,14 @@ TEST(ContMaps, HostileCountsFailWithoutLargeAllocations) {
     EXPECT_FALSE(o.ok) << c.what;
     EXPECT_LT(largest, size_t(1) << 16) << c.what;
   }
-  // One unit element is a valid set; two are not.
-  EXPECT_EQ(decodeAll<Set<Unit>>(be64(1)), Set<Unit>{unit});
-  EXPECT_FALSE(decodeOutcome<Set<Unit>>(be64(2)).ok);
+  // Entries of no bytes: the input cannot end the count, and every entry is
+  // the same one, read once.
+  size_t largest = AllocationWatch::largestDuring([&] {
+    EXPECT_EQ(decodeAll<Set<Unit>>(huge), Set<Unit>{unit});
+    EXPECT_EQ((decodeAll<Map<Unit, Unit>>(huge)), (Map<Unit, Unit>{{unit, unit}}));
+  });
+  EXPECT_LT(largest, size_t(1) << 16);
+  EXPECT_EQ(decodeAll<Set<Unit>>(be64(2)), Set<Unit>{unit});
 }
 
 // The one-node counted reader against the composition it replaced, the

@@ -35,7 +35,7 @@ STRATA_TRAP(boolLike) STRATA_TRAP(boundsSize) STRATA_TRAP(builderBE) STRATA_TRAP
 STRATA_TRAP(bytesOf) STRATA_TRAP(bytesRead) STRATA_TRAP(cat) STRATA_TRAP(checkedApp) STRATA_TRAP(conMinBytes)
 STRATA_TRAP(conStorable) STRATA_TRAP(concatFused) STRATA_TRAP(concatPuts) STRATA_TRAP(consumeAll)
 STRATA_TRAP(consumeBytes) STRATA_TRAP(consumeUntilNul) STRATA_TRAP(continueChar) STRATA_TRAP(couldNotMap)
-STRATA_TRAP(countMismatch) STRATA_TRAP(counted) STRATA_TRAP(dataMinBytes) STRATA_TRAP(decode) STRATA_TRAP(decodeAt)
+STRATA_TRAP(boundsFailure) STRATA_TRAP(counted) STRATA_TRAP(dataMinBytes) STRATA_TRAP(decode) STRATA_TRAP(decodeAt)
 STRATA_TRAP(decodeFile) STRATA_TRAP(decodeFileOrFail) STRATA_TRAP(decodeFloat) STRATA_TRAP(decodeOrFail)
 STRATA_TRAP(defaultPutList) STRATA_TRAP(doubleToWord) STRATA_TRAP(drive) STRATA_TRAP(driveJumps) STRATA_TRAP(emptyG) STRATA_TRAP(encode)
 STRATA_TRAP(encodeCharUtf8) STRATA_TRAP(encodeFile) STRATA_TRAP(encodeFloat) STRATA_TRAP(ensureN)
@@ -54,7 +54,7 @@ STRATA_TRAP(isEmpty) STRATA_TRAP(isolate) STRATA_TRAP(isolateLoop) STRATA_TRAP(i
 STRATA_TRAP(label) STRATA_TRAP(lazyOf) STRATA_TRAP(leadBits) STRATA_TRAP(liftA2G) STRATA_TRAP(load) STRATA_TRAP(loadBE)
 STRATA_TRAP(lookAhead) STRATA_TRAP(lookAheadE) STRATA_TRAP(lookAheadM) STRATA_TRAP(lookAheadPolicy) STRATA_TRAP(loop)
 STRATA_TRAP(make) STRATA_TRAP(makeRead) STRATA_TRAP(manyLoop) STRATA_TRAP(mappendStrict) STRATA_TRAP(minBytes)
-STRATA_TRAP(mplus) STRATA_TRAP(mzero) STRATA_TRAP(negativeCount) STRATA_TRAP(notAscending) STRATA_TRAP(nullaryConstant)
+STRATA_TRAP(mplus) STRATA_TRAP(mzero) STRATA_TRAP(negativeCount) STRATA_TRAP(nullaryConstant)
 STRATA_TRAP(nullaryTag) STRATA_TRAP(offsets) STRATA_TRAP(onCon) STRATA_TRAP(oneBE) STRATA_TRAP(pureG)
 STRATA_TRAP(pushChunk) STRATA_TRAP(pushChunks) STRATA_TRAP(pushEndOfInput) STRATA_TRAP(put) STRATA_TRAP(putArray)
 STRATA_TRAP(putBuilder) STRATA_TRAP(putByteString) STRATA_TRAP(putConstructorTag) STRATA_TRAP(putCount)
@@ -70,7 +70,7 @@ STRATA_TRAP(storedData) STRATA_TRAP(suspendRead) STRATA_TRAP(suspended) STRATA_T
 STRATA_TRAP(tagWidth) STRATA_TRAP(takeHeadChunk) STRATA_TRAP(tell) STRATA_TRAP(toVectorG) STRATA_TRAP(tooManyRepeated)
 STRATA_TRAP(track) STRATA_TRAP(trackedRun) STRATA_TRAP(valueBytes) STRATA_TRAP(walkPublic) STRATA_TRAP(wicGo)
 STRATA_TRAP(withInputChunks) STRATA_TRAP(writeEncodedFile)
-STRATA_TRAP(ascending) STRATA_TRAP(construct) STRATA_TRAP(countedBy) STRATA_TRAP(dataTakesBytes) STRATA_TRAP(elemOf)
+STRATA_TRAP(construct) STRATA_TRAP(countedBy) STRATA_TRAP(dataTakesBytes) STRATA_TRAP(elemOf)
 STRATA_TRAP(expandRepeats) STRATA_TRAP(fieldsReader) STRATA_TRAP(freshAcc) STRATA_TRAP(getSequenceWith)
 STRATA_TRAP(intoCounted) STRATA_TRAP(intoList) STRATA_TRAP(intoTree) STRATA_TRAP(listOf) STRATA_TRAP(readCounted)
 STRATA_TRAP(repeatedTakingBytes) STRATA_TRAP(tagChoiceStep) STRATA_TRAP(takesBytes)
@@ -78,6 +78,8 @@ STRATA_TRAP(repeatedTakingBytes) STRATA_TRAP(tagChoiceStep) STRATA_TRAP(takesByt
 STRATA_TRAP(walk) STRATA_TRAP(toList) STRATA_TRAP(collect) STRATA_TRAP(alt) STRATA_TRAP(many) STRATA_TRAP(some)
 STRATA_TRAP(seqLeft) STRATA_TRAP(seqRight) STRATA_TRAP(liftA2) STRATA_TRAP(mapConst) STRATA_TRAP(fmap)
 STRATA_TRAP(mconcat) STRATA_TRAP(mappend) STRATA_TRAP(get) STRATA_TRAP(ap) STRATA_TRAP(bind)
+STRATA_TRAP(then) STRATA_TRAP(sconcat) STRATA_TRAP(stimes) STRATA_TRAP(mempty) STRATA_TRAP(eachBytes)
+STRATA_TRAP(traverseEach) STRATA_TRAP(resumeElement)
 #undef STRATA_TRAP
 
 }  // namespace lookuptrap

@@ -3,6 +3,7 @@
 // lists, strings, concatenation, printf arguments, lifting, reflection and
 // literals.
 #include "cs_support.hpp"
+#include "strata/Data/Typeable.hpp"
 
 using namespace cstest;
 namespace cs = strata::compactstring;
@@ -150,6 +151,10 @@ TEST(Interfaces, LiftAndData) {
   EXPECT_THROW(fromConstrB<ShortText>(build, mkIntegralConstr(mkIntType("Prelude.Int"), Integer(3))), ErrorCall);
   EXPECT_THROW(gmapQi<Int>(1, [](const auto&) { return Int(0); }, t), ErrorCall);
   EXPECT_EQ(gmapQi<Int>(0, [](const auto& s) { return Int(s.size()); }, t), 4);
+  // The type representation the reflection record requires.
+  EXPECT_EQ(show(typeOf(t)), "ShortText");
+  EXPECT_EQ(typeRepTyCon(typeRep<ShortText>()).module(), "Data.Compactstring.Internal");
+  EXPECT_NE(typeRep<ShortText>(), typeRep<String>());
 }
 
 TEST(Literals, CheckedAtCompileTime) {

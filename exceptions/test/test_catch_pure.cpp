@@ -80,9 +80,9 @@ TEST(CatchPure, GeneralBracket) {
   EXPECT_EQ(log, (std::vector<String>{"ExitCaseSuccess 5", "ExitCaseException use", "ExitCaseException use"}));
 }
 
-// Over IO the guarded step is IO's: an exception IO raises in use still
-// reaches release and then continues; a carried one gives the same exit
-// case and result.
+// Over IO only carried exceptions are the carrier's: one IO raises itself
+// in use leaves generalBracket (and finally) at once, without release; a
+// carried one reaches release with its exit case and is the result.
 TEST(CatchPure, BracketOverIO) {
   using CI = TyCon<CatchT, TyIO>;
   std::vector<String> log;
@@ -93,10 +93,12 @@ TEST(CatchPure, BracketOverIO) {
   auto carried = [](Unit) { return throwM<CI, Int>(ErrorCall("carried")); };
   EXPECT_THROW(runIO(runCatchT(generalBracket(pure<CI>(unit), release, raisedByIO))), ErrorCall);
   EXPECT_EQ(outcome(runIO(runCatchT(generalBracket(pure<CI>(unit), release, carried)))), "Left carried");
-  EXPECT_EQ(log, (std::vector<String>{"ExitCaseException io", "ExitCaseException carried"}));
+  EXPECT_EQ(log, (std::vector<String>{"ExitCaseException carried"}));
   int finals = 0;
   auto fin = lift<TyTrans<CatchT>>(io([&finals] { ++finals; }));
   EXPECT_THROW(runIO(runCatchT(finally(raisedByIO(unit), fin))), ErrorCall);
+  EXPECT_EQ(finals, 0);
+  EXPECT_EQ(outcome(runIO(runCatchT(finally(carried(unit), fin)))), "Left carried");
   EXPECT_EQ(finals, 1);
   // IO's own exceptions are not carried: catch and <|> let them pass.
   auto handled = catchAll(raisedByIO(unit), [](const std::exception_ptr&) { return pure<CI>(Int(0)); });

@@ -191,6 +191,13 @@ TEST(HashHashed, CachesTheHashAndComparesItFirst) {
   EXPECT_FALSE(strata::null(a));
   EXPECT_EQ(strata::sum(a), 5);
   EXPECT_EQ(strata::toList(a), List<Int>{5});
+
+  // From text: the value made from it, hashed; the same for a character list.
+  Hashed<String> fs = fromString<Hashed<String>>("abc");
+  EXPECT_EQ(unhashed(fs), "abc");
+  EXPECT_EQ(hashedHash(fs), hash(String("abc")));
+  EXPECT_EQ(fs, hashed(String("abc")));
+  EXPECT_EQ(hashedHash(fromString<Hashed<List<Char>>>("é!")), hash(List<Char>{U'é', U'!'}));
 }
 
 TEST(HashHelpers, DefaultHashWithSaltAndHashUsing) {

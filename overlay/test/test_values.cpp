@@ -4,6 +4,9 @@
 
 #include "laws.hpp"
 
+#include "strata/Data/Crosswalk.hpp"
+#include "strata/Data/Zip.hpp"
+
 namespace strata::overlay::test {
 namespace test_values {
 
@@ -37,6 +40,28 @@ static_assert(marks<TyCon<vector::Vector>>() == Row{y, y, n, y, n, y, y, y, n});
 static_assert(marks<TyCon<functor::Product, TyCon<List>, TyMaybe>>() == Row{y, y, n, y, y, y, y, y, y});
 static_assert(marks<TyCon<functor::Product, TyMaybe, TyMaybe>>() == Row{y, y, y, y, y, y, y, y, y});
 static_assert(marks<TyCon<Compose, TyCon<List>, TyMaybe>>() == Row{y, y, n, y, y, y, y, y, y});
+static_assert(marks<TyCon<vector::Stream, TyIdentity>>() == Row{y, y, n, y, n, n, n, n, n});
+static_assert(marks<TyCon<vector::Bundle, TyIdentity, TyCon<vector::Vector>>>() == Row{y, y, n, y, n, n, n, n, n});
+
+// The zipping wrapper over lists, and over NonEmpty, which has no nil.
+using TyZ = TyCon<Zippy, TyCon<List>>;
+using ZS = Zippy<TyCon<List>, String>;
+static_assert(IsFunctor<TyZ> && IsApplicative<TyZ> && semigroupoids::IsApply<TyZ>);
+static_assert(IsSemigroup<ZS> && IsMonoid<ZS> && IsShow<ZS> && IsRead<ZS> && IsTypeable<ZS>);
+static_assert(std::equality_comparable<ZS> && std::three_way_comparable<ZS>);
+static_assert(!IsMonad<TyZ> && !IsAlternative<TyZ> && !IsFoldable<TyZ> && !IsTraversable<TyZ>);
+static_assert(!IsSemigroup<Zippy<TyCon<List>, Int>> && !IsMonoid<Zippy<TyCon<seq::Seq>, Sum<Int>>>);
+static_assert(IsSemigroup<Zippy<TyCon<seq::Seq>, Sum<Int>>> && !IsApplicative<TyCon<Zippy, TyCon<seq::Seq>>>);
+static_assert(!IsShow<Zippy<TyCon<List>, Fn>> && !IsTypeable<Zippy<TyCon<List>, Fn>>);
+
+// Traversals into an aligning shape.
+static_assert(IsCrosswalk<TyIdentity> && IsCrosswalk<TyMaybe> && IsCrosswalk<TyCon<List>>);
+static_assert(IsCrosswalk<TyCon<seq::Seq>> && IsCrosswalk<TyCon<vector::Vector>>);
+static_assert(IsCrosswalk<TyCon<these::These, Char>> && IsCrosswalk<TyCon<std::pair, Char>>);
+static_assert(IsCrosswalk<TyCon<Compose, TyCon<List>, TyMaybe>> && !IsCrosswalk<TyCon<Compose, TyCon<List>, TyConFn<Int>>>);
+static_assert(!IsCrosswalk<TyCon<NonEmpty>> && !IsCrosswalk<TyCon<map::Map, Int>> && !IsCrosswalk<TyConFn<Int>>);
+static_assert(IsBicrosswalk<TyCon2<Either>> && IsBicrosswalk<TyCon2<these::These>>);
+static_assert(!IsBicrosswalk<TyCon2<std::pair>> && !IsBicrosswalk<TyCon2<Const>>);
 
 // Functions are compared at a few arguments.
 struct AtPoints {
@@ -107,6 +132,21 @@ TEST(OverlayValues, TreesAlignChildByChild) {
   EXPECT_EQ(l, three);
   EXPECT_EQ(r, Functor<TyCon<tree::Tree>>::fmap([](Int) { return Int(0); }, three));
   EXPECT_EQ(overlay::zipWith(std::plus<>{}, one, three), tree::Node(Int(11), {tree::Node(Int(22))}));
+}
+
+// repeat's tree is one node, the child at every place of every level: a
+// walk of a million levels meets no other node (and nothing leaks once it
+// goes).
+TEST(OverlayValues, TreeRepeatIsOneNode) {
+  T r = overlay::repeat<TyCon<tree::Tree>>(Int(5));
+  const T* node = &r.subForest.head();
+  EXPECT_EQ(&r.subForest.tail().tail().head(), node);
+  const T* at = node;
+  for (Int level = 0; level < 1000000; ++level) at = &at->subForest.tail().head();
+  EXPECT_EQ(at, node);
+  EXPECT_EQ(at->rootLabel, 5);
+  auto z = overlay::zipWith(std::plus<>{}, r, tree::Node(Int(1), {tree::Node(Int(2)), tree::Node(Int(3))}));
+  EXPECT_EQ(z, tree::Node(Int(6), {tree::Node(Int(7)), tree::Node(Int(8))}));
 }
 
 }  // namespace test_values

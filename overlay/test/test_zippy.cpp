@@ -60,5 +60,16 @@ TEST(OverlayZippy, TextForm) {
   EXPECT_EQ(zippyConTyCon().module(), "Data.Zip");
 }
 
+// The representation names the container's constructor and the element.
+TEST(OverlayZippy, TypeRepresentation) {
+  TypeRep r = typeRep<ZL>();
+  EXPECT_EQ(showTypeable(r), "Zippy [] Int");
+  EXPECT_EQ(typeRepTyCon(r), zippyTyCon());
+  EXPECT_NE(r, (typeRep<Zippy<TyMaybe, Int>>()));
+  EXPECT_NE(r, (typeRep<Zippy<TyCon<List>, Bool>>()));
+  EXPECT_EQ(showTypeable(typeRep<Zippy<TyCon<Either, Bool>, Maybe<Int>>>()), "Zippy (Either Bool) (Maybe Int)");
+  EXPECT_EQ(typeRepKind(r), trType());
+}
+
 }  // namespace test_zippy
 }  // namespace strata::overlay::test

@@ -136,5 +136,65 @@ TEST(IfaceClasses, LiftedReadersReadTheTextForms) {
     EXPECT_EQ(readWith(readPrec1<TyMaybe, Int>(), shown1(0, m)), Just(m));
 }
 
+// A reader given as a list-of-successes function only ("Box x", x at 11),
+// and one that gives neither form.
+template <class A>
+struct Box {
+  A x;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+template <class A>
+struct Lid {
+  A x;
+};
+
+}  // namespace test_iface_classes
+
+template <>
+struct Read1<TyCon<test_iface_classes::Box>>
+    : Read1Defaults<Read1<TyCon<test_iface_classes::Box>>, TyCon<test_iface_classes::Box>> {
+  template <class Rp, class Rl, class A = platform::detail::ReadSElem<Rp>>
+  static std::vector<std::pair<test_iface_classes::Box<A>, String>> liftReadsPrec(const Rp& rp, const Rl&, Int d,
+                                                                                  std::string_view s) {
+    std::vector<std::pair<test_iface_classes::Box<A>, String>> out;
+    if (d > 10) return out;
+    for (auto& [w, rest] : readprec::readPrec_to_S(lexP(), 0)(s))
+      if (w == lex::Lexeme::Ident("Box"))
+        for (auto& [a, after] : rp(11, rest)) out.push_back({{a}, after});
+    return out;
+  }
+};
+template <>
+struct Read1<TyCon<test_iface_classes::Lid>>
+    : Read1Defaults<Read1<TyCon<test_iface_classes::Lid>>, TyCon<test_iface_classes::Lid>> {};
+
+namespace test_iface_classes {
+
+using B = TyCon<Box>;
+static_assert(IsRead1<B> && IsRead1<TyMaybe> && IsRead1<TyCon<std::pair, Int>> && IsRead2<TyCon2<Either>>);
+static_assert(!IsRead1<TyCon<Lid>>, "neither liftReadPrec nor liftReadsPrec: not a Read1");
+static_assert(!IsRead1<TyCon<NonEmpty>> && !IsRead2<TyCon2<Const>>);
+
+TEST(IfaceClasses, LiftedReaderDefaultsGoThroughTheGivenForm) {
+  auto rp = [](Int d, std::string_view s) { return readsPrec<Int>(d, s); };
+  auto rl = [](std::string_view s) { return readList<Int>(s); };
+  // The parser form from the list-of-successes form, and the lists from it.
+  EXPECT_EQ(readWith(readPrec1<B, Int>(), "Box (-3)"), Just(Box<Int>{-3}));
+  EXPECT_EQ(readWith(readPrec1<B, Int>(), "Box -3"), Nothing);
+  using Boxes = std::vector<std::pair<std::vector<Box<Int>>, String>>;
+  EXPECT_EQ(Read1<B>::liftReadList(rp, rl, "[Box 1, Box 2]"), (Boxes{{{Box<Int>{1}, Box<Int>{2}}, ""}}));
+  EXPECT_EQ(readWith(Read1<B>::liftReadListPrec(readPrec<Int>(), readListPrec<Int>()), "[]"), Just(std::vector<Box<Int>>{}));
+  // The list-of-successes forms from the parser form, every reading with its rest.
+  using Maybes = std::vector<std::pair<Maybe<Int>, String>>;
+  EXPECT_EQ(Read1<TyMaybe>::liftReadsPrec(rp, rl, 0, "Just 4 tail"), (Maybes{{Just(Int(4)), " tail"}}));
+  EXPECT_EQ(Read1<TyMaybe>::liftReadsPrec(rp, rl, 11, "Just 4"), Maybes{});
+  auto lefts = Read2<TyCon2<Either>>::liftReadsPrec2(rp, rl, rp, rl, 0, "(Left 1)");
+  ASSERT_EQ(lefts.size(), 1u);
+  EXPECT_EQ(lefts[0].first, (Either<Int, Int>(Left(Int(1)))));
+  using Pairs = std::vector<std::pair<std::vector<std::pair<Int, Int>>, String>>;
+  EXPECT_EQ(Read2<TyCon2<std::pair>>::liftReadList2(rp, rl, rp, rl, "[(1,2)]"), (Pairs{{{{1, 2}}, ""}}));
+  EXPECT_EQ(Read1<TyCon<List>>::liftReadsPrec(rp, rl, 0, "[1,2]").front().first, (List<Int>{1, 2}));
+}
+
 }  // namespace test_iface_classes
 }  // namespace strata

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "strata/Data/Bifunctor.hpp"
+#include "strata/Data/Bitraversable.hpp"
 #include "strata/Data/Functor/Classes.hpp"
 #include "strata/Data/Functor/Compose.hpp"
 #include "strata/Data/Functor/Const.hpp"
@@ -45,6 +46,13 @@ static_assert(IsApplicative<TagOf<Compose<TyCon<List>, TyMaybe, Int>>>);
 static_assert(IsTraversable<TagOf<functor::Product<TyMaybe, TyCon<List>, Int>>>);
 static_assert(IsMonad<TagOf<functor::Product<TyMaybe, TyCon<List>, Int>>>);
 static_assert(IsTraversable<TagOf<functor::Sum<TyMaybe, TyCon<List>, Int>>>);
+// A combinator has a record only where both parts have it: a traversal of
+// functions inside a list, or a product with a map's missing pure, is none.
+static_assert(!IsTraversable<TyCon<Compose, TyConFn<Int>, TyMaybe>> && !IsTraversable<TyCon<Compose, TyMaybe, TyConFn<Int>>>);
+static_assert(IsFoldable<TyCon<Compose, TyCon<List>, TyMaybe>> && !IsFoldable<TyCon<Compose, TyCon<List>, TyConFn<Int>>>);
+static_assert(!IsApplicative<TyCon<functor::Product, TyMaybe, TyCon<std::pair, Int>>> &&
+              !IsMonad<TyCon<functor::Product, TyMaybe, TyCon<std::pair, Int>>>);
+static_assert(!IsTraversable<TyCon<functor::Sum, TyMaybe, TyConFn<Int>>> && IsFunctor<TyCon<functor::Sum, TyMaybe, TyConFn<Int>>>);
 static_assert(IsMonad<TyIO> && IsMonad<TyConFn<Int>> && IsMonadIO<TyIO> && IsMonadFail<TyIO>);
 static_assert(IsAlternative<TyMaybe> && IsAlternative<TyCon<List>>);
 // A pair's first component needs a monoid before the pair is an applicative.
@@ -351,6 +359,51 @@ TEST(IfaceDefaults, ShowAndIxFillInFromEitherOperation) {
   EXPECT_TRUE(liftEq([](Int a, Int b) { return a == b; }, std::pair<Int, Int>(1, 2), std::pair<Int, Int>(1, 2)));
   EXPECT_FALSE(liftEq([](Int, Int) { return true; }, Either<String, Int>(Left(String("a"))),
                       Either<String, Int>(Left(String("b")))));
+}
+
+// A two-parameter type with Bifunctor and Bifoldable but no Bitraversable
+// of its own: the trait asks for the traversal, not for the two it needs.
+template <class A, class B>
+struct Twin {
+  A a;
+  B b;
+};
+
+}  // namespace test_iface_encoding
+
+template <>
+struct Bifunctor<TyCon2<Twin>> : BifunctorDefaults<Bifunctor<TyCon2<Twin>>, TyCon2<Twin>> {
+  template <class F, class G, class A, class B>
+  static auto bimap(F&& f, G&& g, const Twin<A, B>& x) {
+    return Twin<ResultOf<F&, const A&>, ResultOf<G&, const B&>>{std::invoke(f, x.a), std::invoke(g, x.b)};
+  }
+};
+template <>
+struct Bifoldable<TyCon2<Twin>> : BifoldableDefaults<Bifoldable<TyCon2<Twin>>, TyCon2<Twin>> {
+  template <class F, class G, class A, class B>
+  static ResultOf<F&, const A&> bifoldMap(F&& f, G&& g, const Twin<A, B>& x) {
+    using M = ResultOf<F&, const A&>;
+    return Monoid<M>::mappend(std::invoke(f, x.a), std::invoke(g, x.b));
+  }
+};
+
+namespace test_iface_encoding {
+
+static_assert(IsBifunctor<TyCon2<Twin>> && IsBifoldable<TyCon2<Twin>> && !IsBitraversable<TyCon2<Twin>>);
+static_assert(IsBitraversable<TyCon2<Arg>> && IsBitraversable<TyCon2<std::pair>> && IsBitraversable<TyCon2<Either>> &&
+              IsBitraversable<TyCon2<Const>> && IsBitraversable<TyCon2<std::tuple, Int>>);
+
+TEST(IfaceBitraversable, ArgRunsTheValueBeforeThePayload) {
+  List<Int> seen;
+  auto note = [&seen](Int x) {
+    seen = cons(x, seen);
+    return Just(x * 10);
+  };
+  EXPECT_EQ(bitraverse(note, note, Arg<Int, Int>(1, 2)), Just(Arg<Int, Int>(10, 20)));
+  EXPECT_EQ(seen, (List<Int>{2, 1}));
+  auto noPayload = bitraverse([](Int x) { return Just(x); }, [](Int) { return Maybe<Int>(); }, Arg<Int, Int>(1, 2));
+  EXPECT_EQ(noPayload, Nothing);
+  EXPECT_EQ(bisequenceA(Arg<Maybe<Int>, Maybe<Bool>>(Just(Int(1)), Just(true))).value().val, true);
 }
 
 }  // namespace test_iface_encoding

@@ -124,5 +124,30 @@ TEST(Tree, MillionLevelsOnASmallStack) {
   });  // every tree is destroyed on the small stack
 }
 
+// A node whose every child is the node itself: one cell and one repetition
+// node however far it is walked, freed with its last outside handle (the
+// leak checker runs when the program ends).
+TEST(Tree, KnotIsOneNodeAtEveryPlace) {
+  using T = Tree<Int>;
+  List<T> kids = List<T>::knot<&T::subForest>(Node(Int(7), {Node(Int(1))}));
+  const T* first = &kids.head();
+  EXPECT_EQ(first->rootLabel, 7);
+  EXPECT_EQ(&first->subForest.head(), first);
+  EXPECT_EQ(&kids.tail().tail().head(), first);
+  EXPECT_EQ(take(3, kids).toVector().size(), 3u);
+  const T* at = first;
+  for (Int level = 0; level < 1000000; ++level) at = &at->subForest.head();
+  EXPECT_EQ(at, first);
+  // A copy of the node's own field is a handle from outside: it keeps the
+  // knot alive once the first handle is gone.
+  List<T> inner = first->subForest;
+  T copy = *first;
+  kids = List<T>();
+  EXPECT_EQ(inner.head().rootLabel, 7);
+  EXPECT_EQ(&copy.subForest.head(), &inner.head());
+  inner = List<T>();
+  EXPECT_EQ(copy.subForest.tail().head().subForest.head().rootLabel, 7);
+}
+
 }  // namespace test_tree
 }  // namespace strata

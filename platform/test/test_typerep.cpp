@@ -3,10 +3,25 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/TyCon.hpp"
 #include "strata/Data/Typeable.hpp"
+#include "strata/Fwd/Describe.hpp"
 
 using namespace strata;
 
 namespace test_typerep {
+
+// Described templates: one over two types, one over a constructor tag.
+template <class A, class B>
+struct Duo {
+  A a;
+  B b;
+};
+STRATA_DATA1_PLAIN(Duo, "strata", "Sample.Duo.Duo", "Duo", (a, b))
+template <class F, class A>
+struct Held {
+  App<F, A> inner;
+};
+STRATA_DATA1_PLAIN(Held, "strata", "Sample.Held.Held", "Held", (inner))
+struct NoRep {};
 
 TypeRep tInt() { return typeRep<Int>(); }
 TypeRep tBool() { return typeRep<Bool>(); }
@@ -109,6 +124,24 @@ TEST(TypeRepText, Table) {
   for (const auto& c : cases) EXPECT_EQ(showTypeable(c.r), c.text);
   EXPECT_EQ(show(SomeTypeRep(tInt())), "Int");
   EXPECT_EQ(show(typeRepOf<Maybe<Int>>()), "Maybe Int");
+}
+
+// A described type's representation is its constructor applied to its
+// arguments, a tag argument standing for its constructor.
+TEST(TypeRepDescribed, TemplatesCarryTheirArguments) {
+  TypeRep d = typeRep<Duo<Int, Bool>>();
+  EXPECT_EQ(showTypeable(d), "Duo Int Bool");
+  EXPECT_NE(d, (typeRep<Duo<Bool, Int>>()));
+  EXPECT_EQ(typeRepArgs(d), (std::vector<TypeRep>{tInt(), tBool()}));
+  EXPECT_EQ(show(typeRepKind(mkTrCon(typeRepTyCon(d), {}))), "Type -> Type -> Type");
+  EXPECT_EQ(typeRepKind(d), trType());
+  TypeRep h = typeRep<Held<TyCon<Either, Int>, Bool>>();
+  EXPECT_EQ(showTypeable(h), "Held (Either Int) Bool");
+  EXPECT_EQ(show(typeRepKind(mkTrCon(typeRepTyCon(h), {}))), "(Type -> Type) -> Type -> Type");
+  EXPECT_EQ(showTypeable(typeRep<Held<TyMaybe, Duo<Int, Int>>>()), "Held Maybe (Duo Int Int)");
+  EXPECT_EQ(typeArgRep<TyCon2<Either>>(), mkTrCon(platformTyCon("Either"), {}));
+  EXPECT_EQ(typeArgRep<TyMaybe>(), tMaybe());
+  static_assert(!IsTypeable<Duo<Int, NoRep>> && !IsTypeable<Held<TyCon<Duo, NoRep>, Int>>);
 }
 
 TEST(TypeRepIdentity, FingerprintsComeFromNamesAndStructure) {

@@ -37,6 +37,11 @@ template <class A>
 struct Neither {
   A v;
 };
+// A Traversable1 record over a container without the plain traversal.
+template <class A>
+struct Untraversed {
+  A v;
+};
 template <template <class> class B>
 struct BoxFoldable : FoldableDefaults<BoxFoldable<B>, TyCon<B>> {
   template <class Fn, class A>
@@ -51,6 +56,14 @@ struct BoxFoldable1 : reducible::Foldable1Defaults<BoxFoldable1<B>, TyCon<B>> {
     return std::invoke(f, x.v);
   }
 };
+template <template <class> class B>
+struct BoxTraversable : TraversableDefaults<BoxTraversable<B>, TyCon<B>> {
+  template <class G, class Fn, class A>
+  static auto traverse(Fn&& f, const B<A>& x) {
+    using C = ArgOf<ResultOf<Fn&, const A&>>;
+    return Functor<G>::fmap([](const C& c) { return B<C>{c}; }, std::invoke(f, x.v));
+  }
+};
 }  // namespace test_semigroupoids_traverse1
 using namespace test_semigroupoids_traverse1;
 #define STRATA_BOX(B)                                                          \
@@ -63,7 +76,14 @@ using namespace test_semigroupoids_traverse1;
 STRATA_BOX(OnlyT)
 STRATA_BOX(OnlyS)
 STRATA_BOX(Neither)
+STRATA_BOX(Untraversed)
 #undef STRATA_BOX
+template <>
+struct Traversable<TyCon<OnlyT>> : BoxTraversable<OnlyT> {};
+template <>
+struct Traversable<TyCon<OnlyS>> : BoxTraversable<OnlyS> {};
+template <>
+struct Traversable<TyCon<Neither>> : BoxTraversable<Neither> {};
 template <>
 struct sg::Traversable1<TyCon<OnlyT>> : sg::Traversable1Defaults<sg::Traversable1<TyCon<OnlyT>>, TyCon<OnlyT>> {
   template <class F, class Fn, class A>
@@ -83,6 +103,14 @@ struct sg::Traversable1<TyCon<OnlyS>> : sg::Traversable1Defaults<sg::Traversable
 };
 template <>
 struct sg::Traversable1<TyCon<Neither>> : sg::Traversable1Defaults<sg::Traversable1<TyCon<Neither>>, TyCon<Neither>> {};
+template <>
+struct sg::Traversable1<TyCon<Untraversed>>
+    : sg::Traversable1Defaults<sg::Traversable1<TyCon<Untraversed>>, TyCon<Untraversed>> {
+  template <class F, class FB>
+  static auto sequence1(const Untraversed<FB>& x) {
+    return Functor<F>::fmap([](const ArgOf<FB>& b) { return Untraversed<ArgOf<FB>>{b}; }, x.v);
+  }
+};
 // Bitraversable1 of a pair-like box through bisequence1 alone.
 namespace test_semigroupoids_traverse1 {
 template <class A, class B>
@@ -115,6 +143,16 @@ struct reducible::Bifoldable1<TyCon2<Two>> : reducible::Bifoldable1Defaults<redu
   }
 };
 template <>
+struct Bitraversable<TyCon2<Two>> : BitraversableDefaults<Bitraversable<TyCon2<Two>>, TyCon2<Two>> {
+  template <class G, class F, class H, class A, class B>
+  static auto bitraverse(F&& f, H&& h, const Two<A, B>& x) {
+    using C = ArgOf<ResultOf<F&, const A&>>;
+    using D = ArgOf<ResultOf<H&, const B&>>;
+    return Applicative<G>::liftA2([](const C& c, const D& d) { return Two<C, D>{c, d}; }, std::invoke(f, x.a),
+                                  std::invoke(h, x.b));
+  }
+};
+template <>
 struct sg::Bitraversable1<TyCon2<Two>> : sg::Bitraversable1Defaults<sg::Bitraversable1<TyCon2<Two>>, TyCon2<Two>> {
   template <class F, class FA, class FB>
   static auto bisequence1(const Two<FA, FB>& x) {
@@ -127,6 +165,7 @@ namespace test_semigroupoids_traverse1 {
 
 static_assert(sg::IsTraversable1<TyCon<OnlyT>> && sg::IsTraversable1<TyCon<OnlyS>>);
 static_assert(!sg::IsTraversable1<TyCon<Neither>>, "neither traverse1 nor sequence1: not Traversable1");
+static_assert(!sg::IsTraversable1<TyCon<Untraversed>>, "a Traversable1 needs the container's Traversable");
 static_assert(sg::IsBitraversable1<TyCon2<Two>> && sg::IsBitraversable1<TyCon2<std::pair>>);
 static_assert(sg::IsTraversable1<TyCon<NonEmpty>> && !sg::IsTraversable1<TyCon<List>>);
 

@@ -145,6 +145,62 @@ TEST(TaggedNumbers, Comparisons) {
   EXPECT_TRUE(isNegativeZero(TD(-0.0)));
 }
 
+// Every operation of Bits, FiniteBits and RealFloat is the payload's, its
+// results of the payload type tagged.
+TEST(TaggedNumbers, BitsAndFloatsOfThePayload) {
+  using TW8 = Tagged<Tag, Word8>;
+  using TN = Tagged<Tag, Integer>;
+  const Int most = std::numeric_limits<Int>::max();
+  EXPECT_TRUE(strata::testBit(TI(5), 2));
+  EXPECT_EQ(strata::popCount(TI(-1)), 64);
+  EXPECT_EQ(strata::shiftL(TI(1), 70), TI(0));  // the payload's, defined past the width
+  EXPECT_EQ(TI(1) << 70, TI(0));
+  EXPECT_EQ(TI(-8) >> 100, TI(-1));
+  EXPECT_EQ(strata::shift(TI(8), -2), TI(2));
+  EXPECT_EQ(strata::rotate(TW8(0x81), 1), TW8(0x03));
+  EXPECT_EQ(strata::rotateL(TW8(0x81), 9), TW8(0x03));
+  EXPECT_EQ(strata::rotateR(TW8(0x81), 1), TW8(0xC0));
+  EXPECT_EQ(strata::clearBit(TI(7), 0), TI(6));
+  EXPECT_EQ(strata::setBit(TI(0), 3), TI(8));
+  EXPECT_EQ(strata::complementBit(TW8(0), 7), TW8(0x80));
+  EXPECT_EQ(strata::complement(TW8(0x0F)), TW8(0xF0));
+  EXPECT_EQ(strata::xor_(TI(6), TI(3)), TI(5));
+  EXPECT_EQ(strata::bitAnd(TI(6), TI(3)), TI(6) & TI(3));
+  EXPECT_EQ(strata::bitOr(TI(6), TI(3)), TI(6) | TI(3));
+  EXPECT_EQ(strata::zeroBits<TI>(), TI(0));
+  EXPECT_EQ(strata::bit<TW8>(7), TW8(0x80));
+  EXPECT_EQ(strata::bitSize(TW8(0)), 8);
+  EXPECT_EQ(strata::bitSizeMaybe(TI(0)), Maybe<Int>(64));
+  EXPECT_FALSE(strata::isSigned(TW8(0)));
+  EXPECT_EQ(strata::unsafeShiftL(TW8(1), 3), TW8(8));
+  EXPECT_EQ(strata::unsafeShiftR(TW8(8), 3), TW8(1));
+  EXPECT_EQ(strata::finiteBitSize(Tagged<Tag, Int16>(0)), 16);
+  EXPECT_EQ(strata::countLeadingZeros(Tagged<Tag, Int32>(1)), 31);
+  EXPECT_EQ(strata::countTrailingZeros(TW8(0)), 8);
+  // The unbounded payload's own bit operations come through.
+  TN big(strata::shiftL(Integer(1), 100));
+  EXPECT_TRUE(strata::testBit(big, 100));
+  EXPECT_EQ(strata::popCount(TN(Integer(-1))), -1);
+  EXPECT_EQ(strata::bitSizeMaybe(big), Nothing);
+  EXPECT_EQ(strata::rotate(TN(Integer(1)), 100), big);
+  // RealFloat.
+  const Integer two52 = strata::shiftL(Integer(1), 52);
+  EXPECT_EQ(strata::floatRadix(TD(1.0)), Integer(2));
+  EXPECT_EQ(strata::floatDigits(TD(1.0)), 53);
+  EXPECT_EQ(strata::floatRange(TD(1.0)), std::make_pair(Int(-1021), Int(1024)));
+  EXPECT_EQ(strata::decodeFloat(TD(1.0)), std::make_pair(two52, Int(-52)));
+  EXPECT_EQ(strata::encodeFloat<TD>(Integer(3), -1), TD(1.5));
+  EXPECT_EQ(strata::exponent(TD(8.0)), 4);
+  EXPECT_EQ(strata::significand(TD(8.0)), TD(0.5));
+  EXPECT_EQ(strata::scaleFloat(3, TD(1.5)), TD(12.0));
+  EXPECT_EQ(strata::scaleFloat(most, TD(1.0)), TD(std::numeric_limits<Double>::infinity()));
+  EXPECT_TRUE(strata::isInfinite(TD(-std::numeric_limits<Double>::infinity())));
+  EXPECT_TRUE(strata::isDenormalized(TD(std::numeric_limits<Double>::denorm_min())));
+  EXPECT_TRUE(strata::isIEEE(Tagged<Tag, Float>(1.0f)));
+  EXPECT_EQ(strata::atan2(TD(1.0), TD(1.0)), TD(std::atan2(1.0, 1.0)));
+  EXPECT_EQ(strata::floatDigits(Tagged<Tag, Float>(1.0f)), 24);
+}
+
 TEST(TaggedPayload, EnumIxBounded) {
   using TB = Tagged<Tag, Bool>;
   EXPECT_EQ(strata::enumFrom(TB(false)), (List<TB>{TB(false), TB(true)}));

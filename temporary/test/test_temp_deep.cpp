@@ -132,25 +132,23 @@ TEST_F(TempDeep, DeepTreesGoWithFewDescriptorsAndLinearMemory) {
   }
 }
 
-TEST_F(TempDeep, RemovalThatCannotFinishIsRaised) {
-  // Descriptors for the top and one level below it only: the tree stays, and
-  // the bracket says so instead of returning as if it had gone. (Two, not
+TEST_F(TempDeep, RemovalThatCannotFinishIsIgnored) {
+  // Descriptors for the top and one level below it only: the removal meets
+  // EMFILE part-way, an input/output error the clean-up ignores, so the
+  // action's result comes back and the rest of the tree stays. (Two, not
   // one: the sanitizers' own checks need a pipe as the error passes.)
   String seen;
   std::optional<FdLimit> limit;
-  try {
-    runIO(withTempDirectory(root_, "stuck", [&](const String& d) {
-      return strata::io([&, d] {
-        seen = d;
-        makeChain(d, 3, outside_);
-        limit.emplace(2);
-      });
-    }));
-    ADD_FAILURE() << "no error";
-  } catch (const strata::IOException& e) {
-    EXPECT_EQ(e.ioeErrno(), std::optional<int>(EMFILE)) << e.what();
-  }
+  strata::Int r = runIO(withTempDirectory(root_, "stuck", [&](const String& d) {
+    return strata::io([&, d] {
+      seen = d;
+      makeChain(d, 3, outside_);
+      limit.emplace(2);
+      return strata::Int(7);
+    });
+  }));
   limit.reset();
+  EXPECT_EQ(r, 7);
   EXPECT_TRUE(exists(seen));
   strata::removeDirectoryRecursive(seen);
   EXPECT_FALSE(exists(seen));

@@ -49,6 +49,10 @@ String contents(const String& p) {
   s << f.rdbuf();
   return s.str();
 }
+void writeFile(const String& p, const String& text) {
+  std::ofstream f(p, std::ios::binary);
+  f << text;
+}
 // prefix, a hyphen, 16 lowercase hexadecimal digits, suffix.
 bool hasShape(const String& name, const String& prefix, const String& suffix) {
   if (name.size() != prefix.size() + 17 + suffix.size()) return false;
@@ -299,6 +303,46 @@ TEST_F(TempFs, ActionMayRemoveWhatItWasGiven) {
     });
   }));
   EXPECT_EQ(contents(moved), "z");
+}
+
+// An action that puts something else in the place of what it was given
+// (a file for the directory, a directory for the file) still returns its
+// result: the removal's input/output error (not a directory, is a
+// directory) is ignored, and what the action made stays. Its own exception
+// is never hidden by such an error.
+TEST_F(TempFs, ActionMayReplaceWhatItWasGiven) {
+  String d = runIO(withTempDirectory(root_, "swap", [](const String& p) {
+    return strata::io([p] {
+      strata::removeDirectoryRecursive(p);
+      writeFile(p, "now a file");
+      return p;
+    });
+  }));
+  EXPECT_EQ(contents(d), "now a file");
+  String f = runIO(withTempFile(root_, "swap", [](const String& p, const Handle&) {
+    return strata::io([p] {
+      strata::removeFile(p);
+      EXPECT_EQ(::mkdir(p.c_str(), 0700), 0);
+      writeFile(p + "/inside", "x");
+      return p;
+    });
+  }));
+  EXPECT_EQ(contents(f + "/inside"), "x");
+  String thrown;
+  try {
+    runIO(withTempDirectory(root_, "swapthrow", [&](const String& p) {
+      return strata::io([&, p]() -> Unit {
+        thrown = p;
+        strata::removeDirectoryRecursive(p);
+        writeFile(p, "");
+        throw Boom("from the action");
+      });
+    }));
+    ADD_FAILURE() << "no exception";
+  } catch (const Boom& e) {
+    EXPECT_STREQ(e.what(), "from the action");
+  }
+  EXPECT_TRUE(exists(thrown));
 }
 
 TEST_F(TempFs, CloseFailureIsRaisedAndTheFileStays) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "strata/Data/Functor/These.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -88,6 +89,32 @@ TEST(These1Derived, LiftedForms) {
     EXPECT_EQ(parses.front().first, v);
     EXPECT_TRUE(readprec::readPrec_to_S(readPrec1<TyCon<These1, L, L>, Int>(), 11)(show(v)).empty());
   }
+}
+
+TEST(These1Derived, LiftedReadersByName) {
+  using R = Read1<TyCon<These1, L, L>>;
+  auto rp = [](Int d, std::string_view s) { return readsPrec<Int>(d, s); };
+  auto rl = [](std::string_view s) { return readList<Int>(s); };
+  using One = std::vector<std::pair<V, String>>;
+  EXPECT_EQ(R::liftReadsPrec(rp, rl, 0, "These1 [1] [2] rest"), (One{{V(List<Int>{1}, List<Int>{2}), " rest"}}));
+  EXPECT_EQ(R::liftReadsPrec(rp, rl, 11, "This1 [1]"), One{});
+  EXPECT_EQ(R::liftReadsPrec(rp, rl, 11, "(This1 [1])"), (One{{This1<L, L>(List<Int>{1}), ""}}));
+  using Many = std::vector<std::pair<std::vector<V>, String>>;
+  EXPECT_EQ(R::liftReadList(rp, rl, "[This1 [1],That1 []]"),
+            (Many{{{This1<L, L>(List<Int>{1}), That1<L, L>(List<Int>())}, ""}}));
+  auto listP = R::liftReadListPrec(readPrec<Int>(), readListPrec<Int>());
+  EXPECT_EQ(readprec::readPrec_to_S(listP, 11)("[That1 [7]]"), (Many{{{That1<L, L>(List<Int>{7})}, ""}}));
+}
+
+// The representation names both constructors and the element.
+TEST(These1Derived, TypeRepresentation) {
+  TypeRep r = typeRep<These1<L, TyMaybe, Int>>();
+  EXPECT_EQ(showTypeable(r), "These1 [] Maybe Int");
+  EXPECT_NE(r, (typeRep<These1<TyMaybe, L, Int>>()));
+  EXPECT_NE(r, (typeRep<These1<L, TyMaybe, Bool>>()));
+  EXPECT_EQ(typeRepTyCon(r).module(), "Data.Functor.These");
+  EXPECT_EQ(showTypeable(typeRep<These1<TyCon<Either, Int>, L, Bool>>()), "These1 (Either Int) [] Bool");
+  EXPECT_EQ(typeRepKind(r), trType());
 }
 
 }  // namespace test_functor_these

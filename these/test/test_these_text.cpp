@@ -7,6 +7,7 @@
 #include "strata/Data/These.hpp"
 #include "strata/Control/DeepSeq.hpp"
 #include "strata/Data/Data.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 
@@ -57,6 +58,41 @@ TEST(TheseDerived, LiftedForms) {
     ASSERT_FALSE(parses.empty()) << text;
     EXPECT_EQ(parses.front().first, t);
   }
+}
+
+// The list-of-successes forms and the list readers the records name, each
+// with the readings the precedence parser gives.
+TEST(TheseDerived, LiftedReadersByName) {
+  using R1 = Read1<TyCon<These, Int>>;
+  using R2 = Read2<TyCon2<These>>;
+  auto rp = [](Int d, std::string_view s) { return readsPrec<Int>(d, s); };
+  auto rl = [](std::string_view s) { return readList<Int>(s); };
+  using One = std::vector<std::pair<TI, String>>;
+  EXPECT_EQ(R1::liftReadsPrec(rp, rl, 0, "These 1 (-2) rest"), (One{{TI(Int(1), Int(-2)), " rest"}}));
+  EXPECT_EQ(R2::liftReadsPrec2(rp, rl, rp, rl, 0, " (That 5)"), (One{{TI(That(Int(5))), ""}}));
+  EXPECT_EQ(R1::liftReadsPrec(rp, rl, 11, "This 5"), One{});
+  EXPECT_EQ(R2::liftReadsPrec2(rp, rl, rp, rl, 11, "(This 5)"), (One{{TI(This(Int(5))), ""}}));
+  using Many = std::vector<std::pair<std::vector<TI>, String>>;
+  const std::vector<TI> shapes = allShapes();
+  EXPECT_EQ(R1::liftReadList(rp, rl, "[This 1,That 2,These 3 4] x"), (Many{{shapes, " x"}}));
+  EXPECT_EQ(R2::liftReadList2(rp, rl, rp, rl, "[]"), (Many{{{}, ""}}));
+  auto listP = R1::liftReadListPrec(readPrec<Int>(), readListPrec<Int>());
+  auto listP2 = R2::liftReadListPrec2(readPrec<Int>(), readListPrec<Int>(), readPrec<Int>(), readListPrec<Int>());
+  // The list readers ignore the context's precedence.
+  EXPECT_EQ(readprec::readPrec_to_S(listP, 11)("[These 3 4]"), (Many{{{TI(Int(3), Int(4))}, ""}}));
+  EXPECT_EQ(readprec::readPrec_to_S(listP2, 11)(" [ That 2 ]"), (Many{{{TI(That(Int(2)))}, ""}}));
+}
+
+// The representation names both type arguments.
+TEST(TheseDerived, TypeRepresentation) {
+  TypeRep r = typeRep<These<Int, Bool>>();
+  EXPECT_EQ(showTypeable(r), "These Int Bool");
+  EXPECT_NE(r, (typeRep<These<Char, String>>()));
+  EXPECT_EQ(showTypeable(typeRep<These<Char, String>>()), "These Char [Char]");
+  EXPECT_EQ(showTypeable(typeRep<List<These<Int, Maybe<Bool>>>>()), "[These Int (Maybe Bool)]");
+  EXPECT_EQ(typeRepTyCon(r).module(), "Data.These");
+  EXPECT_EQ(typeRepArgs(r), (std::vector<TypeRep>{typeRep<Int>(), typeRep<Bool>()}));
+  EXPECT_EQ(typeRepKind(r), trType());
 }
 
 TEST(TheseDerived, ReflectionAndDeepReading) {

@@ -5,6 +5,7 @@
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
+#include "strata/Data/Typeable.hpp"
 #include "strata/Text/Read.hpp"
 
 using namespace strata;
@@ -156,6 +157,20 @@ TEST(WeekDate, GeneralWeekCalendars) {
         ASSERT_EQ(fromWeekCalendar(t, static_cast<DayOfWeek>(s), y, w, dw), d);
         ASSERT_EQ(fromWeekCalendarValid(t, static_cast<DayOfWeek>(s), y, w, dw), Just(d));
       }
+}
+
+// The rule has a run-time representation naming it and its constructors in
+// the week-date module, and equality; nothing else.
+TEST(WeekDate, FirstWeekTypeRepresentation) {
+  const TypeRep r = typeRep<FirstWeekType>();
+  EXPECT_EQ(show(r), "FirstWeekType");
+  EXPECT_EQ(tyConModule(r.tyCon()), "Data.Time.Calendar.WeekDate");
+  EXPECT_EQ(tyConPackage(r.tyCon()), "time");
+  EXPECT_EQ(tyConName(promotedTypeRep<FirstWeekType>(0).tyCon()), "'FirstWholeWeek");
+  EXPECT_EQ(tyConName(promotedTypeRep<FirstWeekType>(1).tyCon()), "'FirstMostWeek");
+  EXPECT_EQ(show(tyConKindRep(promotedTypeRep<FirstWeekType>(1).tyCon())), "KindRepTyConApp FirstWeekType []");
+  EXPECT_NE(r, typeRep<DayOfWeek>());
+  EXPECT_TRUE(FirstMostWeek == FirstMostWeek && FirstMostWeek != FirstWholeWeek);
 }
 
 TEST(DayOfWeek, Reader) {

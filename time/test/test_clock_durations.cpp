@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "strata/Data/Enum.hpp"
 #include "strata/Data/Time/Clock.hpp"
 #include "strata/Data/Time/LocalTime.hpp"
 #include "strata/Text/Read.hpp"
@@ -97,6 +98,25 @@ TEST(Durations, Enumeration) {
   auto tail = enumFromTo(nominal(0), nominalDay);
   EXPECT_EQ(tail.head(), nominal(0));
   EXPECT_EQ(tail.tail().head(), nominal(1));
+}
+
+// Code generic over any enumeration reaches both types through their records.
+template <IsEnum D>
+std::vector<D> everyOtherUpTo(const D& a, const D& e) {
+  return strata::take(10, strata::enumFromThenTo(a, strata::succ(strata::succ(a)), e)).toVector();
+}
+TEST(Durations, EnumRecords) {
+  EXPECT_EQ(everyOtherUpTo(ps(-2), ps(3)), (std::vector<DiffTime>{ps(-2), ps(0), ps(2)}));
+  EXPECT_EQ(strata::toEnum<DiffTime>(5), ps(5));
+  EXPECT_EQ(strata::fromEnum(strata::pred(sec(1))), 999999999999LL);
+  EXPECT_EQ(strata::take(2, strata::enumFrom(sec(-1))).toVector(), (std::vector<DiffTime>{sec(-1), sec(-1) + ps(1)}));
+  // Counts beyond 64 bits keep their low bits in fromEnum.
+  EXPECT_EQ(strata::fromEnum(picosecondsToDiffTime(Integer(1) << 64) + ps(7)), 7);
+  const NominalDiffTime day = nominalDay;
+  EXPECT_EQ(strata::fromEnum(day), 86400000000000000LL);
+  EXPECT_EQ(strata::take(2, strata::enumFromThen(day, strata::pred(day))).toVector(),
+            (std::vector<NominalDiffTime>{day, strata::pred(day)}));
+  EXPECT_TRUE(strata::enumFromTo(day, strata::pred(day)).null());
 }
 
 TEST(Durations, DivisionByZeroRaises) {

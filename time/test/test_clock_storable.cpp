@@ -22,6 +22,8 @@ template <class R, class C, auto CSec, auto CSub, auto RSub>
 void checkLayout() {
   using S = Storable<R>;
   static_assert(IsStorable<R>);
+  // The records have no equality of their own: field by field.
+  auto same = [](const R& a, const R& b) { return a.tv_sec == b.tv_sec && a.*RSub == b.*RSub; };
   EXPECT_EQ(S::sizeOf(), Int(sizeof(C)));
   EXPECT_EQ(S::alignment(), Int(alignof(C)));
   const R values[] = {R(0, 0), R(-1, 999999), R(std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max()),
@@ -44,14 +46,14 @@ void checkLayout() {
     c.*CSec = v.tv_sec;
     c.*CSub = v.*RSub;
     cs[1] = c;
-    EXPECT_EQ(S::peekElemOff(p, 1), v);
-    EXPECT_EQ(S::peekByteOff(p, Int(sizeof(C))), v);
-    EXPECT_EQ(S::peek(Ptr<R>{&c}), v);
+    EXPECT_TRUE(same(S::peekElemOff(p, 1), v));
+    EXPECT_TRUE(same(S::peekByteOff(p, Int(sizeof(C))), v));
+    EXPECT_TRUE(same(S::peek(Ptr<R>{&c}), v));
   }
   // Byte offsets need no alignment.
   alignas(8) unsigned char raw[40] = {};
   S::pokeByteOff(Ptr<unsigned char>{raw}, 3, values[3]);
-  EXPECT_EQ(S::peekByteOff(Ptr<unsigned char>{raw}, 3), values[3]);
+  EXPECT_TRUE(same(S::peekByteOff(Ptr<unsigned char>{raw}, 3), values[3]));
 }
 
 TEST(ClockStorable, CTimespecIsTheSystemTimespec) {
@@ -60,7 +62,9 @@ TEST(ClockStorable, CTimespecIsTheSystemTimespec) {
   // What clock_gettime wrote, read through the interface.
   struct timespec now;
   ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
-  EXPECT_EQ(Storable<CTimespec>::peek(Ptr<CTimespec>{&now}), CTimespec(now.tv_sec, now.tv_nsec));
+  CTimespec read = Storable<CTimespec>::peek(Ptr<CTimespec>{&now});
+  EXPECT_EQ(read.tv_sec, now.tv_sec);
+  EXPECT_EQ(read.tv_nsec, now.tv_nsec);
 }
 
 TEST(ClockStorable, CTimevalIsTheSystemTimeval) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "strata/Control/Exception.hpp"
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Clock.hpp"
 #include "strata/Data/Time/LocalTime.hpp"
@@ -48,11 +49,16 @@ TEST(TAI, MissingDaysAndBadLookups) {
   EXPECT_FALSE(utcDayLength(gap, ModifiedJulianDay(50000)).has_value());
   EXPECT_FALSE(taiToUTCTime(gap, taiNominalDayStart(ModifiedJulianDay(50000))).has_value());
   EXPECT_TRUE(taiToUTCTime(gap, taiNominalDayStart(ModifiedJulianDay(49000))).has_value());
-  // A day of length zero gives no result instead of dividing by zero.
+  // A day of length zero divides by zero: the zero-denominator error.
   auto zeroDay = [](const Day& d) -> Maybe<Int> { return d.toModifiedJulianDay < Integer(100) ? 0 : -86400; };
   EXPECT_EQ(utcDayLength(zeroDay, ModifiedJulianDay(99)), secR(0));
-  EXPECT_FALSE(taiToUTCTime(zeroDay, addAbsoluteTime(secR(5), taiNominalDayStart(ModifiedJulianDay(99)))).has_value());
-  // Negative lengths likewise.
+  try {
+    (void)taiToUTCTime(zeroDay, addAbsoluteTime(secR(5), taiNominalDayStart(ModifiedJulianDay(99))));
+    ADD_FAILURE() << "no error";
+  } catch (const ArithException& e) {
+    EXPECT_EQ(e.kind(), ArithError::RatioZeroDenominator);
+  }
+  // A negative length is a lookup the search cannot trust: no result.
   auto negative = [](const Day& d) -> Maybe<Int> { return -d.toModifiedJulianDay.toInt64Wrap() * 200000; };
   EXPECT_FALSE(taiToUTCTime(negative, taiNominalDayStart(ModifiedJulianDay(10))).has_value());
   // Offsets that swing by days never settle: the search gives up.

@@ -10,11 +10,12 @@
 //   auto s = accessor::set<TyCon<ReaderT, Env, TyIO>>(r, Int(5)); // inside a stack
 //
 // Spellings: `$=` set, `$=!` setStrict, `$~` update, `$~!` updateStrict.
-// set never forces its value; the Strict forms force the new value (a Lazy
-// one, the only kind whose forcing shows) before it is stored, so a failure
-// leaves the variable as it was. update on an IORef is one atomic step;
-// updateStrict computes outside the cell's lock and installs by
-// compare-and-set, retrying if the cell changed meanwhile.
+// set never forces its value; setStrict forces it (a Lazy one, the only
+// kind whose forcing shows) before it is stored, so a failure leaves the
+// variable as it was. update on an IORef is one atomic step, and
+// updateStrict is that step followed by forcing the new content, so a
+// failing deferred content stays in the cell; updateStrict on the other
+// variables forces before it writes, and a failure writes nothing.
 #pragma once
 
 #include <concepts>
@@ -191,17 +192,19 @@ struct HasUpdate<IORef<A>> {
       return r.modify([&f](const A& x) { return std::pair<A, Unit>(std::invoke(f, x), unit); });
     });
   }
-  // The new value is computed and forced outside the lock and installed only
-  // if the cell is unchanged; a failure leaves the old content in place.
+  // The same indivisible step, then the new content is forced outside it. A
+  // deferred content that fails stays in the cell and fails whenever it is
+  // forced; a function that fails while it computes a plain value fails
+  // before anything is stored.
   template <class Fn>
   static IO<Unit> updateStrict(const IORef<A>& r, Fn f) {
     return IO<Unit>([r, f] {
-      for (;;) {
-        auto [old, seen] = r.readCounted();
-        A y = std::invoke(f, std::as_const(old));
-        detail::forced(y);
-        if (r.compareAndSet(seen, std::move(y))) return unit;
-      }
+      A y = r.modify([&f](const A& x) {
+        A n = std::invoke(f, x);
+        return std::pair<A, A>(n, n);
+      });
+      detail::forced(y);
+      return unit;
     });
   }
 };

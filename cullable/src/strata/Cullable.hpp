@@ -234,14 +234,19 @@ struct PartwiseCullable : CullableDefaults<Self, Tag> {
 };
 }  // namespace detail
 
+// Each answers yes only where the records an implementation requires are
+// there too: a record over a container without them is no implementation.
 template <class F>
-concept IsFilterable = requires { Filterable<F>::template complete<>(); } && Filterable<F>::template complete<>();
+concept IsFilterable =
+    IsFunctor<F> && requires { Filterable<F>::template complete<>(); } && Filterable<F>::template complete<>();
 template <class F>
-concept IsCullable = IsFilterable<F> && requires { typename Cullable<F>::filterable; };
+concept IsCullable = IsTraversable<F> && IsFilterable<F> && requires { typename Cullable<F>::filterable; };
 template <class F>
-concept IsFilterableWithIndex = IsFilterable<F> && requires { typename FilterableWithIndex<F>::Index; };
+concept IsFilterableWithIndex =
+    keywalk::IsFunctorWithIndex<F> && IsFilterable<F> && requires { typename FilterableWithIndex<F>::Index; };
 template <class F>
-concept IsCullableWithIndex = IsCullable<F> && requires { typename CullableWithIndex<F>::Index; };
+concept IsCullableWithIndex =
+    keywalk::IsTraversableWithIndex<F> && IsCullable<F> && requires { typename CullableWithIndex<F>::Index; };
 
 // ---- Free functions -----------------------------------------------------
 

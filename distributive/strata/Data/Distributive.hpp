@@ -137,7 +137,8 @@ auto comapM(H&& h, const MGA& x) {
 // -- implementations -----------------------------------------------------------------
 // The functions handed to a container's fmap or collect hold copies of what
 // they use: a container may map on demand, after the call has returned
-// (lists do).
+// (lists do). A record built from its components' exists only where theirs
+// do, so IsDistributive answers false (not a hard error) for the others.
 
 namespace detail {
 // Types holding exactly one value: wrap(fmap(unwrap, x)).
@@ -247,7 +248,7 @@ struct Distributive<TyConFn<E>> : DistributiveDefaults<Distributive<TyConFn<E>>,
 
 // ReaderT<E, G>: given an environment, G's collect of running each reader.
 template <class E, class G>
-  requires IsFunctor<TyCon<ReaderT, E, G>>
+  requires IsDistributive<G>
 struct Distributive<TyCon<ReaderT, E, G>>
     : DistributiveDefaults<Distributive<TyCon<ReaderT, E, G>>, TyCon<ReaderT, E, G>> {
   template <class FGA>
@@ -270,7 +271,7 @@ struct Distributive<TyCon<ReaderT, E, G>>
 
 // Wrappers of one functor: the inner collect, wrapped.
 template <class G>
-  requires IsFunctor<TyCon<IdentityT, G>>
+  requires IsDistributive<G>
 struct Distributive<TyCon<IdentityT, G>> : DistributiveDefaults<Distributive<TyCon<IdentityT, G>>, TyCon<IdentityT, G>> {
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
@@ -279,23 +280,26 @@ struct Distributive<TyCon<IdentityT, G>> : DistributiveDefaults<Distributive<TyC
   }
 };
 template <class F>
+  requires IsDistributive<F>
 struct Distributive<TyCon<Backwards, F>> : DistributiveDefaults<Distributive<TyCon<Backwards, F>>, TyCon<Backwards, F>>,
                                            detail::DelegateCollect<Backwards, F> {
   using detail::DelegateCollect<Backwards, F>::collect;
 };
 template <class F>
+  requires IsDistributive<F>
 struct Distributive<TyCon<Reverse, F>> : DistributiveDefaults<Distributive<TyCon<Reverse, F>>, TyCon<Reverse, F>>,
                                          detail::DelegateCollect<Reverse, F> {
   using detail::DelegateCollect<Reverse, F>::collect;
 };
 template <class M>
-  requires IsMonad<M>
+  requires IsDistributive<M> && IsMonad<M>
 struct Distributive<TyCon<WrappedMonad, M>>
     : DistributiveDefaults<Distributive<TyCon<WrappedMonad, M>>, TyCon<WrappedMonad, M>>,
       detail::DelegateCollect<WrappedMonad, M> {
   using detail::DelegateCollect<WrappedMonad, M>::collect;
 };
 template <class G>
+  requires IsDistributive<G>
 struct Distributive<generics::TyRec1<G>> : DistributiveDefaults<Distributive<generics::TyRec1<G>>, generics::TyRec1<G>> {
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
@@ -304,6 +308,7 @@ struct Distributive<generics::TyRec1<G>> : DistributiveDefaults<Distributive<gen
   }
 };
 template <class Kind, class Meta, class I>
+  requires IsDistributive<I>
 struct Distributive<generics::TyM1<Kind, Meta, I>>
     : DistributiveDefaults<Distributive<generics::TyM1<Kind, Meta, I>>, generics::TyM1<Kind, Meta, I>> {
   template <class H, class FA>
@@ -315,6 +320,7 @@ struct Distributive<generics::TyM1<Kind, Meta, I>>
 
 // Compositions: the outer collect, then the inner distribute in each place.
 template <class F, class G>
+  requires IsDistributive<F> && IsDistributive<G>
 struct Distributive<TyCon<Compose, F, G>> : DistributiveDefaults<Distributive<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
@@ -325,6 +331,7 @@ struct Distributive<TyCon<Compose, F, G>> : DistributiveDefaults<Distributive<Ty
   }
 };
 template <class F, class I>
+  requires IsDistributive<F> && IsDistributive<I>
 struct Distributive<generics::TyComp1<F, I>>
     : DistributiveDefaults<Distributive<generics::TyComp1<F, I>>, generics::TyComp1<F, I>> {
   template <class H, class FA>
@@ -338,6 +345,7 @@ struct Distributive<generics::TyComp1<F, I>>
 // Products: x mapped with h once, each side collected from it with its
 // part's selection (x is mapped once per side).
 template <class F, class G>
+  requires IsDistributive<F> && IsDistributive<G>
 struct Distributive<TyCon<functor::Product, F, G>>
     : DistributiveDefaults<Distributive<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class FGA>
@@ -350,6 +358,7 @@ struct Distributive<TyCon<functor::Product, F, G>>
   }
 };
 template <class L, class R>
+  requires IsDistributive<L> && IsDistributive<R>
 struct Distributive<generics::TyProduct<L, R>>
     : DistributiveDefaults<Distributive<generics::TyProduct<L, R>>, generics::TyProduct<L, R>> {
   template <class FGA>

@@ -44,9 +44,14 @@ constexpr A def() {
 }
 
 // The default of a representation, for the generic default. Sums and V1
-// have none, so a type of several constructors, or none, fails to compile.
+// have none, nor has a block holding a field without a default, so a type
+// of several constructors, or none, has no generic default.
 template <class F>
 struct GDefault;
+template <class F>
+concept HasGDefault = requires {
+  { GDefault<F>::gdef() } -> std::same_as<F>;
+};
 
 template <>
 struct GDefault<generics::U1> {
@@ -57,26 +62,26 @@ template <class C>
 struct GDefault<generics::K1<C>> {
   static generics::K1<C> gdef() { return {def<C>()}; }
 };
+
 template <class Kind, class Meta, class F>
+  requires HasGDefault<F>
 struct GDefault<generics::M1<Kind, Meta, F>> {
   static generics::M1<Kind, Meta, F> gdef() { return {GDefault<F>::gdef()}; }
 };
 template <class F, class G>
+  requires HasGDefault<F> && HasGDefault<G>
 struct GDefault<generics::Product<F, G>> {
   static generics::Product<F, G> gdef() { return {GDefault<F>::gdef(), GDefault<G>::gdef()}; }
 };
 
-template <class F>
-concept HasGDefault = requires {
-  { GDefault<F>::gdef() } -> std::same_as<F>;
-};
-
 // The generic default: T's one constructor with every field at its default.
+// A type of several constructors, or none, that opts in has no def, so
+// HasDefault answers false for it and a use of def<T>() fails to compile.
 template <class Self, class T>
 struct DefaultDefaults {
-  static T def() {
-    static_assert(HasGDefault<generics::Rep<T>>,
-                  "a generic default needs one constructor whose fields all have defaults");
+  static T def()
+    requires HasGDefault<generics::Rep<T>>
+  {
     return generics::Generic<T>::to(GDefault<generics::Rep<T>>::gdef());
   }
 };
@@ -102,8 +107,14 @@ struct Default<Integer> {
   static Integer def();
 };
 
-// Numerator 0 over denominator 1, each converted from an unbounded integer.
+namespace fallbacks::detail {
+// The integral types a ratio's parts convert to from an unbounded integer.
 template <class A>
+concept RatioPart = MachineIntegral<A> || std::same_as<A, Integer> || std::same_as<A, Natural>;
+}  // namespace fallbacks::detail
+
+// Numerator 0 over denominator 1, each converted from an unbounded integer.
+template <fallbacks::detail::RatioPart A>
 struct Default<Ratio<A>> {
   static Ratio<A> def() {
     A n = kiln::fromIntegerTo<A>(Integer(0));
@@ -150,6 +161,11 @@ struct Default<Maybe<A>> {
 template <class A>
 struct Default<List<A>> {
   static List<A> def() { return {}; }
+};
+// String is the platform's list of characters.
+template <>
+struct Default<String> {
+  static String def() { return {}; }
 };
 template <>
 struct Default<Unit> {

@@ -7,7 +7,7 @@
 // million-level run crosses hundreds of segments, and at 1 MiB a class
 // their fake stacks held gigabytes (8.7 GB at the peak of one shard of the
 // exceptions' tests, 5.6 GB with this); the run time is about the same
-// (docs/decisions.md, "The sanitizer's fake stacks and the -O1 batches").
+// (docs/decisions/testing.md, "The sanitizer's fake stacks").
 // Frames past the fake stack live on the real stack, unchecked for use
 // after return.
 #if defined(__has_feature)

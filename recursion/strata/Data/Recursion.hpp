@@ -392,22 +392,22 @@ std::strong_ordering operator<=>(const Fix<F>& a, const Fix<F>& b) {
   });
 }
 template <class F>
-  requires IsEq1<F>
+  requires IsFunctor<F> && IsEq1<F>
 bool operator==(const Mu<F>& a, const Mu<F>& b) {
   return muToFix(a) == muToFix(b);
 }
 template <class F>
-  requires IsOrd1<F>
+  requires IsFunctor<F> && IsOrd1<F>
 std::strong_ordering operator<=>(const Mu<F>& a, const Mu<F>& b) {
   return muToFix(a) <=> muToFix(b);
 }
 template <class F>
-  requires IsEq1<F>
+  requires IsFunctor<F> && IsEq1<F>
 bool operator==(const Nu<F>& a, const Nu<F>& b) {
   return nuToFix(a) == nuToFix(b);
 }
 template <class F>
-  requires IsOrd1<F>
+  requires IsFunctor<F> && IsOrd1<F>
 std::strong_ordering operator<=>(const Nu<F>& a, const Nu<F>& b) {
   return nuToFix(a) <=> nuToFix(b);
 }
@@ -467,7 +467,7 @@ struct Show<recursion::Fix<F>> : ShowDefaults<Show<recursion::Fix<F>>, recursion
   static void showsPrec(Int d, const recursion::Fix<F>& x, String& out) { recursion::detail::showFix(d, x, out); }
 };
 template <class F>
-  requires IsShow1<F>
+  requires IsFunctor<F> && IsShow1<F>
 struct Show<recursion::Mu<F>> : ShowDefaults<Show<recursion::Mu<F>>, recursion::Mu<F>> {
   static void showsPrec(Int d, const recursion::Mu<F>& x, String& out) {
     strata::kiln::showParenIn(d >= 11, out, [&] {
@@ -477,7 +477,7 @@ struct Show<recursion::Mu<F>> : ShowDefaults<Show<recursion::Mu<F>>, recursion::
   }
 };
 template <class F>
-  requires IsShow1<F>
+  requires IsFunctor<F> && IsShow1<F>
 struct Show<recursion::Nu<F>> : ShowDefaults<Show<recursion::Nu<F>>, recursion::Nu<F>> {
   static void showsPrec(Int d, const recursion::Nu<F>& x, String& out) {
     strata::kiln::showParenIn(d >= 11, out, [&] {
@@ -553,7 +553,7 @@ template <class F>
   requires IsTypeable<App<F, Unit>>
 struct Typeable<recursion::Fix<F>> {
   static TypeRep typeRep() {
-    static const TypeRep r(recursion::detail::fixTyCon(), {std::get<SplitApp>(splitApp(strata::typeRep<App<F, Unit>>())).fun});
+    static const TypeRep r(recursion::detail::fixTyCon(), {typeArgRep<F>()});
     return r;
   }
 };

@@ -8,6 +8,8 @@
 //   bool same = Generically1(xs) == Generically1(ys);
 #pragma once
 
+#include <compare>
+#include <concepts>
 #include <tuple>
 
 #include "strata/Data/Enum.hpp"
@@ -79,45 +81,66 @@ extern template struct Enum<Down<Bool>>;
 
 namespace strata::generics {
 
+}  // namespace strata::generics
+namespace strata::strayinstances::detail {
+using namespace strata::generics;
+// F has a one-argument representation whose values at A compare.
+template <class F, class A>
+concept RepEq = IsGeneric1<F> && std::equality_comparable<Rep1<F, A>>;
+template <class F, class A>
+concept RepOrd = RepEq<F, A> && std::three_way_comparable<Rep1<F, A>>;
+}  // namespace strata::strayinstances::detail
+namespace strata::generics {
+
 // Through the representation's own operators; != is its own, not the
 // negation of ==, and max/min return the caller's values.
 template <class F, class A>
+  requires strayinstances::detail::RepEq<F, A>
 Bool operator==(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return from1(x.value) == from1(y.value);
 }
 template <class F, class A>
+  requires strayinstances::detail::RepEq<F, A>
 Bool operator!=(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return from1(x.value) != from1(y.value);
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 Ordering compareGenerically1(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return strata::compare(from1(x.value), from1(y.value));
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 std::strong_ordering operator<=>(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return toStrongOrdering(compareGenerically1(x, y));
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator<(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == LT;
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator<=(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) != GT;
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator>(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == GT;
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator>=(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) != LT;
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 const Generically1<F, A>& max(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == GT ? x : y;
 }
 template <class F, class A>
+  requires strayinstances::detail::RepOrd<F, A>
 const Generically1<F, A>& min(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == GT ? y : x;
 }

@@ -21,6 +21,8 @@ void arrayIndexError(Int k, Int n) {
 
 void undefinedArrayElement() { error("MArray: undefined array element", at(812, 16, 812, 21)); }
 
+void undefinedBoxedElement() { error("undefined array element"); }
+
 void scaleOverflow(Int scale, Int n) {
   error("Data.Array.Base.safe_scale: Overflow; scale: " + std::to_string(scale) + ", n: " + std::to_string(n),
         at(1361, 20, 1361, 25));

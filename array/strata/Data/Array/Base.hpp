@@ -10,14 +10,18 @@
 //   auto h = accumArray<UArray<Int, Int>>(std::plus<>{}, 0, {0, 3}, pairs);
 //
 // IArray<A> (immutable) slots: bounds, numElements, unsafeArray, unsafeAt,
-// unsafeReplace, unsafeAccum, unsafeAccumArray. MArray<M> (mutable) slots:
-// getBounds, getNumElements, newArray, newArray_, unsafeNewArray_,
-// unsafeRead, unsafeWrite. Guarantees: count == rangeSize of the bounds,
-// offsets run 0..count-1, pairs apply in list order (the last one wins;
-// accumulation passes the old element first).
+// unsafeReplace, unsafeAccum, unsafeAccumArray; the last three have
+// defaults (IArrayDefaults: a boxed mutable copy, updated, frozen).
+// MArray<M> (mutable) slots: getBounds, getNumElements, newArray, newArray_,
+// unsafeNewArray_, unsafeRead, unsafeWrite; MArrayDefaults gives newArray
+// from unsafeNewArray_ and the other two from newArray (minimal complete
+// definition: newArray or unsafeNewArray_). Guarantees: count == rangeSize
+// of the bounds, offsets run 0..count-1, pairs apply in list order (the
+// last one wins; accumulation passes the old element first).
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -37,6 +41,7 @@
 #include "strata/Foreign/Ptr.hpp"
 #include "strata/Text/Read.hpp"
 #include "strata/Control/Monad/ST.hpp"
+#include "strata/TyCon.hpp"
 
 namespace strata::array {
 
@@ -51,6 +56,10 @@ using strata::Ix;
 [[noreturn]] void arrayIndexError(Int k, Int n);
 // "MArray: undefined array element".
 [[noreturn]] void undefinedArrayElement();
+// "undefined array element": a cell of a boxed immutable array that nothing
+// filled (no call-stack record: the boxed array's own error, not one of
+// Data.Array.Base).
+[[noreturn]] void undefinedBoxedElement();
 // "Data.Array.Base.safe_scale: Overflow; scale: s, n: n".
 [[noreturn]] void scaleOverflow(Int scale, Int n);
 
@@ -141,6 +150,15 @@ Int offsetWithin(const Bounds<I>& b, Int n, const I& i, Int cap) {
 template <class E>
 const Lazy<E>& arrEleBottom() {
   static const Lazy<E> bottom = lazy([]() -> E { undefinedArrayElement(); });
+  return bottom;
+}
+// The value of a cell of a boxed immutable array built by unsafeArray that no
+// pair named (a short listArray, an index array leaves out): forcing it
+// raises "undefined array element". Not arrEleBottom, which is what the
+// mutable arrays and the state-thread builders leave in unwritten slots.
+template <class E>
+const Lazy<E>& undefinedElement() {
+  static const Lazy<E> bottom = lazy([]() -> E { undefinedBoxedElement(); });
   return bottom;
 }
 
@@ -378,6 +396,26 @@ using MIndexOf = typename MArray<M>::Index;
 template <class M>
 using MElemOf = typename MArray<M>::Elem;
 
+// An array type with an IArray, or an MArray, implementation, as generic
+// code finds one: the interface's operations, probed.
+template <class A>
+concept IsIArray = requires(const A& a, const Bounds<typename IArray<A>::Index>& b) {
+  { IArray<A>::bounds(a) } -> std::same_as<Bounds<typename IArray<A>::Index>>;
+  { IArray<A>::numElements(a) } -> std::same_as<Int>;
+  IArray<A>::unsafeAt(a, Int(0));
+  { IArray<A>::unsafeArray(b, std::vector<std::pair<Int, typename IArray<A>::Elem>>()) } -> std::same_as<A>;
+};
+template <class M>
+concept IsMArray = requires(const M& m, const Bounds<typename MArray<M>::Index>& b, const typename MArray<M>::Elem& x) {
+  { MArray<M>::getBounds(m) } -> std::same_as<Bounds<typename MArray<M>::Index>>;
+  { MArray<M>::getNumElements(m) } -> std::same_as<Int>;
+  { MArray<M>::newArray(b, x) } -> std::same_as<M>;
+  { MArray<M>::newArray_(b) } -> std::same_as<M>;
+  { MArray<M>::unsafeNewArray_(b) } -> std::same_as<M>;
+  MArray<M>::unsafeRead(m, Int(0));
+  MArray<M>::unsafeWrite(m, Int(0), x);
+};
+
 namespace detail {
 template <class T>
 inline constexpr bool isLazyV = false;
@@ -385,6 +423,17 @@ template <class T>
 inline constexpr bool isLazyV<Lazy<T>> = true;
 template <class T>
 concept IsLazy = isLazyV<T>;
+// The value an element stands for: a boxed array's elements are lazy values.
+template <class T>
+struct ValueOf {
+  using type = T;
+};
+template <class T>
+struct ValueOf<Lazy<T>> {
+  using type = T;
+};
+template <class T>
+using ValueOfT = typename ValueOf<std::decay_t<T>>::type;
 // An element as the target array holds it: boxed targets hold lazy values.
 template <class T, class X>
 T asElem(X&& x) {
@@ -468,6 +517,68 @@ OffsetPairs<R, I, C> offsetPairs(R& r, const Bounds<I>& b, C c, Int cap = std::n
 }
 }  // namespace detail
 
+namespace detail {
+template <class I>
+concept KeepsNewArray = requires {
+  { I::newArray(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsUnsafeNewArray = requires {
+  { I::unsafeNewArray_(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+}  // namespace detail
+
+// The defaults of MArray's constructors, through Self: newArray is
+// unsafeNewArray_ with the element written at every offset in order (the
+// count from safeRangeSize, after the allocation); newArray_ and
+// unsafeNewArray_ are newArray with arrEleBottom. Minimal complete
+// definition: newArray or unsafeNewArray_. An implementation that stores
+// its elements as lazy values takes the undefined element unevaluated
+// through its optional newArrayLazy(b, lazy); one that stores plain values
+// evaluates it (raising the undefined-element error) as soon as a cell is
+// to hold it.
+template <class Self, class M>
+struct MArrayDefaults {
+  static KeepsDefault newArray(DefaultProbe);
+  static KeepsDefault unsafeNewArray_(DefaultProbe);
+  static constexpr bool complete = !(detail::KeepsNewArray<Self> && detail::KeepsUnsafeNewArray<Self>);
+
+  template <class I, class X>
+  static M newArray(const Bounds<I>& b, const X& x) {
+    static_assert(complete, "MArray: an implementation must define newArray or unsafeNewArray_");
+    M m = Self::unsafeNewArray_(b);
+    Int n = safeRangeSize(b);
+    for (Int k = 0; k < n; ++k) Self::unsafeWrite(m, k, x);
+    return m;
+  }
+  template <class I>
+  static M newArray_(const Bounds<I>& b) {
+    return withBottom(b);
+  }
+  template <class I>
+  static M unsafeNewArray_(const Bounds<I>& b) {
+    static_assert(complete, "MArray: an implementation must define newArray or unsafeNewArray_");
+    return withBottom(b);
+  }
+
+ private:
+  template <class I>
+  static M withBottom(const Bounds<I>& b) {
+    using E = typename Self::Elem;
+    if constexpr (requires { Self::newArrayLazy(b, arrEleBottom<E>()); }) {
+      return Self::newArrayLazy(b, arrEleBottom<E>());
+    } else if constexpr (detail::KeepsNewArray<Self>) {
+      // The default newArray: the undefined element is evaluated by the
+      // first write, so an empty range never evaluates it.
+      M m = Self::unsafeNewArray_(b);
+      if (safeRangeSize(b) > 0) arrEleBottom<E>().force();
+      return m;
+    } else {
+      return Self::newArray(b, arrEleBottom<E>().force());
+    }
+  }
+};
+
 // IArray of UArray: every element stored as it arrives, cells no pair names
 // hold the zero value.
 template <class I, class E>
@@ -534,8 +645,8 @@ struct IArray<UArray<I, E>> {
   }
 };
 
-// IArray of the boxed Array: elements stay unevaluated; unnamed cells hold
-// arrEleBottom and fail only when forced.
+// IArray of the boxed Array: elements stay unevaluated; cells no pair names
+// hold undefinedElement and fail only when forced.
 template <class I, class E>
 struct IArray<Array<I, E>> {
   using A = Array<I, E>;
@@ -552,7 +663,7 @@ struct IArray<Array<I, E>> {
   template <class R>
   static A unsafeArray(const Bounds<I>& b, R&& ies) {
     Int n = safeRangeSize(b);
-    auto s = std::make_shared<Slots>(static_cast<std::size_t>(n), arrEleBottom<E>());
+    auto s = std::make_shared<Slots>(static_cast<std::size_t>(n), undefinedElement<E>());
     for (auto&& kv : ies) (*s)[static_cast<std::size_t>(kv.first)] = kv.second;
     return A(b.first, b.second, n, std::move(s));
   }
@@ -622,9 +733,10 @@ struct MArray<STUArray<S, I, E>> {
   static void unsafeWrite(const M& m, Int k, const E& x) noexcept { U::store(m.data(), k, x); }
 };
 
-// MArray of the boxed STArray (and so of IOArray).
+// MArray of the boxed STArray (and so of IOArray): newArray_ and
+// unsafeNewArray_ are the defaults, newArray with arrEleBottom.
 template <class S, class I, class E>
-struct MArray<STArray<S, I, E>> {
+struct MArray<STArray<S, I, E>> : MArrayDefaults<MArray<STArray<S, I, E>>, STArray<S, I, E>> {
   using M = STArray<S, I, E>;
   using Index = I;
   using Elem = E;
@@ -632,13 +744,12 @@ struct MArray<STArray<S, I, E>> {
 
   static Bounds<I> getBounds(const M& m) { return {m.lower, m.upper}; }
   static Int getNumElements(const M& m) noexcept { return m.count; }
-  static M newArray(const Bounds<I>& b, const E& x) { return newLazy(b, Lazy<E>::ready(x)); }
-  static M newLazy(const Bounds<I>& b, const Lazy<E>& x) {
+  static M newArray(const Bounds<I>& b, const E& x) { return newArrayLazy(b, Lazy<E>::ready(x)); }
+  // Every slot holding x as it is, evaluated or not.
+  static M newArrayLazy(const Bounds<I>& b, const Lazy<E>& x) {
     Int n = safeRangeSize(b);
     return M(b.first, b.second, n, std::make_shared<Slots>(static_cast<std::size_t>(n), x));
   }
-  static M newArray_(const Bounds<I>& b) { return newLazy(b, arrEleBottom<E>()); }
-  static M unsafeNewArray_(const Bounds<I>& b) { return newArray_(b); }
   // Forces the slot: an unwritten one raises the undefined-element error.
   static E unsafeRead(const M& m, Int k) { return (*m.slots)[static_cast<std::size_t>(k)].force(); }
   static const Lazy<E>& unsafeReadLazy(const M& m, Int k) { return (*m.slots)[static_cast<std::size_t>(k)]; }
@@ -885,8 +996,9 @@ List<MElemOf<M>> getElems(const M& m) {
   return List<MElemOf<M>>(std::move(v));
 }
 
+// The (index, element) pairs as they are now, in index order.
 template <class M>
-List<std::pair<MIndexOf<M>, MElemOf<M>>> getAssocs(const M& m) {
+List<std::pair<MIndexOf<M>, MElemOf<M>>> getRegroups(const M& m) {
   auto b = MArray<M>::getBounds(m);
   Int n = MArray<M>::getNumElements(m);
   Int left = detail::reachOf(m, n);
@@ -1077,6 +1189,104 @@ STUArray<S, I, E> listUArrayST(const Bounds<I>& b, R&& xs) {
   return m;
 }
 
+// ---- Boxed state-thread builders and the IArray defaults -----------------
+
+namespace detail {
+template <class S, class I, class E>
+using BoxedST = MArray<STArray<S, I, E>>;
+
+// A new STArray over a's bounds holding a's elements as they are (a boxed
+// element is shared unevaluated; a plain one is the value itself), every
+// other slot arrEleBottom. The count is the bounds' (safeRangeSize); only
+// offsets a holds are copied.
+template <class S, class A, class E = ValueOfT<ElemOf<A>>>
+STArray<S, IndexOf<A>, E> copyToSTArray(const A& a) {
+  auto b = IArray<A>::bounds(a);
+  auto m = BoxedST<S, IndexOf<A>, E>::newArrayLazy(b, arrEleBottom<E>());
+  Int have = std::min(m.count, reachOf(a, IArray<A>::numElements(a)));
+  for (Int k = 0; k < have; ++k) BoxedST<S, IndexOf<A>, E>::unsafeWriteLazy(m, k, asElem<Lazy<E>>(IArray<A>::unsafeAt(a, k)));
+  return m;
+}
+
+// Each slot named by a pair becomes f(old, x), unevaluated: the old value
+// and x are kept, and f is shared by every combination.
+template <class M, class F, class R>
+void accumLazily(const M& m, F f, R& ivs) {
+  using E = typename MArray<M>::Elem;
+  auto fn = std::make_shared<const F>(std::move(f));
+  for (auto&& kv : ivs) {
+    Lazy<E> old = MArray<M>::unsafeReadLazy(m, kv.first);
+    MArray<M>::unsafeWriteLazy(m, kv.first, lazy([fn, old, x = std::decay_t<decltype(kv.second)>(kv.second)]() -> E {
+                                 return E((*fn)(old.force(), x));
+                               }));
+  }
+}
+}  // namespace detail
+
+// A new STArray over b filled from the list in offset order, each element
+// as it is: arrEleBottom past a short list, nothing looked at past the
+// count, and an empty range never looks at the list.
+template <class E, class S = RealWorld, class I, class R>
+STArray<S, I, E> listArrayST(const Bounds<I>& b, R&& es) {
+  using M = detail::BoxedST<S, I, E>;
+  auto m = M::newArrayLazy(b, arrEleBottom<E>());
+  if (m.count > 0) {
+    detail::CountedPairs<std::remove_reference_t<R>> ps(es, m.count);
+    for (auto&& kv : ps) M::unsafeWriteLazy(m, kv.first, detail::asElem<Lazy<E>>(kv.second));
+  }
+  return m;
+}
+
+// z in every slot, then each (offset, x) combined in as f(old, x), left
+// unevaluated: a combination that fails fails only where its slot is used.
+template <class S = RealWorld, class F, class Z, class I, class R, class E = detail::ValueOfT<Z>>
+STArray<S, I, E> unsafeAccumArrayST(F f, const Z& z, const Bounds<I>& b, R&& ivs) {
+  auto m = detail::BoxedST<S, I, E>::newArrayLazy(b, detail::asElem<Lazy<E>>(z));
+  detail::accumLazily(m, std::move(f), ivs);
+  return m;
+}
+
+// A copy of a's elements (not evaluated) with the listed slots replaced.
+template <class S = RealWorld, class A, class R>
+auto unsafeReplaceST(const A& a, R&& ies) {
+  using E = detail::ValueOfT<ElemOf<A>>;
+  auto m = detail::copyToSTArray<S>(a);
+  for (auto&& kv : ies) detail::BoxedST<S, IndexOf<A>, E>::unsafeWriteLazy(m, kv.first, detail::asElem<Lazy<E>>(kv.second));
+  return m;
+}
+
+// A copy of a's elements with each listed slot combined in as f(old, x),
+// unevaluated.
+template <class S = RealWorld, class F, class A, class R>
+auto unsafeAccumST(F f, const A& a, R&& ivs) {
+  auto m = detail::copyToSTArray<S>(a);
+  detail::accumLazily(m, std::move(f), ivs);
+  return m;
+}
+
+// The defaults of IArray's slots 5 to 7, through the state-thread builders
+// above and the generic freeze into A: a copy in a boxed mutable array,
+// updated, then read out into a new array of A's kind. Elements are taken
+// from the source unevaluated and combinations stay unevaluated, so a boxed
+// A fails only where a bad element is used. An implementation gives
+// bounds, numElements, unsafeArray and unsafeAt, and inherits these.
+template <class Self, class A>
+struct IArrayDefaults {
+  template <class R>
+  static A unsafeReplace(const A& a, R&& ies) {
+    return array::freeze<A>(array::unsafeReplaceST(a, ies));
+  }
+  template <class F, class R>
+  static A unsafeAccum(F f, const A& a, R&& ivs) {
+    return array::freeze<A>(array::unsafeAccumST(std::move(f), a, ivs));
+  }
+  template <class F, class Z, class B, class R>
+  static A unsafeAccumArray(F f, const Z& z, const B& b, R&& ivs) {
+    using E = detail::ValueOfT<typename Self::Elem>;
+    return array::freeze<A>(array::unsafeAccumArrayST<RealWorld>(std::move(f), detail::asElem<Lazy<E>>(z), b, ivs));
+  }
+};
+
 // ---- Comparison and text form of unboxed arrays --------------------------
 
 // Equal counts, then (for non-empty arrays) equal bounds and elements; an
@@ -1143,6 +1353,19 @@ std::strong_ordering operator<=>(const UArray<I, E>& a, const UArray<I, E>& b) {
          : o == Ordering::GT ? std::strong_ordering::greater
                              : std::strong_ordering::equal;
 }
+// The ordering's max and min (found by argument lookup): of two equal
+// arrays max gives the second and min the first, where std::max would give
+// the first.
+template <class I, class E>
+  requires IsUnboxed<E>
+const UArray<I, E>& max(const UArray<I, E>& a, const UArray<I, E>& b) {
+  return cmpUArray(a, b) == Ordering::GT ? a : b;
+}
+template <class I, class E>
+  requires IsUnboxed<E>
+const UArray<I, E>& min(const UArray<I, E>& a, const UArray<I, E>& b) {
+  return cmpUArray(a, b) == Ordering::GT ? b : a;
+}
 
 // "array (l,u) [(i,e),...]", in parentheses above precedence 10.
 template <class A>
@@ -1172,17 +1395,8 @@ void showsIArray(Int d, const A& a, String& out) {
 }
 
 namespace detail {
-// The value an element is read as: boxed arrays read plain values.
-template <class T>
-struct ValueOf {
-  using type = T;
-};
-template <class T>
-struct ValueOf<Lazy<T>> {
-  using type = T;
-};
 template <class A>
-using ReadElemOf = typename ValueOf<std::decay_t<ElemOf<A>>>::type;
+using ReadElemOf = ValueOfT<ElemOf<A>>;
 }  // namespace detail
 
 // The reader of showsIArray's text: "array", the bounds and the pair list

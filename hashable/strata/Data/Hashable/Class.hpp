@@ -69,6 +69,7 @@
 #include "strata/System/Mem/StableName.hpp"
 #include "strata/Data/Sequence.hpp"
 #include "strata/Data/Set.hpp"
+#include "strata/Data/String.hpp"
 #include "strata/Data/ByteString/Short.hpp"
 #include "strata/Text/Show.hpp"
 #include "strata/Data/Text.hpp"
@@ -573,6 +574,19 @@ struct Hashable1<TyHashed> {
     return hashInt(s, x.hashedHash());
   }
 };
+
+}  // namespace strata::hashable
+
+namespace strata {
+// The value made from the text, hashed.
+template <class A>
+  requires IsStringType<A> && hashable::IsHashable<A>
+struct IsString<hashable::Hashed<A>> {
+  static hashable::Hashed<A> fromString(std::string_view s) { return hashable::hashed(IsString<A>::fromString(s)); }
+};
+}  // namespace strata
+
+namespace strata::hashable {
 
 // ===========================================================================
 // Tuples and sums. Tuples fold the salt through their components; their hash

@@ -174,9 +174,11 @@ struct BicrosswalkDefaults {
 };
 
 template <class T>
-concept IsCrosswalk = requires { typename Crosswalk<T>::functor; } && Crosswalk<T>::template complete<>();
+concept IsCrosswalk = IsFunctor<T> && IsFoldable<T> && requires { typename Crosswalk<T>::functor; } &&
+                      Crosswalk<T>::template complete<>();
 template <class P>
-concept IsBicrosswalk = requires { typename Bicrosswalk<P>::bifunctor; } && Bicrosswalk<P>::template complete<>();
+concept IsBicrosswalk = IsBifunctor<P> && IsBifoldable<P> && requires { typename Bicrosswalk<P>::bifunctor; } &&
+                        Bicrosswalk<P>::template complete<>();
 
 // H from the element function's result.
 template <class Fn, class TA>

@@ -2,7 +2,8 @@
 // wrapped containers combine by zipping with the elements' <>, the neutral
 // value is repeat of the elements' mempty, and applying wrapped functions to
 // wrapped values zips with function application (Semigroup, Monoid, Functor,
-// Apply, Applicative; ==, ordering and the record text form pass through).
+// Apply, Applicative; ==, ordering and the record text form pass through;
+// its type representation names the container's constructor).
 //
 //   using Z = strata::overlay::Zippy<TyCon<List>, Sum<Int>>;
 //   Z s = sappend(Z(xs), Z(ys));                 // element-wise sums, to the shorter length
@@ -136,6 +137,18 @@ struct Read<overlay::Zippy<F, A>> : ReadDefaults<Read<overlay::Zippy<F, A>>, ove
   static ReadPrec<overlay::Zippy<F, A>> readPrec() {
     using Z = overlay::Zippy<F, A>;
     return readData<Z>({readRecordCon<Z, App<F, A>>("Zippy", {"getZippy"}, [](App<F, A> x) { return Z(std::move(x)); })});
+  }
+};
+
+// Zippy at the kind of ordinary types, applied to the container's
+// constructor and the element type ("Zippy [] Int").
+template <class F, class A>
+  requires requires { typeArgRep<F>(); } && IsTypeable<A>
+struct Typeable<overlay::Zippy<F, A>> {
+  static TypeRep typeRep() {
+    static const TypeRep r =
+        mkTrApp(mkTrApp(mkTrCon(overlay::zippyTyCon(), {TypeRep()}), typeArgRep<F>()), strata::typeRep<A>());
+    return r;
   }
 };
 

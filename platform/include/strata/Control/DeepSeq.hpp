@@ -139,6 +139,18 @@ struct NFData1;  // no primary
 template <class F>
 struct NFData2;  // no primary
 
+namespace platform::detail {
+struct ProbeRnf {
+  void operator()(const Int&) const {}
+};
+}  // namespace platform::detail
+template <class F>
+concept IsNFData1 = requires(const App<F, Int>& x) { NFData1<F>::liftRnf(platform::detail::ProbeRnf{}, x); };
+template <class P>
+concept IsNFData2 = requires(const App2<P, Int, Int>& x) {
+  NFData2<P>::liftRnf2(platform::detail::ProbeRnf{}, platform::detail::ProbeRnf{}, x);
+};
+
 template <class Fn, class FA>
 void liftRnf(Fn&& r, const FA& x) {
   NFData1<TagOf<FA>>::liftRnf(r, x);
@@ -212,10 +224,11 @@ template <class T>
 inline constexpr bool plainNFData = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 }  // namespace platform::detail
 
-// Numbers and enumerations are plain, other described types derived. One
-// partial specialisation for both: see STRATA_MACHINE_INTEGRALS.
+// Numbers and enumerations are plain, other described types derived; an
+// enumeration that omits NFData has none. One partial specialisation for
+// both: see STRATA_MACHINE_INTEGRALS.
 template <class T>
-  requires(platform::detail::plainNFData<T> || (describe::Described<T> && !describe::replaces<NFData, T>))
+  requires((platform::detail::plainNFData<T> || describe::Described<T>) && !describe::replaces<NFData, T>)
 struct NFData<T> : std::conditional_t<platform::detail::plainNFData<T>, NFDataPlain<T>, platform::detail::NFDataFields<T>> {};
 
 }  // namespace strata

@@ -30,8 +30,13 @@ concept KeepsBisequenceA = requires {
 };
 }  // namespace platform::detail
 
+// Probes the operation itself, as IsTraversable does: a type with Bifunctor
+// and Bifoldable but no record of its own does not pass.
 template <class P>
 concept IsBitraversable = IsBifunctor<P> && IsBifoldable<P> &&
+                          requires(const App2<P, Maybe<Int>, Maybe<Int>>& p) {
+                            { Bitraversable<P>::template bisequenceA<TyMaybe>(p) } -> std::same_as<Maybe<App2<P, Int, Int>>>;
+                          } &&
                           !(platform::detail::KeepsBitraverse<Bitraversable<P>> && platform::detail::KeepsBisequenceA<Bitraversable<P>>);
 
 template <class Self, class P>
@@ -109,6 +114,17 @@ struct Bitraversable<TyCon2<Either>> : BitraversableDefaults<Bitraversable<TyCon
     using D = ArgOf<ResultOf<H&, const B&>>;
     if (e.isLeft()) return Functor<G>::fmap([](const C& c) { return Either<C, D>(Left(c)); }, std::invoke(f, e.left()));
     return Functor<G>::fmap([](const D& d) { return Either<C, D>(Right(d)); }, std::invoke(h, e.right()));
+  }
+};
+// The value's effect before the payload's.
+template <>
+struct Bitraversable<TyCon2<Arg>> : BitraversableDefaults<Bitraversable<TyCon2<Arg>>, TyCon2<Arg>> {
+  template <class G, class F, class H, class A, class B>
+  static auto bitraverse(F&& f, H&& h, const Arg<A, B>& a) {
+    using C = ArgOf<ResultOf<F&, const A&>>;
+    using D = ArgOf<ResultOf<H&, const B&>>;
+    return Applicative<G>::liftA2([](const C& c, const D& d) { return Arg<C, D>(c, d); }, std::invoke(f, a.arg),
+                                  std::invoke(h, a.val));
   }
 };
 template <>

@@ -15,7 +15,9 @@
 // A representation is data about a type. Nothing here converts a value from
 // one C++ type to another on the strength of two representations being
 // equal, and a TypeRepOf<T> is only ever made from T's own Typeable.
-// Described types (Describe.hpp) get theirs from the description.
+// Described types (Describe.hpp) get theirs from the description: the named
+// constructor applied to the type's arguments, a constructor tag among them
+// standing for its constructor.
 #pragma once
 
 #include <memory>
@@ -383,12 +385,76 @@ struct Typeable<Either<A, B>> {
   }
 };
 
+namespace platform::detail {
+// A type argument as a described type's constructor takes it: an ordinary
+// type, or a constructor tag (TyCon<T, X...> stands for T<X..., ·>, a
+// TyCon2 for T<X..., ·, ·>), whose representation is read off the tag
+// applied to Unit, as Fix and EnvT read theirs.
+template <class X>
+struct ArgRep {
+  static constexpr bool typeable = IsTypeable<X>;
+  static KindRep kind() { return KindRep(); }
+  static TypeRep rep() { return strata::typeRep<X>(); }
+};
+template <class X>
+  requires requires { typename X::template apply<Unit>; }
+struct ArgRep<X> {
+  static constexpr bool typeable = IsTypeable<typename X::template apply<Unit>>;
+  static KindRep kind() { return KindRepFun(KindRep(), KindRep()); }
+  static TypeRep rep() { return std::get<SplitApp>(splitApp(strata::typeRep<typename X::template apply<Unit>>())).fun; }
+};
+template <class X>
+  requires requires { typename X::template apply<Unit, Unit>; }
+struct ArgRep<X> {
+  static constexpr bool typeable = IsTypeable<typename X::template apply<Unit, Unit>>;
+  static KindRep kind() { return KindRepFun(KindRep(), KindRepFun(KindRep(), KindRep())); }
+  static TypeRep rep() {
+    TypeRep full = strata::typeRep<typename X::template apply<Unit, Unit>>();
+    return std::get<SplitApp>(splitApp(std::get<SplitApp>(splitApp(full)).fun)).fun;
+  }
+};
+
+// A described type's constructor and arguments: a plain type has none; an
+// instance of a class template applies the template's constructor, of the
+// kind its arguments give, to each argument in turn.
+template <class T>
+struct DescribedArgs {
+  static constexpr bool typeable = true;
+  static KindRep kind() { return KindRep(); }
+  static std::vector<TypeRep> reps() { return {}; }
+};
+template <template <class...> class C, class... Ps>
+  requires(sizeof...(Ps) > 0)
+struct DescribedArgs<C<Ps...>> {
+  static constexpr bool typeable = (ArgRep<Ps>::typeable && ...);
+  static KindRep kind() {
+    const KindRep ks[] = {ArgRep<Ps>::kind()...};
+    KindRep k;  // Type, the result; the arguments' kinds go in front
+    for (auto i = sizeof...(Ps); i-- > 0;) k = KindRepFun(ks[i], k);
+    return k;
+  }
+  static std::vector<TypeRep> reps() { return {ArgRep<Ps>::rep()...}; }
+};
+}  // namespace platform::detail
+
+// The representation of a type argument: an ordinary type's own, or, for a
+// constructor tag, the constructor's (typeArgRep<TyCon<Either, Int>>() is
+// "Either Int", of kind Type -> Type).
+template <class X>
+  requires platform::detail::ArgRep<X>::typeable
+TypeRep typeArgRep() {
+  return platform::detail::ArgRep<X>::rep();
+}
+
+// A described type's representation: its constructor, named by the
+// description, applied to its type arguments ("These Int Bool").
 template <describe::Described T>
-  requires(!describe::replaces<Typeable, T>)
+  requires(!describe::replaces<Typeable, T>) && platform::detail::DescribedArgs<T>::typeable
 struct Typeable<T> {
   static TypeRep typeRep() {
     static const TypeRep r(typeable::TyCon{String(describe::packageName<T>), String(describe::moduleName<T>),
-                                           String(describe::typeName<T>)});
+                                           String(describe::typeName<T>), 0, platform::detail::DescribedArgs<T>::kind()},
+                           platform::detail::DescribedArgs<T>::reps());
     return r;
   }
 };

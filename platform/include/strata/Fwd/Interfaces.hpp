@@ -20,6 +20,11 @@ template <class A>
 class ReadPrec;  // Text/ParserCombinators/ReadPrec.hpp
 }  // namespace strata::readprec
 
+namespace strata::generics {
+template <class T>
+struct Generic;  // Kiln/Generics.hpp
+}  // namespace strata::generics
+
 namespace strata {
 
 using readp::ReadP;
@@ -53,3 +58,8 @@ template <class T>
 struct Monoid;  // Data/Monoid.hpp
 
 }  // namespace strata
+
+namespace strata::generics {
+template <class T>
+struct Generic;  // Kiln/Generics.hpp
+}  // namespace strata::generics

@@ -396,6 +396,8 @@ struct Generic1;  // no primary
 
 template <class Tag, class P>
 using Rep1 = typename Generic1<Tag>::template Rep1<P>;
+template <class Tag>
+concept IsGeneric1 = requires(const App<Tag, Unit>& x) { Generic1<Tag>::template from1<Unit>(x); };
 
 // from1(x) dispatches on x's tag (TyConOf); to1<Tag>(r) needs the tag named.
 template <class X, class Tag = typename TyConOf<X>::type, class P = typename TyConOf<X>::arg>

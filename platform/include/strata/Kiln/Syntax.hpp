@@ -258,6 +258,11 @@ struct TExp {
 
 template <class T>
 struct Lift;  // no primary: not liftable
+template <class T>
+concept IsLift = requires(const T& x) {
+  { Lift<T>::lift(x) } -> std::same_as<Exp>;
+  { Lift<T>::liftTyped(x) } -> std::same_as<TExp<T>>;
+};
 
 }  // namespace strata::syntax
 

@@ -110,6 +110,12 @@ Word64 entropySeed() noexcept;
 
 template <class T>
 struct Random;  // no primary: no random values
+// T has random values from the pure generator G (the standard one unless named).
+template <class T, class G = StdGen>
+concept IsRandom = IsRandomGen<G> && requires(const G& g, const std::pair<T, T>& range) {
+  { Random<T>::random(g) } -> std::same_as<std::pair<T, G>>;
+  { Random<T>::randomR(range, g) } -> std::same_as<std::pair<T, G>>;
+};
 
 // unfoldr is found where the defaults are used, by the argument lookup of
 // the list header's namespace, so this header needs no list.

@@ -59,6 +59,11 @@ String formatString(std::u32string_view cs, const FieldFormat& ff);
 
 template <class T>
 struct PrintfArg;  // no primary: not a printf argument
+template <class T>
+concept IsPrintfArg = requires(const T& x, const FieldFormat& ff, std::u32string_view directive) {
+  { PrintfArg<T>::formatArg(x, ff) } -> std::same_as<String>;
+  { PrintfArg<T>::parseFormat(x, directive) } -> std::same_as<FormatParse>;
+};
 
 template <class Self, class T>
 struct PrintfArgDefaults {

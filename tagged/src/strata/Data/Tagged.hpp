@@ -19,6 +19,7 @@
 #include "strata/Data/Bifoldable.hpp"
 #include "strata/Data/Bifunctor.hpp"
 #include "strata/Data/Bitraversable.hpp"
+#include "strata/Data/Bits.hpp"
 #include "strata/Data/Data.hpp"
 #include "strata/Data/Enum.hpp"
 #include "strata/Data/Functor/Classes.hpp"
@@ -26,6 +27,7 @@
 #include "strata/Data/Monoid.hpp"
 #include "strata/Data/Proxy.hpp"
 #include "strata/Data/Ratio.hpp"
+#include "strata/Data/RealFloat.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Data/String.hpp"
 #include "strata/Data/Traversable.hpp"
@@ -172,15 +174,16 @@ template <class S, class B>
 constexpr Tagged<S, B> operator~(const Tagged<S, B>& a) {
   return Tagged<S, B>(~a.unTagged);
 }
+// shiftL and shiftR of the payload's Bits: defined for every count.
 template <class S, class B>
-  requires requires(const B& a, Int n) { { a << n } -> std::convertible_to<B>; }
+  requires IsBits<B>
 constexpr Tagged<S, B> operator<<(const Tagged<S, B>& a, Int n) {
-  return Tagged<S, B>(a.unTagged << n);
+  return Tagged<S, B>(Bits<B>::shiftL(a.unTagged, n));
 }
 template <class S, class B>
-  requires requires(const B& a, Int n) { { a >> n } -> std::convertible_to<B>; }
+  requires IsBits<B>
 constexpr Tagged<S, B> operator>>(const Tagged<S, B>& a, Int n) {
-  return Tagged<S, B>(a.unTagged >> n);
+  return Tagged<S, B>(Bits<B>::shiftR(a.unTagged, n));
 }
 
 // Integral and sign functions of the platform (Numeric.hpp), by name lookup
@@ -284,12 +287,6 @@ template <class S, class B>
 Tagged<S, B> logBase(const Tagged<S, B>& base, const Tagged<S, B>& x) {
   return Tagged<S, B>(std::log(x.unTagged) / std::log(base.unTagged));
 }
-template <class S, class B>
-  requires std::floating_point<B>
-Tagged<S, B> atan2(const Tagged<S, B>& y, const Tagged<S, B>& x) {
-  return Tagged<S, B>(std::atan2(y.unTagged, x.unTagged));
-}
-
 // These four are computed from the payload's exp, log, + and -, not taken
 // from its more accurate forms: log1p of 1e-20 is 0, since 1 + 1e-20 is 1.
 template <class S, class B>
@@ -317,28 +314,6 @@ Tagged<S, B> log1mexp(const Tagged<S, B>& x) {
   using std::exp;
   using std::log;
   return Tagged<S, B>(log(B(1) + -exp(x.unTagged)));
-}
-
-// The classification queries of machine floating types.
-template <class S, class B>
-  requires std::floating_point<B>
-Bool isNaN(const Tagged<S, B>& x) {
-  return std::isnan(x.unTagged);
-}
-template <class S, class B>
-  requires std::floating_point<B>
-Bool isInfinite(const Tagged<S, B>& x) {
-  return std::isinf(x.unTagged);
-}
-template <class S, class B>
-  requires std::floating_point<B>
-Bool isNegativeZero(const Tagged<S, B>& x) {
-  return x.unTagged == B(0) && std::signbit(x.unTagged);
-}
-template <class S, class B>
-  requires std::floating_point<B>
-Bool isDenormalized(const Tagged<S, B>& x) {
-  return std::fpclassify(x.unTagged) == FP_SUBNORMAL;
 }
 
 }  // namespace strata::tagged
@@ -390,6 +365,74 @@ struct Ix<Tagged<S, B>> {
   static Int rangeSize(const Bounds<T>& b) { return Ix<B>::rangeSize(un(b)); }
   static Int unsafeRangeSize(const Bounds<T>& b) { return Ix<B>::unsafeRangeSize(un(b)); }
 };
+
+// Bits, FiniteBits and RealFloat of the payload, operation by operation.
+#define STRATA_TAGGED_LIFT_BINARY(name) \
+  static T name(const T& a, const T& b) { return T(R::name(a.unTagged, b.unTagged)); }
+#define STRATA_TAGGED_LIFT_COUNTED(name) \
+  static T name(const T& x, Int i) { return T(R::name(x.unTagged, i)); }
+#define STRATA_TAGGED_LIFT_QUERY(Res, name) \
+  static Res name(const T& x) { return R::name(x.unTagged); }
+template <class S, class B>
+  requires IsBits<B>
+struct Bits<Tagged<S, B>> {
+  using T = Tagged<S, B>;
+  using R = Bits<B>;
+  STRATA_TAGGED_LIFT_BINARY(bitAnd)
+  STRATA_TAGGED_LIFT_BINARY(bitOr)
+  STRATA_TAGGED_LIFT_BINARY(xor_)
+  static T complement(const T& x) { return T(R::complement(x.unTagged)); }
+  STRATA_TAGGED_LIFT_COUNTED(shift)
+  STRATA_TAGGED_LIFT_COUNTED(rotate)
+  static T zeroBits() { return T(R::zeroBits()); }
+  static T bit(Int i) { return T(R::bit(i)); }
+  STRATA_TAGGED_LIFT_COUNTED(setBit)
+  STRATA_TAGGED_LIFT_COUNTED(clearBit)
+  STRATA_TAGGED_LIFT_COUNTED(complementBit)
+  static Bool testBit(const T& x, Int i) { return R::testBit(x.unTagged, i); }
+  STRATA_TAGGED_LIFT_QUERY(Maybe<Int>, bitSizeMaybe)
+  STRATA_TAGGED_LIFT_QUERY(Int, bitSize)
+  STRATA_TAGGED_LIFT_QUERY(Bool, isSigned)
+  STRATA_TAGGED_LIFT_COUNTED(shiftL)
+  STRATA_TAGGED_LIFT_COUNTED(unsafeShiftL)
+  STRATA_TAGGED_LIFT_COUNTED(shiftR)
+  STRATA_TAGGED_LIFT_COUNTED(unsafeShiftR)
+  STRATA_TAGGED_LIFT_COUNTED(rotateL)
+  STRATA_TAGGED_LIFT_COUNTED(rotateR)
+  STRATA_TAGGED_LIFT_QUERY(Int, popCount)
+};
+template <class S, class B>
+  requires IsFiniteBits<B>
+struct FiniteBits<Tagged<S, B>> {
+  using T = Tagged<S, B>;
+  using R = FiniteBits<B>;
+  STRATA_TAGGED_LIFT_QUERY(Int, finiteBitSize)
+  STRATA_TAGGED_LIFT_QUERY(Int, countLeadingZeros)
+  STRATA_TAGGED_LIFT_QUERY(Int, countTrailingZeros)
+};
+template <class S, class B>
+  requires IsRealFloat<B>
+struct RealFloat<Tagged<S, B>> {
+  using T = Tagged<S, B>;
+  using R = RealFloat<B>;
+  STRATA_TAGGED_LIFT_QUERY(Integer, floatRadix)
+  STRATA_TAGGED_LIFT_QUERY(Int, floatDigits)
+  static std::pair<Int, Int> floatRange(const T& x) { return R::floatRange(x.unTagged); }
+  static std::pair<Integer, Int> decodeFloat(const T& x) { return R::decodeFloat(x.unTagged); }
+  static T encodeFloat(const Integer& m, Int e) { return T(R::encodeFloat(m, e)); }
+  STRATA_TAGGED_LIFT_QUERY(Int, exponent)
+  static T significand(const T& x) { return T(R::significand(x.unTagged)); }
+  static T scaleFloat(Int n, const T& x) { return T(R::scaleFloat(n, x.unTagged)); }
+  STRATA_TAGGED_LIFT_QUERY(Bool, isNaN)
+  STRATA_TAGGED_LIFT_QUERY(Bool, isInfinite)
+  STRATA_TAGGED_LIFT_QUERY(Bool, isDenormalized)
+  STRATA_TAGGED_LIFT_QUERY(Bool, isNegativeZero)
+  STRATA_TAGGED_LIFT_QUERY(Bool, isIEEE)
+  STRATA_TAGGED_LIFT_BINARY(atan2)
+};
+#undef STRATA_TAGGED_LIFT_BINARY
+#undef STRATA_TAGGED_LIFT_COUNTED
+#undef STRATA_TAGGED_LIFT_QUERY
 
 template <class S, class B>
   requires IsStringType<B>
@@ -631,7 +674,7 @@ struct Show1<TyCon<Tagged, S>> : Show1Defaults<Show1<TyCon<Tagged, S>>, TyCon<Ta
   }
 };
 template <class S>
-struct Read1<TyCon<Tagged, S>> {
+struct Read1<TyCon<Tagged, S>> : Read1Defaults<Read1<TyCon<Tagged, S>>, TyCon<Tagged, S>> {
   template <class A>
   static ReadPrec<Tagged<S, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
     return tagged::detail::readTagged<Tagged<S, A>>(std::move(rp));
@@ -732,7 +775,7 @@ struct Show2<TyCon2<Tagged>> : Show2Defaults<Show2<TyCon2<Tagged>>, TyCon2<Tagge
   }
 };
 template <>
-struct Read2<TyCon2<Tagged>> {
+struct Read2<TyCon2<Tagged>> : Read2Defaults<Read2<TyCon2<Tagged>>, TyCon2<Tagged>> {
   template <class S, class B>
   static ReadPrec<Tagged<S, B>> liftReadPrec2(ReadPrec<S>, ReadPrec<std::vector<S>>, ReadPrec<B> rb,
                                                ReadPrec<std::vector<B>>) {

@@ -19,13 +19,12 @@ String directoryName(const String& templ, Word64 x) {
   return templ + suffix;
 }
 
-// What the action was given may be gone already (it may delete or move
-// it): that failure is dropped. Any other is raised, so that nothing is
-// left behind unseen.
-IO<Unit> unlessGone(const IO<Unit>& act) {
+// The clean-up drops every input/output error of the removal, so an
+// action may delete, move or replace what it was given; anything else (an
+// asynchronous exception, a fault of the program) goes on unchanged.
+IO<Unit> ignoringIOErrors(const IO<Unit>& act) {
   return exceptions::catch_<std::exception_ptr>(act, [](const std::exception_ptr& e) {
-    auto io = fromException<IOException>(e);
-    if (io && io->ioeType() == IOErrorType::NoSuchThing) return Applicative<TyIO>::pure(unit);
+    if (fromException<IOException>(e)) return Applicative<TyIO>::pure(unit);
     return throwIO<Unit>(e);
   });
 }
@@ -112,11 +111,11 @@ IO<std::pair<String, Handle>> openTemp(const String& dir, const String& templ) {
 }
 
 IO<Unit> removeTree(const String& path) {
-  return unlessGone(io([path] { removeDirectoryRecursive(path); }));
+  return ignoringIOErrors(io([path] { removeDirectoryRecursive(path); }));
 }
 
 IO<Unit> closeAndRemove(const Handle& h, const String& path) {
-  return Monad<TyIO>::then(io([h] { hClose(h); }), unlessGone(io([path] { removeFile(path); })));
+  return Monad<TyIO>::then(io([h] { hClose(h); }), ignoringIOErrors(io([path] { removeFile(path); })));
 }
 
 }  // namespace detail

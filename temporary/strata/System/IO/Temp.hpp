@@ -12,10 +12,9 @@
 //
 // The brackets are generic over the caller's action type M: it must lift
 // plain actions (MonadIO) and mask exceptions (MonadMask). The clean-up
-// takes a file or directory that is gone already for removed, so an action
-// may delete or move what it was given; any other failure of the removal
-// is raised, as is a failure to close the file's handle (the file then
-// stays). A directory tree goes however deep it is. A template holding a
+// ignores input/output errors of the removal, so an action may delete,
+// move or replace what it was given; a failure to close the file's handle
+// is raised (the file then stays). A directory tree goes however deep it is. A template holding a
 // NUL or a "/", or a directory holding a NUL, raises InvalidArgument at once.
 #pragma once
 
@@ -49,7 +48,7 @@ IO<std::pair<String, Handle>> openNewBinaryFile(const String& dir, const String&
 
 namespace detail {
 IO<std::pair<String, Handle>> openTemp(const String& dir, const String& templ);
-// The tree removed; its being gone already is no failure.
+// The tree removed; an input/output error of the removal is no failure.
 IO<Unit> removeTree(const String& path);
 // The handle closed (raising its failure), then the file removed, likewise.
 IO<Unit> closeAndRemove(const Handle& h, const String& path);

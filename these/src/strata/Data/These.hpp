@@ -783,7 +783,7 @@ struct Show2<TyCon2<these::These>> : Show2Defaults<Show2<TyCon2<these::These>>, 
   }
 };
 template <>
-struct Read2<TyCon2<these::These>> {
+struct Read2<TyCon2<these::These>> : Read2Defaults<Read2<TyCon2<these::These>>, TyCon2<these::These>> {
   template <class A, class B>
   static ReadPrec<these::These<A, B>> liftReadPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>>, ReadPrec<B> rb,
                                                     ReadPrec<std::vector<B>>) {
@@ -809,7 +809,7 @@ template <class X>
 struct Show1<TyCon<these::These, X>> : Lifted1From2Show<TyCon2<these::These>, TyCon<these::These, X>> {};
 template <class X>
   requires IsRead<X>
-struct Read1<TyCon<these::These, X>> {
+struct Read1<TyCon<these::These, X>> : Read1Defaults<Read1<TyCon<these::These, X>>, TyCon<these::These, X>> {
   template <class A>
   static ReadPrec<these::These<X, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     return Read2<TyCon2<these::These>>::liftReadPrec2(Read<X>::readPrec(), Read<X>::readListPrec(), std::move(rp),

@@ -327,6 +327,25 @@ struct Summish<TyFormat> {
   }
 };
 
+// Whether F implements each interface, probed at Int elements as generic
+// code calls them.
+template <class F>
+concept IsIsoVariant = requires(Int (*f)(Int), const App<F, Int>& fa) {
+  { IsoVariant<F>::isoMap(f, f, fa) } -> std::same_as<App<F, Int>>;
+};
+template <class F>
+concept IsProductish = IsIsoVariant<F> && requires(const App<F, Int>& fa, const App<F, Unit>& u) {
+  { Productish<F>::pUnit() } -> std::same_as<App<F, Unit>>;
+  { Productish<F>::pPair(fa, fa) } -> std::same_as<App<F, std::pair<Int, Int>>>;
+  { Productish<F>::pSeqRight(u, fa) } -> std::same_as<App<F, Int>>;
+  { Productish<F>::pSeqLeft(fa, u) } -> std::same_as<App<F, Int>>;
+};
+template <class F>
+concept IsSummish = IsIsoVariant<F> && requires(const App<F, Int>& fa) {
+  { Summish<F>::pVoid() } -> std::same_as<App<F, Void>>;
+  { Summish<F>::pEither(fa, fa) } -> std::same_as<App<F, Either<Int, Int>>>;
+};
+
 // Free forms, dispatching on the format's type.
 template <class Fn, class Gn, class FA>
 auto isoMap(Fn f, Gn g, const FA& fa) {

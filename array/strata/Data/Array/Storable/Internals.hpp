@@ -6,6 +6,8 @@
 //   withStorableArray(a, [](Ptr<Double> p) { cfunc(p.get(), 100); });
 #pragma once
 
+#include <new>
+
 #include "strata/Data/Array/Base.hpp"
 #include "strata/Foreign/ForeignPtr.hpp"
 #include "strata/Lazy.hpp"
@@ -27,11 +29,14 @@ class StorableArray {
   friend bool operator==(const StorableArray& a, const StorableArray& b) { return a.storage == b.storage; }
 };
 
-// Blocks are cleared and aligned for E; a negative count raises
-// "Negative range size", a byte size beyond Int the overflow error.
+// Blocks are cleared and aligned for E. A negative byte size (a negative
+// count) raises the allocator's error for a negative size,
+// std::bad_array_new_length; a byte size beyond Int the overflow error.
+// newArray is the default: the block, then the element stored at every
+// offset in order.
 template <class I, class E>
   requires IsStorable<E>
-struct MArray<StorableArray<I, E>> {
+struct MArray<StorableArray<I, E>> : MArrayDefaults<MArray<StorableArray<I, E>>, StorableArray<I, E>> {
   using M = StorableArray<I, E>;
   using Index = I;
   using Elem = E;
@@ -41,18 +46,12 @@ struct MArray<StorableArray<I, E>> {
   static Int getNumElements(const M& m) { return m.count.force(); }
   static M unsafeNewArray_(const Bounds<I>& b) {
     Int n = Ix<I>::rangeSize(b);
-    if (n < 0) negativeRangeSize();
-    Int bytes = safe_scale(S::sizeOf(), n);
+    Int size = S::sizeOf();
+    if (n < 0 && size > 0) throw std::bad_array_new_length();
+    Int bytes = size > 0 ? safe_scale(size, n) : 0;
     return M(b.first, b.second, Lazy<Int>::ready(n), mallocForeignPtrBytes<E>(bytes, S::alignment()));
   }
   static M newArray_(const Bounds<I>& b) { return unsafeNewArray_(b); }
-  static M newArray(const Bounds<I>& b, const E& x) {
-    M m = unsafeNewArray_(b);
-    Int n = m.count.force();
-    Ptr<E> p = m.storage.unsafeForeignPtrToPtr();
-    for (Int k = 0; k < n; ++k) S::pokeElemOff(p, k, x);
-    return m;
-  }
   static E unsafeRead(const M& m, Int k) { return S::peekElemOff(m.storage.unsafeForeignPtrToPtr(), k); }
   static void unsafeWrite(const M& m, Int k, const E& x) {
     S::pokeElemOff(m.storage.unsafeForeignPtrToPtr(), k, x);

@@ -6,15 +6,23 @@
 //   Put p = seqRight(putWord32be(1), putWord16le(1));   // 00 00 00 01 01 00
 //   lazy::ByteString out = runPut(p);
 //   Put many = mapM_(putWord64be, values);              // one loop, no node per value
+//   Put all = strata::mconcat(puts);                    // a List<Put>, walked as it is written
+//
+// PutM has the Functor, Applicative and Monad records, Put the Semigroup and
+// Monoid ones, so generic code (traverse_, mapM, sequence, mconcat) takes
+// encoders.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "strata/Data/Binary/Builder.hpp"
 #include "strata/Data/Binary/FloatCast.hpp"
+#include "strata/Data/List.hpp"
 #include "strata/Control/Exception.hpp"
+#include "strata/Fwd/Semigroup.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/SharedNode.hpp"
 
@@ -183,6 +191,61 @@ R bind(const PutM<A>& m, K k) {
   return detail::put::make<B>(Lazy<B>::delay([made] { return detail::put::resultOf(made.force()).force(); }), std::move(b));
 }
 
+// >>: the same as *>.
+template <class A, class B>
+PutM<B> then(const PutM<A>& m, const PutM<B>& k) {
+  return binary::seqRight(m, k);
+}
+
+namespace detail::put {
+// The bytes of f's encoder of each element of xs, in order. The list is
+// examined one cell at a time while the bytes are written, and each encoder
+// is made when its bytes are reached: inline writes are stored by this
+// loop, run by run of the list's cells; another builder is scheduled with a
+// node for the list from its element on (skipping that element), so nothing
+// past an element is looked at before its bytes are written.
+template <class A, class Fn>
+class EachBytes final : public bytestring::BuilderNode {
+ public:
+  EachBytes(std::shared_ptr<const Fn> f, List<A> xs, bool skipFirst)
+      : f_(std::move(f)), xs_(std::move(xs)), skipFirst_(skipFirst) {}
+  Action exec(bytestring::BuildExec& ex, Word64) const override {
+    const ListIterator<A> end;
+    auto it = xs_.begin();
+    if (skipFirst_ && it != end) ++it;
+    Word8* cur = ex.cur;
+    Word8* const stop = ex.end;
+    while (it != end) {
+      std::span<const A> run = it.run();
+      size_t i = 0;
+      Builder b;
+      for (; i < run.size(); ++i) {
+        b = binary::execPut((*f_)(run[i]));
+        if (!b.writeInline(cur, stop)) break;
+      }
+      it.skip(i);
+      if (i == run.size()) continue;
+      ex.cur = cur;
+      ex.push(bytestring::makeBuilder<EachBytes>(f_, it.rest(), true));
+      ex.push(std::move(b));
+      return Action::Continue;
+    }
+    ex.cur = cur;
+    return Action::Continue;
+  }
+
+ private:
+  std::shared_ptr<const Fn> f_;
+  List<A> xs_;
+  bool skipFirst_;
+};
+
+template <class A, class Fn>
+Builder eachBytes(Fn f, List<A> xs) {
+  return bytestring::makeBuilder<EachBytes<A, Fn>>(strata::makeShared<const Fn>(std::move(f)), std::move(xs), false);
+}
+}  // namespace detail::put
+
 // The monoid of Put.
 inline Put mempty() { return Put(Builder()); }
 inline Put mappend(const Put& a, const Put& b) { return binary::seqRight(a, b); }
@@ -194,12 +257,15 @@ inline Put mconcat(const std::vector<Put>& ps) {
   for (const Put& p : ps) bs.push_back(p.unPut().builder);
   return Put(bytestring::concatBuilders(std::move(bs)));
 }
+// Each encoder's bytes in list order, the list examined while they are written.
+Put mconcat(const List<Put>& ps);
 // A non-empty list; a list of one encoder is that encoder.
 inline Put sconcat(const std::vector<Put>& ps) {
   if (ps.size() == 1) return ps[0];
   return binary::mconcat(ps);
 }
-// n copies combined by <>; n must be positive.
+Put sconcat(const NonEmpty<Put>& ps);
+// n copies combined by <>, by repeated doubling; n must be positive.
 Put stimes(Int n, const Put& p);
 
 // mapM_: f's encoder of each element in order, run in one loop; an element
@@ -251,3 +317,102 @@ inline Put putStringUtf8(const String& s) { return Put(builder::putStringUtf8(s)
 inline Put putStringUtf8(const std::u32string& s) { return Put(builder::putStringUtf8(s)); }
 
 }  // namespace strata::binary
+
+// The interface records of PutM and Put, forwarding to the forms above.
+// The functor interfaces are declared, not included: a user of generic code
+// includes its header.
+namespace strata {
+
+template <class F>
+struct Functor;
+template <class F>
+struct Applicative;
+template <class F>
+struct Monad;
+
+template <>
+struct Functor<TyCon<binary::PutM>> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const binary::PutM<A>& m) {
+    using B = std::decay_t<std::invoke_result_t<std::decay_t<Fn>&, A>>;
+    return binary::fmap<std::decay_t<Fn>, A, B>(std::forward<Fn>(f), m);
+  }
+  template <class B, class A>
+  static binary::PutM<B> mapConst(const B& x, const binary::PutM<A>& m) {
+    return binary::mapConst(x, m);
+  }
+};
+
+template <>
+struct Applicative<TyCon<binary::PutM>> {
+  template <class A>
+  static binary::PutM<A> pure(A x) {
+    return binary::PutM<A>::pure(std::move(x));
+  }
+  template <class Fn, class A>
+  static auto ap(const binary::PutM<Fn>& mf, const binary::PutM<A>& mx) {
+    using B = std::decay_t<std::invoke_result_t<const Fn&, A>>;
+    return binary::ap<Fn, A, B>(mf, mx);
+  }
+  template <class Fn, class A, class B>
+  static auto liftA2(Fn&& f, const binary::PutM<A>& m, const binary::PutM<B>& k) {
+    using F = std::decay_t<Fn>;
+    using C = std::decay_t<std::invoke_result_t<const F&, A, B>>;
+    return binary::liftA2<F, A, B, C>(std::forward<Fn>(f), m, k);
+  }
+  template <class A, class B>
+  static binary::PutM<B> seqRight(const binary::PutM<A>& m, const binary::PutM<B>& k) {
+    return binary::seqRight(m, k);
+  }
+  template <class A, class B>
+  static binary::PutM<A> seqLeft(const binary::PutM<A>& m, const binary::PutM<B>& k) {
+    return binary::seqLeft(m, k);
+  }
+  // traverse_ and traverse over a list: one builder that walks the list as
+  // it writes, so a long or endless list takes no node per element up front
+  // and its results nest no deeper than the list.
+  template <class Fn, class A>
+  static binary::Put traverseList_(Fn&& f, const List<A>& xs) {
+    return binary::Put(binary::detail::put::eachBytes(std::decay_t<Fn>(std::forward<Fn>(f)), xs));
+  }
+  template <class Fn, class A>
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    using M = std::decay_t<std::invoke_result_t<std::decay_t<Fn>&, const A&>>;
+    using B = typename M::value_type;
+    List<M> ms = list::map(std::decay_t<Fn>(std::forward<Fn>(f)), xs);  // each encoder made once
+    List<B> results = list::map([](const M& m) { return binary::detail::put::resultOf(m).force(); }, ms);
+    return binary::detail::put::make<List<B>>(Lazy<List<B>>::ready(std::move(results)),
+                                            binary::detail::put::eachBytes([](const M& m) -> const M& { return m; }, ms));
+  }
+};
+
+template <>
+struct Monad<TyCon<binary::PutM>> {
+  template <class A, class Fn>
+  static auto bind(const binary::PutM<A>& m, Fn&& f) {
+    return binary::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+  }
+  template <class A, class B>
+  static binary::PutM<B> then(const binary::PutM<A>& m, const binary::PutM<B>& k) {
+    return binary::seqRight(m, k);
+  }
+};
+
+template <>
+struct Semigroup<binary::Put> {
+  static binary::Put sappend(const binary::Put& a, const binary::Put& b) { return binary::seqRight(a, b); }
+  static binary::Put sconcat(const NonEmpty<binary::Put>& ps);
+  template <std::integral N>
+  static binary::Put stimes(N n, const binary::Put& p) {
+    return stimesDefault<Semigroup>(n, p);
+  }
+};
+
+template <>
+struct Monoid<binary::Put> {
+  static binary::Put mempty() { return binary::mempty(); }
+  static binary::Put mappend(const binary::Put& a, const binary::Put& b) { return binary::seqRight(a, b); }
+  static binary::Put mconcat(const List<binary::Put>& ps);
+};
+
+}  // namespace strata

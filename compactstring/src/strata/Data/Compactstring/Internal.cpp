@@ -1,5 +1,7 @@
 #include "strata/Data/Compactstring/Internal.hpp"
 
+#include "strata/Data/Typeable.hpp"
+
 #include <limits>
 #include <vector>
 
@@ -440,3 +442,10 @@ Exp Lift<ShortText>::lift(const ShortText& t) {
 }
 
 }  // namespace strata::syntax
+
+namespace strata {
+TypeRep Typeable<compactstring::ShortText>::typeRep() {
+  static const TypeRep r(typeable::TyCon("compactstring", "Data.Compactstring.Internal", "ShortText"));
+  return r;
+}
+}  // namespace strata

@@ -751,6 +751,16 @@ const Constr& packConstr();
 [[noreturn]] void gunfoldError();
 }  // namespace compactstring
 
+class TypeRep;
+template <class T>
+struct Typeable;
+// "ShortText" in module Data.Compactstring.Internal: the type representation
+// the reflection record requires.
+template <>
+struct Typeable<compactstring::ShortText> {
+  static TypeRep typeRep();
+};
+
 // One field: the characters, as a String.
 template <>
 struct Data<compactstring::ShortText> : DataDefaults<Data<compactstring::ShortText>, compactstring::ShortText> {

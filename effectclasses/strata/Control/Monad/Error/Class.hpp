@@ -24,7 +24,9 @@ template <class M>
 struct MonadError;  // no primary: no implementation
 
 template <class M>
-concept IsMonadError = IsMonad<M> && requires { typename MonadError<M>::ErrorType; };
+concept IsMonadError = IsMonad<M> && requires(const typename MonadError<M>::ErrorType& e) {
+  { MonadError<M>::template throwError<Int>(e) } -> std::same_as<App<M, Int>>;
+};
 
 template <class M>
 using ErrorOf = typename MonadError<M>::ErrorType;

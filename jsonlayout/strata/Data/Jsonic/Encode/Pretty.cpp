@@ -1,5 +1,7 @@
 #include "strata/Data/Jsonic/Encode/Pretty.hpp"
 
+#include "strata/Data/Typeable.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -441,3 +443,25 @@ bytestring::lazy::ByteString encodeValue(const Config& c, const Value& v) {
 }
 
 }  // namespace strata::jsonlayout
+
+namespace strata {
+namespace {
+TypeRep prettyType(const char* name) { return TypeRep(typeable::TyCon{"jsonlayout", "Data.Jsonic.Encode.Pretty", name}); }
+}  // namespace
+TypeRep Typeable<jsonlayout::Indent>::typeRep() {
+  static const TypeRep r = prettyType("Indent");
+  return r;
+}
+TypeRep Typeable<jsonlayout::NumberFormat>::typeRep() {
+  static const TypeRep r = prettyType("NumberFormat");
+  return r;
+}
+TypeRep Typeable<jsonlayout::Config>::typeRep() {
+  static const TypeRep r = prettyType("Config");
+  return r;
+}
+TypeRep Typeable<jsonlayout::PState>::typeRep() {
+  static const TypeRep r = prettyType("PState");
+  return r;
+}
+}  // namespace strata

@@ -17,6 +17,12 @@
 #include "strata/Data/Maybe.hpp"
 #include "strata/Function.hpp"
 
+namespace strata {
+class TypeRep;
+template <class T>
+struct Typeable;
+}  // namespace strata
+
 namespace strata::jsonlayout {
 
 using jsonic::IsToJSON;
@@ -128,3 +134,24 @@ bytestring::lazy::ByteString encodePretty(const T& x) {
 }
 
 }  // namespace strata::jsonlayout
+
+// The four types have no equality, ordering or text form; each has its run-time
+// type representation, named by the type in module Data.Jsonic.Encode.Pretty.
+namespace strata {
+template <>
+struct Typeable<jsonlayout::Indent> {
+  static TypeRep typeRep();
+};
+template <>
+struct Typeable<jsonlayout::NumberFormat> {
+  static TypeRep typeRep();
+};
+template <>
+struct Typeable<jsonlayout::Config> {
+  static TypeRep typeRep();
+};
+template <>
+struct Typeable<jsonlayout::PState> {
+  static TypeRep typeRep();
+};
+}  // namespace strata

@@ -320,8 +320,9 @@ struct RepeatWithIndexDefaults {
 
 // ---- Concepts -----------------------------------------------------------
 
+// The required records are part of each answer, as the records hold them.
 template <class F>
-concept IsOverlay = requires { typename Overlay<F>::functor; } && Overlay<F>::template complete<>();
+concept IsOverlay = IsFunctor<F> && requires { typename Overlay<F>::functor; } && Overlay<F>::template complete<>();
 template <class F>
 concept IsAlign = IsOverlay<F> && requires { Align<F>::template nil<Int>(); };
 template <class F>
@@ -333,7 +334,7 @@ concept IsRepeat = IsZip<F> && requires(Int x) { Repeat<F>::repeat(x); };
 template <class F>
 concept IsUnzip = IsZip<F> && requires { typename Unzip<F>::zipRecord; } && Unzip<F>::template complete<>();
 template <class F>
-concept IsOverlayWithIndex = IsOverlay<F> && requires { typename OverlayWithIndex<F>::functorWithIndex; };
+concept IsOverlayWithIndex = keywalk::IsFunctorWithIndex<F> && IsOverlay<F> && requires { typename OverlayWithIndex<F>::functorWithIndex; };
 template <class F>
 concept IsZipWithIndex = IsZip<F> && requires { typename ZipWithIndex<F>::overlayWithIndex; };
 template <class F>
@@ -1235,9 +1236,12 @@ tree::Tree<R> zipTree(const Fn& f, const tree::Tree<A>& s, const tree::Tree<B>& 
       std::invoke(f, s.rootLabel, t.rootLabel),
       strata::zipWith([f](const tree::Tree<A>& a, const tree::Tree<B>& b) { return zipTree(f, a, b); }, s.subForest, t.subForest));
 }
+// One node and one cell in all: the child list repeats the node, which holds
+// that list (a knot, freed with the last outside handle).
 template <class A>
 tree::Tree<A> repeatTree(const A& v) {
-  return tree::Tree<A>(v, List<tree::Tree<A>>::lazy([v] { return strata::repeat(repeatTree(v)); }));
+  using T = tree::Tree<A>;
+  return T(v, List<T>::template knot<&T::subForest>(T(v)));
 }
 }  // namespace detail
 

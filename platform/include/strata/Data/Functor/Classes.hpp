@@ -604,6 +604,131 @@ template <class P>
 struct Read2;
 
 namespace platform::detail {
+template <class I>
+concept KeepsLiftReadPrec = requires {
+  { I::liftReadPrec(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsLiftReadsPrec = requires {
+  { I::liftReadsPrec(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsLiftReadPrec2 = requires {
+  { I::liftReadPrec2(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+template <class I>
+concept KeepsLiftReadsPrec2 = requires {
+  { I::liftReadsPrec2(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
+};
+// The element of a list-of-successes reader rp(d, text).
+template <class Rp>
+using ReadSElem = std::remove_cvref_t<decltype(std::declval<std::invoke_result_t<const Rp&, Int, String>&>().begin()->first)>;
+// A list reader rl(text) as a parser that ignores the precedence.
+template <class Rl>
+auto readSListToPrec(const Rl& rl) {
+  return strata::readprec::readS_to_Prec([rl](Int, const String& s) { return rl(s); });
+}
+// A parser as the list-of-successes functions the ReadS forms take.
+template <class A>
+auto precToReadS(ReadPrec<A> p) {
+  return [p = std::move(p)](Int d, std::string_view s) { return strata::readprec::readPrec_to_S(p, d)(s); };
+}
+template <class A>
+auto precToReadSList(ReadPrec<A> p) {
+  return [p = std::move(p)](std::string_view s) { return strata::readprec::readPrec_to_S(p, strata::readprec::minPrec)(s); };
+}
+}  // namespace platform::detail
+
+template <class F>
+concept IsRead1 = requires(ReadPrec<Int> rp, ReadPrec<std::vector<Int>> rl) {
+  { Read1<F>::liftReadPrec(rp, rl) } -> std::same_as<ReadPrec<App<F, Int>>>;
+} && !(platform::detail::KeepsLiftReadPrec<Read1<F>> && platform::detail::KeepsLiftReadsPrec<Read1<F>>);
+template <class P>
+concept IsRead2 = requires(ReadPrec<Int> rp, ReadPrec<std::vector<Int>> rl) {
+  { Read2<P>::liftReadPrec2(rp, rl, rp, rl) } -> std::same_as<ReadPrec<App2<P, Int, Int>>>;
+} && !(platform::detail::KeepsLiftReadPrec2<Read2<P>> && platform::detail::KeepsLiftReadsPrec2<Read2<P>>);
+
+// The defaults of the lifted readers. liftReadPrec and liftReadsPrec are
+// defined through each other (an implementation gives one of them); the
+// list readers read "[x,y]" with each value at precedence 0, liftReadList
+// as a list-of-successes function, liftReadListPrec as a parser that
+// ignores its precedence. The list-of-successes forms take rp(d, text) and
+// rl(text), each giving every reading with the text after it (readsPrec<A>
+// and readList<A> are such functions), and give the readings of an
+// App<F, A> (a std::vector of them for the lists).
+template <class Self, class F>
+struct Read1Defaults {
+  static KeepsDefault liftReadPrec(DefaultProbe);
+  static KeepsDefault liftReadsPrec(DefaultProbe);
+  static constexpr bool complete = !(platform::detail::KeepsLiftReadPrec<Self> && platform::detail::KeepsLiftReadsPrec<Self>);
+
+  template <class A>
+  static ReadPrec<App<F, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    static_assert(complete, "Read1: an implementation must define liftReadPrec or liftReadsPrec");
+    return readprec::readS_to_Prec([sp = platform::detail::precToReadS(std::move(rp)), sl = platform::detail::precToReadSList(std::move(rl))](
+                                       Int d, const String& s) { return Self::liftReadsPrec(sp, sl, d, s); });
+  }
+  template <class Rp, class Rl, class A = platform::detail::ReadSElem<Rp>>
+  static std::vector<std::pair<App<F, A>, String>> liftReadsPrec(const Rp& rp, const Rl& rl, Int d, std::string_view s) {
+    static_assert(complete, "Read1: an implementation must define liftReadPrec or liftReadsPrec");
+    return readprec::readPrec_to_S(
+        Self::liftReadPrec(readprec::readS_to_Prec(rp), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rl))), d)(s);
+  }
+  template <class A>
+  static ReadPrec<std::vector<App<F, A>>> liftReadListPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
+    return listOf(Self::liftReadPrec(std::move(rp), std::move(rl)));
+  }
+  template <class Rp, class Rl, class A = platform::detail::ReadSElem<Rp>>
+  static std::vector<std::pair<std::vector<App<F, A>>, String>> liftReadList(const Rp& rp, const Rl& rl,
+                                                                              std::string_view s) {
+    return readprec::readPrec_to_S(
+        Self::liftReadListPrec(readprec::readS_to_Prec(rp), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rl))),
+        readprec::minPrec)(s);
+  }
+};
+template <class Self, class P>
+struct Read2Defaults {
+  static KeepsDefault liftReadPrec2(DefaultProbe);
+  static KeepsDefault liftReadsPrec2(DefaultProbe);
+  static constexpr bool complete = !(platform::detail::KeepsLiftReadPrec2<Self> && platform::detail::KeepsLiftReadsPrec2<Self>);
+
+  template <class A, class B>
+  static ReadPrec<App2<P, A, B>> liftReadPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>> rla, ReadPrec<B> rb,
+                                               ReadPrec<std::vector<B>> rlb) {
+    static_assert(complete, "Read2: an implementation must define liftReadPrec2 or liftReadsPrec2");
+    return readprec::readS_to_Prec(
+        [sa = platform::detail::precToReadS(std::move(ra)), sla = platform::detail::precToReadSList(std::move(rla)),
+         sb = platform::detail::precToReadS(std::move(rb)),
+         slb = platform::detail::precToReadSList(std::move(rlb))](Int d, const String& s) {
+          return Self::liftReadsPrec2(sa, sla, sb, slb, d, s);
+        });
+  }
+  template <class Ra, class Rla, class Rb, class Rlb, class A = platform::detail::ReadSElem<Ra>, class B = platform::detail::ReadSElem<Rb>>
+  static std::vector<std::pair<App2<P, A, B>, String>> liftReadsPrec2(const Ra& ra, const Rla& rla, const Rb& rb,
+                                                                      const Rlb& rlb, Int d, std::string_view s) {
+    static_assert(complete, "Read2: an implementation must define liftReadPrec2 or liftReadsPrec2");
+    return readprec::readPrec_to_S(
+        Self::liftReadPrec2(readprec::readS_to_Prec(ra), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rla)),
+                            readprec::readS_to_Prec(rb), ReadPrec<std::vector<B>>(platform::detail::readSListToPrec(rlb))),
+        d)(s);
+  }
+  template <class A, class B>
+  static ReadPrec<std::vector<App2<P, A, B>>> liftReadListPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>> rla,
+                                                                ReadPrec<B> rb, ReadPrec<std::vector<B>> rlb) {
+    return listOf(Self::liftReadPrec2(std::move(ra), std::move(rla), std::move(rb), std::move(rlb)));
+  }
+  template <class Ra, class Rla, class Rb, class Rlb, class A = platform::detail::ReadSElem<Ra>, class B = platform::detail::ReadSElem<Rb>>
+  static std::vector<std::pair<std::vector<App2<P, A, B>>, String>> liftReadList2(const Ra& ra, const Rla& rla,
+                                                                                   const Rb& rb, const Rlb& rlb,
+                                                                                   std::string_view s) {
+    return readprec::readPrec_to_S(
+        Self::liftReadListPrec2(readprec::readS_to_Prec(ra), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rla)),
+                                readprec::readS_to_Prec(rb), ReadPrec<std::vector<B>>(platform::detail::readSListToPrec(rlb))),
+        readprec::minPrec)(s);
+  }
+};
+
+namespace platform::detail {
 // "Name x" at precedence 10 with x read by rp at 11.
 template <class T, class A, class Build>
 ReadPrec<T> readUnaryWith(ReadPrec<A> rp, const String& name, Build build) {
@@ -625,7 +750,7 @@ ReadPrec<App2<P, A, B>> readPrec2() {
 }
 
 template <>
-struct Read1<TyMaybe> {
+struct Read1<TyMaybe> : Read1Defaults<Read1<TyMaybe>, TyMaybe> {
   template <class A>
   static ReadPrec<Maybe<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
     return readData<Maybe<A>>(
@@ -634,14 +759,14 @@ struct Read1<TyMaybe> {
   }
 };
 template <>
-struct Read1<TyCon<List>> {
+struct Read1<TyCon<List>> : Read1Defaults<Read1<TyCon<List>>, TyCon<List>> {
   template <class A>
   static ReadPrec<List<A>> liftReadPrec(ReadPrec<A>, ReadPrec<std::vector<A>> rl) {
     return readprec::fmap([](std::vector<A>&& v) { return List<A>(std::move(v)); }, std::move(rl));
   }
 };
 template <>
-struct Read1<TyIdentity> {
+struct Read1<TyIdentity> : Read1Defaults<Read1<TyIdentity>, TyIdentity> {
   template <class A>
   static ReadPrec<Identity<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
     return readData<Identity<A>>({platform::detail::readUnaryWith<Identity<A>>(
@@ -649,14 +774,14 @@ struct Read1<TyIdentity> {
   }
 };
 template <>
-struct Read1<TyProxy> {
+struct Read1<TyProxy> : Read1Defaults<Read1<TyProxy>, TyProxy> {
   template <class A>
   static ReadPrec<Proxy<A>> liftReadPrec(ReadPrec<A>, ReadPrec<std::vector<A>>) {
     return readData<Proxy<A>>({readNullary("Proxy", Proxy<A>{})});
   }
 };
 template <>
-struct Read2<TyCon2<Either>> {
+struct Read2<TyCon2<Either>> : Read2Defaults<Read2<TyCon2<Either>>, TyCon2<Either>> {
   template <class A, class B>
   static ReadPrec<Either<A, B>> liftReadPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>>, ReadPrec<B> rb,
                                                ReadPrec<std::vector<B>>) {
@@ -668,7 +793,7 @@ struct Read2<TyCon2<Either>> {
 };
 // "(a,b)" with both parts at precedence 0, inside optional parentheses.
 template <>
-struct Read2<TyCon2<std::pair>> {
+struct Read2<TyCon2<std::pair>> : Read2Defaults<Read2<TyCon2<std::pair>>, TyCon2<std::pair>> {
   template <class A, class B>
   static ReadPrec<std::pair<A, B>> liftReadPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>>, ReadPrec<B> rb,
                                                   ReadPrec<std::vector<B>>) {
@@ -681,7 +806,7 @@ struct Read2<TyCon2<std::pair>> {
 };
 template <class E>
   requires IsRead<E>
-struct Read1<TyCon<Either, E>> {
+struct Read1<TyCon<Either, E>> : Read1Defaults<Read1<TyCon<Either, E>>, TyCon<Either, E>> {
   template <class A>
   static ReadPrec<Either<E, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     return Read2<TyCon2<Either>>::liftReadPrec2(Read<E>::readPrec(), Read<E>::readListPrec(), std::move(rp),
@@ -690,7 +815,7 @@ struct Read1<TyCon<Either, E>> {
 };
 template <class X>
   requires IsRead<X>
-struct Read1<TyCon<std::pair, X>> {
+struct Read1<TyCon<std::pair, X>> : Read1Defaults<Read1<TyCon<std::pair, X>>, TyCon<std::pair, X>> {
   template <class A>
   static ReadPrec<std::pair<X, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     return Read2<TyCon2<std::pair>>::liftReadPrec2(Read<X>::readPrec(), Read<X>::readListPrec(), std::move(rp),

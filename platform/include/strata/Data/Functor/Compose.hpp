@@ -20,6 +20,7 @@ struct Compose {
 };
 
 template <class F, class G>
+  requires IsFunctor<F> && IsFunctor<G>
 struct Functor<TyCon<Compose, F, G>> : FunctorDefaults<Functor<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class Fn, class A>
   static Compose<F, G, ResultOf<Fn&, const A&>> fmap(Fn&& f, const Compose<F, G, A>& c) {
@@ -29,6 +30,7 @@ struct Functor<TyCon<Compose, F, G>> : FunctorDefaults<Functor<TyCon<Compose, F,
   }
 };
 template <class F, class G>
+  requires IsApplicative<F> && IsApplicative<G>
 struct Applicative<TyCon<Compose, F, G>>
     : ApplicativeDefaults<Applicative<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class A>
@@ -69,6 +71,7 @@ struct Alternative<TyCon<Compose, F, G>>
   }
 };
 template <class F, class G>
+  requires IsFoldable<F> && IsFoldable<G>
 struct Foldable<TyCon<Compose, F, G>> : FoldableDefaults<Foldable<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class Fn, class A>
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const Compose<F, G, A>& c) {
@@ -82,6 +85,7 @@ struct Foldable<TyCon<Compose, F, G>> : FoldableDefaults<Foldable<TyCon<Compose,
   }
 };
 template <class F, class G>
+  requires IsTraversable<F> && IsTraversable<G>
 struct Traversable<TyCon<Compose, F, G>>
     : TraversableDefaults<Traversable<TyCon<Compose, F, G>>, TyCon<Compose, F, G>> {
   template <class H, class Fn, class A>

@@ -30,6 +30,7 @@ Product<TagOf<FA>, TagOf<GA>, ArgOf<FA>> Pair(FA fa, GA ga) {
 namespace strata {
 
 template <class F, class G>
+  requires IsFunctor<F> && IsFunctor<G>
 struct Functor<TyCon<functor::Product, F, G>>
     : FunctorDefaults<Functor<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class Fn, class A>
@@ -38,6 +39,7 @@ struct Functor<TyCon<functor::Product, F, G>>
   }
 };
 template <class F, class G>
+  requires IsApplicative<F> && IsApplicative<G>
 struct Applicative<TyCon<functor::Product, F, G>>
     : ApplicativeDefaults<Applicative<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class A>
@@ -51,6 +53,7 @@ struct Applicative<TyCon<functor::Product, F, G>>
   }
 };
 template <class F, class G>
+  requires IsMonad<F> && IsMonad<G>
 struct Monad<TyCon<functor::Product, F, G>>
     : MonadDefaults<Monad<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class A, class Fn>
@@ -61,6 +64,7 @@ struct Monad<TyCon<functor::Product, F, G>>
   }
 };
 template <class F, class G>
+  requires IsFoldable<F> && IsFoldable<G>
 struct Foldable<TyCon<functor::Product, F, G>>
     : FoldableDefaults<Foldable<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class Fn, class A>
@@ -74,6 +78,7 @@ struct Foldable<TyCon<functor::Product, F, G>>
   }
 };
 template <class F, class G>
+  requires IsTraversable<F> && IsTraversable<G>
 struct Traversable<TyCon<functor::Product, F, G>>
     : TraversableDefaults<Traversable<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class H, class Fn, class A>

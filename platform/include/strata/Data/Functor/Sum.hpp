@@ -51,6 +51,7 @@ decltype(auto) match(const Sum<F, G, A>& s, L&& onL, R&& onR) {
 namespace strata {
 
 template <class F, class G>
+  requires IsFunctor<F> && IsFunctor<G>
 struct Functor<TyCon<functor::Sum, F, G>>
     : FunctorDefaults<Functor<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
   template <class Fn, class A>
@@ -60,6 +61,7 @@ struct Functor<TyCon<functor::Sum, F, G>>
   }
 };
 template <class F, class G>
+  requires IsFoldable<F> && IsFoldable<G>
 struct Foldable<TyCon<functor::Sum, F, G>>
     : FoldableDefaults<Foldable<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
   template <class Fn, class A>
@@ -74,6 +76,7 @@ struct Foldable<TyCon<functor::Sum, F, G>>
   }
 };
 template <class F, class G>
+  requires IsTraversable<F> && IsTraversable<G>
 struct Traversable<TyCon<functor::Sum, F, G>>
     : TraversableDefaults<Traversable<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
   template <class H, class Fn, class A>

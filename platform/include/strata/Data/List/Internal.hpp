@@ -448,10 +448,13 @@ class SegmentFill {
 // Endless repetition of the list at (base, index) (a cons cell or packed
 // segment, owned): the list base ++ this. A position inside the repetition
 // carries the node as its context, so the end of base leads back here
-// without any cell pointing at the node.
+// without any cell pointing at the node. A knot (List::knot) is a
+// repetition whose element holds the repetition itself without a count;
+// `untie` clears that hold before the node lets go of its base.
 struct CycleNode final : ListNode {
   ListNode* base;
   size_t index;
+  void (*untie)(ListNode* base) noexcept = nullptr;
   CycleNode(ListNode* b, size_t i) noexcept : ListNode(ListKind::Cycle), base(b), index(i) {}
 };
 
@@ -679,6 +682,7 @@ void listFreeUnowned(ListNode* n) noexcept {
       }
       case ListKind::Cycle: {
         auto* c = static_cast<CycleNode*>(n);
+        if (c->untie) c->untie(c->base);
         n = c->base;
         delete c;
         break;
@@ -905,6 +909,30 @@ class List {
     return List(new platform::detail::ListThunkFn<T, std::decay_t<F>>(std::forward<F>(fn)), nullptr);
   }
 
+  // The endless list every element of which is x, whose field Self is this
+  // very list: a value that holds its own repetition (a tree each child of
+  // which is the tree itself) in one cell and one repetition node, however
+  // far it is walked. The field holds the list without a count, so both go
+  // when the last handle from outside does; copies of the field count as
+  // outside handles.
+  template <auto Self>
+    requires std::is_same_v<decltype(Self), List T::*>
+  static List knot(T x) {
+    Cell* cell = platform::detail::listMake<T, Cell>(std::move(x), nullptr);
+    platform::detail::CycleNode* cy;
+    try {
+      cy = new platform::detail::CycleNode(cell, 0);
+    } catch (...) {
+      platform::detail::listRelease<T>(cell);
+      throw;
+    }
+    List& self = cell->head.*Self;
+    List().swap(self);  // what x's field held goes now
+    self.node_ = cy;
+    cy->untie = &untieKnot<Self>;
+    return List(cy, nullptr);
+  }
+
   // Whether the first cell (or the end) is already made, so that null(),
   // head() and tail() run no deferred computation: a consumer may walk a
   // made prefix at once and defer only the rest.
@@ -1007,6 +1035,12 @@ class List {
   void pack(std::vector<T>&& v) {
     if constexpr (!platform::detail::listPacks<T>) assign(v.begin(), v.end());
     else if (!v.empty()) node_ = Packed::ofVector(std::move(v), nullptr);
+  }
+
+  template <auto Self>
+  static void untieKnot(Node* base) noexcept {
+    List& self = static_cast<Cell*>(base)->head.*Self;
+    self.node_ = nullptr;
   }
 
   Pos pos() const { return platform::detail::listWhnfAt<T>(node_, idx_, ctx_); }

@@ -1790,6 +1790,7 @@ using strata::platform::detail::bt::Node;
 using strata::platform::detail::bt::Ref;
 using strata::platform::detail::bt::Iter;
 using strata::platform::detail::bt::fromVector;
+using strata::platform::detail::bt::sortLastWins;
 using strata::platform::detail::bt::sizeOf;
 using strata::platform::detail::bt::mergeMap;
 }  // namespace strata::kiln::bt

@@ -432,6 +432,13 @@ struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
   static auto traverse(Fn&& f, const X& x) {
     return platform::detail::generics::FormOps<Form>::template traverse<H>(f, x);
   }
+  // A constant form's type does not name its element, so the default,
+  // which reads the effect type from it, cannot serve.
+  template <class H, class X>
+  static auto sequenceA(const X& x) {
+    auto same = [](const auto& e) { return e; };
+    return platform::detail::generics::FormOps<Form>::template traverse<H>(same, x);
+  }
 };
 
 // A container of inner forms (f :.: g) is built when used as the container is.

@@ -57,6 +57,11 @@ App<M, Word64> uniformWord64(const Gen& g) {
 
 template <class T>
 struct Uniform;  // no primary: no uniform values
+// T has uniform values, drawn in M from the handle Gen.
+template <class T, class M, class Gen>
+concept IsUniform = IsStatefulGen<Gen, M> && requires(const Gen& g) {
+  { Uniform<T>::template uniformM<M>(g) } -> std::same_as<App<M, T>>;
+};
 
 template <class T, class M, class Gen>
   requires IsStatefulGen<Gen, M>

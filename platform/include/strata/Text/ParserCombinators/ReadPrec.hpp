@@ -60,6 +60,15 @@ auto readPrec_to_S(const ReadPrec<A>& p, Prec n) {
   return [q = p.at(n)](std::string_view s) { return readp::readP_to_S(q, s); };
 }
 
+// A list-of-successes function of the precedence as a parser: f(n, text)
+// gives a range of (value, rest) pairs, each rest a suffix of the text.
+template <class F>
+auto readS_to_Prec(F f) {
+  using R = std::invoke_result_t<F&, Prec, String>;
+  using A = std::remove_cvref_t<decltype(std::declval<R&>().begin()->first)>;
+  return ReadPrec<A>([f = std::move(f)](Prec n) { return readp::readS_to_P([f, n](String s) { return f(n, s); }); });
+}
+
 // Runs p at n when the context's precedence is at most n, else fails.
 template <class A>
 ReadPrec<A> prec(Prec n, ReadPrec<A> p) {

@@ -2,4 +2,4 @@
 // own, and presents the platform header that covers the module.
 #pragma once
 
-#include "strata/Basic.hpp"
+#include "strata/Data/Bits.hpp"

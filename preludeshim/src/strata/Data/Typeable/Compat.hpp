@@ -15,14 +15,10 @@
 namespace strata::preludeshim {
 
 namespace detail {
+// A type's own representation, or a constructor tag's.
 template <class T>
 TypeRep repOf() {
-  if constexpr (IsTypeable<T>) {
-    return typeRep<T>();
-  } else {
-    // A constructor's tag: the head of its application to Unit.
-    return std::get<SplitApp>(splitApp(typeRep<App<T, Unit>>())).fun;
-  }
+  return typeArgRep<T>();
 }
 }  // namespace detail
 

@@ -22,6 +22,11 @@
 #include "strata/Describe.hpp"
 #include "strata/TyCon.hpp"
 
+namespace strata::binary {
+template <class T>
+struct Binary;
+}  // namespace strata::binary
+
 namespace strata::these {
 
 template <class F, class G, class A>
@@ -82,6 +87,9 @@ class These1 {
   std::variant<This1Of<F, G, A>, That1Of<F, G, A>, These1Of<F, G, A>> v;
 };
 STRATA_DATA1_SUM(These1, "these", "Data.Functor.These.These1", v, (This1Of, That1Of, These1Of))
+// No byte format is given for These1, so the derived one is left out.
+template <class F, class G, class A>
+void strataOmit(const These1<F, G, A>*, describe::Omit<binary::Binary>);
 
 // The constructors This1 and That1 name both tags; the element type is read
 // from the container. These1 itself is the C++ constructor.
@@ -99,6 +107,7 @@ These1<F, G, ArgOf<GA>> That1(GA y) {
 namespace strata {
 
 template <class F, class G>
+  requires IsFunctor<F> && IsFunctor<G>
 struct Functor<TyCon<these::These1, F, G>>
     : FunctorDefaults<Functor<TyCon<these::These1, F, G>>, TyCon<these::These1, F, G>> {
   template <class Fn, class A, class B = ResultOf<Fn&, const A&>>
@@ -112,6 +121,7 @@ struct Functor<TyCon<these::These1, F, G>>
 };
 
 template <class F, class G>
+  requires IsFoldable<F> && IsFoldable<G>
 struct Foldable<TyCon<these::These1, F, G>>
     : FoldableDefaults<Foldable<TyCon<these::These1, F, G>>, TyCon<these::These1, F, G>> {
   template <class Fn, class B, class A>
@@ -133,6 +143,7 @@ struct Foldable<TyCon<these::These1, F, G>>
 };
 
 template <class F, class G>
+  requires IsTraversable<F> && IsTraversable<G>
 struct Traversable<TyCon<these::These1, F, G>>
     : TraversableDefaults<Traversable<TyCon<these::These1, F, G>>, TyCon<these::These1, F, G>> {
   // F's effects run before G's.
@@ -168,6 +179,7 @@ struct NFData1<TyCon<these::These1, F, G>> {
 }  // namespace strata
 
 template <class F, class G>
+  requires strata::reducible::IsFoldable1<F> && strata::reducible::IsFoldable1<G>
 struct strata::reducible::Foldable1<strata::TyCon<strata::these::These1, F, G>>
     : strata::reducible::Foldable1Defaults<Foldable1<strata::TyCon<strata::these::These1, F, G>>,
                                            strata::TyCon<strata::these::These1, F, G>> {
@@ -259,7 +271,8 @@ struct Show1<TyCon<these::These1, F, G>> : Show1Defaults<Show1<TyCon<these::Thes
   }
 };
 template <class F, class G>
-struct Read1<TyCon<these::These1, F, G>> {
+  requires IsRead1<F> && IsRead1<G>
+struct Read1<TyCon<these::These1, F, G>> : Read1Defaults<Read1<TyCon<these::These1, F, G>>, TyCon<these::These1, F, G>> {
   template <class A>
   static ReadPrec<these::These1<F, G, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     using T = these::These1<F, G, A>;

@@ -6,12 +6,16 @@
 //   runPut(put(listArray<UArray<Int, Word8>>({0, 2}, {1, 2, 3})));   // 27 bytes
 //   decodeOrFail<array::Array<Int, Int>>(bytes);
 //
-// The reader compares the count with the size of the bounds before it reads
-// or allocates anything and fails unless they agree (so bounds claiming more
-// cells than an Int can count, or than the input holds, never allocate);
-// the elements are then read one by one, storage growing only with the
-// bytes that arrive, and the array is built once they are all there. A
-// decoded array therefore has every cell written.
+// The reader reads as many elements as the count says, storage growing only
+// with the bytes that arrive, and then builds the array over its bounds: a
+// count short of the bounds leaves the cells past it zero in a UArray and
+// undefined in an Array (forcing one raises "MArray: undefined array
+// element"); the elements of a count beyond the bounds are read and dropped.
+// Two things fail the decode, once the elements are read, because no array
+// could stand for them: bounds of negative size ("Negative range size"), and
+// bounds with more cells left without an element than the elements read and
+// one page besides (this also takes bounds more numerous than an Int
+// counts), so the array takes memory in proportion to its input.
 #pragma once
 
 #include <ranges>
@@ -27,7 +31,8 @@ namespace arrays {
 
 // The number of cells of the bounds, or Nothing when an Int cannot count
 // them. Machine-integer bounds are measured in unsigned arithmetic, so no
-// bounds overflow; other index types count through their Ix.
+// bounds overflow; other index types count through their Ix, and a negative
+// size is returned as it is.
 template <class I>
 Maybe<Int> boundsSize(const Bounds<I>& b) {
   if constexpr (MachineIntegral<I>) {
@@ -36,16 +41,21 @@ Maybe<Int> boundsSize(const Bounds<I>& b) {
     if (d >= Word64(0x7fffffffffffffffULL)) return Nothing;
     return Int(d + 1);
   } else {
-    Int s = Ix<I>::rangeSize(b);
-    if (s < 0) return Nothing;
-    return s;
+    return Ix<I>::rangeSize(b);
   }
 }
 
-// The failure of a count that is not the size of the bounds.
-inline String countMismatch(Int c, Maybe<Int> cells) {
-  return "array element count " + std::to_string(c) + " does not match its bounds (" +
-         (cells ? std::to_string(*cells) + " cells)" : String("more cells than an Int counts)"));
+// Cells past the elements read that an array may leave without one, beyond
+// as many as were read.
+inline constexpr Int unbackedCellAllowance = 4096;
+
+// Why bounds of `cells` cells take no array over c elements read, or
+// Nothing when they do.
+inline Maybe<String> boundsFailure(Maybe<Int> cells, Int c) {
+  if (cells && *cells < 0) return String("Negative range size");
+  if (cells && *cells - std::min(*cells, c) <= c + unbackedCellAllowance) return Nothing;
+  return "array bounds of " + (cells ? std::to_string(*cells) : String("more")) + " cells exceed the " +
+         std::to_string(c) + " elements read";
 }
 
 // (offset, element) pairs over a vector, as the array builders take them.
@@ -67,16 +77,18 @@ struct OffsetView {
   iterator end() const { return {this, v->size()}; }
 };
 
+// The bounds and count, c elements, then build(bounds, cells, elements).
 template <class Arr, class I, class E, class Build>
 Get<Arr> getArray(Get<E> elem, Build build) {
   static const Get<std::tuple<I, I, Int>> head = binary::getSequence(Binary<I>::get(), Binary<I>::get(), getInt());
   return binary::bindG(head, [elem = std::move(elem), build](std::tuple<I, I, Int> h) -> Get<Arr> {
     Bounds<I> b(std::move(std::get<0>(h)), std::move(std::get<1>(h)));
     Int c = std::get<2>(h);
-    Maybe<Int> cells = boundsSize(b);
-    if (!cells || *cells != c) return binary::fail<Arr>(countMismatch(c, cells));
-    if (c == 0) return binary::pureG<Arr>(build(b, std::vector<E>()));
-    return binary::fmapG([b, build](std::vector<E> v) { return build(b, std::move(v)); }, binary::getManyVector(c, elem));
+    return binary::bindG(binary::getManyVector(c, elem), [b, c, build](std::vector<E> v) -> Get<Arr> {
+      Maybe<Int> cells = boundsSize(b);
+      if (Maybe<String> why = boundsFailure(cells, c)) return binary::fail<Arr>(std::move(*why));
+      return binary::pureG<Arr>(build(b, *cells, std::move(v)));
+    });
   });
 }
 
@@ -111,8 +123,10 @@ struct Binary<array::UArray<I, E>> : BinaryDefaults<Binary<array::UArray<I, E>>,
   static Put put(const Arr& a) {
     return arrays::putArray<Arr, I>(a, [](const Arr& x, Int k) { return Binary<E>::put(IA::unsafeAt(x, k)); });
   }
+  // Cells past the elements read keep the zero unsafeArray gives them.
   static Get<Arr> get() {
-    static const Get<Arr> g = arrays::getArray<Arr, I, E>(Binary<E>::get(), [](const Bounds<I>& b, std::vector<E> v) {
+    static const Get<Arr> g = arrays::getArray<Arr, I, E>(Binary<E>::get(), [](const Bounds<I>& b, Int cells, std::vector<E> v) {
+      v.resize(std::min(v.size(), size_t(cells)));
       auto same = [](const E& x) { return x; };
       return IA::unsafeArray(b, arrays::OffsetView<E, E, decltype(same)>{&v, same});
     });
@@ -130,10 +144,14 @@ struct Binary<array::Array<I, E>> : BinaryDefaults<Binary<array::Array<I, E>>, a
   static Put put(const Arr& a) {
     return arrays::putArray<Arr, I>(a, [](const Arr& x, Int k) { return Binary<E>::put(IA::unsafeAt(x, k).force()); });
   }
+  // Cells past the elements read hold arrEleBottom, as the slots of a new
+  // mutable array do.
   static Get<Arr> get() {
-    static const Get<Arr> g = arrays::getArray<Arr, I, E>(Binary<E>::get(), [](const Bounds<I>& b, std::vector<E> v) {
-      auto ready = [](const E& x) { return Lazy<E>::ready(x); };
-      return IA::unsafeArray(b, arrays::OffsetView<Lazy<E>, E, decltype(ready)>{&v, ready});
+    static const Get<Arr> g = arrays::getArray<Arr, I, E>(Binary<E>::get(), [](const Bounds<I>& b, Int cells, std::vector<E> v) {
+      auto slots = std::make_shared<std::vector<Lazy<E>>>(size_t(cells), array::arrEleBottom<E>());
+      size_t have = std::min(v.size(), size_t(cells));
+      for (size_t k = 0; k < have; ++k) (*slots)[k] = Lazy<E>::ready(std::move(v[k]));
+      return Arr(b.first, b.second, cells, std::move(slots));
     });
     return g;
   }

@@ -4,13 +4,15 @@
 // list of its subtrees; a NonEmpty is the list of its elements.
 //
 //   runPut(put(Map<Int, Bool>{{1, true}, {2, false}}));   // 00..02 00..01 01 00..02 00
-//   decodeOrFail<Set<Word8>>(bytes);     // fails unless strictly ascending
+//   decodeOrFail<Set<Word8>>(bytes);     // 05 05 after the count: {5}
 //
 // The writers walk the containers in place, with no list in between. The
-// readers check what a list reader cannot: keys must be strictly ascending in
-// the container's order (signed order for IntMap and IntSet), or the decode
-// fails just after the entries, so a decoded container always keeps its
-// invariants; a NonEmpty of no elements fails with "NonEmpty is empty!". A
+// readers take the entries as they come: entries in the container's order
+// (signed order for IntMap and IntSet) are built as read; entries out of
+// order or with a key repeated still decode, into a sound container sorted
+// by key in which a repeated key keeps its last entry (as a later insert
+// replaces an earlier one), so a decoded container always keeps its
+// invariants. A NonEmpty of no elements fails with "NonEmpty is empty!". A
 // Tree is read and written with explicit stacks, so its depth is bounded
 // by the input only, never by the C++ stack.
 #pragma once
@@ -108,26 +110,13 @@ struct ElemStore {
 template <class A>
 using ElemStoreOf = std::conditional_t<listwrite::Storable<A>, ElemStore<A>, void>;
 
-// "<what> are not strictly ascending", as a failure just after the entries.
-String notAscending(const char* what);
-
-// Whether the entries read ascend strictly by key(entry), none repeated (an
-// entry that takes no bytes repeats, which no strictly ascending run can,
-// so such counts fail here rather than running on). Readers that fail
-// otherwise do so just after the entries.
-template <class A, class Key>
-bool ascending(const Counted<A>& c, Key key) {
-  if (c.repeats > 0) return false;
-  for (size_t i = 1; i < c.items.size(); ++i)
-    if (!(key(c.items[i - 1]) < key(c.items[i]))) return false;
-  return true;
-}
-
-// The tree of the entries read, ascending by key(entry), into out.
-template <class R, class A, class Key>
-StepCore intoTree(Counted<A>&& c, void* out, const char* what, Key key) {
-  if (!containers::ascending(c, key)) return StepCore::fail(notAscending(what));
-  slotOf<R>(out).emplace(R(kiln::bt::fromVector(std::move(c.items))));
+// The container of the entries read: built as read where the keys ascend
+// (as every writer leaves them); otherwise sorted by key, a repeated key
+// keeping its last entry, as inserting the entries in turn would. Entries
+// that take no bytes repeat as equal copies, which add nothing.
+template <class R, class KeyOf, class A>
+StepCore intoTree(Counted<A>&& c, void* out) {
+  slotOf<R>(out).emplace(R(kiln::bt::fromVector(kiln::bt::sortLastWins<KeyOf>(std::move(c.items)))));
   return StepCore::done();
 }
 
@@ -143,7 +132,7 @@ struct Binary<map::Map<K, V>> : BinaryDefaults<Binary<map::Map<K, V>>, map::Map<
     });
   }
   static StepCore build(Counted<std::pair<K, V>>&& c, void* out) {
-    return containers::intoTree<M>(std::move(c), out, "Map keys", [](const std::pair<K, V>& p) -> const K& { return p.first; });
+    return containers::intoTree<M, map::KeyFirst>(std::move(c), out);
   }
   static Get<M> get() {
     static const Get<M> g = listread::countedBy<M, std::pair<K, V>>(&build, false);
@@ -159,7 +148,7 @@ struct Binary<set::Set<A>> : BinaryDefaults<Binary<set::Set<A>>, set::Set<A>> {
     return containers::putTree<containers::ElemStoreOf<A>>(s.tree(), [](const A& x) { return containers::bytesOf(x); });
   }
   static StepCore build(Counted<A>&& c, void* out) {
-    return containers::intoTree<S>(std::move(c), out, "Set elements", [](const A& x) -> const A& { return x; });
+    return containers::intoTree<S, set::KeySelf>(std::move(c), out);
   }
   static Get<S> get() {
     static const Get<S> g = listread::countedBy<S, A>(&build, false);
@@ -178,7 +167,7 @@ struct Binary<intmap::IntMap<V>> : BinaryDefaults<Binary<intmap::IntMap<V>>, int
     });
   }
   static StepCore build(Counted<std::pair<Int, V>>&& c, void* out) {
-    return containers::intoTree<M>(std::move(c), out, "IntMap keys", [](const std::pair<Int, V>& p) { return p.first; });
+    return containers::intoTree<M, map::KeyFirst>(std::move(c), out);
   }
   static Get<M> get() {
     static const Get<M> g = listread::countedBy<M, std::pair<Int, V>>(&build, false);

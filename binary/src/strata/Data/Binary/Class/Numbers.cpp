@@ -220,47 +220,6 @@ struct FloatingNode final : GetNode<F> {
   }
 };
 
-// The general rounding of m * 2^e. P is the significand width, EMIN the
-// exponent of the least normal power of two, EMAX that of the greatest.
-template <class F, int P, int EMIN, int EMAX>
-F encodeGeneral(const Integer& m, Int e) {
-  const int sg = m.signum();
-  if (sg == 0) return F(0);
-  const F sign = sg < 0 ? F(-1) : F(1);
-  Integer a = abs(m);
-  const Int b = integerLog2(a) + 1;
-  // The value lies in [2^E, 2^(E+1)); 128 bits hold E whatever e is.
-  const __int128 E = __int128(b) - 1 + e;
-  if (E > EMAX) return sign * std::numeric_limits<F>::infinity();
-  if (E < __int128(EMIN) - P) return sign * F(0);  // below half the least subnormal
-  const Int keep = E >= EMIN ? P : Int(P - (EMIN - E));  // significand bits at this exponent
-  const Int shift = b - keep;                            // at most b: bounded by the input
-  const int scale = int(E - keep + 1);                   // exponent of the kept bits' unit
-  Word64 q;
-  if (shift <= 0) {
-    q = Word64(a.toInt64Wrap());
-    return sign * std::ldexp(F(q), int(E - b + 1));
-  }
-  q = Word64(shiftR(a, shift).toInt64Wrap());
-  bool half = testBit(a, shift - 1);
-  bool sticky;
-  if (a.isSmall()) {
-    sticky = (Word64(a.smallValue()) & ((Word64(1) << (shift - 1)) - 1)) != 0;
-  } else {
-    sticky = Int(mpz_scan1(a.bigMpz(), 0)) < shift - 1;
-  }
-  if (half && (sticky || (q & 1))) ++q;
-  return sign * std::ldexp(F(q), scale);
-}
-
-template <class F, int P>
-inline bool exactSmall(const Integer& m) {
-  if (!m.isSmall()) return false;
-  Int64 v = m.smallValue();
-  const Int64 lim = Int64(1) << P;
-  return v >= -lim && v <= lim;
-}
-
 }  // namespace
 
 // -- value bytes -------------------------------------------------------------------
@@ -304,47 +263,6 @@ Get<Natural> Binary<Natural>::get() {
 
 // -- Float and Double -----------------------------------------------------------
 
-// The bits give m and e directly: a normal value is (2^52 + fraction) *
-// 2^(biased - 1075); a subnormal's fraction is shifted up to 53 bits.
-std::pair<Int64, Int> decodeFloat(Double x) {
-  Word64 bits = std::bit_cast<Word64>(x);
-  const Word64 frac = bits & ((Word64(1) << 52) - 1);
-  const int biased = int((bits >> 52) & 0x7FF);
-  const bool neg = (bits >> 63) != 0;
-  Int64 m;
-  Int e;
-  if (biased == 0) {
-    if (frac == 0) return {0, 0};
-    int s = std::countl_zero(frac) - 11;
-    m = Int64(frac << s);
-    e = -1074 - s;
-  } else {
-    // An infinity or NaN takes the largest exponent, as its bits read.
-    m = Int64(frac | (Word64(1) << 52));
-    e = biased - 1075;
-  }
-  return {neg ? -m : m, e};
-}
-
-std::pair<Int64, Int> decodeFloat(Float x) {
-  Word32 bits = std::bit_cast<Word32>(x);
-  const Word32 frac = bits & ((Word32(1) << 23) - 1);
-  const int biased = int((bits >> 23) & 0xFF);
-  const bool neg = (bits >> 31) != 0;
-  Int64 m;
-  Int e;
-  if (biased == 0) {
-    if (frac == 0) return {0, 0};
-    int s = std::countl_zero(frac) - 8;
-    m = Int64(Word64(frac) << s);
-    e = -149 - s;
-  } else {
-    m = Int64(frac | (Word32(1) << 23));
-    e = biased - 150;
-  }
-  return {neg ? -m : m, e};
-}
-
 Word8* storeFloating(Word8* p, Double x) {
   auto [m, e] = decodeFloat(x);
   return p + storeFloatPair(p, m, e);
@@ -352,19 +270,6 @@ Word8* storeFloating(Word8* p, Double x) {
 Word8* storeFloating(Word8* p, Float x) {
   auto [m, e] = decodeFloat(x);
   return p + storeFloatPair(p, m, e);
-}
-
-template <>
-Double encodeFloat<Double>(const Integer& m, Int e) {
-  // A significand that fits the type scales exactly; ldexp rounds once.
-  if (exactSmall<Double, 53>(m)) return std::ldexp(Double(m.smallValue()), int(std::clamp<Int>(e, -2200, 2200)));
-  return encodeGeneral<Double, 53, -1022, 1023>(m, e);
-}
-
-template <>
-Float encodeFloat<Float>(const Integer& m, Int e) {
-  if (exactSmall<Float, 24>(m)) return std::ldexp(Float(m.smallValue()), int(std::clamp<Int>(e, -400, 400)));
-  return encodeGeneral<Float, 24, -126, 127>(m, e);
 }
 
 Put Binary<Double>::put(const Double& x) { return putFloating(x); }

@@ -21,6 +21,7 @@
 
 #include "strata/Data/Binary/Class.hpp"
 #include "strata/Data/Fixed.hpp"
+#include "strata/Data/RealFloat.hpp"
 #include "strata/Kiln/Num/Integer.hpp"
 
 namespace strata::binary {
@@ -30,20 +31,11 @@ std::vector<Word8> splitBytes(const Integer& v);
 // The non-negative number of value bytes in the order read (linear time).
 Integer joinBytes(const Word8* bytes, size_t n);
 
-// x = m * 2^e with 2^(d-1) <= |m| < 2^d (d = 24 for Float, 53 for Double), or
-// (0, 0) for zero. An infinity or NaN gives the pair its bits would mean with
-// the largest exponent (so an infinity comes back, a NaN comes back infinite).
-std::pair<Int64, Int> decodeFloat(Double x);
-std::pair<Int64, Int> decodeFloat(Float x);
-// m * 2^e rounded to the type, to nearest with ties to even, overflowing to an
-// infinity and underflowing to a zero of m's sign. The work is bounded by m's
-// bit length, whatever e is.
-template <class F>
-F encodeFloat(const Integer& m, Int e);
-template <>
-Double encodeFloat<Double>(const Integer& m, Int e);
-template <>
-Float encodeFloat<Float>(const Integer& m, Int e);
+// decodeFloat in machine words and encodeFloat<F>(m, e) are the platform's
+// (Data/RealFloat.hpp).
+inline std::pair<Int64, Int> decodeFloat(Double x) { return decodeFloatParts(x); }
+inline std::pair<Int64, Int> decodeFloat(Float x) { return decodeFloatParts(x); }
+using strata::encodeFloat;
 
 Put putInteger(const Integer& n);
 Get<Integer> getInteger();

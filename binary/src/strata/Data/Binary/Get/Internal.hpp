@@ -21,6 +21,11 @@
 //   Get<Word16> g = bindG(getWord8(), [](Word8 hi) {
 //     return fmapG([hi](Word8 lo) { return Word16(hi << 8 | lo); }, getWord8()); });
 //   internal::Decoder<Word16> d = internal::runGetIncremental(g);
+//   Get<List<Word8>> bytes = strata::traverse(readerOf, keys);   // one loop
+//
+// Get has the Functor, Applicative, Monad, MonadFail, Alternative and
+// MonadPlus records (at the end of this header), the internal Decoder the
+// Functor one.
 #pragma once
 
 #include <algorithm>
@@ -41,6 +46,7 @@
 #include "strata/PageBlocks.hpp"
 #include "strata/SharedNode.hpp"
 #include "strata/Text/Show.hpp"
+#include "strata/TyCon.hpp"
 
 namespace strata::binary {
 
@@ -568,6 +574,12 @@ Get<B> seqRight(Get<A> m, Get<B> k) {
   return binary::bindG(std::move(m), [k = std::move(k)](const A&) { return k; });
 }
 
+// >>: the same as *>.
+template <class A, class B>
+Get<B> then(Get<A> m, Get<B> k) {
+  return binary::seqRight(std::move(m), std::move(k));
+}
+
 // <*: runs m, then k; m's value.
 template <class A, class B>
 Get<A> seqLeft(Get<A> m, Get<B> k) {
@@ -1003,6 +1015,23 @@ Get<std::vector<A>> some(Get<A> p) {
 // A suspension like s (Partial, or BytesRead with its count), resumed by r.
 StepCore suspended(const StepCore& s, std::shared_ptr<const ResumeBase> r);
 
+// Resumes the run k of one element of a loop that `self` resumes: a
+// suspension is passed on, resumed by self again where k gave back itself
+// (having gathered in place) and by again(k') otherwise; a failure ends the
+// loop; the value goes to next.
+template <class A, class Again, class Next>
+StepCore resumeElement(const ResumeBase& self, const std::shared_ptr<const ResumeBase>& k, Input& in, Answer a,
+                       bool unique, Again again, Next next) {
+  Slot<A> v;
+  StepCore s = binary::resumeG(k, in, a, unique, &v);
+  if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
+    if (s.k == k) return binary::suspended(s, self.self());
+    return binary::suspended(s, again(std::move(s.k)));
+  }
+  if (s.kind == StepKind::Fail) return s;
+  return next(std::move(*v));
+}
+
 // replicateM: exactly n values of p in order, read in one loop.
 template <class A>
 StepCore replicateLoop(Input& in, const Get<A>& p, Int n, std::vector<A> acc, void* out);
@@ -1020,16 +1049,16 @@ struct ReplicateResume final : ResumeBase {
       }
       return binary::replicateLoop(in, p_, n_, unique ? std::move(acc_) : acc_, out);
     }
-    Slot<A> v;
-    StepCore s = binary::resumeG(k_, in, a, unique, &v);
-    if (s.kind == StepKind::Partial || s.kind == StepKind::BytesRead) {
-      if (s.k == k_) return binary::suspended(s, this->self());
-      return binary::suspended(s, strata::makeSharedAs<const ResumeBase, ReplicateResume<A>>(std::move(s.k), p_, n_, unique ? std::move(acc_) : acc_));
-    }
-    if (s.kind == StepKind::Fail) return s;
-    std::vector<A> acc = unique ? std::move(acc_) : acc_;
-    acc.push_back(std::move(*v));
-    return binary::replicateLoop(in, p_, n_, std::move(acc), out);
+    return binary::resumeElement<A>(
+        *this, k_, in, a, unique,
+        [&](std::shared_ptr<const ResumeBase> k) {
+          return strata::makeSharedAs<const ResumeBase, ReplicateResume<A>>(std::move(k), p_, n_, unique ? std::move(acc_) : acc_);
+        },
+        [&](A&& v) {
+          std::vector<A> acc = unique ? std::move(acc_) : acc_;
+          acc.push_back(std::move(v));
+          return binary::replicateLoop(in, p_, n_, std::move(acc), out);
+        });
   }
   std::shared_ptr<const ResumeBase> k_;
   Get<A> p_;
@@ -1074,6 +1103,75 @@ struct ReplicateNode final : GetNode<std::vector<A>> {
 template <class A>
 Get<std::vector<A>> replicateM(Int n, Get<A> p) {
   return binary::makeGet<ReplicateNode<A>>(n, std::move(p));
+}
+
+// traverse and traverse_ over a list: the decoder f makes of each element,
+// in order, in one loop. The list is walked as the run goes (an endless one
+// runs until a decoder fails), and each decoder is made when reached.
+// Keep: the values, as a list; otherwise the unit.
+template <class A, class B, class Fn, bool Keep>
+struct Each {
+  using Acc = std::conditional_t<Keep, std::vector<B>, Unit>;
+  using Out = std::conditional_t<Keep, List<B>, Unit>;
+  static void add(Acc& acc, B&& v) {
+    if constexpr (Keep) acc.push_back(std::move(v));
+  }
+
+  // Walks xs with an iterator (a packed run is a pointer's step); a
+  // suspended element keeps the list from itself on, the cell it is in
+  // already made, so nothing past it is looked at before it finishes.
+  static StepCore loop(Input& in, const std::shared_ptr<const Fn>& f, List<A> xs, Acc acc, void* out) {
+    const ListIterator<A> end;
+    for (auto it = std::move(xs).begin(); it != end; ++it) {
+      Get<B> g = (*f)(*it);
+      Slot<B> v;
+      if (!g.fast(in, v)) {
+        StepCore s = binary::runG(g, in, v);
+        if (s.kind == StepKind::Fail) return s;
+        if (s.kind != StepKind::Done)
+          return binary::suspended(s, strata::makeSharedAs<const ResumeBase, Resume>(std::move(s.k), f, it.rest(), std::move(acc)));
+      }
+      add(acc, std::move(*v));
+    }
+    if constexpr (Keep) slotOf<Out>(out).emplace(std::move(acc));
+    else slotOf<Out>(out).emplace(unit);
+    return StepCore::done();
+  }
+
+  // here: the list from the suspended element on.
+  struct Resume final : ResumeBase {
+    Resume(std::shared_ptr<const ResumeBase> k, std::shared_ptr<const Fn> f, List<A> here, Acc acc)
+        : k_(std::move(k)), f_(std::move(f)), here_(std::move(here)), acc_(std::move(acc)) {}
+    StepCore resume(Input& in, Answer a, bool unique, void* out) const override {
+      return binary::resumeElement<B>(
+          *this, k_, in, a, unique,
+          [&](std::shared_ptr<const ResumeBase> k) {
+            return strata::makeSharedAs<const ResumeBase, Resume>(std::move(k), f_, here_, unique ? std::move(acc_) : acc_);
+          },
+          [&](B&& v) {
+            Acc acc = unique ? std::move(acc_) : acc_;
+            add(acc, std::move(v));
+            return loop(in, f_, here_.tail(), std::move(acc), out);
+          });
+    }
+    std::shared_ptr<const ResumeBase> k_;
+    std::shared_ptr<const Fn> f_;
+    List<A> here_;
+    mutable Acc acc_;
+  };
+
+  struct Node final : GetNode<Out> {
+    Node(std::shared_ptr<const Fn> f, List<A> xs) : f_(std::move(f)), xs_(std::move(xs)) {}
+    StepCore step(Input& in, void* out) const override { return loop(in, f_, xs_, Acc(), out); }
+    std::shared_ptr<const Fn> f_;
+    List<A> xs_;
+  };
+};
+
+template <bool Keep, class Fn, class A, class B = typename std::invoke_result_t<const Fn&, const A&>::value_type>
+auto traverseEach(Fn f, List<A> xs) {
+  using E = Each<A, B, Fn, Keep>;
+  return binary::makeGet<typename E::Node>(strata::makeShared<const Fn>(std::move(f)), std::move(xs));
 }
 
 // ---------------------------------------------------------------------------
@@ -1333,4 +1431,142 @@ struct Show<binary::internal::Decoder<A>> {
     }
   }
 };
+}  // namespace strata
+
+// The interface records of Get and of the internal decoder, forwarding to
+// the forms above: generic code (traverse, mapM, replicateM_, sequence, ...)
+// runs the same nodes as the ...G forms. The interfaces are declared, not
+// included: a user of generic code includes its header.
+namespace strata {
+
+template <class F>
+struct Functor;
+template <class F>
+struct Applicative;
+template <class F>
+struct Monad;
+template <class F>
+struct MonadFail;
+template <class F>
+struct Alternative;
+template <class F>
+struct MonadPlus;
+
+template <>
+struct Functor<TyCon<binary::Get>> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const binary::Get<A>& m) {
+    using B = std::decay_t<std::invoke_result_t<std::decay_t<Fn>&, A>>;
+    return binary::fmapG<std::decay_t<Fn>, A, B>(std::forward<Fn>(f), m);
+  }
+  template <class B, class A>
+  static binary::Get<B> mapConst(const B& x, const binary::Get<A>& m) {
+    return binary::mapConst(x, m);
+  }
+};
+
+template <>
+struct Applicative<TyCon<binary::Get>> {
+  template <class A>
+  static binary::Get<A> pure(A x) {
+    return binary::pureG(std::move(x));
+  }
+  template <class Fn, class A>
+  static auto ap(const binary::Get<Fn>& mf, const binary::Get<A>& mx) {
+    using B = std::decay_t<std::invoke_result_t<const Fn&, A>>;
+    return binary::apG<Fn, A, B>(mf, mx);
+  }
+  template <class Fn, class A, class B>
+  static auto liftA2(Fn&& f, const binary::Get<A>& m, const binary::Get<B>& k) {
+    using F = std::decay_t<Fn>;
+    using C = std::decay_t<std::invoke_result_t<const F&, A, B>>;
+    return binary::liftA2G<F, A, B, C>(std::forward<Fn>(f), m, k);
+  }
+  template <class A, class B>
+  static binary::Get<B> seqRight(const binary::Get<A>& m, const binary::Get<B>& k) {
+    return binary::seqRight(m, k);
+  }
+  template <class A, class B>
+  static binary::Get<A> seqLeft(const binary::Get<A>& m, const binary::Get<B>& k) {
+    return binary::seqLeft(m, k);
+  }
+  // traverse and traverse_ over a list in one loop, in constant stack.
+  template <class Fn, class A>
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    return binary::traverseEach<true>(std::decay_t<Fn>(std::forward<Fn>(f)), xs);
+  }
+  template <class Fn, class A>
+  static binary::Get<Unit> traverseList_(Fn&& f, const List<A>& xs) {
+    return binary::traverseEach<false>(std::decay_t<Fn>(std::forward<Fn>(f)), xs);
+  }
+};
+
+template <>
+struct Monad<TyCon<binary::Get>> {
+  template <class A, class Fn>
+  static auto bind(binary::Get<A> m, Fn&& f) {
+    return binary::bindG(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+  }
+  template <class A, class B>
+  static binary::Get<B> then(const binary::Get<A>& m, const binary::Get<B>& k) {
+    return binary::seqRight(m, k);
+  }
+};
+
+template <>
+struct MonadFail<TyCon<binary::Get>> {
+  template <class A>
+  static binary::Get<A> fail_(const String& message) {
+    return binary::fail<A>(message);
+  }
+};
+
+// some and many as lists, the interface's type; binary::some and
+// binary::many give vectors.
+template <>
+struct Alternative<TyCon<binary::Get>> {
+  template <class A>
+  static binary::Get<A> empty() {
+    return binary::emptyG<A>();
+  }
+  template <class A>
+  static binary::Get<A> alt(const binary::Get<A>& a, const binary::Get<A>& b) {
+    return binary::alt(a, b);
+  }
+  template <class A>
+  static binary::Get<List<A>> some(const binary::Get<A>& v) {
+    return binary::fmapG([](std::vector<A> xs) { return List<A>(std::move(xs)); }, binary::some(v));
+  }
+  template <class A>
+  static binary::Get<List<A>> many(const binary::Get<A>& v) {
+    return binary::fmapG([](std::vector<A> xs) { return List<A>(std::move(xs)); }, binary::many(v));
+  }
+};
+
+template <>
+struct MonadPlus<TyCon<binary::Get>> {
+  template <class A>
+  static binary::Get<A> mzero() {
+    return binary::mzero<A>();
+  }
+  template <class A>
+  static binary::Get<A> mplus(const binary::Get<A>& a, const binary::Get<A>& b) {
+    return binary::mplus(a, b);
+  }
+};
+
+// The internal decoder maps its value (Done) or what its continuation gives.
+template <>
+struct Functor<TyCon<binary::internal::Decoder>> {
+  template <class Fn, class A>
+  static auto fmap(Fn&& f, const binary::internal::Decoder<A>& d) {
+    using B = std::decay_t<std::invoke_result_t<std::decay_t<Fn>&, const A&>>;
+    return d.template fmap<std::decay_t<Fn>, B>(std::forward<Fn>(f));
+  }
+  template <class B, class A>
+  static binary::internal::Decoder<B> mapConst(const B& x, const binary::internal::Decoder<A>& d) {
+    return d.fmap([x](const A&) { return x; });
+  }
+};
+
 }  // namespace strata

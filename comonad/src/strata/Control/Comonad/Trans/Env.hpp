@@ -168,12 +168,6 @@ const typeable::TyCon& envTTyCon();
 namespace detail {
 // gunfold given a constructor other than EnvT's.
 [[noreturn]] void envTGunfoldError();
-// A one-argument constructor's representation, read off the constructor
-// at an argument.
-template <class W>
-TypeRep constructorTypeRep() {
-  return std::get<SplitApp>(splitApp(typeRep<App<W, Unit>>())).fun;
-}
 }  // namespace detail
 }  // namespace comonad
 
@@ -183,7 +177,7 @@ template <class E, class W, class A>
 struct Typeable<comonad::EnvT<E, W, A>> {
   static TypeRep typeRep() {
     static const TypeRep r(comonad::envTTyCon(),
-                           {strata::typeRep<E>(), comonad::detail::constructorTypeRep<W>(), strata::typeRep<A>()});
+                           {strata::typeRep<E>(), typeArgRep<W>(), strata::typeRep<A>()});
     return r;
   }
 };

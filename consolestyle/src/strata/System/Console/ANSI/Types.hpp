@@ -16,7 +16,7 @@
 // The values and their other interfaces are in Types/Values.hpp, which a
 // header that reads none of them includes instead; one that only holds or
 // shows them includes Types/Plain.hpp, the values without the bounds,
-// enumeration, index and reflection interfaces.
+// enumeration, index and type-representation interfaces.
 #pragma once
 
 #include "strata/System/Console/ANSI/Types/Values.hpp"

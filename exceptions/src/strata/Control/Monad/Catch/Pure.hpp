@@ -8,9 +8,9 @@
 //   auto r = runCatch(catch_(throwM<C, Int>(ErrorCall("x")), [](const ErrorCall&) { return pure<C>(Int(1)); }));
 //
 // Exceptions the inner action type raises by its own means (IO's) are not
-// carried: catch and <|> leave them alone, and generalBracket, when the
-// inner type can bracket (MonadMask), builds on the inner one so that
-// release runs for them too.
+// carried and no operation here sees them: catch and <|> leave them alone,
+// and generalBracket leaves at once, without release (bracket in the inner
+// type where those must be released for).
 #pragma once
 
 #include "strata/Control/Monad/Catch.hpp"
@@ -333,43 +333,20 @@ struct MonadMask<TyCon<CatchT, M>> {
     using C = ArgOf<ResultOf<Rel&, const R&, const ExitCase<B>&>>;
     using P = std::pair<B, C>;
     using detail::Carried;
-    if constexpr (IsMonadMask<M>) {
-      auto innerUse = [use](const Carried<R>& ea) {
-        if (ea.isLeft()) return detail::carried<M, B>(Left(ea.left()));
-        return App<M, Carried<B>>(std::invoke(use, ea.right()).runCatchT);
-      };
-      auto innerRelease = [release](const Carried<R>& ea, const ExitCase<Carried<B>>& ec) {
-        if (ea.isLeft()) return detail::carried<M, C>(Left(ea.left()));
-        const R& r = ea.right();
-        if (ec.isException()) return App<M, Carried<C>>(std::invoke(release, r, ExitCase<B>(ExitCaseException(ec.exception()))).runCatchT);
-        if (ec.isAbort()) return App<M, Carried<C>>(std::invoke(release, r, ExitCase<B>(ExitCaseAbort)).runCatchT);
-        const Carried<B>& eb = ec.success();
-        if (eb.isLeft()) return App<M, Carried<C>>(std::invoke(release, r, ExitCase<B>(ExitCaseException(eb.left()))).runCatchT);
-        return App<M, Carried<C>>(std::invoke(release, r, ExitCaseSuccess(eb.right())).runCatchT);
-      };
-      return CatchT<M, P>{Functor<M>::fmap(
-          [](const std::pair<Carried<B>, Carried<C>>& q) {
-            if (q.second.isLeft()) return Carried<P>(Left(q.second.left()));
-            if (q.first.isLeft()) return Carried<P>(Left(q.first.left()));
-            return Carried<P>(Right(P(q.first.right(), q.second.right())));
-          },
-          MonadMask<M>::generalBracket(acquire.runCatchT, innerRelease, innerUse))};
-    } else {
-      return CatchT<M, P>{Monad<M>::bind(acquire.runCatchT, [release, use](const Carried<R>& ea) {
-        if (ea.isLeft()) return detail::carried<M, P>(Left(ea.left()));
-        R r = ea.right();
-        return Monad<M>::bind(std::invoke(use, r).runCatchT, [release, r](const Carried<B>& eb) {
-          ExitCase<B> ec = eb.isLeft() ? ExitCase<B>(ExitCaseException(eb.left())) : ExitCaseSuccess(eb.right());
-          return Functor<M>::fmap(
-              [eb](const Carried<C>& c) {
-                if (c.isLeft()) return Carried<P>(Left(c.left()));
-                if (eb.isLeft()) return Carried<P>(Left(eb.left()));
-                return Carried<P>(Right(P(eb.right(), c.right())));
-              },
-              std::invoke(release, r, ec).runCatchT);
-        });
-      })};
-    }
+    return CatchT<M, P>{Monad<M>::bind(acquire.runCatchT, [release, use](const Carried<R>& ea) {
+      if (ea.isLeft()) return detail::carried<M, P>(Left(ea.left()));
+      R r = ea.right();
+      return Monad<M>::bind(std::invoke(use, r).runCatchT, [release, r](const Carried<B>& eb) {
+        ExitCase<B> ec = eb.isLeft() ? ExitCase<B>(ExitCaseException(eb.left())) : ExitCaseSuccess(eb.right());
+        return Functor<M>::fmap(
+            [eb](const Carried<C>& c) {
+              if (c.isLeft()) return Carried<P>(Left(c.left()));
+              if (eb.isLeft()) return Carried<P>(Left(eb.left()));
+              return Carried<P>(Right(P(eb.right(), c.right())));
+            },
+            std::invoke(release, r, ec).runCatchT);
+      });
+    })};
   }
 };
 

@@ -1120,12 +1120,10 @@ std::vector<std::pair<App<F, A>, String>> readsPrecDefault(Int d, std::string_vi
 // rp is given the context precedence; rl ignores it.
 template <class F, class A, class Rp, class Rl>
 std::vector<std::pair<App<F, A>, String>> liftReadsPrecDefault(const Rp& rp, const Rl& rl, Int d, std::string_view s) {
-  auto toP = [](auto f) {
-    return readp::readS_to_P([f](String in) { return f(in); });
-  };
-  ReadPrec<A> p([rp, toP](Int n) { return toP([rp, n](const String& in) { return rp(n, in); }); });
-  ReadPrec<std::vector<A>> l([rl, toP](Int) { return toP([rl](const String& in) { return rl(in); }); });
-  return readprec::readPrec_to_S(liftReadPrecDefault<F, A>(std::move(p), std::move(l)), d)(s);
+  return readprec::readPrec_to_S(
+      liftReadPrecDefault<F, A>(readprec::readS_to_Prec(rp),
+                                readprec::readS_to_Prec([rl](Int, const String& in) { return rl(in); })),
+      d)(s);
 }
 template <class F, class A, class Rp, class Rl>
 std::vector<std::pair<App<F, A>, String>> liftReadsPrecOptions(const Options&, const Rp& rp, const Rl& rl, Int d,
@@ -1135,29 +1133,59 @@ std::vector<std::pair<App<F, A>, String>> liftReadsPrecOptions(const Options&, c
 
 // ---- the wrapper ------------------------------------------------------------------
 
-// A value whose interfaces are the generic defaults above; wrapping is free.
+// A value whose interfaces are the generic defaults above, each there when
+// F has a one-argument representation (IsGeneric1); wrapping is free. The
+// walk's own needs (the fields' equality, order, text form) are not asked
+// for: for a type whose fields hold the type itself, asking would depend on
+// the answer.
 template <class F, class A>
 struct FunctorClassesDefault {
   App<F, A> getFunctorClassesDefault;
 
-  friend Bool operator==(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend Bool operator==(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return eqDefault<F, A>(x.getFunctorClassesDefault, y.getFunctorClassesDefault);
   }
-  friend Bool operator!=(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend Bool operator!=(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return !eqDefault<F, A>(x.getFunctorClassesDefault, y.getFunctorClassesDefault);
   }
-  friend std::strong_ordering operator<=>(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend std::strong_ordering operator<=>(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return toStrongOrdering(compareDefault<F, A>(x.getFunctorClassesDefault, y.getFunctorClassesDefault));
   }
-  friend Bool operator<(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) == LT; }
-  friend Bool operator<=(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) != GT; }
-  friend Bool operator>(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) == GT; }
-  friend Bool operator>=(const FunctorClassesDefault& x, const FunctorClassesDefault& y) { return cmp(x, y) != LT; }
+  friend Bool operator<(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) == LT;
+  }
+  friend Bool operator<=(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) != GT;
+  }
+  friend Bool operator>(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) == GT;
+  }
+  friend Bool operator>=(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
+    return cmp(x, y) != LT;
+  }
   // The caller's values, not rebuilt ones: the second on EQ for max, the first for min.
-  friend const FunctorClassesDefault& max(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend const FunctorClassesDefault& max(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return cmp(x, y) == GT ? x : y;
   }
-  friend const FunctorClassesDefault& min(const FunctorClassesDefault& x, const FunctorClassesDefault& y) {
+  friend const FunctorClassesDefault& min(const FunctorClassesDefault& x, const FunctorClassesDefault& y)
+    requires generics::IsGeneric1<F>
+  {
     return cmp(x, y) == GT ? y : x;
   }
 
@@ -1172,6 +1200,7 @@ struct FunctorClassesDefault {
 namespace strata {
 
 template <class F, class A>
+  requires generics::IsGeneric1<F>
 struct Show<liftshim::FunctorClassesDefault<F, A>> : ShowDefaults<Show<liftshim::FunctorClassesDefault<F, A>>,
                                                                   liftshim::FunctorClassesDefault<F, A>> {
   static void showsPrec(Int d, const liftshim::FunctorClassesDefault<F, A>& x, String& out) {
@@ -1179,6 +1208,7 @@ struct Show<liftshim::FunctorClassesDefault<F, A>> : ShowDefaults<Show<liftshim:
   }
 };
 template <class F, class A>
+  requires generics::IsGeneric1<F>
 struct Read<liftshim::FunctorClassesDefault<F, A>>
     : ReadDefaults<Read<liftshim::FunctorClassesDefault<F, A>>, liftshim::FunctorClassesDefault<F, A>> {
   static ReadPrec<liftshim::FunctorClassesDefault<F, A>> readPrec() {
@@ -1189,6 +1219,7 @@ struct Read<liftshim::FunctorClassesDefault<F, A>>
   }
 };
 template <class F>
+  requires generics::IsGeneric1<F>
 struct Eq1<TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class Eq, class A, class B>
   static Bool liftEq(const Eq& eq, const liftshim::FunctorClassesDefault<F, A>& x,
@@ -1197,6 +1228,7 @@ struct Eq1<TyCon<liftshim::FunctorClassesDefault, F>> {
   }
 };
 template <class F>
+  requires generics::IsGeneric1<F>
 struct Ord1<TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class Cmp, class A, class B>
   static Ordering liftCompare(const Cmp& cmp, const liftshim::FunctorClassesDefault<F, A>& x,
@@ -1205,6 +1237,7 @@ struct Ord1<TyCon<liftshim::FunctorClassesDefault, F>> {
   }
 };
 template <class F>
+  requires generics::IsGeneric1<F>
 struct Show1<TyCon<liftshim::FunctorClassesDefault, F>>
     : Show1Defaults<Show1<TyCon<liftshim::FunctorClassesDefault, F>>, TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class Sp, class Sl, class A>
@@ -1214,7 +1247,9 @@ struct Show1<TyCon<liftshim::FunctorClassesDefault, F>>
   }
 };
 template <class F>
-struct Read1<TyCon<liftshim::FunctorClassesDefault, F>> {
+  requires generics::IsGeneric1<F>
+struct Read1<TyCon<liftshim::FunctorClassesDefault, F>>
+    : Read1Defaults<Read1<TyCon<liftshim::FunctorClassesDefault, F>>, TyCon<liftshim::FunctorClassesDefault, F>> {
   template <class A>
   static ReadPrec<liftshim::FunctorClassesDefault<F, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     using W = liftshim::FunctorClassesDefault<F, A>;

@@ -101,7 +101,10 @@ struct Traversable1Defaults {
 };
 
 template <class T>
-concept IsTraversable1 = reducible::IsFoldable1<T> && requires { typename Traversable1<T>::foldable1Record; } &&
+// The required records are part of the answer: a record whose container
+// lacks the plain traversal is no implementation.
+concept IsTraversable1 = reducible::IsFoldable1<T> && IsTraversable<T> &&
+                         requires { typename Traversable1<T>::foldable1Record; } &&
                          !(detail::KeepsTraverse1<Traversable1<T>> && detail::KeepsSequence1<Traversable1<T>>);
 
 template <class Self, class P>
@@ -125,7 +128,8 @@ struct Bitraversable1Defaults {
 };
 
 template <class P>
-concept IsBitraversable1 = reducible::IsBifoldable1<P> && requires { typename Bitraversable1<P>::bifoldable1Record; } &&
+concept IsBitraversable1 = reducible::IsBifoldable1<P> && IsBitraversable<P> &&
+                           requires { typename Bitraversable1<P>::bifoldable1Record; } &&
                            !(detail::KeepsBitraverse1<Bitraversable1<P>> && detail::KeepsBisequence1<Bitraversable1<P>>);
 
 // --- Free operations ---------------------------------------------------------------

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <bit>
+#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -51,11 +52,18 @@ STRATA_ENUM(DelimPolicy, "split", "Data.List.Split.Internals.DelimPolicy", Drop,
 STRATA_ENUM(CondensePolicy, "split", "Data.List.Split.Internals.CondensePolicy", Condense, DropBlankFields,
             KeepBlankFields)
 STRATA_ENUM(EndPolicy, "split", "Data.List.Split.Internals.EndPolicy", DropBlank, KeepBlank)
-#define STRATA_SPLIT_POLICY(T)         \
-  STRATA_OMIT(T, ::strata::Read)       \
-  STRATA_OMIT(T, ::strata::Enum)       \
-  STRATA_OMIT(T, ::strata::Bounded)    \
-  STRATA_OMIT(T, ::strata::Ix)
+// A scoped enumeration compares by its numbers built in; the deleted
+// operators take that ordering away.
+#define STRATA_SPLIT_POLICY(T)               \
+  STRATA_OMIT(T, ::strata::Read)             \
+  STRATA_OMIT(T, ::strata::Enum)             \
+  STRATA_OMIT(T, ::strata::Bounded)          \
+  STRATA_OMIT(T, ::strata::Ix)               \
+  bool operator<(T, T) = delete;             \
+  bool operator<=(T, T) = delete;            \
+  bool operator>(T, T) = delete;             \
+  bool operator>=(T, T) = delete;            \
+  std::strong_ordering operator<=>(T, T) = delete;
 STRATA_SPLIT_POLICY(DelimPolicy)
 STRATA_SPLIT_POLICY(CondensePolicy)
 STRATA_SPLIT_POLICY(EndPolicy)

@@ -16,16 +16,34 @@
 #include "strata/Data/Time/Calendar/Private.hpp"
 #include "strata/Data/Time/Calendar/Week.hpp"
 #include "strata/Basic.hpp"
+#include "strata/Fwd/Describe.hpp"
 #include "strata/Kiln/Num/IntegerCore.hpp"
 #include "strata/Data/Maybe.hpp"
 
 namespace strata::time {
 
 // Which week is week 1: the first lying wholly in the year, or the first
-// with at least four of its days in it.
+// with at least four of its days in it. Equality only, and the run-time
+// representation its description gives (with the deep evaluation every
+// enumeration has); no text form, parser, ordering, enumeration or reflection.
 enum class FirstWeekType : signed char { FirstWholeWeek, FirstMostWeek };
 inline constexpr FirstWeekType FirstWholeWeek = FirstWeekType::FirstWholeWeek;
 inline constexpr FirstWeekType FirstMostWeek = FirstWeekType::FirstMostWeek;
+STRATA_DESCRIBE_ENUM(FirstWeekType, "time", "Data.Time.Calendar.WeekDate.FirstWeekType", FirstWholeWeek,
+                     FirstMostWeek)
+STRATA_OMIT(FirstWeekType, strata::Show)
+STRATA_OMIT(FirstWeekType, strata::Read)
+STRATA_OMIT(FirstWeekType, strata::Enum)
+STRATA_OMIT(FirstWeekType, strata::Bounded)
+STRATA_OMIT(FirstWeekType, strata::Ix)
+STRATA_OMIT(FirstWeekType, strata::Data)
+STRATA_OMIT(FirstWeekType, strata::generics::Generic)
+// The order an enumeration has built in, withdrawn.
+bool operator<(FirstWeekType, FirstWeekType) = delete;
+bool operator>(FirstWeekType, FirstWeekType) = delete;
+bool operator<=(FirstWeekType, FirstWeekType) = delete;
+bool operator>=(FirstWeekType, FirstWeekType) = delete;
+void operator<=>(FirstWeekType, FirstWeekType) = delete;
 
 // The day week 1 of year y starts on, weeks starting on s.
 Day firstDayOfWeekCalendar(FirstWeekType t, DayOfWeek s, const Integer& y);

@@ -51,8 +51,9 @@ Maybe<AbsoluteTime> utcToTAITime(const L& lookup, const UTCTime& t) {
 }
 
 // A search for the day holding a. Absent when the lookup lacks a day the
-// search needs, when a day's length is zero or less, or when the search does
-// not settle within taiSearchMaxPasses.
+// search needs, when a day's length is negative, or when the search does not
+// settle within taiSearchMaxPasses; a day of length zero raises the
+// zero-denominator error, as the quotient by its length would.
 template <class L>
 Maybe<UTCTime> taiToUTCTime(const L& lookup, const AbsoluteTime& a) {
   Day d(div(a.sinceEpoch().picos(), Integer(86400LL * picosPerSecond)));
@@ -60,7 +61,9 @@ Maybe<UTCTime> taiToUTCTime(const L& lookup, const AbsoluteTime& a) {
     auto s = detail::tai::dayStart(lookup, d);
     if (!s) return Nothing;
     auto len = utcDayLength(lookup, d);
-    if (!len || len->picos().signum() <= 0) return Nothing;
+    if (!len) return Nothing;
+    if (len->picos().signum() == 0) throwArith(ArithError::RatioZeroDenominator);
+    if (len->picos().signum() < 0) return Nothing;
     DiffTime t = diffAbsoluteTime(a, *s);
     Day next = addDays(div(t.picos(), len->picos()), d);
     if (next == d) return UTCTime(std::move(d), std::move(t));

@@ -1,7 +1,7 @@
 // The console style values as values: the colour and rendition
 // enumerations, the graphic-rendition settings, their equality, ordering,
 // text form and description, and the xterm palette indices. The bounds,
-// enumeration, index and reflection interfaces are Types/Values.hpp's
+// enumeration, index and type-representation interfaces are Types/Values.hpp's
 // (compiled once in the library); a unit that includes this header and
 // Data/Enum.hpp or Data/Ix.hpp alone derives them itself.
 //
@@ -37,6 +37,22 @@ STRATA_ENUM(BlinkSpeed, "consolestyle", "System.Console.ANSI.Types.BlinkSpeed", 
 STRATA_ENUM(Underlining, "consolestyle", "System.Console.ANSI.Types.Underlining", SingleUnderline, DoubleUnderline, NoUnderline)
 STRATA_ENUM(ConsoleIntensity, "consolestyle", "System.Console.ANSI.Types.ConsoleIntensity", BoldIntensity, FaintIntensity,
             NormalIntensity)
+
+// The six enumerations have exactly equality, ordering, bounds,
+// enumeration, index ranges, text form and reader (and their type
+// representation): no generic representation, reflection or deep
+// evaluation. SGR, whose fields they are, has equality, text form and
+// reader only, likewise.
+#define STRATA_CONSOLESTYLE_OMIT(T)             \
+  STRATA_OMIT(T, ::strata::generics::Generic) \
+  STRATA_OMIT(T, ::strata::Data)              \
+  STRATA_OMIT(T, ::strata::NFData)
+STRATA_CONSOLESTYLE_OMIT(Color)
+STRATA_CONSOLESTYLE_OMIT(ColorIntensity)
+STRATA_CONSOLESTYLE_OMIT(ConsoleLayer)
+STRATA_CONSOLESTYLE_OMIT(BlinkSpeed)
+STRATA_CONSOLESTYLE_OMIT(Underlining)
+STRATA_CONSOLESTYLE_OMIT(ConsoleIntensity)
 
 // The call-site records of the enumerations' succ, pred and toEnum errors.
 CallStack strataEnumSite(const Color*);
@@ -155,6 +171,8 @@ STRATA_DATA_SUM(SGR, "consolestyle", "System.Console.ANSI.Types.SGR", rep,
                 (sgr::Reset, sgr::SetConsoleIntensity, sgr::SetItalicized, sgr::SetUnderlining, sgr::SetBlinkSpeed,
                  sgr::SetVisible, sgr::SetSwapForegroundBackground, sgr::SetColor, sgr::SetRGBColor,
                  sgr::SetPaletteColor, sgr::SetDefaultColor))
+STRATA_CONSOLESTYLE_OMIT(SGR)
+#undef STRATA_CONSOLESTYLE_OMIT
 
 // The constructors, their fields in order. The fields are plain values, so
 // each is evaluated before the setting exists.

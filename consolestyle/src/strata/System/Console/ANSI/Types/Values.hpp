@@ -1,8 +1,8 @@
 // The console style values of Types.hpp with every interface but the
 // reader: equality, ordering, bounds, enumeration, index ranges, text form,
-// reflection. A header that holds or shows these values (the document
+// type representation. A header that holds or shows these values (the document
 // printer's styles) includes Types/Plain.hpp, the values without the
-// enumeration, index and reflection interfaces, and so compiles neither
+// enumeration, index and type-representation interfaces, and so compiles neither
 // those nor a parser; Types.hpp adds the readers.
 //
 //   SGR s = SetColor(Foreground, Vivid, Red);       // shows "SetColor Foreground Vivid Red"

@@ -25,7 +25,10 @@ inline constexpr DayOfWeek Friday = DayOfWeek::Friday;
 inline constexpr DayOfWeek Saturday = DayOfWeek::Saturday;
 inline constexpr DayOfWeek Sunday = DayOfWeek::Sunday;
 
-// No bounds: there is no first or last day of the week.
+// No bounds: there is no first or last day of the week. The text form,
+// parser, enumeration and index ranges are its own; reflection, deep
+// evaluation and the run-time representation come from the description, and
+// nothing else (no generic representation).
 STRATA_DESCRIBE_ENUM(DayOfWeek, "time", "Data.Time.Calendar.Week.DayOfWeek", Monday, Tuesday, Wednesday, Thursday,
                      Friday, Saturday, Sunday)
 STRATA_OMIT(DayOfWeek, strata::Show)
@@ -33,6 +36,7 @@ STRATA_OMIT(DayOfWeek, strata::Read)
 STRATA_OMIT(DayOfWeek, strata::Enum)
 STRATA_OMIT(DayOfWeek, strata::Ix)
 STRATA_OMIT(DayOfWeek, strata::Bounded)
+STRATA_OMIT(DayOfWeek, strata::generics::Generic)
 
 namespace civil {
 inline constexpr Int64 fastWeekDays = Int64(7) << 40;

@@ -19,10 +19,11 @@ namespace strata::time {
 
 using ClockID = Int32;
 
+// Whole seconds and nanoseconds, as the system lays them out. Storable is its one
+// interface: no equality, order or text form.
 class CTimespec {
  public:
   constexpr CTimespec(Int64 sec, Int64 nsec) noexcept : tv_sec(sec), tv_nsec(nsec) {}
-  friend constexpr bool operator==(const CTimespec&, const CTimespec&) = default;
   Int64 tv_sec;
   Int64 tv_nsec;
 };

@@ -11,10 +11,11 @@
 
 namespace strata::time {
 
+// Whole seconds and microseconds, as the system lays them out. Storable is its one
+// interface: no equality, order or text form.
 class CTimeval {
  public:
   constexpr CTimeval(Int64 sec, Int64 usec) noexcept : tv_sec(sec), tv_usec(usec) {}
-  friend constexpr bool operator==(const CTimeval&, const CTimeval&) = default;
   Int64 tv_sec;
   Int64 tv_usec;
 };

@@ -32,6 +32,20 @@ ReadPrec<D> readDuration() {
 
 }  // namespace strata::time::detail::duration
 
+namespace strata::time {
+#define STRATA_PP_DURATION_ENUM_FORMS(D)                                                                    \
+  D succ(const D& x) { return Enum<D>::succ(x); }                                                         \
+  D pred(const D& x) { return Enum<D>::pred(x); }                                                         \
+  Int fromEnum(const D& x) { return Enum<D>::fromEnum(x); }                                               \
+  List<D> enumFrom(const D& a) { return Enum<D>::enumFrom(a); }                                           \
+  List<D> enumFromThen(const D& a, const D& b) { return Enum<D>::enumFromThen(a, b); }                    \
+  List<D> enumFromTo(const D& a, const D& e) { return Enum<D>::enumFromTo(a, e); }                        \
+  List<D> enumFromThenTo(const D& a, const D& b, const D& e) { return Enum<D>::enumFromThenTo(a, b, e); }
+STRATA_PP_DURATION_ENUM_FORMS(DiffTime)
+STRATA_PP_DURATION_ENUM_FORMS(NominalDiffTime)
+#undef STRATA_PP_DURATION_ENUM_FORMS
+}  // namespace strata::time
+
 namespace strata {
 ReadPrec<time::DiffTime> Read<time::DiffTime>::readPrec() {
   return time::detail::duration::readDuration<time::DiffTime>();

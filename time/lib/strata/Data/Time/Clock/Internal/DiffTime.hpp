@@ -91,13 +91,6 @@ std::pair<R, D> properFraction(const D& x) {
   return {kiln::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
 }
 
-// Enumeration steps by one picosecond.
-template <IsPicoDuration D>
-D succ(const D& x) { return D::fromPicoseconds(x.picos() + 1); }
-template <IsPicoDuration D>
-D pred(const D& x) { return D::fromPicoseconds(x.picos() - 1); }
-template <IsPicoDuration D>
-Int fromEnum(const D& x) { return static_cast<Int>(x.picos().toInt64Wrap()); }
 namespace detail::duration {
 // The integers' own enumerations of the counts (in the library, so that a
 // duration's header does not bring the Enum interface).
@@ -109,33 +102,32 @@ List<Integer> countsFromThenTo(const Integer& a, const Integer& b, const Integer
 // NominalDiffTime, so that a duration's header does not bring the list).
 template <class D>
 List<D> fromCounts(List<Integer> ns);
-}  // namespace detail::duration
-// The list forms step over the picosecond counts as the integers' do, made
-// on demand: a range of 10^12 picoseconds costs only the cells taken. Their
-// results are lists: a unit that calls them includes Data/List.hpp.
-// The endless a, a+1ps, a+2ps, ...
-template <IsPicoDuration D>
-List<D> enumFrom(const D& a) {
-  return detail::duration::fromCounts<D>(detail::duration::countsFrom(a.picos()));
-}
-// The endless a, a+s, a+2s, ... with s = b - a (any sign, zero included).
-template <IsPicoDuration D>
-List<D> enumFromThen(const D& a, const D& b) {
-  return detail::duration::fromCounts<D>(detail::duration::countsFromThen(a.picos(), b.picos()));
-}
-// a, a+1ps, ..., e (empty when a > e).
-template <IsPicoDuration D>
-List<D> enumFromTo(const D& a, const D& e) {
-  return detail::duration::fromCounts<D>(detail::duration::countsFromTo(a.picos(), e.picos()));
-}
-// Step s = b - a, while the element is <= e (s >= 0) or >= e (s < 0); a zero
-// step repeats a endlessly when a <= e.
-template <IsPicoDuration D>
-List<D> enumFromThenTo(const D& a, const D& b, const D& e) {
-  return detail::duration::fromCounts<D>(detail::duration::countsFromThenTo(a.picos(), b.picos(), e.picos()));
-}
 
-namespace detail::duration {
+// The enumeration of both duration types (their Enum records): on the
+// picosecond count, as the integers' own. succ and pred step by one
+// picosecond and never fail; fromEnum keeps the low 64 bits of the count.
+// The list forms are made on demand, so a range of 10^12 picoseconds costs
+// only the cells taken; their results are lists, so a unit that calls them
+// includes Data/List.hpp.
+template <class D>
+struct DurationEnum {
+  static D succ(const D& x) { return D::fromPicoseconds(x.picos() + 1); }
+  static D pred(const D& x) { return D::fromPicoseconds(x.picos() - 1); }
+  static D toEnum(Int n) { return D::toEnum(n); }
+  static Int fromEnum(const D& x) { return static_cast<Int>(x.picos().toInt64Wrap()); }
+  // The endless a, a+1ps, a+2ps, ...
+  static List<D> enumFrom(const D& a) { return fromCounts<D>(countsFrom(a.picos())); }
+  // The endless a, a+s, a+2s, ... with s = b - a (any sign, zero included).
+  static List<D> enumFromThen(const D& a, const D& b) { return fromCounts<D>(countsFromThen(a.picos(), b.picos())); }
+  // a, a+1ps, ..., e (empty when a > e).
+  static List<D> enumFromTo(const D& a, const D& e) { return fromCounts<D>(countsFromTo(a.picos(), e.picos())); }
+  // Step s = b - a, while the element is <= e (s >= 0) or >= e (s < 0); a
+  // zero step repeats a endlessly when a <= e.
+  static List<D> enumFromThenTo(const D& a, const D& b, const D& e) {
+    return fromCounts<D>(countsFromThenTo(a.picos(), b.picos(), e.picos()));
+  }
+};
+
 // "-"? whole seconds, "." and up to twelve digits without trailing zeros.
 void appendSeconds(String& out, const Integer& picos);
 }  // namespace detail::duration
@@ -144,6 +136,22 @@ class DiffTime : public PicoDuration<DiffTime> {
  public:
   using PicoDuration::PicoDuration;
 };
+class NominalDiffTime;  // Clock/Internal/NominalDiffTime.hpp
+
+// The enumeration of both types as free functions beside their Enum records,
+// defined in the library. Plain overloads, so that they and the generic
+// strata::succ, ... in scope together pick these rather than clash.
+#define STRATA_PP_DURATION_ENUM_FORMS(D)                     \
+  D succ(const D& x);                                       \
+  D pred(const D& x);                                       \
+  Int fromEnum(const D& x);                                 \
+  List<D> enumFrom(const D& a);                             \
+  List<D> enumFromThen(const D& a, const D& b);             \
+  List<D> enumFromTo(const D& a, const D& e);               \
+  List<D> enumFromThenTo(const D& a, const D& b, const D& e);
+STRATA_PP_DURATION_ENUM_FORMS(DiffTime)
+STRATA_PP_DURATION_ENUM_FORMS(NominalDiffTime)
+#undef STRATA_PP_DURATION_ENUM_FORMS
 
 namespace detail::duration {
 // The reflection of a duration (Data/Data.hpp derives it from this): one
@@ -185,6 +193,8 @@ struct Read<time::DiffTime> {
   static ReadPrec<time::DiffTime> readPrec();
   static ReadPrec<std::vector<time::DiffTime>> readListPrec();  // the standard list form
 };
+template <>
+struct Enum<time::DiffTime> : time::detail::duration::DurationEnum<time::DiffTime> {};
 template <>
 struct FromRational<time::DiffTime> {
   static time::DiffTime fromRational(const Rational& r) { return time::DiffTime::fromRational(r); }

@@ -49,6 +49,8 @@ struct Read<time::NominalDiffTime> {
   static ReadPrec<std::vector<time::NominalDiffTime>> readListPrec();  // the standard list form
 };
 template <>
+struct Enum<time::NominalDiffTime> : time::detail::duration::DurationEnum<time::NominalDiffTime> {};
+template <>
 struct FromRational<time::NominalDiffTime> {
   static time::NominalDiffTime fromRational(const Rational& r) {
     return time::NominalDiffTime::fromRational(r);
