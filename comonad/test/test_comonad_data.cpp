@@ -60,6 +60,23 @@ TEST(EnvTData, TypeRecordAndCast) {
   EXPECT_FALSE(Data<E>::dataCast2([](auto) {}).has_value());
 }
 
+// Over Identity and lists as over Maybe: the inner value is the second subterm.
+TEST(EnvTData, OverIdentityAndLists) {
+  auto name = [](const auto& f) { return showConstr(toConstr(f)); };
+  cm::EnvT<Int, TyIdentity, Int> x(Int(3), Identity<Int>{4});
+  EXPECT_EQ(gmapQ<String>(name, x), (List<String>{"3", "Identity"}));
+  auto bumped = gmapT([](const auto& f) {
+    using F = std::decay_t<decltype(f)>;
+    if constexpr (std::is_same_v<F, Int>) return F(f + 1);
+    else return F(f);
+  }, x);
+  EXPECT_EQ(cm::ask(bumped), 4);
+  EXPECT_EQ(bumped.inner.runIdentity, 4);
+  cm::EnvT<Int, TyCon<List>, Int> y(Int(1), List<Int>{5, 6});
+  EXPECT_EQ(gmapQ<String>(name, y), (List<String>{"1", "(:)"}));
+  EXPECT_EQ(showConstr(toConstr(y)), "EnvT");
+}
+
 TEST(EnvTData, GunfoldOfAnotherConstructor) {
   DataType other = mkDataType("T", {ConstrDecl{"A", {}, Fixity::Prefix}, ConstrDecl{"B", {}, Fixity::Prefix}});
   try {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Data/Foldable/WithIndex.hpp"
 #include "strata/Data/Traversable/WithIndex.hpp"
 #include "strata_test/DeepCases.hpp"
@@ -35,6 +36,16 @@ tree::Tree<Int> chain(Int n) {
   tree::Tree<Int> t(n - 1);
   for (Int i = n - 2; i >= 0; --i) t = tree::Tree<Int>(i, List<tree::Tree<Int>>{t});
   return t;
+}
+
+// The index and a running total of the elements before it, in lazy State.
+auto totalBefore() {
+  return [](Int i, Int x) {
+    return State<Int, Int>{[i, x](Lazy<Int> s) {
+      return Identity<LazyPair<Int, Int>>(LazyPair<Int, Int>(lazy([i, s] { return Int(i * 1000 + s.force()); }),
+                                                             lazy([s, x] { return Int(s.force() + x); })));
+    }};
+  };
 }
 
 
@@ -120,6 +131,20 @@ TEST(DeepWalks, EachFinishesOnAHostStackWithItsResult) {
          ASSERT_TRUE(r.has_value());
          EXPECT_EQ(keywalk::ifoldlStrict([](const List<Int>&, Int acc, Int x) { return acc + x; }, Int(0), *r), triangle(kNested) + kNested);
        }},
+      {"ifoldMap into a list",
+       [] { EXPECT_EQ(lastOf(keywalk::ifoldMap([](Int i, Int x) { return List<Int>{i + x}; }, upTo(kLoop))), 2 * (kLoop - 1)); }},
+      {"itraverse in lazy state, results then final state",
+       [] {
+         auto r = runState(keywalk::itraverse(totalBefore(), upTo(kLoop)), Int(0));
+         EXPECT_EQ(lastOf(r.first.force()), (kLoop - 1) * 1000 + triangle(kLoop - 1));
+         EXPECT_EQ(r.second.force(), triangle(kLoop));
+       }},
+      {"compose itoList and ifoldlStrict",
+       [] {
+         Compose<TyCon<List>, TyCon<List>, Int> c(list::map([](Int) { return upTo(1000); }, upTo(1000)));
+         EXPECT_EQ(length(itoList(c)), kLoop);
+         EXPECT_EQ(keywalk::ifoldlStrict([](const std::pair<Int, Int>& k, Int acc, Int) { return acc + k.first; }, Int(0), c), 1000 * triangle(1000));
+       }},
       {"lazy-accumulator ifoldl",
        [] { EXPECT_EQ(keywalk::ifoldl([](Int i, const Lazy<Int>& acc, Int) { return i + *acc; }, Int(0), upTo(kNested)), triangle(kNested)); }},
   });
@@ -141,6 +166,29 @@ TEST(EndlessWalks, StopWhereTheResultIsKnown) {
   EXPECT_EQ(take(4, itoList(ZipList<Int>(rangeFrom(Int(10))))).toVector(),
             (std::vector<std::pair<Int, Int>>{{0, 10}, {1, 11}, {2, 12}, {3, 13}}));
   EXPECT_EQ(ifoldlM([](Int i, Int acc, Int) { return i == 3 ? Maybe<Int>() : Just(acc + 1); }, Int(0), rangeFrom(Int(0))), Maybe<Int>());
+}
+
+// The list-like walks are made as they are read: a prefix of each over an
+// endless list, a non-empty list and a composition endless in either layer.
+TEST(EndlessWalks, ListWalksGiveTheirPrefixes) {
+  auto pair = [](Int i, Int x) { return List<Int>{i, x}; };
+  EXPECT_EQ(take(4, keywalk::ifoldMap(pair, rangeFrom(Int(10)))), (List<Int>{0, 10, 1, 11}));
+  EXPECT_EQ(take(4, keywalk::ifoldMap(pair, NonEmpty<Int>(5, rangeFrom(Int(10))))), (List<Int>{0, 5, 1, 10}));
+  EXPECT_EQ(take(3, evalState(keywalk::itraverse(totalBefore(), rangeFrom(Int(1))), Int(0))), (List<Int>{0, 1001, 2003}));
+  EXPECT_EQ(take(3, evalState(imapM(totalBefore(), rangeFrom(Int(1))), Int(0))), (List<Int>{0, 1001, 2003}));
+  NonEmpty<Int> ne = evalState(keywalk::itraverse(totalBefore(), NonEmpty<Int>(1, rangeFrom(Int(2)))), Int(0));
+  EXPECT_EQ(ne.head(), 0);
+  EXPECT_EQ(take(2, ne.tail()), (List<Int>{1001, 2003}));
+
+  using C = Compose<TyCon<List>, TyCon<List>, Int>;
+  using IP = std::pair<std::pair<Int, Int>, Int>;
+  C outer(list::map([](Int n) { return List<Int>{n, -n}; }, rangeFrom(Int(1))));
+  EXPECT_EQ(take(3, itoList(outer)).toVector(), (std::vector<IP>{{{0, 0}, 1}, {{0, 1}, -1}, {{1, 0}, 2}}));
+  C inner(List<List<Int>>{rangeFrom(Int(7))});
+  EXPECT_EQ(take(2, itoList(inner)).toVector(), (std::vector<IP>{{{0, 0}, 7}, {{0, 1}, 8}}));
+  auto firstOver = [](const std::pair<Int, Int>& k, Int x, const Lazy<Int>& r) { return x > 2 ? k.first : *r; };
+  EXPECT_EQ(keywalk::ifoldr(firstOver, Int(-1), outer), 2);
+  EXPECT_EQ(take(3, keywalk::ifoldMap([](const std::pair<Int, Int>& k, Int) { return List<Int>{k.first}; }, outer)), (List<Int>{0, 0, 1}));
 }
 
 // A step that ignores its deferred accumulator never demands the earlier

@@ -48,6 +48,19 @@ TEST(DerivedTraversals, AccumulatorsAndFlippedForms) {
   EXPECT_EQ(imapM(f, List<Int>{5, 5}), Just(List<Int>{5, 6}));
 }
 
+// The two defaults over itraverse, called by name with the container alone.
+TEST(DerivedTraversals, NamedDefaultsAgreeWithTheRecords) {
+  auto f = [](Int i, Int x) { return 10 * i + x; };
+  auto g = [](Int i, Int x) { return List<Int>{i, x}; };
+  List<Int> xs{7, 8, 9};
+  EXPECT_EQ(imapDefault(f, xs), (List<Int>{7, 18, 29}));
+  EXPECT_EQ(ifoldMapDefault(g, xs), (List<Int>{0, 7, 1, 8, 2, 9}));
+  map::Map<Int, Int> m = map::fromList(List<std::pair<Int, Int>>{{3, 1}, {1, 2}});
+  EXPECT_EQ(imapDefault(f, m), keywalk::imap(f, m));
+  EXPECT_EQ(ifoldMapDefault(g, m), (List<Int>{1, 2, 3, 1}));
+  EXPECT_EQ(ifoldMapDefault(g, List<Int>()), List<Int>());
+}
+
 TEST(Combinators, ProductSumAndComposeIndices) {
   auto p = functor::Pair(List<Int>{10, 20}, List<Int>{30});
   using E = Either<Int, Int>;

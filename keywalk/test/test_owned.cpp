@@ -41,7 +41,7 @@ const strata_test::ForcedLaterCase cases[] = {
     {"ImapDefaultOfAList", [] {
        auto r = builtApart([] {
          auto f = [h = Held(100)](Int i, Int x) { return x * *h + i; };
-         return imapDefault<void>(f, L{1, 2, 3});
+         return imapDefault(f, L{1, 2, 3});
        });
        EXPECT_EQ(r, (L{100, 201, 302}));
      }},

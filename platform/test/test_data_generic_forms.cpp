@@ -117,5 +117,63 @@ TEST(DataGenericForms, ConsumersAreContravariant) {
             (List<Bool>{true, true}));
 }
 
+// The applicative, choice and monad records the representation gives each
+// form: the obvious ones, part by part where every part has them.
+namespace g = generics;
+using NoMeta = sample_forms::NoMeta;
+using MaybeField = g::TyM1<g::S, NoMeta, g::TyRec1<TyMaybe>>;
+static_assert(IsApplicative<g::TyU1> && IsAlternative<g::TyU1> && IsMonad<g::TyU1> && IsMonadPlus<g::TyU1>);
+static_assert(IsApplicative<g::TyPar1> && IsMonad<g::TyPar1> && !IsAlternative<g::TyPar1>);
+static_assert(IsApplicative<g::TyK1<String>> && !IsApplicative<g::TyK1<Int>> && !IsMonad<g::TyK1<String>> &&
+              !IsAlternative<g::TyK1<String>>);
+static_assert(IsMonadPlus<g::TyRec1<TyCon<List>>> && IsMonad<g::TyRec1<TyMaybe>> && !IsApplicative<g::TyRec1<TyCon<std::pair, Int>>>);
+static_assert(IsMonadPlus<MaybeField> && !IsApplicative<g::TyM1<g::S, NoMeta, g::TyK1<Int>>>);
+static_assert(IsMonadPlus<g::TyProduct<g::TyU1, g::TyRec1<TyCon<List>>>> && IsMonad<g::TyProduct<g::TyPar1, g::TyU1>> &&
+              !IsAlternative<g::TyProduct<g::TyPar1, g::TyU1>>);
+static_assert(IsApplicative<g::TyComp1<TyCon<List>, g::TyPar1>> && IsAlternative<g::TyComp1<TyCon<List>, g::TyPar1>> &&
+              !IsMonad<g::TyComp1<TyCon<List>, g::TyPar1>> && !IsAlternative<g::TyComp1<TyCon<std::pair, Int>, g::TyPar1>>);
+static_assert(IsFunctor<g::TyV1> && !IsApplicative<g::TyV1> && !IsApplicative<g::TySum<g::TyU1, g::TyU1>>);
+// Mapping, folding and traversing, where every functor a form holds has them.
+using Fn = TyConFn<Int>;
+using Pred = TyCon<Predicate>;
+static_assert(IsTraversable<g::TyProduct<g::TyK1<Int>, g::TyRec1<TyCon<List>>>> && IsFunctor<g::TyRec1<Fn>> &&
+              !IsFoldable<g::TyRec1<Fn>> && !IsTraversable<g::TyComp1<Fn, g::TyPar1>> &&
+              !IsFoldable<g::TyComp1<TyCon<List>, g::TyRec1<Fn>>>);
+static_assert(!IsFunctor<g::TyRec1<Pred>> && !IsFunctor<g::TySum<g::TyPar1, g::TyM1<g::S, NoMeta, g::TyRec1<Pred>>>> &&
+              IsContravariant<g::TyRec1<Pred>>);
+
+Product<Par1<Int>, Rec1<List<Int>>> genPair(Rng& r) { return {{smallInt(r)}, {genList(r)}}; }
+Comp1<List<Par1<Int>>> genComp(Rng& r) {
+  return {strata::fmap([](Int x) { return Par1<Int>{x}; }, genList(r))};
+}
+
+TEST(DataGenericForms, ApplicativeAndMonadLaws) {
+  applicativeLaws(genPair, 41);
+  monadLaws(genPair, 42);
+  applicativeLaws(genComp, 43);
+}
+
+TEST(DataGenericForms, ApplicativeChoiceAndBindPartByPart) {
+  auto k = Applicative<g::TyK1<String>>::liftA2([](Int, Int) { return Int(0); }, K1<String>{"a"}, K1<String>{"b"});
+  EXPECT_EQ(k.unK1, "ab");
+  EXPECT_EQ(Applicative<g::TyK1<String>>::pure(Int(1)).unK1, "");
+  Comp1<List<Par1<Int>>> c{{{1}, {2}}}, d{{{10}, {20}}};
+  auto sums = liftA2([](Int a, Int b) { return a + b; }, c, d);
+  EXPECT_EQ(strata::fmap([](const Par1<Int>& p) { return p.unPar1; }, sums.unComp1), (List<Int>{11, 21, 12, 22}));
+  Product<Par1<Int>, Rec1<List<Int>>> p{{2}, {List<Int>{1, 3}}};
+  auto q = strata::bind(p, [](Int x) { return Product<Par1<Int>, Rec1<List<Int>>>{{x * 10}, {List<Int>{x, -x}}}; });
+  EXPECT_EQ(q.first.unPar1, 20);
+  EXPECT_EQ(q.second.unRec1, (List<Int>{1, -1, 3, -3}));
+  // Choice and repetition through the wrapped Maybe.
+  using MF = g::S1<NoMeta, Rec1<Maybe<Int>>>;
+  MF none{{Nothing}}, three{{Just(Int(3))}};
+  EXPECT_EQ(strata::alt(none, three).unM1.unRec1, Just(Int(3)));
+  EXPECT_EQ(strata::some(none).unM1.unRec1, Maybe<List<Int>>());
+  EXPECT_EQ(strata::many(none).unM1.unRec1, Just(List<Int>()));
+  EXPECT_EQ(Alternative<MaybeField>::empty<Int>().unM1.unRec1, Maybe<Int>());
+  EXPECT_EQ(strata::alt(Product<g::U1, Rec1<List<Int>>>{{}, {List<Int>{1}}}, Product<g::U1, Rec1<List<Int>>>{{}, {List<Int>{2}}}).second.unRec1,
+            (List<Int>{1, 2}));
+}
+
 }  // namespace test_data_generic_forms
 }  // namespace strata::iface_laws

@@ -2,6 +2,7 @@
 
 #include "strata/Data/Data.hpp"
 #include "strata/Control/DeepSeq.hpp"
+#include "strata/Data/Functor/Identity.hpp"
 #include "strata/System/IO.hpp"
 #include "strata_test/ExpectError.hpp"
 #include "test_data_linkage.hpp"
@@ -210,6 +211,25 @@ TEST(DataReflect, UnfoldingBuildsFromAConstructor) {
       },
       [](auto c) { return Just(c); }, cs[1]);
   EXPECT_EQ(built, Just(Shape(B{7})));
+}
+
+TEST(DataReflect, ListsAndIdentityThroughTheirConstructors) {
+  List<Int> xs{1, 2};
+  EXPECT_EQ(showConstr(toConstr(xs)), "(:)");
+  EXPECT_EQ(constrFixity(toConstr(xs)), strata::Fixity::Infix);
+  EXPECT_EQ(showConstr(toConstr(List<Int>())), "[]");
+  EXPECT_EQ(dataTypeName(dataTypeOf(xs)), dataTypeName(Data<String>::dataTypeOf()));
+  EXPECT_EQ(gmapQ<String>(ShowField{}, xs).toVector(), (std::vector<String>{"1", "[2]"}));
+  EXPECT_EQ(gmapT(BumpInts{}, xs), (List<Int>{2, 2}));
+  EXPECT_EQ(fromConstrB<List<Int>>(Defaults{}, toConstr(xs)), (List<Int>{7}));
+  EXPECT_EQ(fromConstr<List<Int>>(toConstr(List<Int>())), List<Int>());
+  Identity<Int> i{5};
+  Constr c = toConstr(i);
+  EXPECT_EQ(showConstr(c), "Identity");
+  EXPECT_EQ(constrFields(c), (std::vector<String>{"runIdentity"}));
+  EXPECT_EQ(dataTypeName(dataTypeOf(i)), "Data.Functor.Identity.Identity");
+  EXPECT_EQ(gmapQ<String>(ShowField{}, i).toVector(), (std::vector<String>{"5"}));
+  EXPECT_EQ(fromConstrB<Identity<Int>>(Defaults{}, c).runIdentity, 7);
 }
 
 TEST(DataReflect, PrimitiveTypes) {

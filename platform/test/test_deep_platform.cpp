@@ -16,6 +16,7 @@
 #include "strata/Control/Monad/Trans/State/Lazy.hpp"
 #include "strata/Control/Monad/Trans/State/Strict.hpp"
 #include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
+#include "strata/Data/Functor/Compose.hpp"
 #include "strata/Data/Traversable.hpp"
 #include "strata_test/DeepCases.hpp"
 
@@ -210,6 +211,103 @@ TEST(DeepPlatform, RepetitionThroughTheDefaults) {
          ASSERT_TRUE(got.has_value());
          EXPECT_EQ(length(*got), kNest);
          EXPECT_EQ(got->head(), kNest);
+       }},
+  });
+}
+
+// A running total in lazy State: each element becomes the total before it.
+State<Int, Int> totalBefore(Int x) {
+  return {[x](Lazy<Int> s) { return Identity<LazyPair<Int, Int>>(LazyPair<Int, Int>(s, lazy([s, x] { return Int(s.force() + x); }))); }};
+}
+List<Int> keepingRest(Int x, const Lazy<List<Int>>& r) { return cons(x, List<Int>::lazy([r] { return r.force(); })); }
+using ListOfLists = Compose<TyCon<List>, TyCon<List>, Int>;
+
+// The walks that list semantics make lazy give a prefix of an endless input.
+TEST(DeepPlatform, EndlessWalksGiveTheirPrefixes) {
+  List<Int> ones = rangeFrom(Int(1));
+  EXPECT_EQ(take(4, evalState(strata::traverse(totalBefore, ones), Int(0))), (List<Int>{0, 1, 3, 6}));
+  EXPECT_EQ(take(3, evalState(strata::mapM(totalBefore, ones), Int(10))), (List<Int>{10, 11, 13}));
+  NonEmpty<Int> ne = evalState(strata::traverse(totalBefore, NonEmpty<Int>(Int(5), ones)), Int(0));
+  EXPECT_EQ(ne.head(), 0);
+  EXPECT_EQ(take(2, ne.tail()), (List<Int>{5, 6}));
+
+  auto twice = [](Int x) { return List<Int>{x, x}; };
+  EXPECT_EQ(take(3, foldMap(twice, ones)), (List<Int>{1, 1, 2}));
+  EXPECT_EQ(take(3, foldMap(twice, NonEmpty<Int>(Int(0), ones))), (List<Int>{0, 0, 1}));
+  ListOfLists outer(list::map([](Int n) { return List<Int>{n, -n}; }, ones));
+  ListOfLists inner(List<List<Int>>{List<Int>(), ones});
+  EXPECT_EQ(take(3, foldMap(twice, outer)), (List<Int>{1, 1, -1}));
+  EXPECT_EQ(take(3, foldMap(twice, inner)), (List<Int>{1, 1, 2}));
+  EXPECT_EQ(take(3, foldr(keepingRest, List<Int>(), outer)), (List<Int>{1, -1, 2}));
+  EXPECT_EQ(take(2, foldr(keepingRest, List<Int>(), inner)), (List<Int>{1, 2}));
+  // The result's later parts are made only when read: an endless traversal's
+  // final state is never needed for its results.
+  auto r = runState(strata::traverse(totalBefore, ones), Int(0));
+  EXPECT_EQ(index(r.first.force(), 99), 4950);
+}
+
+// The final state runs the steps without computing the results, and the
+// results read after it are the same.
+TEST(DeepPlatform, LazyStateFinalStateBeforeResults) {
+  auto unread = [](Int x) {
+    return State<Int, Int>{[x](Lazy<Int> s) {
+      return Identity<LazyPair<Int, Int>>(
+          LazyPair<Int, Int>(Lazy<Int>::delay([]() -> Int { throw ErrorCall("result read"); }), lazy([s, x] { return Int(s.force() + x); })));
+    }};
+  };
+  auto u = runState(strata::traverse(unread, rangeFromTo(Int(1), Int(100))), Int(0));
+  EXPECT_EQ(u.second.force(), 5050);
+  EXPECT_THROW(u.first.force().head(), ErrorCall);
+  auto r = runState(strata::mapM(totalBefore, rangeFromTo(Int(1), Int(5))), Int(0));
+  EXPECT_EQ(r.second.force(), 15);
+  EXPECT_EQ(r.first.force(), (List<Int>{0, 1, 3, 6, 10}));
+  // A step that asks for the walk's own final state is a loop.
+  auto fin = std::make_shared<std::optional<Lazy<Int>>>();
+  auto knot = [fin](Int x) {
+    return State<Int, Int>{[x, fin](Lazy<Int> s) {
+      Int f = (*fin)->force();
+      return Identity<LazyPair<Int, Int>>(LazyPair<Int, Int>(Lazy<Int>::ready(f + x), s));
+    }};
+  };
+  auto k = runState(strata::traverse(knot, rangeFromTo(Int(1), Int(3))), Int(0));
+  *fin = k.second;
+  EXPECT_THROW(k.first.force().head(), ErrorCall);
+  // A result that reads the final state only when it is itself read is no loop.
+  auto later = [fin](Int x) {
+    return State<Int, Int>{[x, fin](Lazy<Int> s) {
+      return Identity<LazyPair<Int, Int>>(
+          LazyPair<Int, Int>(lazy([fin, x] { return Int((*fin)->force() + x); }), lazy([s, x] { return Int(s.force() + x); })));
+    }};
+  };
+  auto l = runState(strata::traverse(later, rangeFromTo(Int(1), Int(3))), Int(0));
+  *fin = l.second;
+  EXPECT_EQ(l.first.force(), (List<Int>{7, 8, 9}));
+  fin->reset();  // the knots hold themselves through fin
+}
+
+TEST(DeepPlatform, LongWalksLoop) {
+  List<Int> loop = rangeFromTo(Int(1), kLoop);
+  strata_test::onHostStackEach({
+      {"traverse in lazy state, results then final state",
+       [&] {
+         auto r = runState(strata::traverse(totalBefore, loop), Int(0));
+         Int last = -1;
+         for (Int x : r.first.force()) last = x;
+         EXPECT_EQ(last, kLoop * (kLoop - 1) / 2);
+         EXPECT_EQ(r.second.force(), kLoop * (kLoop + 1) / 2);
+       }},
+      {"traverse in lazy state, final state then results",
+       [&] {
+         auto r = runState(strata::traverse(totalBefore, loop), Int(0));
+         EXPECT_EQ(r.second.force(), kLoop * (kLoop + 1) / 2);
+         EXPECT_EQ(index(r.first.force(), kLoop - 1), kLoop * (kLoop - 1) / 2);
+       }},
+      {"foldMap into a list", [&] { EXPECT_EQ(length(foldMap([](Int x) { return List<Int>{x, x}; }, loop)), 2 * kLoop); }},
+      {"foldr keeping the rest over a composition",
+       [&] {
+         ListOfLists c(list::map([](Int) { return rangeFromTo(Int(1), Int(1000)); }, rangeFromTo(Int(1), Int(1000))));
+         EXPECT_EQ(length(foldr(keepingRest, List<Int>(), c)), kLoop);
+         EXPECT_EQ(length(foldMap([](Int x) { return List<Int>{x}; }, c)), kLoop);
        }},
   });
 }

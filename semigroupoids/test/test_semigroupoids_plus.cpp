@@ -140,33 +140,9 @@ using ProdAt = App<ProdForm, A>;  // Rec1 [a] :*: Rec1 [a]
 using CompForm = g::TyComp1<TL, g::TyRec1<TL>>;
 template <class A>
 using CompAt = App<CompForm, A>;  // Comp1 [Rec1 [a]]
-// The forms' applicative operations, as Product's and Compose's are made.
-struct ProdAp {
-  template <class A>
-  static ProdAt<A> pure(A x) {
-    return {{List<A>{x}}, {List<A>{x}}};
-  }
-  template <class Fn, class A, class B>
-  static auto liftA2(Fn f, const ProdAt<A>& a, const ProdAt<B>& b) {
-    using L = Applicative<TL>;
-    return ProdAt<ResultOf<Fn&, const A&, const B&>>{{L::liftA2(f, a.first.unRec1, b.first.unRec1)},
-                                                   {L::liftA2(f, a.second.unRec1, b.second.unRec1)}};
-  }
-};
-struct CompAp {
-  template <class A>
-  static CompAt<A> pure(A x) {
-    return {List<g::Rec1<List<A>>>{{List<A>{x}}}};
-  }
-  template <class Fn, class A, class B>
-  static auto liftA2(Fn f, const CompAt<A>& a, const CompAt<B>& b) {
-    using C = ResultOf<Fn&, const A&, const B&>;
-    auto inner = [f](const g::Rec1<List<A>>& x, const g::Rec1<List<B>>& y) {
-      return g::Rec1<List<C>>{Applicative<TL>::liftA2(f, x.unRec1, y.unRec1)};
-    };
-    return CompAt<C>{Applicative<TL>::liftA2(inner, a.unComp1, b.unComp1)};
-  }
-};
+// The forms' own applicative operations, the platform's records.
+using ProdAp = Applicative<ProdForm>;
+using CompAp = Applicative<CompForm>;
 
 TEST(Generic, RepetitionAsProductAndCompose) {
   using LI = List<Int>;
@@ -193,6 +169,14 @@ TEST(Generic, RepetitionAsProductAndCompose) {
   // A lasting success: the rest would be needed to make itself.
   auto endless = CA::many<CompAp>(CompAt<Int>{{{LI{1}}}});
   EXPECT_THROW((void)endless.unComp1.null(), ErrorCall);
+
+  // A field under its metadata repeats as the field, with the field form's
+  // applicative operations.
+  using FieldForm = g::TyM1<g::S, sample_two::NoMeta, g::TyRec1<TyMaybe>>;
+  using FA = sg::Alt<FieldForm>;
+  App<FieldForm, Int> nothing{{Nothing}};
+  EXPECT_EQ(FA::some<Applicative<FieldForm>>(nothing).unM1.unRec1, Maybe<LI>());
+  EXPECT_EQ(FA::many<Applicative<FieldForm>>(nothing).unM1.unRec1, Just(LI()));
 }
 
 }  // namespace test_semigroupoids_plus

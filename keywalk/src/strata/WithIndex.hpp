@@ -12,6 +12,8 @@
 // Interfaces, keyed by the container's tag, each naming `using Index`:
 //   FunctorWithIndex<F>      imap(f(i, a), xs); default imapDefault (itraverse
 //                            in Identity). using functor = Functor<F>.
+//                            imapDefault(f, xs) and ifoldMapDefault(f, xs)
+//                            are the two defaults over itraverse by name.
 //   FoldableWithIndex<F>     ifoldMap(f(i, a) -> m, xs) (default through
 //                            itraverse in Const), ifoldMapStrict (`ifoldMap'`,
 //                            through ifoldlStrict), ifoldr(f(i, a, const
@@ -280,17 +282,33 @@ namespace strata::keywalk {
 
 // ---- Defaults -----------------------------------------------------------
 
+namespace detail {
+// imapDefault: itraverse in Identity; ifoldMapDefault: itraverse in the
+// constant effect over the monoid. The caller's function is handed on
+// inside a wrapper that adds nothing.
+template <class F, class Fn, class FA>
+auto imapThrough(Fn&& f, const FA& xs) {
+  return TraversableWithIndex<F>::template itraverse<TyIdentity>(
+             [f = std::forward<Fn>(f)](const auto& i, const auto& a) { return Identity(std::invoke(f, i, a)); }, xs)
+      .runIdentity;
+}
+template <class F, class I, class Fn, class FA>
+auto ifoldMapThrough(Fn&& f, const FA& xs) {
+  using M = ResultOf<Fn&, const I&, const ArgOf<FA>&>;
+  return TraversableWithIndex<F>::template itraverse<TyCon<Const, M>>(
+             [f = std::forward<Fn>(f)](const I& i, const ArgOf<FA>& a) { return Const<M, Unit>(std::invoke(f, i, a)); }, xs)
+      .getConst;
+}
+}  // namespace detail
+
 template <class Self, class F>
 struct FunctorWithIndexDefaults {
   using functor = Functor<F>;
   static KeepsDefault imap(DefaultProbe);
-  // imapDefault: itraverse in Identity.
   template <class Fn, class FA>
   static auto imap(Fn&& f, const FA& xs) {
     static_assert(detail::GivesItraverse<F>, "FunctorWithIndex: an implementation must define imap or itraverse");
-    return TraversableWithIndex<F>::template itraverse<TyIdentity>(
-               [f = std::forward<Fn>(f)](const auto& i, const auto& a) { return Identity(std::invoke(f, i, a)); }, xs)
-        .runIdentity;
+    return detail::imapThrough<F>(std::forward<Fn>(f), xs);
   }
 };
 
@@ -303,15 +321,10 @@ struct FoldableWithIndexDefaults {
     return !detail::KeepsIfoldMap<S> || detail::GivesItraverse<F>;
   }
 
-  // ifoldMapDefault: itraverse in the constant effect over the monoid.
   template <class Fn, class FA>
   static auto ifoldMap(Fn&& f, const FA& xs) {
     static_assert(detail::GivesItraverse<F>, "FoldableWithIndex: an implementation must define ifoldMap or itraverse");
-    using I = typename Self::Index;
-    using M = ResultOf<Fn&, const I&, const ArgOf<FA>&>;
-    return TraversableWithIndex<F>::template itraverse<TyCon<Const, M>>(
-               [f = std::forward<Fn>(f)](const I& i, const ArgOf<FA>& a) { return Const<M, Unit>(std::invoke(f, i, a)); }, xs)
-        .getConst;
+    return detail::ifoldMapThrough<F, typename Self::Index>(std::forward<Fn>(f), xs);
   }
   template <class Fn, class FA>
   static auto ifoldMapStrict(Fn&& f, const FA& xs) {
@@ -483,9 +496,17 @@ auto itraverse(Fn&& f, const FA& xs) {
   using G = TagOf<ResultOf<Fn&, const I&, const ArgOf<FA>&>>;
   return TraversableWithIndex<TagOf<FA>>::template itraverse<G>(std::forward<Fn>(f), xs);
 }
-template <class G, class Fn, class FA>
+// The defaults of imap and ifoldMap, for an implementation that gives
+// itraverse and wants them under their own names.
+template <class Fn, class FA>
+  requires IsTraversableWithIndex<TagOf<FA>>
 auto imapDefault(Fn&& f, const FA& xs) {
-  return FunctorWithIndexDefaults<void, TagOf<FA>>::imap(std::forward<Fn>(f), xs);
+  return detail::imapThrough<TagOf<FA>>(std::forward<Fn>(f), xs);
+}
+template <class Fn, class FA>
+  requires IsTraversableWithIndex<TagOf<FA>>
+auto ifoldMapDefault(Fn&& f, const FA& xs) {
+  return detail::ifoldMapThrough<TagOf<FA>, IndexOf<TagOf<FA>>>(std::forward<Fn>(f), xs);
 }
 
 // ---- Lists from an offset ----------------------------------------------
@@ -556,9 +577,12 @@ auto itraverseListOff(Int k, Fn&& f, const List<T>& xs) {
 // ---- Lists, non-empty lists, zip lists, sequences -----------------------
 
 namespace detail {
-// f(k, x) combined front to back; stops where the monoid has decided.
+// f(k, x) combined front to back; stops where the monoid has decided. The
+// list monoid's mappend leaves its right operand alone until it is read, so
+// its fold is made as it is read and an endless list gives an endless list.
 template <class M, class Fn, class T>
 M listFoldMapFrom(Int k, Fn& f, const List<T>& xs) {
+  if constexpr (strata::kiln::ListMonoid<M>) return concat(imapListOff(k, std::decay_t<Fn>(f), xs));
   M acc = Monoid<M>::mempty();
   for (const T& x : xs) {
     acc = Monoid<M>::mappend(acc, std::invoke(f, std::as_const(k), x));
@@ -1531,6 +1555,25 @@ struct FoldableWithIndex<TyCon<Compose, F, G>>
         },
         c.getCompose);
   }
+  // The outer and the inner right folds each keep their rest, so the pairs
+  // are made as the step reads them: an endless outer or inner structure
+  // folds as far as the step goes.
+  template <class Fn, class B, class A>
+  static B ifoldr(Fn&& f, B z, const Compose<F, G, A>& c) {
+    using I = typename FoldableWithIndex<F>::Index;
+    using J = typename FoldableWithIndex<G>::Index;
+    using P = std::pair<Index, A>;
+    List<List<P>> groups = FoldableWithIndex<F>::ifoldr(
+        [](const I& i, const App<G, A>& g, const Lazy<List<List<P>>>& rest) {
+          List<P> inner = FoldableWithIndex<G>::ifoldr(
+              [i](const J& j, const A& a, const Lazy<List<P>>& r) { return cons(P(Index(i, j), a), List<P>::lazy([r] { return r.force(); })); },
+              List<P>(), g);
+          return cons(std::move(inner), List<List<P>>::lazy([rest] { return rest.force(); }));
+        },
+        List<List<P>>(), c.getCompose);
+    return strata::foldr([h = shareFn(std::forward<Fn>(f))](const P& p, const Lazy<B>& r) -> B { return h(p.first, p.second, r); },
+                         std::move(z), concat(std::move(groups)));
+  }
 };
 template <class F, class G>
   requires IsTraversableWithIndex<F> && IsTraversableWithIndex<G>
@@ -2006,6 +2049,7 @@ struct TraversableWithIndex<generics::TyRec1<G>>
 
 // The composition: outer index first.
 template <class G, class I>
+  requires IsFunctorWithIndex<G> && IsFunctorWithIndex<I>
 struct FunctorWithIndex<generics::TyComp1<G, I>>
     : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
   using Index = std::pair<IndexOf<G>, IndexOf<I>>;
@@ -2021,6 +2065,7 @@ struct FunctorWithIndex<generics::TyComp1<G, I>>
   }
 };
 template <class G, class I>
+  requires IsFoldableWithIndex<G> && IsFoldableWithIndex<I>
 struct FoldableWithIndex<generics::TyComp1<G, I>>
     : FoldableWithIndexDefaults<FoldableWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
   using Index = std::pair<typename FoldableWithIndex<G>::Index, detail::FormIndex<I>>;
@@ -2036,6 +2081,7 @@ struct FoldableWithIndex<generics::TyComp1<G, I>>
   }
 };
 template <class G, class I>
+  requires IsTraversableWithIndex<G> && IsTraversableWithIndex<I>
 struct TraversableWithIndex<generics::TyComp1<G, I>>
     : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
   using Index = std::pair<typename TraversableWithIndex<G>::Index, detail::FormIndex<I>>;
@@ -2056,6 +2102,7 @@ struct TraversableWithIndex<generics::TyComp1<G, I>>
 
 // The product: the left component's elements first, at Left indices.
 template <class X, class Y>
+  requires IsFunctorWithIndex<X> && IsFunctorWithIndex<Y>
 struct FunctorWithIndex<generics::TyProduct<X, Y>>
     : FunctorWithIndexDefaults<FunctorWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2068,6 +2115,7 @@ struct FunctorWithIndex<generics::TyProduct<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsFoldableWithIndex<X> && IsFoldableWithIndex<Y>
 struct FoldableWithIndex<generics::TyProduct<X, Y>>
     : FoldableWithIndexDefaults<FoldableWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2083,6 +2131,7 @@ struct FoldableWithIndex<generics::TyProduct<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsTraversableWithIndex<X> && IsTraversableWithIndex<Y>
 struct TraversableWithIndex<generics::TyProduct<X, Y>>
     : TraversableWithIndexDefaults<TraversableWithIndex<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2102,6 +2151,7 @@ struct TraversableWithIndex<generics::TyProduct<X, Y>>
 
 // The sum: the active alternative, its indices under Left or Right.
 template <class X, class Y>
+  requires IsFunctorWithIndex<X> && IsFunctorWithIndex<Y>
 struct FunctorWithIndex<generics::TySum<X, Y>>
     : FunctorWithIndexDefaults<FunctorWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2119,6 +2169,7 @@ struct FunctorWithIndex<generics::TySum<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsFoldableWithIndex<X> && IsFoldableWithIndex<Y>
 struct FoldableWithIndex<generics::TySum<X, Y>>
     : FoldableWithIndexDefaults<FoldableWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
@@ -2134,6 +2185,7 @@ struct FoldableWithIndex<generics::TySum<X, Y>>
   }
 };
 template <class X, class Y>
+  requires IsTraversableWithIndex<X> && IsTraversableWithIndex<Y>
 struct TraversableWithIndex<generics::TySum<X, Y>>
     : TraversableWithIndexDefaults<TraversableWithIndex<generics::TySum<X, Y>>, generics::TySum<X, Y>> {
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;

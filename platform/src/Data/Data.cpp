@@ -230,6 +230,7 @@ const DataType& primitiveType(std::string_view which) {
     m->emplace("Bool", mkDataType("Bool", {{"False", {}}, {"True", {}}}));
     m->emplace("[]", mkDataType("Prelude.[]", {{"[]", {}}, {"(:)", {}, Fixity::Infix}}));
     m->emplace("Maybe", mkDataType("Maybe", {{"Nothing", {}}, {"Just", {}}}));
+    m->emplace("Identity", mkDataType("Data.Functor.Identity.Identity", {{"Identity", {"runIdentity"}}}));
     m->emplace("(,)", mkDataType("Prelude.(,)", {{"(,)", {}, Fixity::Infix}}));
     return m;
   }();

@@ -67,6 +67,13 @@ concept IsComonad = IsFunctor<W> && requires(const App<W, Int>& x) {
   { Comonad<W>::extract(x) } -> std::convertible_to<Int>;
 } && !(detail::KeepsDuplicate<Comonad<W>> && detail::KeepsExtend<Comonad<W>>);
 
+// A ComonadApply record: a Comonad whose <@> zips a structure of functions
+// with one of arguments.
+template <class W>
+concept IsComonadApply = IsComonad<W> && requires(const App<W, Function<Int(Int)>>& f, const App<W, Int>& a) {
+  { ComonadApply<W>::ap(f, a) } -> std::convertible_to<App<W, Int>>;
+};
+
 // `<@>` defaults to the type's Applicative where it has one; @> and <@ go
 // through fmap and <@> alone.
 template <class Self, class W>
@@ -727,10 +734,6 @@ struct ArrowChoice<TyCon2<comonad::Cokleisli, W>>
 };
 
 namespace comonad::detail {
-template <class W>
-concept HasComonadApply = requires(const App<W, Function<Int(Int)>>& f, const App<W, Int>& a) {
-  { ComonadApply<W>::ap(f, a) } -> std::convertible_to<App<W, Int>>;
-};
 // Comonads with a single position, where any demand of a loop's feedback
 // made while that feedback is computed can only be the feedback itself.
 template <class W>
@@ -754,7 +757,7 @@ inline constexpr bool onePosition<TyCon<IdentityT, W>> = onePosition<W>;
 // loop error, and over the others a position that demands its own
 // feedback while it is computed.
 template <class W>
-  requires comonad::IsComonad<W> && comonad::detail::HasComonadApply<W>
+  requires comonad::IsComonadApply<W>
 struct ArrowLoop<TyCon2<comonad::Cokleisli, W>> {
   using IsLoop = void;
   template <class B, class C, class X>

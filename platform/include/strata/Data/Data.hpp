@@ -598,6 +598,51 @@ struct Data<std::pair<A, B>> : DataDefaults<Data<std::pair<A, B>>, std::pair<A, 
   }
 };
 
+// A List as the platform's list: "[]" or "(:)" with the head and the rest,
+// as a String is.
+template <IsData A>
+struct Data<List<A>> : DataDefaults<Data<List<A>>, List<A>> {
+  static DataType dataTypeOf() { return platform::detail::primitiveType("[]"); }
+  static Constr toConstr(const List<A>& xs) { return indexConstr(dataTypeOf(), xs.null() ? 1 : 2); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const List<A>& xs) {
+    if (xs.null()) return z(List<A>());
+    return k(k(z(consC()), xs.head()), xs.tail());
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr& c) {
+    if (constrIndex(c) == 1) return z(List<A>());
+    return k(k(z(consC())));
+  }
+
+ private:
+  static auto consC() {
+    return constructor<List<A>, A, List<A>>([](A x, List<A> rest) { return cons(std::move(x), std::move(rest)); });
+  }
+};
+
+template <class A>
+struct Identity;
+// One constructor, Identity, with the one field runIdentity.
+template <IsData A>
+struct Data<Identity<A>> : DataDefaults<Data<Identity<A>>, Identity<A>> {
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Identity"); }
+  static Constr toConstr(const Identity<A>&) { return indexConstr(dataTypeOf(), 1); }
+  template <class K, class Z>
+  static auto gfoldl(K&& k, Z&& z, const Identity<A>& x) {
+    return k(z(make()), x.runIdentity);
+  }
+  template <class K, class Z>
+  static auto gunfold(K&& k, Z&& z, const Constr&) {
+    return k(z(make()));
+  }
+
+ private:
+  static auto make() {
+    return constructor<Identity<A>, A>([](A x) { return Identity<A>{std::move(x)}; });
+  }
+};
+
 template <class K, class Z>
 auto Data<String>::gfoldl(K&& k, Z&& z, const String& s) {
   auto consC = constructor<String, Char, String>([](Char c, String rest) {

@@ -66,6 +66,30 @@ A foldr1Lazy(Fn f, const List<A>& l) {
   Lazy<A> rest = Lazy<A>::delay([f, t]() -> A { return foldr1Lazy(f, t); });
   return std::invoke(f, l.head(), std::as_const(rest));
 }
+
+// The list monoid: its mappend leaves the right operand alone until the
+// result is read that far, so a fold into it is made as it is read.
+template <class M>
+inline constexpr bool isListMonoid = false;
+template <class A>
+inline constexpr bool isListMonoid<List<A>> = true;
+template <class M>
+concept ListMonoid = isListMonoid<M>;
+
+// The images of a list's elements combined in order: for the list monoid
+// one concatenation made as it is read (endless lists give endless lists,
+// and a long fold is linear rather than a chain of appends); otherwise one
+// loop from mempty.
+template <class Fn, class A, class M = ResultOf<Fn&, const A&>>
+M foldMapList(Fn&& f, const List<A>& xs) {
+  if constexpr (ListMonoid<M>) {
+    return concatMap(std::decay_t<Fn>(std::forward<Fn>(f)), xs);
+  } else {
+    M acc = Monoid<M>::mempty();
+    for (const A& x : xs) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
+    return acc;
+  }
+}
 }  // namespace platform::detail
 
 template <class F>
@@ -84,10 +108,7 @@ struct FoldableDefaults {
   template <class Fn, class FA>
   static auto foldMap(Fn&& f, const FA& xs) {
     static_assert(complete, "Foldable: an implementation must define foldMap or foldr");
-    using M = ResultOf<Fn&, const ArgOf<FA>&>;
-    M acc = Monoid<M>::mempty();
-    for (const auto& x : Self::toList(xs)) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
-    return acc;
+    return platform::detail::foldMapList(std::forward<Fn>(f), Self::toList(xs));
   }
   // Through foldMap into the list monoid.
   template <class Fn, class B, class FA>
@@ -430,15 +451,13 @@ struct Foldable<TyMaybe> : FoldableDefaults<Foldable<TyMaybe>, TyMaybe> {
 };
 
 // Endless lists are fine wherever the operation can stop (foldr with a
-// step that ignores the rest, null, elem that finds, any, all).
+// step that ignores the rest, null, elem that finds, any, all, foldMap into
+// a list that is read only so far).
 template <>
 struct Foldable<TyCon<List>> : FoldableDefaults<Foldable<TyCon<List>>, TyCon<List>> {
   template <class Fn, class A>
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const List<A>& xs) {
-    using M = ResultOf<Fn&, const A&>;
-    M acc = Monoid<M>::mempty();
-    for (const A& x : xs) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
-    return acc;
+    return platform::detail::foldMapList(std::forward<Fn>(f), xs);
   }
   template <class Fn, class B, class A>
   static B foldr(Fn&& f, B z, const List<A>& xs) {
@@ -463,6 +482,7 @@ struct Foldable<TyCon<NonEmpty>> : FoldableDefaults<Foldable<TyCon<NonEmpty>>, T
   template <class Fn, class A>
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const NonEmpty<A>& xs) {
     using M = ResultOf<Fn&, const A&>;
+    if constexpr (platform::detail::ListMonoid<M>) return platform::detail::foldMapList(std::forward<Fn>(f), xs.toList());
     M acc = std::invoke(f, xs.head());
     for (const A& x : xs.tail()) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
     return acc;

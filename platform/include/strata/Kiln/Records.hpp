@@ -10,6 +10,8 @@
 //   OneValue<W>                 whether W is such a one-value wrapper
 //   DelegateFunctor<Self, W, F>, DelegateFoldable<...>, DelegateApplicative<...>,
 //   DelegateAlternative<...>    a wrapper's record that forwards to F's record
+//   ListMonoid<M>               whether M is a list under concatenation, whose
+//                               folds are made as they are read
 //   repeatDefaults<Rec, F, Ap>(one, v, many)
 //                               some (one) or many of v by the defaults, whose
 //                               rest re-enters Rec's many; HasStops<Rec, FA> is
@@ -37,5 +39,6 @@ using platform::detail::DelegateApplicative;
 using platform::detail::DelegateAlternative;
 using platform::detail::ConsFn;
 using platform::detail::HasStops;
+using platform::detail::ListMonoid;
 using platform::detail::repeatDefaults;
 }  // namespace strata::kiln

@@ -60,6 +60,16 @@ struct Applicative<TyCon<WrappedMonad, M>>
   static WrappedMonad<M, B> seqRight(const WrappedMonad<M, A>& a, const WrappedMonad<M, B>& b) {
     return WrappedMonad<M, B>(Monad<M>::then(a.unwrapMonad, b.unwrapMonad));
   }
+  // The monad's own list walk where it has one (one loop, or one made as
+  // it is read), which agrees with the walk through bind.
+  template <class Fn, class A, class B = ArgOf<ResultOf<Fn&, const A&>>>
+    requires requires(const List<A>& xs) {
+      Applicative<M>::traverseList([](const A&) -> App<M, B> { throw 0; }, xs);
+    }
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    return WrappedMonad<M, List<B>>(Applicative<M>::traverseList(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const A& x) { return std::invoke(f, x).unwrapMonad; }, xs));
+  }
 };
 template <class M>
   requires IsMonad<M>

@@ -78,6 +78,12 @@ struct Foldable<TyCon<Compose, F, G>> : FoldableDefaults<Foldable<TyCon<Compose,
     auto g = std::decay_t<Fn>(std::forward<Fn>(f));
     return Foldable<F>::foldMap([g](const App<G, A>& ga) { return Foldable<G>::foldMap(g, ga); }, c.getCompose);
   }
+  // The elements as the two layers' lists make them, so a right fold whose
+  // step keeps its rest reads an endless layer only as far as it goes.
+  template <class Fn, class B, class A>
+  static B foldr(Fn&& f, B z, const Compose<F, G, A>& c) {
+    return strata::foldr(std::forward<Fn>(f), std::move(z), toList(c));
+  }
   template <class A>
   static List<A> toList(const Compose<F, G, A>& c) {
     return concat(list::map([](const App<G, A>& ga) { return Foldable<G>::toList(ga); },

@@ -125,6 +125,32 @@ inline constexpr bool isForm<TySum<X, Y>> = true;
 template <class X, class Y>
 inline constexpr bool isForm<TyProduct<X, Y>> = true;
 
+// Whether a form has an interface: where every functor it holds (Rec1's,
+// the outer layer of :.:) has it, so the traits answer false elsewhere
+// instead of failing inside the operation.
+enum class FormNeed { functor, foldable, traversable };
+template <FormNeed N, class G>
+constexpr bool innerHas() {
+  if constexpr (N == FormNeed::functor)
+    return IsFunctor<G>;
+  else if constexpr (N == FormNeed::foldable)
+    return IsFoldable<G>;
+  else
+    return IsTraversable<G>;
+}
+template <FormNeed N, class Form>
+inline constexpr bool formHas = true;  // V1, U1, K1, Par1
+template <FormNeed N, class G>
+inline constexpr bool formHas<N, TyRec1<G>> = innerHas<N, G>();
+template <FormNeed N, class G, class I>
+inline constexpr bool formHas<N, TyComp1<G, I>> = innerHas<N, G>() && formHas<N, I>;
+template <FormNeed N, class Kind, class Meta, class X>
+inline constexpr bool formHas<N, TyM1<Kind, Meta, X>> = formHas<N, X>;
+template <FormNeed N, class X, class Y>
+inline constexpr bool formHas<N, TySum<X, Y>> = formHas<N, X> && formHas<N, Y>;
+template <FormNeed N, class X, class Y>
+inline constexpr bool formHas<N, TyProduct<X, Y>> = formHas<N, X> && formHas<N, Y>;
+
 template <class R>
 concept ShowsElement = !std::is_void_v<typename ElementOfRep<R>::type>;
 
@@ -403,7 +429,7 @@ struct FormOps<TyProduct<L, R>> {
 
 // The interfaces of every form tag, through its FormOps.
 template <class Form>
-  requires platform::detail::generics::isForm<Form>
+  requires platform::detail::generics::isForm<Form> && platform::detail::generics::formHas<platform::detail::generics::FormNeed::functor, Form>
 struct Functor<Form> : FunctorDefaults<Functor<Form>, Form> {
   template <class Fn, class X>
   static auto fmap(Fn&& f, const X& x) {
@@ -412,7 +438,7 @@ struct Functor<Form> : FunctorDefaults<Functor<Form>, Form> {
 };
 
 template <class Form>
-  requires platform::detail::generics::isForm<Form>
+  requires platform::detail::generics::isForm<Form> && platform::detail::generics::formHas<platform::detail::generics::FormNeed::foldable, Form>
 struct Foldable<Form> : FoldableDefaults<Foldable<Form>, Form> {
   template <class Fn, class X>
   static auto foldMap(Fn&& f, const X& x) {
@@ -426,7 +452,7 @@ struct Foldable<Form> : FoldableDefaults<Foldable<Form>, Form> {
 };
 
 template <class Form>
-  requires platform::detail::generics::isForm<Form>
+  requires platform::detail::generics::isForm<Form> && platform::detail::generics::formHas<platform::detail::generics::FormNeed::traversable, Form>
 struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
   template <class H, class Fn, class X>
   static auto traverse(Fn&& f, const X& x) {
@@ -438,6 +464,267 @@ struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
   static auto sequenceA(const X& x) {
     auto same = [](const auto& e) { return e; };
     return platform::detail::generics::FormOps<Form>::template traverse<H>(same, x);
+  }
+};
+
+// --- Applicative, Alternative and Monad of the forms -------------------------
+// The forms have the records their representation gives them: U1 all of
+// them, Par1 Applicative and Monad, K1 Applicative over a Monoid (the two
+// constants joined), Rec1 and M1 those of their inner structure, :*: those
+// both parts have (componentwise), :.: Applicative where both layers have
+// it and Alternative where the outer one does. V1 and :+: have none.
+
+namespace platform::detail::generics {
+using namespace strata::generics;
+// Rec1 and M1 hold one inner structure of the tag Inner.
+template <class Form>
+struct OneInner {};
+template <class G>
+struct OneInner<TyRec1<G>> {
+  using Inner = G;
+  template <class X>
+  static Rec1<X> wrap(X x) {
+    return {std::move(x)};
+  }
+  template <class T>
+  static const auto& unwrap(const T& t) {
+    return t.unRec1;
+  }
+};
+template <class Kind, class Meta, class X>
+struct OneInner<TyM1<Kind, Meta, X>> {
+  using Inner = X;
+  template <class Y>
+  static M1<Kind, Meta, Y> wrap(Y y) {
+    return {std::move(y)};
+  }
+  template <class T>
+  static const auto& unwrap(const T& t) {
+    return t.unM1;
+  }
+};
+template <class Form, class W = OneInner<Form>, class G = typename W::Inner>
+struct OneInnerApplicative : ApplicativeDefaults<Applicative<Form>, Form> {
+  template <class A>
+  static App<Form, A> pure(A x) {
+    return W::wrap(Applicative<G>::template pure<A>(std::move(x)));
+  }
+  template <class Fn, class X, class Y>
+  static auto liftA2(Fn&& f, const X& a, const Y& b) {
+    return W::wrap(Applicative<G>::liftA2(std::forward<Fn>(f), W::unwrap(a), W::unwrap(b)));
+  }
+};
+template <class Form, class W = OneInner<Form>, class G = typename W::Inner>
+struct OneInnerAlternative {
+  template <class A>
+  static App<Form, A> empty() {
+    return W::wrap(Alternative<G>::template empty<A>());
+  }
+  template <class T>
+  static T alt(const T& a, const T& b) {
+    return W::wrap(Alternative<G>::alt(W::unwrap(a), W::unwrap(b)));
+  }
+  template <class T>
+    requires ::strata::platform::detail::HasStops<Alternative<G>, std::decay_t<decltype(W::unwrap(std::declval<const T&>()))>>
+  static bool stops(const T& v) {
+    return Alternative<G>::stops(W::unwrap(v));
+  }
+  template <class T>
+  static auto some(const T& v) {
+    return W::wrap(Alternative<G>::some(W::unwrap(v)));
+  }
+  template <class T>
+  static auto many(const T& v) {
+    return W::wrap(Alternative<G>::many(W::unwrap(v)));
+  }
+};
+template <class Form, class W = OneInner<Form>, class G = typename W::Inner>
+struct OneInnerMonad : MonadDefaults<Monad<Form>, Form> {
+  template <class T, class Fn>
+  static auto bind(const T& m, Fn&& k) {
+    using R = std::decay_t<decltype(std::invoke(k, std::declval<const ArgOf<T>&>()))>;
+    return R(W::wrap(Monad<G>::bind(W::unwrap(m), [k = std::decay_t<Fn>(std::forward<Fn>(k))](const auto& a) {
+      return W::unwrap(std::invoke(k, a));
+    })));
+  }
+};
+}  // namespace platform::detail::generics
+
+template <>
+struct Applicative<generics::TyU1> : ApplicativeDefaults<Applicative<generics::TyU1>, generics::TyU1> {
+  template <class A>
+  static generics::U1 pure(A) {
+    return {};
+  }
+  template <class Fn, class X, class Y>
+  static generics::U1 liftA2(Fn&&, const X&, const Y&) {
+    return {};
+  }
+};
+template <>
+struct Alternative<generics::TyU1> : AlternativeDefaults<Alternative<generics::TyU1>, generics::TyU1> {
+  template <class A>
+  static generics::U1 empty() {
+    return {};
+  }
+  static generics::U1 alt(const generics::U1&, const generics::U1&) { return {}; }
+  static bool stops(const generics::U1&) { return true; }
+  static generics::U1 some(const generics::U1&) { return {}; }
+  static generics::U1 many(const generics::U1&) { return {}; }
+};
+template <>
+struct Monad<generics::TyU1> : MonadDefaults<Monad<generics::TyU1>, generics::TyU1> {
+  template <class Fn>
+  static generics::U1 bind(const generics::U1&, Fn&&) {
+    return {};
+  }
+};
+template <>
+struct MonadPlus<generics::TyU1> : MonadPlusDefaults<MonadPlus<generics::TyU1>, generics::TyU1> {};
+
+template <class K>
+  requires IsMonoid<K>
+struct Applicative<generics::TyK1<K>> : ApplicativeDefaults<Applicative<generics::TyK1<K>>, generics::TyK1<K>> {
+  template <class A>
+  static generics::K1<K> pure(A) {
+    return {Monoid<K>::mempty()};
+  }
+  template <class Fn>
+  static generics::K1<K> liftA2(Fn&&, const generics::K1<K>& a, const generics::K1<K>& b) {
+    return {Monoid<K>::mappend(a.unK1, b.unK1)};
+  }
+};
+
+template <>
+struct Applicative<generics::TyPar1> : ApplicativeDefaults<Applicative<generics::TyPar1>, generics::TyPar1> {
+  template <class A>
+  static generics::Par1<A> pure(A x) {
+    return {std::move(x)};
+  }
+  template <class Fn, class A, class B>
+  static generics::Par1<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const generics::Par1<A>& a, const generics::Par1<B>& b) {
+    return {std::invoke(f, a.unPar1, b.unPar1)};
+  }
+};
+template <>
+struct Monad<generics::TyPar1> : MonadDefaults<Monad<generics::TyPar1>, generics::TyPar1> {
+  template <class A, class Fn>
+  static ResultOf<Fn&, const A&> bind(const generics::Par1<A>& m, Fn&& k) {
+    return std::invoke(k, m.unPar1);
+  }
+};
+
+template <class G>
+  requires IsApplicative<G>
+struct Applicative<generics::TyRec1<G>> : platform::detail::generics::OneInnerApplicative<generics::TyRec1<G>> {};
+template <class G>
+  requires IsAlternative<G>
+struct Alternative<generics::TyRec1<G>> : platform::detail::generics::OneInnerAlternative<generics::TyRec1<G>> {};
+template <class G>
+  requires IsMonad<G>
+struct Monad<generics::TyRec1<G>> : platform::detail::generics::OneInnerMonad<generics::TyRec1<G>> {};
+template <class G>
+  requires IsMonadPlus<G>
+struct MonadPlus<generics::TyRec1<G>> : MonadPlusDefaults<MonadPlus<generics::TyRec1<G>>, generics::TyRec1<G>> {};
+
+template <class Kind, class Meta, class X>
+  requires IsApplicative<X>
+struct Applicative<generics::TyM1<Kind, Meta, X>> : platform::detail::generics::OneInnerApplicative<generics::TyM1<Kind, Meta, X>> {};
+template <class Kind, class Meta, class X>
+  requires IsAlternative<X>
+struct Alternative<generics::TyM1<Kind, Meta, X>> : platform::detail::generics::OneInnerAlternative<generics::TyM1<Kind, Meta, X>> {};
+template <class Kind, class Meta, class X>
+  requires IsMonad<X>
+struct Monad<generics::TyM1<Kind, Meta, X>> : platform::detail::generics::OneInnerMonad<generics::TyM1<Kind, Meta, X>> {};
+template <class Kind, class Meta, class X>
+  requires IsMonadPlus<X>
+struct MonadPlus<generics::TyM1<Kind, Meta, X>>
+    : MonadPlusDefaults<MonadPlus<generics::TyM1<Kind, Meta, X>>, generics::TyM1<Kind, Meta, X>> {};
+
+// :*: part by part: the left part's effects first.
+template <class X, class Y>
+  requires IsApplicative<X> && IsApplicative<Y>
+struct Applicative<generics::TyProduct<X, Y>>
+    : ApplicativeDefaults<Applicative<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  template <class A>
+  static generics::Product<App<X, A>, App<Y, A>> pure(A x) {
+    auto l = Applicative<X>::template pure<A>(x);
+    return {std::move(l), Applicative<Y>::template pure<A>(std::move(x))};
+  }
+  template <class Fn, class P, class Q>
+  static auto liftA2(Fn&& f, const P& a, const Q& b) {
+    auto l = Applicative<X>::liftA2(f, a.first, b.first);
+    auto r = Applicative<Y>::liftA2(f, a.second, b.second);
+    return generics::Product<decltype(l), decltype(r)>{std::move(l), std::move(r)};
+  }
+};
+template <class X, class Y>
+  requires IsAlternative<X> && IsAlternative<Y>
+struct Alternative<generics::TyProduct<X, Y>>
+    : AlternativeDefaults<Alternative<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  template <class A>
+  static generics::Product<App<X, A>, App<Y, A>> empty() {
+    return {Alternative<X>::template empty<A>(), Alternative<Y>::template empty<A>()};
+  }
+  template <class T>
+  static T alt(const T& a, const T& b) {
+    return T{Alternative<X>::alt(a.first, b.first), Alternative<Y>::alt(a.second, b.second)};
+  }
+  template <class T>
+    requires platform::detail::HasStops<Alternative<X>, decltype(T::first)> && platform::detail::HasStops<Alternative<Y>, decltype(T::second)>
+  static bool stops(const T& v) {
+    return Alternative<X>::stops(v.first) && Alternative<Y>::stops(v.second);
+  }
+};
+template <class X, class Y>
+  requires IsMonad<X> && IsMonad<Y>
+struct Monad<generics::TyProduct<X, Y>> : MonadDefaults<Monad<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {
+  template <class T, class Fn>
+  static auto bind(const T& m, Fn&& k) {
+    using R = std::decay_t<decltype(std::invoke(k, std::declval<const ArgOf<T>&>()))>;
+    auto kp = std::decay_t<Fn>(std::forward<Fn>(k));
+    auto l = Monad<X>::bind(m.first, [kp](const auto& a) { return std::invoke(kp, a).first; });
+    return R{std::move(l), Monad<Y>::bind(m.second, [kp](const auto& a) { return std::invoke(kp, a).second; })};
+  }
+};
+template <class X, class Y>
+  requires IsMonadPlus<X> && IsMonadPlus<Y>
+struct MonadPlus<generics::TyProduct<X, Y>>
+    : MonadPlusDefaults<MonadPlus<generics::TyProduct<X, Y>>, generics::TyProduct<X, Y>> {};
+
+// :.: as Compose: the outer layer's liftA2 over the inner one's.
+template <class G, class I>
+  requires IsApplicative<G> && IsApplicative<I>
+struct Applicative<generics::TyComp1<G, I>>
+    : ApplicativeDefaults<Applicative<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
+  template <class A>
+  static generics::Comp1<App<G, App<I, A>>> pure(A x) {
+    return {Applicative<G>::template pure<App<I, A>>(Applicative<I>::template pure<A>(std::move(x)))};
+  }
+  template <class Fn, class P, class Q>
+  static auto liftA2(Fn&& f, const P& a, const Q& b) {
+    auto c = Applicative<G>::liftA2(
+        [f = std::decay_t<Fn>(std::forward<Fn>(f))](const auto& x, const auto& y) { return Applicative<I>::liftA2(f, x, y); },
+        a.unComp1, b.unComp1);
+    return generics::Comp1<decltype(c)>{std::move(c)};
+  }
+};
+template <class G, class I>
+  requires IsAlternative<G> && IsApplicative<I>
+struct Alternative<generics::TyComp1<G, I>>
+    : AlternativeDefaults<Alternative<generics::TyComp1<G, I>>, generics::TyComp1<G, I>> {
+  template <class A>
+  static generics::Comp1<App<G, App<I, A>>> empty() {
+    return {Alternative<G>::template empty<App<I, A>>()};
+  }
+  template <class T>
+  static T alt(const T& a, const T& b) {
+    return T{Alternative<G>::alt(a.unComp1, b.unComp1)};
+  }
+  template <class T>
+    requires platform::detail::HasStops<Alternative<G>, decltype(T::unComp1)>
+  static bool stops(const T& v) {
+    return Alternative<G>::stops(v.unComp1);
   }
 };
 

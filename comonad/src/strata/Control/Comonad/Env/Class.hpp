@@ -14,16 +14,20 @@ namespace strata::comonad {
 template <class W>
 struct ComonadEnv;  // no primary: no implementation
 
+// A record that names its environment type and reads it with ask.
 template <class W>
-concept HasComonadEnv = IsComonad<W> && requires { typename ComonadEnv<W>::env_type; };
+concept IsComonadEnv = IsComonad<W> && requires(const App<W, Int>& x) {
+  typename ComonadEnv<W>::env_type;
+  { ComonadEnv<W>::ask(x) } -> std::convertible_to<typename ComonadEnv<W>::env_type>;
+};
 
 template <class WA>
-  requires HasComonadEnv<TagOf<WA>>
+  requires IsComonadEnv<TagOf<WA>>
 auto ask(const WA& w) {
   return ComonadEnv<TagOf<WA>>::ask(w);
 }
 template <class Fn, class WA>
-  requires HasComonadEnv<TagOf<WA>>
+  requires IsComonadEnv<TagOf<WA>>
 auto asks(Fn&& f, const WA& w) {
   return std::invoke(f, ComonadEnv<TagOf<WA>>::ask(w));
 }
@@ -61,13 +65,13 @@ struct LiftedEnv : Lifted<TW> {
 }  // namespace detail
 
 template <class S, class W>
-  requires HasComonadEnv<W>
+  requires IsComonadEnv<W>
 struct ComonadEnv<TyCon<StoreT, S, W>> : detail::LiftedEnv<TyCon<StoreT, S, W>, W> {};
 template <class M, class W>
-  requires HasComonadEnv<W> && IsMonoid<M>
+  requires IsComonadEnv<W> && IsMonoid<M>
 struct ComonadEnv<TyCon<TracedT, M, W>> : detail::LiftedEnv<TyCon<TracedT, M, W>, W> {};
 template <class W>
-  requires HasComonadEnv<W>
+  requires IsComonadEnv<W>
 struct ComonadEnv<TyCon<IdentityT, W>> : detail::LiftedEnv<TyCon<IdentityT, W>, W> {};
 
 }  // namespace strata::comonad

@@ -14,6 +14,7 @@ struct ComonadHoist;  // no primary: cohoist<V>(h, x) -> the layer over V
 
 // V is the tag of the new inner comonad.
 template <class V, class H, class TWA>
+  requires Transformed<TWA>
 auto cohoist(H&& h, const TWA& x) {
   return ComonadHoist<typename TransOf<TWA>::type>::template cohoist<V>(std::forward<H>(h), x);
 }

@@ -14,8 +14,14 @@ namespace strata::comonad {
 template <class W>
 struct ComonadStore;  // no primary: no implementation
 
+// A record that names its position type and gives pos and peek, which have
+// no defaults.
 template <class W>
-concept HasComonadStore = IsComonad<W> && requires { typename ComonadStore<W>::pos_type; };
+concept IsComonadStore = IsComonad<W> && requires { typename ComonadStore<W>::pos_type; } &&
+                         requires(const App<W, Int>& x, const typename ComonadStore<W>::pos_type& s) {
+                           { ComonadStore<W>::pos(x) } -> std::convertible_to<typename ComonadStore<W>::pos_type>;
+                           { ComonadStore<W>::peek(s, x) } -> std::convertible_to<Int>;
+                         };
 
 template <class Self, class W>
 struct ComonadStoreDefaults {
@@ -40,32 +46,32 @@ struct ComonadStoreDefaults {
 };
 
 template <class WA>
-  requires HasComonadStore<TagOf<WA>>
+  requires IsComonadStore<TagOf<WA>>
 auto pos(const WA& w) {
   return ComonadStore<TagOf<WA>>::pos(w);
 }
 template <class S, class WA>
-  requires HasComonadStore<TagOf<WA>>
+  requires IsComonadStore<TagOf<WA>>
 auto peek(const S& s, const WA& w) {
   return ComonadStore<TagOf<WA>>::peek(s, w);
 }
 template <class Fn, class WA>
-  requires HasComonadStore<TagOf<WA>>
+  requires IsComonadStore<TagOf<WA>>
 auto peeks(Fn&& f, const WA& w) {
   return ComonadStore<TagOf<WA>>::peeks(std::forward<Fn>(f), w);
 }
 template <class S, class WA>
-  requires HasComonadStore<TagOf<WA>>
+  requires IsComonadStore<TagOf<WA>>
 auto seek(const S& s, const WA& w) {
   return ComonadStore<TagOf<WA>>::seek(s, w);
 }
 template <class Fn, class WA>
-  requires HasComonadStore<TagOf<WA>>
+  requires IsComonadStore<TagOf<WA>>
 auto seeks(Fn&& f, const WA& w) {
   return ComonadStore<TagOf<WA>>::seeks(std::forward<Fn>(f), w);
 }
 template <class Fn, class WA>
-  requires HasComonadStore<TagOf<WA>>
+  requires IsComonadStore<TagOf<WA>>
 auto experiment(Fn&& g, const WA& w) {
   return ComonadStore<TagOf<WA>>::experiment(std::forward<Fn>(g), w);
 }
@@ -114,13 +120,13 @@ struct LiftedStore : Lifted<TW>, ComonadStoreDefaults<ComonadStore<TW>, TW> {
 }  // namespace detail
 
 template <class E, class W>
-  requires HasComonadStore<W>
+  requires IsComonadStore<W>
 struct ComonadStore<TyCon<EnvT, E, W>> : detail::LiftedStore<TyCon<EnvT, E, W>, W> {};
 template <class M, class W>
-  requires HasComonadStore<W> && IsMonoid<M>
+  requires IsComonadStore<W> && IsMonoid<M>
 struct ComonadStore<TyCon<TracedT, M, W>> : detail::LiftedStore<TyCon<TracedT, M, W>, W> {};
 template <class W>
-  requires HasComonadStore<W>
+  requires IsComonadStore<W>
 struct ComonadStore<TyCon<IdentityT, W>> : detail::LiftedStore<TyCon<IdentityT, W>, W> {};
 
 }  // namespace strata::comonad

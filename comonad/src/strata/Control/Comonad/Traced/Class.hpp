@@ -13,17 +13,21 @@ namespace strata::comonad {
 template <class W>
 struct ComonadTraced;  // no primary: no implementation
 
+// A record that names its trace type and reads a value at a trace.
 template <class W>
-concept HasComonadTraced = IsComonad<W> && requires { typename ComonadTraced<W>::trace_type; };
+concept IsComonadTraced = IsComonad<W> && requires { typename ComonadTraced<W>::trace_type; } &&
+                          requires(const App<W, Int>& x, const typename ComonadTraced<W>::trace_type& m) {
+                            { ComonadTraced<W>::trace(m, x) } -> std::convertible_to<Int>;
+                          };
 
 template <class M, class WA>
-  requires HasComonadTraced<TagOf<WA>>
+  requires IsComonadTraced<TagOf<WA>>
 auto trace(const M& m, const WA& w) {
   return ComonadTraced<TagOf<WA>>::trace(m, w);
 }
 // The trace computed from the value at the focus.
 template <class Fn, class WA>
-  requires HasComonadTraced<TagOf<WA>>
+  requires IsComonadTraced<TagOf<WA>>
 auto traces(Fn&& f, const WA& w) {
   using W = TagOf<WA>;
   return ComonadTraced<W>::trace(std::invoke(f, Comonad<W>::extract(w)), w);
@@ -56,13 +60,13 @@ struct LiftedTraced : Lifted<TW> {
 }  // namespace detail
 
 template <class E, class W>
-  requires HasComonadTraced<W>
+  requires IsComonadTraced<W>
 struct ComonadTraced<TyCon<EnvT, E, W>> : detail::LiftedTraced<TyCon<EnvT, E, W>, W> {};
 template <class S, class W>
-  requires HasComonadTraced<W>
+  requires IsComonadTraced<W>
 struct ComonadTraced<TyCon<StoreT, S, W>> : detail::LiftedTraced<TyCon<StoreT, S, W>, W> {};
 template <class W>
-  requires HasComonadTraced<W>
+  requires IsComonadTraced<W>
 struct ComonadTraced<TyCon<IdentityT, W>> : detail::LiftedTraced<TyCon<IdentityT, W>, W> {};
 
 }  // namespace strata::comonad

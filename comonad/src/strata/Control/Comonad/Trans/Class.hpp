@@ -14,13 +14,16 @@ struct ComonadTrans;  // no primary: lower(x) -> the inner value
 
 // The transformer tag of a transformed value.
 template <class TWA>
-struct TransOf;
+struct TransOf {};  // no transformer layer
+template <class TWA>
+concept Transformed = requires { typename TransOf<TWA>::type; };
 template <class W, class A>
 struct TransOf<IdentityT<W, A>> {
   using type = TyTrans<IdentityT>;
 };
 
 template <class TWA>
+  requires Transformed<TWA>
 auto lower(const TWA& x) {
   return ComonadTrans<typename TransOf<TWA>::type>::lower(x);
 }

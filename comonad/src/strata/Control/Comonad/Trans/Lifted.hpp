@@ -3,7 +3,7 @@
 // carries a capability through a transformer layer without one of its own,
 // reading the comonad under the layer.
 //
-//   template <class S, class W> requires HasComonadEnv<W>
+//   template <class S, class W> requires IsComonadEnv<W>
 //   struct ComonadEnv<TyCon<StoreT, S, W>> : detail::LiftedEnv<TyCon<StoreT, S, W>, W> {};
 #pragma once
 

@@ -210,6 +210,14 @@ struct BiapplyDefaults {
   }
 };
 
+// A bifunctor with a Biapply record: a structure of a function on each side
+// applies to a structure of arguments.
+template <class P>
+concept IsBiapply = IsBifunctor<P> && requires(const App2<P, Function<Int(Int)>, Function<Int(Int)>>& fs, const App2<P, Int, Int>& xs) {
+  typename Biapply<P>::bifunctorRecord;
+  { Biapply<P>::biapply(fs, xs) } -> std::convertible_to<App2<P, Int, Int>>;
+};
+
 // --- Free operations -----------------------------------------------------------
 
 // Each dispatches on the type of the operand it reads first; a Lazy operand
@@ -1046,7 +1054,7 @@ struct Biapply<TyCon2<tagged::Tagged>> : BiapplyDefaults<Biapply<TyCon2<tagged::
 // --- Biapply of the bifunctor wrappers: built from their parts' own ----------------
 
 template <class P, class F, class G>
-  requires requires { typename Biapply<P>::bifunctorRecord; } && IsApply<F> && IsApply<G>
+  requires IsBiapply<P> && IsApply<F> && IsApply<G>
 struct Biapply<TyCon2<Biff, P, F, G>> : BiapplyDefaults<Biapply<TyCon2<Biff, P, F, G>>, TyCon2<Biff, P, F, G>> {
   template <class H, class K, class A, class B>
   static auto biapply(const Biff<P, F, G, H, K>& fs, const Biff<P, F, G, A, B>& xs) {
@@ -1078,7 +1086,7 @@ struct Biapply<TyCon2<Joker, G>> : BiapplyDefaults<Biapply<TyCon2<Joker, G>>, Ty
   }
 };
 template <class P>
-  requires requires { typename Biapply<P>::bifunctorRecord; }
+  requires IsBiapply<P>
 struct Biapply<TyCon2<Flip, P>> : BiapplyDefaults<Biapply<TyCon2<Flip, P>>, TyCon2<Flip, P>> {
   template <class H, class K, class A, class B>
   static auto biapply(const Flip<P, H, K>& fs, const Flip<P, A, B>& xs) {
@@ -1088,7 +1096,7 @@ struct Biapply<TyCon2<Flip, P>> : BiapplyDefaults<Biapply<TyCon2<Flip, P>>, TyCo
   }
 };
 template <class P, class Q>
-  requires requires { typename Biapply<P>::bifunctorRecord; typename Biapply<Q>::bifunctorRecord; }
+  requires IsBiapply<P> && IsBiapply<Q>
 struct Biapply<TyCon2<bifunctor::Product, P, Q>>
     : BiapplyDefaults<Biapply<TyCon2<bifunctor::Product, P, Q>>, TyCon2<bifunctor::Product, P, Q>> {
   template <class H, class K, class A, class B>
@@ -1097,7 +1105,7 @@ struct Biapply<TyCon2<bifunctor::Product, P, Q>>
   }
 };
 template <class F, class P>
-  requires IsApply<F> && requires { typename Biapply<P>::bifunctorRecord; }
+  requires IsApply<F> && IsBiapply<P>
 struct Biapply<TyCon2<Tannen, F, P>> : BiapplyDefaults<Biapply<TyCon2<Tannen, F, P>>, TyCon2<Tannen, F, P>> {
   template <class H, class K, class A, class B>
   static auto biapply(const Tannen<F, P, H, K>& fs, const Tannen<F, P, A, B>& xs) {
@@ -1108,7 +1116,7 @@ struct Biapply<TyCon2<Tannen, F, P>> : BiapplyDefaults<Biapply<TyCon2<Tannen, F,
   }
 };
 template <class P>
-  requires requires { typename Biapply<P>::bifunctorRecord; }
+  requires IsBiapply<P>
 struct Biapply<TyCon2<WrappedBifunctor, P>>
     : BiapplyDefaults<Biapply<TyCon2<WrappedBifunctor, P>>, TyCon2<WrappedBifunctor, P>> {
   template <class H, class K, class A, class B>
@@ -1173,6 +1181,7 @@ struct WrappedApplicative {
 
 namespace strata {
 template <class F>
+  requires IsFunctor<F>
 struct Functor<TyCon<semigroupoids::MaybeApply, F>>
     : FunctorDefaults<Functor<TyCon<semigroupoids::MaybeApply, F>>, TyCon<semigroupoids::MaybeApply, F>> {
   template <class Fn, class A>
@@ -1184,6 +1193,7 @@ struct Functor<TyCon<semigroupoids::MaybeApply, F>>
   }
 };
 template <class F>
+  requires semigroupoids::IsApply<F>
 struct Applicative<TyCon<semigroupoids::MaybeApply, F>>
     : ApplicativeDefaults<Applicative<TyCon<semigroupoids::MaybeApply, F>>, TyCon<semigroupoids::MaybeApply, F>> {
   template <class A>
@@ -1204,6 +1214,7 @@ struct Applicative<TyCon<semigroupoids::MaybeApply, F>>
   }
 };
 template <class F>
+  requires IsFunctor<F>
 struct Functor<TyCon<semigroupoids::WrappedApplicative, F>>
     : FunctorDefaults<Functor<TyCon<semigroupoids::WrappedApplicative, F>>, TyCon<semigroupoids::WrappedApplicative, F>> {
   template <class Fn, class A>
@@ -1214,6 +1225,7 @@ struct Functor<TyCon<semigroupoids::WrappedApplicative, F>>
   }
 };
 template <class F>
+  requires IsApplicative<F>
 struct Applicative<TyCon<semigroupoids::WrappedApplicative, F>>
     : ApplicativeDefaults<Applicative<TyCon<semigroupoids::WrappedApplicative, F>>,
                           TyCon<semigroupoids::WrappedApplicative, F>> {
@@ -1364,7 +1376,7 @@ auto traverse1Maybe(Fn g, const TA& t) {
 
 // Join p: a bifunctor used with both parameters equal.
 template <class P>
-  requires requires { typename Biapply<P>::bifunctorRecord; }
+  requires IsBiapply<P>
 struct Apply<TyCon<Join, P>> : ApplyDefaults<Apply<TyCon<Join, P>>, TyCon<Join, P>> {
   template <class G, class A>
   static Join<P, ResultOf<const G&, const A&>> apply(const Join<P, G>& fs, const Join<P, A>& xs) {

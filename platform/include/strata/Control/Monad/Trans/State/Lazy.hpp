@@ -9,12 +9,19 @@
 //   Int one = evalState(m, Int(0));   // the failing pair is never looked at
 #pragma once
 
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "strata/Control/Monad/Trans/Class.hpp"
 #include "strata/Control/Monad/Trans/Composed.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 #include "strata/Function.hpp"
+#include "strata/SharedFn.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/System/IO.hpp"
 
@@ -63,6 +70,60 @@ template <class M, class A, class S>
 App<M, LazyPair<A, S>> pureLazyPair(Lazy<A> a, Lazy<S> s) {
   return Applicative<M>::template pure<LazyPair<A, S>>(LazyPair<A, S>(std::move(a), std::move(s)));
 }
+// A traversal over Identity as it runs: one step (value, state) per
+// element, each from the state the one before it left. The results and the
+// final state share it: reading the results runs the next step, forcing the
+// final state runs the rest and keeps their steps for the results (without
+// computing their values), so neither holds the steps the other has passed.
+// Steps run one at a time; a step that reaches back into the same walk from
+// its own thread (the final state, or a later result) gets "<<loop>>".
+template <class F, class A, class B, class S>
+struct LazyStateWalk {
+  F f;
+  ListCursor<A> xs;
+  Lazy<S> s;
+  std::deque<LazyPair<B, S>> ahead;
+  std::mutex m;
+  std::atomic<std::thread::id> owner{};
+  LazyStateWalk(F g, List<A> ys, Lazy<S> s0) : f(std::move(g)), xs(std::move(ys)), s(std::move(s0)) {}
+  struct Hold {
+    LazyStateWalk& w;
+    explicit Hold(LazyStateWalk& v) : w(v) {
+      if (w.owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw ErrorCall("<<loop>>");
+      w.m.lock();
+      w.owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    ~Hold() {
+      w.owner.store(std::thread::id(), std::memory_order_relaxed);
+      w.m.unlock();
+    }
+  };
+  std::optional<LazyPair<B, S>> step() {
+    const A* x = xs.first();
+    if (!x) return std::nullopt;
+    LazyPair<B, S> p = f(*x).runStateT(s).runIdentity;
+    s = p.second;
+    xs.drop1();
+    return p;
+  }
+};
+template <class W, class B>
+struct LazyStateValues {
+  std::shared_ptr<W> w;
+  void operator()(ListOut<B>& out) {
+    std::optional<Lazy<B>> v;
+    {
+      typename W::Hold h(*w);
+      if (!w->ahead.empty()) {
+        v = std::move(w->ahead.front().first);
+        w->ahead.pop_front();
+      } else if (auto p = w->step()) {
+        v = std::move(p->first);
+      }
+    }
+    if (v) out.yield(v->force());
+  }
+};
 }  // namespace platform::detail
 
 // The carrier of a function from the state to (value, new state); the
@@ -210,6 +271,32 @@ struct Applicative<TyCon<StateT, S, M>>
             },
             b.runStateT(p.second));
       });
+    }};
+  }
+  // traverse and mapM over Identity, made as they are read: one step (value,
+  // state) per element from the state before it, so the results of an
+  // endless list can be read; the final state runs the steps to the end
+  // without computing the results. A loop, so a long list needs no C++
+  // stack per element.
+  template <class Fn, class A>
+    requires std::same_as<M, TyIdentity>
+  static auto traverseList(Fn&& f, const List<A>& xs) {
+    using B = ArgOf<ResultOf<Fn&, const A&>>;
+    using G = decltype(shareFn(std::forward<Fn>(f)));
+    using W = platform::detail::LazyStateWalk<G, A, B, S>;
+    return StateT<S, M, List<B>>{[f = shareFn(std::forward<Fn>(f)), xs](Lazy<S> s) {
+      auto w = std::make_shared<W>(f, xs, s);
+      List<B> values = ::strata::platform::detail::ListCore::generate<B, platform::detail::LazyStateValues<W, B>>(w);
+      Lazy<S> last = lazy([w] {
+        std::optional<Lazy<S>> fin;
+        {
+          typename W::Hold h(*w);
+          while (auto p = w->step()) w->ahead.push_back(std::move(*p));
+          fin = w->s;
+        }
+        return fin->force();
+      });
+      return Identity<LazyPair<List<B>, S>>(LazyPair<List<B>, S>(Lazy<List<B>>::ready(std::move(values)), std::move(last)));
     }};
   }
 };
