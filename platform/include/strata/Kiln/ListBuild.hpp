@@ -1,8 +1,9 @@
 // The list builders: how another library makes and walks platform lists at
 // the speed of the list's own operations, declared here in strata::kiln for
 // the libraries whose producers emit list cells directly (cullable, keywalk,
-// overlay, split) or gather lists by ropes (keywalk, reducible). The list's
-// representation and its invariants are in strata/Data/List/Internal.hpp.
+// overlay, split). The list's representation and its invariants are in
+// strata/Data/List/Internal.hpp; lists gathered by ropes (keywalk, reducible)
+// are declared in strata/Rope.hpp.
 //
 //   ListCore<T>      a list's producer cells: a step that makes the next cell
 //                    when someone looks past it (make, emit, finish)
@@ -13,14 +14,11 @@
 //                    filled in place (listPacks: whether T is packed at all)
 //   walk(xs)         an iterator that frees what is behind it when xs is the
 //                    only holder
-//   Rope<T>, RopeArena  lists gathered by concatenation and flattened once
-//                    (strata/Rope.hpp)
 //
 //   for (auto it = kiln::walk(std::move(xs)); it != ListIterator<T>(); ++it) use(*it);
 #pragma once
 
 #include "strata/Data/List/Internal.hpp"
-#include "strata/Rope.hpp"
 
 namespace strata::kiln {
 using platform::detail::ListCore;
