@@ -74,11 +74,15 @@ demo: deps
 	$(CMAKE) --build build/release -j $(JOBS)
 	@for e in build/release/examples/example_*; do echo "== $$e"; $$e || exit 1; done
 
+# Runs every benchmark program (results as JSON in build/bench/results/), the
+# compile-cost and start-up tools, and writes docs/benchmarks.md and its plot
+# from the rows of bench/ratios.txt. ONLY=bench_split (a program or a tool,
+# several separated by spaces) re-measures those and updates only their rows.
 bench: deps
 	@$(DEPS) libbenchmark-dev libxxhash-dev libcereal-dev libabsl-dev libsimdjson-dev uuid-dev nlohmann-json3-dev rapidjson-dev
 	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	tools/bench_table.py --run $(foreach o,$(ONLY),--only $(o))
 
 # Each target starts from its seeds in fuzz/corpus/<target> (written by
 # tools/gen_fuzz_corpus.py); what it finds goes to build/fuzz/corpus/<target>,

@@ -5,10 +5,13 @@
 // step built each time it runs (its continuations make the rest) and built
 // once, and mapM_ and traverse over a list of 10^6 elements. The peers keep
 // the environment in a parameter, the state and output in locals and the
-// failure in a return code; traverse's peer fills a vector.
+// failure in a return code; traverse's peer fills a vector. Each row checks
+// what it computed (the final state or output) against the loop's, so the
+// two sides are known to do the same work.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "strata/Control/Monad/Trans/Except.hpp"
@@ -46,9 +49,55 @@ const strata::List<Int>& elements() {
   return xs;
 }
 
+// What a run computed, as one number: the values, the state and the output.
+Int sumOf(Int x) { return x; }
+Int sumOf(Sum<Int> x) { return x.getSum; }
+Int sumOf(Unit) { return 0; }
+template <class A, class B>
+Int sumOf(const std::pair<A, B>& p);
+template <class A, class B, class C>
+Int sumOf(const std::tuple<A, B, C>& t);
+template <class A>
+Int sumOf(const strata::List<A>& xs);
+template <class A>
+Int sumOf(const std::vector<A>& xs);
+template <class A, class B>
+Int sumOf(const std::pair<A, B>& p) {
+  return sumOf(p.first) + sumOf(p.second);
+}
+template <class A, class B, class C>
+Int sumOf(const std::tuple<A, B, C>& t) {
+  return sumOf(std::get<0>(t)) + sumOf(std::get<1>(t)) + sumOf(std::get<2>(t));
+}
+template <class A, class B>
+Int sumOf(const strata::Either<A, B>& e) {
+  return e.isRight() ? sumOf(e.right()) : -1;
+}
+template <class A>
+Int sumOf(const strata::List<A>& xs) {
+  Int t = 0;
+  for (const A& x : xs) t += sumOf(x);
+  return t;
+}
+template <class A>
+Int sumOf(const std::vector<A>& xs) {
+  Int t = 0;
+  for (const A& x : xs) t += sumOf(x);
+  return t;
+}
+
+void check(benchmark::State& state, Int got, Int want) {
+  if (got != want) state.SkipWithError(("checksum " + std::to_string(got) + ", expected " + std::to_string(want)).c_str());
+}
+
+// The sums the loops compute: a constant step, or the elements 0 .. n-1.
+constexpr Int kConstSum = 3 * kSteps;
+constexpr Int kElementSum = kSteps * (kSteps - 1) / 2;
+
 template <class Act>
-void runAct(benchmark::State& state, const Act& act, Int items) {
+void runAct(benchmark::State& state, const Act& act, Int items, Int want) {
   for (auto _ : state) benchmark::DoNotOptimize(strata::runIO(act));
+  check(state, sumOf(strata::runIO(act)), want);
   state.SetItemsProcessed(state.iterations() * items);
 }
 
@@ -64,6 +113,16 @@ auto runRS(const strata::ReaderT<Int, St, A>& m) {
   return strata::runExceptT(strata::strict::runStateT(strata::runReaderT(m, Int(3)), Int(0)));
 }
 
+// traverse's values (the state before each element) and its last state.
+Int traverseSum() {
+  Int s = 0, t = 0;
+  for (Int i = 0; i < kSteps; ++i) {
+    t += s;
+    s += i;
+  }
+  return t + s;
+}
+
 // Each step reads the environment and adds it to the state; a state past
 // the limit stops the run with an error.
 strata::ReaderT<Int, St, Unit> rsStep() {
@@ -74,12 +133,14 @@ strata::ReaderT<Int, St, Unit> rsStep() {
     }));
   });
 }
-void BM_RSStack(benchmark::State& state) { runAct(state, runRS(strata::replicateM_(kSteps, rsStep())), kSteps); }
+void BM_RSStack(benchmark::State& state) {
+  runAct(state, runRS(strata::replicateM_(kSteps, rsStep())), kSteps, kConstSum);
+}
 BENCHMARK(BM_RSStack);
 
 void BM_RSStackBuiltOnce(benchmark::State& state) {
   auto step = strata::lift<LiftRd>(strata::strict::modifyStrict<Int, Ex>([](Int s) { return s + 3; }));
-  runAct(state, runRS(strata::replicateM_(kSteps, step)), kSteps);
+  runAct(state, runRS(strata::replicateM_(kSteps, step)), kSteps, kConstSum);
 }
 BENCHMARK(BM_RSStackBuiltOnce);
 
@@ -87,7 +148,7 @@ void BM_RSStackMapM(benchmark::State& state) {
   auto act = strata::mapM_(
       [](Int x) { return strata::lift<LiftRd>(strata::strict::modifyStrict<Int, Ex>([x](Int s) { return s + x; })); },
       elements());
-  runAct(state, runRS(act), kSteps);
+  runAct(state, runRS(act), kSteps, kElementSum);
 }
 BENCHMARK(BM_RSStackMapM);
 
@@ -98,7 +159,7 @@ void BM_RSStackTraverse(benchmark::State& state) {
             strata::strict::state<Int, Ex>([x](Int s) { return std::pair<Int, Int>(s, s + x); }));
       },
       elements());
-  runAct(state, runRS(act), kSteps);
+  runAct(state, runRS(act), kSteps, traverseSum());
 }
 BENCHMARK(BM_RSStackTraverse);
 
@@ -111,13 +172,16 @@ BENCHMARK(BM_RSStackTraverse);
   return true;
 }
 void BM_PlainRS(benchmark::State& state) {
+  Int got = 0;
   for (auto _ : state) {
     Int s = 0;
     std::string err;
     for (Int i = 0; i < kSteps; ++i)
       if (!plainStep(3, s, err)) break;
     benchmark::DoNotOptimize(s);
+    got = s;
   }
+  check(state, got, kConstSum);
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_PlainRS);
@@ -130,17 +194,22 @@ const std::vector<Int>& elementVector() {
   }();
   return v;
 }
-void BM_PlainRSMapM(benchmark::State& state) {
+// mapM_'s peers: the step over each element of the vector, its sum in a local.
+template <bool (*Step)(Int, Int&, std::string&)>
+void plainMapM(benchmark::State& state) {
+  Int got = 0;
   for (auto _ : state) {
     Int s = 0;
     std::string err;
     for (Int x : elementVector())
-      if (!plainStep(x, s, err)) break;
+      if (!Step(x, s, err)) break;
     benchmark::DoNotOptimize(s);
+    got = s;
   }
+  check(state, got, kElementSum);
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
-BENCHMARK(BM_PlainRSMapM);
+BENCHMARK(plainMapM<plainStep>)->Name("BM_PlainRSMapM");
 
 [[gnu::noinline]] bool plainTraverseStep(Int x, Int& s, std::vector<Int>& out, std::string& err) {
   if (s > kLimit) {
@@ -151,15 +220,23 @@ BENCHMARK(BM_PlainRSMapM);
   s += x;
   return true;
 }
+// The values, the last state in s.
+std::vector<Int> plainTraverse(Int& s) {
+  std::string err;
+  std::vector<Int> out;
+  for (Int x : elementVector())
+    if (!plainTraverseStep(x, s, out, err)) break;
+  return out;
+}
 void BM_PlainTraverse(benchmark::State& state) {
   for (auto _ : state) {
     Int s = 0;
-    std::string err;
-    std::vector<Int> out;
-    for (Int x : elementVector())
-      if (!plainTraverseStep(x, s, out, err)) break;
+    std::vector<Int> out = plainTraverse(s);
     benchmark::DoNotOptimize(out.data());
   }
+  Int s = 0;
+  const std::vector<Int> out = plainTraverse(s);
+  check(state, sumOf(out) + s, traverseSum());
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_PlainTraverse);
@@ -184,18 +261,20 @@ strata::ReaderT<Int, Wr, Unit> rwStep() {
     return strata::lift<LiftRd>(strata::strict::tell<Ex>(Sum<Int>(r)));
   });
 }
-void BM_RWStack(benchmark::State& state) { runAct(state, runRW(strata::replicateM_(kSteps, rwStep())), kSteps); }
+void BM_RWStack(benchmark::State& state) {
+  runAct(state, runRW(strata::replicateM_(kSteps, rwStep())), kSteps, kConstSum);
+}
 BENCHMARK(BM_RWStack);
 
 void BM_RWStackBuiltOnce(benchmark::State& state) {
   auto step = strata::lift<LiftRd>(strata::strict::tell<Ex>(Sum<Int>(3)));
-  runAct(state, runRW(strata::replicateM_(kSteps, step)), kSteps);
+  runAct(state, runRW(strata::replicateM_(kSteps, step)), kSteps, kConstSum);
 }
 BENCHMARK(BM_RWStackBuiltOnce);
 
 void BM_RWStackMapM(benchmark::State& state) {
   auto act = strata::mapM_([](Int x) { return strata::lift<LiftRd>(strata::strict::tell<Ex>(Sum<Int>(x))); }, elements());
-  runAct(state, runRW(act), kSteps);
+  runAct(state, runRW(act), kSteps, kElementSum);
 }
 BENCHMARK(BM_RWStackMapM);
 
@@ -203,7 +282,7 @@ void BM_RWStackTraverse(benchmark::State& state) {
   auto act = strata::traverse(
       [](Int x) { return strata::lift<LiftRd>(strata::strict::writer<Ex>(std::pair<Int, Sum<Int>>(x * 2, Sum<Int>(x)))); },
       elements());
-  runAct(state, runRW(act), kSteps);
+  runAct(state, runRW(act), kSteps, 3 * kElementSum);
 }
 BENCHMARK(BM_RWStackTraverse);
 
@@ -216,16 +295,21 @@ BENCHMARK(BM_RWStackTraverse);
   return true;
 }
 void BM_PlainRW(benchmark::State& state) {
+  Int got = 0;
   for (auto _ : state) {
     Int w = 0;
     std::string err;
     for (Int i = 0; i < kSteps; ++i)
       if (!plainWriterStep(3, w, err)) break;
     benchmark::DoNotOptimize(w);
+    got = w;
   }
+  check(state, got, kConstSum);
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_PlainRW);
+
+BENCHMARK(plainMapM<plainWriterStep>)->Name("BM_PlainRWMapM");
 
 // ---- RWST Int (Sum Int) Int (ExceptT String IO) ---------------------------------------
 
@@ -249,13 +333,15 @@ RwsT<Unit> rwsStep() {
     });
   });
 }
-void BM_RWSStack(benchmark::State& state) { runAct(state, runRWS(strata::replicateM_(kSteps, rwsStep())), kSteps); }
+void BM_RWSStack(benchmark::State& state) {
+  runAct(state, runRWS(strata::replicateM_(kSteps, rwsStep())), kSteps, 2 * kConstSum);
+}
 BENCHMARK(BM_RWSStack);
 
 void BM_RWSStackBuiltOnce(benchmark::State& state) {
   auto step = strata::then(strata::strict::modifyStrict<Int, Sum<Int>, Int, Ex>([](Int s) { return s + 3; }),
                            strata::strict::tell<Int, Int, Ex>(Sum<Int>(3)));
-  runAct(state, runRWS(strata::replicateM_(kSteps, step)), kSteps);
+  runAct(state, runRWS(strata::replicateM_(kSteps, step)), kSteps, 2 * kConstSum);
 }
 BENCHMARK(BM_RWSStackBuiltOnce);
 
@@ -263,7 +349,7 @@ void BM_RWSStackMapM(benchmark::State& state) {
   auto act = strata::mapM_(
       [](Int x) { return strata::strict::modifyStrict<Int, Sum<Int>, Int, Ex>([x](Int s) { return s + x; }); },
       elements());
-  runAct(state, runRWS(act), kSteps);
+  runAct(state, runRWS(act), kSteps, kElementSum);
 }
 BENCHMARK(BM_RWSStackMapM);
 
@@ -273,7 +359,7 @@ void BM_RWSStackTraverse(benchmark::State& state) {
         return strata::strict::state<Int, Sum<Int>, Int, Ex>([x](Int s) { return std::pair<Int, Int>(s, s + x); });
       },
       elements());
-  runAct(state, runRWS(act), kSteps);
+  runAct(state, runRWS(act), kSteps, traverseSum());
 }
 BENCHMARK(BM_RWSStackTraverse);
 
@@ -287,6 +373,7 @@ BENCHMARK(BM_RWSStackTraverse);
   return true;
 }
 void BM_PlainRWS(benchmark::State& state) {
+  Int got = 0;
   for (auto _ : state) {
     Int s = 0, w = 0;
     std::string err;
@@ -294,9 +381,14 @@ void BM_PlainRWS(benchmark::State& state) {
       if (!plainRWSStep(3, s, w, err)) break;
     benchmark::DoNotOptimize(s);
     benchmark::DoNotOptimize(w);
+    got = s + w;
   }
+  check(state, got, 2 * kConstSum);
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_PlainRWS);
+
+// The reader-writer-state stack's mapM_ changes the state only, as this does.
+BENCHMARK(plainMapM<plainStep>)->Name("BM_PlainRWSMapM");
 
 }  // namespace

@@ -67,6 +67,57 @@ void BM_AtomicStore(benchmark::State& state) {
 }
 BENCHMARK(BM_AtomicStore);
 
+// The same read and write with the action built where it runs, as C++ code
+// that reads or writes a reference in passing writes it. Each checks what
+// it read or left against the atomic's rows.
+void BM_IORefGetInline(benchmark::State& state) {
+  strata::IORef<Int> r(7);
+  Int sum = 0;
+  for (auto _ : state) {
+    Int v = strata::runIO(strata::readIORef(r));
+    benchmark::DoNotOptimize(v);
+    sum += v;
+  }
+  if (sum != 7 * Int(state.iterations())) state.SkipWithError("wrong sum");
+}
+BENCHMARK(BM_IORefGetInline);
+
+void BM_AtomicLoadSum(benchmark::State& state) {
+  std::atomic<std::int64_t> a(7);
+  Int sum = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&a);
+    Int v = a.load(std::memory_order_acquire);
+    benchmark::DoNotOptimize(v);
+    sum += v;
+  }
+  if (sum != 7 * Int(state.iterations())) state.SkipWithError("wrong sum");
+}
+BENCHMARK(BM_AtomicLoadSum);
+
+void BM_IORefSetInline(benchmark::State& state) {
+  strata::IORef<Int> r(7);
+  Int i = 0;
+  for (auto _ : state) {
+    strata::runIO(strata::writeIORef(r, i));
+    ++i;
+  }
+  if (strata::runIO(strata::readIORef(r)) != i - 1) state.SkipWithError("wrong value");
+}
+BENCHMARK(BM_IORefSetInline);
+
+void BM_AtomicStoreCount(benchmark::State& state) {
+  std::atomic<std::int64_t> a(7);
+  Int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&a);
+    a.store(i, std::memory_order_release);
+    ++i;
+  }
+  if (a.load() != i - 1) state.SkipWithError("wrong value");
+}
+BENCHMARK(BM_AtomicStoreCount);
+
 void BM_IORefUpdate(benchmark::State& state) {
   strata::IORef<Int> r(0);
   IO<Unit> inc = strata::modifyIORefStrict(r, [](Int x) { return x + 1; });

@@ -70,6 +70,18 @@ function(strata_tier_check)
     PASS_REGULAR_EXPRESSION "names strata::time::detail::format, private to time; no x line of tools/tiers.txt allows it")
 endfunction()
 
+# strata_bench_registry_check(): the ctest entries bench_table (the tests of
+# tools/bench_table.py) and bench_table/registry (the form of every row of
+# bench/ratios.txt), so that a row added with a benchmark cannot break the
+# table make bench writes (`make bench` reports names its programs lack).
+function(strata_bench_registry_check)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME bench_table COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/test_bench_table.py
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  add_test(NAME bench_table/registry COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/bench_table.py --check
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()
+
 function(strata_consumer_check)
   set(cxxflags "")
   if(STRATA_SANITIZE)

@@ -24,6 +24,11 @@ TEST(ContMaps, WorkedBytes) {
   EXPECT_TRUE((decodeAll<Map<Int, Bool>>(zero8).null()));
   EXPECT_TRUE(decodeAll<IntSet>(zero8).null());
   EXPECT_EQ(decodeAll<Set<Word8>>(cat({be64(1), {7}})), Set<Word8>{7});
+  // Bool elements, which a std::vector<bool> would pack into bits.
+  const Bytes bools = cat({be64(2), {0}, {1}});
+  EXPECT_EQ(decodeAll<Set<Bool>>(bools), (Set<Bool>{false, true}));
+  EXPECT_EQ(encodeBytes(decodeAll<Set<Bool>>(bools)), bools);
+  EXPECT_EQ(encodeBytes(decodeAll<Seq<Bool>>(bools)), bools);
 }
 
 TEST(ContMaps, SameBytesAsTheListOfEntries) {

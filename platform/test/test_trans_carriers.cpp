@@ -2,6 +2,9 @@
 // deep chains over IO in constant C++ stack.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "strata/Control/Monad/Trans/Except.hpp"
 #include "strata/Control/Monad/Trans/Identity.hpp"
 #include "strata/Control/Monad/Trans/Maybe.hpp"
@@ -373,6 +376,30 @@ TEST(TransOverIO, StepsRunInPlaceInBoundedStack) {
     for (Int i = 0; i < kDeep; ++i) nested = replicateM_(i % 100000 == 0 ? 2 : 1, nested);
     EXPECT_EQ(run(nested, 0, 0), Result(Right(std::pair<Unit, Int>(unit, Int(1) << 10))));
   });
+}
+
+// A step that holds nothing (get, ask, a gets of a captureless function)
+// is one node for the process, shared by threads and runs by hand; one
+// whose function holds a value keeps its own.
+TEST(TransOverIO, StatelessStepsSharedCapturingStepsApart) {
+  using namespace over_io;
+  EXPECT_TRUE((strict::get<Int, Ex>().runStateT.sameAs(strict::get<Int, Ex>().runStateT)));
+  EXPECT_TRUE((ask<Int, St>().runReaderT.sameAs(ask<Int, St>().runReaderT)));
+  auto plusOf = [](Int k) { return strict::gets<Int, Ex>([k](Int s) { return s + k; }); };
+  EXPECT_EQ(runIO(runExceptT(strict::evalStateT(plusOf(1), Int(10)))), (Either<String, Int>(Right(Int(11)))));
+  EXPECT_EQ(runIO(runExceptT(strict::evalStateT(plusOf(2), Int(10)))), (Either<String, Int>(Right(Int(12)))));
+  // Applied by hand: the shared node's run owns it without a count.
+  EXPECT_EQ(runIO(runExceptT(strict::runStateT(strict::get<Int, Ex>(), Int(4)))),
+            (Either<String, std::pair<Int, Int>>(Right(std::pair<Int, Int>(4, 4)))));
+  auto loop = replicateM_(Int(20000), strata::bind(ask<Int, St>(), [](Int r) {
+                            return lift<TyTrans<ReaderT, Int>>(strata::bind(
+                                strict::get<Int, Ex>(), [r](Int s) { return strict::put<Int, Ex>(s + r); }));
+                          }));
+  std::vector<Result> got(4, Result(Left(String("not run"))));
+  std::vector<std::thread> threads;
+  for (Int t = 0; t < 4; ++t) threads.emplace_back([&got, loop, t] { got[size_t(t)] = run(loop, t + 1, 0); });
+  for (std::thread& th : threads) th.join();
+  for (Int t = 0; t < 4; ++t) EXPECT_EQ(got[size_t(t)], Result(Right(std::pair<Unit, Int>(unit, 20000 * (t + 1)))));
 }
 
 // Running such a carrier by hand applies its functions one layer at a

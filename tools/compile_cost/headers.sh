@@ -4,7 +4,7 @@
 # (absolute times drift with the machine's load; the ratios of one run are
 # what count). Run from the repository root:
 #
-#   tools/compile_cost/headers.sh [rounds] [core]     # default 9 rounds, core 2
+#   tools/compile_cost/headers.sh [rounds] [core] [out.json]   # default 9 rounds, core 2
 #
 # Headers: a unit that includes one header, g++ -O0 -fsyntax-only. Programs
 # (tools/compile_cost/programs/*_strata.cpp beside *_peer*.cpp): the whole
@@ -14,10 +14,13 @@
 # memory of each unit and, per pair, the ratio of the medians. CXX overrides
 # the compiler. The peers' headers are Debian's (abseil, fmt, libuuid,
 # RapidJSON, nlohmann-json), installed here when missing: make test never
-# needs them.
+# needs them. With out.json the rounds are also written there in Google
+# Benchmark's JSON form (one entry per unit and round: wall time, user and
+# system time, peak memory as max_rss), which tools/bench_table.py reads.
 set -euo pipefail
 rounds=${1:-9}
 core=${2:-2}
+out=${3:-}
 CXX=${CXX:-g++}
 root=$(pwd)
 tools/install-deps.sh libabsl-dev libfmt-dev uuid-dev rapidjson-dev nlohmann-json3-dev
@@ -68,22 +71,28 @@ for ((r = 1; r <= rounds; r++)); do
       flags=(-std=c++20 -O0 -c -o "$work/$name.o")
     fi
     t0=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/rss" taskset -c "$core" "$CXX" "${flags[@]}" "${includes[@]}" "$src"
+    /usr/bin/time -f '%M %U %S' -o "$work/rss" taskset -c "$core" "$CXX" "${flags[@]}" "${includes[@]}" "$src"
     t1=$(date +%s%N)
-    echo "$name $(((t1 - t0) / 1000000)) $(cat "$work/rss")" >> "$results"
+    echo "$name $(((t1 - t0) / 1000000)) $(tail -1 "$work/rss")" >> "$results"
   done
 done
 echo "load after:  $(uptime)"
 
-python3 - "$results" "$rounds" "$CXX" "$pairs" <<'EOF'
-import statistics, sys
-path, rounds, cxx = sys.argv[1], sys.argv[2], sys.argv[3]
+python3 - "$results" "$rounds" "$CXX" "$pairs" "$out" <<'EOF'
+import json, statistics, sys
+path, rounds, cxx, out = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[5]
 pairs = [p.split(":") for p in sys.argv[4].split()]
-ms, kb = {}, {}
+ms, kb, runs = {}, {}, []
 for line in open(path):
-    n, t, m = line.split()
+    n, t, m, u, s = line.split()
     ms.setdefault(n, []).append(int(t))
     kb.setdefault(n, []).append(int(m))
+    runs.append({"name": n, "run_name": n, "run_type": "iteration", "repetition_index": len(ms[n]) - 1,
+                 "iterations": 1, "real_time": int(t), "cpu_time": 1000 * (float(u) + float(s)),
+                 "time_unit": "ms", "max_rss": 1024 * int(m)})
+if out:
+    with open(out, "w") as f:
+        json.dump({"context": {"compiler": cxx, "rounds": int(rounds)}, "benchmarks": runs}, f, indent=1)
 med = {n: statistics.median(v) for n, v in ms.items()}
 print(f"{cxx}, {rounds} rounds; median and best wall time, median peak memory")
 for n in ms:

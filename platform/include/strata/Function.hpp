@@ -34,6 +34,8 @@ template <class Sub, std::size_t Block, class... Args>
 Sub* newNode(Args&&... args);
 inline void retainNode(const NodeBase* n) noexcept;
 inline void releaseNode(const NodeBase* n) noexcept;
+template <class Sub>
+inline void releaseNodeOf(const Sub* s) noexcept;
 }  // namespace platform::detail::io
 
 template <class R, class... Args>
@@ -117,7 +119,7 @@ class Function<R(Args...)> {
       const N& n = *this;
       return n(std::forward<Args>(a)...);
     }
-    void drop() const noexcept override { platform::detail::io::releaseNode(static_cast<const N*>(this)); }
+    void drop() const noexcept override { platform::detail::io::releaseNodeOf(this); }
   };
   template <class N, class... X>
   static const Base* makeNode(X&&... x) {
@@ -137,15 +139,17 @@ class Function<R(Args...)> {
       : p_(makeImpl<std::decay_t<F>>(std::forward<F>(f))) {}
 
   Function(const Function& o) noexcept : p_(o.p_) {
-    if (p_) platform::detail::countRetain(p_->uses_);
+    if (p_) platform::detail::countRetainOrStatic(p_->uses_);
   }
   Function(Function&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   Function& operator=(Function o) noexcept {
     std::swap(p_, o.p_);
     return *this;
   }
-  ~Function() {
-    if (p_ && platform::detail::countRelease(p_->uses_)) p_->drop();
+  // The null test inline on its own, so that a moved-from Function's
+  // destruction folds away where it is made.
+  [[gnu::always_inline]] ~Function() {
+    if (p_) release(p_);
   }
 
   R operator()(Args... a) const { return p_->call(std::forward<Args>(a)...); }
@@ -163,6 +167,20 @@ class Function<R(Args...)> {
   static Function ofPooledNode(X&&... x) {
     return Function(makeNode<N>(std::forward<X>(x)...));
   }
+  // The same for a node that holds nothing of its own (a carrier's `get`,
+  // `ask`): made once per process, the first call's arguments serve every
+  // call. It is never destroyed, and its counts (0) are never written.
+  template <class N, class... X>
+  static Function ofStaticNode(X&&... x) {
+    static const Base* const shared = [&] {
+      alignas(NodeImpl<N>) static unsigned char place[sizeof(NodeImpl<N>)];
+      auto* n = ::new (static_cast<void*>(place)) NodeImpl<N>(std::forward<X>(x)...);
+      n->uses_.store(0, std::memory_order_relaxed);
+      static_cast<const N*>(n)->refs_.store(0, std::memory_order_relaxed);
+      return static_cast<const Base*>(n);
+    }();
+    return Function(shared);
+  }
   // The node of a function made by ofNode; null for any other. The node
   // lives while a Function shares it or an io::Owner of the node
   // (io::retainNode) holds it.
@@ -175,6 +193,9 @@ class Function<R(Args...)> {
   bool sameAs(const Function& o) const noexcept { return p_ == o.p_; }
 
  private:
+  static void release(const Base* p) noexcept {
+    if (platform::detail::countReleaseOrStatic(p->uses_)) p->drop();
+  }
   const Base* p_;
 };
 

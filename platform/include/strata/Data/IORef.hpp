@@ -39,6 +39,16 @@ constexpr bool wordCell() {
 }
 }  // namespace platform::detail
 
+namespace platform::detail::io {
+// A word cell is its own read: the node readIORef runs, whose count is the
+// references' count, so a read built where it runs makes nothing.
+template <class A>
+struct WordCell final : WordRead<A> {
+  std::atomic<A> value;
+  explicit WordCell(A x) noexcept : WordRead<A>(&value, kPlain), value(x) {}
+};
+}  // namespace platform::detail::io
+
 template <class A>
 class IORef {
   static constexpr bool word = platform::detail::wordCell<A>();
@@ -52,11 +62,17 @@ class IORef {
       ++writes;
     }
   };
-  struct WordCell {
-    std::atomic<A> value;
-    explicit WordCell(A x) : value(x) {}
-  };
-  using Cell = std::conditional_t<word, WordCell, MutexCell>;
+  using WordNode = platform::detail::io::WordCell<A>;
+  using Holder = std::conditional_t<word, platform::detail::io::Ref<const WordNode>, std::shared_ptr<MutexCell>>;
+  static Holder makeCell(A x) {
+    if constexpr (word) return Holder::adopt(platform::detail::io::newNode<WordNode>(x));
+    else return std::make_shared<MutexCell>(std::move(x));
+  }
+  std::atomic<A>& cell() const noexcept
+    requires(word)
+  {
+    return const_cast<WordNode*>(c_.get())->value;
+  }
   // A word's bits stand for its change count: compareAndSet then installs
   // only over the content readCounted saw.
   static std::uint64_t bitsOf(const A& x) noexcept {
@@ -72,10 +88,10 @@ class IORef {
   }
 
  public:
-  explicit IORef(A x) : c_(std::make_shared<Cell>(std::move(x))) {}
+  explicit IORef(A x) : c_(makeCell(std::move(x))) {}
   A read() const {
     if constexpr (word) {
-      return c_->value.load(std::memory_order_acquire);
+      return cell().load(std::memory_order_acquire);
     } else {
       std::lock_guard g(c_->m);
       return c_->value;
@@ -83,7 +99,7 @@ class IORef {
   }
   void write(A x) const {
     if constexpr (word) {
-      c_->value.store(x, std::memory_order_release);
+      cell().store(x, std::memory_order_release);
     } else {
       std::lock_guard g(c_->m);
       c_->put(std::move(x));
@@ -94,7 +110,7 @@ class IORef {
   // change).
   std::pair<A, std::uint64_t> readCounted() const {
     if constexpr (word) {
-      A x = c_->value.load(std::memory_order_acquire);
+      A x = cell().load(std::memory_order_acquire);
       return {x, bitsOf(x)};
     } else {
       std::lock_guard g(c_->m);
@@ -107,7 +123,7 @@ class IORef {
   bool compareAndSet(std::uint64_t seen, A x) const {
     if constexpr (word) {
       A expected = fromBits(seen);
-      return c_->value.compare_exchange_strong(expected, x, std::memory_order_acq_rel, std::memory_order_acquire);
+      return cell().compare_exchange_strong(expected, x, std::memory_order_acq_rel, std::memory_order_acquire);
     } else {
       std::lock_guard g(c_->m);
       if (c_->writes != seen) return false;
@@ -122,10 +138,11 @@ class IORef {
   template <class F>
   auto modify(const F& f) const {
     if constexpr (word) {
-      A old = c_->value.load(std::memory_order_acquire);
+      std::atomic<A>& c = cell();
+      A old = c.load(std::memory_order_acquire);
       for (;;) {
         auto [next, result] = std::invoke(f, old);
-        if (c_->value.compare_exchange_weak(old, A(next), std::memory_order_acq_rel, std::memory_order_acquire))
+        if (c.compare_exchange_weak(old, A(next), std::memory_order_acq_rel, std::memory_order_acquire))
           return result;
       }
     } else {
@@ -135,32 +152,33 @@ class IORef {
       return result;
     }
   }
-  // The atomic word of a word cell, for the actions that read and write it
-  // in place (the action keeps a copy of the reference).
+  // The atomic word of a word cell, for the actions that write it in place
+  // (the action keeps a copy of the reference).
   std::atomic<A>* cellWord() const noexcept
     requires(word)
   {
-    return &c_->value;
+    return &cell();
+  }
+  // The read of a word cell: the cell's own node, shared.
+  IO<A> readAction() && noexcept
+    requires(word)
+  {
+    return IO<A>(typename IO<A>::NodePtr(std::move(c_)));
+  }
+  // The write of x to a word cell: a node that holds the reference's count.
+  IO<Unit> writeAction(const A& x) &&
+    requires(word)
+  {
+    auto* n = platform::detail::io::newNode<platform::detail::io::WordWrite>(&cell(), x, static_cast<const platform::detail::io::NodeBase*>(c_.get()));
+    std::move(c_).disown();
+    return IO<Unit>(IO<Unit>::NodePtr::adopt(n));
   }
   // Two references are equal when they are the same cell.
-  friend bool operator==(const IORef& a, const IORef& b) { return a.c_ == b.c_; }
+  friend bool operator==(const IORef& a, const IORef& b) { return a.c_.get() == b.c_.get(); }
 
  private:
-  std::shared_ptr<Cell> c_;
+  Holder c_;
 };
-
-namespace platform::detail::io {
-template <class A>
-struct RefRead final : WordRead<A> {
-  IORef<A> ref;
-  explicit RefRead(IORef<A> r) : WordRead<A>(r.cellWord()), ref(std::move(r)) {}
-};
-template <class A>
-struct RefWrite final : WordWrite {
-  IORef<A> ref;
-  RefWrite(IORef<A> r, const A& x) : WordWrite(r.cellWord(), x), ref(std::move(r)) {}
-};
-}  // namespace platform::detail::io
 
 // Each run makes a fresh reference.
 template <class A>
@@ -171,14 +189,14 @@ IO<IORef<A>> newIORef(A x) {
 template <class A>
 IO<A> readIORef(IORef<A> r) {
   if constexpr (platform::detail::wordCell<A>())
-    return platform::detail::io::make<A, platform::detail::io::RefRead<A>>(std::move(r));
+    return std::move(r).readAction();
   else
     return IO<A>([r] { return r.read(); });
 }
 template <class A>
 IO<Unit> writeIORef(IORef<A> r, A x) {
   if constexpr (platform::detail::wordCell<A>())
-    return platform::detail::io::make<Unit, platform::detail::io::RefWrite<A>>(std::move(r), x);
+    return std::move(r).writeAction(x);
   else
     return IO<Unit>([r, x = std::move(x)] {
       r.write(x);

@@ -1301,9 +1301,16 @@ Ref<P> buildFrom(Next& next, Int n) {
 // The tree of v's payloads in order, taken.
 template <class P>
 Ref<P> fromVector(std::vector<P> v) {
-  P* p = v.data();
-  auto next = [&p]() -> P&& { return std::move(*p++); };
-  return buildFrom<P>(next, static_cast<Int>(v.size()));
+  if constexpr (std::is_same_v<P, bool>) {
+    // std::vector<bool> packs its bits: no element has an address.
+    std::size_t i = 0;
+    auto next = [&v, &i]() -> bool { return v[i++]; };
+    return buildFrom<P>(next, static_cast<Int>(v.size()));
+  } else {
+    P* p = v.data();
+    auto next = [&p]() -> P&& { return std::move(*p++); };
+    return buildFrom<P>(next, static_cast<Int>(v.size()));
+  }
 }
 
 template <class P, class F>

@@ -132,6 +132,7 @@ enum : std::uint16_t {
   kRoomy = 128,    // a plain Lift at the start of a block whose second half (kTailAt on) is free
   kHops = 256,     // the loop calls hop() instead of run()
   kCatchTop = 512, // a CatchTop<A> of a direct action: runIO calls it inside its own try
+  kCellWrite = 1024,  // a WordWrite whose `owner`, its cell's node, is released with it
 };
 
 // A bind of a lifted function that nothing else holds is built in the
@@ -173,24 +174,46 @@ struct NodeBase {
 };
 static_assert(strata::platform::detail::poolMaxSize / 16 <= 255);
 
+inline void releaseCellOf(const NodeBase* n) noexcept;
 inline void destroyNode(const NodeBase* n) noexcept {
   const std::size_t size = std::size_t(n->size_) * 16;
   const std::size_t spot = n->spot_;
   // Every node type derives from NodeBase alone, which is thus at its start.
   char* p = reinterpret_cast<char*>(const_cast<NodeBase*>(n));
+  if (n->traits & kCellWrite) releaseCellOf(n);
   if (!(n->traits & kPlain)) n->~NodeBase();
+  // A pooled node's block is at most the pool's largest (newNode), so its
+  // size class is the size in 16-byte units.
+  if (size > strata::platform::detail::poolMaxSize) __builtin_unreachable();
   if (size) strata::platform::detail::poolRelease(p - 16 * spot, size);
   else ::operator delete(p, std::align_val_t(spot));
 }
 inline void destroyQueued(void* n) noexcept { destroyNode(static_cast<const NodeBase*>(n)); }
 
-inline void retainNode(const NodeBase* n) noexcept { strata::platform::detail::countRetain(n->refs_); }
+// A static node (Function::ofStaticNode) keeps a count of 0 and is never released.
+inline void retainNode(const NodeBase* n) noexcept { strata::platform::detail::countRetainOrStatic(n->refs_); }
 // A node whose destruction releases others goes through the release queue,
 // so a chain a million deep is destroyed by a loop.
 inline void releaseNode(const NodeBase* n) noexcept {
-  if (!strata::platform::detail::countRelease(n->refs_)) return;
+  if (!strata::platform::detail::countReleaseOrStatic(n->refs_)) return;
   if (n->traits & (kLeaf | kShallow)) destroyNode(n);
   else strata::platform::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
+}
+
+// releaseNode for a node whose type is known to be Sub, made by
+// newNode<Sub> in a block of its own: destroyed with no virtual call and
+// its block freed to its class.
+template <class Sub>
+[[gnu::always_inline]] inline void releaseNodeOf(const Sub* s) noexcept {
+  const NodeBase* n = s;
+  if (!strata::platform::detail::countReleaseOrStatic(n->refs_)) return;
+  if (!(n->traits & (kLeaf | kShallow))) {
+    strata::platform::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
+    return;
+  }
+  Sub* own = const_cast<Sub*>(s);
+  own->Sub::~Sub();
+  strata::platform::detail::nodeFree<Sub>(own);
 }
 
 // Whether n is of exactly type T. A node may run a chain of parts of its
@@ -303,19 +326,27 @@ constexpr bool atomicWord() {
 template <class A>
 struct WordRead : Direct<A> {
   const std::atomic<A>* cell;
-  explicit WordRead(const std::atomic<A>* c) noexcept : Direct<A>(true, kWordRead), cell(c) {}
+  explicit WordRead(const std::atomic<A>* c, std::uint16_t more = 0) noexcept
+      : Direct<A>(true, std::uint16_t(kWordRead | more)), cell(c) {}
   A call() const final { return cell->load(std::memory_order_acquire); }
 };
 
 // A store of fixed bits into an atomic cell of `width` bytes, likewise for
-// a whole word (narrower ones are called).
+// a whole word (narrower ones are called). `owner`, when given, is a count
+// of the node the cell lives in, which the write's release lets go: the
+// write then has no destructor to call.
 struct WordWrite : Direct<Unit> {
   void* cell;
   std::uint64_t bits;
+  const NodeBase* owner;
   std::uint8_t width;
   template <class A>
-  WordWrite(std::atomic<A>* c, const A& x) noexcept
-      : Direct<Unit>(true, sizeof(A) == 8 ? kWordWrite : 0), cell(static_cast<void*>(c)), bits(0), width(sizeof(A)) {
+  WordWrite(std::atomic<A>* c, const A& x, const NodeBase* own = nullptr) noexcept
+      : Direct<Unit>(!own, std::uint16_t((sizeof(A) == 8 ? kWordWrite : 0) | (own ? kCellWrite | kPlain | kShallow : 0))),
+        cell(static_cast<void*>(c)),
+        bits(0),
+        owner(own),
+        width(sizeof(A)) {
     static_assert(atomicWord<A>() && sizeof(std::atomic<A>) == sizeof(A));
     std::memcpy(&bits, &x, sizeof(A));
   }
@@ -332,6 +363,8 @@ struct WordWrite : Direct<Unit> {
     return unit;
   }
 };
+
+inline void releaseCellOf(const NodeBase* n) noexcept { releaseNode(static_cast<const WordWrite*>(n)->owner); }
 
 template <class A>
 [[gnu::always_inline]] inline A callDirect(const Node<A>* n) {

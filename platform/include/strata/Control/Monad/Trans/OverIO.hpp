@@ -381,9 +381,17 @@ struct Now<T, F, true> : io::Direct<typename Flat<T>::Out> {
     return Flat<T>::finish(std::invoke(f, in), Nil{});
   }
 };
+// Whether a closure holds nothing, so that one made anywhere serves for
+// every call (a step such as get or ask is then one node per process).
+template <class F>
+inline constexpr bool kStateless =
+    std::is_empty_v<F> && std::is_default_constructible_v<F> && std::is_trivially_copyable_v<F>;
 template <class T, class F>
 T now(F f) {
-  return Flat<T>::template make<Now<T, F>>(std::move(f));
+  if constexpr (kStateless<F> && requires { Flat<T>::template makeStatic<Now<T, F>>(std::move(f)); })
+    return Flat<T>::template makeStatic<Now<T, F>>(std::move(f));
+  else
+    return Flat<T>::template make<Now<T, F>>(std::move(f));
 }
 // pure x.
 template <class T>
@@ -610,22 +618,21 @@ struct Bind : After<TA, TB, Bind<TA, TB, K>> {
   using In = typename FA::In;
   using Post = typename FA::Post;
   static constexpr bool kBinds = kBindsNow<TB>;
+  using Path = std::conditional_t<kBinds, typename FA::NowPath, Nil>;
   K k;
   // The left side's path when it needs no machine (the node's kind is then binds).
-  STRATA_NO_UNIQUE_ADDRESS std::conditional_t<kBinds, typename FA::NowPath, Nil> path;
-  Bind(TA mm, K kk) : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm), kind(mm)), k(std::move(kk)) {
-    if constexpr (kBinds) {
-      if (this->kind_ == Kind::binds) path.resolve(this->m);
-    }
+  STRATA_NO_UNIQUE_ADDRESS Path path;
+  Bind(TA mm, K kk) : Bind(resolved(mm), std::move(mm), std::move(kk)) {}
+  // The left side's path, found once (its node stays where it is as mm moves in).
+  static std::pair<Path, bool> resolved(const TA& mm) noexcept {
+    std::pair<Path, bool> p{};
+    if constexpr (kBinds) p.second = p.first.resolve(mm);
+    return p;
   }
-  static Kind kind(const TA& mm) noexcept {
-    if constexpr (kBinds) {
-      typename FA::NowPath p;
-      return p.resolve(mm) ? Kind::binds : Kind::other;
-    } else {
-      return Kind::other;
-    }
-  }
+  Bind(std::pair<Path, bool> p, TA&& mm, K&& kk)
+      : After<TA, TB, Bind>(shallowOver<K>(mm), std::move(mm), p.second ? Kind::binds : Kind::other),
+        k(std::move(kk)),
+        path(p.first) {}
   bool bindNow(In& in, Post& post, std::optional<TB>& right, std::optional<typename FB::Out>& ended) const override {
     if constexpr (kBinds) {
       std::optional<typename FA::Out> general;
@@ -1215,8 +1222,12 @@ struct ChainNow {
   }
   [[gnu::always_inline]] static Chain run(const T& t, In& in, Post& post, std::optional<T>& right,
                                           std::optional<V>& done, std::optional<Out>& ended) {
+    return runNode(nodeIn(t), in, post, right, done, ended);
+  }
+  // The same from the carrier's node n (null: a plain function).
+  [[gnu::always_inline]] static Chain runNode(const FNode<In, Out>* n, In& in, Post& post, std::optional<T>& right,
+                                              std::optional<V>& done, std::optional<Out>& ended) {
     if constexpr (kBindsNow<T>) {
-      const FNode<In, Out>* n = nodeIn(t);
       if (!n) return Chain::none;
       if (n->kind_ == Kind::binds) return from(static_cast<const Node<T>*>(n), in, post, right, done, ended);
       if constexpr (F::kLifts) {
@@ -1250,7 +1261,9 @@ struct ChainNow {
         reassign(post, std::move(p));
         cur = std::move(r);  // what held b goes: b is done with
       }
-      if (typename F::NowPath path; path.resolve(*cur)) {
+      // The right side's node, looked up once for the tests below.
+      const FNode<In, Out>* n = nodeIn(*cur);
+      if (typename F::NowPath path; path.resolveNode(n)) {
         Post p = F::emptyPost();
         if (path.step(
                 in, p, [&](V&& v) __attribute__((always_inline)) { done.emplace(std::move(v)); }, ended)) {
@@ -1261,12 +1274,11 @@ struct ChainNow {
         F::addPost(std::move(post), *ended);
         return Chain::ended;
       }
-      const FNode<In, Out>* n = nodeIn(*cur);
       if (n && n->kind_ == Kind::binds) {
         b = static_cast<const Node<T>*>(n);
         continue;
       }
-      if (const Chain c = run(*cur, in, post, right, done, ended); c != Chain::none) return c;
+      if (const Chain c = runNode(n, in, post, right, done, ended); c != Chain::none) return c;
       right = std::move(cur);
       return Chain::right;
     }
@@ -1361,8 +1373,9 @@ struct FunctionLayer {
     using V = typename T::value_type;
     const FNodeOf<In, Out, V, Post>* direct = nullptr;
     STRATA_NO_UNIQUE_ADDRESS std::conditional_t<Lifts, typename FI::NowPath, Nil> lowered;
-    bool resolve(const T& t) noexcept {
-      const io::NodeBase* n = (t.*Field).node();
+    bool resolve(const T& t) noexcept { return resolveNode((t.*Field).node()); }
+    // The same from t's node, found already (null: a plain function).
+    bool resolveNode(const io::NodeBase* n) noexcept {
       if (!n) return false;
       const auto* fn = static_cast<const FNode<In, Out>*>(n);
       if (fn->kind_ == Kind::now) {
@@ -1425,6 +1438,11 @@ struct FunctionLayer {
   template <class N, class... X>
   static T make(X&&... x) {
     return T{Fn::template ofPooledNode<N>(std::forward<X>(x)...)};
+  }
+  // A node that holds nothing (a stateless now step), made once.
+  template <class N, class... X>
+  static T makeStatic(X&&... x) {
+    return T{Fn::template ofStaticNode<N>(std::forward<X>(x)...)};
   }
 };
 // Arg2 for a function of two arguments (Curry's call takes both).

@@ -72,7 +72,11 @@ ReaderT<R, M, ResultOf<Fn&, const R&>> reader(Fn f) {
   using A = ResultOf<Fn&, const R&>;
   if constexpr (platform::detail::overio::StackOverIO<M>) {
     using F = platform::detail::overio::Flat<ReaderT<R, M, A>>;
-    return platform::detail::overio::now<ReaderT<R, M, A>>([f](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head))); });
+    // A stateless f makes a stateless step: one node per process.
+    if constexpr (platform::detail::overio::kStateless<Fn>)
+      return platform::detail::overio::now<ReaderT<R, M, A>>([](typename F::In& in) { return A(std::invoke(Fn(), std::as_const(in.head))); });
+    else
+      return platform::detail::overio::now<ReaderT<R, M, A>>([f](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head))); });
   } else {
     return {[f](R r) { return Applicative<M>::template pure<A>(std::invoke(f, r)); }};
   }

@@ -99,10 +99,14 @@ struct Flat<strict::RWST<R, W, S, M, A>> : RWSLayer<R, W, S, M, A> {
 template <class R, class W, class S, class M, class A, class Fn>
 strict::RWST<R, W, S, M, A> rwsNow(Fn f) {
   using F = Flat<strict::RWST<R, W, S, M, A>>;
+  // A stateless f makes a stateless step (get, ask: one node per process).
   if constexpr (std::is_invocable_v<const Fn&, const R&, S&, Maybe<W>&>)
     return now<strict::RWST<R, W, S, M, A>>([f = std::move(f)](typename F::In& in, typename F::Post& post) {
       return A(std::invoke(f, std::as_const(in.head), in.tail.head, post.head));
     });
+  else if constexpr (kStateless<Fn>)
+    return now<strict::RWST<R, W, S, M, A>>(
+        [](typename F::In& in) { return A(std::invoke(Fn(), std::as_const(in.head), in.tail.head)); });
   else
     return now<strict::RWST<R, W, S, M, A>>(
         [f = std::move(f)](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head), in.tail.head)); });

@@ -77,14 +77,20 @@ struct Flat<strict::StateT<S, M, A>>
 
 // A step of the state that needs no machine: f(state) is the value and the
 // new state.
+template <class A, class Fn, class In>
+[[gnu::always_inline]] inline A stateStep(const Fn& f, In& in) {
+  auto p = std::invoke(f, std::move(in.head));
+  in.head = std::move(p.second);
+  return std::move(p.first);
+}
 template <class S, class M, class A, class Fn>
 strict::StateT<S, M, A> stateNow(Fn f) {
   using F = Flat<strict::StateT<S, M, A>>;
-  return now<strict::StateT<S, M, A>>([f = std::move(f)](typename F::In& in) {
-    std::pair<A, S> p = std::invoke(f, std::move(in.head));
-    in.head = std::move(p.second);
-    return std::move(p.first);
-  });
+  // A stateless f makes a stateless step (get: one node per process).
+  if constexpr (kStateless<Fn>)
+    return now<strict::StateT<S, M, A>>([](typename F::In& in) { return stateStep<A>(Fn(), in); });
+  else
+    return now<strict::StateT<S, M, A>>([f = std::move(f)](typename F::In& in) { return stateStep<A>(f, in); });
 }
 }  // namespace strata::platform::detail::overio
 
