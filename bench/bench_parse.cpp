@@ -42,8 +42,8 @@ BENCHMARK(BM_Strptime_Timegm);
 void BM_MatchViews_Only(benchmark::State& st) {
   const TimeLocale& l = defaultTimeLocale();
   for (auto _ : st) {
-    parse_detail::PairViews ps;
-    auto r = parse_detail::matchWholeViews(parse_detail::letterSourceOf<UTCTime>(), l, kFormat, false, kText, ps);
+    detail::parse::PairViews ps;
+    auto r = detail::parse::matchWholeViews(detail::parse::letterSourceOf<UTCTime>(), l, kFormat, false, kText, ps);
     benchmark::DoNotOptimize(r);
     benchmark::DoNotOptimize(ps.view().data());
   }
@@ -54,7 +54,7 @@ void BM_ParseSpecifiers_Only(benchmark::State& st) {
   const TimeLocale& l = defaultTimeLocale();
   for (auto _ : st) {
     SpecifierPairs ps;
-    auto r = parse_detail::matchWholeFormat<UTCTime>(l, kFormat, false, kText, ps);
+    auto r = detail::parse::matchWholeFormat<UTCTime>(l, kFormat, false, kText, ps);
     benchmark::DoNotOptimize(r);
     benchmark::DoNotOptimize(ps);
   }
@@ -73,10 +73,10 @@ BENCHMARK(BM_BuildTime_UTCTime);
 
 void BM_BuildFromViews_UTCTime(benchmark::State& st) {
   const TimeLocale& l = defaultTimeLocale();
-  const parse_detail::PairView ps[] = {{U'Y', "2024"}, {U'm', "02"}, {U'd', "05"},
+  const detail::parse::PairView ps[] = {{U'Y', "2024"}, {U'm', "02"}, {U'd', "05"},
                                        {U'H', "10"},   {U'M', "20"}, {U'S', "30"}};
   for (auto _ : st) {
-    auto t = parse_detail::buildFromViews(std::type_identity<UTCTime>(), l, ps);
+    auto t = detail::parse::buildFromViews(std::type_identity<UTCTime>(), l, ps);
     benchmark::DoNotOptimize(t);
   }
 }

@@ -14,7 +14,9 @@
 #
 # strata_tier_check(): the ctest entry `tiers`, tools/tiers.py over every
 # header's includes: a header includes only headers of its own tier or below
-# (tools/tiers.txt places each; docs/decisions/tiers.md gives the tiers).
+# (tools/tiers.txt places each; docs/decisions/tiers.md gives the tiers); and
+# over every file's private names: none names another library's
+# strata::<library>::detail unless an x line of tools/tiers.txt allows it.
 #
 # strata_consumer_check(): installs this build into a temporary prefix and
 # builds and runs tests/consumer against it alone (tests/consumer/run.sh);
@@ -65,6 +67,13 @@ function(strata_tier_check)
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(tiers/upward PROPERTIES
     PASS_REGULAR_EXPRESSION "a tier-1 header includes strata/System/IO.hpp, of tier 4")
+  # And its private-name half: the document printer naming the time library's
+  # private format area must fail it, as no x line of tools/tiers.txt allows it.
+  add_test(NAME tiers/crossing COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tiers.py
+           --cross layoutdoc/strata/Text/PrettyPrint/ANSI/Fitter/Internal.cpp strata::time::detail::format
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(tiers/crossing PROPERTIES
+    PASS_REGULAR_EXPRESSION "names strata::time::detail::format, private to time; no x line of tools/tiers.txt allows it")
 endfunction()
 
 # strata_bench_registry_check(): the ctest entries bench_table (the tests of

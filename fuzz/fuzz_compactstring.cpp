@@ -73,11 +73,11 @@ void rawBytes(const std::uint8_t* data, size_t size) {
   // The validator's paths agree with one another, and the chosen one with
   // the sequence walk, on every input; the vector paths also from each
   // offset into it, so that its bytes meet every place of a block.
-  const bool valid = text::detail::isValidUtf8Scalar(b, size);
+  const bool valid = platform::detail::text::isValidUtf8Scalar(b, size);
   for (size_t from = 0; from < size && from < 4; ++from) {
-    const bool v = text::detail::isValidUtf8Scalar(b + from, size - from);
-    check(text::detail::isValidUtf8Avx2(b + from, size - from) == v);
-    check(text::detail::isValidUtf8Avx512(b + from, size - from) == v);
+    const bool v = platform::detail::text::isValidUtf8Scalar(b + from, size - from);
+    check(platform::detail::text::isValidUtf8Avx2(b + from, size - from) == v);
+    check(platform::detail::text::isValidUtf8Avx512(b + from, size - from) == v);
   }
   check(text::isValidUtf8(b, size) == valid);
   check(compactstring_is_valid_utf8(b, size) == cs::detail::validateUtf8(b, size));

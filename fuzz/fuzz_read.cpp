@@ -16,6 +16,7 @@
 #include "strata/Text/Read.hpp"
 #include "strata/Text/Show.hpp"
 #include "strata/Data/Tagged.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 #include "../liftshim/test/samples.hpp"
 
 namespace {
@@ -85,7 +86,7 @@ void countsAndRuns(std::string_view text) {
   if (run.size() != 1 || steps.empty() || run[0].second != steps.back().second) __builtin_trap();
   std::vector<Char> chars;
   Char c;
-  for (std::size_t i = 0; int len = readp::detail::decodeUtf8(run[0].first, i, c); i += std::size_t(len))
+  for (std::size_t i = 0; int len = kiln::readp::decodeUtf8(run[0].first, i, c); i += std::size_t(len))
     chars.push_back(c);
   if (chars != steps.back().first) __builtin_trap();
 }

@@ -118,7 +118,7 @@ def main():
         "",
         "#include \"strata/Char.hpp\"",
         "",
-        "namespace strata::char_tables {",
+        "namespace strata::platform::detail::unicode {",
         "",
         "const std::uint8_t latin1Categories[256] = {",
     ]
@@ -138,7 +138,7 @@ def main():
         ranges = case_ranges(table)
         check_ranges(table, ranges)
         emit_case(out, name, ranges)
-    out.append("}  // namespace strata::char_tables")
+    out.append("}  // namespace strata::platform::detail::unicode")
     with open(dst, "w", encoding="ascii") as f:
         f.write("\n".join(out) + "\n")
 

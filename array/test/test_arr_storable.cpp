@@ -14,7 +14,7 @@ struct alignas(64) Wide {
   double v[8];
 };
 template <>
-struct strata::Storable<Wide> : strata::detail::StorableBits<Wide> {};
+struct strata::Storable<Wide> : strata::platform::detail::StorableBits<Wide> {};
 
 TEST(ArrStorable, NewArrays) {
   auto e = A::newArray<A::StorableArray<Int, Int32>>({1, 0}, 5);

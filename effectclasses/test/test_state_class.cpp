@@ -104,7 +104,7 @@ struct MonadState<testing::TyGP> : MonadStateDefaults<MonadState<testing::TyGP>,
   using S = testing::OnlyGetPut;
   static StateT<S, TyIdentity, S> get() { return strata::get<S, TyIdentity>(); }
   static StateT<S, TyIdentity, Unit> put(Lazy<S> s1) {
-    return {[s1](Lazy<S>) { return ::strata::detail::pureLazyPair<TyIdentity>(Lazy<Unit>::ready(unit), s1); }};
+    return {[s1](Lazy<S>) { return ::strata::kiln::pureLazyPair<TyIdentity>(Lazy<Unit>::ready(unit), s1); }};
   }
 };
 template <>

@@ -15,7 +15,7 @@ namespace test_catch_base {
 using Log = std::vector<String>;
 
 String level() {
-  switch (::strata::detail::maskingLevel()) {
+  switch (::strata::platform::detail::maskingLevel()) {
     case MaskingState::Unmasked: return "U";
     case MaskingState::MaskedInterruptible: return "I";
     default: return "N";
@@ -79,7 +79,7 @@ TEST(CatchIO, GeneralBracketTable) {
     };
     EXPECT_EQ(outcome(withMaskingState(c.entry, generalBracket(acquire, release, use))), c.result);
     EXPECT_EQ(log, c.log);
-    EXPECT_EQ(::strata::detail::maskingLevel(), MS::Unmasked);
+    EXPECT_EQ(::strata::platform::detail::maskingLevel(), MS::Unmasked);
   }
 }
 
@@ -254,7 +254,7 @@ TEST(CatchBase, EveryExceptionOverSTM) {
   EXPECT_EQ(runIO(atomically(all)), 2);
   EXPECT_EQ(runIO(readTVarIO(v)), 7);
   // A raised value of no class type is caught as well.
-  auto foreign = catchAll(then(writeTVar(v, Int(8)), ::strata::detail::STMAccess::wrap(IO<Int>([]() -> Int { throw 42; }))),
+  auto foreign = catchAll(then(writeTVar(v, Int(8)), ::strata::kiln::STMAccess::wrap(IO<Int>([]() -> Int { throw 42; }))),
                           [](const std::exception_ptr&) { return pure<TySTM>(Int(3)); });
   EXPECT_EQ(runIO(atomically(foreign)), 3);
   EXPECT_EQ(runIO(readTVarIO(v)), 7);

@@ -167,7 +167,7 @@ TEST(CatchCarriers, ReaderRestoreSeesItsEnvironment) {
   auto m = mask<Rd>([](const auto& restore) { return local([](Int e) { return e + 1; }, restore(ask<Rd>())); });
   EXPECT_EQ(runIO(runReaderT(m, Int(10))), 11);
   auto inner = mask<Rd>([](const auto& restore) {
-    return restore(effectclasses::detail::liftInto<Rd>(io([] { return ::strata::detail::maskingLevel() == MaskingState::Unmasked; })));
+    return restore(effectclasses::detail::liftInto<Rd>(io([] { return ::strata::platform::detail::maskingLevel() == MaskingState::Unmasked; })));
   });
   EXPECT_TRUE(runIO(runReaderT(inner, Int(0))));
 }

@@ -1,6 +1,6 @@
 #include "strata/CpuFeatures.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 bool cpuHasAvx2() noexcept {
 #if defined(STRATA_AVX2_DISPATCH)
@@ -28,4 +28,4 @@ bool cpuHasAvx512bw() noexcept {
 #endif
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

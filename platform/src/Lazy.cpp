@@ -4,7 +4,7 @@
 
 #include "strata/StackRoom.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 void throwLoop() { throw ErrorCall("<<loop>>"); }
 
@@ -151,4 +151,4 @@ void forceDeferred(std::atomic<std::uint8_t>& state, void* self, const DeferredK
   forceGeneral(state, self, kind, shared);
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

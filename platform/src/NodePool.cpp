@@ -17,7 +17,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 constinit __attribute__((tls_model("initial-exec"))) thread_local pool::Cache pool::cache{};
 
@@ -215,4 +215,4 @@ void poolFree(void* p, std::size_t size) noexcept {
   freeSlow(p, c);
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 namespace {
 
@@ -70,4 +70,4 @@ void pageBlockFree(void* p, std::size_t mapped) noexcept {
   ::munmap(p, mapped);
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

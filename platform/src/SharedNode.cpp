@@ -2,7 +2,7 @@
 
 #include "strata/NodePool.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 namespace {
 // Room for the control block in front of each object: a vtable pointer, the
@@ -84,4 +84,4 @@ std::shared_ptr<const void> sharedAdopt(void* obj, void (*destroy)(void*) noexce
   return std::shared_ptr<const void>(obj, Destroy{destroy}, Place<char>(static_cast<char*>(obj) - header));
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

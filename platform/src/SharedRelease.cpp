@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 constinit thread_local PendingReleases* pendingReleases = nullptr;
 
@@ -76,4 +76,4 @@ void releaseLaterSlow(void* obj, void (*destroy)(void*) noexcept) noexcept {
   else drain([obj, destroy] { destroy(obj); });
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

@@ -81,7 +81,7 @@ strata_call_on_stack:
 #include <ucontext.h>
 #endif
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 namespace {
 
@@ -256,4 +256,4 @@ void runWithStackRoom(void (*body)(void*), void* ctx) {
 #endif
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

@@ -153,7 +153,7 @@ struct Lid {
 template <>
 struct Read1<TyCon<test_iface_classes::Box>>
     : Read1Defaults<Read1<TyCon<test_iface_classes::Box>>, TyCon<test_iface_classes::Box>> {
-  template <class Rp, class Rl, class A = detail::ReadSElem<Rp>>
+  template <class Rp, class Rl, class A = platform::detail::ReadSElem<Rp>>
   static std::vector<std::pair<test_iface_classes::Box<A>, String>> liftReadsPrec(const Rp& rp, const Rl&, Int d,
                                                                                   std::string_view s) {
     std::vector<std::pair<test_iface_classes::Box<A>, String>> out;

@@ -201,7 +201,7 @@ namespace test_iface_encoding {
 static_assert(IsFoldable<TyCon<Crate>> && IsFoldable<TyCon<Bag>>);
 static_assert(!IsFoldable<TyCon<Nothing_>>, "neither foldMap nor foldr: not a Foldable");
 static_assert(!IsTraversable<TyCon<Nothing_>>, "neither traverse nor sequenceA: not a Traversable");
-static_assert(!detail::KeepsFoldr<Foldable<TyCon<Crate>>> && detail::KeepsFoldMap<Foldable<TyCon<Crate>>>);
+static_assert(!platform::detail::KeepsFoldr<Foldable<TyCon<Crate>>> && platform::detail::KeepsFoldMap<Foldable<TyCon<Crate>>>);
 // The free functions refuse such a type instead of recursing at run time.
 template <class T>
 concept HasLength = requires(const T& x) { strata::length(x); };
@@ -210,8 +210,8 @@ concept HasFoldMap = requires(const T& x) { strata::foldMap([](Int i) { return S
 static_assert(!HasLength<Nothing_<Int>> && !HasFoldMap<Nothing_<Int>>);
 static_assert(HasLength<Crate<Int>> && HasFoldMap<Bag<Int>>);
 // An applicative with neither ap nor liftA2 is caught by the same probe.
-static_assert(detail::KeepsAp<Applicative<TyCon<Nothing_>>> && detail::KeepsLiftA2<Applicative<TyCon<Nothing_>>>);
-static_assert(!detail::KeepsLiftA2<Applicative<TyMaybe>> && detail::KeepsAp<Applicative<TyMaybe>>);
+static_assert(platform::detail::KeepsAp<Applicative<TyCon<Nothing_>>> && platform::detail::KeepsLiftA2<Applicative<TyCon<Nothing_>>>);
+static_assert(!platform::detail::KeepsLiftA2<Applicative<TyMaybe>> && platform::detail::KeepsAp<Applicative<TyMaybe>>);
 
 TEST(IfaceDefaults, EveryDefaultGoesThroughTheGivenOperation) {
   Crate<Int> b{{3, 1, 2}};

@@ -21,7 +21,7 @@ using MS = MaskingState;
 struct Log {
   std::vector<std::string> steps;
   IO<Unit> note(std::string s) {
-    return io([this, s] { steps.push_back(s + ":" + std::to_string(int(detail::maskingLevel()))); });
+    return io([this, s] { steps.push_back(s + ":" + std::to_string(int(platform::detail::maskingLevel()))); });
   }
 };
 
@@ -34,7 +34,7 @@ TEST(IOBracket, OrderAndMasking) {
   EXPECT_EQ(r, 40);
   // Acquire and release masked interruptibly (1), the use at the caller's level (0).
   EXPECT_EQ(log.steps, (std::vector<std::string>{"acquire:1", "use:0", "release:1"}));
-  EXPECT_EQ(detail::maskingLevel(), MS::Unmasked);
+  EXPECT_EQ(platform::detail::maskingLevel(), MS::Unmasked);
 }
 
 TEST(IOBracket, WhichExceptionReachesTheCaller) {

@@ -91,17 +91,17 @@ TEST(IOMask, ExceptionalExitRestoresTheLevel) {
   EXPECT_EQ(runIO(getMaskingState()), U);
   // Out of runIO altogether.
   EXPECT_THROW(runIO(withMaskingState(MI, raising)), IOException);
-  EXPECT_EQ(detail::maskingLevel(), U);
+  EXPECT_EQ(platform::detail::maskingLevel(), U);
   // An exception raised by the handler itself leaves its masked level too.
   IO<MS> rethrown = catchAll(raising, [](const std::exception_ptr& e) { return throwIO<MS>(e); });
   EXPECT_THROW(runIO(rethrown), IOException);
-  EXPECT_EQ(detail::maskingLevel(), U);
+  EXPECT_EQ(platform::detail::maskingLevel(), U);
 }
 
 TEST(IOMask, LevelBelongsToTheThread) {
   MS other = U;
   runIO(uninterruptibleMask_(io([&other] {
-    std::thread t([&other] { other = detail::maskingLevel(); });
+    std::thread t([&other] { other = platform::detail::maskingLevel(); });
     t.join();
   })));
   EXPECT_EQ(other, U);

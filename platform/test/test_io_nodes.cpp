@@ -91,7 +91,7 @@ TEST(IONodes, CatchOfAnActionCalledInPlace) {
       EXPECT_THROW(runIO(caught), std::logic_error);
     else
       EXPECT_EQ(runIO(caught), c.want);
-    EXPECT_EQ(detail::maskingLevel(), MaskingState::Unmasked);
+    EXPECT_EQ(platform::detail::maskingLevel(), MaskingState::Unmasked);
     IO<Int> outer = catch_<std::logic_error>(caught, [](const std::logic_error&) { return pure<TyIO>(Int(100)); });
     EXPECT_EQ(runIO(outer), c.want);
     IO<Int> inRun = strata::bind(io([] { return Int(0); }), [outer](Int) { return outer; });

@@ -331,7 +331,7 @@ TEST(IONodes, ContinuationsAsWordsAmongFrames) {
     EXPECT_EQ(count.read(), want);
     runIO(acc);
     EXPECT_EQ(count.read(), 2 * want) << "runs again";
-    EXPECT_EQ(detail::maskingLevel(), MaskingState::Unmasked);
+    EXPECT_EQ(platform::detail::maskingLevel(), MaskingState::Unmasked);
   });
 }
 

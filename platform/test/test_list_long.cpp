@@ -59,7 +59,7 @@ TEST(ListLong, ZipAndAppendOverAMillionHeldCellsOnTheHostStack) {
       ys = given ? cons(2 * i, std::move(ys)) : cons(2 * i, ys);
     }
     Int pairs = 0, wrong = 0;
-    for (auto it = detail::walk(zip(xs, ys)); it != ListIterator<std::pair<Int, Int>>(); ++it, ++pairs)
+    for (auto it = platform::detail::walk(zip(xs, ys)); it != ListIterator<std::pair<Int, Int>>(); ++it, ++pairs)
       wrong += it->first != pairs || it->second != 2 * pairs;
     EXPECT_EQ(pairs, n);
     EXPECT_EQ(wrong, 0);
@@ -88,7 +88,7 @@ TEST(ListLong, ResultsOverAMillionHeldCellsAreFreedBehindTheWalk) {
     auto walked = [&](auto&& make, Int want) {
       Counted::reset();
       Int k = 0;
-      for (auto it = detail::walk(make()); it != decltype(it)(); ++it) ++k;
+      for (auto it = platform::detail::walk(make()); it != decltype(it)(); ++it) ++k;
       EXPECT_EQ(k, want);
       EXPECT_EQ(Counted::live, held);
       return Counted::peak - held;  // the copies alive at once

@@ -17,8 +17,8 @@
 namespace test_node_pool {
 
 using strata::Int;
-using strata::detail::poolAllocate;
-using strata::detail::poolFree;
+using strata::platform::detail::poolAllocate;
+using strata::platform::detail::poolFree;
 
 // Fills a block with a mark of its owner, and checks it is still there.
 void stamp(void* p, std::size_t size, unsigned char mark) { std::memset(p, mark, size); }

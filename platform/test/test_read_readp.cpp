@@ -18,7 +18,7 @@ namespace test_read_readp {
 String text(const String& s) { return s; }
 String text(Char c) {
   String s;
-  readp::detail::encodeUtf8(c, s);
+  platform::detail::readp::encodeUtf8(c, s);
   return s;
 }
 String text(Int n) { return std::to_string(n); }

@@ -64,7 +64,7 @@ TEST(StackRoom, TheStepKeepsItsThread) {
   strata_test::onHostStack([] {
     pthread_t self = pthread_self();
     marker = 7;
-    detail::setMaskingLevel(MaskingState::MaskedInterruptible);
+    platform::detail::setMaskingLevel(MaskingState::MaskedInterruptible);
     Int seen = 0;
     bool sameThread = false;
     MaskingState level = MaskingState::Unmasked;
@@ -73,7 +73,7 @@ TEST(StackRoom, TheStepKeepsItsThread) {
         if (n == 0) {
           seen = marker;
           sameThread = pthread_equal(self, pthread_self()) != 0;
-          level = detail::maskingLevel();
+          level = platform::detail::maskingLevel();
           return Int(0);
         }
         return 1 + walk(n - 1);
@@ -83,7 +83,7 @@ TEST(StackRoom, TheStepKeepsItsThread) {
     EXPECT_EQ(seen, 7);
     EXPECT_TRUE(sameThread);
     EXPECT_EQ(level, MaskingState::MaskedInterruptible);
-    detail::setMaskingLevel(MaskingState::Unmasked);
+    platform::detail::setMaskingLevel(MaskingState::Unmasked);
   });
 }
 

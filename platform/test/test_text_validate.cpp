@@ -52,8 +52,8 @@ bool model(const Bytes& b) {
   if (!b.empty()) std::memcpy(buf.get(), b.data(), b.size());
   const std::uint8_t* p = buf.get();
   const bool want = model(b);
-  const bool got[] = {text::detail::isValidUtf8Scalar(p, b.size()), text::detail::isValidUtf8Avx2(p, b.size()),
-                      text::detail::isValidUtf8Avx512(p, b.size()), text::isValidUtf8(p, b.size())};
+  const bool got[] = {platform::detail::text::isValidUtf8Scalar(p, b.size()), platform::detail::text::isValidUtf8Avx2(p, b.size()),
+                      platform::detail::text::isValidUtf8Avx512(p, b.size()), text::isValidUtf8(p, b.size())};
   const char* names[] = {"scalar", "AVX2", "AVX-512", "chosen"};
   for (int k = 0; k < 4; ++k)
     if (got[k] != want)

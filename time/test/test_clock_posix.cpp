@@ -125,7 +125,7 @@ TEST(SystemClock, FailingReadRaisesWithLocation) {
 }
 
 TEST(SystemClock, TAIClockIsAbsentUnlessItsOffsetIsSet) {
-  using systemtime_detail::taiOffsetIsSet;
+  using detail::systemtime::taiOffsetIsSet;
   Integer s(picosPerSecond);
   EXPECT_FALSE(taiOffsetIsSet(Integer(0)));
   EXPECT_FALSE(taiOffsetIsSet(s * 9));

@@ -274,8 +274,8 @@ void compareMatchers(std::mt19937_64& gen, const std::vector<const char*>& piece
     for (bool ws : {false, true}) {
       SpecifierPairs a, b;
       auto p = parseSpecifiers<T>(dl(), format);
-      auto ra = parse_detail::matchWhole(p, ws, input, a);
-      auto rb = parse_detail::matchWholeByMachine(p, ws, input, b);
+      auto ra = detail::parse::matchWhole(p, ws, input, a);
+      auto rb = detail::parse::matchWholeByMachine(p, ws, input, b);
       ASSERT_EQ(ra, rb) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
       ASSERT_EQ(a, b) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
     }
@@ -319,11 +319,11 @@ void compareViewed(std::mt19937_64& gen, const TimeLocale& l, const std::vector<
     if (gen() % 4 == 0) input.insert(0, " ");
     for (bool ws : {false, true}) {
       SpecifierPairs machine;
-      auto rm = parse_detail::matchWholeByMachine(parseSpecifiers<T>(l, format), ws, input, machine);
-      parse_detail::PairViews views;
-      auto rv = parse_detail::matchWholeViews(parse_detail::letterSourceOf<T>(), l, format, ws, input, views);
+      auto rm = detail::parse::matchWholeByMachine(parseSpecifiers<T>(l, format), ws, input, machine);
+      detail::parse::PairViews views;
+      auto rv = detail::parse::matchWholeViews(detail::parse::letterSourceOf<T>(), l, format, ws, input, views);
       ASSERT_EQ(rv, rm) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
-      if (rm != parse_detail::Outcome::One) continue;
+      if (rm != detail::parse::Outcome::One) continue;
       SpecifierPairs seen;
       for (const auto& [letter, text] : views.view()) seen.emplace_back(letter, String(text));
       ASSERT_EQ(seen, machine) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
@@ -422,7 +422,7 @@ struct strata::time::ParseTime<test_parse_entry::Stamp> {
 namespace test_parse_entry {
 
 TEST(ParseEntry, AUsersTypeTakesTheGeneralMatch) {
-  static_assert(!parse_detail::compiledParse<Stamp>);
+  static_assert(!detail::parse::compiledParse<Stamp>);
   EXPECT_EQ((parseTimeM<TyMaybe, Stamp>(true, dl(), "%Y-%m-%d", " 2024-02-05")), Just(Stamp{fromGregorian(2024, 2, 5)}));
   EXPECT_EQ(parseTimeOrError<Stamp>(false, dl(), "%d.%m.%Y", "05.02.2024"), Stamp{fromGregorian(2024, 2, 5)});
   for (const char* input : {"2024-02-05x", "2024-02-30"})

@@ -109,12 +109,12 @@ void walksAgree(std::mt19937_64& gen, const std::vector<Piece>& pieces) {
     if (gen() % 6 == 0) input += " ";
     for (bool ws : {false, true}) {
       SpecifierPairs machine;
-      auto rm = parse_detail::matchWholeByMachine(parseSpecifiers<T>(dl(), format), ws, input, machine);
-      parse_detail::PairViews views;
-      auto rv = parse_detail::matchWholeViews(parse_detail::letterSourceOf<T>(), dl(), format, ws, input, views);
+      auto rm = detail::parse::matchWholeByMachine(parseSpecifiers<T>(dl(), format), ws, input, machine);
+      detail::parse::PairViews views;
+      auto rv = detail::parse::matchWholeViews(detail::parse::letterSourceOf<T>(), dl(), format, ws, input, views);
       ASSERT_EQ(rv, rm) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
       Maybe<T> entry = parseTimeM<TyMaybe, T>(ws, dl(), format, input);
-      if (rm != parse_detail::Outcome::One) {
+      if (rm != detail::parse::Outcome::One) {
         EXPECT_FALSE(entry.has_value()) << "\"" << format << "\" on \"" << input << "\" ws " << ws;
         continue;
       }

@@ -376,8 +376,8 @@ namespace strata {
 template <>
 struct Contravariant<TyCon<accessor::SettableAccessor>> {
   template <class Fn, class A>
-  static accessor::SettableAccessor<detail::ParamOf_t<Fn>> contramap(Fn&& f, const accessor::SettableAccessor<A>& s) {
-    using B = detail::ParamOf_t<Fn>;
+  static accessor::SettableAccessor<kiln::ParamOf_t<Fn>> contramap(Fn&& f, const accessor::SettableAccessor<A>& s) {
+    using B = kiln::ParamOf_t<Fn>;
     return accessor::SettableAccessor<B>(
         Function<IO<Unit>(B)>([f = std::decay_t<Fn>(std::forward<Fn>(f)), set = s.setter](B b) {
           return deferIO([f, set, b] { return set(std::invoke(f, b)); });

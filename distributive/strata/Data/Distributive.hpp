@@ -30,6 +30,7 @@
 #include "strata/Data/Proxy.hpp"
 #include "strata/Data/Semigroup.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::distributive {
 
@@ -159,7 +160,7 @@ struct DelegateCollect {
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
     auto inner = Distributive<F>::collect(
-        [h](const ArgOf<FA>& a) { return ::strata::detail::onlyField(std::invoke(h, a)); }, x);
+        [h](const ArgOf<FA>& a) { return ::strata::kiln::onlyField(std::invoke(h, a)); }, x);
     return W<F, ArgOf<decltype(inner)>>(std::move(inner));
   }
 };
@@ -171,7 +172,7 @@ struct Distributive<TyCon<W>> : DistributiveDefaults<Distributive<TyCon<W>>, TyC
   template <class H, class FA>
   static auto collect(H&& h, const FA& x) {
     auto inner = Functor<TagOf<FA>>::fmap(
-        [h](const ArgOf<FA>& a) { return ::strata::detail::onlyField(std::invoke(h, a)); }, x);
+        [h](const ArgOf<FA>& a) { return ::strata::kiln::onlyField(std::invoke(h, a)); }, x);
     return W<decltype(inner)>{std::move(inner)};
   }
 };
@@ -387,7 +388,7 @@ extern template auto Distributive<TyCon<Complex>>::distribute(const List<Complex
 
 // The representation forms distribute as the types they stand for.
 template <class G>
-  requires generics::detail::isForm<G>
+  requires generics::isForm<G>
 struct GDistributive : Distributive<G> {};
 
 }  // namespace strata::distributive

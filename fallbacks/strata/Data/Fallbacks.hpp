@@ -86,7 +86,7 @@ struct DefaultDefaults {
   }
 };
 
-namespace detail {
+namespace fallbacks::detail {
 // The machine numbers named by a default of zero: the fixed-width integers
 // and every C integer type, which are these C++ types (Int8 and Word8 are
 // the signed and unsigned character types).
@@ -96,9 +96,9 @@ concept DefaultZero =
     std::same_as<T, unsigned short> || std::same_as<T, int> || std::same_as<T, unsigned> || std::same_as<T, long> ||
     std::same_as<T, unsigned long> || std::same_as<T, long long> || std::same_as<T, unsigned long long> ||
     std::same_as<T, float> || std::same_as<T, double>;
-}  // namespace detail
+}  // namespace fallbacks::detail
 
-template <detail::DefaultZero T>
+template <fallbacks::detail::DefaultZero T>
 struct Default<T> {
   static constexpr T def() { return T(0); }
 };
@@ -107,18 +107,18 @@ struct Default<Integer> {
   static Integer def();
 };
 
-namespace detail {
+namespace fallbacks::detail {
 // The integral types a ratio's parts convert to from an unbounded integer.
 template <class A>
 concept RatioPart = MachineIntegral<A> || std::same_as<A, Integer> || std::same_as<A, Natural>;
-}  // namespace detail
+}  // namespace fallbacks::detail
 
 // Numerator 0 over denominator 1, each converted from an unbounded integer.
-template <detail::RatioPart A>
+template <fallbacks::detail::RatioPart A>
 struct Default<Ratio<A>> {
   static Ratio<A> def() {
-    A n = detail::fromIntegerTo<A>(Integer(0));
-    A d = detail::fromIntegerTo<A>(Integer(1));
+    A n = kiln::fromIntegerTo<A>(Integer(0));
+    A d = kiln::fromIntegerTo<A>(Integer(1));
     return Ratio<A>(std::move(n), std::move(d));
   }
 };

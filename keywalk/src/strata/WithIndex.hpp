@@ -79,6 +79,8 @@
 #include "strata/StackRoom.hpp"
 #include "strata/Data/Array/Base.hpp"
 #include "strata/Data/Tagged.hpp"
+#include "strata/Kiln/ListBuild.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::keywalk {
 
@@ -90,10 +92,10 @@ template <class F>
 struct TraversableWithIndex;
 
 namespace detail {
-namespace bt = strata::detail::bt;
-using strata::detail::ListCursor;
+namespace bt = strata::kiln::bt;
+using strata::kiln::ListCursor;
 
-using strata::detail::ListOut;
+using strata::kiln::ListOut;
 template <class I>
 concept KeepsImap = requires {
   { I::imap(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -198,8 +200,8 @@ namespace detail {
 // defaults fold into it where the text composes one function per element
 // (Endo, Dual Endo, continuations), which would nest one call per element.
 template <class I, class A>
-using Steps = strata::detail::Rope<std::pair<I, A>>;
-using strata::detail::Immediate;
+using Steps = strata::kiln::Rope<std::pair<I, A>>;
+using strata::kiln::Immediate;
 }  // namespace detail
 
 }  // namespace strata::keywalk
@@ -341,7 +343,7 @@ struct FoldableWithIndexDefaults {
     using Fd = std::decay_t<Fn>;
     auto f1 = std::make_shared<const Fd>(std::forward<Fn>(f));
     Lazy<B> r = Lazy<B>::ready(std::move(z));
-    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    strata::kiln::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
     stepsOf(xs, arena).template forEach<true>([&](const std::pair<Index, ArgOf<FA>>& p) {
       r = Lazy<B>::delay([f1, p, r]() -> B { return std::invoke(*f1, p.first, p.second, r); });
     });
@@ -351,7 +353,7 @@ struct FoldableWithIndexDefaults {
   template <class Fn, class B, class FA>
   static B ifoldl(Fn&& f, B z, const FA& xs) {
     using Index = typename Self::Index;
-    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    strata::kiln::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
     stepsOf(xs, arena).forEach([&](const std::pair<Index, ArgOf<FA>>& p) { z = std::invoke(f, p.first, std::move(z), p.second); });
     return z;
   }
@@ -360,7 +362,7 @@ struct FoldableWithIndexDefaults {
   static B ifoldrStrict(Fn&& f, B z, const FA& xs) {
     using Index = typename Self::Index;
     using St = detail::Steps<Index, ArgOf<FA>>;
-    strata::detail::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
+    strata::kiln::RopeArena<std::pair<Index, ArgOf<FA>>> arena;
     // Used at once: ifoldl keeps nothing of its step, the rope is walked here.
     St steps = Self::ifoldl([&arena](const Index& i, St acc, const ArgOf<FA>& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
     steps.template forEach<true>([&](const std::pair<Index, ArgOf<FA>>& p) { z = std::invoke(f, p.first, p.second, std::move(z)); });
@@ -377,7 +379,7 @@ struct FoldableWithIndexDefaults {
           return cons(P(i, a), List<P>::lazy([rest] { return rest.force(); }));
         },
         List<P>(), xs);
-    for (auto it = strata::detail::walk(std::move(ps)); it != strata::ListIterator<P>(); ++it)
+    for (auto it = strata::kiln::walk(std::move(ps)); it != strata::ListIterator<P>(); ++it)
       z = std::invoke(f, std::as_const(it->first), std::move(z), std::as_const(it->second));
     return z;
   }
@@ -529,7 +531,7 @@ struct IMapStep {
 // f(k, x0), f(k + 1, x1), ...: one cell per demand, so endless lists work.
 template <class Fn, class T, class U = ResultOf<Fn&, const Int&, const T&>>
 List<U> imapListOff(Int k, Fn f, List<T> xs) {
-  return strata::detail::ListCore::generate<U, detail::IMapStep<Fn, T, U>>(std::move(f), k, std::move(xs));
+  return strata::kiln::ListCore::generate<U, detail::IMapStep<Fn, T, U>>(std::move(f), k, std::move(xs));
 }
 
 // Effects f(k, x0), f(k + 1, x1), ... in list order, combined with liftA2
@@ -553,8 +555,8 @@ auto itraverseListOffAt(Int k, Fn&& f, const List<T>& xs) {
     for (const T& x : xs) {
       es.push_back(std::invoke(f, std::as_const(k), x));
       ++k;
-      if constexpr (detail::Immediate<G>::known) {
-        if (!detail::Immediate<G>::value(es.back())) {
+      if constexpr (kiln::Immediate<G>::known) {
+        if (!kiln::Immediate<G>::value(es.back())) {
           acc = Functor<G>::fmap([](const B& b) { return List<B>{b}; }, es.back());
           es.pop_back();
           break;
@@ -580,7 +582,7 @@ namespace detail {
 // its fold is made as it is read and an endless list gives an endless list.
 template <class M, class Fn, class T>
 M listFoldMapFrom(Int k, Fn& f, const List<T>& xs) {
-  if constexpr (strata::detail::ListMonoid<M>) return concat(imapListOff(k, std::decay_t<Fn>(f), xs));
+  if constexpr (strata::kiln::ListMonoid<M>) return concat(imapListOff(k, std::decay_t<Fn>(f), xs));
   M acc = Monoid<M>::mempty();
   for (const T& x : xs) {
     acc = Monoid<M>::mappend(acc, std::invoke(f, std::as_const(k), x));
@@ -591,14 +593,14 @@ M listFoldMapFrom(Int k, Fn& f, const List<T>& xs) {
 }
 template <class Fn, class B, class T>
 B listFoldrFrom(Int k, Fn f, B z, List<T> xs) {
-  auto p = strata::detail::ListCore::pos(xs);
+  auto p = strata::kiln::ListCore::pos(xs);
   if (!p.elem) return z;
-  Lazy<B> rest = Lazy<B>::delay([f, k, z, r = strata::detail::ListCore::rest(p)]() -> B { return listFoldrFrom(k + 1, f, z, r); });
+  Lazy<B> rest = Lazy<B>::delay([f, k, z, r = strata::kiln::ListCore::rest(p)]() -> B { return listFoldrFrom(k + 1, f, z, r); });
   return std::invoke(f, std::as_const(k), *p.elem, std::as_const(rest));
 }
 template <class Fn, class B, class T>
 B listFoldlStrictFrom(Int k, Fn& f, B z, List<T> xs) {
-  for (auto it = strata::detail::walk(std::move(xs)); it != strata::ListIterator<T>();) {
+  for (auto it = strata::kiln::walk(std::move(xs)); it != strata::ListIterator<T>();) {
     std::span<const T> r = it.run();
     for (const T& x : r) z = std::invoke(f, std::as_const(k), std::move(z), x), ++k;
     it.skip(r.size());
@@ -1706,14 +1708,14 @@ struct WrapperIndexed {
     template <class Fn, class A>
     static auto imap(Fn&& f, const W<F, A>& x) {
       using B = ResultOf<Fn&, const Index&, const A&>;
-      return W<F, B>{FunctorWithIndex<F>::imap(std::forward<Fn>(f), strata::detail::onlyField(x))};
+      return W<F, B>{FunctorWithIndex<F>::imap(std::forward<Fn>(f), strata::kiln::onlyField(x))};
     }
   };
   struct Foldable_ : FoldableWithIndexDefaults<FoldableWithIndex<TyCon<W, F>>, TyCon<W, F>> {
     using Index = typename FoldableWithIndex<F>::Index;
     template <class Fn, class A>
     static auto ifoldMap(Fn&& f, const W<F, A>& x) {
-      return FoldableWithIndex<F>::ifoldMap(std::forward<Fn>(f), strata::detail::onlyField(x));
+      return FoldableWithIndex<F>::ifoldMap(std::forward<Fn>(f), strata::kiln::onlyField(x));
     }
   };
   struct Traversable_ : TraversableWithIndexDefaults<TraversableWithIndex<TyCon<W, F>>, TyCon<W, F>> {
@@ -1722,7 +1724,7 @@ struct WrapperIndexed {
     static auto itraverse(Fn&& f, const W<F, A>& x) {
       using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
       return Functor<H>::fmap([](const App<F, B>& y) { return W<F, B>{y}; },
-                              TraversableWithIndex<F>::template itraverse<H>(std::forward<Fn>(f), strata::detail::onlyField(x)));
+                              TraversableWithIndex<F>::template itraverse<H>(std::forward<Fn>(f), strata::kiln::onlyField(x)));
     }
   };
 };
@@ -2119,7 +2121,7 @@ struct FoldableWithIndex<generics::TyProduct<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class Fn, class L, class R>
   static auto ifoldMap(Fn&& f, const generics::Product<L, R>& p) {
-    using A = typename generics::detail::ElementOfRep<generics::Product<L, R>>::type;
+    using A = typename generics::ElementOfRep<generics::Product<L, R>>::type;
     using M = ResultOf<Fn&, const Index&, const A&>;
     auto h = shareFn(std::forward<Fn>(f));
     M l = FoldableWithIndex<X>::ifoldMap([h](const detail::FormIndex<X>& i, const A& a) { return h(Index(Left(i)), a); }, p.first);
@@ -2135,7 +2137,7 @@ struct TraversableWithIndex<generics::TyProduct<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class H, class Fn, class L, class R>
   static auto itraverse(Fn&& f, const generics::Product<L, R>& p) {
-    using A = typename generics::detail::ElementOfRep<generics::Product<L, R>>::type;
+    using A = typename generics::ElementOfRep<generics::Product<L, R>>::type;
     auto h = shareFn(std::forward<Fn>(f));
     auto l = TraversableWithIndex<X>::template itraverse<H>(
         [h](const detail::FormIndex<X>& i, const A& a) { return h(Index(Left(i)), a); }, p.first);
@@ -2155,7 +2157,7 @@ struct FunctorWithIndex<generics::TySum<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class Fn, class L, class R>
   static auto imap(Fn&& f, const generics::Sum<L, R>& s) {
-    using A = typename generics::detail::ElementOfRep<generics::Sum<L, R>>::type;
+    using A = typename generics::ElementOfRep<generics::Sum<L, R>>::type;
     using B = ResultOf<Fn&, const Index&, const A&>;
     using S = generics::Sum<App<X, B>, App<Y, B>>;
     using Fd = std::decay_t<Fn>;
@@ -2173,7 +2175,7 @@ struct FoldableWithIndex<generics::TySum<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class Fn, class L, class R>
   static auto ifoldMap(Fn&& f, const generics::Sum<L, R>& s) {
-    using A = typename generics::detail::ElementOfRep<generics::Sum<L, R>>::type;
+    using A = typename generics::ElementOfRep<generics::Sum<L, R>>::type;
     using M = ResultOf<Fn&, const Index&, const A&>;
     if (s.isL1())
       return M(FoldableWithIndex<X>::ifoldMap(
@@ -2189,7 +2191,7 @@ struct TraversableWithIndex<generics::TySum<X, Y>>
   using Index = Either<detail::FormIndex<X>, detail::FormIndex<Y>>;
   template <class H, class Fn, class L, class R>
   static auto itraverse(Fn&& f, const generics::Sum<L, R>& s) {
-    using A = typename generics::detail::ElementOfRep<generics::Sum<L, R>>::type;
+    using A = typename generics::ElementOfRep<generics::Sum<L, R>>::type;
     using B = ArgOf<ResultOf<Fn&, const Index&, const A&>>;
     using S = generics::Sum<App<X, B>, App<Y, B>>;
     if (s.isL1())

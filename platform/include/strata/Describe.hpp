@@ -80,7 +80,9 @@ struct EnumCon {
   static constexpr std::array<FieldMark, 0> memberMarks{};
 };
 
-namespace detail {
+}  // namespace strata::describe
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 template <class T, Kind K = DescriptionOf<T>::kind>
 struct Cons;
 template <class T>
@@ -111,18 +113,19 @@ struct Cons<T, Kind::Sum> {
   template <std::size_t I>
   using at = DescriptionOf<typename TypeAt<I, Alts>::type>;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::describe
+namespace strata::describe {
 
 
 
 template <Described T>
-inline constexpr std::size_t conCount = detail::Cons<T>::count;
+inline constexpr std::size_t conCount = platform::detail::describe::Cons<T>::count;
 
 // The description of constructor I: name, isRecord, infix, assoc, precedence,
 // members (the pointers to the members of its value type `type`, as a
 // MemberList), memberNames and memberMarks.
 template <Described T, std::size_t I>
-using Con = typename detail::Cons<T>::template at<I>;
+using Con = typename platform::detail::describe::Cons<T>::template at<I>;
 
 template <Described T, std::size_t I>
 inline constexpr std::size_t fieldCount = Con<T, I>::members::size;
@@ -167,7 +170,9 @@ inline constexpr bool fieldless = [] {
 // with a stack of their own.
 template <class T, class F>
 inline constexpr bool selfField = std::is_same_v<F, Box<T>>;
-namespace detail {
+}  // namespace strata::describe
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 template <class T, std::size_t I>
 constexpr bool conHoldsSelf() {
   return []<std::size_t... J>(std::index_sequence<J...>) {
@@ -184,9 +189,10 @@ constexpr bool holdsSelf() {
     }(std::make_index_sequence<conCount<T>>{});
   }
 }
-}  // namespace detail
+}  // namespace strata::platform::detail::describe
+namespace strata::describe {
 template <Described T>
-inline constexpr bool recursive = detail::holdsSelf<T>();
+inline constexpr bool recursive = platform::detail::describe::holdsSelf<T>();
 
 // The 0-based constructor position of a value.
 template <Described T>
@@ -201,7 +207,9 @@ std::size_t conIndex(const T& x) {
   }
 }
 
-namespace detail {
+}  // namespace strata::describe
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 // Alternative I of a variant that holds it. libstdc++ keeps every
 // alternative at the variant's own address (a union at offset 0), so it is
 // reached in one step; its get_if instantiates a chain of accessors per
@@ -215,7 +223,8 @@ const A& heldAlternative(const V& v) {
   return *std::get_if<I>(&v);
 #endif
 }
-}  // namespace detail
+}  // namespace strata::platform::detail::describe
+namespace strata::describe {
 
 // Makes v hold alternative K, moved from a: what v.emplace<K>(a) does, in
 // constant compile cost. libstdc++'s emplace<K> and in_place_index<K> reach
@@ -231,7 +240,7 @@ void emplaceAt(std::variant<Ts...>& v, A&& a) {
   using Storage = std::__detail::__variant::_Variant_storage_alias<Ts...>;
   static_assert(std::is_base_of_v<Storage, std::variant<Ts...>> && sizeof(Storage) == sizeof(std::variant<Ts...>),
                 "libstdc++'s variant is its storage and nothing more");
-  static_assert(std::is_same_v<std::decay_t<A>, typename detail::TypeAt<K, std::tuple<Ts...>>::type>,
+  static_assert(std::is_same_v<std::decay_t<A>, typename platform::detail::describe::TypeAt<K, std::tuple<Ts...>>::type>,
                 "emplaceAt<K> takes alternative K itself");
   Storage& s = (Storage&)v;  // a private base: only a C-style cast reaches it
   s._M_reset();
@@ -248,7 +257,7 @@ void emplaceAt(std::variant<Ts...>& v, A&& a) {
 template <std::size_t I, Described T>
 const auto& alternative(const T& x) {
   if constexpr (DescriptionOf<T>::kind == Kind::Sum) {
-    return detail::heldAlternative<I, typename Con<T, I>::type>(strata::invoke(DescriptionOf<T>::access, x));
+    return platform::detail::describe::heldAlternative<I, typename Con<T, I>::type>(strata::invoke(DescriptionOf<T>::access, x));
   } else {
     return x;
   }
@@ -260,7 +269,9 @@ const auto& field(const A& a) {
   return a.*memberPtr<T, I, J>;
 }
 
-namespace detail {
+}  // namespace strata::describe
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 // The entries of withCon's table: plain function templates of I, so that no
 // entry's name or context holds the whole list of positions.
 template <class R, class F, std::size_t I>
@@ -273,7 +284,8 @@ template <class R, class F, std::size_t... I>
 struct ConTable<R, F, std::index_sequence<I...>> {
   static constexpr R (*table[])(F&) = {&callWithCon<R, F, I>...};
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::describe
+namespace strata::describe {
 
 // Calls f(std::integral_constant<size_t, I>{}) for the runtime position i < conCount<T>.
 template <Described T, class F>
@@ -283,7 +295,7 @@ decltype(auto) withCon(std::size_t i, F&& f) {
   if constexpr (N == 1) {
     return f(std::integral_constant<std::size_t, 0>{});
   } else {
-    return detail::ConTable<R, std::remove_reference_t<F>, std::make_index_sequence<N>>::table[i](f);
+    return platform::detail::describe::ConTable<R, std::remove_reference_t<F>, std::make_index_sequence<N>>::table[i](f);
   }
 }
 
@@ -333,7 +345,9 @@ inline constexpr std::size_t inlineConstructorsUpTo = 16;
 template <Described T>
 inline constexpr bool wide = conCount<T> > inlineConstructorsUpTo;
 
-namespace detail {
+}  // namespace strata::describe
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 template <class On, class F>
 [[gnu::noinline]] void fieldOutOfLine(On& on, const F& f) {
   on(f);
@@ -458,19 +472,20 @@ std::pair<std::size_t, const T*> fieldsUntilSelf(const A& a, std::size_t from, O
   }(std::make_index_sequence<fieldCount<T, I>>{});
   return found;
 }
-}  // namespace detail
+}  // namespace strata::platform::detail::describe
+namespace strata::describe {
 
 template <Described T, class OnCon, class OnField>
 void walk(const T& x, OnCon&& onCon, OnField&& onField) {
   if constexpr (fieldless<T>) {
     onCon(conIndex(x), std::size_t(0));
   } else if constexpr (!recursive<T> && wide<T>) {
-    detail::walkWide(x, onCon, onField, detail::FieldTypes<T>{});
+    platform::detail::describe::walkWide(x, onCon, onField, platform::detail::describe::FieldTypes<T>{});
   } else if constexpr (!recursive<T>) {
     visitCon(x, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
-      detail::callCon<T>(onCon, I, fieldCount<T, I>);
-      applyFields<T, I>(alternative<I>(x), [&](const auto&... fs) { (detail::callField<T>(onField, fs), ...); });
+      platform::detail::describe::callCon<T>(onCon, I, fieldCount<T, I>);
+      applyFields<T, I>(alternative<I>(x), [&](const auto&... fs) { (platform::detail::describe::callField<T>(onField, fs), ...); });
     });
   } else {
     constexpr std::size_t fresh = ~std::size_t(0);
@@ -485,10 +500,10 @@ void walk(const T& x, OnCon&& onCon, OnField&& onField) {
         constexpr std::size_t I = decltype(ic)::value;
         std::size_t from = top.next;
         if (from == fresh) {
-          detail::callCon<T>(onCon, I, fieldCount<T, I>);
+          platform::detail::describe::callCon<T>(onCon, I, fieldCount<T, I>);
           from = 0;
         }
-        return detail::fieldsUntilSelf<T, I>(alternative<I>(*top.value), from, onField);
+        return platform::detail::describe::fieldsUntilSelf<T, I>(alternative<I>(*top.value), from, onField);
       });
       if (!self.second) {
         stack.pop_back();
@@ -540,7 +555,9 @@ bool derivedEq(const T& a, const T& b) {
   }
 }
 
-namespace detail {
+}  // namespace strata::describe
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 template <class T, std::size_t I, class J>
 struct ConOrdering;
 template <class T, std::size_t I, std::size_t... J>
@@ -555,12 +572,13 @@ struct Ordering<T, std::index_sequence<I...>> {
   using type = std::common_comparison_category_t<
       typename ConOrdering<T, I, std::make_index_sequence<fieldCount<T, I>>>::type...>;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::describe
+namespace strata::describe {
 
 template <Described T>
 auto derivedCompare(const T& a, const T& b) {
   using R = std::conditional_t<fieldless<T>, std::strong_ordering,
-                               typename detail::Ordering<T, std::make_index_sequence<conCount<T>>>::type>;
+                               typename platform::detail::describe::Ordering<T, std::make_index_sequence<conCount<T>>>::type>;
   std::size_t i = conIndex(a), j = conIndex(b);
   if constexpr (fieldless<T>) {
     return R(i <=> j);

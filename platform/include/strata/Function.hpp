@@ -28,7 +28,7 @@
 
 namespace strata {
 
-namespace detail::io {
+namespace platform::detail::io {
 struct NodeBase;
 template <class Sub, std::size_t Block, class... Args>
 Sub* newNode(Args&&... args);
@@ -36,7 +36,7 @@ inline void retainNode(const NodeBase* n) noexcept;
 inline void releaseNode(const NodeBase* n) noexcept;
 template <class Sub>
 inline void releaseNodeOf(const Sub* s) noexcept;
-}  // namespace detail::io
+}  // namespace platform::detail::io
 
 template <class R, class... Args>
 class Function<R(Args...)> {
@@ -74,7 +74,7 @@ class Function<R(Args...)> {
       auto* self = static_cast<Impl*>(p);
       const std::size_t size = self->block_;
       self->~Impl();
-      if (size) detail::poolRelease(p, size);
+      if (size) platform::detail::poolRelease(p, size);
       else ::operator delete(p, std::align_val_t(alignof(Impl)));
     }
     // A closure that can own others is destroyed after the release
@@ -83,19 +83,19 @@ class Function<R(Args...)> {
     // destroyed by a loop.
     void drop() const noexcept override {
       if constexpr (std::is_trivially_destructible_v<F>) destroy(const_cast<Impl*>(this));
-      else detail::releaseLater(const_cast<Impl*>(this), &destroy);
+      else platform::detail::releaseLater(const_cast<Impl*>(this), &destroy);
     }
   };
   template <class F, class... X>
   static const Base* makeImpl(X&&... x) {
     using I = Impl<F>;
-    constexpr bool pooled = sizeof(I) <= detail::poolMaxSize && alignof(I) <= 16;
-    void* place = pooled ? detail::poolAllocateOf<sizeof(I)>() : ::operator new(sizeof(I), std::align_val_t(alignof(I)));
+    constexpr bool pooled = sizeof(I) <= platform::detail::poolMaxSize && alignof(I) <= 16;
+    void* place = pooled ? platform::detail::poolAllocateOf<sizeof(I)>() : ::operator new(sizeof(I), std::align_val_t(alignof(I)));
     I* p;
     try {
       p = ::new (place) I(F(std::forward<X>(x)...));
     } catch (...) {
-      if (pooled) detail::poolRelease(place, sizeof(I));
+      if (pooled) platform::detail::poolRelease(place, sizeof(I));
       else ::operator delete(place, std::align_val_t(alignof(I)));
       throw;
     }
@@ -111,7 +111,7 @@ class Function<R(Args...)> {
     template <class... X>
     explicit NodeImpl(X&&... x) : N(std::forward<X>(x)...) {
       const auto back = reinterpret_cast<const char*>(static_cast<const Base*>(this)) -
-                        reinterpret_cast<const char*>(static_cast<const detail::io::NodeBase*>(static_cast<const N*>(this)));
+                        reinterpret_cast<const char*>(static_cast<const platform::detail::io::NodeBase*>(static_cast<const N*>(this)));
       static_assert(sizeof(N) < 65536);
       this->nodeBack_ = std::uint16_t(back);
     }
@@ -119,11 +119,11 @@ class Function<R(Args...)> {
       const N& n = *this;
       return n(std::forward<Args>(a)...);
     }
-    void drop() const noexcept override { detail::io::releaseNodeOf(this); }
+    void drop() const noexcept override { platform::detail::io::releaseNodeOf(this); }
   };
   template <class N, class... X>
   static const Base* makeNode(X&&... x) {
-    return detail::io::newNode<NodeImpl<N>, 0>(std::forward<X>(x)...);
+    return platform::detail::io::newNode<NodeImpl<N>, 0>(std::forward<X>(x)...);
   }
   explicit Function(const Base* p) noexcept : p_(p) {}
 
@@ -139,7 +139,7 @@ class Function<R(Args...)> {
       : p_(makeImpl<std::decay_t<F>>(std::forward<F>(f))) {}
 
   Function(const Function& o) noexcept : p_(o.p_) {
-    if (p_) detail::countRetainOrStatic(p_->uses_);
+    if (p_) platform::detail::countRetainOrStatic(p_->uses_);
   }
   Function(Function&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   Function& operator=(Function o) noexcept {
@@ -184,9 +184,9 @@ class Function<R(Args...)> {
   // The node of a function made by ofNode; null for any other. The node
   // lives while a Function shares it or an io::Owner of the node
   // (io::retainNode) holds it.
-  const detail::io::NodeBase* node() const noexcept {
+  const platform::detail::io::NodeBase* node() const noexcept {
     if (!p_->nodeBack_) return nullptr;
-    return reinterpret_cast<const detail::io::NodeBase*>(reinterpret_cast<const char*>(p_) - p_->nodeBack_);
+    return reinterpret_cast<const platform::detail::io::NodeBase*>(reinterpret_cast<const char*>(p_) - p_->nodeBack_);
   }
 
   // Two Functions are the same function only when they share one closure.
@@ -194,7 +194,7 @@ class Function<R(Args...)> {
 
  private:
   static void release(const Base* p) noexcept {
-    if (detail::countReleaseOrStatic(p->uses_)) p->drop();
+    if (platform::detail::countReleaseOrStatic(p->uses_)) p->drop();
   }
   const Base* p_;
 };

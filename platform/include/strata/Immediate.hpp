@@ -13,7 +13,7 @@
 #include "strata/Control/Applicative/Wrapped.hpp"
 #include "strata/Data/Functor/Identity.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 template <class G>
 struct Immediate {
@@ -52,4 +52,10 @@ struct Immediate<TyCon<WrappedMonad, M>> {
   }
 };
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail
+
+// Declared for the libraries that loop over such effects (cullable, keywalk,
+// preludeshim, reducible): see strata/Kiln/Records.hpp.
+namespace strata::kiln {
+using strata::platform::detail::Immediate;
+}  // namespace strata::kiln

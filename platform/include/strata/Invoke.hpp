@@ -16,7 +16,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 template <class M>
 struct MemberOf;
 template <class T, class C>
@@ -42,13 +42,13 @@ constexpr decltype(auto) invokeMember(M m, A&& a, Args&&... args) {
     return (detail::memberObject<C>(std::forward<A>(a)).*m);
   }
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F, class... Args>
 constexpr std::invoke_result_t<F, Args...> invoke(F&& f, Args&&... args) noexcept(
     std::is_nothrow_invocable_v<F, Args...>) {
   if constexpr (std::is_member_pointer_v<std::remove_cvref_t<F>>) {
-    return detail::invokeMember(f, std::forward<Args>(args)...);
+    return platform::detail::invokeMember(f, std::forward<Args>(args)...);
   } else {
     return std::forward<F>(f)(std::forward<Args>(args)...);
   }

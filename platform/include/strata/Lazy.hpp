@@ -27,7 +27,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 
 // The states of one deferred computation (a Lazy, a deferred part of a List).
 enum : std::uint8_t { kPending = 0, kRunning = 1, kWaited = 2, kDone = 3, kFailed = 4 };
@@ -115,7 +115,7 @@ N* deferredMake(A&&... a) {
   }
 }
 
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class T>
 class Lazy {
@@ -125,13 +125,13 @@ class Lazy {
     std::atomic<std::uint32_t> refs{1};
     std::atomic<std::uint8_t> state;
     std::uint16_t block = 0;  // the node pool's block size; 0: the heap
-    detail::DeferredSlot slot;
+    platform::detail::DeferredSlot slot;
     union {
       T value;
     };
-    explicit Node(const detail::DeferredRun* ops) noexcept : state(detail::kPending), slot(ops) {}
+    explicit Node(const platform::detail::DeferredRun* ops) noexcept : state(platform::detail::kPending), slot(ops) {}
     template <class... A>
-    explicit Node(std::in_place_t, A&&... a) : state(detail::kDone) {
+    explicit Node(std::in_place_t, A&&... a) : state(platform::detail::kDone) {
       ::new (static_cast<void*>(&value)) T(std::forward<A>(a)...);
     }
     ~Node() {}
@@ -152,31 +152,31 @@ class Lazy {
       t->fn.~F();
     }
     static void drop(void* self) noexcept { static_cast<Thunk*>(self)->fn.~F(); }
-    static constexpr detail::DeferredRun kRun{&run, &drop};
+    static constexpr platform::detail::DeferredRun kRun{&run, &drop};
   };
 
   // A small node comes from the thread's node pool: a first force then
   // costs no call into the allocator.
   template <class N, class... A>
   static N* make(A&&... a) {
-    if constexpr (sizeof(N) <= detail::poolMaxSize && alignof(N) <= 16) {
-      void* m = detail::poolAllocateOf<sizeof(N)>();
+    if constexpr (sizeof(N) <= platform::detail::poolMaxSize && alignof(N) <= 16) {
+      void* m = platform::detail::poolAllocateOf<sizeof(N)>();
       N* n;
       try {
         n = ::new (m) N(std::forward<A>(a)...);
       } catch (...) {
-        detail::poolRelease(m, sizeof(N));
+        platform::detail::poolRelease(m, sizeof(N));
         throw;
       }
       n->block = std::uint16_t(sizeof(N));
       return n;
     } else {
-      return detail::deferredMake<N, kAlign>(std::forward<A>(a)...);
+      return platform::detail::deferredMake<N, kAlign>(std::forward<A>(a)...);
     }
   }
   static void deallocate(Node* n) noexcept {
-    if (const std::size_t size = n->block) detail::poolRelease(n, size);
-    else detail::deferredDeallocate<kAlign>(n);
+    if (const std::size_t size = n->block) platform::detail::poolRelease(n, size);
+    else platform::detail::deferredDeallocate<kAlign>(n);
   }
   static void destroyPending(void* p) noexcept {
     auto* n = static_cast<Node*>(p);
@@ -186,16 +186,16 @@ class Lazy {
   // By the last owner: nothing runs it any more.
   static void destroy(Node* n) noexcept {
     switch (n->state.load(std::memory_order_relaxed)) {
-      case detail::kDone:
+      case platform::detail::kDone:
         n->value.~T();
         break;
-      case detail::kFailed:
+      case platform::detail::kFailed:
         n->slot.error.~exception_ptr();
         break;
       default:
         // A computation holding other deferred values: their release must
         // not nest inside this one.
-        detail::releaseLater(n, &destroyPending);
+        platform::detail::releaseLater(n, &destroyPending);
         return;
     }
     deallocate(n);
@@ -221,7 +221,7 @@ class Lazy {
   }
 
   Lazy(const Lazy& o) noexcept : node_(o.node_) {
-    detail::countRetain(node_->refs);
+    platform::detail::countRetain(node_->refs);
   }
   Lazy(Lazy&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
   Lazy& operator=(Lazy o) noexcept {
@@ -229,18 +229,18 @@ class Lazy {
     return *this;
   }
   ~Lazy() {
-    if (node_ && detail::countRelease(node_->refs)) destroy(node_);
+    if (node_ && platform::detail::countRelease(node_->refs)) destroy(node_);
   }
 
   // The value, computing it on first use; rethrows the computation's error.
   const T& force() const {
-    if (node_->state.load(std::memory_order_acquire) != detail::kDone)
-      detail::forceDeferred(node_->state, node_, detail::SlotKind<Node>::kind, true);
+    if (node_->state.load(std::memory_order_acquire) != platform::detail::kDone)
+      platform::detail::forceDeferred(node_->state, node_, platform::detail::SlotKind<Node>::kind, true);
     return node_->value;
   }
   const T& operator*() const { return force(); }
   const T* operator->() const { return &force(); }
-  bool isEvaluated() const noexcept { return node_->state.load(std::memory_order_acquire) == detail::kDone; }
+  bool isEvaluated() const noexcept { return node_->state.load(std::memory_order_acquire) == platform::detail::kDone; }
 
   // Comparisons force both sides.
   friend bool operator==(const Lazy& a, const Lazy& b)

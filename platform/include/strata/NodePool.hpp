@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <new>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 // 272: a chunk of 32 words behind a 16-byte header (Seq's leaves and runs)
 // still fits.
@@ -134,4 +134,21 @@ void nodeFree(void* p) noexcept {
   else ::operator delete(p, std::align_val_t(alignof(T)));
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail
+
+// Declared for the libraries that keep their own nodes in the pool (layoutdoc,
+// uniqueid, hashmap).
+namespace strata::kiln {
+using strata::platform::detail::poolAllocate;
+using strata::platform::detail::poolAllocateOf;
+using strata::platform::detail::poolRelease;
+using strata::platform::detail::poolFree;
+using strata::platform::detail::poolMaxSize;
+using strata::platform::detail::nodeAllocate;
+using strata::platform::detail::nodeFree;
+}  // namespace strata::kiln
+
+namespace strata::kiln::pool {
+using strata::platform::detail::pool::grain;
+using strata::platform::detail::pool::classOf;
+}  // namespace strata::kiln::pool

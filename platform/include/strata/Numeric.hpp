@@ -23,7 +23,7 @@ namespace strata {
 template <class T>
 concept MachineIntegral = std::integral<T> && !std::same_as<std::remove_cv_t<T>, bool>;
 
-namespace detail {
+namespace platform::detail {
 template <class T>
 constexpr void checkDivisor(T a, T b, bool quotient) {
   if (b == 0) divZeroError();
@@ -31,19 +31,19 @@ constexpr void checkDivisor(T a, T b, bool quotient) {
     if (quotient && b == T(-1) && a == std::numeric_limits<T>::min()) overflowError();
   }
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // Truncating quotient (toward zero).
 template <MachineIntegral T>
 constexpr T quot(T a, T b) {
-  detail::checkDivisor(a, b, true);
+  platform::detail::checkDivisor(a, b, true);
   return static_cast<T>(a / b);
 }
 
 // Remainder of quot: the sign of the dividend. rem(min, -1) == 0.
 template <MachineIntegral T>
 constexpr T rem(T a, T b) {
-  detail::checkDivisor(a, b, false);
+  platform::detail::checkDivisor(a, b, false);
   if constexpr (std::is_signed_v<T>) {
     if (b == T(-1)) return 0;
   }
@@ -53,7 +53,7 @@ constexpr T rem(T a, T b) {
 // Floor quotient (toward negative infinity).
 template <MachineIntegral T>
 constexpr T div(T a, T b) {
-  detail::checkDivisor(a, b, true);
+  platform::detail::checkDivisor(a, b, true);
   T q = static_cast<T>(a / b);
   if constexpr (std::is_signed_v<T>) {
     if (static_cast<T>(a % b) != 0 && ((a < 0) != (b < 0))) --q;
@@ -64,7 +64,7 @@ constexpr T div(T a, T b) {
 // Remainder of div: the sign of the divisor. mod(min, -1) == 0.
 template <MachineIntegral T>
 constexpr T mod(T a, T b) {
-  detail::checkDivisor(a, b, false);
+  platform::detail::checkDivisor(a, b, false);
   if constexpr (std::is_signed_v<T>) {
     if (b == T(-1)) return 0;
     T r = static_cast<T>(a % b);

@@ -16,7 +16,7 @@
 #include <limits>
 #include <new>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 inline constexpr std::size_t pageBlockMin = std::size_t(64) << 10;
 
@@ -69,4 +69,12 @@ struct PageAllocator {
   }
 };
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail
+
+// Declared for the libraries that keep large buffers in page blocks (binary, scanbuffer).
+namespace strata::kiln {
+using strata::platform::detail::PageAllocator;
+using strata::platform::detail::pageBlockAllocate;
+using strata::platform::detail::pageBlockFree;
+using strata::platform::detail::pageBlockMin;
+}  // namespace strata::kiln

@@ -19,7 +19,7 @@
 
 #include "strata/Data/Monoid.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 template <class T>
 class RopeArena;
@@ -75,16 +75,22 @@ class RopeArena {
   std::vector<std::pair<std::int64_t, std::int64_t>> nodes_;
 };
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail
 
 namespace strata {
 template <class T>
-struct Semigroup<detail::Rope<T>> : SemigroupDefaults<Semigroup<detail::Rope<T>>, detail::Rope<T>> {
-  static detail::Rope<T> sappend(const detail::Rope<T>& a, const detail::Rope<T>& b) { return detail::Rope<T>::join(a, b); }
+struct Semigroup<platform::detail::Rope<T>> : SemigroupDefaults<Semigroup<platform::detail::Rope<T>>, platform::detail::Rope<T>> {
+  static platform::detail::Rope<T> sappend(const platform::detail::Rope<T>& a, const platform::detail::Rope<T>& b) { return platform::detail::Rope<T>::join(a, b); }
 };
 template <class T>
-struct Monoid<detail::Rope<T>> : MonoidDefaults<Monoid<detail::Rope<T>>, detail::Rope<T>> {
-  static detail::Rope<T> mempty() { return {}; }
-  static detail::Rope<T> mappend(const detail::Rope<T>& a, const detail::Rope<T>& b) { return detail::Rope<T>::join(a, b); }
+struct Monoid<platform::detail::Rope<T>> : MonoidDefaults<Monoid<platform::detail::Rope<T>>, platform::detail::Rope<T>> {
+  static platform::detail::Rope<T> mempty() { return {}; }
+  static platform::detail::Rope<T> mappend(const platform::detail::Rope<T>& a, const platform::detail::Rope<T>& b) { return platform::detail::Rope<T>::join(a, b); }
 };
 }  // namespace strata
+
+// Declared for the libraries that build lists by ropes (keywalk, reducible).
+namespace strata::kiln {
+using strata::platform::detail::Rope;
+using strata::platform::detail::RopeArena;
+}  // namespace strata::kiln

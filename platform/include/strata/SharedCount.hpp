@@ -7,7 +7,7 @@
 #include <atomic>
 #include <sys/single_threaded.h>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 template <class C>
 [[gnu::always_inline]] inline void countRetain(std::atomic<C>& m) noexcept {
@@ -54,4 +54,10 @@ template <class C>
   return m.fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail
+
+// Declared for the libraries that count their own shared nodes (layoutdoc).
+namespace strata::kiln {
+using strata::platform::detail::countRetain;
+using strata::platform::detail::countRelease;
+}  // namespace strata::kiln

@@ -19,7 +19,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 // The place of an object behind room for its count, 16-byte aligned.
 void* sharedAllocate(std::size_t size);
 void sharedFree(void* obj) noexcept;
@@ -36,7 +36,7 @@ template <class T>
 void sharedDestroy(void* p) noexcept {
   static_cast<T*>(p)->~T();
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // A base that lets a node made by makeShared hand out owners of itself, as
 // std::enable_shared_from_this does for std::make_shared. Copies do not take
@@ -77,15 +77,15 @@ std::shared_ptr<B> makeSharedAs(Args&&... args) {
   if constexpr (alignof(U) > 16) {
     return std::make_shared<T>(std::forward<Args>(args)...);
   } else {
-    void* place = detail::sharedAllocate(sizeof(U));
+    void* place = platform::detail::sharedAllocate(sizeof(U));
     U* p;
     try {
       p = ::new (place) U(std::forward<Args>(args)...);
     } catch (...) {
-      detail::sharedFree(place);
+      platform::detail::sharedFree(place);
       throw;
     }
-    std::shared_ptr<const void> owner = detail::sharedAdopt(place, &detail::sharedDestroy<U>);
+    std::shared_ptr<const void> owner = platform::detail::sharedAdopt(place, &platform::detail::sharedDestroy<U>);
     if constexpr (std::is_base_of_v<SharedSelf, U>) static_cast<const SharedSelf*>(p)->weakSelf_ = owner;
     return std::shared_ptr<B>(std::move(owner), static_cast<B*>(p));
   }
@@ -100,15 +100,15 @@ std::shared_ptr<B> makeSharedPooledAs(Args&&... args) {
   if constexpr (alignof(U) > 16 || std::is_base_of_v<SharedSelf, U>) {
     return strata::makeSharedAs<B, T>(std::forward<Args>(args)...);
   } else {
-    void* place = detail::sharedAllocatePooled(sizeof(U));
+    void* place = platform::detail::sharedAllocatePooled(sizeof(U));
     U* p;
     try {
       p = ::new (place) U(std::forward<Args>(args)...);
     } catch (...) {
-      detail::sharedFreePooled(place, sizeof(U));
+      platform::detail::sharedFreePooled(place, sizeof(U));
       throw;
     }
-    return std::shared_ptr<B>(detail::sharedAdoptPooled(place, sizeof(U), &detail::sharedDestroy<U>),
+    return std::shared_ptr<B>(platform::detail::sharedAdoptPooled(place, sizeof(U), &platform::detail::sharedDestroy<U>),
                               static_cast<B*>(p));
   }
 }

@@ -14,7 +14,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 void releaseSharedSlow(std::shared_ptr<const void>&& p) noexcept;
 
 // An object and the function that destroys it.
@@ -46,7 +46,7 @@ inline void releaseLater(void* obj, void (*destroy)(void*) noexcept) noexcept {
   }
   releaseLaterSlow(obj, destroy);
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // Releases p; when this was the last owner, the node's own destruction (and
 // every release it triggers) runs on the queue.
@@ -57,7 +57,12 @@ inline void releaseShared(std::shared_ptr<T>&& p) noexcept {
     p.reset();
     return;
   }
-  detail::releaseSharedSlow(std::shared_ptr<const void>(std::move(p)));
+  platform::detail::releaseSharedSlow(std::shared_ptr<const void>(std::move(p)));
 }
 
 }  // namespace strata
+
+// Declared for the libraries whose nodes are released by the queue (layoutdoc, time).
+namespace strata::kiln {
+using strata::platform::detail::releaseLater;
+}  // namespace strata::kiln

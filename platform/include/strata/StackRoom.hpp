@@ -30,7 +30,7 @@ extern __thread std::uintptr_t strata_stack_floor __attribute__((tls_model("init
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 
 inline bool stackNearlyFull() noexcept {
 #if defined(__x86_64__)
@@ -51,9 +51,9 @@ inline bool stackNearlyFull() noexcept {
 // except the thread-cancellation unwind.
 void runWithStackRoom(void (*body)(void*), void* ctx);
 
-}  // namespace detail
+}  // namespace platform::detail
 
-namespace detail {
+namespace platform::detail {
 // The move to a fresh segment, apart from the check so that the check
 // inlines into every caller.
 template <class F>
@@ -81,13 +81,13 @@ template <class F>
   if (ctx.error) std::rethrow_exception(ctx.error);
   if constexpr (!std::is_void_v<R>) return std::move(*ctx.result);
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
 inline std::invoke_result_t<F&> withStackRoom(F&& f) {
-  if (!detail::stackNearlyFull()) [[likely]]
+  if (!platform::detail::stackNearlyFull()) [[likely]]
     return f();
-  return detail::withStackRoomMoved<std::remove_reference_t<F>>(f);
+  return platform::detail::withStackRoomMoved<std::remove_reference_t<F>>(f);
 }
 
 }  // namespace strata

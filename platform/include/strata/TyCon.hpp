@@ -52,7 +52,7 @@ struct TyConFn {
 
 using TyMaybe = TyCon<std::optional>;
 
-namespace detail {
+namespace platform::detail {
 template <class...>
 struct TypeList;
 
@@ -77,7 +77,7 @@ struct SplitLast2<T, TypeList<I...>, A, B> {
 template <template <class...> class T, class... I, class X, class Y, class Z, class... R>
 struct SplitLast2<T, TypeList<I...>, X, Y, Z, R...>
     : SplitLast2<T, TypeList<I..., X>, Y, Z, R...> {};
-}  // namespace detail
+}  // namespace platform::detail
 
 // TyConOf<T>::type is the tag of T's constructor, ::arg its last argument, so
 // that App<type, arg> is T again. Not defined for types that are not
@@ -86,7 +86,7 @@ template <class T>
 struct TyConOf {};
 template <template <class...> class T, class... As>
   requires(sizeof...(As) > 0)
-struct TyConOf<T<As...>> : detail::SplitLast<T, detail::TypeList<>, As...> {};
+struct TyConOf<T<As...>> : platform::detail::SplitLast<T, platform::detail::TypeList<>, As...> {};
 template <class A, class R>
 struct TyConOf<Function<A(R)>> {
   using type = TyConFn<R>;
@@ -99,7 +99,7 @@ template <class T>
 struct TyCon2Of {};
 template <template <class...> class T, class... As>
   requires(sizeof...(As) > 1)
-struct TyCon2Of<T<As...>> : detail::SplitLast2<T, detail::TypeList<>, As...> {};
+struct TyCon2Of<T<As...>> : platform::detail::SplitLast2<T, platform::detail::TypeList<>, As...> {};
 
 template <class T>
 using TagOf = typename TyConOf<std::remove_cvref_t<T>>::type;

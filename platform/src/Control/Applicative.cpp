@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 namespace {
 // The chains whose rest is being made on this thread, innermost last, and
@@ -42,4 +42,4 @@ void leaveRepetition(const RepetitionChain& chain) noexcept {
   if (at != activeChains.rend()) activeChains.erase(std::next(at).base());
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

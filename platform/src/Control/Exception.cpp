@@ -143,11 +143,11 @@ void undefined(const SrcLoc& site) {
   throw ErrorCall("Prelude.undefined", CallStack{{"undefined", site}});
 }
 
-namespace detail {
+namespace platform::detail {
 static thread_local MaskingState currentMasking = MaskingState::Unmasked;
 MaskingState maskingLevel() noexcept { return currentMasking; }
 void setMaskingLevel(MaskingState s) noexcept { currentMasking = s; }
-}  // namespace detail
+}  // namespace platform::detail
 
 void rethrowIfForcedUnwind() {
   // The cancellation unwinding is no C++ object: it has no type (and a

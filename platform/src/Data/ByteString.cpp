@@ -36,9 +36,9 @@ struct CountAllocator {
   T* allocate(size_t k) {
     static_assert(sizeof(T) <= kCountBlock && alignof(T) <= 16);
     if (k != 1) throw std::bad_alloc();
-    return static_cast<T*>(strata::detail::poolAllocateOf<kCountBlock>());
+    return static_cast<T*>(strata::platform::detail::poolAllocateOf<kCountBlock>());
   }
-  void deallocate(T* p, size_t) noexcept { strata::detail::poolRelease(p, kCountBlock); }
+  void deallocate(T* p, size_t) noexcept { strata::platform::detail::poolRelease(p, kCountBlock); }
   friend bool operator==(const CountAllocator&, const CountAllocator&) noexcept { return true; }
 };
 struct FreeBytes {
@@ -57,31 +57,35 @@ std::shared_ptr<Word8[]> newArray(Int n) {
     if (!m) throw std::bad_alloc();
     return std::shared_ptr<Word8[]>(static_cast<Word8*>(m), FreeBytes{}, CountAllocator<char>{});  // frees m if it throws
   }
-  if (size_t(n) >= strata::detail::pageBlockMin) {
+  if (size_t(n) >= strata::platform::detail::pageBlockMin) {
     // Large strings are page mappings that serve the next one of their size
     // once freed, so a run that makes and drops them faults no pages in again.
     size_t mapped;
-    void* m = strata::detail::pageBlockAllocate(size_t(n), mapped);
+    void* m = strata::platform::detail::pageBlockAllocate(size_t(n), mapped);
     return std::shared_ptr<Word8[]>(static_cast<Word8*>(m), [mapped](Word8* q) {
-      strata::detail::pageBlockFree(q, mapped);
+      strata::platform::detail::pageBlockFree(q, mapped);
     });
   }
   return std::make_shared_for_overwrite<Word8[]>(size_t(n));
 }
 }  // namespace
 
-std::shared_ptr<const void> detail::newStorage(Int n, Word8*& out) {
-  std::shared_ptr<Word8[]> a = newArray(n);
+}  // namespace strata::bytestring
+
+std::shared_ptr<const void> strata::platform::detail::bytestring::newStorage(Int n, Word8*& out) {
+  std::shared_ptr<Word8[]> a = strata::bytestring::newArray(n);
   out = a.get();
   return std::shared_ptr<const void>(std::move(a), out);
 }
+
+namespace strata::bytestring {
 
 ByteString ByteString::create(Int n, Word8*& out) {
   if (n <= 0) {
     out = nullptr;
     return ByteString();
   }
-  std::shared_ptr<const void> st = detail::newStorage(n, out);
+  std::shared_ptr<const void> st = platform::detail::bytestring::newStorage(n, out);
   return ByteString(std::move(st), out, n);
 }
 
@@ -301,9 +305,9 @@ namespace strata {
 namespace {
 void showBytes(const Word8* p, Int n, String& out) {
   // Each byte is the character of that code, escaped as in any string literal.
-  auto pending = detail::Pending::None;
+  auto pending = platform::detail::Pending::None;
   out += '"';
-  for (Int i = 0; i < n; ++i) detail::appendLitChar(Char(p[i]), out, pending, true);
+  for (Int i = 0; i < n; ++i) platform::detail::appendLitChar(Char(p[i]), out, pending, true);
   out += '"';
 }
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace strata {
 
-namespace char_tables {
+namespace platform::detail::unicode {
 
 GeneralCategory categoryBeyondLatin1(Char c) {
   if (c > 0x10FFFF) return GeneralCategory::NotAssigned;
@@ -35,7 +35,7 @@ Char upperBeyondAscii(Char c) { return mapThrough(upperRanges, upperRangesSize, 
 Char lowerBeyondAscii(Char c) { return mapThrough(lowerRanges, lowerRangesSize, c); }
 Char titleBeyondAscii(Char c) { return mapThrough(titleRanges, titleRangesSize, c); }
 
-}  // namespace char_tables
+}  // namespace platform::detail::unicode
 
 Int digitToInt(Char c) {
   if (isDigit(c)) return c - U'0';
@@ -50,7 +50,7 @@ Char intToDigit(Int n) {
   error("Char.intToDigit: not a digit " + show(n));
 }
 
-void detail::chrError(Int n) {
+void platform::detail::chrError(Int n) {
   String msg = "Prelude.chr: bad argument: ";
   showsPrec(9, n, msg);
   error(std::move(msg));

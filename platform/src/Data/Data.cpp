@@ -9,7 +9,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 
 struct ConstrNode {
   ConstrRep rep;
@@ -57,9 +57,9 @@ struct Access {
   }
 };
 
-}  // namespace detail
+}  // namespace platform::detail
 
-using detail::Access;
+using platform::detail::Access;
 
 const String& Constr::name() const { return n_->name; }
 
@@ -71,7 +71,7 @@ bool operator==(const DataType& a, const DataType& b) {
 }
 
 DataType mkDataType(String name, std::vector<ConstrDecl> constrs) {
-  std::vector<detail::ConstrNode> cs;
+  std::vector<platform::detail::ConstrNode> cs;
   cs.reserve(constrs.size());
   Int i = 1;
   for (auto& d : constrs)
@@ -215,7 +215,7 @@ void gunfoldPrimitiveError(const Constr& c, std::string_view typeName) {
   error("Data.Data.gunfold: Constructor " + showConstr(c) + " is not of type " + String(typeName));
 }
 
-namespace detail {
+namespace platform::detail {
 const DataType& primitiveType(std::string_view which) {
   static const auto* table = [] {
     auto* m = new std::map<std::string_view, DataType, std::less<>>;
@@ -236,6 +236,6 @@ const DataType& primitiveType(std::string_view which) {
   }();
   return table->find(which)->second;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 }  // namespace strata

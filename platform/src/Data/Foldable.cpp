@@ -2,7 +2,7 @@
 
 namespace strata {
 
-void detail::emptyStructure(const char* what) { error(String(what) + ": empty structure"); }
+void platform::detail::emptyStructure(const char* what) { error(String(what) + ": empty structure"); }
 
 void alternativeDiverges(const char* what) {
   error(String(what) + ": the action never fails, so the repetition never ends");

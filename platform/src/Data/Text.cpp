@@ -30,7 +30,7 @@ inline Word64 contBits(Word64 w) { return (w & ~(w << 1) & kHigh) >> 7; }
 template <class Fill>
 Text freshText(Int n, Fill fill) {
   Word8* out;
-  std::shared_ptr<const void> st = bytestring::detail::newStorage(n, out);
+  std::shared_ptr<const void> st = platform::detail::bytestring::newStorage(n, out);
   fill(out);
   return Text::unsafeFromUtf8(std::move(st), out, n);
 }
@@ -145,9 +145,9 @@ Word8* encodeChars(const Char* p, size_t n, Word8* out) {
 Text Text::fromChars(std::u32string_view cs) {
   const size_t n = cs.size();
   if (n == 0) return Text();
-  if (4 * n >= strata::detail::pageBlockMin) {
+  if (4 * n >= strata::platform::detail::pageBlockMin) {
     Word8* out;
-    std::shared_ptr<const void> st = bytestring::detail::newStorage(Int(4 * n), out);
+    std::shared_ptr<const void> st = platform::detail::bytestring::newStorage(Int(4 * n), out);
     const Int total = Int(encodeChars(cs.data(), n, out) - out);
     return Text::unsafeFromUtf8(std::move(st), out, total);
   }
@@ -269,11 +269,11 @@ namespace {
 // text it walks (which holds them), so it takes no count on the list.
 class ChunkCursor {
  public:
-  explicit ChunkCursor(const List<Text::Strict>& cs) : at_(strata::detail::ListCore::pos(cs)) { load(); }
+  explicit ChunkCursor(const List<Text::Strict>& cs) : at_(strata::platform::detail::ListCore::pos(cs)) { load(); }
   const Text::Strict* next() {
     if (c_ == end_) {
       if (!c_) return nullptr;
-      at_ = strata::detail::listAfterRun(at_);
+      at_ = strata::platform::detail::listAfterRun(at_);
       load();
       if (!c_) return nullptr;
     }
@@ -282,11 +282,11 @@ class ChunkCursor {
 
  private:
   void load() {
-    std::span<const Text::Strict> r = strata::detail::listRun(at_);
+    std::span<const Text::Strict> r = strata::platform::detail::listRun(at_);
     c_ = r.empty() ? nullptr : r.data();
     end_ = c_ ? c_ + r.size() : nullptr;
   }
-  strata::detail::ListPos<Text::Strict> at_;
+  strata::platform::detail::ListPos<Text::Strict> at_;
   const Text::Strict* c_;
   const Text::Strict* end_;
 };
@@ -297,14 +297,14 @@ Text::Strict Text::toStrict() const {
   // from the notes and from the rest of the list past them. The notes stay
   // valid: this text holds the list's head, every node the one after it,
   // and the walk borrows them without counts.
-  using strata::detail::listAfterRun;
-  using strata::detail::listRun;
+  using strata::platform::detail::listAfterRun;
+  using strata::platform::detail::listRun;
   const Strict* runAt[8];  // left unset (a zeroed array of spans cost more than the walk)
   std::size_t runSize[8];
   std::size_t noted = 0, count = 0;
-  strata::detail::ListPos<Strict> rest{};  // the first run not noted
+  strata::platform::detail::ListPos<Strict> rest{};  // the first run not noted
   Int total = 0;
-  for (auto p = strata::detail::ListCore::pos(chunks_); p.elem; p = listAfterRun(p)) {
+  for (auto p = strata::platform::detail::ListCore::pos(chunks_); p.elem; p = listAfterRun(p)) {
     const std::span<const Strict> r = listRun(p);
     for (const Strict& c : r) total += c.lengthWord8();
     if (noted < std::size(runAt)) {

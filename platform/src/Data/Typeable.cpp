@@ -7,7 +7,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 
 struct KindRepNode {
   KindRep::Con con = KindRep::Con::KindRepTYPE;
@@ -29,13 +29,13 @@ struct TypeRepNode {
   TypeRep a, b, c;              // App: function, argument; Fun: multiplicity, argument, result
 };
 
-}  // namespace detail
+}  // namespace platform::detail
 
 // ---------------------------------------------------------------------------
 // KindRep
 
 namespace {
-using KNode = detail::KindRepNode;
+using KNode = platform::detail::KindRepNode;
 const KNode& liftedTypeNode() {
   static const KNode n;
   return n;
@@ -262,14 +262,14 @@ typeable::TyCon platformTyCon(std::string_view name) {
 // TypeRep
 
 struct TypeRepAccess {
-  using Node = detail::TypeRepNode;
+  using Node = platform::detail::TypeRepNode;
   static TypeRep make(std::shared_ptr<const Node> n) { return TypeRep(std::move(n)); }
   static const Node* node(const TypeRep& r) { return r.n_.get(); }
 };
 
 namespace {
 
-using TNode = detail::TypeRepNode;
+using TNode = platform::detail::TypeRepNode;
 const TNode* nodeOf(const TypeRep& r) { return TypeRepAccess::node(r); }
 
 TypeRep makeFun(const TypeRep& m, const TypeRep& a, const TypeRep& b) {
@@ -622,7 +622,7 @@ String showTypeable(const TypeRep& r) {
 
 }  // namespace strata
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 namespace {
 // The kind that stands for the type r.
@@ -642,4 +642,4 @@ TypeRep promotedCon(std::string_view package, std::string_view module, std::stri
   return TypeRep(typeable::TyCon(String(package), String(module), "'" + String(con), 0, std::move(kind)));
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

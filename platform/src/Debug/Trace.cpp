@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 void traceWrite(std::string_view text) {
   // One buffer, one write: lines of concurrent traces do not interleave.
@@ -15,4 +15,4 @@ void traceWrite(std::string_view text) {
   std::fflush(stderr);
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

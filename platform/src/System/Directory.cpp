@@ -84,7 +84,7 @@ class TreeRemoval {
   TreeRemoval& operator=(const TreeRemoval&) = delete;
 
   void run() {
-    int fd = detail::retryInterrupted([&] { return ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    int fd = platform::detail::retryInterrupted([&] { return ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (fd < 0) throwErrno("removeDirectoryRecursive", errno, top_);
     enter(String(), fd);
     while (!levels_.empty()) {
@@ -152,7 +152,7 @@ class TreeRemoval {
       if (errno != EISDIR && errno != EPERM) return fail(errno, name);
     }
     int unlinkErr = errno;
-    int sub = detail::retryInterrupted([&] { return ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    int sub = platform::detail::retryInterrupted([&] { return ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (sub >= 0) return enter(name, sub);
     if (errno == ENOENT) return;
     // Not a directory after all (or no longer): a file or a link to remove as it is.
@@ -173,7 +173,7 @@ class TreeRemoval {
     TreeLevel& below = levels_.back();
     TreeLevel& above = levels_[levels_.size() - 2];
     if (!above.dir) {
-      int fd = detail::retryInterrupted([&] { return ::openat(fdOf(below), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+      int fd = platform::detail::retryInterrupted([&] { return ::openat(fdOf(below), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
       if (fd < 0) throwErrno("removeDirectoryRecursive", errno, pathOf(".."));
       struct stat st;
       if (::fstat(fd, &st) != 0 || st.st_dev != above.dev || st.st_ino != above.ino) {

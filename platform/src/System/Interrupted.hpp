@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 // f() until it gives something other than -1 with errno EINTR.
 template <class F>
@@ -19,4 +19,4 @@ auto retryInterrupted(F f) {
   }
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

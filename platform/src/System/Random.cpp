@@ -11,7 +11,7 @@ namespace strata {
 namespace {
 struct Global {
   std::mutex lock;
-  StdGen gen = mkStdGen(Int(detail::entropySeed()));
+  StdGen gen = mkStdGen(Int(platform::detail::entropySeed()));
 };
 Global& global() noexcept {
   static Global g;
@@ -19,7 +19,7 @@ Global& global() noexcept {
 }
 }  // namespace
 
-Word64 detail::entropySeed() noexcept {
+Word64 platform::detail::entropySeed() noexcept {
   Word64 s = 0;
   if (::getrandom(&s, sizeof s, GRND_NONBLOCK) != ssize_t(sizeof s))
     s = Word64(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (Word64(::getpid()) << 32);

@@ -8,7 +8,7 @@ namespace strata {
 Timeout::~Timeout() = default;
 const char* Timeout::what() const noexcept { return "<<timeout>>"; }
 
-namespace detail {
+namespace platform::detail {
 
 namespace {
 std::atomic<std::uint64_t> nextId{1};
@@ -49,5 +49,5 @@ bool isTimeoutOf(const std::exception_ptr& e, std::uint64_t id) {
   }
 }
 
-}  // namespace detail
+}  // namespace platform::detail
 }  // namespace strata

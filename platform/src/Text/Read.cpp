@@ -44,7 +44,7 @@ ReadPrec<F> floating() {
 String encode(const std::vector<Char>& cs) {
   String out;
   out.reserve(cs.size());
-  for (Char c : cs) readp::detail::encodeUtf8(c, out);
+  for (Char c : cs) platform::detail::readp::encodeUtf8(c, out);
   return out;
 }
 
@@ -52,7 +52,7 @@ std::vector<Char> decode(const String& s) {
   std::vector<Char> out;
   std::size_t i = 0;
   Char c;
-  while (int n = readp::detail::decodeUtf8(s, i, c)) {
+  while (int n = platform::detail::readp::decodeUtf8(s, i, c)) {
     out.push_back(c);
     i += static_cast<std::size_t>(n);
   }
@@ -69,7 +69,7 @@ ReadP<String> stringLiteral() {
 
 }  // namespace
 
-namespace detail {
+namespace platform::detail {
 const ReadP<Unit>& openParenP() {
   static const ReadP<Unit> p = lex::expect(Lexeme::Punc("("));
   return p;
@@ -78,7 +78,7 @@ const ReadP<Unit>& closeParenP() {
   static const ReadP<Unit> p = lex::expect(Lexeme::Punc(")"));
   return p;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 ReadPrec<Bool> Read<Bool>::readPrec() {
   static const ReadPrec<Bool> p = parens(choose<Bool>(

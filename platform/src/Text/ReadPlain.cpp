@@ -3,7 +3,7 @@
 
 #include "strata/Text/Read.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 namespace {
 bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
@@ -57,4 +57,4 @@ bool readPlainDouble(std::string_view s, Double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

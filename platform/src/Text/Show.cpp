@@ -18,7 +18,7 @@ constexpr const char* controlNames[32] = {
 
 }  // namespace
 
-namespace detail {
+namespace platform::detail {
 
 void appendLitChar(Char c, String& out, Pending& pending, bool inString) {
   if ((pending == Pending::Numeric && c - U'0' < 10) || (pending == Pending::SO && c == U'H')) {
@@ -48,26 +48,26 @@ void appendLitChar(Char c, String& out, Pending& pending, bool inString) {
   }
 }
 
-}  // namespace detail
+}  // namespace platform::detail
 
 void showLitChar(Char c, String& out, Char next) {
-  auto pending = detail::Pending::None;
-  detail::appendLitChar(c, out, pending, false);
-  if ((pending == detail::Pending::Numeric && next - U'0' < 10) ||
-      (pending == detail::Pending::SO && next == U'H')) {
+  auto pending = platform::detail::Pending::None;
+  platform::detail::appendLitChar(c, out, pending, false);
+  if ((pending == platform::detail::Pending::Numeric && next - U'0' < 10) ||
+      (pending == platform::detail::Pending::SO && next == U'H')) {
     out += "\\&";
   }
 }
 
 void showLitString(std::string_view s, String& out) {
-  auto pending = detail::Pending::None;
+  auto pending = platform::detail::Pending::None;
   std::size_t i = 0, n = s.size();
   out.reserve(out.size() + n + 2);
   while (i < n) {
     auto b = static_cast<unsigned char>(s[i]);
     // Plain printable ASCII goes straight through; only a digit right after
     // a numeric escape (or 'H' after \SO) needs the separator first.
-    if (b >= 0x20 && b < 0x7F && b != '\\' && b != '"' && pending == detail::Pending::None) {
+    if (b >= 0x20 && b < 0x7F && b != '\\' && b != '"' && pending == platform::detail::Pending::None) {
       std::size_t j = i + 1;
       while (j < n) {
         auto e = static_cast<unsigned char>(s[j]);
@@ -78,7 +78,7 @@ void showLitString(std::string_view s, String& out) {
       i = j;
       continue;
     }
-    detail::appendLitChar(decodeChar(s, i), out, pending, true);
+    platform::detail::appendLitChar(decodeChar(s, i), out, pending, true);
   }
 }
 

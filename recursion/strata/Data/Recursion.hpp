@@ -92,7 +92,7 @@ struct FoldResult {
 };
 template <class Alg>
 struct FoldResult<Deduce, Alg> {
-  using type = typename ArgOf<::strata::detail::ParamOf_t<Alg>>::value_type;
+  using type = typename ArgOf<::strata::kiln::ParamOf_t<Alg>>::value_type;
 };
 template <class A, class Alg>
 struct FoldMResult {
@@ -100,7 +100,7 @@ struct FoldMResult {
 };
 template <class Alg>
 struct FoldMResult<Deduce, Alg> {
-  using type = ArgOf<::strata::detail::ParamOf_t<Alg>>;
+  using type = ArgOf<::strata::kiln::ParamOf_t<Alg>>;
 };
 
 // The layer functor of a coalgebra's layers.
@@ -470,7 +470,7 @@ template <class F>
   requires IsFunctor<F> && IsShow1<F>
 struct Show<recursion::Mu<F>> : ShowDefaults<Show<recursion::Mu<F>>, recursion::Mu<F>> {
   static void showsPrec(Int d, const recursion::Mu<F>& x, String& out) {
-    strata::detail::showParenIn(d >= 11, out, [&] {
+    strata::kiln::showParenIn(d >= 11, out, [&] {
       out += "unfoldMu unFix ";
       recursion::detail::showFix(11, recursion::muToFix(x), out);
     });
@@ -480,7 +480,7 @@ template <class F>
   requires IsFunctor<F> && IsShow1<F>
 struct Show<recursion::Nu<F>> : ShowDefaults<Show<recursion::Nu<F>>, recursion::Nu<F>> {
   static void showsPrec(Int d, const recursion::Nu<F>& x, String& out) {
-    strata::detail::showParenIn(d >= 11, out, [&] {
+    strata::kiln::showParenIn(d >= 11, out, [&] {
       out += "unfoldNu unFix ";
       recursion::detail::showFix(11, recursion::nuToFix(x), out);
     });
@@ -596,7 +596,7 @@ namespace recursion::detail {
 template <class F>
 void showFix(Int d, const Fix<F>& x, String& out) {
   withStackRoom([&] {
-    strata::detail::showParenIn(d >= 11, out, [&] {
+    strata::kiln::showParenIn(d >= 11, out, [&] {
       out += "Fix ";
       Show1<F>::liftShowsPrec([](Int e, const Fix<F>& y, String& p) { showFix(e, y, p); },
                               [](const List<Fix<F>>& ys, String& p) { strata::showList(ys, p); }, 11, x.unFix(),
@@ -611,7 +611,7 @@ template <class F>
 ReadPrec<Fix<F>> readFix() {
   ReadPrec<Fix<F>> self([](Int n) { return readFix<F>().at(n); });
   ReadPrec<std::vector<Fix<F>>> selfList([](Int n) { return Read<Fix<F>>::readListPrec().at(n); });
-  return readData<Fix<F>>({::strata::detail::readUnaryWith<Fix<F>>(
+  return readData<Fix<F>>({::strata::kiln::readUnaryWith<Fix<F>>(
       Read1<F>::liftReadPrec(std::move(self), std::move(selfList)), "Fix",
       [](App<F, Fix<F>>&& l) { return Fix<F>(std::move(l)); })});
 }

@@ -54,6 +54,7 @@
 #include "strata/Kiln/Generics/Forms.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/StackRoom.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::reducible {
 
@@ -388,9 +389,9 @@ struct Foldable1Defaults {
   static auto foldlMap1(Fn&& f, Gn&& g, const FA& xs) {
     using A = ArgOf<FA>;
     using B = ResultOf<Fn&, const A&>;
-    using R = strata::detail::Rope<A>;
+    using R = strata::kiln::Rope<A>;
     auto fg = detail::share2(std::forward<Fn>(f), std::forward<Gn>(g));
-    strata::detail::RopeArena<A> arena;
+    strata::kiln::RopeArena<A> arena;
     // A Rope is combined eagerly and walked here: the arena is used at once.
     R r = Self::foldMap1([&arena](const A& a) { return arena.one(a); }, xs);
     std::optional<Lazy<B>> acc;
@@ -431,8 +432,8 @@ struct Foldable1Defaults {
   static auto ropeFold(Fn& f, Step&& step, const FA& xs) {
     using A = ArgOf<FA>;
     using B = ResultOf<Fn&, const A&>;
-    using R = strata::detail::Rope<A>;
-    strata::detail::RopeArena<A> arena;
+    using R = strata::kiln::Rope<A>;
+    strata::kiln::RopeArena<A> arena;
     // A Rope is combined eagerly and walked here: the arena is used at once.
     R r = Self::foldMap1([&arena](const A& a) { return arena.one(a); }, xs);
     std::optional<B> acc;
@@ -602,12 +603,12 @@ auto foldlMapM1(Fn&& f, Gn&& g, const FA& xs) {
   using M = TagOf<MB>;
   using B = ArgOf<MB>;
   NonEmpty<A> n = Foldable1<TagOf<FA>>::toNonEmpty(xs);
-  if constexpr (strata::detail::Immediate<M>::known) {
+  if constexpr (strata::kiln::Immediate<M>::known) {
     // Each step's result is known at once: a loop, stopping at the first
     // step without a value, in place of the chain of continuations.
     MB acc = std::invoke(f, n.head());
     for (const A& y : n.tail()) {
-      const B* b = strata::detail::Immediate<M>::value(acc);
+      const B* b = strata::kiln::Immediate<M>::value(acc);
       if (!b) return acc;
       MB next = std::invoke(g, *b, y);
       acc = std::move(next);
@@ -948,7 +949,7 @@ struct SingleFoldable1 : Foldable1Defaults<Self, F> {
 struct OnlyField {
   template <class W>
   const auto& operator()(const W& w) const {
-    return ::strata::detail::onlyField(w);
+    return ::strata::kiln::onlyField(w);
   }
 };
 struct Second {
@@ -977,7 +978,7 @@ template <class S>
 struct Foldable1<TyCon<tagged::Tagged, S>>
     : detail::SingleFoldable1<Foldable1<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>, detail::OnlyField> {};
 template <template <class...> class W>
-  requires ::strata::detail::OneValue<W> && (!std::is_same_v<TyCon<W>, TyCon<std::tuple>>)
+  requires ::strata::kiln::OneValue<W> && (!std::is_same_v<TyCon<W>, TyCon<std::tuple>>)
 struct Foldable1<TyCon<W>> : detail::SingleFoldable1<Foldable1<TyCon<W>>, TyCon<W>, detail::OnlyField> {};
 template <>
 struct Foldable1<generics::TyPar1>
@@ -991,7 +992,7 @@ struct Foldable1<generics::TyV1> : Foldable1Defaults<Foldable1<generics::TyV1>, 
     std::abort();
   }
   template <class Fn>
-  [[noreturn]] static ResultOf<Fn&, const ::strata::detail::ParamOf_t<Fn>&> foldMap1(Fn&&, const generics::V1&) {
+  [[noreturn]] static ResultOf<Fn&, const ::strata::kiln::ParamOf_t<Fn>&> foldMap1(Fn&&, const generics::V1&) {
     std::abort();
   }
 };
@@ -1223,51 +1224,51 @@ template <class Self, class T, class F>
 struct DelegateFoldable1 : Foldable1Defaults<Self, T> {
   template <class WA>
   static ArgOf<WA> fold1(const WA& w) {
-    return Foldable1<F>::fold1(::strata::detail::onlyField(w));
+    return Foldable1<F>::fold1(::strata::kiln::onlyField(w));
   }
   template <class Fn, class WA>
   static auto foldMap1(Fn&& f, const WA& w) {
-    return Foldable1<F>::foldMap1(std::forward<Fn>(f), ::strata::detail::onlyField(w));
+    return Foldable1<F>::foldMap1(std::forward<Fn>(f), ::strata::kiln::onlyField(w));
   }
   template <class Fn, class WA>
   static auto foldMap1Strict(Fn&& f, const WA& w) {
-    return Foldable1<F>::foldMap1Strict(std::forward<Fn>(f), ::strata::detail::onlyField(w));
+    return Foldable1<F>::foldMap1Strict(std::forward<Fn>(f), ::strata::kiln::onlyField(w));
   }
   template <class WA>
   static NonEmpty<ArgOf<WA>> toNonEmpty(const WA& w) {
-    return Foldable1<F>::toNonEmpty(::strata::detail::onlyField(w));
+    return Foldable1<F>::toNonEmpty(::strata::kiln::onlyField(w));
   }
   template <class WA>
   static ArgOf<WA> maximum(const WA& w) {
-    return Foldable1<F>::maximum(::strata::detail::onlyField(w));
+    return Foldable1<F>::maximum(::strata::kiln::onlyField(w));
   }
   template <class WA>
   static ArgOf<WA> minimum(const WA& w) {
-    return Foldable1<F>::minimum(::strata::detail::onlyField(w));
+    return Foldable1<F>::minimum(::strata::kiln::onlyField(w));
   }
   template <class WA>
   static ArgOf<WA> head(const WA& w) {
-    return Foldable1<F>::head(::strata::detail::onlyField(w));
+    return Foldable1<F>::head(::strata::kiln::onlyField(w));
   }
   template <class WA>
   static ArgOf<WA> last(const WA& w) {
-    return Foldable1<F>::last(::strata::detail::onlyField(w));
+    return Foldable1<F>::last(::strata::kiln::onlyField(w));
   }
   template <class Fn, class Gn, class WA>
   static auto foldrMap1(Fn&& f, Gn&& g, const WA& w) {
-    return Foldable1<F>::foldrMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
+    return Foldable1<F>::foldrMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::kiln::onlyField(w));
   }
   template <class Fn, class Gn, class WA>
   static auto foldlMap1Strict(Fn&& f, Gn&& g, const WA& w) {
-    return Foldable1<F>::foldlMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
+    return Foldable1<F>::foldlMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::kiln::onlyField(w));
   }
   template <class Fn, class Gn, class WA>
   static auto foldlMap1(Fn&& f, Gn&& g, const WA& w) {
-    return Foldable1<F>::foldlMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
+    return Foldable1<F>::foldlMap1(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::kiln::onlyField(w));
   }
   template <class Fn, class Gn, class WA>
   static auto foldrMap1Strict(Fn&& f, Gn&& g, const WA& w) {
-    return Foldable1<F>::foldrMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::detail::onlyField(w));
+    return Foldable1<F>::foldrMap1Strict(std::forward<Fn>(f), std::forward<Gn>(g), ::strata::kiln::onlyField(w));
   }
 };
 }  // namespace detail

@@ -19,14 +19,14 @@
 
 namespace strata {
 
-namespace detail {
+namespace strayinstances::detail {
 template <class Fn, class Tup, std::size_t... I>
 auto mapLast(Fn& f, const Tup& t, std::index_sequence<I...>) {
   constexpr std::size_t last = sizeof...(I);
   return std::tuple<std::tuple_element_t<I, Tup>..., std::decay_t<std::invoke_result_t<Fn&, const std::tuple_element_t<last, Tup>&>>>(
       std::get<I>(t)..., std::invoke(f, std::get<last>(t)));
 }
-}  // namespace detail
+}  // namespace strayinstances::detail
 
 template <class T1, class T2, class T3, class T4, class... Rest>
   requires(sizeof...(Rest) <= 2)
@@ -34,7 +34,7 @@ struct Functor<TyCon<std::tuple, T1, T2, T3, T4, Rest...>>
     : FunctorDefaults<Functor<TyCon<std::tuple, T1, T2, T3, T4, Rest...>>, TyCon<std::tuple, T1, T2, T3, T4, Rest...>> {
   template <class Fn, class A>
   static auto fmap(Fn&& f, const std::tuple<T1, T2, T3, T4, Rest..., A>& t) {
-    return detail::mapLast(f, t, std::make_index_sequence<4 + sizeof...(Rest)>{});
+    return strayinstances::detail::mapLast(f, t, std::make_index_sequence<4 + sizeof...(Rest)>{});
   }
 };
 
@@ -81,63 +81,66 @@ extern template struct Enum<Down<Bool>>;
 
 namespace strata::generics {
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::strayinstances::detail {
+using namespace strata::generics;
 // F has a one-argument representation whose values at A compare.
 template <class F, class A>
 concept RepEq = IsGeneric1<F> && std::equality_comparable<Rep1<F, A>>;
 template <class F, class A>
 concept RepOrd = RepEq<F, A> && std::three_way_comparable<Rep1<F, A>>;
-}  // namespace detail
+}  // namespace strata::strayinstances::detail
+namespace strata::generics {
 
 // Through the representation's own operators; != is its own, not the
 // negation of ==, and max/min return the caller's values.
 template <class F, class A>
-  requires detail::RepEq<F, A>
+  requires strayinstances::detail::RepEq<F, A>
 Bool operator==(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return from1(x.value) == from1(y.value);
 }
 template <class F, class A>
-  requires detail::RepEq<F, A>
+  requires strayinstances::detail::RepEq<F, A>
 Bool operator!=(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return from1(x.value) != from1(y.value);
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 Ordering compareGenerically1(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return strata::compare(from1(x.value), from1(y.value));
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 std::strong_ordering operator<=>(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return toStrongOrdering(compareGenerically1(x, y));
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator<(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == LT;
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator<=(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) != GT;
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator>(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == GT;
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 Bool operator>=(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) != LT;
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 const Generically1<F, A>& max(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == GT ? x : y;
 }
 template <class F, class A>
-  requires detail::RepOrd<F, A>
+  requires strayinstances::detail::RepOrd<F, A>
 const Generically1<F, A>& min(const Generically1<F, A>& x, const Generically1<F, A>& y) {
   return compareGenerically1(x, y) == GT ? y : x;
 }

@@ -48,8 +48,8 @@ template <class Fn, class A, class B, class S>
 struct LazyStateStep {
   STRATA_NO_UNIQUE_ADDRESS Fn f;
   std::shared_ptr<Lazy<S>> now;  // the state the actions so far have left
-  strata::detail::ListCursor<A> xs;
-  void operator()(strata::detail::ListOut<B>& out) {
+  strata::kiln::ListCursor<A> xs;
+  void operator()(strata::kiln::ListOut<B>& out) {
     const A* x = xs.first();
     if (!x) return;
     LazyPair<B, S> p = std::invoke(f, *x).runStateT(*now).runIdentity;
@@ -65,7 +65,7 @@ struct LazyListLoop<TyCon<StateT, S, TyIdentity>> {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
     return StateT<S, TyIdentity, List<B>>{[f, xs](Lazy<S> s) {
       auto now = std::make_shared<Lazy<S>>(std::move(s));
-      List<B> out = strata::detail::ListCore::generate<B, LazyStateStep<Fn, A, B, S>>(f, now, xs);
+      List<B> out = strata::kiln::ListCore::generate<B, LazyStateStep<Fn, A, B, S>>(f, now, xs);
       // The final state is the one the last element's action leaves.
       Lazy<S> end = lazy([out, now] {
         for (const B& b : out) (void)b;
@@ -110,7 +110,7 @@ App<G, List<B>> witherList(Fn& f, const List<A>& xs) {
 // and a monad that runs a continuation twice (lists) shares what is kept.
 template <class M, class B, class Range, class Fn>
 App<M, std::vector<B>> witherMImmediate(const Fn& f, const Range& xs) {
-  using Imm = strata::detail::Immediate<M>;
+  using Imm = strata::kiln::Immediate<M>;
   std::vector<B> kept;
   for (const auto& x : xs) {
     auto r = std::invoke(f, x);
@@ -123,9 +123,9 @@ App<M, std::vector<B>> witherMImmediate(const Fn& f, const Range& xs) {
 }
 template <class M, class B, class Fn, class A>
 App<M, List<B>> witherMSteps(std::shared_ptr<const Fn> f, List<A> xs, List<B> keptBackwards) {
-  auto p = strata::detail::ListCore::pos(xs);
+  auto p = strata::kiln::ListCore::pos(xs);
   if (!p.elem) return Applicative<M>::template pure<List<B>>(strata::reverse(keptBackwards));
-  List<A> rest = strata::detail::ListCore::rest(p);
+  List<A> rest = strata::kiln::ListCore::rest(p);
   return Monad<M>::bind(std::invoke(*f, *p.elem), [f, rest = std::move(rest), keptBackwards](const Maybe<B>& m) {
     List<B> kept = m ? cons(*m, keptBackwards) : keptBackwards;
     // A monad whose bind calls its continuation at once (a strict writer)
@@ -136,7 +136,7 @@ App<M, List<B>> witherMSteps(std::shared_ptr<const Fn> f, List<A> xs, List<B> ke
 }
 template <class M, class B, class Fn, class A>
 App<M, List<B>> witherMBind(const Fn& f, const List<A>& xs) {
-  if constexpr (strata::detail::Immediate<M>::known) {
+  if constexpr (strata::kiln::Immediate<M>::known) {
     return Functor<M>::fmap([](const std::vector<B>& v) { return List<B>(v); }, witherMImmediate<M, B>(f, xs));
   } else {
     return witherMSteps<M, B>(std::make_shared<const Fn>(f), xs, List<B>());
@@ -391,7 +391,7 @@ struct Cullable<TyCon<vector::Vector>> : CullableDefaults<Cullable<TyCon<vector:
   template <class M, class Fn, class A>
   static auto witherM(Fn&& f, const vector::Vector<A>& v) {
     using B = detail::KeptAOf<Fn, A>;
-    if constexpr (strata::detail::Immediate<M>::known) {
+    if constexpr (strata::kiln::Immediate<M>::known) {
       return Functor<M>::fmap([](const std::vector<B>& ys) { return vector::Vector<B>(ys); },
                               detail::witherMImmediate<M, B>(f, v));
     } else {
@@ -506,3 +506,4 @@ struct CullableWithIndex<TyCon<hashmap::HashMap, K>>
 #include "strata/Cullable/Forms.hpp"
 #include "strata/Cullable/Peat.hpp"
 #include "strata/Cullable/Nub.hpp"
+#include "strata/Kiln/ListBuild.hpp"

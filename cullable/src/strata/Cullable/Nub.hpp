@@ -21,6 +21,7 @@
 #endif
 
 #include "strata/Data/Set.hpp"
+#include "strata/Kiln/ListBuild.hpp"
 
 namespace strata::cullable {
 
@@ -104,7 +105,7 @@ class FlatSeen {
   }
   std::uint64_t mixed(const K& k) const {
     const unsigned __int128 p =
-        static_cast<unsigned __int128>(static_cast<std::uint64_t>(hashset::detail_::hashOf(k)) ^ salt0_) * salt1_;
+        static_cast<unsigned __int128>(static_cast<std::uint64_t>(hashable::Hashable<K>::hash(k)) ^ salt0_) * salt1_;
     return (static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64)) * 0x9E3779B97F4A7C15ull;
   }
   // The tag bytes carry a copy of the first group's behind the last slot, so
@@ -153,7 +154,7 @@ struct NubStep {
   Set seen;
   List<T> start;
   Maybe<typename List<T>::iterator> at;
-  void operator()(strata::detail::ListOut<T>& out) {
+  void operator()(strata::kiln::ListOut<T>& out) {
     if (!at) at.emplace(std::move(start).begin());
     else ++*at;
     for (auto& it = *at; it != typename List<T>::iterator(); ++it) {
@@ -169,7 +170,7 @@ struct SelfKey {
 };
 template <class Set, class KeyFn, class T>
 List<T> nubList(KeyFn key, List<T> xs) {
-  return strata::detail::ListCore::generate<T, NubStep<Set, KeyFn, T>>(std::move(key), Set(), std::move(xs), Nothing);
+  return strata::kiln::ListCore::generate<T, NubStep<Set, KeyFn, T>>(std::move(key), Set(), std::move(xs), Nothing);
 }
 
 // Each element's action tests and inserts its key in the set the earlier

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "strata/Cullable.hpp"  // the interfaces this file implements
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::cullable {
 
@@ -28,11 +29,11 @@ namespace strata {
 template <class F>
   requires IsFunctor<F>
 struct Functor<TyCon<cullable::WrappedFoldable, F>>
-    : detail::DelegateFunctor<Functor<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
+    : kiln::DelegateFunctor<Functor<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
 template <class F>
   requires IsFoldable<F>
 struct Foldable<TyCon<cullable::WrappedFoldable, F>>
-    : detail::DelegateFoldable<Foldable<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
+    : kiln::DelegateFoldable<Foldable<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
 template <class F>
   requires IsTraversable<F>
 struct Traversable<TyCon<cullable::WrappedFoldable, F>>
@@ -50,11 +51,11 @@ namespace strata {
 template <class F>
   requires IsApplicative<F>
 struct Applicative<TyCon<cullable::WrappedFoldable, F>>
-    : detail::DelegateApplicative<Applicative<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
+    : kiln::DelegateApplicative<Applicative<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
 template <class F>
   requires IsAlternative<F>
 struct Alternative<TyCon<cullable::WrappedFoldable, F>>
-    : detail::DelegateAlternative<Alternative<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
+    : kiln::DelegateAlternative<Alternative<TyCon<cullable::WrappedFoldable, F>>, cullable::WrappedFoldable, F> {};
 }  // namespace strata
 
 namespace strata::keywalk {

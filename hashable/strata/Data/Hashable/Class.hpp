@@ -1081,7 +1081,7 @@ template <>
 struct Show1<hashable::TyHashed> : Show1Defaults<Show1<hashable::TyHashed>, hashable::TyHashed> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl&, Int d, const hashable::Hashed<A>& x, String& out) {
-    detail::showParenIn(d >= 11, out, [&] {
+    kiln::showParenIn(d >= 11, out, [&] {
       out += "hashed ";
       sp(11, x.unhashed(), out);
     });
@@ -1091,7 +1091,7 @@ template <class A>
   requires IsShow<A>
 struct Show<hashable::Hashed<A>> : ShowDefaults<Show<hashable::Hashed<A>>, hashable::Hashed<A>> {
   static void showsPrec(Int d, const hashable::Hashed<A>& x, String& out) {
-    detail::showParenIn(d >= 11, out, [&] {
+    kiln::showParenIn(d >= 11, out, [&] {
       out += "hashed ";
       Show<A>::showsPrec(11, x.unhashed(), out);
     });

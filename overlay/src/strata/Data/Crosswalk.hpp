@@ -30,6 +30,7 @@
 #include "strata/Data/Bifunctor.hpp"
 #include "strata/Data/Either.hpp"
 #include "strata/Data/Foldable.hpp"
+#include "strata/Kiln/ListBuild.hpp"
 
 namespace strata::overlay {
 
@@ -241,9 +242,9 @@ struct Crosswalk<TyCon<List>> : CrosswalkDefaults<Crosswalk<TyCon<List>>, TyCon<
     using B = ArgOf<HB>;
     if constexpr (detail::DeferTarget<H>::known) {
       auto next = [f = std::decay_t<Fn>(std::forward<Fn>(f))](const List<A>& rest) -> Maybe<std::pair<HB, List<A>>> {
-        auto p = strata::detail::ListCore::pos(rest);
+        auto p = strata::kiln::ListCore::pos(rest);
         if (!p.elem) return Nothing;
-        return std::pair<HB, List<A>>(std::invoke(f, *p.elem), strata::detail::ListCore::rest(p));
+        return std::pair<HB, List<A>>(std::invoke(f, *p.elem), strata::kiln::ListCore::rest(p));
       };
       return detail::crossOnDemand<H, B, List<B>>(std::make_shared<const decltype(next)>(std::move(next)), xs, detail::ListCons{});
     } else {

@@ -53,7 +53,7 @@ concept IsApplicative = IsFunctor<F> && requires(const App<F, Int>& x, const App
   { Applicative<F>::seqRight(x, y) } -> std::same_as<App<F, Bool>>;
 };
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsAp = requires {
   { I::ap(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -62,7 +62,7 @@ template <class I>
 concept KeepsLiftA2 = requires {
   { I::liftA2(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class Self, class F>
 struct ApplicativeDefaults {
@@ -71,13 +71,13 @@ struct ApplicativeDefaults {
 
   template <class FF, class FA>
   static auto ap(const FF& ff, const FA& fa) {
-    static_assert(!(detail::KeepsAp<Self> && detail::KeepsLiftA2<Self>),
+    static_assert(!(platform::detail::KeepsAp<Self> && platform::detail::KeepsLiftA2<Self>),
                   "Applicative: an implementation must define ap or liftA2");
     return Self::liftA2([](const auto& f, const auto& a) { return std::invoke(f, a); }, ff, fa);
   }
   template <class Fn, class FA, class FB>
   static auto liftA2(Fn&& f, const FA& fa, const FB& fb) {
-    static_assert(!(detail::KeepsAp<Self> && detail::KeepsLiftA2<Self>),
+    static_assert(!(platform::detail::KeepsAp<Self> && platform::detail::KeepsLiftA2<Self>),
                   "Applicative: an implementation must define ap or liftA2");
     using B = ArgOf<FB>;
     auto curried = Functor<F>::fmap(
@@ -160,7 +160,7 @@ struct Defer<TyCon<List>> {
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // Carriers that hold one inner value of M, their only field, defer as M does.
 template <class M>
 struct DeferInner {
@@ -188,7 +188,7 @@ struct DeferCall {
     return R{[f](const auto&... xs) { return withStackRoom([&] { return onlyField(f())(xs...); }); }};
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // --- Alternative ----------------------------------------------------------------
 
@@ -197,7 +197,7 @@ struct Alternative;  // no primary: no implementation
 
 [[noreturn]] void alternativeDiverges(const char* what);  // some/many of a lasting success
 
-namespace detail {
+namespace platform::detail {
 template <class A>
 struct ConsFn {
   List<A> operator()(const A& x, const List<A>& xs) const { return cons(x, xs); }
@@ -282,7 +282,7 @@ App<F, List<ArgOf<FA>>> repeatDefaults(bool one, const FA& v, Many many) {
     alternativeDiverges(what);
   }
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
 concept IsAlternative = IsApplicative<F> && requires(const App<F, Int>& x) {
@@ -294,11 +294,11 @@ template <class Self, class F>
 struct AlternativeDefaults {
   template <class FA>
   static App<F, List<ArgOf<FA>>> some(const FA& v) {
-    return detail::repeatDefaults<Self, F, Applicative<F>>(true, v, [](const FA& x) { return Self::many(x); });
+    return platform::detail::repeatDefaults<Self, F, Applicative<F>>(true, v, [](const FA& x) { return Self::many(x); });
   }
   template <class FA>
   static App<F, List<ArgOf<FA>>> many(const FA& v) {
-    return detail::repeatDefaults<Self, F, Applicative<F>>(false, v, [](const FA& x) { return Self::many(x); });
+    return platform::detail::repeatDefaults<Self, F, Applicative<F>>(false, v, [](const FA& x) { return Self::many(x); });
   }
 };
 
@@ -472,7 +472,7 @@ struct Applicative<TyConFn<R>> : ApplicativeDefaults<Applicative<TyConFn<R>>, Ty
 // --- One-value wrappers and wrappers of a functor ------------------------------
 
 template <template <class...> class W>
-  requires detail::OneValue<W>
+  requires platform::detail::OneValue<W>
 struct Applicative<TyCon<W>> : ApplicativeDefaults<Applicative<TyCon<W>>, TyCon<W>> {
   template <class A>
   static W<A> pure(A x) {
@@ -480,11 +480,11 @@ struct Applicative<TyCon<W>> : ApplicativeDefaults<Applicative<TyCon<W>>, TyCon<
   }
   template <class Fn, class A, class B>
   static W<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const W<A>& a, const W<B>& b) {
-    return W<ResultOf<Fn&, const A&, const B&>>(std::invoke(f, detail::onlyField(a), detail::onlyField(b)));
+    return W<ResultOf<Fn&, const A&, const B&>>(std::invoke(f, platform::detail::onlyField(a), platform::detail::onlyField(b)));
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // W<F, ·>'s effects are F's, in F's order.
 template <class Self, template <class...> class W, class F>
 struct DelegateApplicative : ApplicativeDefaults<Self, TyCon<W, F>> {
@@ -529,22 +529,22 @@ struct DelegateAlternative {
     return W<F, List<A>>(Alternative<F>::many(onlyField(v)));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
   requires IsApplicative<F>
-struct Applicative<TyCon<Alt, F>> : detail::DelegateApplicative<Applicative<TyCon<Alt, F>>, Alt, F> {};
+struct Applicative<TyCon<Alt, F>> : platform::detail::DelegateApplicative<Applicative<TyCon<Alt, F>>, Alt, F> {};
 template <class F>
   requires IsAlternative<F>
-struct Alternative<TyCon<Alt, F>> : detail::DelegateAlternative<Alternative<TyCon<Alt, F>>, Alt, F> {};
+struct Alternative<TyCon<Alt, F>> : platform::detail::DelegateAlternative<Alternative<TyCon<Alt, F>>, Alt, F> {};
 template <class F>
   requires IsApplicative<F>
-struct Applicative<TyCon<Ap, F>> : detail::DelegateApplicative<Applicative<TyCon<Ap, F>>, Ap, F> {};
+struct Applicative<TyCon<Ap, F>> : platform::detail::DelegateApplicative<Applicative<TyCon<Ap, F>>, Ap, F> {};
 template <class F>
   requires IsAlternative<F>
-struct Alternative<TyCon<Ap, F>> : detail::DelegateAlternative<Alternative<TyCon<Ap, F>>, Ap, F> {};
+struct Alternative<TyCon<Ap, F>> : platform::detail::DelegateAlternative<Alternative<TyCon<Ap, F>>, Ap, F> {};
 
-namespace detail {
+namespace platform::detail {
 // W<A> holds one Maybe<A>: Maybe's effects.
 template <class Self, template <class> class W>
 struct MaybeWrapperApplicative : ApplicativeDefaults<Self, TyCon<W>> {
@@ -558,13 +558,13 @@ struct MaybeWrapperApplicative : ApplicativeDefaults<Self, TyCon<W>> {
         Applicative<TyMaybe>::liftA2(std::forward<Fn>(f), onlyField(a), onlyField(b)));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <>
 struct Applicative<TyCon<monoid::First>>
-    : detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::First>>, monoid::First> {};
+    : platform::detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::First>>, monoid::First> {};
 template <>
 struct Applicative<TyCon<monoid::Last>>
-    : detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::Last>>, monoid::Last> {};
+    : platform::detail::MaybeWrapperApplicative<Applicative<TyCon<monoid::Last>>, monoid::Last> {};
 
 }  // namespace strata

@@ -67,7 +67,7 @@ struct ArrowPlus;
 template <class K>
 struct ArrowLoop;
 
-namespace detail {
+namespace platform::detail {
 struct ProbeArrFn {
   Bool operator()(const Int&) const { return false; }
 };
@@ -81,11 +81,11 @@ struct Mirror {
     return e.isLeft() ? Either<B, A>(Right(e.left())) : Either<B, A>(Left(e.right()));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class K>
 concept IsArrow = IsCategory<K> && requires(const App2<K, Int, Int>& f) {
-  { Arrow<K>::template arr<Int>(detail::ProbeArrFn{}) } -> std::same_as<App2<K, Int, Bool>>;
+  { Arrow<K>::template arr<Int>(platform::detail::ProbeArrFn{}) } -> std::same_as<App2<K, Int, Bool>>;
   { Arrow<K>::template first<Bool>(f) } -> std::same_as<App2<K, std::pair<Int, Bool>, std::pair<Int, Bool>>>;
 };
 template <class K>
@@ -113,8 +113,8 @@ struct ArrowDefaults {
   static auto second(const KAB& f) {
     using A = typename TyCon2Of<KAB>::arg1;
     using B = typename TyCon2Of<KAB>::arg2;
-    auto toFront = Self::template arr<std::pair<C, A>>(detail::Mirror{});
-    auto toBack = Self::template arr<std::pair<B, C>>(detail::Mirror{});
+    auto toFront = Self::template arr<std::pair<C, A>>(platform::detail::Mirror{});
+    auto toBack = Self::template arr<std::pair<B, C>>(platform::detail::Mirror{});
     return Category<K>::compose(toBack, Category<K>::compose(Self::template first<C>(f), toFront));
   }
   template <class KAB, class KCD>
@@ -161,8 +161,8 @@ struct ArrowChoiceDefaults {
   static auto right(const KAB& f) {
     using A = typename TyCon2Of<KAB>::arg1;
     using B = typename TyCon2Of<KAB>::arg2;
-    auto in = Arrow<K>::template arr<Either<C, A>>(detail::Mirror{});
-    auto out = Arrow<K>::template arr<Either<B, C>>(detail::Mirror{});
+    auto in = Arrow<K>::template arr<Either<C, A>>(platform::detail::Mirror{});
+    auto out = Arrow<K>::template arr<Either<B, C>>(platform::detail::Mirror{});
     return Category<K>::compose(out, Category<K>::compose(Self::template left<C>(f), in));
   }
   template <class KAB, class KCD>

@@ -139,16 +139,16 @@ struct NFData1;  // no primary
 template <class F>
 struct NFData2;  // no primary
 
-namespace detail {
+namespace platform::detail {
 struct ProbeRnf {
   void operator()(const Int&) const {}
 };
-}  // namespace detail
+}  // namespace platform::detail
 template <class F>
-concept IsNFData1 = requires(const App<F, Int>& x) { NFData1<F>::liftRnf(detail::ProbeRnf{}, x); };
+concept IsNFData1 = requires(const App<F, Int>& x) { NFData1<F>::liftRnf(platform::detail::ProbeRnf{}, x); };
 template <class P>
 concept IsNFData2 = requires(const App2<P, Int, Int>& x) {
-  NFData2<P>::liftRnf2(detail::ProbeRnf{}, detail::ProbeRnf{}, x);
+  NFData2<P>::liftRnf2(platform::detail::ProbeRnf{}, platform::detail::ProbeRnf{}, x);
 };
 
 template <class Fn, class FA>
@@ -207,14 +207,14 @@ struct NFData2<TyCon2<std::pair>> {
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // Derived: every field of the value's constructor, left to right.
 template <class T>
 struct NFDataFields {
   static void rnf(const T& x) {
-    describe::visitCon(x, [&](auto ic) {
+    strata::describe::visitCon(x, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
-      describe::applyFields<T, I>(describe::alternative<I>(x), [](const auto&... fs) {
+      strata::describe::applyFields<T, I>(strata::describe::alternative<I>(x), [](const auto&... fs) {
         (strata::rnf(fs), ...);
       });
     });
@@ -222,13 +222,13 @@ struct NFDataFields {
 };
 template <class T>
 inline constexpr bool plainNFData = std::is_arithmetic_v<T> || std::is_enum_v<T>;
-}  // namespace detail
+}  // namespace platform::detail
 
 // Numbers and enumerations are plain, other described types derived; an
 // enumeration that omits NFData has none. One partial specialisation for
 // both: see STRATA_MACHINE_INTEGRALS.
 template <class T>
-  requires((detail::plainNFData<T> || describe::Described<T>) && !describe::replaces<NFData, T>)
-struct NFData<T> : std::conditional_t<detail::plainNFData<T>, NFDataPlain<T>, detail::NFDataFields<T>> {};
+  requires((platform::detail::plainNFData<T> || describe::Described<T>) && !describe::replaces<NFData, T>)
+struct NFData<T> : std::conditional_t<platform::detail::plainNFData<T>, NFDataPlain<T>, platform::detail::NFDataFields<T>> {};
 
 }  // namespace strata

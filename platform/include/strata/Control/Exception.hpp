@@ -191,10 +191,10 @@ std::optional<E> fromException(const std::exception_ptr& p) {
 // state that the masking actions set and restore and getMaskingState reads.
 enum class MaskingState { Unmasked, MaskedInterruptible, MaskedUninterruptible };
 
-namespace detail {
+namespace platform::detail {
 MaskingState maskingLevel() noexcept;
 void setMaskingLevel(MaskingState s) noexcept;
-}  // namespace detail
+}  // namespace platform::detail
 
 // Rethrows the thread-cancellation unwinding exception untouched; call first
 // in every catch (...) that does not rethrow.

@@ -100,7 +100,7 @@ auto deferM(Fn&& f) {
     return withStackRoom(f);
 }
 
-namespace detail {
+namespace platform::detail {
 // A strict monad's bind calls its continuation from inside itself, so a
 // chain nested to the right (a carrier's run over Maybe, recursion through
 // bind) nests a frame per step: each call makes sure of stack room.
@@ -108,7 +108,7 @@ template <class Fn, class A>
 auto continueWith(Fn& f, const A& a) {
   return withStackRoom([&] { return std::invoke(f, a); });
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // m performed n times (none when n <= 0), its results dropped.
 // Without a loop of the applicative's own, the repetition is built by
@@ -192,7 +192,7 @@ struct Monad<TyMaybe> : MonadDefaults<Monad<TyMaybe>, TyMaybe> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const Maybe<A>& m, Fn&& f) {
     if (!m) return Nothing;
-    return detail::continueWith(f, *m);
+    return platform::detail::continueWith(f, *m);
   }
 };
 template <>
@@ -228,7 +228,7 @@ struct Monad<TyCon<NonEmpty>> : MonadDefaults<Monad<TyCon<NonEmpty>>, TyCon<NonE
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const NonEmpty<A>& m, Fn&& f) {
     using NB = ResultOf<Fn&, const A&>;
-    NB first = detail::continueWith(f, m.head());
+    NB first = platform::detail::continueWith(f, m.head());
     auto g = std::decay_t<Fn>(std::forward<Fn>(f));
     auto rest = concatMap([g](const A& a) { return std::invoke(g, a).toList(); }, m.tail());
     return NB(first.head(), append(first.tail(), rest));
@@ -240,7 +240,7 @@ struct Monad<TyCon<Either, E>> : MonadDefaults<Monad<TyCon<Either, E>>, TyCon<Ei
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const Either<E, A>& m, Fn&& f) {
     if (m.isLeft()) return Left(m.left());
-    return detail::continueWith(f, m.right());
+    return platform::detail::continueWith(f, m.right());
   }
 };
 
@@ -249,7 +249,7 @@ template <class X>
 struct Monad<TyCon<std::pair, X>> : MonadDefaults<Monad<TyCon<std::pair, X>>, TyCon<std::pair, X>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const std::pair<X, A>& m, Fn&& f) {
-    auto r = detail::continueWith(f, m.second);
+    auto r = platform::detail::continueWith(f, m.second);
     return {Monoid<X>::mappend(m.first, r.first), std::move(r.second)};
   }
 };
@@ -267,15 +267,15 @@ struct Monad<TyConFn<R>> : MonadDefaults<Monad<TyConFn<R>>, TyConFn<R>> {
 // --- One-value wrappers and wrappers of a functor ------------------------------
 
 template <template <class...> class W>
-  requires detail::OneValue<W>
+  requires platform::detail::OneValue<W>
 struct Monad<TyCon<W>> : MonadDefaults<Monad<TyCon<W>>, TyCon<W>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const W<A>& m, Fn&& f) {
-    return detail::continueWith(f, detail::onlyField(m));
+    return platform::detail::continueWith(f, platform::detail::onlyField(m));
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // Binds through F: k's wrapper is taken off before F's bind sees it.
 template <class Self, template <class...> class W, class F>
 struct DelegateMonad : MonadDefaults<Self, TyCon<W, F>> {
@@ -298,25 +298,25 @@ struct DelegateMonadFail {
     return App<W, A>(MonadFail<F>::template fail_<A>(message));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
   requires IsMonad<F>
-struct Monad<TyCon<Alt, F>> : detail::DelegateMonad<Monad<TyCon<Alt, F>>, Alt, F> {};
+struct Monad<TyCon<Alt, F>> : platform::detail::DelegateMonad<Monad<TyCon<Alt, F>>, Alt, F> {};
 template <class F>
   requires IsMonadPlus<F>
 struct MonadPlus<TyCon<Alt, F>> : MonadPlusDefaults<MonadPlus<TyCon<Alt, F>>, TyCon<Alt, F>> {};
 template <class F>
   requires IsMonad<F>
-struct Monad<TyCon<Ap, F>> : detail::DelegateMonad<Monad<TyCon<Ap, F>>, Ap, F> {};
+struct Monad<TyCon<Ap, F>> : platform::detail::DelegateMonad<Monad<TyCon<Ap, F>>, Ap, F> {};
 template <class F>
   requires IsMonadPlus<F>
 struct MonadPlus<TyCon<Ap, F>> : MonadPlusDefaults<MonadPlus<TyCon<Ap, F>>, TyCon<Ap, F>> {};
 template <class F>
   requires IsMonadFail<F>
-struct MonadFail<TyCon<Alt, F>> : detail::DelegateMonadFail<TyCon<Alt, F>, F> {};
+struct MonadFail<TyCon<Alt, F>> : platform::detail::DelegateMonadFail<TyCon<Alt, F>, F> {};
 template <class F>
   requires IsMonadFail<F>
-struct MonadFail<TyCon<Ap, F>> : detail::DelegateMonadFail<TyCon<Ap, F>, F> {};
+struct MonadFail<TyCon<Ap, F>> : platform::detail::DelegateMonadFail<TyCon<Ap, F>, F> {};
 
 }  // namespace strata

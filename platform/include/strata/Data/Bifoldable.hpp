@@ -23,7 +23,7 @@ namespace strata {
 template <class P>
 struct Bifoldable;  // no primary: no implementation
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsBifoldMap = requires {
   { I::bifoldMap(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -35,18 +35,18 @@ concept KeepsBifoldr = requires {
 struct ProbeSum {
   Sum<Int> operator()(const Int& x) const { return Sum<Int>(x); }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class P>
-concept IsBifoldable = requires(const App2<P, Int, Int>& p, detail::ProbeSum f) {
+concept IsBifoldable = requires(const App2<P, Int, Int>& p, platform::detail::ProbeSum f) {
   { Bifoldable<P>::bifoldMap(f, f, p) } -> std::same_as<Sum<Int>>;
-} && !(detail::KeepsBifoldMap<Bifoldable<P>> && detail::KeepsBifoldr<Bifoldable<P>>);
+} && !(platform::detail::KeepsBifoldMap<Bifoldable<P>> && platform::detail::KeepsBifoldr<Bifoldable<P>>);
 
 template <class Self, class P>
 struct BifoldableDefaults {
   static KeepsDefault bifoldMap(DefaultProbe);
   static KeepsDefault bifoldr(DefaultProbe);
-  static constexpr bool complete = !(detail::KeepsBifoldMap<Self> && detail::KeepsBifoldr<Self>);
+  static constexpr bool complete = !(platform::detail::KeepsBifoldMap<Self> && platform::detail::KeepsBifoldr<Self>);
 
   template <class F, class G, class PAB>
   static auto bifoldMap(F&& f, G&& g, const PAB& p) {

@@ -33,7 +33,7 @@ namespace strata {
 template <class P>
 struct Bifunctor;  // no primary: no implementation
 
-namespace detail {
+namespace platform::detail {
 struct ProbeFn2 {
   Int operator()(const Int&) const { return 0; }
 };
@@ -55,12 +55,12 @@ struct Id {
     return x;
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class P>
-concept IsBifunctor = requires(const App2<P, Int, Int>& x, detail::ProbeFn f, detail::ProbeFn2 g) {
+concept IsBifunctor = requires(const App2<P, Int, Int>& x, platform::detail::ProbeFn f, platform::detail::ProbeFn2 g) {
   { Bifunctor<P>::bimap(f, g, x) } -> std::same_as<App2<P, Bool, Int>>;
-} && !(detail::KeepsBimap<Bifunctor<P>> && (detail::KeepsFirst<Bifunctor<P>> || detail::KeepsSecond<Bifunctor<P>>));
+} && !(platform::detail::KeepsBimap<Bifunctor<P>> && (platform::detail::KeepsFirst<Bifunctor<P>> || platform::detail::KeepsSecond<Bifunctor<P>>));
 
 template <class Self, class P>
 struct BifunctorDefaults {
@@ -68,7 +68,7 @@ struct BifunctorDefaults {
   static KeepsDefault first(DefaultProbe);
   static KeepsDefault second(DefaultProbe);
   static constexpr bool complete =
-      !(detail::KeepsBimap<Self> && (detail::KeepsFirst<Self> || detail::KeepsSecond<Self>));
+      !(platform::detail::KeepsBimap<Self> && (platform::detail::KeepsFirst<Self> || platform::detail::KeepsSecond<Self>));
 
   template <class F, class G, class PAB>
   static auto bimap(F&& f, G&& g, const PAB& p) {
@@ -78,12 +78,12 @@ struct BifunctorDefaults {
   template <class F, class PAB>
   static auto first(F&& f, const PAB& p) {
     static_assert(complete, "Bifunctor: an implementation must define bimap, or first and second");
-    return Self::bimap(std::forward<F>(f), detail::Id{}, p);
+    return Self::bimap(std::forward<F>(f), platform::detail::Id{}, p);
   }
   template <class G, class PAB>
   static auto second(G&& g, const PAB& p) {
     static_assert(complete, "Bifunctor: an implementation must define bimap, or first and second");
-    return Self::bimap(detail::Id{}, std::forward<G>(g), p);
+    return Self::bimap(platform::detail::Id{}, std::forward<G>(g), p);
   }
 };
 

@@ -19,7 +19,7 @@ namespace strata {
 template <class P>
 struct Bitraversable;  // no primary: no implementation
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsBitraverse = requires {
   { I::bitraverse(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -28,7 +28,7 @@ template <class I>
 concept KeepsBisequenceA = requires {
   { I::bisequenceA(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // Probes the operation itself, as IsTraversable does: a type with Bifunctor
 // and Bifoldable but no record of its own does not pass.
@@ -37,13 +37,13 @@ concept IsBitraversable = IsBifunctor<P> && IsBifoldable<P> &&
                           requires(const App2<P, Maybe<Int>, Maybe<Int>>& p) {
                             { Bitraversable<P>::template bisequenceA<TyMaybe>(p) } -> std::same_as<Maybe<App2<P, Int, Int>>>;
                           } &&
-                          !(detail::KeepsBitraverse<Bitraversable<P>> && detail::KeepsBisequenceA<Bitraversable<P>>);
+                          !(platform::detail::KeepsBitraverse<Bitraversable<P>> && platform::detail::KeepsBisequenceA<Bitraversable<P>>);
 
 template <class Self, class P>
 struct BitraversableDefaults {
   static KeepsDefault bitraverse(DefaultProbe);
   static KeepsDefault bisequenceA(DefaultProbe);
-  static constexpr bool complete = !(detail::KeepsBitraverse<Self> && detail::KeepsBisequenceA<Self>);
+  static constexpr bool complete = !(platform::detail::KeepsBitraverse<Self> && platform::detail::KeepsBisequenceA<Self>);
 
   template <class G, class F, class H, class PAB>
   static auto bitraverse(F&& f, H&& h, const PAB& p) {
@@ -53,7 +53,7 @@ struct BitraversableDefaults {
   template <class G, class PGAB>
   static auto bisequenceA(const PGAB& p) {
     static_assert(complete, "Bitraversable: an implementation must define bitraverse or bisequenceA");
-    return Self::template bitraverse<G>(detail::Id{}, detail::Id{}, p);
+    return Self::template bitraverse<G>(platform::detail::Id{}, platform::detail::Id{}, p);
   }
 };
 

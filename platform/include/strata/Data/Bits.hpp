@@ -83,7 +83,7 @@ concept IsFiniteBits = IsBits<T> && requires(const T& x) {
 // complement of a Natural.
 [[noreturn]] void naturalComplementError();
 
-namespace detail {
+namespace platform::detail {
 
 // One record for every machine integer, over its unsigned bit pattern.
 template <MachineIntegral T>
@@ -144,13 +144,13 @@ struct MachineFiniteBits {
   static constexpr Int countTrailingZeros(T x) { return Int(std::countr_zero(U(x))); }
 };
 
-}  // namespace detail
+}  // namespace platform::detail
 
 #define STRATA_PP_BITS_MACHINE(T)                               \
   template <>                                                   \
-  struct Bits<T> : detail::MachineBits<T> {};                   \
+  struct Bits<T> : platform::detail::MachineBits<T> {};                   \
   template <>                                                   \
-  struct FiniteBits<T> : detail::MachineFiniteBits<T> {};
+  struct FiniteBits<T> : platform::detail::MachineFiniteBits<T> {};
 STRATA_MACHINE_INTEGRALS(STRATA_PP_BITS_MACHINE)
 #undef STRATA_PP_BITS_MACHINE
 

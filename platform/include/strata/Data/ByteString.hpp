@@ -71,12 +71,15 @@ class ByteString {
   Int len_ = 0;
 };
 
-namespace detail {
+}  // namespace strata::bytestring
+namespace strata::platform::detail::bytestring {
+using namespace strata::bytestring;
 // A new storage of n > 0 bytes for the caller to fill through `out`, as
 // create makes it, for a value that keeps the storage itself: moved into
 // place, its count is never raised and lowered again.
 std::shared_ptr<const void> newStorage(Int n, Word8*& out);
-}  // namespace detail
+}  // namespace strata::platform::detail::bytestring
+namespace strata::bytestring {
 
 // The bytes of a, then b; shares storage when one side is empty.
 ByteString append(const ByteString& a, const ByteString& b);

@@ -49,7 +49,7 @@ enum class GeneralCategory : std::uint8_t {
   NotAssigned,
 };
 
-namespace char_tables {
+namespace platform::detail::unicode {
 // A run of code points first..last whose mapping adds delta; with step 2 only
 // every other one maps (the alternating upper/lower blocks).
 struct CaseRange {
@@ -72,20 +72,20 @@ GeneralCategory categoryBeyondLatin1(Char c);
 Char upperBeyondAscii(Char c);
 Char lowerBeyondAscii(Char c);
 Char titleBeyondAscii(Char c);
-}  // namespace char_tables
+}  // namespace platform::detail::unicode
 
 // Code points above 0x10FFFF have no category; they answer NotAssigned.
 inline GeneralCategory generalCategory(Char c) {
-  if (c < 256) return static_cast<GeneralCategory>(char_tables::latin1Categories[c]);
-  return char_tables::categoryBeyondLatin1(c);
+  if (c < 256) return static_cast<GeneralCategory>(platform::detail::unicode::latin1Categories[c]);
+  return platform::detail::unicode::categoryBeyondLatin1(c);
 }
 
-namespace detail {
+namespace platform::detail {
 inline bool categoryIn(Char c, GeneralCategory lo, GeneralCategory hi) {
   auto g = generalCategory(c);
   return g >= lo && g <= hi;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 constexpr bool isAscii(Char c) { return c < 0x80; }
 constexpr bool isLatin1(Char c) { return c < 0x100; }
@@ -100,16 +100,16 @@ constexpr bool isHexDigit(Char c) { return isDigit(c) || (c | 0x20) - U'a' < 6; 
 // Letters: the five letter categories.
 inline bool isLetter(Char c) {
   if (c < 0x80) return (c | 0x20) - U'a' < 26;
-  return detail::categoryIn(c, GeneralCategory::UppercaseLetter, GeneralCategory::OtherLetter);
+  return platform::detail::categoryIn(c, GeneralCategory::UppercaseLetter, GeneralCategory::OtherLetter);
 }
 inline bool isAlpha(Char c) { return isLetter(c); }
 inline bool isMark(Char c) {
   if (c < 0x80) return false;
-  return detail::categoryIn(c, GeneralCategory::NonSpacingMark, GeneralCategory::EnclosingMark);
+  return platform::detail::categoryIn(c, GeneralCategory::NonSpacingMark, GeneralCategory::EnclosingMark);
 }
 inline bool isNumber(Char c) {
   if (c < 0x80) return isDigit(c);
-  return detail::categoryIn(c, GeneralCategory::DecimalNumber, GeneralCategory::OtherNumber);
+  return platform::detail::categoryIn(c, GeneralCategory::DecimalNumber, GeneralCategory::OtherNumber);
 }
 // Letters and numbers of every kind (not only ASCII digits).
 inline bool isAlphaNum(Char c) {
@@ -117,14 +117,14 @@ inline bool isAlphaNum(Char c) {
   return isLetter(c) || isNumber(c);
 }
 inline bool isPunctuation(Char c) {
-  return detail::categoryIn(c, GeneralCategory::ConnectorPunctuation,
+  return platform::detail::categoryIn(c, GeneralCategory::ConnectorPunctuation,
                                  GeneralCategory::OtherPunctuation);
 }
 inline bool isSymbol(Char c) {
-  return detail::categoryIn(c, GeneralCategory::MathSymbol, GeneralCategory::OtherSymbol);
+  return platform::detail::categoryIn(c, GeneralCategory::MathSymbol, GeneralCategory::OtherSymbol);
 }
 inline bool isSeparator(Char c) {
-  return detail::categoryIn(c, GeneralCategory::Space, GeneralCategory::ParagraphSeparator);
+  return platform::detail::categoryIn(c, GeneralCategory::Space, GeneralCategory::ParagraphSeparator);
 }
 // Upper-case and title-case letters.
 inline bool isUpper(Char c) {
@@ -152,15 +152,15 @@ inline bool isSpace(Char c) {
 // Simple (one to one) case mappings; characters without one map to themselves.
 inline Char toUpper(Char c) {
   if (c < 0x80) return isAsciiLower(c) ? c - 0x20 : c;
-  return char_tables::upperBeyondAscii(c);
+  return platform::detail::unicode::upperBeyondAscii(c);
 }
 inline Char toLower(Char c) {
   if (c < 0x80) return isAsciiUpper(c) ? c + 0x20 : c;
-  return char_tables::lowerBeyondAscii(c);
+  return platform::detail::unicode::lowerBeyondAscii(c);
 }
 inline Char toTitle(Char c) {
   if (c < 0x80) return isAsciiLower(c) ? c - 0x20 : c;
-  return char_tables::titleBeyondAscii(c);
+  return platform::detail::unicode::titleBeyondAscii(c);
 }
 
 // The value of a hexadecimal digit (either case); any other character raises
@@ -171,14 +171,14 @@ Int digitToInt(Char c);
 Char intToDigit(Int n);
 
 constexpr Int ord(Char c) { return static_cast<Int>(c); }
-namespace detail {
+namespace platform::detail {
 [[noreturn]] void chrError(Int n);
-}  // namespace detail
+}  // namespace platform::detail
 // A code point 0..0x10FFFF (surrogates included); any other number raises
 // "Prelude.chr: bad argument: " followed by the number, negative ones in
 // parentheses.
 inline Char chr(Int n) {
-  if (static_cast<Word>(n) > 0x10FFFF) detail::chrError(n);
+  if (static_cast<Word>(n) > 0x10FFFF) platform::detail::chrError(n);
   return static_cast<Char>(n);
 }
 

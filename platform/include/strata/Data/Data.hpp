@@ -56,11 +56,11 @@ enum class Fixity { Prefix, Infix };
 class DataType;
 class Constr;
 
-namespace detail {
+namespace platform::detail {
 struct DataTypeNode;
 struct ConstrNode;
 struct Access;
-}  // namespace detail
+}  // namespace platform::detail
 
 // How a constructor is represented: the 1-based index of an algebraic
 // constructor, or the value of a primitive one.
@@ -97,9 +97,9 @@ class Constr {
   friend bool operator==(const Constr& a, const Constr& b);
 
  private:
-  friend struct detail::Access;
-  explicit Constr(std::shared_ptr<const detail::ConstrNode> n) : n_(std::move(n)) {}
-  std::shared_ptr<const detail::ConstrNode> n_;
+  friend struct platform::detail::Access;
+  explicit Constr(std::shared_ptr<const platform::detail::ConstrNode> n) : n_(std::move(n)) {}
+  std::shared_ptr<const platform::detail::ConstrNode> n_;
 };
 
 class DataType {
@@ -107,9 +107,9 @@ class DataType {
   friend bool operator==(const DataType& a, const DataType& b);
 
  private:
-  friend struct detail::Access;
-  explicit DataType(std::shared_ptr<const detail::DataTypeNode> n) : n_(std::move(n)) {}
-  std::shared_ptr<const detail::DataTypeNode> n_;
+  friend struct platform::detail::Access;
+  explicit DataType(std::shared_ptr<const platform::detail::DataTypeNode> n) : n_(std::move(n)) {}
+  std::shared_ptr<const platform::detail::DataTypeNode> n_;
 };
 
 // A constructor as mkDataType takes it.
@@ -218,21 +218,21 @@ concept IsData = requires(const T& x) {
   { Data<T>::dataTypeOf() } -> std::same_as<DataType>;
 };
 
-namespace detail {
+namespace platform::detail {
 struct Identity {
   template <class A>
   A operator()(A a) const {
     return a;
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class Self, class T>
 struct DataDefaults {
   // f applied to every field; f(field) has the field's type.
   template <class F>
   static T gmapT(F&& f, const T& x) {
-    return Self::gfoldl([&](auto c, const auto& y) { return c.apply(f(y)); }, detail::Identity{},
+    return Self::gfoldl([&](auto c, const auto& y) { return c.apply(f(y)); }, platform::detail::Identity{},
                         x);
   }
 
@@ -398,26 +398,26 @@ auto gmapMo(F&& f, const T& x) {
 template <IsData T>
 T fromConstr(const Constr& c) {
   return Data<T>::gunfold(
-      [](auto) -> T { error("Data.Data.fromConstr"); }, detail::Identity{}, c);
+      [](auto) -> T { error("Data.Data.fromConstr"); }, platform::detail::Identity{}, c);
 }
 // The value of a constructor with every field made by b.template operator()<F>().
 template <IsData T, class B>
 T fromConstrB(B&& b, const Constr& c) {
   return Data<T>::gunfold(
       [&](auto p) { return p.apply(b.template operator()<typename decltype(p)::next>()); },
-      detail::Identity{}, c);
+      platform::detail::Identity{}, c);
 }
 
 // -- primitive types -------------------------------------------------------------------------
 
-namespace detail {
+namespace platform::detail {
 // The descriptions of the platform's own types, by name: the integral type
 // names, "Integer", "Char", "Double", "Float", "Bool", "()", "Ordering",
 // "[]", "Maybe", "(,)".
 const DataType& primitiveType(std::string_view which);
-}  // namespace detail
+}  // namespace platform::detail
 
-namespace detail {
+namespace platform::detail {
 template <MachineIntegral T>
 struct MachineData : DataDefaults<Data<T>, T> {
   static DataType dataTypeOf() { return detail::primitiveType(integralTypeName<T>); }
@@ -433,14 +433,14 @@ struct MachineData : DataDefaults<Data<T>, T> {
     gunfoldPrimitiveError(c, integralTypeName<T>);
   }
 };
-}  // namespace detail
-#define STRATA_PP_DATA_MACHINE(T) template <> struct Data<T> : detail::MachineData<T> {};
+}  // namespace platform::detail
+#define STRATA_PP_DATA_MACHINE(T) template <> struct Data<T> : platform::detail::MachineData<T> {};
 STRATA_MACHINE_INTEGRALS(STRATA_PP_DATA_MACHINE)
 #undef STRATA_PP_DATA_MACHINE
 
 template <>
 struct Data<Integer> : DataDefaults<Data<Integer>, Integer> {
-  static DataType dataTypeOf() { return detail::primitiveType("Integer"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Integer"); }
   static Constr toConstr(const Integer& x) { return mkIntegralConstr(dataTypeOf(), x); }
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Integer& x) {
@@ -456,7 +456,7 @@ struct Data<Integer> : DataDefaults<Data<Integer>, Integer> {
 
 template <>
 struct Data<Char> : DataDefaults<Data<Char>, Char> {
-  static DataType dataTypeOf() { return detail::primitiveType("Char"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Char"); }
   static Constr toConstr(const Char& x) { return mkCharConstr(dataTypeOf(), x); }
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Char& x) {
@@ -472,7 +472,7 @@ struct Data<Char> : DataDefaults<Data<Char>, Char> {
 
 template <>
 struct Data<Double> : DataDefaults<Data<Double>, Double> {
-  static DataType dataTypeOf() { return detail::primitiveType("Double"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Double"); }
   static Constr toConstr(const Double& x) { return mkRealConstr(dataTypeOf(), x); }
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Double& x) {
@@ -488,7 +488,7 @@ struct Data<Double> : DataDefaults<Data<Double>, Double> {
 
 template <>
 struct Data<Bool> : DataDefaults<Data<Bool>, Bool> {
-  static DataType dataTypeOf() { return detail::primitiveType("Bool"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Bool"); }
   static Constr toConstr(const Bool& x) { return indexConstr(dataTypeOf(), x ? 2 : 1); }
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Bool& x) {
@@ -502,7 +502,7 @@ struct Data<Bool> : DataDefaults<Data<Bool>, Bool> {
 
 template <>
 struct Data<Float> : DataDefaults<Data<Float>, Float> {
-  static DataType dataTypeOf() { return detail::primitiveType("Float"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Float"); }
   static Constr toConstr(const Float& x) { return mkRealConstr(dataTypeOf(), x); }
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Float& x) {
@@ -518,7 +518,7 @@ struct Data<Float> : DataDefaults<Data<Float>, Float> {
 
 template <>
 struct Data<Unit> : DataDefaults<Data<Unit>, Unit> {
-  static DataType dataTypeOf() { return detail::primitiveType("()"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("()"); }
   static Constr toConstr(const Unit&) { return indexConstr(dataTypeOf(), 1); }
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Unit& x) {
@@ -532,7 +532,7 @@ struct Data<Unit> : DataDefaults<Data<Unit>, Unit> {
 
 template <>
 struct Data<Ordering> : DataDefaults<Data<Ordering>, Ordering> {
-  static DataType dataTypeOf() { return detail::primitiveType("Ordering"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Ordering"); }
   static Constr toConstr(const Ordering& o) { return indexConstr(dataTypeOf(), static_cast<Int>(o) + 2); }
   template <class K, class Z>
   static auto gfoldl(K&&, Z&& z, const Ordering& x) {
@@ -549,7 +549,7 @@ struct Data<Ordering> : DataDefaults<Data<Ordering>, Ordering> {
 // character and the rest.
 template <>
 struct Data<String> : DataDefaults<Data<String>, String> {
-  static DataType dataTypeOf() { return detail::primitiveType("[]"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("[]"); }
   static Constr toConstr(const String& s) { return indexConstr(dataTypeOf(), s.empty() ? 1 : 2); }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const String& s);
@@ -559,7 +559,7 @@ struct Data<String> : DataDefaults<Data<String>, String> {
 
 template <IsData A>
 struct Data<Maybe<A>> : DataDefaults<Data<Maybe<A>>, Maybe<A>> {
-  static DataType dataTypeOf() { return detail::primitiveType("Maybe"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Maybe"); }
   static Constr toConstr(const Maybe<A>& m) { return indexConstr(dataTypeOf(), m ? 2 : 1); }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const Maybe<A>& m) {
@@ -581,7 +581,7 @@ struct Data<Maybe<A>> : DataDefaults<Data<Maybe<A>>, Maybe<A>> {
 template <IsData A, IsData B>
 struct Data<std::pair<A, B>> : DataDefaults<Data<std::pair<A, B>>, std::pair<A, B>> {
   using T = std::pair<A, B>;
-  static DataType dataTypeOf() { return detail::primitiveType("(,)"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("(,)"); }
   static Constr toConstr(const T&) { return indexConstr(dataTypeOf(), 1); }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const T& p) {
@@ -602,7 +602,7 @@ struct Data<std::pair<A, B>> : DataDefaults<Data<std::pair<A, B>>, std::pair<A, 
 // as a String is.
 template <IsData A>
 struct Data<List<A>> : DataDefaults<Data<List<A>>, List<A>> {
-  static DataType dataTypeOf() { return detail::primitiveType("[]"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("[]"); }
   static Constr toConstr(const List<A>& xs) { return indexConstr(dataTypeOf(), xs.null() ? 1 : 2); }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const List<A>& xs) {
@@ -626,7 +626,7 @@ struct Identity;
 // One constructor, Identity, with the one field runIdentity.
 template <IsData A>
 struct Data<Identity<A>> : DataDefaults<Data<Identity<A>>, Identity<A>> {
-  static DataType dataTypeOf() { return detail::primitiveType("Identity"); }
+  static DataType dataTypeOf() { return platform::detail::primitiveType("Identity"); }
   static Constr toConstr(const Identity<A>&) { return indexConstr(dataTypeOf(), 1); }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const Identity<A>& x) {
@@ -668,40 +668,40 @@ auto Data<String>::gunfold(K&& k, Z&& z, const Constr& c) {
 
 // -- derived from descriptions ------------------------------------------------------------
 
-namespace detail {
+namespace platform::detail {
 template <class T>
 DataType describedDataType() {
   std::vector<ConstrDecl> decls;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (decls.push_back(ConstrDecl{
-         String(describe::Con<T, I>::name),
+         String(strata::describe::Con<T, I>::name),
          [] {
            std::vector<String> fs;
-           if constexpr (describe::Con<T, I>::isRecord)
-             for (auto n : describe::Con<T, I>::memberNames) fs.emplace_back(n);
+           if constexpr (strata::describe::Con<T, I>::isRecord)
+             for (auto n : strata::describe::Con<T, I>::memberNames) fs.emplace_back(n);
            return fs;
          }(),
-         describe::Con<T, I>::infix ? Fixity::Infix : Fixity::Prefix}),
+         strata::describe::Con<T, I>::infix ? Fixity::Infix : Fixity::Prefix}),
      ...);
-  }(std::make_index_sequence<describe::conCount<T>>{});
-  return mkDataType(String(describe::qualifiedName<T>), std::move(decls));
+  }(std::make_index_sequence<strata::describe::conCount<T>>{});
+  return mkDataType(String(strata::describe::qualifiedName<T>), std::move(decls));
 }
 
 template <class T, std::size_t I>
 auto describedConstructor() {
   return [&]<std::size_t... J>(std::index_sequence<J...>) {
-    return constructor<T, describe::FieldType<T, I, J>...>(
-        [](describe::FieldType<T, I, J>... fs) { return describe::make<T, I>(std::move(fs)...); });
-  }(std::make_index_sequence<describe::fieldCount<T, I>>{});
+    return constructor<T, strata::describe::FieldType<T, I, J>...>(
+        [](strata::describe::FieldType<T, I, J>... fs) { return strata::describe::make<T, I>(std::move(fs)...); });
+  }(std::make_index_sequence<strata::describe::fieldCount<T, I>>{});
 }
 
 // k applied to acc and the fields J, J + 1, ... of constructor I's value a.
 template <class T, std::size_t I, std::size_t J, class K, class Acc, class A>
 auto foldFields(K& k, Acc acc, const A& a) {
-  if constexpr (J == describe::fieldCount<T, I>) {
+  if constexpr (J == strata::describe::fieldCount<T, I>) {
     return acc;
   } else {
-    return foldFields<T, I, J + 1>(k, k(std::move(acc), describe::field<T, I, J>(a)), a);
+    return foldFields<T, I, J + 1>(k, k(std::move(acc), strata::describe::field<T, I, J>(a)), a);
   }
 }
 template <class K, class Acc, std::size_t... J>
@@ -724,31 +724,31 @@ struct DescribedData : DataDefaults<Self, T> {
     return dt;
   }
   static Constr toConstr(const T& x) {
-    return indexConstr(dataTypeOf(), static_cast<Int>(describe::conIndex(x)) + 1);
+    return indexConstr(dataTypeOf(), static_cast<Int>(strata::describe::conIndex(x)) + 1);
   }
   template <class K, class Z>
   static auto gfoldl(K&& k, Z&& z, const T& x) {
-    return describe::visitCon(x, [&](auto ic) {
+    return strata::describe::visitCon(x, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
       return detail::foldFields<T, I, 0>(k, z(detail::describedConstructor<T, I>()),
-                                              describe::alternative<I>(x));
+                                              strata::describe::alternative<I>(x));
     });
   }
   // The constructor index selects the constructor; any index past the last
   // selects the last.
   template <class K, class Z>
   static auto gunfold(K&& k, Z&& z, const Constr& c) {
-    constexpr std::size_t N = describe::conCount<T>;
+    constexpr std::size_t N = strata::describe::conCount<T>;
     Int i = constrIndex(c);
     std::size_t at = i >= 1 && i <= Int(N) ? std::size_t(i - 1) : N - 1;
-    return describe::withCon<T>(at, [&](auto ic) {
+    return strata::describe::withCon<T>(at, [&](auto ic) {
       constexpr std::size_t I = decltype(ic)::value;
       return detail::unfoldFields(k, z(detail::describedConstructor<T, I>()),
-                                       std::make_index_sequence<describe::fieldCount<T, I>>{});
+                                       std::make_index_sequence<strata::describe::fieldCount<T, I>>{});
     });
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // ---------------------------------------------------------------------------
 // The platform's numbers with constructors of their own.
@@ -810,17 +810,17 @@ struct Data<Rational> : DataDefaults<Data<Rational>, Rational> {
 // reflection is that constructor over F, without field names; the type's
 // header needs no part of this one.
 
-namespace detail {
+namespace platform::detail {
 template <class T>
 using DataWrapperOf = decltype(strataDataWrapper(static_cast<const T*>(nullptr)));
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class T>
-concept DataWrapper = requires { typename detail::DataWrapperOf<T>; };
+concept DataWrapper = requires { typename platform::detail::DataWrapperOf<T>; };
 
 template <DataWrapper T>
 struct Data<T> : DataDefaults<Data<T>, T> {
-  using W = detail::DataWrapperOf<T>;
+  using W = platform::detail::DataWrapperOf<T>;
   using F = std::remove_cvref_t<decltype(W::field(std::declval<const T&>()))>;
   static DataType dataTypeOf() {
     static const DataType dt = mkDataType(String(W::type), {ConstrDecl{String(W::con), {}, Fixity::Prefix}});
@@ -844,6 +844,12 @@ struct Data<T> : DataDefaults<Data<T>, T> {
 
 template <describe::Described T>
   requires(!describe::replaces<Data, T>)
-struct Data<T> : detail::DescribedData<Data<T>, T> {};
+struct Data<T> : platform::detail::DescribedData<Data<T>, T> {};
 
 }  // namespace strata
+
+// Declared for the libraries whose types specialise Data by hand over their
+// description (these).
+namespace strata::kiln {
+using strata::platform::detail::DescribedData;
+}  // namespace strata::kiln

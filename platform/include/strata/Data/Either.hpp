@@ -45,9 +45,9 @@ struct Right {
 template <class A>
 Right(A) -> Right<A>;
 
-namespace detail {
+namespace platform::detail {
 [[noreturn]] inline void eitherSideError(const char* what) { error(what); }
-}  // namespace detail
+}  // namespace platform::detail
 
 // The payload is one of two members of a union with a side flag, not a
 // std::variant: copying, moving and destroying a std::variant go through
@@ -146,11 +146,11 @@ class Either {
   constexpr bool isRight() const noexcept { return right_; }
   // The payload of the side the value is on; the other raises an error.
   constexpr const E& left() const {
-    if (!isLeft()) detail::eitherSideError("Either.left: Right");
+    if (!isLeft()) platform::detail::eitherSideError("Either.left: Right");
     return l_;
   }
   constexpr const A& right() const {
-    if (!isRight()) detail::eitherSideError("Either.right: Left");
+    if (!isRight()) platform::detail::eitherSideError("Either.right: Left");
     return r_;
   }
 

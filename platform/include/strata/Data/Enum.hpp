@@ -142,18 +142,18 @@ T maxBound() {
 // Fixed-width integers: succ/pred raise at the bounds, the open list forms
 // run to the bound in their direction.
 
-namespace detail {
+namespace platform::detail {
 template <MachineIntegral T>
 struct MachineBounded {
   static constexpr T minBound() { return std::numeric_limits<T>::min(); }
   static constexpr T maxBound() { return std::numeric_limits<T>::max(); }
 };
-}  // namespace detail
-#define STRATA_PP_BOUNDED_MACHINE(T) template <> struct Bounded<T> : detail::MachineBounded<T> {};
+}  // namespace platform::detail
+#define STRATA_PP_BOUNDED_MACHINE(T) template <> struct Bounded<T> : platform::detail::MachineBounded<T> {};
 STRATA_MACHINE_INTEGRALS(STRATA_PP_BOUNDED_MACHINE)
 #undef STRATA_PP_BOUNDED_MACHINE
 
-namespace detail {
+namespace platform::detail {
 template <MachineIntegral T>
 struct MachineEnum {
   static T succ(const T& x) { return succChecked(x); }
@@ -184,8 +184,8 @@ struct MachineEnum {
     return rangeFromThenTo(x, y, z);
   }
 };
-}  // namespace detail
-#define STRATA_PP_ENUM_MACHINE(T) template <> struct Enum<T> : detail::MachineEnum<T> {};
+}  // namespace platform::detail
+#define STRATA_PP_ENUM_MACHINE(T) template <> struct Enum<T> : platform::detail::MachineEnum<T> {};
 STRATA_MACHINE_INTEGRALS(STRATA_PP_ENUM_MACHINE)
 #undef STRATA_PP_ENUM_MACHINE
 
@@ -244,7 +244,7 @@ struct FiniteEnum {
   }
 };
 
-namespace detail {
+namespace platform::detail {
 struct BoolPos {
   static constexpr Int last = 1;
   static Int of(Bool b) { return b ? 1 : 0; }
@@ -277,16 +277,16 @@ struct CharPos {
   [[noreturn]] static void predError() { enumBadArgument("Char", "pred"); }
   [[noreturn]] static void toEnumError(Int n) { detail::chrError(n); }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <>
-struct Enum<Bool> : FiniteEnum<Bool, detail::BoolPos> {};
+struct Enum<Bool> : FiniteEnum<Bool, platform::detail::BoolPos> {};
 template <>
-struct Enum<Ordering> : FiniteEnum<Ordering, detail::OrderingPos> {};
+struct Enum<Ordering> : FiniteEnum<Ordering, platform::detail::OrderingPos> {};
 template <>
-struct Enum<Unit> : FiniteEnum<Unit, detail::UnitPos> {};
+struct Enum<Unit> : FiniteEnum<Unit, platform::detail::UnitPos> {};
 template <>
-struct Enum<Char> : FiniteEnum<Char, detail::CharPos> {};
+struct Enum<Char> : FiniteEnum<Char, platform::detail::CharPos> {};
 
 template <>
 struct Bounded<Bool> {
@@ -323,23 +323,23 @@ struct Bounded<std::tuple<Ts...>> {
 
 // Derived for described enumerations (Describe.hpp): positions are the
 // declaration order, the errors name the type.
-namespace detail {
+namespace platform::detail {
 template <class T>
 struct DerivedPos {
-  static constexpr Int last = Int(describe::conCount<T>) - 1;
+  static constexpr Int last = Int(strata::describe::conCount<T>) - 1;
   static Int of(T x) { return static_cast<Int>(x); }
   static T at(Int n) { return static_cast<T>(n); }
-  [[noreturn]] static void succError() { derivedSuccError(describe::typeName<T>, describe::enumSite<T>()); }
-  [[noreturn]] static void predError() { derivedPredError(describe::typeName<T>, describe::enumSite<T>()); }
+  [[noreturn]] static void succError() { derivedSuccError(strata::describe::typeName<T>, strata::describe::enumSite<T>()); }
+  [[noreturn]] static void predError() { derivedPredError(strata::describe::typeName<T>, strata::describe::enumSite<T>()); }
   [[noreturn]] static void toEnumError(Int n) {
-    derivedToEnumError(describe::typeName<T>, n, last, describe::enumSite<T>());
+    derivedToEnumError(strata::describe::typeName<T>, n, last, strata::describe::enumSite<T>());
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <describe::DescribedEnum T>
   requires(!describe::replaces<Enum, T>)
-struct Enum<T> : FiniteEnum<T, detail::DerivedPos<T>> {};
+struct Enum<T> : FiniteEnum<T, platform::detail::DerivedPos<T>> {};
 
 template <describe::DescribedEnum T>
   requires(!describe::replaces<Bounded, T>)
@@ -349,3 +349,9 @@ struct Bounded<T> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries whose enumerations instantiate FiniteEnum in
+// their own library (consolestyle).
+namespace strata::kiln {
+using strata::platform::detail::DerivedPos;
+}  // namespace strata::kiln

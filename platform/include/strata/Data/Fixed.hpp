@@ -110,15 +110,15 @@ Fixed<To> convertFixed(const Fixed<From>& x) {
 // -- rounding to integers (exact, from count / resolution) -------------------------
 template <class R = Integer, HasResolution E>
 R truncate(const Fixed<E>& x) {
-  return detail::fromIntegerTo<R>(quot(x.value(), Integer(E::resolution)));
+  return platform::detail::fromIntegerTo<R>(quot(x.value(), Integer(E::resolution)));
 }
 template <class R = Integer, HasResolution E>
 R floor(const Fixed<E>& x) {
-  return detail::fromIntegerTo<R>(div(x.value(), Integer(E::resolution)));
+  return platform::detail::fromIntegerTo<R>(div(x.value(), Integer(E::resolution)));
 }
 template <class R = Integer, HasResolution E>
 R ceiling(const Fixed<E>& x) {
-  return detail::fromIntegerTo<R>(-div(-x.value(), Integer(E::resolution)));
+  return platform::detail::fromIntegerTo<R>(-div(-x.value(), Integer(E::resolution)));
 }
 template <class R = Integer, HasResolution E>
 R round(const Fixed<E>& x) {
@@ -128,7 +128,7 @@ R round(const Fixed<E>& x) {
 template <class R = Integer, HasResolution E>
 std::pair<R, Fixed<E>> properFraction(const Fixed<E>& x) {
   auto [q, r] = quotRem(x.value(), Integer(E::resolution));
-  return {detail::fromIntegerTo<R>(q), MkFixed<E>(std::move(r))};
+  return {platform::detail::fromIntegerTo<R>(q), MkFixed<E>(std::move(r))};
 }
 
 // The real-number division family (the platform's div', mod', divMod'):
@@ -138,7 +138,7 @@ std::pair<R, Fixed<E>> properFraction(const Fixed<E>& x) {
 template <class R = Integer, HasResolution E>
 R divFixed(const Fixed<E>& a, const Fixed<E>& b) {
   if (b.value().signum() == 0) throwArith(ArithError::RatioZeroDenominator);
-  return detail::fromIntegerTo<R>(div(a.value(), b.value()));
+  return platform::detail::fromIntegerTo<R>(div(a.value(), b.value()));
 }
 template <HasResolution E>
 Fixed<E> modFixed(const Fixed<E>& a, const Fixed<E>& b) {
@@ -149,7 +149,7 @@ template <class R = Integer, HasResolution E>
 std::pair<R, Fixed<E>> divModFixed(const Fixed<E>& a, const Fixed<E>& b) {
   if (b.value().signum() == 0) throwArith(ArithError::RatioZeroDenominator);
   auto [q, r] = divMod(a.value(), b.value());
-  return {detail::fromIntegerTo<R>(q), MkFixed<E>(std::move(r))};
+  return {platform::detail::fromIntegerTo<R>(q), MkFixed<E>(std::move(r))};
 }
 // The same on rationals.
 Integer divFixed(const Rational& a, const Rational& b);

@@ -46,7 +46,7 @@ namespace strata {
 template <class F>
 struct Foldable;  // no primary: no implementation
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsFoldMap = requires {
   { I::foldMap(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -90,25 +90,25 @@ M foldMapList(Fn&& f, const List<A>& xs) {
     return acc;
   }
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
 concept IsFoldable = requires(const App<F, Int>& xs) {
   { Foldable<F>::length(xs) } -> std::same_as<Int>;
-} && !(detail::KeepsFoldMap<Foldable<F>> && detail::KeepsFoldr<Foldable<F>>);
+} && !(platform::detail::KeepsFoldMap<Foldable<F>> && platform::detail::KeepsFoldr<Foldable<F>>);
 
 template <class Self, class F>
 struct FoldableDefaults {
   static KeepsDefault foldMap(DefaultProbe);
   static KeepsDefault foldr(DefaultProbe);
 
-  static constexpr bool complete = !(detail::KeepsFoldMap<Self> && detail::KeepsFoldr<Self>);
+  static constexpr bool complete = !(platform::detail::KeepsFoldMap<Self> && platform::detail::KeepsFoldr<Self>);
 
   // Through toList, which is built from foldr.
   template <class Fn, class FA>
   static auto foldMap(Fn&& f, const FA& xs) {
     static_assert(complete, "Foldable: an implementation must define foldMap or foldr");
-    return detail::foldMapList(std::forward<Fn>(f), Self::toList(xs));
+    return platform::detail::foldMapList(std::forward<Fn>(f), Self::toList(xs));
   }
   // Through foldMap into the list monoid.
   template <class Fn, class B, class FA>
@@ -139,13 +139,13 @@ struct FoldableDefaults {
   template <class Fn, class FA>
   static ArgOf<FA> foldr1(Fn&& f, const FA& xs) {
     List<ArgOf<FA>> l = Self::toList(xs);
-    if (l.null()) detail::emptyStructure("foldr1");
-    return detail::foldr1Lazy(std::decay_t<Fn>(std::forward<Fn>(f)), l);
+    if (l.null()) platform::detail::emptyStructure("foldr1");
+    return platform::detail::foldr1Lazy(std::decay_t<Fn>(std::forward<Fn>(f)), l);
   }
   template <class Fn, class FA>
   static ArgOf<FA> foldl1(Fn&& f, const FA& xs) {
     List<ArgOf<FA>> l = Self::toList(xs);
-    if (l.null()) detail::emptyStructure("foldl1");
+    if (l.null()) platform::detail::emptyStructure("foldl1");
     ArgOf<FA> acc = l.head();
     for (const auto& x : l.tail()) acc = std::invoke(f, std::move(acc), x);
     return acc;
@@ -183,7 +183,7 @@ struct FoldableDefaults {
   template <class FA>
   static ArgOf<FA> maximum(const FA& xs) {
     List<ArgOf<FA>> l = Self::toList(xs);
-    if (l.null()) detail::emptyStructure("maximum");
+    if (l.null()) platform::detail::emptyStructure("maximum");
     ArgOf<FA> m = l.head();
     for (const auto& x : l.tail())
       if (m <= x) m = x;
@@ -192,7 +192,7 @@ struct FoldableDefaults {
   template <class FA>
   static ArgOf<FA> minimum(const FA& xs) {
     List<ArgOf<FA>> l = Self::toList(xs);
-    if (l.null()) detail::emptyStructure("minimum");
+    if (l.null()) platform::detail::emptyStructure("minimum");
     ArgOf<FA> m = l.head();
     for (const auto& x : l.tail())
       if (x < m) m = x;
@@ -338,7 +338,7 @@ auto concatMap(Fn&& f, const FA& xs) {
   return concat(list::map(std::forward<Fn>(f), Foldable<TagOf<FA>>::toList(xs)));
 }
 
-namespace detail {
+namespace platform::detail {
 // Runs the effects in order, keeping unit: e0 *> (e1 *> (... *> pure unit)).
 template <class G, class E>
 App<G, Unit> sequenceEffects_(std::vector<E>& es) {
@@ -346,12 +346,12 @@ App<G, Unit> sequenceEffects_(std::vector<E>& es) {
   for (auto i = es.rbegin(); i != es.rend(); ++i) acc = Applicative<G>::seqRight(*i, acc);
   return acc;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class A>
 class IO;
 
-namespace detail {
+namespace platform::detail {
 // Whether G's actions run in IO's loop: IO, or a carrier (tag TyCon<T, ...,
 // M>) over an inner monad M whose actions do.
 template <class G>
@@ -377,7 +377,7 @@ App<G, Unit> traverseOnDemand(const std::shared_ptr<const F>& f, const List<A>& 
   return Monad<G>::bind(std::invoke(*f, xs.head()),
                         [f, rest = xs.tail()](const auto&) { return traverseOnDemand<G>(f, rest); });
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // Effects in the structure's order, results dropped. The applicative is f's
 // result's (traverse_At<G> names it).
@@ -386,13 +386,13 @@ template <class G, class Fn, class FA>
 App<G, Unit> traverse_At(Fn&& f, const FA& xs) {
   if constexpr (requires { Applicative<G>::traverseList_(f, Foldable<TagOf<FA>>::toList(xs)); }) {
     return Applicative<G>::traverseList_(std::forward<Fn>(f), Foldable<TagOf<FA>>::toList(xs));
-  } else if constexpr (detail::stepsOnDemand<G>) {
+  } else if constexpr (platform::detail::stepsOnDemand<G>) {
     auto shared = strata::makeShared<const std::decay_t<Fn>>(std::forward<Fn>(f));
-    return detail::traverseOnDemand<G>(shared, Foldable<TagOf<FA>>::toList(xs));
+    return platform::detail::traverseOnDemand<G>(shared, Foldable<TagOf<FA>>::toList(xs));
   } else {
     std::vector<ResultOf<Fn&, const ArgOf<FA>&>> es;
     for (const auto& x : Foldable<TagOf<FA>>::toList(xs)) es.push_back(std::invoke(f, x));
-    return detail::sequenceEffects_<G>(es);
+    return platform::detail::sequenceEffects_<G>(es);
   }
 }
 template <class Fn, class FA>
@@ -457,7 +457,7 @@ template <>
 struct Foldable<TyCon<List>> : FoldableDefaults<Foldable<TyCon<List>>, TyCon<List>> {
   template <class Fn, class A>
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const List<A>& xs) {
-    return detail::foldMapList(std::forward<Fn>(f), xs);
+    return platform::detail::foldMapList(std::forward<Fn>(f), xs);
   }
   template <class Fn, class B, class A>
   static B foldr(Fn&& f, B z, const List<A>& xs) {
@@ -482,7 +482,7 @@ struct Foldable<TyCon<NonEmpty>> : FoldableDefaults<Foldable<TyCon<NonEmpty>>, T
   template <class Fn, class A>
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const NonEmpty<A>& xs) {
     using M = ResultOf<Fn&, const A&>;
-    if constexpr (detail::ListMonoid<M>) return detail::foldMapList(std::forward<Fn>(f), xs.toList());
+    if constexpr (platform::detail::ListMonoid<M>) return platform::detail::foldMapList(std::forward<Fn>(f), xs.toList());
     M acc = std::invoke(f, xs.head());
     for (const A& x : xs.tail()) acc = Monoid<M>::mappend(acc, std::invoke(f, x));
     return acc;
@@ -531,15 +531,15 @@ struct Foldable<TyCon<std::pair, X>> : FoldableDefaults<Foldable<TyCon<std::pair
 // --- One-value wrappers and wrappers of a functor ------------------------------
 
 template <template <class...> class W>
-  requires detail::OneValue<W>
+  requires platform::detail::OneValue<W>
 struct Foldable<TyCon<W>> : FoldableDefaults<Foldable<TyCon<W>>, TyCon<W>> {
   template <class Fn, class A>
   static ResultOf<Fn&, const A&> foldMap(Fn&& f, const W<A>& x) {
-    return std::invoke(f, detail::onlyField(x));
+    return std::invoke(f, platform::detail::onlyField(x));
   }
   template <class Fn, class B, class A>
   static B foldr(Fn&& f, B z, const W<A>& x) {
-    return std::invoke(f, detail::onlyField(x), Lazy<B>::ready(std::move(z)));
+    return std::invoke(f, platform::detail::onlyField(x), Lazy<B>::ready(std::move(z)));
   }
   template <class A>
   static Int length(const W<A>&) {
@@ -562,7 +562,7 @@ struct Foldable<TyCon<Arg, E>> : FoldableDefaults<Foldable<TyCon<Arg, E>>, TyCon
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // W<F, ·> holds F's elements in F's order.
 template <class Self, template <class...> class W, class F>
 struct DelegateFoldable : FoldableDefaults<Self, TyCon<W, F>> {
@@ -595,13 +595,13 @@ struct DelegateFoldable : FoldableDefaults<Self, TyCon<W, F>> {
     return Foldable<F>::null(onlyField(x));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
   requires IsFoldable<F>
-struct Foldable<TyCon<Alt, F>> : detail::DelegateFoldable<Foldable<TyCon<Alt, F>>, Alt, F> {};
+struct Foldable<TyCon<Alt, F>> : platform::detail::DelegateFoldable<Foldable<TyCon<Alt, F>>, Alt, F> {};
 template <class F>
   requires IsFoldable<F>
-struct Foldable<TyCon<Ap, F>> : detail::DelegateFoldable<Foldable<TyCon<Ap, F>>, Ap, F> {};
+struct Foldable<TyCon<Ap, F>> : platform::detail::DelegateFoldable<Foldable<TyCon<Ap, F>>, Ap, F> {};
 
 }  // namespace strata

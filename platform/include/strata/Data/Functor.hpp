@@ -43,16 +43,16 @@ namespace strata {
 template <class F>
 struct Functor;  // no primary: no implementation
 
-namespace detail {
+namespace platform::detail {
 // Element and function types with which the interface concepts probe an
 // implementation's member templates.
 struct ProbeFn {
   Bool operator()(const Int&) const { return true; }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
-concept IsFunctor = requires(const App<F, Int>& x, detail::ProbeFn f) {
+concept IsFunctor = requires(const App<F, Int>& x, platform::detail::ProbeFn f) {
   { Functor<F>::fmap(f, x) } -> std::same_as<App<F, Bool>>;
 };
 
@@ -154,7 +154,7 @@ struct Alt;  // Data/Monoid.hpp
 template <class F, class A>
 struct Ap;   // Data/Monoid.hpp
 
-namespace detail {
+namespace platform::detail {
 // W<A> holds exactly one A and nothing else; its interfaces are those of the
 // identity functor.
 template <template <class...> class W>
@@ -179,14 +179,14 @@ const auto& onlyField(const W& w) {
   const auto& [x] = w;
   return x;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <template <class...> class W>
-  requires detail::OneValue<W>
+  requires platform::detail::OneValue<W>
 struct Functor<TyCon<W>> : FunctorDefaults<Functor<TyCon<W>>, TyCon<W>> {
   template <class Fn, class A>
   static W<ResultOf<Fn&, const A&>> fmap(Fn&& f, const W<A>& x) {
-    return W<ResultOf<Fn&, const A&>>(std::invoke(f, detail::onlyField(x)));
+    return W<ResultOf<Fn&, const A&>>(std::invoke(f, platform::detail::onlyField(x)));
   }
 };
 
@@ -199,7 +199,7 @@ struct Functor<TyCon<Arg, E>> : FunctorDefaults<Functor<TyCon<Arg, E>>, TyCon<Ar
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // A wrapper W<F, A> of one App<F, A> mapped as F maps.
 template <class Self, template <class...> class W, class F>
 struct DelegateFunctor : FunctorDefaults<Self, TyCon<W, F>> {
@@ -208,14 +208,14 @@ struct DelegateFunctor : FunctorDefaults<Self, TyCon<W, F>> {
     return W<F, ResultOf<Fn&, const A&>>(Functor<F>::fmap(std::forward<Fn>(f), onlyField(x)));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
-struct Functor<TyCon<Alt, F>> : detail::DelegateFunctor<Functor<TyCon<Alt, F>>, Alt, F> {};
+struct Functor<TyCon<Alt, F>> : platform::detail::DelegateFunctor<Functor<TyCon<Alt, F>>, Alt, F> {};
 template <class F>
-struct Functor<TyCon<Ap, F>> : detail::DelegateFunctor<Functor<TyCon<Ap, F>>, Ap, F> {};
+struct Functor<TyCon<Ap, F>> : platform::detail::DelegateFunctor<Functor<TyCon<Ap, F>>, Ap, F> {};
 
-namespace detail {
+namespace platform::detail {
 // W<A> holds one Maybe<A> (monoid::First, monoid::Last): mapped as Maybe maps.
 template <class Self, template <class> class W>
 struct MaybeWrapperFunctor : FunctorDefaults<Self, TyCon<W>> {
@@ -224,11 +224,11 @@ struct MaybeWrapperFunctor : FunctorDefaults<Self, TyCon<W>> {
     return W<ResultOf<Fn&, const A&>>(Functor<TyMaybe>::fmap(std::forward<Fn>(f), onlyField(x)));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <>
-struct Functor<TyCon<monoid::First>> : detail::MaybeWrapperFunctor<Functor<TyCon<monoid::First>>, monoid::First> {};
+struct Functor<TyCon<monoid::First>> : platform::detail::MaybeWrapperFunctor<Functor<TyCon<monoid::First>>, monoid::First> {};
 template <>
-struct Functor<TyCon<monoid::Last>> : detail::MaybeWrapperFunctor<Functor<TyCon<monoid::Last>>, monoid::Last> {};
+struct Functor<TyCon<monoid::Last>> : platform::detail::MaybeWrapperFunctor<Functor<TyCon<monoid::Last>>, monoid::Last> {};
 
 }  // namespace strata

@@ -25,7 +25,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 // Whether a cell of A is one lock-free atomic word: reads are a load,
 // writes a store, changes a compare-and-swap loop, and no mutex exists. The
 // content must compare by its bits (no padding), since the swap does.
@@ -37,9 +37,9 @@ constexpr bool wordCell() {
   else
     return false;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
-namespace detail::io {
+namespace platform::detail::io {
 // A word cell is its own read: the node readIORef runs, whose count is the
 // references' count, so a read built where it runs makes nothing.
 template <class A>
@@ -47,11 +47,11 @@ struct WordCell final : WordRead<A> {
   std::atomic<A> value;
   explicit WordCell(A x) noexcept : WordRead<A>(&value, kPlain), value(x) {}
 };
-}  // namespace detail::io
+}  // namespace platform::detail::io
 
 template <class A>
 class IORef {
-  static constexpr bool word = detail::wordCell<A>();
+  static constexpr bool word = platform::detail::wordCell<A>();
   struct MutexCell {
     std::mutex m;
     A value;
@@ -62,10 +62,10 @@ class IORef {
       ++writes;
     }
   };
-  using WordNode = detail::io::WordCell<A>;
-  using Holder = std::conditional_t<word, detail::io::Ref<const WordNode>, std::shared_ptr<MutexCell>>;
+  using WordNode = platform::detail::io::WordCell<A>;
+  using Holder = std::conditional_t<word, platform::detail::io::Ref<const WordNode>, std::shared_ptr<MutexCell>>;
   static Holder makeCell(A x) {
-    if constexpr (word) return Holder::adopt(detail::io::newNode<WordNode>(x));
+    if constexpr (word) return Holder::adopt(platform::detail::io::newNode<WordNode>(x));
     else return std::make_shared<MutexCell>(std::move(x));
   }
   std::atomic<A>& cell() const noexcept
@@ -169,7 +169,7 @@ class IORef {
   IO<Unit> writeAction(const A& x) &&
     requires(word)
   {
-    auto* n = detail::io::newNode<detail::io::WordWrite>(&cell(), x, static_cast<const detail::io::NodeBase*>(c_.get()));
+    auto* n = platform::detail::io::newNode<platform::detail::io::WordWrite>(&cell(), x, static_cast<const platform::detail::io::NodeBase*>(c_.get()));
     std::move(c_).disown();
     return IO<Unit>(IO<Unit>::NodePtr::adopt(n));
   }
@@ -188,14 +188,14 @@ IO<IORef<A>> newIORef(A x) {
 // A word cell's read and write are nodes the action loop performs in place.
 template <class A>
 IO<A> readIORef(IORef<A> r) {
-  if constexpr (detail::wordCell<A>())
+  if constexpr (platform::detail::wordCell<A>())
     return std::move(r).readAction();
   else
     return IO<A>([r] { return r.read(); });
 }
 template <class A>
 IO<Unit> writeIORef(IORef<A> r, A x) {
-  if constexpr (detail::wordCell<A>())
+  if constexpr (platform::detail::wordCell<A>())
     return std::move(r).writeAction(x);
   else
     return IO<Unit>([r, x = std::move(x)] {

@@ -38,8 +38,8 @@ class IntMap {
   using key_type = Int;
   using mapped_type = V;
   using value_type = std::pair<Int, V>;
-  using Tree = detail::bt::Ref<value_type>;
-  using iterator = detail::bt::Iter<value_type>;
+  using Tree = platform::detail::bt::Ref<value_type>;
+  using iterator = platform::detail::bt::Iter<value_type>;
   using const_iterator = iterator;
 
   IntMap() noexcept = default;
@@ -69,7 +69,9 @@ class IntMap {
   map::Map<Int, V> m_;
 };
 
-namespace detail_ {
+}  // namespace strata::intmap
+namespace strata::platform::detail::intmap {
+using namespace strata::intmap;
 template <class R>
 using ValueOf = typename std::remove_cvref_t<std::ranges::range_value_t<R>>::second_type;
 // The pairs of a range with their keys converted to Int.
@@ -79,7 +81,8 @@ std::vector<std::pair<Int, ValueOf<R>>> pairs(const R& xs) {
   for (auto&& x : xs) v.emplace_back(static_cast<Int>(x.first), x.second);
   return v;
 }
-}  // namespace detail_
+}  // namespace strata::platform::detail::intmap
+namespace strata::intmap {
 
 template <class V>
 IntMap<V> empty() {
@@ -90,21 +93,21 @@ IntMap<V> singleton(Int k, V v) {
   return IntMap<V>(map::singleton(k, std::move(v)));
 }
 template <std::ranges::input_range R>
-IntMap<detail_::ValueOf<R>> fromList(const R& xs) {
-  return IntMap<detail_::ValueOf<R>>(map::fromList(detail_::pairs(xs)));
+IntMap<platform::detail::intmap::ValueOf<R>> fromList(const R& xs) {
+  return IntMap<platform::detail::intmap::ValueOf<R>>(map::fromList(platform::detail::intmap::pairs(xs)));
 }
 template <class F, std::ranges::input_range R>
-IntMap<detail_::ValueOf<R>> fromListWith(F f, const R& xs) {
-  return IntMap<detail_::ValueOf<R>>(map::fromListWith(std::move(f), detail_::pairs(xs)));
+IntMap<platform::detail::intmap::ValueOf<R>> fromListWith(F f, const R& xs) {
+  return IntMap<platform::detail::intmap::ValueOf<R>>(map::fromListWith(std::move(f), platform::detail::intmap::pairs(xs)));
 }
 template <std::ranges::input_range R>
-IntMap<detail_::ValueOf<R>> fromAscList(const R& xs) {
-  return IntMap<detail_::ValueOf<R>>(map::fromAscList(detail_::pairs(xs)));
+IntMap<platform::detail::intmap::ValueOf<R>> fromAscList(const R& xs) {
+  return IntMap<platform::detail::intmap::ValueOf<R>>(map::fromAscList(platform::detail::intmap::pairs(xs)));
 }
 // Keys strictly ascending in signed order, not checked; O(n).
 template <std::ranges::input_range R>
-IntMap<detail_::ValueOf<R>> fromDistinctAscList(const R& xs) {
-  return IntMap<detail_::ValueOf<R>>(map::fromDistinctAscList(detail_::pairs(xs)));
+IntMap<platform::detail::intmap::ValueOf<R>> fromDistinctAscList(const R& xs) {
+  return IntMap<platform::detail::intmap::ValueOf<R>>(map::fromDistinctAscList(platform::detail::intmap::pairs(xs)));
 }
 
 template <class V>
@@ -345,25 +348,25 @@ struct Functor<TyCon<intmap::IntMap>> : FunctorDefaults<Functor<TyCon<intmap::In
   }
 };
 
-namespace detail {
+namespace platform::detail {
 struct IntMapValues {
   template <class M>
   static auto elems(const M& m) {
-    return map::elems(m.asMap());
+    return strata::map::elems(m.asMap());
   }
   template <class F, class B, class M>
   static B foldr(F f, B z, const M& m) {
-    return map::foldr(f, std::move(z), m.asMap());
+    return strata::map::foldr(f, std::move(z), m.asMap());
   }
   template <class F, class B, class M>
   static B foldl(F f, B z, const M& m) {
-    return map::foldl(f, std::move(z), m.asMap());
+    return strata::map::foldl(f, std::move(z), m.asMap());
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <>
-struct Foldable<TyCon<intmap::IntMap>> : detail::OrderedFoldable<TyCon<intmap::IntMap>, detail::IntMapValues> {};
+struct Foldable<TyCon<intmap::IntMap>> : platform::detail::OrderedFoldable<TyCon<intmap::IntMap>, platform::detail::IntMapValues> {};
 
 template <>
 struct Traversable<TyCon<intmap::IntMap>>

@@ -26,8 +26,8 @@ class IntSet {
  public:
   using value_type = Int;
   using key_type = Int;
-  using Tree = detail::bt::Ref<Int>;
-  using iterator = detail::bt::Iter<Int>;
+  using Tree = platform::detail::bt::Ref<Int>;
+  using iterator = platform::detail::bt::Iter<Int>;
   using const_iterator = iterator;
 
   IntSet() noexcept = default;
@@ -49,29 +49,32 @@ class IntSet {
   set::Set<Int> s_;
 };
 
-namespace detail_ {
+}  // namespace strata::intset
+namespace strata::platform::detail::intset {
+using namespace strata::intset;
 template <class R>
 std::vector<Int> ints(const R& xs) {
   std::vector<Int> v;
   for (auto&& x : xs) v.push_back(static_cast<Int>(x));
   return v;
 }
-}  // namespace detail_
+}  // namespace strata::platform::detail::intset
+namespace strata::intset {
 
 inline IntSet empty() { return IntSet(); }
 inline IntSet singleton(Int x) { return IntSet(set::singleton(x)); }
 template <std::ranges::input_range R>
 IntSet fromList(const R& xs) {
-  return IntSet(set::fromList(detail_::ints(xs)));
+  return IntSet(set::fromList(platform::detail::intset::ints(xs)));
 }
 // Ascending in signed order, repeats allowed; O(n), not checked.
 template <std::ranges::input_range R>
 IntSet fromAscList(const R& xs) {
-  return IntSet(set::fromAscList(detail_::ints(xs)));
+  return IntSet(set::fromAscList(platform::detail::intset::ints(xs)));
 }
 template <std::ranges::input_range R>
 IntSet fromDistinctAscList(const R& xs) {
-  return IntSet(set::fromDistinctAscList(detail_::ints(xs)));
+  return IntSet(set::fromDistinctAscList(platform::detail::intset::ints(xs)));
 }
 
 inline Int size(const IntSet& s) noexcept { return s.size(); }

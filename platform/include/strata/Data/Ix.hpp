@@ -34,7 +34,7 @@ namespace strata {
 template <class T>
 struct Ix;  // no primary: no index range
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsIndex = requires {
   { I::index(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -43,7 +43,7 @@ template <class I>
 concept KeepsUnsafeIndex = requires {
   { I::unsafeIndex(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // An implementation through IxDefaults that defines neither index nor
 // unsafeIndex is none.
@@ -55,7 +55,7 @@ concept IsIx = requires(const Bounds<T>& b, const T& i) {
   { Ix<T>::inRange(b, i) } -> std::same_as<Bool>;
   { Ix<T>::rangeSize(b) } -> std::same_as<Int>;
   { Ix<T>::unsafeRangeSize(b) } -> std::same_as<Int>;
-} && !(detail::KeepsIndex<Ix<T>> && detail::KeepsUnsafeIndex<Ix<T>>);
+} && !(platform::detail::KeepsIndex<Ix<T>> && platform::detail::KeepsUnsafeIndex<Ix<T>>);
 
 // The index error of types that name neither themselves nor their bounds
 // (derived enumerations, tuples): ErrorCall "Error in array index".
@@ -76,13 +76,13 @@ template <IsShow T>
   indexErrorShown(l, h, x, typeName);
 }
 
-namespace detail::ix {
+namespace platform::detail::ix {
 // Offset arithmetic wraps modulo 2^64, as Int arithmetic does on the
 // platform, without the undefined behaviour of signed overflow.
 constexpr Int wrapMulAdd(Int a, Int m, Int c) {
   return static_cast<Int>(static_cast<Word>(a) * static_cast<Word>(m) + static_cast<Word>(c));
 }
-}  // namespace detail::ix
+}  // namespace platform::detail::ix
 
 template <class Self, class T>
 struct IxDefaults {
@@ -93,14 +93,14 @@ struct IxDefaults {
     hopelessIndexError();
   }
   static Int unsafeIndex(const Bounds<T>& b, const T& i) {
-    static_assert(!detail::KeepsIndex<Self>, "an Ix implementation must define unsafeIndex or index");
+    static_assert(!platform::detail::KeepsIndex<Self>, "an Ix implementation must define unsafeIndex or index");
     return Self::index(b, i);
   }
   static Int rangeSize(const Bounds<T>& b) {
-    return Self::inRange(b, b.second) ? detail::ix::wrapMulAdd(Self::unsafeIndex(b, b.second), 1, 1) : 0;
+    return Self::inRange(b, b.second) ? platform::detail::ix::wrapMulAdd(Self::unsafeIndex(b, b.second), 1, 1) : 0;
   }
   static Int unsafeRangeSize(const Bounds<T>& b) {
-    return detail::ix::wrapMulAdd(Self::unsafeIndex(b, b.second), 1, 1);
+    return platform::detail::ix::wrapMulAdd(Self::unsafeIndex(b, b.second), 1, 1);
   }
 };
 
@@ -132,7 +132,7 @@ Int unsafeRangeSize(const Bounds<T>& b) {
 
 // Fixed-width integers: offsets are differences taken modulo 2^64, the index
 // error names the type ("Int", "Word8", ...).
-namespace detail {
+namespace platform::detail {
 template <MachineIntegral T>
 struct MachineIx : IxDefaults<Ix<T>, T> {
   static List<T> range(const Bounds<T>& b) { return rangeFromTo(b.first, b.second); }
@@ -145,8 +145,8 @@ struct MachineIx : IxDefaults<Ix<T>, T> {
     indexError(b.first, b.second, i, integralTypeName<T>);
   }
 };
-}  // namespace detail
-#define STRATA_PP_IX_MACHINE(T) template <> struct Ix<T> : detail::MachineIx<T> {};
+}  // namespace platform::detail
+#define STRATA_PP_IX_MACHINE(T) template <> struct Ix<T> : platform::detail::MachineIx<T> {};
 STRATA_MACHINE_INTEGRALS(STRATA_PP_IX_MACHINE)
 #undef STRATA_PP_IX_MACHINE
 
@@ -165,12 +165,12 @@ struct Ix<Integer> : IxDefaults<Ix<Integer>, Integer> {
   }
   static Int unsafeIndex(const Bounds<Integer>& b, const Integer& i) { return index(b, i); }
   static Int rangeSize(const Bounds<Integer>& b) {
-    return b.second < b.first ? 0 : detail::ix::wrapMulAdd((b.second - b.first).toInt64Wrap(), 1, 1);
+    return b.second < b.first ? 0 : platform::detail::ix::wrapMulAdd((b.second - b.first).toInt64Wrap(), 1, 1);
   }
-  static Int unsafeRangeSize(const Bounds<Integer>& b) { return detail::ix::wrapMulAdd(index(b, b.second), 1, 1); }
+  static Int unsafeRangeSize(const Bounds<Integer>& b) { return platform::detail::ix::wrapMulAdd(index(b, b.second), 1, 1); }
 };
 
-namespace detail::ix {
+namespace platform::detail::ix {
 // Types whose offsets come from a small position, with the named index error.
 template <class T, class Pos>
 struct ByPosition : IxDefaults<ByPosition<T, Pos>, T> {
@@ -201,14 +201,14 @@ struct CharPos {
   static Int of(Char c) { return static_cast<Int>(c); }
   static Char at(Int p) { return static_cast<Char>(p); }
 };
-}  // namespace detail::ix
+}  // namespace platform::detail::ix
 
 template <>
-struct Ix<Bool> : detail::ix::ByPosition<Bool, detail::ix::BoolPos> {};
+struct Ix<Bool> : platform::detail::ix::ByPosition<Bool, platform::detail::ix::BoolPos> {};
 template <>
-struct Ix<Ordering> : detail::ix::ByPosition<Ordering, detail::ix::OrderingPos> {};
+struct Ix<Ordering> : platform::detail::ix::ByPosition<Ordering, platform::detail::ix::OrderingPos> {};
 template <>
-struct Ix<Char> : detail::ix::ByPosition<Char, detail::ix::CharPos> {};
+struct Ix<Char> : platform::detail::ix::ByPosition<Char, platform::detail::ix::CharPos> {};
 
 // The one-element range: every index is 0 and nothing is ever out of range.
 template <>
@@ -233,7 +233,7 @@ struct Ix<std::pair<A, B>> : IxDefaults<Ix<std::pair<A, B>>, std::pair<A, B>> {
   static Int unsafeIndex(const Bounds<T>& b, const T& i) {
     Bounds<A> ba{b.first.first, b.second.first};
     Bounds<B> bb{b.first.second, b.second.second};
-    return detail::ix::wrapMulAdd(Ix<A>::unsafeIndex(ba, i.first), Ix<B>::unsafeRangeSize(bb),
+    return platform::detail::ix::wrapMulAdd(Ix<A>::unsafeIndex(ba, i.first), Ix<B>::unsafeRangeSize(bb),
                                  Ix<B>::unsafeIndex(bb, i.second));
   }
   static Bool inRange(const Bounds<T>& b, const T& i) {
@@ -259,7 +259,7 @@ struct Ix<std::tuple<Ts...>> : IxDefaults<Ix<std::tuple<Ts...>>, std::tuple<Ts..
   static Int unsafeIndex(const Bounds<T>& b, const T& i) {
     return [&]<std::size_t... K>(std::index_sequence<K...>) {
       Int acc = 0;
-      ((acc = detail::ix::wrapMulAdd(acc, Ix<At<K>>::unsafeRangeSize(part<K>(b)),
+      ((acc = platform::detail::ix::wrapMulAdd(acc, Ix<At<K>>::unsafeRangeSize(part<K>(b)),
                                     Ix<At<K>>::unsafeIndex(part<K>(b), std::get<K>(i)))),
        ...);
       return acc;

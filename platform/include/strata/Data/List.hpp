@@ -30,7 +30,7 @@ namespace strata {
 // serves the whole chain, each cell running it once to make its element and
 // the next cell. The cursors free the input cells nobody else holds as they
 // pass them.
-namespace detail {
+namespace platform::detail {
 
 template <class F, class T, class U>
 struct MapStep {
@@ -322,34 +322,34 @@ struct RangeStep {
   }
 };
 
-}  // namespace detail
+}  // namespace platform::detail
 
 namespace list {
 
 // `map`: f applied to each element, when its cell is produced.
 template <class F, class T, class U = std::decay_t<std::invoke_result_t<F&, const T&>>>
 List<U> map(F f, List<T> xs) {
-  return detail::ListCore::generate<U, detail::MapStep<F, T, U>>(std::move(f), std::move(xs));
+  return platform::detail::ListCore::generate<U, platform::detail::MapStep<F, T, U>>(std::move(f), std::move(xs));
 }
 
 }  // namespace list
 
 template <class P, class T>
 List<T> filter(P p, List<T> xs) {
-  return detail::ListCore::generate<T, detail::FilterStep<P, T>>(std::move(p), std::move(xs));
+  return platform::detail::ListCore::generate<T, platform::detail::FilterStep<P, T>>(std::move(p), std::move(xs));
 }
 
 template <class T>
 List<T> take(Int n, List<T> xs) {
   if (n <= 0) return {};
-  return detail::ListCore::generate<T, detail::TakeStep<T>>(n, std::move(xs));
+  return platform::detail::ListCore::generate<T, platform::detail::TakeStep<T>>(n, std::move(xs));
 }
 
 template <class T>
 List<T> drop(Int n, List<T> xs) {
   if (n <= 0) return xs;
   return List<T>::lazy([n, xs = std::move(xs)]() mutable -> List<T> {
-    auto it = detail::walk(std::move(xs));
+    auto it = platform::detail::walk(std::move(xs));
     for (Int i = 0; i < n && it != ListIterator<T>();) {
       size_t k = std::min(it.run().size(), size_t(n - i));
       it.skip(k);
@@ -366,13 +366,13 @@ std::pair<List<T>, List<T>> splitAt(Int n, List<T> xs) {
 
 template <class P, class T>
 List<T> takeWhile(P p, List<T> xs) {
-  return detail::ListCore::generate<T, detail::TakeWhileStep<P, T>>(std::move(p), std::move(xs));
+  return platform::detail::ListCore::generate<T, platform::detail::TakeWhileStep<P, T>>(std::move(p), std::move(xs));
 }
 
 template <class P, class T>
 List<T> dropWhile(P p, List<T> xs) {
   return List<T>::lazy([p = std::move(p), xs = std::move(xs)]() mutable -> List<T> {
-    auto it = detail::walk(std::move(xs));
+    auto it = platform::detail::walk(std::move(xs));
     while (it != ListIterator<T>() && strata::invoke(p, *it)) ++it;
     return std::move(it).rest();
   });
@@ -393,17 +393,17 @@ std::pair<List<T>, List<T>> break_(P p, List<T> xs) {
 template <class F, class A, class B,
           class C = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>>
 List<C> zipWith(F f, List<A> xs, List<B> ys) {
-  return detail::ListCore::generate<C, detail::ZipWithStep<F, A, B, C>>(std::move(f), std::move(xs),
+  return platform::detail::ListCore::generate<C, platform::detail::ZipWithStep<F, A, B, C>>(std::move(f), std::move(xs),
                                                                         std::move(ys));
 }
 template <class A, class B>
 List<std::pair<A, B>> zip(List<A> xs, List<B> ys) {
-  return detail::ListCore::generate<std::pair<A, B>, detail::ZipStep<A, B>>(std::move(xs), std::move(ys));
+  return platform::detail::ListCore::generate<std::pair<A, B>, platform::detail::ZipStep<A, B>>(std::move(xs), std::move(ys));
 }
 template <class F, class A, class B, class C,
           class D = std::decay_t<std::invoke_result_t<F&, const A&, const B&, const C&>>>
 List<D> zipWith3(F f, List<A> xs, List<B> ys, List<C> zs) {
-  return detail::ListCore::generate<D, detail::ZipWith3Step<F, A, B, C, D>>(
+  return platform::detail::ListCore::generate<D, platform::detail::ZipWith3Step<F, A, B, C, D>>(
       std::move(f), std::move(xs), std::move(ys), std::move(zs));
 }
 template <class A, class B, class C>
@@ -421,13 +421,13 @@ std::pair<List<A>, List<B>> unzip(List<std::pair<A, B>> xs) {
 // cells of xs are used up).
 template <class T>
 List<T> append(List<T> xs, List<T> ys) {
-  return detail::ListCore::generate<T, detail::AppendStep<T>>(std::move(xs), std::move(ys));
+  return platform::detail::ListCore::generate<T, platform::detail::AppendStep<T>>(std::move(xs), std::move(ys));
 }
 
 template <class F, class T,
           class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
 List<U> concatMap(F f, List<T> xs) {
-  return detail::ListCore::generate<U, detail::ConcatMapStep<F, T, U>>(std::move(f), std::move(xs), List<U>());
+  return platform::detail::ListCore::generate<U, platform::detail::ConcatMapStep<F, T, U>>(std::move(f), std::move(xs), List<U>());
 }
 
 template <class T>
@@ -435,7 +435,7 @@ List<T> concat(List<List<T>> xss) {
   return concatMap([](const List<T>& xs) -> const List<T>& { return xs; }, std::move(xss));
 }
 
-namespace detail {
+namespace platform::detail {
 // f on each element of a cell and g on each run of elements side by side
 // of xs, in order: a walk that frees behind itself what only it holds, and
 // follows cells others hold in a loop of its own.
@@ -456,7 +456,7 @@ void forEachElement(List<T> xs, F&& f) {
     for (const T& x : r) f(x);
   });
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // The whole input is walked before the first element is known, so the
 // result is made as segments: parts whose blocks double from kReverseFirst
@@ -464,7 +464,7 @@ void forEachElement(List<T> xs, F&& f) {
 // elements and put in front of the parts before it, so every element is
 // written once.
 inline constexpr size_t kReverseFirst = 256, kReverseLast = size_t(32) << 20;
-namespace detail {
+namespace platform::detail {
 // The parts made so far, the newest first. The walk keeps the newest part's
 // write position itself (a register, where a member would be stored and
 // read back for every element) and hands it over at each new part.
@@ -503,17 +503,17 @@ class ReversedParts {
   PackedNode<T>* first_ = nullptr;
   size_t bytes_ = 0;  // the newest part's block
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class T>
 List<T> reverse(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() mutable -> List<T> {
-    if constexpr (!detail::listPacks<T>) {
+    if constexpr (!platform::detail::listPacks<T>) {
       List<T> out;
-      for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) out = cons(*it, std::move(out));
+      for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) out = cons(*it, std::move(out));
       return out;
     } else {
-      detail::ReversedParts<T> parts;
+      platform::detail::ReversedParts<T> parts;
       T* w = nullptr;   // the newest part's first element
       T* lo = nullptr;  // its room's start
       auto put = [&](const T& x) {
@@ -535,7 +535,7 @@ List<T> reverse(List<T> xs) {
         }
       };
       try {
-        detail::forEachRun(std::move(xs), put, putAll);
+        platform::detail::forEachRun(std::move(xs), put, putAll);
       } catch (...) {
         parts.seal(w);  // a copy or the walk failed: the elements made so far go
         throw;
@@ -549,14 +549,14 @@ List<T> reverse(List<T> xs) {
 template <class F, class T>
 List<T> iterate(F f, T x) {
   T first = x;
-  return cons(std::move(first), detail::ListCore::generate<T, detail::IterateStep<F, T>>(std::move(f), std::move(x)));
+  return cons(std::move(first), platform::detail::ListCore::generate<T, platform::detail::IterateStep<F, T>>(std::move(f), std::move(x)));
 }
 
 // x, x, x, ...: one cell and a repetition node.
 template <class T>
 List<T> repeat(T x) {
   List<T> one = List<T>{std::move(x)};
-  return detail::ListCore::cycleOf(detail::ListCore::pos(one));
+  return platform::detail::ListCore::cycleOf(platform::detail::ListCore::pos(one));
 }
 
 template <class T>
@@ -570,10 +570,10 @@ List<T> replicate(Int n, T x) {
 template <class T>
 List<T> cycle(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
-    auto p = detail::ListCore::pos(xs);
+    auto p = platform::detail::ListCore::pos(xs);
     if (!p.elem) error("Prelude.cycle: empty list");
     if (p.ctx) return xs;  // already endless
-    return detail::ListCore::cycleOf(p);
+    return platform::detail::ListCore::cycleOf(p);
   });
 }
 
@@ -582,7 +582,7 @@ List<T> cycle(List<T> xs) {
 template <class F, class S,
           class T = typename std::decay_t<std::invoke_result_t<F&, const S&>>::value_type::first_type>
 List<T> unfoldr(F f, S seed) {
-  return detail::ListCore::generate<T, detail::UnfoldrStep<F, S, T>>(std::move(f), std::move(seed));
+  return platform::detail::ListCore::generate<T, platform::detail::UnfoldrStep<F, S, T>>(std::move(f), std::move(seed));
 }
 
 // Integer ranges. rangeFromThenTo(a, b, e) steps by b - a: upwards while
@@ -595,7 +595,7 @@ List<I> rangeFromThenTo(I a, I b, I e) {
   if (step == 0) return W(a) <= W(e) ? repeat(a) : List<I>();
   if (step > 0 ? W(a) > W(e) : W(a) < W(e)) return {};
   const W left = (W(e) - W(a)) / step;
-  return detail::ListCore::generate<I, detail::RangeStep<I>>(static_cast<Word64>(a), static_cast<Word64>(step),
+  return platform::detail::ListCore::generate<I, platform::detail::RangeStep<I>>(static_cast<Word64>(a), static_cast<Word64>(step),
                                                              static_cast<Word64>(left));
 }
 template <std::integral I>
@@ -616,13 +616,13 @@ List<I> rangeFromThen(I a, I b) {
 template <class T>
 List<T> init(List<T> xs) {
   return List<T>::lazy([xs = std::move(xs)]() -> List<T> {
-    auto p = detail::ListCore::pos(xs);
+    auto p = platform::detail::ListCore::pos(xs);
     if (!p.elem) error("Prelude.init: empty list");
     struct Go {
-      static List<T> from(detail::ListPos<T> p) {
+      static List<T> from(platform::detail::ListPos<T> p) {
         // p is a cell; the result drops the list's final cell.
-        return List<T>::lazy([r = detail::ListCore::rest(p), x = *p.elem]() -> List<T> {
-          auto q = detail::ListCore::pos(r);
+        return List<T>::lazy([r = platform::detail::ListCore::rest(p), x = *p.elem]() -> List<T> {
+          auto q = platform::detail::ListCore::pos(r);
           if (!q.elem) return {};
           return cons(x, from(q));
         });
@@ -635,9 +635,9 @@ List<T> init(List<T> xs) {
 template <class T>
 List<T> intersperse(T sep, List<T> xs) {
   return List<T>::lazy([sep = std::move(sep), xs = std::move(xs)]() -> List<T> {
-    auto p = detail::ListCore::pos(xs);
+    auto p = platform::detail::ListCore::pos(xs);
     if (!p.elem) return {};
-    List<T> rest = detail::ListCore::rest(p);
+    List<T> rest = platform::detail::ListCore::rest(p);
     return cons(*p.elem, concatMap([sep](const T& x) { return List<T>{sep, x}; }, rest));
   });
 }
@@ -651,10 +651,10 @@ List<T> intercalate(List<T> sep, List<List<T>> xss) {
 template <class F, class B, class T>
 List<B> scanl(F f, B z, List<T> xs) {
   return List<B>::lazy([f = std::move(f), z = std::move(z), xs = std::move(xs)]() mutable -> List<B> {
-    auto p = detail::ListCore::pos(xs);
+    auto p = platform::detail::ListCore::pos(xs);
     if (!p.elem) return List<B>{std::move(z)};
     B next = strata::invoke(f, std::as_const(z), *p.elem);
-    return cons(std::move(z), scanl(std::move(f), std::move(next), detail::ListCore::rest(p)));
+    return cons(std::move(z), scanl(std::move(f), std::move(next), platform::detail::ListCore::rest(p)));
   });
 }
 
@@ -663,7 +663,7 @@ std::pair<List<T>, List<T>> partition(P p, List<T> xs) {
   return {filter(p, xs), filter([p](const T& x) { return !strata::invoke(p, x); }, xs)};
 }
 
-namespace detail {
+namespace platform::detail {
 // A stable sort of v by less: insertion sort within runs of 16, then
 // bottom-up merges through one buffer, the left element first among equals.
 // Written here so that every unit of lists does not pay for <algorithm>.
@@ -698,7 +698,7 @@ void stableSort(std::vector<T>& v, Less less) {
     }
   }
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // The elements in the order of cmp (returning Ordering), equal ones kept in
 // their order. Forces the whole list when examined.
@@ -706,7 +706,7 @@ template <class F, class T>
 List<T> sortBy(F cmp, List<T> xs) {
   return List<T>::lazy([cmp = std::move(cmp), xs = std::move(xs)]() -> List<T> {
     std::vector<T> v = xs.toVector();
-    detail::stableSort(v, [&](const T& a, const T& b) { return strata::invoke(cmp, a, b) == LT; });
+    platform::detail::stableSort(v, [&](const T& a, const T& b) { return strata::invoke(cmp, a, b) == LT; });
     return List<T>(std::move(v));
   });
 }
@@ -721,7 +721,7 @@ List<T> nub(List<T> xs) {
   struct Go {
     static List<T> from(List<T> xs, std::vector<T> seen) {
       return List<T>::lazy([xs = std::move(xs), seen = std::move(seen)]() mutable -> List<T> {
-        for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
+        for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>(); ++it) {
           bool dup = false;
           for (const T& y : seen)
             if (y == *it) {
@@ -744,7 +744,7 @@ List<T> nub(List<T> xs) {
 template <class F, class T,
           class U = typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>
 List<U> mapMaybe(F f, List<T> xs) {
-  return detail::ListCore::generate<U, detail::MapMaybeStep<F, T, U>>(std::move(f), std::move(xs));
+  return platform::detail::ListCore::generate<U, platform::detail::MapMaybeStep<F, T, U>>(std::move(f), std::move(xs));
 }
 template <class T>
 List<T> catMaybes(List<Maybe<T>> xs) {
@@ -755,9 +755,9 @@ List<T> catMaybes(List<Maybe<T>> xs) {
 template <class T>
 List<List<T>> tails(List<T> xs) {
   return List<List<T>>::lazy([xs = std::move(xs)]() -> List<List<T>> {
-    auto p = detail::ListCore::pos(xs);
+    auto p = platform::detail::ListCore::pos(xs);
     if (!p.elem) return List<List<T>>{List<T>()};
-    return cons(xs, tails(detail::ListCore::rest(p)));
+    return cons(xs, tails(platform::detail::ListCore::rest(p)));
   });
 }
 
@@ -765,13 +765,13 @@ List<List<T>> tails(List<T> xs) {
 template <class F, class T>
 List<List<T>> groupBy(F eq, List<T> xs) {
   return List<List<T>>::lazy([eq = std::move(eq), xs = std::move(xs)]() mutable -> List<List<T>> {
-    auto p = detail::ListCore::pos(xs);
+    auto p = platform::detail::ListCore::pos(xs);
     if (!p.elem) return {};
     const T& x = *p.elem;
     auto same = [&eq, &x](const T& y) { return strata::invoke(eq, x, y); };
-    List<T> rest = detail::ListCore::rest(p);
+    List<T> rest = platform::detail::ListCore::rest(p);
     std::vector<T> run{x};
-    auto it = detail::walk(rest);
+    auto it = platform::detail::walk(rest);
     for (; it != ListIterator<T>() && same(*it); ++it) run.push_back(*it);
     return cons(List<T>(std::move(run)), groupBy(std::move(eq), std::move(it).rest()));
   });
@@ -788,7 +788,7 @@ List<T> sortOn(F f, List<T> xs) {
     using K = std::decay_t<std::invoke_result_t<const F&, const T&>>;
     std::vector<std::pair<K, T>> v;
     for (const T& x : xs) v.emplace_back(strata::invoke(f, x), x);
-    detail::stableSort(v, [](const auto& a, const auto& b) { return a.first < b.first; });
+    platform::detail::stableSort(v, [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<T> out;
     out.reserve(v.size());
     for (auto& kv : v) out.push_back(std::move(kv.second));
@@ -799,11 +799,11 @@ List<T> sortOn(F f, List<T> xs) {
 // The rest of ys after the prefix xs, or Nothing.
 template <class T>
 Maybe<List<T>> stripPrefix(List<T> xs, List<T> ys) {
-  auto p = detail::ListCore::pos(xs);
-  auto q = detail::ListCore::pos(ys);
-  for (; p.elem; p = detail::ListCore::next(p), q = detail::ListCore::next(q))
+  auto p = platform::detail::ListCore::pos(xs);
+  auto q = platform::detail::ListCore::pos(ys);
+  for (; p.elem; p = platform::detail::ListCore::next(p), q = platform::detail::ListCore::next(q))
     if (!q.elem || !(*p.elem == *q.elem)) return Nothing;
-  return q.elem ? detail::ListCore::rest(q, true) : List<T>();
+  return q.elem ? platform::detail::ListCore::rest(q, true) : List<T>();
 }
 template <class T>
 bool isPrefixOf(List<T> xs, List<T> ys) {
@@ -830,8 +830,8 @@ bool isInfixOf(List<T> xs, List<T> ys) {
 template <class T>
 Int length(List<T> xs) {
   Int n = 0;
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
-    n += Int(detail::ListCore::countHeldCells<T>(it));
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>();) {
+    n += Int(platform::detail::ListCore::countHeldCells<T>(it));
     if (it == ListIterator<T>()) break;
     size_t k = it.run().size();
     n += Int(k);
@@ -845,7 +845,7 @@ Int length(List<T> xs) {
 template <class T>
 T index(List<T> xs, Int n) {
   if (n < 0) error("Prelude.!!: negative index");
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>();) {
     size_t k = it.run().size();
     if (size_t(n) < k) return it.run()[size_t(n)];
     n -= Int(k);
@@ -856,7 +856,7 @@ T index(List<T> xs, Int n) {
 
 template <class T>
 bool elem(const T& x, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>();) {
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>();) {
     std::span<const T> r = it.run();
     for (const T& y : r)
       if (y == x) return true;
@@ -871,13 +871,13 @@ bool notElem(const T& x, List<T> xs) {
 
 template <class P, class T>
 bool all(P p, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
     if (!strata::invoke(p, *it)) return false;
   return true;
 }
 template <class P, class T>
 bool any(P p, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
     if (strata::invoke(p, *it)) return true;
   return false;
 }
@@ -891,7 +891,7 @@ inline bool or_(List<Bool> xs) {
 
 template <class P, class T>
 Maybe<T> find(P p, List<T> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>(); ++it)
     if (strata::invoke(p, *it)) return *it;
   return Nothing;
 }
@@ -899,7 +899,7 @@ Maybe<T> find(P p, List<T> xs) {
 template <class P, class T>
 Maybe<Int> findIndex(P p, List<T> xs) {
   Int i = 0;
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<T>(); ++it, ++i)
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<T>(); ++it, ++i)
     if (strata::invoke(p, *it)) return i;
   return Nothing;
 }
@@ -910,7 +910,7 @@ Maybe<Int> elemIndex(const T& x, List<T> xs) {
 
 template <class K, class V>
 Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
-  for (auto it = detail::walk(std::move(xs)); it != ListIterator<std::pair<K, V>>(); ++it)
+  for (auto it = platform::detail::walk(std::move(xs)); it != ListIterator<std::pair<K, V>>(); ++it)
     if (it->first == key) return it->second;
   return Nothing;
 }
@@ -919,7 +919,7 @@ Maybe<V> lookup(const K& key, List<std::pair<K, V>> xs) {
 // foldl and foldlStrict (`foldl'`) agree.
 template <class F, class B, class T>
 B foldlStrict(F f, B z, List<T> xs) {
-  detail::forEachElement(std::move(xs), [&](const T& x) { z = strata::invoke(f, std::move(z), x); });
+  platform::detail::forEachElement(std::move(xs), [&](const T& x) { z = strata::invoke(f, std::move(z), x); });
   return z;
 }
 template <class F, class B, class T>
@@ -929,7 +929,7 @@ B foldl(F f, B z, List<T> xs) {
 // Raises "Prelude.foldl1: empty list".
 template <class F, class T>
 T foldl1(F f, List<T> xs) {
-  auto it = detail::walk(std::move(xs));
+  auto it = platform::detail::walk(std::move(xs));
   if (it == ListIterator<T>()) error("Prelude.foldl1: empty list");
   T z = *it;
   for (++it; it != ListIterator<T>(); ++it) z = strata::invoke(f, std::move(z), *it);
@@ -942,9 +942,9 @@ T foldl1(F f, List<T> xs) {
 // use foldrStrict.
 template <class F, class B, class T>
 B foldr(F f, B z, List<T> xs) {
-  auto p = detail::ListCore::pos(xs);
+  auto p = platform::detail::ListCore::pos(xs);
   if (!p.elem) return z;
-  Lazy<B> rest = Lazy<B>::delay([f, z, r = detail::ListCore::rest(p)]() -> B {
+  Lazy<B> rest = Lazy<B>::delay([f, z, r = platform::detail::ListCore::rest(p)]() -> B {
     return foldr(f, z, r);
   });
   return strata::invoke(f, *p.elem, std::as_const(rest));
@@ -970,19 +970,19 @@ T foldr1(F f, List<T> xs) {
 template <class T>
 T sum(List<T> xs) {
   T s = T(0);
-  detail::forEachElement(std::move(xs), [&s](const T& x) { s = s + x; });
+  platform::detail::forEachElement(std::move(xs), [&s](const T& x) { s = s + x; });
   return s;
 }
 template <class T>
 T product(List<T> xs) {
   T s = T(1);
-  detail::forEachElement(std::move(xs), [&s](const T& x) { s = s * x; });
+  platform::detail::forEachElement(std::move(xs), [&s](const T& x) { s = s * x; });
   return s;
 }
 // Raise "Prelude.maximum: empty list" / "Prelude.minimum: empty list".
 template <class T>
 T maximum(List<T> xs) {
-  auto it = detail::walk(std::move(xs));
+  auto it = platform::detail::walk(std::move(xs));
   if (it == ListIterator<T>()) error("Prelude.maximum: empty list");
   T m = *it;
   for (++it; it != ListIterator<T>(); ++it)
@@ -991,7 +991,7 @@ T maximum(List<T> xs) {
 }
 template <class T>
 T minimum(List<T> xs) {
-  auto it = detail::walk(std::move(xs));
+  auto it = platform::detail::walk(std::move(xs));
   if (it == ListIterator<T>()) error("Prelude.minimum: empty list");
   T m = *it;
   for (++it; it != ListIterator<T>(); ++it)
@@ -1002,9 +1002,9 @@ T minimum(List<T> xs) {
 // Raises "Prelude.last: empty list".
 template <class T>
 T last(List<T> xs) {
-  auto it = detail::walk(std::move(xs));
+  auto it = platform::detail::walk(std::move(xs));
   if (it == ListIterator<T>()) error("Prelude.last: empty list");
-  while (!detail::ListCore::atLast<T>(it)) ++it;
+  while (!platform::detail::ListCore::atLast<T>(it)) ++it;
   return *it;
 }
 

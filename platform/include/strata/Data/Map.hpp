@@ -49,7 +49,7 @@
 // ("fromList [(k,v),...]"), Functor, Foldable and Traversable over the
 // values (tag TyCon<map::Map, K>).
 //
-// The tree engine (strata::detail::bt, Data/Map/Internal.hpp) is shared with
+// The tree engine (strata::platform::detail::bt, Data/Map/Internal.hpp) is shared with
 // Set, IntMap and IntSet.
 #pragma once
 
@@ -72,17 +72,17 @@ class Map {
   using key_type = K;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
-  using Tree = detail::bt::Ref<value_type>;
-  using iterator = detail::bt::Iter<value_type>;
+  using Tree = platform::detail::bt::Ref<value_type>;
+  using iterator = platform::detail::bt::Iter<value_type>;
   using const_iterator = iterator;
 
   Map() noexcept = default;
   // fromList: a later key wins.
   Map(std::initializer_list<value_type> xs)
-      : root_(detail::bt::fromVector(detail::bt::sortLastWins<KeyFirst>(std::vector<value_type>(xs)))) {}
+      : root_(platform::detail::bt::fromVector(platform::detail::bt::sortLastWins<KeyFirst>(std::vector<value_type>(xs)))) {}
   explicit Map(Tree t) noexcept : root_(std::move(t)) {}
 
-  Int size() const noexcept { return detail::bt::sizeOf(root_); }
+  Int size() const noexcept { return platform::detail::bt::sizeOf(root_); }
   bool null() const noexcept { return !root_; }
   iterator begin() const { return iterator(root_); }
   iterator end() const { return iterator(); }
@@ -92,24 +92,27 @@ class Map {
   friend bool operator==(const Map& a, const Map& b)
     requires std::equality_comparable<K> && std::equality_comparable<V>
   {
-    return detail::bt::equal(a.root_, b.root_);
+    return platform::detail::bt::equal(a.root_, b.root_);
   }
   friend auto operator<=>(const Map& a, const Map& b)
     requires std::three_way_comparable<K> && std::three_way_comparable<V>
   {
-    return detail::bt::compare(a.root_, b.root_);
+    return platform::detail::bt::compare(a.root_, b.root_);
   }
 
  private:
   Tree root_;
 };
 
-namespace detail_ {
+}  // namespace strata::map
+namespace strata::platform::detail::map {
+using namespace strata::map;
 template <class R>
 using PairOf = std::remove_cvref_t<std::ranges::range_value_t<R>>;
 template <class R>
 using MapOf = Map<typename PairOf<R>::first_type, typename PairOf<R>::second_type>;
-}  // namespace detail_
+}  // namespace strata::platform::detail::map
+namespace strata::map {
 
 template <class K, class V>
 Map<K, V> empty() {
@@ -118,29 +121,29 @@ Map<K, V> empty() {
 template <class K, class V>
 Map<K, V> singleton(K k, V v) {
   using P = std::pair<K, V>;
-  return Map<K, V>(detail::bt::singleton<P>(P(std::move(k), std::move(v))));
+  return Map<K, V>(platform::detail::bt::singleton<P>(P(std::move(k), std::move(v))));
 }
 // From any range of pairs (List, vector); of repeated keys the last wins.
 template <std::ranges::input_range R>
-detail_::MapOf<R> fromList(const R& xs) {
-  using M = detail_::MapOf<R>;
+platform::detail::map::MapOf<R> fromList(const R& xs) {
+  using M = platform::detail::map::MapOf<R>;
   using P = typename M::value_type;
-  return M(detail::bt::fromVector(detail::bt::sortLastWins<KeyFirst>(detail::bt::collect<P>(xs))));
+  return M(platform::detail::bt::fromVector(platform::detail::bt::sortLastWins<KeyFirst>(platform::detail::bt::collect<P>(xs))));
 }
 // Repeated keys combined by f(later value, earlier value).
 template <class F, std::ranges::input_range R>
-detail_::MapOf<R> fromListWith(F f, const R& xs) {
-  using M = detail_::MapOf<R>;
+platform::detail::map::MapOf<R> fromListWith(F f, const R& xs) {
+  using M = platform::detail::map::MapOf<R>;
   using P = typename M::value_type;
   auto combine = [&f](const P& n, const P& o) { return P(n.first, std::invoke(f, n.second, o.second)); };
   typename M::Tree t;
-  for (auto&& x : xs) t = detail::bt::insertWith<KeyFirst>(t, P(x), combine);
+  for (auto&& x : xs) t = platform::detail::bt::insertWith<KeyFirst>(t, P(x), combine);
   return M(std::move(t));
 }
 // Keys ascending, repeats allowed (the last of each run kept); O(n).
 template <std::ranges::input_range R>
-detail_::MapOf<R> fromAscList(const R& xs) {
-  using M = detail_::MapOf<R>;
+platform::detail::map::MapOf<R> fromAscList(const R& xs) {
+  using M = platform::detail::map::MapOf<R>;
   using P = typename M::value_type;
   std::vector<P> v;
   for (auto&& x : xs) {
@@ -151,21 +154,21 @@ detail_::MapOf<R> fromAscList(const R& xs) {
       v.push_back(std::move(p));
     }
   }
-  return M(detail::bt::fromVector(std::move(v)));
+  return M(platform::detail::bt::fromVector(std::move(v)));
 }
 // Keys strictly ascending, not checked; O(n). Other input gives a map that
 // valid() rejects (and whose lookups may miss), never undefined behaviour.
 template <std::ranges::input_range R>
-detail_::MapOf<R> fromDistinctAscList(const R& xs) {
-  using M = detail_::MapOf<R>;
+platform::detail::map::MapOf<R> fromDistinctAscList(const R& xs) {
+  using M = platform::detail::map::MapOf<R>;
   using P = typename M::value_type;
-  return M(detail::bt::fromVector(detail::bt::collect<P>(xs)));
+  return M(platform::detail::bt::fromVector(platform::detail::bt::collect<P>(xs)));
 }
 // The same, taking the pairs of a vector that is given up.
 template <class K, class V>
   requires(!std::is_const_v<K>)
 Map<K, V> fromDistinctAscList(std::vector<std::pair<K, V>>&& xs) {
-  return Map<K, V>(detail::bt::fromVector(std::move(xs)));
+  return Map<K, V>(platform::detail::bt::fromVector(std::move(xs)));
 }
 
 template <class K, class V>
@@ -179,12 +182,12 @@ bool null(const Map<K, V>& m) noexcept {
 
 template <class K, class V>
 Maybe<V> lookup(const K& k, const Map<K, V>& m) {
-  if (const auto* p = detail::bt::find<KeyFirst>(m.tree(), k)) return p->second;
+  if (const auto* p = platform::detail::bt::find<KeyFirst>(m.tree(), k)) return p->second;
   return Nothing;
 }
 template <class K, class V>
 bool member(const K& k, const Map<K, V>& m) {
-  return detail::bt::find<KeyFirst>(m.tree(), k) != nullptr;
+  return platform::detail::bt::find<KeyFirst>(m.tree(), k) != nullptr;
 }
 template <class K, class V>
 bool notMember(const K& k, const Map<K, V>& m) {
@@ -192,7 +195,7 @@ bool notMember(const K& k, const Map<K, V>& m) {
 }
 template <class K, class V>
 V findWithDefault(const V& d, const K& k, const Map<K, V>& m) {
-  if (const auto* p = detail::bt::find<KeyFirst>(m.tree(), k)) return p->second;
+  if (const auto* p = platform::detail::bt::find<KeyFirst>(m.tree(), k)) return p->second;
   return d;
 }
 template <class K, class V>
@@ -203,7 +206,7 @@ Maybe<std::pair<K, V>> lookupMin(const Map<K, V>& m) {
 template <class K, class V>
 Maybe<std::pair<K, V>> lookupMax(const Map<K, V>& m) {
   if (m.null()) return Nothing;
-  return detail::bt::at(m.tree(), m.size() - 1);
+  return platform::detail::bt::at(m.tree(), m.size() - 1);
 }
 // Raise "Map.findMin: empty map has no minimal element" (Max alike).
 template <class K, class V>
@@ -214,18 +217,18 @@ std::pair<K, V> findMin(const Map<K, V>& m) {
 template <class K, class V>
 std::pair<K, V> findMax(const Map<K, V>& m) {
   if (m.null()) error("Map.findMax: empty map has no maximal element");
-  return detail::bt::at(m.tree(), m.size() - 1);
+  return platform::detail::bt::at(m.tree(), m.size() - 1);
 }
 // The pair at position i of the ascending order; raises
 // "Map.elemAt: index out of range" outside 0 .. size - 1.
 template <class K, class V>
 std::pair<K, V> elemAt(Int i, const Map<K, V>& m) {
   if (i < 0 || i >= m.size()) error("Map.elemAt: index out of range");
-  return detail::bt::at(m.tree(), i);
+  return platform::detail::bt::at(m.tree(), i);
 }
 template <class K, class V>
 Maybe<Int> lookupIndex(const K& k, const Map<K, V>& m) {
-  Int i = detail::bt::indexOf<KeyFirst>(m.tree(), k);
+  Int i = platform::detail::bt::indexOf<KeyFirst>(m.tree(), k);
   if (i < 0) return Nothing;
   return i;
 }
@@ -233,51 +236,51 @@ Maybe<Int> lookupIndex(const K& k, const Map<K, V>& m) {
 // Replaces the value (and the key) where k is present.
 template <class K, class V>
 Map<K, V> insert(K k, V v, const Map<K, V>& m) {
-  return Map<K, V>(detail::bt::insert<KeyFirst>(m.tree(), std::pair<K, V>(std::move(k), std::move(v))));
+  return Map<K, V>(platform::detail::bt::insert<KeyFirst>(m.tree(), std::pair<K, V>(std::move(k), std::move(v))));
 }
 // Where k is present the value becomes f(v, old).
 template <class F, class K, class V>
 Map<K, V> insertWith(F f, K k, V v, const Map<K, V>& m) {
   using P = std::pair<K, V>;
   auto combine = [&f](const P& n, const P& o) { return P(o.first, std::invoke(f, n.second, o.second)); };
-  return Map<K, V>(detail::bt::insertWith<KeyFirst>(m.tree(), P(std::move(k), std::move(v)), combine));
+  return Map<K, V>(platform::detail::bt::insertWith<KeyFirst>(m.tree(), P(std::move(k), std::move(v)), combine));
 }
 // `delete`.
 template <class K, class V>
 Map<K, V> delete_(const K& k, const Map<K, V>& m) {
-  return Map<K, V>(detail::bt::erase<KeyFirst>(m.tree(), k));
+  return Map<K, V>(platform::detail::bt::erase<KeyFirst>(m.tree(), k));
 }
 // One search; the map itself where k is absent.
 template <class F, class K, class V>
 Map<K, V> adjust(F f, const K& k, const Map<K, V>& m) {
   using P = std::pair<K, V>;
-  detail::bt::Path<P> path;
-  detail::bt::search<KeyFirst>(m.tree(), k, path, true);
+  platform::detail::bt::Path<P> path;
+  platform::detail::bt::search<KeyFirst>(m.tree(), k, path, true);
   if (!path.found) return m;
   const P& p = path.last->entry(path.pos);
-  return Map<K, V>(detail::bt::replaceAt(path, P(p.first, std::invoke(f, p.second))));
+  return Map<K, V>(platform::detail::bt::replaceAt(path, P(p.first, std::invoke(f, p.second))));
 }
 // f(Maybe old value) -> Maybe new value: Nothing deletes, Just inserts (the
 // key given replacing the stored one, as insert does); one search.
 template <class F, class K, class V>
 Map<K, V> alter(F f, const K& k, const Map<K, V>& m) {
   using P = std::pair<K, V>;
-  detail::bt::Path<P> path;
-  detail::bt::search<KeyFirst>(m.tree(), k, path, true);
+  platform::detail::bt::Path<P> path;
+  platform::detail::bt::search<KeyFirst>(m.tree(), k, path, true);
   Maybe<V> r = std::invoke(f, path.found ? Maybe<V>(path.last->entry(path.pos).second) : Maybe<V>());
-  if (!r) return path.found ? Map<K, V>(detail::bt::eraseAt(path)) : m;
-  if (path.found) return Map<K, V>(detail::bt::replaceAt(path, P(k, std::move(*r))));
-  return Map<K, V>(detail::bt::insertAt(m.tree(), path, P(k, std::move(*r))));
+  if (!r) return path.found ? Map<K, V>(platform::detail::bt::eraseAt(path)) : m;
+  if (path.found) return Map<K, V>(platform::detail::bt::replaceAt(path, P(k, std::move(*r))));
+  return Map<K, V>(platform::detail::bt::insertAt(m.tree(), path, P(k, std::move(*r))));
 }
 template <class K, class V>
 Map<K, V> deleteMin(const Map<K, V>& m) {
   if (m.null()) return m;
-  return Map<K, V>(detail::bt::deleteAt(m.tree(), 0));
+  return Map<K, V>(platform::detail::bt::deleteAt(m.tree(), 0));
 }
 template <class K, class V>
 Map<K, V> deleteMax(const Map<K, V>& m) {
   if (m.null()) return m;
-  return Map<K, V>(detail::bt::deleteAt(m.tree(), m.size() - 1));
+  return Map<K, V>(platform::detail::bt::deleteAt(m.tree(), m.size() - 1));
 }
 
 // `union`: the keys of both; a's value where both have the key.
@@ -285,13 +288,13 @@ template <class K, class V>
 Map<K, V> union_(const Map<K, V>& a, const Map<K, V>& b) {
   using P = std::pair<K, V>;
   auto left = [](const P& x, const P&) -> const P& { return x; };
-  return Map<K, V>(detail::bt::unionWith<KeyFirst>(a.tree(), b.tree(), left));
+  return Map<K, V>(platform::detail::bt::unionWith<KeyFirst>(a.tree(), b.tree(), left));
 }
 template <class F, class K, class V>
 Map<K, V> unionWith(F f, const Map<K, V>& a, const Map<K, V>& b) {
   using P = std::pair<K, V>;
   auto combine = [&f](const P& x, const P& y) { return P(x.first, std::invoke(f, x.second, y.second)); };
-  return Map<K, V>(detail::bt::unionWith<KeyFirst>(a.tree(), b.tree(), combine));
+  return Map<K, V>(platform::detail::bt::unionWith<KeyFirst>(a.tree(), b.tree(), combine));
 }
 // Left-biased union of every map of a range, in order.
 template <std::ranges::input_range R>
@@ -302,13 +305,13 @@ std::remove_cvref_t<std::ranges::range_value_t<R>> unions(const R& ms) {
 }
 template <class K, class V, class W>
 Map<K, V> difference(const Map<K, V>& a, const Map<K, W>& b) {
-  return Map<K, V>(detail::bt::difference<KeyFirst>(a.tree(), b.tree()));
+  return Map<K, V>(platform::detail::bt::difference<KeyFirst>(a.tree(), b.tree()));
 }
 template <class K, class V>
 Map<K, V> intersection(const Map<K, V>& a, const Map<K, V>& b) {
   using P = std::pair<K, V>;
   auto left = [](const P& x, const P&) -> const P& { return x; };
-  return Map<K, V>(detail::bt::intersectionWith<KeyFirst>(a.tree(), b.tree(), left));
+  return Map<K, V>(platform::detail::bt::intersectionWith<KeyFirst>(a.tree(), b.tree(), left));
 }
 // The keys of both, each with f(a's value, b's value); a's key is kept.
 template <class F, class K, class V, class U, class W = ResultOf<F&, const V&, const U&>>
@@ -317,7 +320,7 @@ Map<K, W> intersectionWith(F f, const Map<K, V>& a, const Map<K, U>& b) {
   auto combine = [&f](const std::pair<K, V>& x, const std::pair<K, U>& y) {
     return R(x.first, std::invoke(f, x.second, y.second));
   };
-  return Map<K, W>(detail::bt::intersectionMap<KeyFirst, R>(a.tree(), b.tree(), combine));
+  return Map<K, W>(platform::detail::bt::intersectionMap<KeyFirst, R>(a.tree(), b.tree(), combine));
 }
 // The same with f(key, a's value, b's value), in ascending key order.
 template <class F, class K, class V, class U, class W = ResultOf<F&, const K&, const V&, const U&>>
@@ -326,7 +329,7 @@ Map<K, W> intersectionWithKey(F f, const Map<K, V>& a, const Map<K, U>& b) {
   auto combine = [&f](const std::pair<K, V>& x, const std::pair<K, U>& y) {
     return R(x.first, std::invoke(f, x.first, x.second, y.second));
   };
-  return Map<K, W>(detail::bt::intersectionMap<KeyFirst, R>(a.tree(), b.tree(), combine));
+  return Map<K, W>(platform::detail::bt::intersectionMap<KeyFirst, R>(a.tree(), b.tree(), combine));
 }
 
 // The general merge, deferring every value: each key of a or b, its value
@@ -353,26 +356,26 @@ Map<K, Lazy<W>> mergeDeferred(FA onlyA, FB onlyB, FAB both, const Map<K, V>& a, 
   auto inBoth = [&fab](const std::pair<K, V>& x, const std::pair<K, U>& y) {
     return R(x.first, Lazy<W>::delay([fab, x, v = y.second] { return std::invoke(*fab, x.first, x.second, v); }));
   };
-  return Map<K, Lazy<W>>(detail::bt::mergeMap<KeyFirst, R>(a.tree(), b.tree(), left, right, inBoth));
+  return Map<K, Lazy<W>>(platform::detail::bt::mergeMap<KeyFirst, R>(a.tree(), b.tree(), left, right, inBoth));
 }
 
 // The join: every key of l (all below k), then (k, v), then every key of r
 // (all above k); O(log n). Keys out of order are not checked.
 template <class K, class V>
 Map<K, V> link(K k, V v, const Map<K, V>& l, const Map<K, V>& r) {
-  return Map<K, V>(detail::bt::link<std::pair<K, V>>(std::pair<K, V>(std::move(k), std::move(v)), l.tree(), r.tree()));
+  return Map<K, V>(platform::detail::bt::link<std::pair<K, V>>(std::pair<K, V>(std::move(k), std::move(v)), l.tree(), r.tree()));
 }
 
 // (keys below k, keys above k).
 template <class K, class V>
 std::pair<Map<K, V>, Map<K, V>> split(const K& k, const Map<K, V>& m) {
-  auto [l, v, r] = detail::bt::split<KeyFirst>(m.tree(), k);
+  auto [l, v, r] = platform::detail::bt::split<KeyFirst>(m.tree(), k);
   return {Map<K, V>(std::move(l)), Map<K, V>(std::move(r))};
 }
 // (keys below k, the value at k, keys above k).
 template <class K, class V>
 std::tuple<Map<K, V>, Maybe<V>, Map<K, V>> splitLookup(const K& k, const Map<K, V>& m) {
-  auto [l, p, r] = detail::bt::split<KeyFirst>(m.tree(), k);
+  auto [l, p, r] = platform::detail::bt::split<KeyFirst>(m.tree(), k);
   Maybe<V> v;
   if (p) v = std::move(p->second);
   return {Map<K, V>(std::move(l)), std::move(v), Map<K, V>(std::move(r))};
@@ -382,37 +385,37 @@ std::tuple<Map<K, V>, Maybe<V>, Map<K, V>> splitLookup(const K& k, const Map<K, 
 template <class F, class B, class K, class V>
 B foldr(F f, B z, const Map<K, V>& m) {
   auto step = [&](const std::pair<K, V>& p) { z = std::invoke(f, p.second, std::move(z)); };
-  detail::bt::forEachDesc(m.tree(), step);
+  platform::detail::bt::forEachDesc(m.tree(), step);
   return z;
 }
 template <class F, class B, class K, class V>
 B foldl(F f, B z, const Map<K, V>& m) {
   auto step = [&](const std::pair<K, V>& p) { z = std::invoke(f, std::move(z), p.second); };
-  detail::bt::forEach(m.tree(), step);
+  platform::detail::bt::forEach(m.tree(), step);
   return z;
 }
 template <class F, class B, class K, class V>
 B foldrWithKey(F f, B z, const Map<K, V>& m) {
   auto step = [&](const std::pair<K, V>& p) { z = std::invoke(f, p.first, p.second, std::move(z)); };
-  detail::bt::forEachDesc(m.tree(), step);
+  platform::detail::bt::forEachDesc(m.tree(), step);
   return z;
 }
 template <class F, class B, class K, class V>
 B foldlWithKey(F f, B z, const Map<K, V>& m) {
   auto step = [&](const std::pair<K, V>& p) { z = std::invoke(f, std::move(z), p.first, p.second); };
-  detail::bt::forEach(m.tree(), step);
+  platform::detail::bt::forEach(m.tree(), step);
   return z;
 }
 // f(k, v) for each entry in ascending key order.
 template <class F, class K, class V>
 void forEachWithKey(F&& f, const Map<K, V>& m) {
   auto step = [&f](const std::pair<K, V>& p) { std::invoke(f, p.first, p.second); };
-  detail::bt::forEach(m.tree(), step);
+  platform::detail::bt::forEach(m.tree(), step);
 }
 
 template <class K, class V>
 List<std::pair<K, V>> toAscList(const Map<K, V>& m) {
-  return detail::bt::toList(m.tree());
+  return platform::detail::bt::toList(m.tree());
 }
 template <class K, class V>
 List<std::pair<K, V>> toList(const Map<K, V>& m) {
@@ -427,7 +430,7 @@ List<std::pair<K, V>> toDescList(const Map<K, V>& m) {
   std::vector<std::pair<K, V>> v;
   v.reserve(static_cast<std::size_t>(m.size()));
   auto push = [&v](const std::pair<K, V>& p) { v.push_back(p); };
-  detail::bt::forEachDesc(m.tree(), push);
+  platform::detail::bt::forEachDesc(m.tree(), push);
   return List<std::pair<K, V>>(std::move(v));
 }
 template <class K, class V>
@@ -449,22 +452,22 @@ List<V> elems(const Map<K, V>& m) {
 template <class F, class K, class V, class W = ResultOf<F&, const V&>>
 Map<K, W> map(F f, const Map<K, V>& m) {
   auto g = [&f](const std::pair<K, V>& p) { return std::pair<K, W>(p.first, std::invoke(f, p.second)); };
-  return Map<K, W>(detail::bt::mapTree<std::pair<K, W>>(m.tree(), g));
+  return Map<K, W>(platform::detail::bt::mapTree<std::pair<K, W>>(m.tree(), g));
 }
 template <class F, class K, class V, class W = ResultOf<F&, const K&, const V&>>
 Map<K, W> mapWithKey(F f, const Map<K, V>& m) {
   auto g = [&f](const std::pair<K, V>& p) { return std::pair<K, W>(p.first, std::invoke(f, p.first, p.second)); };
-  return Map<K, W>(detail::bt::mapTree<std::pair<K, W>>(m.tree(), g));
+  return Map<K, W>(platform::detail::bt::mapTree<std::pair<K, W>>(m.tree(), g));
 }
 template <class F, class K, class V>
 Map<K, V> filter(F p, const Map<K, V>& m) {
   auto g = [&p](const std::pair<K, V>& x) -> bool { return std::invoke(p, x.second); };
-  return Map<K, V>(detail::bt::filter(m.tree(), g));
+  return Map<K, V>(platform::detail::bt::filter(m.tree(), g));
 }
 template <class F, class K, class V>
 Map<K, V> filterWithKey(F p, const Map<K, V>& m) {
   auto g = [&p](const std::pair<K, V>& x) -> bool { return std::invoke(p, x.first, x.second); };
-  return Map<K, V>(detail::bt::filter(m.tree(), g));
+  return Map<K, V>(platform::detail::bt::filter(m.tree(), g));
 }
 
 // f(v) or f(k, v) -> Maybe<W>: the entries given Just, in one pass, f
@@ -477,7 +480,7 @@ Map<K, W> mapMaybeWithKey(F f, const Map<K, V>& m) {
     if (!w) return Nothing;
     return R(p.first, std::move(*w));
   };
-  return Map<K, W>(detail::bt::mapMaybeTree<R>(m.tree(), g));
+  return Map<K, W>(platform::detail::bt::mapMaybeTree<R>(m.tree(), g));
 }
 template <class F, class K, class V, class W = ArgOf<ResultOf<F&, const V&>>>
 Map<K, W> mapMaybe(F f, const Map<K, V>& m) {
@@ -489,7 +492,7 @@ template <class F, class K, class V, class M = ResultOf<F&, const K&, const V&>>
 M foldMapWithKey(F f, const Map<K, V>& m) {
   M acc = Monoid<M>::mempty();
   auto step = [&](const std::pair<K, V>& p) { acc = Monoid<M>::mappend(acc, std::invoke(f, p.first, p.second)); };
-  detail::bt::forEach(m.tree(), step);
+  platform::detail::bt::forEach(m.tree(), step);
   return acc;
 }
 
@@ -503,8 +506,8 @@ auto traverseWithKeyAt(F&& f, const Map<K, V>& m) {
   auto g = [&f](Int, const std::pair<K, V>& p) {
     return Functor<G>::fmap([k = p.first](const W& w) { return R(k, w); }, std::invoke(f, p.first, p.second));
   };
-  return Functor<G>::fmap([](const detail::bt::Ref<R>& t) { return Map<K, W>(t); },
-                          detail::bt::traverseTree<G, R>(m.tree(), 0, g));
+  return Functor<G>::fmap([](const platform::detail::bt::Ref<R>& t) { return Map<K, W>(t); },
+                          platform::detail::bt::traverseTree<G, R>(m.tree(), 0, g));
 }
 template <class F, class K, class V>
 auto traverseWithKey(F&& f, const Map<K, V>& m) {
@@ -526,8 +529,8 @@ auto traverseMaybeWithKeyAt(F&& f, const Map<K, V>& m) {
         },
         std::invoke(f, p.first, p.second));
   };
-  return Functor<G>::fmap([](const detail::bt::Ref<R>& t) { return Map<K, W>(t); },
-                          detail::bt::traverseMaybeTree<G, R>(m.tree(), g));
+  return Functor<G>::fmap([](const platform::detail::bt::Ref<R>& t) { return Map<K, W>(t); },
+                          platform::detail::bt::traverseMaybeTree<G, R>(m.tree(), g));
 }
 template <class F, class K, class V>
 auto traverseMaybeWithKey(F&& f, const Map<K, V>& m) {
@@ -536,7 +539,7 @@ auto traverseMaybeWithKey(F&& f, const Map<K, V>& m) {
 
 template <class K, class V>
 bool valid(const Map<K, V>& m) {
-  return detail::bt::valid<KeyFirst>(m.tree());
+  return platform::detail::bt::valid<KeyFirst>(m.tree());
 }
 
 }  // namespace strata::map
@@ -545,7 +548,7 @@ namespace strata {
 
 using map::Map;
 
-namespace detail {
+namespace platform::detail {
 // The text form of a container walked in its own order: "fromList [x,...]",
 // in parentheses above precedence 10.
 template <class T>
@@ -557,10 +560,10 @@ struct FromListShow : ShowDefaults<Show<T>, T> {
     if (d > 10) out.push_back(')');
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <IsShow K, IsShow V>
-struct Show<map::Map<K, V>> : detail::FromListShow<map::Map<K, V>> {};
+struct Show<map::Map<K, V>> : platform::detail::FromListShow<map::Map<K, V>> {};
 
 // Over the values, keys fixed.
 template <class K>
@@ -571,7 +574,7 @@ struct Functor<TyCon<map::Map, K>> : FunctorDefaults<Functor<TyCon<map::Map, K>>
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // The Foldable of a container folded in its own order. Ops gives one
 // container's element list (elems) and its strict folds (foldr, foldl);
 // the rest follows from them.
@@ -618,21 +621,21 @@ struct OrderedFoldable : FoldableDefaults<Foldable<Tag>, Tag> {
 struct MapValues {
   template <class M>
   static auto elems(const M& m) {
-    return map::elems(m);
+    return strata::map::elems(m);
   }
   template <class F, class B, class M>
   static B foldr(F f, B z, const M& m) {
-    return map::foldr(f, std::move(z), m);
+    return strata::map::foldr(f, std::move(z), m);
   }
   template <class F, class B, class M>
   static B foldl(F f, B z, const M& m) {
-    return map::foldl(f, std::move(z), m);
+    return strata::map::foldl(f, std::move(z), m);
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class K>
-struct Foldable<TyCon<map::Map, K>> : detail::OrderedFoldable<TyCon<map::Map, K>, detail::MapValues> {};
+struct Foldable<TyCon<map::Map, K>> : platform::detail::OrderedFoldable<TyCon<map::Map, K>, platform::detail::MapValues> {};
 
 // Effects in ascending key order; the keys are kept.
 template <class K>
@@ -647,10 +650,17 @@ struct Traversable<TyCon<map::Map, K>>
           std::vector<std::pair<K, B>> v;
           auto b = bs.begin();
           for (const K& k : ks) v.emplace_back(k, *b++);
-          return map::Map<K, B>(detail::bt::fromVector(std::move(v)));
+          return map::Map<K, B>(platform::detail::bt::fromVector(std::move(v)));
         },
         vs);
   }
 };
 
 }  // namespace strata
+
+// Declared for the containers of other libraries that show and fold as maps
+// do (hashmap).
+namespace strata::kiln {
+using strata::platform::detail::FromListShow;
+using strata::platform::detail::OrderedFoldable;
+}  // namespace strata::kiln

@@ -21,7 +21,7 @@ template <class T>
 class Ratio;
 using Rational = Ratio<Integer>;
 
-namespace detail {
+namespace platform::detail {
 inline Integer gcdOf(const Integer& a, const Integer& b) { return gcd(a, b); }
 template <MachineIntegral T>
 T gcdOf(T a, T b) {
@@ -56,7 +56,7 @@ R fromIntegerTo(const Integer& x) {
     return x.template toIntegralWrap<R>();
   }
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class T>
 class Ratio {
@@ -98,13 +98,13 @@ class Ratio {
   friend std::strong_ordering operator<=>(const Ratio& a, const Ratio& b) {
     if (a.d_ == b.d_) return a.n_ <=> b.n_;
     // Cross products in Integer so machine-integer ratios cannot overflow.
-    return detail::toInteger(a.n_) * detail::toInteger(b.d_) <=>
-           detail::toInteger(b.n_) * detail::toInteger(a.d_);
+    return platform::detail::toInteger(a.n_) * platform::detail::toInteger(b.d_) <=>
+           platform::detail::toInteger(b.n_) * platform::detail::toInteger(a.d_);
   }
 
   // 1 / x; zero raises RatioZeroDenominator.
   Ratio recip() const {
-    int s = detail::sign(n_);
+    int s = platform::detail::sign(n_);
     if (s == 0) throwArith(ArithError::RatioZeroDenominator);
     return s < 0 ? Ratio(-d_, -n_, Reduced{}) : Ratio(d_, n_, Reduced{});
   }
@@ -113,9 +113,9 @@ class Ratio {
   struct Reduced {};
   Ratio(T n, T d, Reduced) : n_(std::move(n)), d_(std::move(d)) {}
   void normalise() {
-    int ds = detail::sign(d_);
+    int ds = platform::detail::sign(d_);
     if (ds == 0) throwArith(ArithError::RatioZeroDenominator);
-    T g = detail::gcdOf(n_, d_);
+    T g = platform::detail::gcdOf(n_, d_);
     if (ds < 0) g = -g;
     if (!(g == T(1))) {
       n_ = quot(n_, g);
@@ -143,43 +143,43 @@ Ratio<T> negate(const Ratio<T>& r) {
 }
 template <class T>
 Ratio<T> abs(const Ratio<T>& r) {
-  return detail::sign(r.numerator()) < 0 ? -r : r;
+  return platform::detail::sign(r.numerator()) < 0 ? -r : r;
 }
 template <class T>
 Ratio<T> signum(const Ratio<T>& r) {
-  return Ratio<T>(T(detail::sign(r.numerator())));
+  return Ratio<T>(T(platform::detail::sign(r.numerator())));
 }
 
 // -- rounding to integers --------------------------------------------------------
 template <class R = Integer, class T>
 R truncate(const Ratio<T>& r) {
-  return detail::fromIntegerTo<R>(
-      quot(detail::toInteger(r.numerator()), detail::toInteger(r.denominator())));
+  return platform::detail::fromIntegerTo<R>(
+      quot(platform::detail::toInteger(r.numerator()), platform::detail::toInteger(r.denominator())));
 }
 template <class R = Integer, class T>
 R floor(const Ratio<T>& r) {
-  return detail::fromIntegerTo<R>(
-      div(detail::toInteger(r.numerator()), detail::toInteger(r.denominator())));
+  return platform::detail::fromIntegerTo<R>(
+      div(platform::detail::toInteger(r.numerator()), platform::detail::toInteger(r.denominator())));
 }
 template <class R = Integer, class T>
 R ceiling(const Ratio<T>& r) {
-  return detail::fromIntegerTo<R>(
-      -div(-detail::toInteger(r.numerator()), detail::toInteger(r.denominator())));
+  return platform::detail::fromIntegerTo<R>(
+      -div(-platform::detail::toInteger(r.numerator()), platform::detail::toInteger(r.denominator())));
 }
 // The nearest integer; exact halves go to the even neighbour.
 template <class R = Integer, class T>
 R round(const Ratio<T>& r) {
-  Integer n = detail::toInteger(r.numerator()), d = detail::toInteger(r.denominator());
+  Integer n = platform::detail::toInteger(r.numerator()), d = platform::detail::toInteger(r.denominator());
   auto [q, m] = divMod(n, d);  // n/d = q + m/d, 0 <= m < d
   auto c = m * Integer(2) <=> d;
   if (c > 0 || (c == 0 && testBit(q, 0))) q += 1;
-  return detail::fromIntegerTo<R>(q);
+  return platform::detail::fromIntegerTo<R>(q);
 }
 // (n, f): n toward zero, f = r - n with the sign of r (or zero).
 template <class R = Integer, class T>
 std::pair<R, Ratio<T>> properFraction(const Ratio<T>& r) {
   auto [q, m] = quotRem(r.numerator(), r.denominator());
-  return {detail::fromIntegerTo<R>(detail::toInteger(q)),
+  return {platform::detail::fromIntegerTo<R>(platform::detail::toInteger(q)),
           Ratio<T>(std::move(m), r.denominator())};
 }
 
@@ -223,3 +223,9 @@ R fromRational(const Rational& r) {
 // The text form is in Text/Show.hpp, the reader in Text/Read.hpp.
 
 }  // namespace strata
+
+// Declared for the libraries that convert an Integer to a ratio's component
+// type (fallbacks, time).
+namespace strata::kiln {
+using strata::platform::detail::fromIntegerTo;
+}  // namespace strata::kiln

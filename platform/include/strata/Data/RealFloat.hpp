@@ -56,7 +56,7 @@ concept IsRealFloat = requires(const T& x, Int n, const Integer& m) {
 std::pair<Int64, Int> decodeFloatParts(Double x);
 std::pair<Int64, Int> decodeFloatParts(Float x);
 
-namespace detail {
+namespace platform::detail {
 
 // The IEEE binary formats: what their bits and the C library give.
 template <std::floating_point F>
@@ -93,17 +93,17 @@ struct IeeeRealFloat {
   static F atan2(F y, F x) { return std::atan2(y, x); }
 };
 
-}  // namespace detail
+}  // namespace platform::detail
 
 // encodeFloat: m * 2^e rounded to the type, to nearest with ties to even,
 // overflowing to an infinity and underflowing to a zero of m's sign. The
 // work is bounded by m's bit length, whatever e is.
 template <>
-struct RealFloat<Double> : detail::IeeeRealFloat<Double> {
+struct RealFloat<Double> : platform::detail::IeeeRealFloat<Double> {
   static Double encodeFloat(const Integer& m, Int e);
 };
 template <>
-struct RealFloat<Float> : detail::IeeeRealFloat<Float> {
+struct RealFloat<Float> : platform::detail::IeeeRealFloat<Float> {
   static Float encodeFloat(const Integer& m, Int e);
 };
 

@@ -46,8 +46,10 @@ namespace strata::seq {
 template <class A>
 class Seq;
 
-namespace detail_ {
-namespace sq = strata::detail::sq;
+}  // namespace strata::seq
+namespace strata::platform::detail::seq {
+using namespace strata::seq;
+namespace sq = strata::platform::detail::sq;
 
 template <class A>
 using View = sq::View<A>;
@@ -65,7 +67,7 @@ inline View<A> loadView(const View<A>& v) noexcept {
 }
 template <class A>
 inline View<A> takeView(View<A>& v) noexcept {
-  View<A> r = detail_::loadView(v);
+  View<A> r = seq::loadView(v);
   v = View<A>();
   return r;
 }
@@ -111,15 +113,16 @@ struct Parts {
     return &back[i];
   }
 };
-}  // namespace detail_
+}  // namespace strata::platform::detail::seq
+namespace strata::seq {
 
 template <class A>
 class Seq {
-  using Chunk = detail::sq::Chunk<A>;
-  using Tree = detail::sq::Tree<A>;
-  using View = detail_::View<A>;
-  using Mid = detail::sq::Mid<A>;
-  using Leaves = detail::sq::Leaves<A>;
+  using Chunk = platform::detail::sq::Chunk<A>;
+  using Tree = platform::detail::sq::Tree<A>;
+  using View = platform::detail::seq::View<A>;
+  using Mid = platform::detail::sq::Mid<A>;
+  using Leaves = platform::detail::sq::Leaves<A>;
 
  public:
   using value_type = A;
@@ -162,7 +165,7 @@ class Seq {
       p_ = parts_.runAt(pos_, n);
       end_ = p_ + n;
     }
-    detail_::Parts<A> parts_;
+    platform::detail::seq::Parts<A> parts_;
     Int pos_ = 0;
     const A* p_ = nullptr;
     const A* end_ = nullptr;
@@ -172,26 +175,26 @@ class Seq {
   Seq() noexcept = default;
   Seq(std::initializer_list<A> xs) : Seq(ofVector(std::vector<A>(xs))) {}
   // An ordered container's tree's payloads in order, copied.
-  explicit Seq(const detail::bt::Ref<A>& t) : Seq(ofVector(detail::bt::toVector(t))) {}
+  explicit Seq(const platform::detail::bt::Ref<A>& t) : Seq(ofVector(platform::detail::bt::toVector(t))) {}
   Seq(const Seq& o) noexcept
-      : front_(detail_::loadView(o.front_)), mid_(o.mid_), msize_(o.msize_), back_(detail_::loadView(o.back_)) {
-    detail::sq::retain(front_.c);
-    detail::sq::retain(mid_);
-    detail::sq::retain(back_.c);
+      : front_(platform::detail::seq::loadView(o.front_)), mid_(o.mid_), msize_(o.msize_), back_(platform::detail::seq::loadView(o.back_)) {
+    platform::detail::sq::retain(front_.c);
+    platform::detail::sq::retain(mid_);
+    platform::detail::sq::retain(back_.c);
   }
   Seq(Seq&& o) noexcept
-      : front_(detail_::takeView(o.front_)),
+      : front_(platform::detail::seq::takeView(o.front_)),
         mid_(std::exchange(o.mid_, nullptr)),
         msize_(std::exchange(o.msize_, 0)),
-        back_(detail_::takeView(o.back_)) {}
+        back_(platform::detail::seq::takeView(o.back_)) {}
   // The old value is released after the new one is taken, so that a
   // sequence moved into itself stays whole; o is left empty where the
   // compiler sees it, which drops the check of its release.
   Seq& operator=(Seq&& o) noexcept {
-    View f = detail_::takeView(o.front_);
+    View f = platform::detail::seq::takeView(o.front_);
     const Mid* m = std::exchange(o.mid_, nullptr);
     Int ms = std::exchange(o.msize_, 0);
-    View b = detail_::takeView(o.back_);
+    View b = platform::detail::seq::takeView(o.back_);
     release();
     front_ = f;
     mid_ = m;
@@ -210,7 +213,7 @@ class Seq {
   bool null() const noexcept { return size() == 0; }
   iterator begin() const { return iterator(*this, 0); }
   iterator end() const { return iterator(*this, size()); }
-  detail_::Parts<A> parts() const noexcept { return detail_::Parts<A>(front_, mid_, msize_, back_); }
+  platform::detail::seq::Parts<A> parts() const noexcept { return platform::detail::seq::Parts<A>(front_, mid_, msize_, back_); }
 
   // The element at i, 0 <= i < size.
   const A& at(Int i) const noexcept {
@@ -229,12 +232,12 @@ class Seq {
     // them out of a caller's loop: a random probe is bound by the
     // instructions in flight.
     const Mid* m = mid_ ? mid_ : &Mid::none;
-    const detail::sq::Hdr* root = m->tree.root();
+    const platform::detail::sq::Hdr* root = m->tree.root();
     const Int shape = m->tree.shape(), tsize = m->tree.size();
     // (Unsigned: i may be any Int.)
-    const Word t = static_cast<Word>(i) - static_cast<Word>(front_.len + (m->fd.len << detail::sq::kBits));
+    const Word t = static_cast<Word>(i) - static_cast<Word>(front_.len + (m->fd.len << platform::detail::sq::kBits));
     if (t < static_cast<Word>(tsize)) [[likely]]
-      return miss.found(detail::sq::atIn<A>(root, shape, static_cast<Int>(t)));
+      return miss.found(platform::detail::sq::atIn<A>(root, shape, static_cast<Int>(t)));
     if (static_cast<Word>(i) >= static_cast<Word>(size())) [[unlikely]]
       return miss(i);
     const Int j = i - front_.len;
@@ -264,19 +267,19 @@ class Seq {
 
   static Seq ofVector(std::vector<A> v) {
     Seq s;
-    std::size_t n = v.size(), full = n / detail::sq::kCap;
-    detail::sq::NodeList<A> leaves(0);
+    std::size_t n = v.size(), full = n / platform::detail::sq::kCap;
+    platform::detail::sq::NodeList<A> leaves(0);
     leaves.reserve(full);
     std::size_t i = 0;
     for (std::size_t l = 0; l < full; ++l) {
-      detail::sq::ChunkBuilder<A> b(0);
-      for (int k = 0; k < detail::sq::kCap; ++k) b.emplace(std::move(v[i++]));
-      leaves.push(detail::sq::Piece{b.done(), detail::sq::kCap});
+      platform::detail::sq::ChunkBuilder<A> b(0);
+      for (int k = 0; k < platform::detail::sq::kCap; ++k) b.emplace(std::move(v[i++]));
+      leaves.push(platform::detail::sq::Piece{b.done(), platform::detail::sq::kCap});
     }
-    Tree t = detail::sq::buildUp(leaves);
+    Tree t = platform::detail::sq::buildUp(leaves);
     if (!t.empty()) s.setTree(std::move(t));
     if (i < n) {
-      detail::sq::ChunkBuilder<A> b(0);
+      platform::detail::sq::ChunkBuilder<A> b(0);
       int m = static_cast<int>(n - i);
       for (; i < n; ++i) b.emplace(std::move(v[i]));
       s.back_ = View{b.done(), 0, m};
@@ -289,8 +292,8 @@ class Seq {
   // moved copy, so that the caller's sequence never has its address
   // taken and the compiler may keep its words in registers.
   void pushFront(A x) {
-    if constexpr (detail::sq::claimable<A>) {
-      if (detail::sq::extendBelow(front_, std::move(x))) [[likely]]
+    if constexpr (platform::detail::sq::claimable<A>) {
+      if (platform::detail::sq::extendBelow(front_, std::move(x))) [[likely]]
         return;
     }
     Seq s(std::move(*this));
@@ -298,8 +301,8 @@ class Seq {
     *this = std::move(s);
   }
   void pushBack(A x) {
-    if constexpr (detail::sq::claimable<A>) {
-      if (detail::sq::extendAbove(back_, std::move(x))) [[likely]]
+    if constexpr (platform::detail::sq::claimable<A>) {
+      if (platform::detail::sq::extendAbove(back_, std::move(x))) [[likely]]
         return;
     }
     Seq s(std::move(*this));
@@ -308,7 +311,7 @@ class Seq {
   }
 
   static Seq appended(const Seq& a, const Seq& b) {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     if (a.null()) return b;
     if (b.null()) return a;
     Seq s;
@@ -320,8 +323,8 @@ class Seq {
     const Tree la = asLeaves(a.back_), lb = asLeaves(b.front_);
     Tree seam = seamTree(a.mid_ ? a.mid_->bd : Leaves(), Piece{la.root(), la.size()}, Piece{lb.root(), lb.size()},
                          b.mid_ ? b.mid_->fd : Leaves());
-    Tree t = a.mid_ ? detail::sq::join(a.mid_->tree, seam) : std::move(seam);
-    if (b.mid_) t = detail::sq::join(t, b.mid_->tree);
+    Tree t = a.mid_ ? platform::detail::sq::join(a.mid_->tree, seam) : std::move(seam);
+    if (b.mid_) t = platform::detail::sq::join(t, b.mid_->tree);
     Mid& m = s.ownMid();
     m.tree = std::move(t);
     if (a.mid_) m.fd = subView(a.mid_->fd, 0, a.mid_->fd.len);
@@ -333,7 +336,7 @@ class Seq {
 
   // (the first i, the rest); 0 < i < size.
   std::pair<Seq, Seq> splitInside(Int i) const {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     Seq l, r;
     if (i <= front_.len) {
       l.front_ = subView(front_, 0, i);
@@ -374,7 +377,7 @@ class Seq {
         }
       } else {
         Cut<A> c;
-        detail::sq::cut(m.tree, j - fn, c);
+        platform::detail::sq::cut(m.tree, j - fn, c);
         lm.fd = subView(m.fd, 0, m.fd.len);
         lm.tree = std::move(c.left);
         rm.tree = std::move(c.right);
@@ -409,7 +412,7 @@ class Seq {
     A x = r.front_[0];
     ++r.front_.off;
     if (--r.front_.len == 0) {
-      detail::sq::drop<A>(r.front_.c, 0);
+      platform::detail::sq::drop<A>(r.front_.c, 0);
       r.front_ = View();
     }
     return {std::move(x), std::move(r)};
@@ -422,7 +425,7 @@ class Seq {
     }
     A x = r.back_[r.back_.len - 1];
     if (--r.back_.len == 0) {
-      detail::sq::drop<A>(r.back_.c, 0);
+      platform::detail::sq::drop<A>(r.back_.c, 0);
       r.back_ = View();
     }
     return {std::move(r), std::move(x)};
@@ -431,7 +434,7 @@ class Seq {
   // The element at i replaced by f(old); 0 <= i < size.
   template <class F>
   Seq adjusted(Int i, F& f) const {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     Seq r(*this);
     auto redo = [&f](View& v, Int at) {
       ChunkBuilder<A> b(static_cast<int>(v.off));
@@ -439,7 +442,7 @@ class Seq {
         if (k == at) b.emplace(std::invoke(f, v[k]));
         else b.emplace(v[k]);
       }
-      detail::sq::drop<A>(v.c, 0);
+      platform::detail::sq::drop<A>(v.c, 0);
       v.c = b.done();
     };
     if (i < front_.len) {
@@ -452,7 +455,7 @@ class Seq {
       const Int fn = m.fd.len << kBits, tn = m.tree.size();
       if (i >= fn && i < fn + tn) {
         const Tree& t = m.tree;
-        const Hdr* p = detail::sq::adjustAt<A>(t.root(), t.height(), t.size(), i - fn, f);
+        const Hdr* p = platform::detail::sq::adjustAt<A>(t.root(), t.height(), t.size(), i - fn, f);
         m.tree = Tree(p, t.height(), t.size(), t.regular());
         return r;
       }
@@ -469,7 +472,7 @@ class Seq {
 
   template <class B, class F>
   Seq<B> mapped(F& f) const {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     Seq<B> r;
     auto runOf = [&f](const View& v, int start) {
       ChunkBuilder<B> b(start);
@@ -478,19 +481,19 @@ class Seq {
     };
     if (front_.len) {
       const int start = kCap - static_cast<int>(front_.len);
-      r.front_ = detail_::View<B>{runOf(front_, start), start, front_.len};
+      r.front_ = platform::detail::seq::View<B>{runOf(front_, start), start, front_.len};
     }
     if (msize_) {
       const Mid& m = *mid_;
-      detail::sq::Mid<B>& n = r.ownMid();
+      platform::detail::sq::Mid<B>& n = r.ownMid();
       n.fd = mapLeaves<B>(m.fd, f);
       if (!m.tree.empty())
-        n.tree = detail::sq::Tree<B>(mapNode<B, A>(m.tree.root(), m.tree.height(), m.tree.size(), f), m.tree.height(),
+        n.tree = platform::detail::sq::Tree<B>(mapNode<B, A>(m.tree.root(), m.tree.height(), m.tree.size(), f), m.tree.height(),
                          m.tree.size(), m.tree.regular());
       n.bd = mapLeaves<B>(m.bd, f);
       r.msize_ = msize_;
     }
-    if (back_.len) r.back_ = detail_::View<B>{runOf(back_, 0), 0, back_.len};
+    if (back_.len) r.back_ = platform::detail::seq::View<B>{runOf(back_, 0), 0, back_.len};
     return r;
   }
 
@@ -517,7 +520,7 @@ class Seq {
   }
 
   bool validShape() const {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     auto viewOk = [](const View& v) {
       if (v.len == 0) return v.c == nullptr;
       return v.c && v.off >= 0 && v.off + v.len <= kCap && v.c->lo.load() <= v.off && v.off + v.len <= v.c->hi.load();
@@ -538,9 +541,9 @@ class Seq {
   friend class Seq;
 
   [[gnu::always_inline]] void release() noexcept {
-    detail::sq::drop<A>(front_.c, 0);
-    detail::sq::dropMid(mid_);
-    detail::sq::drop<A>(back_.c, 0);
+    platform::detail::sq::drop<A>(front_.c, 0);
+    platform::detail::sq::dropMid(mid_);
+    platform::detail::sq::drop<A>(back_.c, 0);
   }
 
   // The middle, held by this sequence alone: made when there is none,
@@ -548,22 +551,22 @@ class Seq {
   Mid& ownMid() {
     if (!mid_) {
       mid_ = new Mid();
-    } else if (!detail::sq::unique(mid_)) {
+    } else if (!platform::detail::sq::unique(mid_)) {
       const Mid* m = new Mid(*mid_);
-      detail::sq::dropMid(mid_);
+      platform::detail::sq::dropMid(mid_);
       mid_ = m;
     }
     return const_cast<Mid&>(*mid_);
   }
   void shareMid(const Seq& o) noexcept {
-    detail::sq::retain(o.mid_);
-    detail::sq::dropMid(mid_);
+    platform::detail::sq::retain(o.mid_);
+    platform::detail::sq::dropMid(mid_);
     mid_ = o.mid_;
     msize_ = o.msize_;
   }
   // An empty middle given up.
   void settleMid() noexcept {
-    if (msize_ == 0) detail::sq::dropMid(std::exchange(mid_, nullptr));
+    if (msize_ == 0) platform::detail::sq::dropMid(std::exchange(mid_, nullptr));
   }
   void setTree(Tree t) {
     Mid& m = ownMid();
@@ -574,26 +577,26 @@ class Seq {
   // x added in a new end chunk, the full one going to the middle.
   [[gnu::noinline]] void grow(A x, bool atFront) {
     View& v = atFront ? front_ : back_;
-    if (v.len == detail::sq::kCap) {
+    if (v.len == platform::detail::sq::kCap) {
       pushLeaf(v.c, atFront);
-      detail::sq::drop<A>(v.c, 0);
+      platform::detail::sq::drop<A>(v.c, 0);
       v = View();
     }
-    View g = atFront ? detail::sq::grownBelow(v, std::move(x)) : detail::sq::grownAbove(v, std::move(x));
-    detail::sq::drop<A>(v.c, 0);
+    View g = atFront ? platform::detail::sq::grownBelow(v, std::move(x)) : platform::detail::sq::grownAbove(v, std::move(x));
+    platform::detail::sq::drop<A>(v.c, 0);
     v = g;
   }
 
   // A full end chunk c (shared) added to the run of leaves on its side; a
   // full run goes into the tree whole.
   void pushLeaf(const Chunk* c, bool atFront) {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     Mid& m = ownMid();
     Leaves& d = atFront ? m.fd : m.bd;
     if (!(atFront ? extendBelow(d, c) : extendAbove(d, c))) {
       if (d.len == kCap) {
         if (!pushLeaves(m.tree, d, !atFront))
-          m.tree = atFront ? detail::sq::join(leavesTree(d), m.tree) : detail::sq::join(m.tree, leavesTree(d));
+          m.tree = atFront ? platform::detail::sq::join(leavesTree(d), m.tree) : platform::detail::sq::join(m.tree, leavesTree(d));
         drop<LeafRef<A>>(d.c, 0);
         d = Leaves();
       }
@@ -607,12 +610,12 @@ class Seq {
   // The middle's first (or last) leaf taken off, as a view; the middle is
   // not empty.
   View takeLeaf(bool first) {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     Mid& m = ownMid();
     View leaf;
     Leaves& near = first ? m.fd : m.bd;
     if (near.len == 0 && !m.tree.empty()) {
-      m.tree = detail::sq::popEdge(m.tree, first, leaf.c, leaf.len);
+      m.tree = platform::detail::sq::popEdge(m.tree, first, leaf.c, leaf.len);
     } else {
       Leaves& d = near.len ? near : (first ? m.bd : m.fd);
       const Int k = first ? 0 : d.len - 1;
@@ -630,10 +633,10 @@ class Seq {
   // A view's elements as a leaf: its chunk when they start at slot 0,
   // otherwise a copy.
   static Tree asLeaves(const View& v) {
-    using namespace detail::sq;
+    using namespace platform::detail::sq;
     if (v.len == 0) return Tree();
-    if (v.off == 0) return detail::sq::leafTree(v.c, v.len);
-    Chunk* c = detail::sq::copyChunk(v.c, static_cast<int>(v.off), static_cast<int>(v.len), 0);
+    if (v.off == 0) return platform::detail::sq::leafTree(v.c, v.len);
+    Chunk* c = platform::detail::sq::copyChunk(v.c, static_cast<int>(v.off), static_cast<int>(v.len), 0);
     return Tree(c, 0, v.len);
   }
 
@@ -643,13 +646,16 @@ class Seq {
   View back_;
 };
 
-namespace detail_ {
+}  // namespace strata::seq
+namespace strata::platform::detail::seq {
+using namespace strata::seq;
 template <class R>
 using SeqOf = Seq<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
 [[noreturn]] inline void indexOutOfBounds(Int i) {
   error("index out of bounds in call to: Data.Sequence.index " + std::to_string(i));
 }
-}  // namespace detail_
+}  // namespace strata::platform::detail::seq
+namespace strata::seq {
 
 template <class A>
 Seq<A> empty() {
@@ -667,9 +673,9 @@ Seq<A> fromVector(std::vector<A> v) {
   return Seq<A>::ofVector(std::move(v));
 }
 template <std::ranges::input_range R>
-detail_::SeqOf<R> fromList(const R& xs) {
-  using S = detail_::SeqOf<R>;
-  return S::ofVector(detail::bt::collect<typename S::value_type>(xs));
+platform::detail::seq::SeqOf<R> fromList(const R& xs) {
+  using S = platform::detail::seq::SeqOf<R>;
+  return S::ofVector(platform::detail::bt::collect<typename S::value_type>(xs));
 }
 template <class A>
 Seq<A> replicate(Int n, const A& x) {
@@ -740,7 +746,7 @@ template <class A>
 const A& index(const Seq<A>& s, Int i) {
   struct Miss {
     const A& found(const A& x) const noexcept { return x; }
-    [[noreturn]] const A& operator()(Int i) const { detail_::indexOutOfBounds(i); }
+    [[noreturn]] const A& operator()(Int i) const { platform::detail::seq::indexOutOfBounds(i); }
   };
   return s.atOr(i, Miss{});
 }
@@ -875,8 +881,8 @@ auto traverseWithIndexAt(F&& f, const Seq<A>& s) {
   using B = ArgOf<ResultOf<F&, Int, const A&>>;
   // The effects are combined over a B-tree of the elements, so their
   // nesting is logarithmic.
-  return Functor<G>::fmap([](const detail::bt::Ref<B>& t) { return Seq<B>(t); },
-                          detail::bt::traverseTree<G, B>(detail::bt::fromVector(toVector(s)), 0, f));
+  return Functor<G>::fmap([](const platform::detail::bt::Ref<B>& t) { return Seq<B>(t); },
+                          platform::detail::bt::traverseTree<G, B>(platform::detail::bt::fromVector(toVector(s)), 0, f));
 }
 template <class F, class A>
 auto traverseWithIndex(F&& f, const Seq<A>& s) {
@@ -917,7 +923,7 @@ namespace strata {
 using seq::Seq;
 
 template <IsShow A>
-struct Show<seq::Seq<A>> : detail::FromListShow<seq::Seq<A>> {};
+struct Show<seq::Seq<A>> : platform::detail::FromListShow<seq::Seq<A>> {};
 
 template <>
 struct Functor<TyCon<seq::Seq>> : FunctorDefaults<Functor<TyCon<seq::Seq>>, TyCon<seq::Seq>> {
@@ -927,25 +933,25 @@ struct Functor<TyCon<seq::Seq>> : FunctorDefaults<Functor<TyCon<seq::Seq>>, TyCo
   }
 };
 
-namespace detail {
+namespace platform::detail {
 struct SeqElements {
   template <class C>
   static auto elems(const C& c) {
-    return seq::toList(c);
+    return strata::seq::toList(c);
   }
   template <class F, class B, class C>
   static B foldr(F f, B z, const C& c) {
-    return seq::foldr(f, std::move(z), c);
+    return strata::seq::foldr(f, std::move(z), c);
   }
   template <class F, class B, class C>
   static B foldl(F f, B z, const C& c) {
-    return seq::foldl(f, std::move(z), c);
+    return strata::seq::foldl(f, std::move(z), c);
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <>
-struct Foldable<TyCon<seq::Seq>> : detail::OrderedFoldable<TyCon<seq::Seq>, detail::SeqElements> {};
+struct Foldable<TyCon<seq::Seq>> : platform::detail::OrderedFoldable<TyCon<seq::Seq>, platform::detail::SeqElements> {};
 
 // Effects front to back; the result is rebuilt balanced.
 template <>

@@ -25,7 +25,7 @@ namespace strata {
 template <class F>
 struct Traversable;  // no primary: no implementation
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsTraverse = requires {
   { I::traverse(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -34,20 +34,20 @@ template <class I>
 concept KeepsSequenceA = requires {
   { I::sequenceA(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
 concept IsTraversable = IsFunctor<F> && IsFoldable<F> &&
                         requires(const App<F, Maybe<Int>>& xs) {
                           { Traversable<F>::template sequenceA<TyMaybe>(xs) } -> std::same_as<Maybe<App<F, Int>>>;
                         } &&
-                        !(detail::KeepsTraverse<Traversable<F>> && detail::KeepsSequenceA<Traversable<F>>);
+                        !(platform::detail::KeepsTraverse<Traversable<F>> && platform::detail::KeepsSequenceA<Traversable<F>>);
 
 template <class Self, class F>
 struct TraversableDefaults {
   static KeepsDefault traverse(DefaultProbe);
   static KeepsDefault sequenceA(DefaultProbe);
-  static constexpr bool complete = !(detail::KeepsTraverse<Self> && detail::KeepsSequenceA<Self>);
+  static constexpr bool complete = !(platform::detail::KeepsTraverse<Self> && platform::detail::KeepsSequenceA<Self>);
 
   template <class G, class Fn, class FA>
   static auto traverse(Fn&& f, const FA& xs) {
@@ -174,12 +174,12 @@ struct Traversable<TyCon<std::pair, X>>
 // --- One-value wrappers and wrappers of a functor ------------------------------
 
 template <template <class...> class W>
-  requires detail::OneValue<W>
+  requires platform::detail::OneValue<W>
 struct Traversable<TyCon<W>> : TraversableDefaults<Traversable<TyCon<W>>, TyCon<W>> {
   template <class G, class Fn, class A>
   static auto traverse(Fn&& f, const W<A>& x) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    return Functor<G>::fmap([](const B& b) { return W<B>(b); }, std::invoke(f, detail::onlyField(x)));
+    return Functor<G>::fmap([](const B& b) { return W<B>(b); }, std::invoke(f, platform::detail::onlyField(x)));
   }
 };
 template <class E>
@@ -191,7 +191,7 @@ struct Traversable<TyCon<Arg, E>> : TraversableDefaults<Traversable<TyCon<Arg, E
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // F's traversal, its result wrapped again.
 template <class Self, template <class...> class W, class F>
 struct DelegateTraversable : TraversableDefaults<Self, TyCon<W, F>> {
@@ -202,13 +202,13 @@ struct DelegateTraversable : TraversableDefaults<Self, TyCon<W, F>> {
                             Traversable<F>::template traverse<G>(std::forward<Fn>(f), onlyField(x)));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
   requires IsTraversable<F>
-struct Traversable<TyCon<Alt, F>> : detail::DelegateTraversable<Traversable<TyCon<Alt, F>>, Alt, F> {};
+struct Traversable<TyCon<Alt, F>> : platform::detail::DelegateTraversable<Traversable<TyCon<Alt, F>>, Alt, F> {};
 template <class F>
   requires IsTraversable<F>
-struct Traversable<TyCon<Ap, F>> : detail::DelegateTraversable<Traversable<TyCon<Ap, F>>, Ap, F> {};
+struct Traversable<TyCon<Ap, F>> : platform::detail::DelegateTraversable<Traversable<TyCon<Ap, F>>, Ap, F> {};
 
 }  // namespace strata

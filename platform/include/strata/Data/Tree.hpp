@@ -118,7 +118,9 @@ void forEach(F&& f, const Tree<A>& t) {
   walk(t, [&f](const Tree<A>& n) { std::invoke(f, n.rootLabel); }, [](const Tree<A>&) {});
 }
 
-namespace detail_ {
+}  // namespace strata::tree
+namespace strata::platform::detail::tree {
+using namespace strata::tree;
 // The B of a callable taking (label, List<B>) with a non-template call operator.
 template <class T>
 struct ForestParam;
@@ -132,7 +134,8 @@ struct ForestParam<R (C::*)(X, Y)> {
 };
 template <class F>
 using FoldResult = ArgOf<typename ForestParam<decltype(&std::remove_cvref_t<F>::operator())>::type>;
-}  // namespace detail_
+}  // namespace strata::platform::detail::tree
+namespace strata::tree {
 
 // f(label, List of the subtrees' results), from the leaves up. f's second
 // parameter names its List<B> (a lambda with a generic parameter cannot be
@@ -150,8 +153,8 @@ B foldTree(F f, const Tree<A>& t) {
   return std::move(results.back().back());
 }
 template <class F, class A>
-detail_::FoldResult<F> foldTree(F f, const Tree<A>& t) {
-  return foldTree<detail_::FoldResult<F>>(std::move(f), t);
+platform::detail::tree::FoldResult<F> foldTree(F f, const Tree<A>& t) {
+  return foldTree<platform::detail::tree::FoldResult<F>>(std::move(f), t);
 }
 
 // The tree of the depth-first labels, node i having counts[i] subtrees;
@@ -277,7 +280,9 @@ std::compare_three_way_result_t<B> Tree<A>::compare(const Tree& a, const Tree& b
   return R::equivalent;
 }
 
-namespace detail_ {
+}  // namespace strata::tree
+namespace strata::platform::detail::tree {
+using namespace strata::tree;
 template <class A>
 struct Building {
   A label;
@@ -298,16 +303,17 @@ Maybe<Tree<A>> close(std::vector<Building<A>>& stack) {
   }
   return Nothing;
 }
-}  // namespace detail_
+}  // namespace strata::platform::detail::tree
+namespace strata::tree {
 
 template <class A>
 Tree<A> fromPreorder(std::vector<A> labels, const std::vector<Int>& counts) {
   if (labels.size() != counts.size() || labels.empty()) error("fromPreorder: shape does not match");
-  std::vector<detail_::Building<A>> stack;
+  std::vector<platform::detail::tree::Building<A>> stack;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (counts[i] < 0) error("fromPreorder: shape does not match");
     stack.push_back({std::move(labels[i]), counts[i], {}});
-    if (auto t = detail_::close(stack)) {
+    if (auto t = platform::detail::tree::close(stack)) {
       if (i + 1 != labels.size()) error("fromPreorder: shape does not match");
       return std::move(*t);
     }

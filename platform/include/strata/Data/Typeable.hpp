@@ -42,10 +42,10 @@ class TyCon;
 }  // namespace typeable
 class TypeRep;
 
-namespace detail {
+namespace platform::detail {
 struct KindRepNode;
 struct TypeRepNode;
-}  // namespace detail
+}  // namespace platform::detail
 
 // The kind of a type constructor, as data: a constructor applied to kinds, a
 // kind variable (numbered among the constructor's kind arguments), an
@@ -77,8 +77,8 @@ class KindRep {
   friend bool operator==(const KindRep& a, const KindRep& b);
 
  private:
-  explicit KindRep(std::shared_ptr<const detail::KindRepNode> n) : n_(std::move(n)) {}
-  std::shared_ptr<const detail::KindRepNode> n_;
+  explicit KindRep(std::shared_ptr<const platform::detail::KindRepNode> n) : n_(std::move(n)) {}
+  std::shared_ptr<const platform::detail::KindRepNode> n_;
   friend KindRep KindRepTyConApp(typeable::TyCon c, std::vector<KindRep> args);
   friend KindRep KindRepVar(Int v);
   friend KindRep KindRepApp(KindRep f, KindRep x);
@@ -181,9 +181,9 @@ class TypeRep {
   }
 
  private:
-  explicit TypeRep(std::shared_ptr<const detail::TypeRepNode> n) : n_(std::move(n)) {}
-  std::shared_ptr<const detail::TypeRepNode> n_;  // null: Type
-  friend struct detail::TypeRepNode;
+  explicit TypeRep(std::shared_ptr<const platform::detail::TypeRepNode> n) : n_(std::move(n)) {}
+  std::shared_ptr<const platform::detail::TypeRepNode> n_;  // null: Type
+  friend struct platform::detail::TypeRepNode;
   friend struct TypeRepAccess;
 };
 
@@ -385,7 +385,7 @@ struct Typeable<Either<A, B>> {
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // A type argument as a described type's constructor takes it: an ordinary
 // type, or a constructor tag (TyCon<T, X...> stands for T<X..., ·>, a
 // TyCon2 for T<X..., ·, ·>), whose representation is read off the tag
@@ -435,34 +435,34 @@ struct DescribedArgs<C<Ps...>> {
   }
   static std::vector<TypeRep> reps() { return {ArgRep<Ps>::rep()...}; }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // The representation of a type argument: an ordinary type's own, or, for a
 // constructor tag, the constructor's (typeArgRep<TyCon<Either, Int>>() is
 // "Either Int", of kind Type -> Type).
 template <class X>
-  requires detail::ArgRep<X>::typeable
+  requires platform::detail::ArgRep<X>::typeable
 TypeRep typeArgRep() {
-  return detail::ArgRep<X>::rep();
+  return platform::detail::ArgRep<X>::rep();
 }
 
 // A described type's representation: its constructor, named by the
 // description, applied to its type arguments ("These Int Bool").
 template <describe::Described T>
-  requires(!describe::replaces<Typeable, T>) && detail::DescribedArgs<T>::typeable
+  requires(!describe::replaces<Typeable, T>) && platform::detail::DescribedArgs<T>::typeable
 struct Typeable<T> {
   static TypeRep typeRep() {
     static const TypeRep r(typeable::TyCon{String(describe::packageName<T>), String(describe::moduleName<T>),
-                                           String(describe::typeName<T>), 0, detail::DescribedArgs<T>::kind()},
-                           detail::DescribedArgs<T>::reps());
+                                           String(describe::typeName<T>), 0, platform::detail::DescribedArgs<T>::kind()},
+                           platform::detail::DescribedArgs<T>::reps());
     return r;
   }
 };
 
-namespace detail {
+namespace platform::detail {
 TypeRep promotedCon(std::string_view package, std::string_view module, std::string_view con,
                     const std::vector<TypeRep>& fields, const TypeRep& result);
-}  // namespace detail
+}  // namespace platform::detail
 
 // Constructor i of the described type T lifted to a type: named by the
 // constructor with a leading apostrophe ("'Red"), in T's package and
@@ -476,7 +476,7 @@ TypeRep promotedTypeRep(std::size_t i) {
     std::vector<TypeRep> fields = [&]<std::size_t... J>(std::index_sequence<J...>) {
       return std::vector<TypeRep>{strata::typeRep<describe::FieldType<T, I, J>>()...};
     }(std::make_index_sequence<describe::fieldCount<T, I>>{});
-    return detail::promotedCon(describe::packageName<T>, describe::moduleName<T>, describe::Con<T, I>::name, fields,
+    return platform::detail::promotedCon(describe::packageName<T>, describe::moduleName<T>, describe::Con<T, I>::name, fields,
                                strata::typeRep<T>());
   });
 }

@@ -48,8 +48,8 @@ template <class A>
 class Vector {
  public:
   using value_type = A;
-  using Store = detail::Store<A>;
-  using iterator = detail::SlotIter<A>;
+  using Store = platform::detail::vector::Store<A>;
+  using iterator = platform::detail::vector::SlotIter<A>;
   using const_iterator = iterator;
 
   Vector() noexcept = default;
@@ -62,7 +62,7 @@ class Vector {
   Int length() const noexcept { return len_; }
   bool null() const noexcept { return len_ == 0; }
   // Unchecked.
-  const A& operator[](Int i) const { return detail::slotGet<A>(store_.get()[off_ + i]); }
+  const A& operator[](Int i) const { return platform::detail::vector::slotGet<A>(store_.get()[off_ + i]); }
   iterator begin() const noexcept { return iterator(first()); }
   iterator end() const noexcept { return iterator(first() + len_); }
   const Store& store() const noexcept { return store_; }
@@ -81,10 +81,10 @@ class Vector {
 
  private:
   template <class P>
-  Vector(P xs, Int n) : store_(detail::allocate<A>(n)), len_(n) {
-    for (Int i = 0; i < n; ++i) detail::slotPut<A>(store_.get()[i], xs[i]);
+  Vector(P xs, Int n) : store_(platform::detail::vector::allocate<A>(n)), len_(n) {
+    for (Int i = 0; i < n; ++i) platform::detail::vector::slotPut<A>(store_.get()[i], xs[i]);
   }
-  const detail::Slot<A>* first() const noexcept { return store_ ? store_.get() + off_ : nullptr; }
+  const platform::detail::vector::Slot<A>* first() const noexcept { return store_ ? store_.get() + off_ : nullptr; }
   Store store_;
   Int off_ = 0;
   Int len_ = 0;
@@ -126,7 +126,9 @@ struct Vector<vector::Vector<A>> : VectorDefaults<Vector<vector::Vector<A>>, vec
 
 namespace strata::vector {
 
-namespace detail {
+}  // namespace strata::vector
+namespace strata::platform::detail::vector {
+using namespace strata::vector;
 // Storage of the input's length; f(i, x, emit) emits what position i keeps,
 // at the next free slot. The result views the filled prefix.
 template <class B, class A, class F>
@@ -139,7 +141,8 @@ Vector<B> keepInto(const Vector<A>& v, F&& f) {
   for (Int i = 0; i < n; ++i) f(i, v[i], emit);
   return Vector<B>(std::move(st), 0, k);
 }
-}  // namespace detail
+}  // namespace strata::platform::detail::vector
+namespace strata::vector {
 
 template <class A>
 Vector<A> empty() {
@@ -154,8 +157,8 @@ template <class A>
 Vector<std::decay_t<A>> replicate(Int n, const A& x) {
   using E = std::decay_t<A>;
   n = std::max<Int>(n, 0);
-  detail::Store<E> st = detail::allocate<E>(n);
-  for (Int i = 0; i < n; ++i) detail::slotPut<E>(st.get()[i], x);
+  platform::detail::vector::Store<E> st = platform::detail::vector::allocate<E>(n);
+  for (Int i = 0; i < n; ++i) platform::detail::vector::slotPut<E>(st.get()[i], x);
   return Vector<E>(std::move(st), 0, n);
 }
 // f(0) .. f(n - 1).
@@ -163,8 +166,8 @@ template <class F>
 auto generate(Int n, F&& f) {
   using E = ResultOf<F&, Int>;
   n = std::max<Int>(n, 0);
-  detail::Store<E> st = detail::allocate<E>(n);
-  for (Int i = 0; i < n; ++i) detail::slotPut<E>(st.get()[i], std::invoke(f, i));
+  platform::detail::vector::Store<E> st = platform::detail::vector::allocate<E>(n);
+  for (Int i = 0; i < n; ++i) platform::detail::vector::slotPut<E>(st.get()[i], std::invoke(f, i));
   return Vector<E>(std::move(st), 0, n);
 }
 template <class A>
@@ -191,7 +194,7 @@ bool null(const Vector<A>& v) noexcept {
 // `!`: raises outside 0 .. length - 1.
 template <class A>
 const A& index(const Vector<A>& v, Int i) {
-  if (i < 0 || i >= v.size()) detail::indexOutOfBounds("index", i, v.size());
+  if (i < 0 || i >= v.size()) platform::detail::vector::indexOutOfBounds("index", i, v.size());
   return v[i];
 }
 // `!?`
@@ -206,7 +209,7 @@ const A& unsafeIndex(const Vector<A>& v, Int i) {
 }
 template <class M, class A>
 App<M, A> indexM(const Vector<A>& v, Int i) {
-  if (i < 0 || i >= v.size()) detail::indexOutOfBounds("indexM", i, v.size());
+  if (i < 0 || i >= v.size()) platform::detail::vector::indexOutOfBounds("indexM", i, v.size());
   return Applicative<M>::pure(v[i]);
 }
 template <class M, class A>
@@ -215,19 +218,19 @@ App<M, A> unsafeIndexM(const Vector<A>& v, Int i) {
 }
 template <class A>
 const A& head(const Vector<A>& v) {
-  if (v.null()) detail::emptyVector("head");
+  if (v.null()) platform::detail::vector::emptyVector("head");
   return v[0];
 }
 template <class A>
 const A& last(const Vector<A>& v) {
-  if (v.null()) detail::emptyVector("last");
+  if (v.null()) platform::detail::vector::emptyVector("last");
   return v[v.size() - 1];
 }
 
 // The n elements from i, sharing v's storage; raises outside v.
 template <class A>
 Vector<A> slice(Int i, Int n, const Vector<A>& v) {
-  if (i < 0 || n < 0 || i > v.size() - n) detail::sliceOutOfBounds("slice", i, n, v.size());
+  if (i < 0 || n < 0 || i > v.size() - n) platform::detail::vector::sliceOutOfBounds("slice", i, n, v.size());
   return Vector<A>(v.store(), v.offset() + i, n);
 }
 template <class A>
@@ -249,12 +252,12 @@ std::pair<Vector<A>, Vector<A>> splitAt(Int n, const Vector<A>& v) noexcept {
 }
 template <class A>
 Vector<A> init(const Vector<A>& v) {
-  if (v.null()) detail::emptyVector("init");
+  if (v.null()) platform::detail::vector::emptyVector("init");
   return unsafeSlice(0, v.size() - 1, v);
 }
 template <class A>
 Vector<A> tail(const Vector<A>& v) {
-  if (v.null()) detail::emptyVector("tail");
+  if (v.null()) platform::detail::vector::emptyVector("tail");
   return unsafeSlice(1, v.size() - 1, v);
 }
 
@@ -282,28 +285,28 @@ B ifoldl(F&& f, B z, const Vector<A>& v) {
 
 template <class P, class A>
 Vector<A> filter(P&& p, const Vector<A>& v) {
-  return detail::keepInto<A>(v, [&p](Int, const A& x, auto& emit) {
+  return platform::detail::vector::keepInto<A>(v, [&p](Int, const A& x, auto& emit) {
     if (std::invoke(p, x)) emit(x);
   });
 }
 // p(i, x); positions count every element, kept or not.
 template <class P, class A>
 Vector<A> ifilter(P&& p, const Vector<A>& v) {
-  return detail::keepInto<A>(v, [&p](Int i, const A& x, auto& emit) {
+  return platform::detail::vector::keepInto<A>(v, [&p](Int i, const A& x, auto& emit) {
     if (std::invoke(p, i, x)) emit(x);
   });
 }
 template <class F, class A>
 auto mapMaybe(F&& f, const Vector<A>& v) {
   using B = typename ResultOf<F&, const A&>::value_type;
-  return detail::keepInto<B>(v, [&f](Int, const A& x, auto& emit) {
+  return platform::detail::vector::keepInto<B>(v, [&f](Int, const A& x, auto& emit) {
     if (Maybe<B> b = std::invoke(f, x)) emit(std::move(*b));
   });
 }
 template <class F, class A>
 auto imapMaybe(F&& f, const Vector<A>& v) {
   using B = typename ResultOf<F&, Int, const A&>::value_type;
-  return detail::keepInto<B>(v, [&f](Int i, const A& x, auto& emit) {
+  return platform::detail::vector::keepInto<B>(v, [&f](Int i, const A& x, auto& emit) {
     if (Maybe<B> b = std::invoke(f, i, x)) emit(std::move(*b));
   });
 }
@@ -333,7 +336,7 @@ Vector<A> unstream(const Bundle<TyIdentity, TyCon<Vector>, A>& b) {
 
 template <class S, class A>
 Vector<A> freeze(const MVector<S, A>& m) {
-  detail::Store<A> st = detail::allocate<A>(m.size());
+  platform::detail::vector::Store<A> st = platform::detail::vector::allocate<A>(m.size());
   if (m.size() > 0) std::copy(m.slots(), m.slots() + m.size(), st.get());
   return Vector<A>(std::move(st), 0, m.size());
 }
@@ -378,11 +381,11 @@ struct Functor<TyCon<vector::Vector>> : FunctorDefaults<Functor<TyCon<vector::Ve
   }
 };
 
-namespace detail {
+namespace platform::detail {
 struct VectorElements {
   template <class V>
   static auto elems(const V& v) {
-    return vector::toList(v);
+    return strata::vector::toList(v);
   }
   template <class F, class B, class V>
   static B foldr(F f, B z, const V& v) {
@@ -395,10 +398,10 @@ struct VectorElements {
     return z;
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <>
-struct Foldable<TyCon<vector::Vector>> : detail::OrderedFoldable<TyCon<vector::Vector>, detail::VectorElements> {};
+struct Foldable<TyCon<vector::Vector>> : platform::detail::OrderedFoldable<TyCon<vector::Vector>, platform::detail::VectorElements> {};
 
 // Effects in position order, through a list; the result has v's length.
 template <>

@@ -21,7 +21,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 // Writes the text and a newline to the standard error stream in one piece.
 void traceWrite(std::string_view text);
 
@@ -29,25 +29,25 @@ template <class T>
 concept TraceText = std::convertible_to<const T&, std::string_view> || requires(const T& f) {
   { f() } -> std::convertible_to<String>;
 };
-}  // namespace detail
+}  // namespace platform::detail
 
-template <detail::TraceText T, class A>
+template <platform::detail::TraceText T, class A>
 A&& trace(const T& text, A&& x) {
   if constexpr (std::convertible_to<const T&, std::string_view>) {
-    detail::traceWrite(std::string_view(text));
+    platform::detail::traceWrite(std::string_view(text));
   } else {
-    detail::traceWrite(String(text()));
+    platform::detail::traceWrite(String(text()));
   }
   return std::forward<A>(x);
 }
 
 template <IsShow V, class A>
 A&& traceShow(const V& v, A&& x) {
-  detail::traceWrite(show(v));
+  platform::detail::traceWrite(show(v));
   return std::forward<A>(x);
 }
 
-template <detail::TraceText T, class A>
+template <platform::detail::TraceText T, class A>
 A&& traceEvent(const T&, A&& x) {
   return std::forward<A>(x);
 }

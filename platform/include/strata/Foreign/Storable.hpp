@@ -48,7 +48,7 @@ struct StorableDefaults {
   static void poke(Ptr<T> p, const T& x) { Self::pokeElemOff(p, 0, x); }
 };
 
-namespace detail {
+namespace platform::detail {
 // A value stored as its own bytes.
 template <class T>
 struct StorableBits : StorableDefaults<StorableBits<T>, T> {
@@ -72,20 +72,20 @@ struct FieldOf<F C::*> {
 };
 template <auto Field>
 using StorableOfField = Storable<typename FieldOf<decltype(Field)>::type>;
-}  // namespace detail
+}  // namespace platform::detail
 
 // A record stored as its fields one after another, without padding, each in
 // its own Storable form; T is built from the fields in their order.
 template <class T, auto... Fields>
 struct StorableFields : StorableDefaults<StorableFields<T, Fields...>, T> {
-  static constexpr std::array<Int, sizeof...(Fields)> sizes{detail::StorableOfField<Fields>::sizeOf()...};
+  static constexpr std::array<Int, sizeof...(Fields)> sizes{platform::detail::StorableOfField<Fields>::sizeOf()...};
   static constexpr Int sizeOf() noexcept {
     Int n = 0;
     for (Int k : sizes) n += k;
     return n;
   }
   static constexpr Int alignment() noexcept {
-    return std::max({detail::StorableOfField<Fields>::alignment()...});
+    return std::max({platform::detail::StorableOfField<Fields>::alignment()...});
   }
   static T peekElemOff(Ptr<T> p, Int k) noexcept {
     return peekAt(plusPtr(p, k * sizeOf()), std::index_sequence_for<decltype(Fields)...>{});
@@ -102,23 +102,23 @@ struct StorableFields : StorableDefaults<StorableFields<T, Fields...>, T> {
   }
   template <std::size_t... I>
   static T peekAt(Ptr<T> q, std::index_sequence<I...>) noexcept {
-    return T{detail::StorableOfField<Fields>::peekByteOff(q, offset(I))...};
+    return T{platform::detail::StorableOfField<Fields>::peekByteOff(q, offset(I))...};
   }
   template <std::size_t... I>
   static void pokeAt(Ptr<T> q, const T& x, std::index_sequence<I...>) noexcept {
-    (detail::StorableOfField<Fields>::pokeByteOff(q, offset(I), x.*Fields), ...);
+    (platform::detail::StorableOfField<Fields>::pokeByteOff(q, offset(I), x.*Fields), ...);
   }
 };
 
 template <class T>
   requires std::is_arithmetic_v<T>
-struct Storable<T> : detail::StorableBits<T> {};
+struct Storable<T> : platform::detail::StorableBits<T> {};
 template <class A>
-struct Storable<Ptr<A>> : detail::StorableBits<Ptr<A>> {};
+struct Storable<Ptr<A>> : platform::detail::StorableBits<Ptr<A>> {};
 template <class A>
-struct Storable<FunPtr<A>> : detail::StorableBits<FunPtr<A>> {};
+struct Storable<FunPtr<A>> : platform::detail::StorableBits<FunPtr<A>> {};
 template <class A>
-struct Storable<StablePtr<A>> : detail::StorableBits<StablePtr<A>> {};
+struct Storable<StablePtr<A>> : platform::detail::StorableBits<StablePtr<A>> {};
 
 template <class T>
 concept IsStorable = requires(Ptr<T> p, Int k, const T& x) {

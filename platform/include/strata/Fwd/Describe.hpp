@@ -133,7 +133,9 @@ constexpr Names<std::string_view, N> splitNames(std::string_view list) {
   return out;
 }
 
-namespace detail {
+}  // namespace strata::describe
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 // The I-th type of a pack in one step: overload resolution picks the one base
 // Indexed<I, T>, so no chain of instantiations per position is made.
 template <std::size_t I, class T>
@@ -167,7 +169,8 @@ template <auto M>
 struct MemberConst {
   static constexpr auto value = M;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::describe
+namespace strata::describe {
 
 // A constructor's member pointers, `MemberList<0, &T::a, &T::b>`, as a
 // description's `members`: a std::tuple of them costs g++ about a megabyte
@@ -178,9 +181,9 @@ template <int, auto... Ms>
 struct MemberList {
   static constexpr std::size_t size = sizeof...(Ms);
   template <std::size_t J>
-  static constexpr auto at = detail::TypeAt<J, std::tuple<detail::MemberConst<Ms>...>>::type::value;
+  static constexpr auto at = platform::detail::describe::TypeAt<J, std::tuple<platform::detail::describe::MemberConst<Ms>...>>::type::value;
   template <std::size_t J>
-  using type = typename detail::MemberType<typename detail::TypeAt<J, std::tuple<decltype(Ms)...>>::type>::type;
+  using type = typename platform::detail::describe::MemberType<typename platform::detail::describe::TypeAt<J, std::tuple<decltype(Ms)...>>::type>::type;
 };
 
 // Stops the derivation of an interface for a type: the type then has none,
@@ -326,7 +329,8 @@ inline constexpr bool replaces =
 
 // The same for class templates: the description is a template over the
 // type's arguments, found from any instance.
-namespace strata::describe::detail {
+namespace strata::platform::detail::describe {
+using namespace strata::describe;
 template <template <class...> class... As>
 struct Templates {};
 template <class Ts, class... Ps>
@@ -335,7 +339,7 @@ template <template <class...> class... As, class... Ps>
 struct ApplyAll<Templates<As...>, Ps...> {
   using type = std::tuple<As<Ps...>...>;
 };
-}  // namespace strata::describe::detail
+}  // namespace strata::platform::detail::describe
 
 #define STRATA_PP_PRODUCT1(T, PACKAGE, QUALIFIED, NAME, RECORD, FIELDS)                   \
   template <class... StrataPs>                                                            \
@@ -354,8 +358,8 @@ struct ApplyAll<Templates<As...>, Ps...> {
   template <class... StrataPs>                                                            \
   struct StrataData_##T {                                                                 \
     STRATA_PP_SUM_BODY(T<StrataPs...>, PACKAGE, QUALIFIED, ACCESS)                        \
-    using alternatives = typename ::strata::describe::detail::ApplyAll<                  \
-        ::strata::describe::detail::Templates<STRATA_PP_UNPAREN ALTERNATIVES>, StrataPs...>::type; \
+    using alternatives = typename ::strata::platform::detail::describe::ApplyAll<                  \
+        ::strata::platform::detail::describe::Templates<STRATA_PP_UNPAREN ALTERNATIVES>, StrataPs...>::type; \
   };                                                                                      \
   template <class... StrataPs>                                                            \
   StrataData_##T<StrataPs...> strataDescribe(const T<StrataPs...>*);

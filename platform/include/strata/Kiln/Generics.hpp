@@ -201,7 +201,9 @@ struct UWord {
   Word uWord;
   friend bool operator==(const UWord&, const UWord&) = default;
 };
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 template <class T>
 struct URecOf;
 template <> struct URecOf<const void*> { using type = UAddr; };
@@ -210,10 +212,11 @@ template <> struct URecOf<Double> { using type = UDouble; };
 template <> struct URecOf<Float> { using type = UFloat; };
 template <> struct URecOf<Int> { using type = UInt; };
 template <> struct URecOf<Word> { using type = UWord; };
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 // URec<Int> is UInt, and so on for the six raw types.
 template <class T>
-using URec = typename detail::URecOf<T>::type;
+using URec = typename platform::detail::generics::URecOf<T>::type;
 
 // -- reading metadata -------------------------------------------------------------
 
@@ -281,7 +284,9 @@ constexpr Int tagBytes(Word64 count) {
   return top <= 0xFF ? 1 : top <= 0xFFFF ? 2 : top <= 0xFFFFFFFFull ? 4 : 8;
 }
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 template <class F>
 struct SumSize {
   static constexpr Word64 value = 1;
@@ -291,16 +296,17 @@ struct SumSize<V1> {
   static constexpr Word64 value = 0;
 };
 template <class F, class G>
-struct SumSize<Sum<F, G>> {
+struct SumSize<strata::generics::Sum<F, G>> {
   static constexpr Word64 value = SumSize<F>::value + SumSize<G>::value;
 };
 template <class Meta, class F>
 struct SumSize<M1<D, Meta, F>> : SumSize<F> {};
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
 // The number of constructors of a representation (0 for V1).
 template <class Rep>
-inline constexpr Word64 sumSize = detail::SumSize<Rep>::value;
+inline constexpr Word64 sumSize = platform::detail::generics::SumSize<Rep>::value;
 
 // The 0-based constructor position of a representation value.
 template <class F>
@@ -318,7 +324,9 @@ Word64 sumIndex(const M1<D, Meta, F>& m) {
 
 // -- balanced trees ------------------------------------------------------------------
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 // The balanced tree over the types Ts[Lo, Lo + N) with Node at each split.
 template <template <class, class> class Node, class Ts, std::size_t Lo, std::size_t N>
 struct Tree {
@@ -327,19 +335,20 @@ struct Tree {
 };
 template <template <class, class> class Node, class Ts, std::size_t Lo>
 struct Tree<Node, Ts, Lo, 1> {
-  using type = typename describe::detail::TypeAt<Lo, Ts>::type;
+  using type = typename describe::TypeAt<Lo, Ts>::type;
 };
 template <template <class, class> class Node, class Ts, std::size_t Lo>
 struct Tree<Node, Ts, Lo, 0> {
   using type = void;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
 template <class... Cs>
-using SumOf = typename detail::Tree<Sum, std::tuple<Cs...>, 0, sizeof...(Cs)>::type;
+using SumOf = typename platform::detail::generics::Tree<Sum, std::tuple<Cs...>, 0, sizeof...(Cs)>::type;
 template <class... Fs>
 using ProductOf = std::conditional_t<sizeof...(Fs) == 0, U1,
-                                     typename detail::Tree<Product, std::tuple<Fs...>, 0, sizeof...(Fs)>::type>;
+                                     typename platform::detail::generics::Tree<Product, std::tuple<Fs...>, 0, sizeof...(Fs)>::type>;
 
 // -- the interfaces -----------------------------------------------------------------
 
@@ -435,7 +444,9 @@ struct SelectorMeta {
   static constexpr DecidedStrictness selDecidedStrictness = describe::fieldMark<T, I, J>.decided;
 };
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 // The representation is built by Leaf<M, I, J> for each field J of each
 // constructor I of the description M, from values of type V: for Generic
 // M and V are T; for Generic1 M is T's instance at the element placeholder
@@ -444,9 +455,9 @@ namespace detail {
 // Field J of constructor I as a leaf: S1 around K1 of the field's type.
 template <class M, std::size_t I, std::size_t J>
 struct FieldLeaf {
-  using type = S1<SelectorMeta<M, I, J>, K1<describe::FieldType<M, I, J>>>;
-  static type from(const describe::FieldType<M, I, J>& x) { return type{{x}}; }
-  static const describe::FieldType<M, I, J>& to(const type& r) { return r.unM1.unK1; }
+  using type = S1<SelectorMeta<M, I, J>, K1<strata::describe::FieldType<M, I, J>>>;
+  static type from(const strata::describe::FieldType<M, I, J>& x) { return type{{x}}; }
+  static const strata::describe::FieldType<M, I, J>& to(const type& r) { return r.unM1.unK1; }
 };
 
 // The balanced product of the fields [Lo, Lo + N) of constructor I.
@@ -455,7 +466,7 @@ template <template <class, std::size_t, std::size_t> class Leaf, class M, class 
 struct FieldTree {
   using left = FieldTree<Leaf, M, V, I, Lo, N / 2>;
   using right = FieldTree<Leaf, M, V, I, Lo + N / 2, N - N / 2>;
-  using type = Product<typename left::type, typename right::type>;
+  using type = strata::generics::Product<typename left::type, typename right::type>;
   template <class A>
   static type from(const A& a) {
     return type{left::from(a), right::from(a)};
@@ -471,7 +482,7 @@ struct FieldTree<Leaf, M, V, I, Lo, 1> {
   using type = typename Leaf<M, I, Lo>::type;
   template <class A>
   static type from(const A& a) {
-    return Leaf<M, I, Lo>::from(describe::field<V, I, Lo>(a));
+    return Leaf<M, I, Lo>::from(strata::describe::field<V, I, Lo>(a));
   }
   template <std::size_t J>
   static decltype(auto) leaf(const type& r) {
@@ -492,13 +503,13 @@ struct FieldTree<Leaf, M, V, I, Lo, 0> {
 // Constructor I: C1 around its fields.
 template <template <class, std::size_t, std::size_t> class Leaf, class M, class V, std::size_t I>
 struct ConLeaf {
-  static constexpr std::size_t F = describe::fieldCount<M, I>;
+  static constexpr std::size_t F = strata::describe::fieldCount<M, I>;
   using fields = FieldTree<Leaf, M, V, I, 0, F>;
   using type = C1<ConstructorMeta<M, I>, typename fields::type>;
-  static type from(const V& x) { return type{fields::from(describe::alternative<I>(x))}; }
+  static type from(const V& x) { return type{fields::from(strata::describe::alternative<I>(x))}; }
   static V to(const type& r) {
     return [&]<std::size_t... J>(std::index_sequence<J...>) {
-      return describe::make<V, I>(fields::template leaf<J>(r.unM1)...);
+      return strata::describe::make<V, I>(fields::template leaf<J>(r.unM1)...);
     }(std::make_index_sequence<F>{});
   }
 };
@@ -509,7 +520,7 @@ template <template <class, std::size_t, std::size_t> class Leaf, class M, class 
 struct ConTree {
   using left = ConTree<Leaf, M, V, Lo, N / 2>;
   using right = ConTree<Leaf, M, V, Lo + N / 2, N - N / 2>;
-  using type = Sum<typename left::type, typename right::type>;
+  using type = strata::generics::Sum<typename left::type, typename right::type>;
   static type from(const V& x, std::size_t i) {
     if (i < Lo + N / 2) return L1<typename left::type>{left::from(x, i)};
     return R1<typename right::type>{right::from(x, i)};
@@ -526,12 +537,13 @@ struct ConTree<Leaf, M, V, Lo, 1> {
   static type from(const V& x, std::size_t) { return con::from(x); }
   static V to(const type& r) { return con::to(r); }
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
 template <describe::Described T>
   requires(!describe::replaces<Generic, T>)
 struct Generic<T> {
-  using Tree = detail::ConTree<detail::FieldLeaf, T, T, 0, describe::conCount<T>>;
+  using Tree = platform::detail::generics::ConTree<platform::detail::generics::FieldLeaf, T, T, 0, describe::conCount<T>>;
   using Rep = D1<DatatypeMeta<T>, typename Tree::type>;
 
   static Rep from(const T& x) { return Rep{Tree::from(x, describe::conIndex(x))}; }
@@ -546,11 +558,13 @@ struct Generic<T> {
 // containers Comp1 over the inner representation (mapped with the outer
 // container's Functor), and any other field K1.
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 template <class F>
 struct MentionsElement : std::false_type {};
 template <>
-struct MentionsElement<describe::Element> : std::true_type {};
+struct MentionsElement<strata::describe::Element> : std::true_type {};
 template <template <class...> class G, class... As>
 struct MentionsElement<G<As...>> : std::disjunction<MentionsElement<As>...> {};
 
@@ -565,18 +579,18 @@ struct Leaf1 {
   static const F& to(const type& r) { return r.unK1; }
 };
 template <class P>
-struct Leaf1<describe::Element, P> {
+struct Leaf1<strata::describe::Element, P> {
   using type = Par1<P>;
   static type from(const P& x) { return {x}; }
   static const P& to(const type& r) { return r.unPar1; }
 };
 template <class F, class P>
-  requires(MentionsElement<F>::value && !std::is_same_v<F, describe::Element> &&
+  requires(MentionsElement<F>::value && !std::is_same_v<F, strata::describe::Element> &&
            !MentionsElement<typename TyConOf<F>::type>::value)
 struct Leaf1<F, P> {
   using Tag = typename TyConOf<F>::type;
   using Inner = Leaf1<typename TyConOf<F>::arg, P>;
-  static constexpr bool direct = std::is_same_v<typename TyConOf<F>::arg, describe::Element>;
+  static constexpr bool direct = std::is_same_v<typename TyConOf<F>::arg, strata::describe::Element>;
   using type = std::conditional_t<direct, Rec1<App<Tag, P>>, Comp1<App<Tag, typename Inner::type>>>;
   template <class X>
   static type from(const X& x) {
@@ -610,18 +624,18 @@ struct ElementOfRep<Rec1<X>> {
 template <class X>
 struct ElementOfRep<Comp1<X>> : ElementOfRep<typename TyConOf<X>::arg> {};
 template <class F, class G>
-struct ElementOfRep<Product<F, G>> {
+struct ElementOfRep<strata::generics::Product<F, G>> {
   using type = std::conditional_t<std::is_void_v<typename ElementOfRep<F>::type>, typename ElementOfRep<G>::type,
                                   typename ElementOfRep<F>::type>;
 };
 template <class F, class G>
-struct ElementOfRep<Sum<F, G>> : ElementOfRep<Product<F, G>> {};
+struct ElementOfRep<strata::generics::Sum<F, G>> : ElementOfRep<strata::generics::Product<F, G>> {};
 
 template <class P>
 struct Leaf1At {
   template <class M, std::size_t I, std::size_t J>
   struct leaf {
-    using cls = Leaf1<describe::FieldType<M, I, J>, P>;
+    using cls = Leaf1<strata::describe::FieldType<M, I, J>, P>;
     using type = S1<SelectorMeta<M, I, J>, typename cls::type>;
     template <class X>
     static type from(const X& x) {
@@ -630,14 +644,15 @@ struct Leaf1At {
     static decltype(auto) to(const type& r) { return cls::to(r.unM1); }
   };
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
 template <template <class...> class T, class... Fixed>
   requires describe::Described<T<Fixed..., describe::Element>>
 struct Generic1<TyCon<T, Fixed...>> {
   using M = T<Fixed..., describe::Element>;
   template <class P>
-  using Tree = detail::ConTree<detail::Leaf1At<P>::template leaf, M, T<Fixed..., P>, 0, describe::conCount<M>>;
+  using Tree = platform::detail::generics::ConTree<platform::detail::generics::Leaf1At<P>::template leaf, M, T<Fixed..., P>, 0, describe::conCount<M>>;
   template <class P>
   using Rep1 = D1<DatatypeNames<M>, typename Tree<P>::type>;
 
@@ -651,11 +666,16 @@ struct Generic1<TyCon<T, Fixed...>> {
   static T<Fixed..., P> to1(const Rep1<P>& r) {
     return Tree<P>::to(r.unM1);
   }
-  template <class R, class P = typename detail::ElementOfRep<R>::type>
+  template <class R, class P = typename platform::detail::generics::ElementOfRep<R>::type>
     requires(!std::is_void_v<P>)
   static T<Fixed..., P> to1(const R& r) {
     return Tree<P>::to(r.unM1);
   }
 };
 
+}  // namespace strata::generics
+
+// Declared for the libraries that walk a representation's elements (keywalk).
+namespace strata::generics {
+using strata::platform::detail::generics::ElementOfRep;
 }  // namespace strata::generics

@@ -32,7 +32,7 @@ namespace strata {
 
 using TyIO = TyCon<IO>;
 
-namespace detail::io {
+namespace platform::detail::io {
 
 template <class A>
 struct Pure final : Direct<A> {
@@ -59,7 +59,7 @@ void dropFresh(IO<B>&& act) noexcept {
   const Node<B>* b = act.node().get();
   if (roomyAndAlone(b)) {
     std::move(act).release().disown();
-    strata::detail::spareRelease(const_cast<Node<B>*>(b));
+    strata::platform::detail::spareRelease(const_cast<Node<B>*>(b));
   }
 }
 template <class B>
@@ -224,7 +224,7 @@ struct BindTail final : Hopping<B> {
           hold.reset();
         } else {
           std::move(hold).disown();
-          strata::detail::spareRelease(const_cast<char*>(reinterpret_cast<const char*>(t)) - kTailAt);
+          strata::platform::detail::spareRelease(const_cast<char*>(reinterpret_cast<const char*>(t)) - kTailAt);
         }
         const NodeBase* n = IO<B>(std::invoke(g, std::move(x))).release().disown();
         if (!ofKind<BindTail>(*n)) [[unlikely]]
@@ -567,7 +567,7 @@ IO<A> make(Args&&... args) {
   return IO<A>(IO<A>::NodePtr::adopt(newNode<Sub>(std::forward<Args>(args)...)));
 }
 
-}  // namespace detail::io
+}  // namespace platform::detail::io
 
 // The action that calls f; a void f yields unit.
 template <class F>
@@ -591,7 +591,7 @@ auto deferIO(F&& f) {
   using R = std::decay_t<std::invoke_result_t<const std::decay_t<F>&>>;
   using A = typename R::value_type;
   static_assert(std::is_same_v<R, IO<A>>, "deferIO: the function must return an IO");
-  return detail::io::make<A, detail::io::Defer<A, std::decay_t<F>>>(std::forward<F>(f));
+  return platform::detail::io::make<A, platform::detail::io::Defer<A, std::decay_t<F>>>(std::forward<F>(f));
 }
 
 // Runs act; if it raises an exception of type E (or derived from it), runs
@@ -600,7 +600,7 @@ auto deferIO(F&& f) {
 template <class E, class A, class H>
   requires std::same_as<std::decay_t<std::invoke_result_t<const std::decay_t<H>&, const E&>>, IO<A>>
 IO<A> catch_(const IO<A>& act, H&& h) {
-  return detail::io::make<A, detail::io::Catch<A, E, std::decay_t<H>>>(act, std::forward<H>(h));
+  return platform::detail::io::make<A, platform::detail::io::Catch<A, E, std::decay_t<H>>>(act, std::forward<H>(h));
 }
 
 // Like catch_, for every exception whatever its type: h gets it as a
@@ -610,7 +610,7 @@ template <class A, class H>
   requires std::same_as<std::decay_t<std::invoke_result_t<const std::decay_t<H>&, const std::exception_ptr&>>,
                         IO<A>>
 IO<A> catchAll(const IO<A>& act, H&& h) {
-  return detail::io::make<A, detail::io::Catch<A, detail::io::AnyException, std::decay_t<H>>>(
+  return platform::detail::io::make<A, platform::detail::io::Catch<A, platform::detail::io::AnyException, std::decay_t<H>>>(
       act, std::forward<H>(h));
 }
 
@@ -627,13 +627,13 @@ IO<A> throwIO(std::exception_ptr e) {
 
 // The calling thread's masking level.
 inline IO<MaskingState> getMaskingState() {
-  return IO<MaskingState>([] { return detail::maskingLevel(); });
+  return IO<MaskingState>([] { return platform::detail::maskingLevel(); });
 }
 
 // act run at level s, the level before it restored on every exit.
 template <class A>
 IO<A> withMaskingState(MaskingState s, const IO<A>& act) {
-  return detail::io::make<A, detail::io::AtLevel<A>>(act, s);
+  return platform::detail::io::make<A, platform::detail::io::AtLevel<A>>(act, s);
 }
 
 // What mask and uninterruptibleMask give their body: runs any action at the
@@ -646,7 +646,7 @@ struct MaskRestore {
   }
 };
 
-namespace detail::io {
+namespace platform::detail::io {
 // f(restore) run masked: interruptibly from an unmasked thread (mask), or
 // uninterruptibly from any level (uninterruptibleMask).
 template <class A, class F, bool Uninterruptible>
@@ -654,7 +654,7 @@ struct Mask final : Node<A> {
   F f;
   explicit Mask(F g) : f(std::move(g)) {}
   Next run(Machine& mc, Owner) const override {
-    MaskingState s = strata::detail::maskingLevel();
+    MaskingState s = strata::platform::detail::maskingLevel();
     MaskingState to = Uninterruptible ? MaskingState::MaskedUninterruptible
                       : s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible
                                                     : s;
@@ -668,19 +668,19 @@ auto makeMask(F&& f) {
   static_assert(std::is_same_v<R, IO<A>>, "mask: the body must return an IO");
   return make<A, Mask<A, std::decay_t<F>, Uninterruptible>>(std::forward<F>(f));
 }
-}  // namespace detail::io
+}  // namespace platform::detail::io
 
 // f(restore) with the thread masked interruptibly (left as it is when
 // already masked); restore(act) runs act at the level mask was entered at.
 // The level before comes back on every exit, exceptions included.
 template <class F>
 auto mask(F&& f) {
-  return detail::io::makeMask<false>(std::forward<F>(f));
+  return platform::detail::io::makeMask<false>(std::forward<F>(f));
 }
 // f(restore) with the thread masked uninterruptibly.
 template <class F>
 auto uninterruptibleMask(F&& f) {
-  return detail::io::makeMask<true>(std::forward<F>(f));
+  return platform::detail::io::makeMask<true>(std::forward<F>(f));
 }
 template <class A>
 IO<A> mask_(const IO<A>& act) {
@@ -696,39 +696,39 @@ struct Functor<TyIO> : FunctorDefaults<Functor<TyIO>, TyIO> {
   template <class Fn, class A>
   static IO<ResultOf<Fn&, const A&>> fmap(Fn&& f, const IO<A>& m) {
     using B = ResultOf<Fn&, const A&>;
-    return detail::io::make<B, detail::io::Fmap<A, B, std::decay_t<Fn>>>(m, std::forward<Fn>(f));
+    return platform::detail::io::make<B, platform::detail::io::Fmap<A, B, std::decay_t<Fn>>>(m, std::forward<Fn>(f));
   }
 };
 template <>
 struct Applicative<TyIO> : ApplicativeDefaults<Applicative<TyIO>, TyIO> {
   template <class A>
   static IO<A> pure(A x) {
-    return detail::io::make<A, detail::io::Pure<A>>(std::move(x));
+    return platform::detail::io::make<A, platform::detail::io::Pure<A>>(std::move(x));
   }
   template <class Fn, class A, class B>
   static IO<ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const IO<A>& a, const IO<B>& b) {
     using C = ResultOf<Fn&, const A&, const B&>;
-    return detail::io::make<C, detail::io::LiftA2<A, B, C, std::decay_t<Fn>>>(std::forward<Fn>(f), a, b);
+    return platform::detail::io::make<C, platform::detail::io::LiftA2<A, B, C, std::decay_t<Fn>>>(std::forward<Fn>(f), a, b);
   }
   template <class A, class B>
   static IO<B> seqRight(const IO<A>& a, const IO<B>& b) {
-    return detail::io::make<B, detail::io::Then<A, B>>(a, b);
+    return platform::detail::io::make<B, platform::detail::io::Then<A, B>>(a, b);
   }
   // The loops replicateM_, traverse_ and traverse find: one node each, which
   // makes each element's action only when the one before it has run.
   template <class A>
   static IO<Unit> replicate_(Int n, const IO<A>& m) {
-    return detail::io::make<Unit, detail::io::Repeat<A>>(m, n);
+    return platform::detail::io::make<Unit, platform::detail::io::Repeat<A>>(m, n);
   }
   template <class Fn, class A>
   static IO<Unit> traverseList_(Fn&& f, const List<A>& xs) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    return detail::io::make<Unit, detail::io::ForEach<A, B, std::decay_t<Fn>, false>>(std::forward<Fn>(f), xs);
+    return platform::detail::io::make<Unit, platform::detail::io::ForEach<A, B, std::decay_t<Fn>, false>>(std::forward<Fn>(f), xs);
   }
   template <class Fn, class A>
   static IO<List<ArgOf<ResultOf<Fn&, const A&>>>> traverseList(Fn&& f, const List<A>& xs) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    return detail::io::make<List<B>, detail::io::ForEach<A, B, std::decay_t<Fn>, true>>(std::forward<Fn>(f), xs);
+    return platform::detail::io::make<List<B>, platform::detail::io::ForEach<A, B, std::decay_t<Fn>, true>>(std::forward<Fn>(f), xs);
   }
 };
 template <>
@@ -738,16 +738,16 @@ struct Monad<TyIO> : MonadDefaults<Monad<TyIO>, TyIO> {
     using R = ResultOf<Fn&, const A&>;
     using B = typename R::value_type;
     static_assert(std::is_same_v<R, IO<B>>, "bind: the function must return an IO");
-    using Tail = detail::io::BindTail<A, B, std::decay_t<Fn>>;
-    using Node = detail::io::Bind<A, B, std::decay_t<Fn>>;
-    if constexpr (detail::io::fitsTail<Tail>()) {
+    using Tail = platform::detail::io::BindTail<A, B, std::decay_t<Fn>>;
+    using Node = platform::detail::io::Bind<A, B, std::decay_t<Fn>>;
+    if constexpr (platform::detail::io::fitsTail<Tail>()) {
       // The tail in the function's block is the path laid out straight.
-      if (__builtin_expect(!detail::io::roomyAndAlone(m.node().get()), 0))
-        return detail::io::make<B, Node>(std::move(m), std::forward<Fn>(f));
+      if (__builtin_expect(!platform::detail::io::roomyAndAlone(m.node().get()), 0))
+        return platform::detail::io::make<B, Node>(std::move(m), std::forward<Fn>(f));
       auto left = std::move(m).release();
-      return IO<B>(IO<B>::NodePtr::adopt(detail::io::newTail<Tail>(std::move(left), std::forward<Fn>(f))));
+      return IO<B>(IO<B>::NodePtr::adopt(platform::detail::io::newTail<Tail>(std::move(left), std::forward<Fn>(f))));
     } else {
-      return detail::io::make<B, Node>(std::move(m), std::forward<Fn>(f));
+      return platform::detail::io::make<B, Node>(std::move(m), std::forward<Fn>(f));
     }
   }
   template <class A, class B>
@@ -796,7 +796,7 @@ struct Alternative<TyIO> : AlternativeDefaults<Alternative<TyIO>, TyIO> {
   }
   template <class A>
   static IO<List<A>> many(const IO<A>& v) {
-    return detail::io::make<List<A>, detail::io::Many<A>>(v);
+    return platform::detail::io::make<List<A>, platform::detail::io::Many<A>>(v);
   }
 };
 template <>

@@ -101,10 +101,10 @@ void setStdGen(StdGen g) noexcept;
 // One step of the process-wide generator: its word; the generator advanced.
 Word64 uniformWord64Global() noexcept;
 
-namespace detail {
+namespace platform::detail {
 // A seed from the system's entropy (the clock and process id without it).
 Word64 entropySeed() noexcept;
-}  // namespace detail
+}  // namespace platform::detail
 
 // ---- random values ----------------------------------------------------------------------
 

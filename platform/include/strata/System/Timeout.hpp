@@ -31,7 +31,7 @@ class Timeout : public SomeException {
   std::uint64_t id_;
 };
 
-namespace detail {
+namespace platform::detail {
 // The calling thread's deadlines, innermost last; enterDeadline gives the
 // new one's id, leaveDeadline(id) removes it.
 std::uint64_t enterDeadline(Int micros);
@@ -43,23 +43,23 @@ struct Deadline {
 };
 Deadline nearestDeadline() noexcept;
 bool isTimeoutOf(const std::exception_ptr& e, std::uint64_t id);
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class A>
 IO<Maybe<A>> timeout(Int micros, const IO<A>& act) {
   if (micros < 0) return Functor<TyIO>::fmap([](const A& x) { return Maybe<A>(x); }, act);
   if (micros == 0) return Applicative<TyIO>::pure(Maybe<A>());
   return deferIO([micros, act] {
-    std::uint64_t id = detail::enterDeadline(micros);
+    std::uint64_t id = platform::detail::enterDeadline(micros);
     IO<Maybe<A>> done = Functor<TyIO>::fmap(
         [id](const A& x) {
-          detail::leaveDeadline(id);
+          platform::detail::leaveDeadline(id);
           return Maybe<A>(x);
         },
         act);
     return catchAll(done, [id](const std::exception_ptr& e) -> IO<Maybe<A>> {
-      detail::leaveDeadline(id);
-      if (detail::isTimeoutOf(e, id)) return Applicative<TyIO>::pure(Maybe<A>());
+      platform::detail::leaveDeadline(id);
+      if (platform::detail::isTimeoutOf(e, id)) return Applicative<TyIO>::pure(Maybe<A>());
       return throwIO<Maybe<A>>(e);
     });
   });

@@ -67,7 +67,7 @@ ReadPrec<A> paren(ReadPrec<A> p) {
   });
 }
 
-namespace detail {
+namespace platform::detail {
 // The "(" and ")" tokens, built once.
 const ReadP<Unit>& openParenP();
 const ReadP<Unit>& closeParenP();
@@ -79,9 +79,9 @@ const ReadP<Unit>& closeParenP();
 // (a type whose fields hold the type itself builds its readers on demand).
 // Inside a "(" its readings are shared per position.
 template <class A>
-struct ParensNode final : readp::detail::Node<A> {
-  using Machine = readp::detail::Machine;
-  using Task = readp::detail::Task;
+struct ParensNode final : readp::Node<A> {
+  using Machine = readp::Machine;
+  using Task = readp::Task;
   ReadPrec<A> src;
   ReadP<A> here;
   Int prec;
@@ -89,49 +89,49 @@ struct ParensNode final : readp::detail::Node<A> {
   mutable ReadP<A> zero;
   ParensNode(ReadPrec<A> p, Int n) : src(std::move(p)), here(src.at(n)), prec(n) {}
 
-  const readp::detail::NodeBase* zeroNode() const {
-    if (prec == readprec::minPrec) return this;
-    std::call_once(zeroMade, [this] { zero = readp::detail::makeReadP<const ParensNode>(src, readprec::minPrec); });
+  const readp::NodeBase* zeroNode() const {
+    if (prec == strata::readprec::minPrec) return this;
+    std::call_once(zeroMade, [this] { zero = readp::makeReadP<const ParensNode>(src, strata::readprec::minPrec); });
     return zero.node();
   }
   // After ")": the value read inside (")" has one reading, so it moves).
-  struct Closed final : readp::detail::Frame<Unit> {
+  struct Closed final : readp::Frame<Unit> {
     A x;
-    readp::detail::Frame<A>* k;
-    Closed(A&& v, readp::detail::Frame<A>* kk) : x(std::move(v)), k(kk) {}
-    Task apply(Machine& m, Unit&&) override { return readp::detail::deliver(m, k, std::move(x)); }
+    readp::Frame<A>* k;
+    Closed(A&& v, readp::Frame<A>* kk) : x(std::move(v)), k(kk) {}
+    Task apply(Machine& m, Unit&&) override { return readp::deliver(m, k, std::move(x)); }
   };
-  struct Inside final : readp::detail::Frame<A> {
-    readp::detail::Frame<A>* k;
-    explicit Inside(readp::detail::Frame<A>* kk) : k(kk) {}
+  struct Inside final : readp::Frame<A> {
+    readp::Frame<A>* k;
+    explicit Inside(readp::Frame<A>* kk) : k(kk) {}
     Task apply(Machine& m, A&& x) override {
       return {closeParenP().node(), m.arena.make<Closed>(std::move(x), k), 0, 0};
     }
   };
-  struct Opened final : readp::detail::Frame<Unit> {
+  struct Opened final : readp::Frame<Unit> {
     const ParensNode* n;
-    readp::detail::Frame<A>* k;
-    Opened(const ParensNode* nn, readp::detail::Frame<A>* kk) : n(nn), k(kk) {}
+    readp::Frame<A>* k;
+    Opened(const ParensNode* nn, readp::Frame<A>* kk) : n(nn), k(kk) {}
     // Inside a "(", the readings at each position are shared: a tuple's
     // first field that has parentheses of its own otherwise reads the rest
     // of the nesting again for every level.
     Task apply(Machine& m, Unit&&) override {
-      const readp::detail::NodeBase* z = n->zeroNode();
-      return readp::detail::enterShared<A>(m, z, readprec::minPrec, z, m.arena.make<Inside>(k));
+      const readp::NodeBase* z = n->zeroNode();
+      return readp::enterShared<A>(m, z, strata::readprec::minPrec, z, m.arena.make<Inside>(k));
     }
   };
-  Task step(Machine& m, readp::detail::FrameBase* k, Int, Int) const override {
-    auto* ka = readp::detail::frameOf<A>(k);
+  Task step(Machine& m, readp::FrameBase* k, Int, Int) const override {
+    auto* ka = readp::frameOf<A>(k);
     m.fork(openParenP().node(), m.arena.make<Opened>(this, ka));
     return {here.node(), k, 0, 0};
   }
   // p's reading, or the one inside a "(" and its ")": where both read there
   // are two, which the machine orders.
-  readp::detail::Once once(readp::detail::OnceRun& r, Int& pos, Maybe<A>& out) const override {
-    using readp::detail::Once;
+  readp::Once once(readp::OnceRun& r, Int& pos, Maybe<A>& out) const override {
+    using readp::Once;
     if (!r.go()) return Once::Unsure;
     Int a = pos;
-    const Once h = readp::detail::onceOf(r, here, a, out);
+    const Once h = readp::onceOf(r, here, a, out);
     if (h == Once::Unsure) return h;
     const std::string_view in = r.in;
     auto i = static_cast<std::size_t>(pos);
@@ -142,7 +142,7 @@ struct ParensNode final : readp::detail::Node<A> {
     }
     auto b = static_cast<Int>(i + 1);
     Maybe<A> x;
-    Once inside = static_cast<const readp::detail::Node<A>*>(zeroNode())->once(r, b, x);
+    Once inside = static_cast<const readp::Node<A>*>(zeroNode())->once(r, b, x);
     if (inside == Once::Unsure) return inside;
     if (inside == Once::One) {
       auto j = static_cast<std::size_t>(b);
@@ -163,12 +163,12 @@ struct ParensNode final : readp::detail::Node<A> {
     return h == Once::One || inside == Once::One ? Once::One : Once::None;
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // The readings of p, then those of p inside one or more pairs of parentheses.
 template <class A>
 ReadPrec<A> parens(ReadPrec<A> p) {
-  return ReadPrec<A>([p = std::move(p)](Int n) { return readp::detail::makeReadP<const detail::ParensNode<A>>(p, n); });
+  return ReadPrec<A>([p = std::move(p)](Int n) { return platform::detail::readp::makeReadP<const platform::detail::ParensNode<A>>(p, n); });
 }
 
 // The standard list form "[x1,x2,...]" of elements read by p at precedence
@@ -232,15 +232,15 @@ ReadPrec<T> readNullary(const String& name, T value) {
   return readprec::then(expectP(lex::Lexeme::Ident(name)), readprec::pure(std::move(value)));
 }
 
-namespace detail {
+namespace platform::detail {
 template <std::size_t J, class Tup, class MakeP>
 auto fieldsFrom(const MakeP& mk) {
   using F = std::tuple_element_t<J, Tup>;
   auto pj = mk.template operator()<F>(J);
   if constexpr (J + 1 == std::tuple_size_v<Tup>) {
-    return readprec::fmap([](F&& x) { return std::tuple<F>(std::move(x)); }, std::move(pj));
+    return strata::readprec::fmap([](F&& x) { return std::tuple<F>(std::move(x)); }, std::move(pj));
   } else {
-    return readprec::liftA2(
+    return strata::readprec::liftA2(
         [](const F& x, auto&& r) { return std::tuple_cat(std::tuple<F>(x), std::move(r)); },
         std::move(pj), fieldsFrom<J + 1, Tup>(mk));
   }
@@ -248,7 +248,7 @@ auto fieldsFrom(const MakeP& mk) {
 template <class... Fs, class MakeP>
 ReadPrec<std::tuple<Fs...>> fields(const MakeP& mk) {
   if constexpr (sizeof...(Fs) == 0) {
-    return readprec::pure(std::tuple<>{});
+    return strata::readprec::pure(std::tuple<>{});
   } else {
     return fieldsFrom<0, std::tuple<Fs...>>(mk);
   }
@@ -257,17 +257,17 @@ template <class T, class Build, class Tup>
 auto applyBuild(const Build& build) {
   return [build](Tup&& t) -> T { return std::apply(build, std::move(t)); };
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // A constructor with fields Fs... in prefix form: "Name f1 f2", at precedence
 // 10, each field at 11. build(Fs...) makes the value.
 template <class T, class... Fs, class Build>
 ReadPrec<T> readPrefixCon(const String& name, Build build) {
-  auto fs = detail::fields<Fs...>(
+  auto fs = platform::detail::fields<Fs...>(
       []<class F>(std::size_t) { return readprec::step(Read<F>::readPrec()); });
   return readprec::prec(
       appPrec, readprec::then(expectP(lex::Lexeme::Ident(name)),
-                              readprec::fmap(detail::applyBuild<T, Build, std::tuple<Fs...>>(build),
+                              readprec::fmap(platform::detail::applyBuild<T, Build, std::tuple<Fs...>>(build),
                                              std::move(fs))));
 }
 
@@ -275,14 +275,14 @@ ReadPrec<T> readPrefixCon(const String& name, Build build) {
 // field at precedence 0; names are the field names in order.
 template <class T, class... Fs, class Build>
 ReadPrec<T> readRecordCon(const String& name, std::array<String, sizeof...(Fs)> names, Build build) {
-  auto fs = detail::fields<Fs...>([names]<class F>(std::size_t j) {
+  auto fs = platform::detail::fields<Fs...>([names]<class F>(std::size_t j) {
     auto f = readField(names[j], readprec::reset(Read<F>::readPrec()));
     if (j == 0) return f;
     return readprec::then(expectP(lex::Lexeme::Punc(",")), std::move(f));
   });
   auto body = readprec::thenLeft(
       readprec::then(expectP(lex::Lexeme::Punc("{")),
-                     readprec::fmap(detail::applyBuild<T, Build, std::tuple<Fs...>>(build),
+                     readprec::fmap(platform::detail::applyBuild<T, Build, std::tuple<Fs...>>(build),
                                     std::move(fs))),
       expectP(lex::Lexeme::Punc("}")));
   return readprec::prec(appPrec1, readprec::then(expectP(lex::Lexeme::Ident(name)), std::move(body)));
@@ -295,7 +295,7 @@ ReadPrec<T> readData(std::vector<ReadPrec<T>> constructors) {
   return parens(readprec::choice(std::move(constructors)));
 }
 
-namespace detail {
+namespace platform::detail {
 // After white space, the number number(s) reads at the front of s (its value
 // and length), or at precedence 6 or below also the lexeme "-", white space
 // and the negated number: the one reading of the two lexemes.
@@ -313,7 +313,7 @@ Maybe<std::pair<T, Int>> signedNumberAt(std::string_view s, Int n, const Number&
   if (v) v->second += static_cast<Int>(i);
   return v;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // A signed number read by number(s) -> Maybe<pair<T, Int>> (the value of the
 // lexeme at the front of s and its length), or "-" and the negated number
@@ -323,7 +323,7 @@ template <class T, class Number, class Neg>
 ReadPrec<T> readNumberWith(Number number, Neg neg) {
   return parens(ReadPrec<T>([number, neg](Int n) {
     return readp::scanner(
-        [number, neg, n](std::string_view s) { return detail::signedNumberAt<T>(s, n, number, neg); });
+        [number, neg, n](std::string_view s) { return platform::detail::signedNumberAt<T>(s, n, number, neg); });
   }));
 }
 
@@ -378,12 +378,12 @@ concept HasReadWhole = requires(std::string_view s, Maybe<T>& out) {
   { Read<T>::readWhole(s, out) } -> std::same_as<Maybe<ReadOutcome>>;
 };
 
-namespace detail {
+namespace platform::detail {
 using Outcome = ReadOutcome;
 // The reader of T at precedence 0 and the white space after it, built once.
 template <class T>
 const ReadP<T>& wholeReader() {
-  static const ReadP<T> p = readp::thenLeft(Read<T>::readPrec().at(readprec::minPrec), readp::skipSpaces());
+  static const ReadP<T> p = strata::readp::thenLeft(Read<T>::readPrec().at(strata::readprec::minPrec), strata::readp::skipSpaces());
   return p;
 }
 // Plain decimal text, ASCII white space around it: an optional "-" and up to
@@ -418,17 +418,17 @@ Outcome readWhole(std::string_view s, Maybe<T>& out) {
   Int end = 0;
   Maybe<T> slot;
   // The walk without the machine first: one reading, or none, settles it.
-  switch (readp::detail::runOnce(*p.node(), s, end, slot)) {
-    case readp::detail::Once::One:
+  switch (readp::runOnce(*p.node(), s, end, slot)) {
+    case readp::Once::One:
       if (end != size) return Outcome::None;
       out = std::move(slot);
       return Outcome::One;
-    case readp::detail::Once::None: return Outcome::None;
-    case readp::detail::Once::Unsure: break;
+    case readp::Once::None: return Outcome::None;
+    case readp::Once::Unsure: break;
   }
   slot.reset();
-  readp::detail::MachineLease m(s, 0);
-  m->start(p.node(), m->arena.make<readp::detail::FinalFrame<T>>(&slot));
+  readp::MachineLease m(s, 0);
+  m->start(p.node(), m->arena.make<readp::FinalFrame<T>>(&slot));
   int found = 0;
   while (m->run()) {
     if (m->pos == size) {
@@ -439,7 +439,7 @@ Outcome readWhole(std::string_view s, Maybe<T>& out) {
   }
   return found == 1 ? Outcome::One : Outcome::None;
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 inline constexpr std::string_view readNoParse = "Prelude.read: no parse";
 inline constexpr std::string_view readAmbiguous = "Prelude.read: ambiguous parse";
@@ -449,7 +449,7 @@ inline constexpr std::string_view readAmbiguous = "Prelude.read: ambiguous parse
 template <IsRead T>
 Maybe<T> readMaybe(std::string_view s) {
   Maybe<T> out;
-  if (detail::readWhole<T>(s, out) != detail::Outcome::One) return Nothing;
+  if (platform::detail::readWhole<T>(s, out) != platform::detail::Outcome::One) return Nothing;
   return out;
 }
 
@@ -458,10 +458,10 @@ Maybe<T> readMaybe(std::string_view s) {
 template <IsRead T>
 Either<String, T> readEither(std::string_view s) {
   Maybe<T> out;
-  switch (detail::readWhole<T>(s, out)) {
-    case detail::Outcome::One: return Right(std::move(*out));
-    case detail::Outcome::None: return Left(String(readNoParse));
-    case detail::Outcome::Ambiguous: break;
+  switch (platform::detail::readWhole<T>(s, out)) {
+    case platform::detail::Outcome::One: return Right(std::move(*out));
+    case platform::detail::Outcome::None: return Left(String(readNoParse));
+    case platform::detail::Outcome::Ambiguous: break;
   }
   return Left(String(readAmbiguous));
 }
@@ -471,10 +471,10 @@ Either<String, T> readEither(std::string_view s) {
 template <IsRead T>
 T read(std::string_view s) {
   Maybe<T> out;
-  switch (detail::readWhole<T>(s, out)) {
-    case detail::Outcome::One: break;
-    case detail::Outcome::None: error(String(readNoParse));
-    case detail::Outcome::Ambiguous: error(String(readAmbiguous));
+  switch (platform::detail::readWhole<T>(s, out)) {
+    case platform::detail::Outcome::One: break;
+    case platform::detail::Outcome::None: error(String(readNoParse));
+    case platform::detail::Outcome::Ambiguous: error(String(readAmbiguous));
   }
   return std::move(*out);
 }
@@ -509,7 +509,7 @@ struct Read<String> : ReadDefaults<Read<String>, String> {
 
 // Integers in decimal, 0x hexadecimal or 0o octal, wrapping to the width of
 // T as the platform's conversions from Integer do.
-namespace detail {
+namespace platform::detail {
 template <ReadableIntegral T>
 struct MachineRead : ReadDefaults<Read<T>, T> {
   static ReadPrec<T> readPrec() {
@@ -522,8 +522,8 @@ struct MachineRead : ReadDefaults<Read<T>, T> {
         [](T x) { return static_cast<T>(Word(0) - static_cast<Word>(x)); });
   }
 };
-}  // namespace detail
-#define STRATA_PP_READ_MACHINE(T) template <> struct Read<T> : detail::MachineRead<T> {};
+}  // namespace platform::detail
+#define STRATA_PP_READ_MACHINE(T) template <> struct Read<T> : platform::detail::MachineRead<T> {};
 STRATA_MACHINE_INTEGRALS(STRATA_PP_READ_MACHINE)
 #undef STRATA_PP_READ_MACHINE
 
@@ -563,18 +563,18 @@ struct Read<std::vector<T>> : ReadDefaults<Read<std::vector<T>>, std::vector<T>>
   static ReadPrec<std::vector<T>> readPrec() { return Read<T>::readListPrec(); }
 };
 
-namespace detail {
+namespace platform::detail {
 // "(x1,x2,...)" elements at precedence 0, inside optional parentheses.
 template <class... Ts>
 ReadPrec<std::tuple<Ts...>> tuple() {
   auto fs = fields<Ts...>([]<class F>(std::size_t j) {
     auto p = Read<F>::readPrec();
     if (j == 0) return p;
-    return readprec::then(expectP(lex::Lexeme::Punc(",")), std::move(p));
+    return strata::readprec::then(expectP(lex::Lexeme::Punc(",")), std::move(p));
   });
   return parens(paren(std::move(fs)));
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <IsRead A, IsRead B>
 struct Read<std::pair<A, B>> : ReadDefaults<Read<std::pair<A, B>>, std::pair<A, B>> {
@@ -583,14 +583,14 @@ struct Read<std::pair<A, B>> : ReadDefaults<Read<std::pair<A, B>>, std::pair<A, 
         [](std::tuple<A, B>&& t) {
           return std::pair<A, B>(std::move(std::get<0>(t)), std::move(std::get<1>(t)));
         },
-        detail::tuple<A, B>());
+        platform::detail::tuple<A, B>());
   }
 };
 
 template <IsRead... Ts>
   requires(sizeof...(Ts) >= 2)
 struct Read<std::tuple<Ts...>> : ReadDefaults<Read<std::tuple<Ts...>>, std::tuple<Ts...>> {
-  static ReadPrec<std::tuple<Ts...>> readPrec() { return detail::tuple<Ts...>(); }
+  static ReadPrec<std::tuple<Ts...>> readPrec() { return platform::detail::tuple<Ts...>(); }
 };
 
 template <IsRead T>
@@ -697,3 +697,9 @@ struct Read<T> : ReadDefaults<Read<T>, T> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that read parenthesised forms by hand (liftshim).
+namespace strata::kiln {
+using strata::platform::detail::openParenP;
+using strata::platform::detail::closeParenP;
+}  // namespace strata::kiln

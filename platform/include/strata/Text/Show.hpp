@@ -43,7 +43,7 @@ namespace strata {
 // value types shown below (Fwd/Values.hpp) need their headers only where
 // such values are shown.
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsShow = requires {
   { I::show(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -52,14 +52,14 @@ template <class I>
 concept KeepsShowsPrec = requires {
   { I::showsPrec(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // An implementation through ShowDefaults that defines neither showsPrec nor
 // show is none.
 template <class T>
 concept IsShow = requires(Int d, const T& x, String& out) {
   { Show<T>::showsPrec(d, x, out) } -> std::same_as<void>;
-} && !(detail::KeepsShow<Show<T>> && detail::KeepsShowsPrec<Show<T>>);
+} && !(platform::detail::KeepsShow<Show<T>> && platform::detail::KeepsShowsPrec<Show<T>>);
 
 template <IsShow T>
 void showsPrec(Int d, const T& x, String& out) {
@@ -69,12 +69,12 @@ void showsPrec(Int d, const T& x, String& out) {
 // ---------------------------------------------------------------------------
 // Lists
 
-namespace detail {
+namespace platform::detail {
 template <class R>
 using RangeElement = std::remove_cvref_t<RangeReference<const R>>;
 template <class T, class R>
 concept HasShowList = requires(const R& xs, String& out) { Show<T>::showList(xs, out); };
-}  // namespace detail
+}  // namespace platform::detail
 
 // The standard list form with showElem(x, out) for each element (at
 // precedence 0): "[", the elements separated by ",", "]".
@@ -93,10 +93,10 @@ void showListWith(F&& showElem, const R& xs, String& out) {
 // The list form of the element type: Show<T>::showList where the element's
 // implementation has one, the standard form otherwise.
 template <InputRange R>
-  requires IsShow<detail::RangeElement<R>>
+  requires IsShow<platform::detail::RangeElement<R>>
 void showList(const R& xs, String& out) {
-  using T = detail::RangeElement<R>;
-  if constexpr (detail::HasShowList<T, R>) {
+  using T = platform::detail::RangeElement<R>;
+  if constexpr (platform::detail::HasShowList<T, R>) {
     Show<T>::showList(xs, out);
   } else {
     showListWith([](const T& x, String& o) { Show<T>::showsPrec(0, x, o); }, xs, out);
@@ -129,7 +129,7 @@ struct ShowDefaults {
     return out;
   }
   static void showsPrec(Int, const T& x, String& out) {
-    static_assert(!detail::KeepsShow<Self>, "a Show implementation must define showsPrec or show");
+    static_assert(!platform::detail::KeepsShow<Self>, "a Show implementation must define showsPrec or show");
     out += Self::show(x);
   }
   template <InputRange R>
@@ -206,10 +206,10 @@ inline ShowS showParen(bool parenthesise, ShowS p) {
     out.push_back(')');
   });
 }
-namespace detail {
+namespace platform::detail {
 inline void appendSpace(String& out) { out.push_back(' '); }
-}  // namespace detail
-inline constinit const ShowS showSpace{&detail::appendSpace};
+}  // namespace platform::detail
+inline constinit const ShowS showSpace{&platform::detail::appendSpace};
 
 // showsPrec and shows as stored showers (x is copied into the shower).
 template <IsShow T>
@@ -239,20 +239,20 @@ void showLitChar(Char c, String& out, Char next = 0);
 void showLitString(std::string_view s, String& out);
 // The same for any range of Char (a List<Char>, a std::u32string).
 template <InputRange R>
-  requires std::same_as<detail::RangeElement<R>, Char>
+  requires std::same_as<platform::detail::RangeElement<R>, Char>
 void showLitString(const R& cs, String& out);
 
-namespace detail {
+namespace platform::detail {
 // The escaper's memory between characters: which escape was written last.
 enum class Pending : unsigned char { None, Numeric, SO };
 void appendLitChar(Char c, String& out, Pending& pending, bool inString);
-}  // namespace detail
+}  // namespace platform::detail
 
 template <InputRange R>
-  requires std::same_as<detail::RangeElement<R>, Char>
+  requires std::same_as<platform::detail::RangeElement<R>, Char>
 void showLitString(const R& cs, String& out) {
-  auto pending = detail::Pending::None;
-  for (Char c : cs) detail::appendLitChar(c, out, pending, true);
+  auto pending = platform::detail::Pending::None;
+  for (Char c : cs) platform::detail::appendLitChar(c, out, pending, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -320,13 +320,13 @@ void showSigned(Int d, T x, String& out) {
   if (paren) out.push_back(')');
 }
 
-namespace detail {
+namespace platform::detail {
 template <ShowIntegral T>
 struct MachineShow : ShowDefaults<Show<T>, T> {
   static void showsPrec(Int d, const T& x, String& out) { showSigned(d, x, out); }
 };
-}  // namespace detail
-#define STRATA_PP_SHOW_MACHINE(T) template <> struct Show<T> : detail::MachineShow<T> {};
+}  // namespace platform::detail
+#define STRATA_PP_SHOW_MACHINE(T) template <> struct Show<T> : platform::detail::MachineShow<T> {};
 STRATA_MACHINE_INTEGRALS(STRATA_PP_SHOW_MACHINE)
 #undef STRATA_PP_SHOW_MACHINE
 
@@ -485,7 +485,7 @@ struct Show<Either<E, A>> : ShowDefaults<Show<Either<E, A>>, Either<E, A>> {
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // The values of a range of deferred values, each forced when it is reached.
 template <class T, class R>
 struct Forced {
@@ -508,7 +508,7 @@ struct Forced {
   iterator begin() const { return {std::ranges::begin(*xs)}; }
   End end() const { return std::ranges::end(*xs); }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // A deferred value shows as its value (forcing it); a list of them in the
 // value's list form, so a List<Lazy<Char>> is a string literal too.
@@ -517,7 +517,7 @@ struct Show<Lazy<T>> : ShowDefaults<Show<Lazy<T>>, Lazy<T>> {
   static void showsPrec(Int d, const Lazy<T>& x, String& out) { Show<T>::showsPrec(d, x.force(), out); }
   template <InputRange R>
   static void showList(const R& xs, String& out) {
-    strata::showList(detail::Forced<T, R>{&xs}, out);
+    strata::showList(platform::detail::Forced<T, R>{&xs}, out);
   }
 };
 
@@ -565,7 +565,7 @@ struct Show<Natural> {
 // ---------------------------------------------------------------------------
 // The standard derived forms, for hand-written implementations.
 
-namespace detail {
+namespace platform::detail {
 // A field is a value with a text form, a shower (Int d, String&) that takes
 // the precedence, or a ShowS-like (String&) that ignores it.
 template <class F>
@@ -580,7 +580,7 @@ void showField(Int d, const F& f, String& out) {
     f(out);
   }
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // "Name f1 f2 ...", the fields at precedence 11, the whole in parentheses
 // when d > 10 and there are fields.
@@ -589,7 +589,7 @@ void showConstructor(Int d, std::string_view name, String& out, const Fields&...
   constexpr bool paren = sizeof...(Fields) > 0;
   if (paren && d > 10) out.push_back('(');
   out += name;
-  ((out.push_back(' '), detail::showField(11, fields, out)), ...);
+  ((out.push_back(' '), platform::detail::showField(11, fields, out)), ...);
   if (paren && d > 10) out.push_back(')');
 }
 
@@ -601,7 +601,7 @@ class RecordField {
   template <class F>
   RecordField(std::string_view name, const F& value)
       : name_(name), value_(&value), show_([](const void* v, Int d, String& out) {
-          detail::showField(d, *static_cast<const F*>(v), out);
+          platform::detail::showField(d, *static_cast<const F*>(v), out);
         }) {}
   std::string_view name() const { return name_; }
   void showValue(Int d, String& out) const { show_(value_, d, out); }

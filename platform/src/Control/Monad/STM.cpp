@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace strata::detail::stm {
+namespace strata::platform::detail::stm {
 
 Conflict::~Conflict() = default;
 
@@ -217,7 +217,7 @@ constinit __attribute__((tls_model("initial-exec"))) thread_local bool owingOpen
 
 namespace {
 void payRelease(CellHead* c) noexcept {
-  if (strata::detail::countRelease(c->refs)) dropCell(c);
+  if (strata::platform::detail::countRelease(c->refs)) dropCell(c);
 }
 // Pays the thread's owed release when the thread ends; after that the
 // thread owes none (closed).
@@ -256,4 +256,4 @@ void lockOutside(CellHead* c) {
 }
 void unlockOutside(CellHead* c) noexcept { unlock(c, false); }
 
-}  // namespace strata::detail::stm
+}  // namespace strata::platform::detail::stm

@@ -5,7 +5,7 @@
 
 #include "strata/Data/Char.hpp"
 
-namespace strata::char_tables {
+namespace strata::platform::detail::unicode {
 
 const std::uint8_t latin1Categories[256] = {
     25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25,
@@ -1295,4 +1295,4 @@ const CaseRange titleRanges[] = {
 };
 const std::size_t titleRangesSize = 202;
 
-}  // namespace strata::char_tables
+}  // namespace strata::platform::detail::unicode

@@ -330,33 +330,36 @@ STRATA_AVX512 bool avx512(const std::uint8_t* p, std::size_t n) noexcept {
 
 // Asked once, when the library is loaded; a call before that (from another
 // library's static initialiser) finds them false and takes the scalar path.
-const bool kAvx512 = strata::detail::cpuHasAvx512bw();
-const bool kAvx2 = strata::detail::cpuHasAvx2();
+const bool kAvx512 = strata::platform::detail::cpuHasAvx512bw();
+const bool kAvx2 = strata::platform::detail::cpuHasAvx2();
 
 #endif  // STRATA_AVX2_DISPATCH
 
 }  // namespace validate
 }  // namespace
 
-namespace detail {
+}  // namespace strata::text
+namespace strata::platform::detail::text {
+using namespace strata::text;
 
 bool isValidUtf8Scalar(const std::uint8_t* p, std::size_t n) noexcept { return validate::dfa::run(p, n); }
 
 bool isValidUtf8Avx2(const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(STRATA_AVX2_DISPATCH)
-  if (strata::detail::cpuHasAvx2()) return validate::avx2(p, n);
+  if (strata::platform::detail::cpuHasAvx2()) return validate::avx2(p, n);
 #endif
   return validate::dfa::run(p, n);
 }
 
 bool isValidUtf8Avx512(const std::uint8_t* p, std::size_t n) noexcept {
 #if defined(STRATA_AVX2_DISPATCH)
-  if (strata::detail::cpuHasAvx512bw()) return validate::avx512(p, n);
+  if (strata::platform::detail::cpuHasAvx512bw()) return validate::avx512(p, n);
 #endif
   return validate::dfa::run(p, n);
 }
 
-}  // namespace detail
+}  // namespace strata::platform::detail::text
+namespace strata::text {
 
 bool isValidUtf8(const std::uint8_t* p, std::size_t n) noexcept {
   if (n < 16) return validate::dfa::run(p, n);

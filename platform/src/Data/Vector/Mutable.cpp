@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace strata::vector::detail {
+namespace strata::platform::detail::vector {
+using namespace strata::vector;
 
 void indexOutOfBounds(const char* fn, Int i, Int n) {
   error(std::string(fn) + ": index out of bounds (" + std::to_string(i) + "," + std::to_string(n) + ")");
@@ -17,4 +18,4 @@ void negativeLength(const char* fn, Int n) {
 void emptyVector(const char* fn) { error(std::string(fn) + ": empty vector"); }
 void uninitialisedElement() { error("uninitialised element"); }
 
-}  // namespace strata::vector::detail
+}  // namespace strata::platform::detail::vector

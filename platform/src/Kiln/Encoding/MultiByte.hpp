@@ -6,7 +6,7 @@
 
 #include "strata/Basic.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 // c is U+0080 to U+10FFFF: writes its 2 to 4 bytes to out, returns how many.
 inline std::size_t writeMultiByte(Char c, unsigned char* out) {
@@ -28,4 +28,4 @@ inline std::size_t writeMultiByte(Char c, unsigned char* out) {
   return 4;
 }
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

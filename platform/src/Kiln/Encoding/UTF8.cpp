@@ -4,7 +4,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 
 void encodeMultiByte(Char c, String& out) {
   if (c > 0x10FFFF) c = replacementChar;
@@ -39,7 +39,7 @@ Char decodeMultiByte(const unsigned char* p, std::size_t avail, std::size_t& use
   return c;
 }
 
-}  // namespace detail
+}  // namespace platform::detail
 
 Int charLength(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -60,7 +60,7 @@ Int charLength(std::string_view s) {
       ++i;
     } else {
       std::size_t used;
-      detail::decodeMultiByte(p + i, n - i, used);
+      platform::detail::decodeMultiByte(p + i, n - i, used);
       i += used;
     }
     ++count;

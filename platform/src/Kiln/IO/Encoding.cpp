@@ -24,7 +24,7 @@ class Utf8Encoder final : public TextEncoder {
       if (need == 1)
         *out++ = Word8(c);
       else
-        out += ::strata::detail::writeMultiByte(c, out);
+        out += ::strata::platform::detail::writeMultiByte(c, out);
     }
     return CodingProgress::InputUnderflow;
   }
@@ -78,7 +78,9 @@ const TextEncoding& utf8() {
   return e;
 }
 
-namespace detail {
+}  // namespace strata::encoding
+namespace strata::platform::detail::encoding {
+using namespace strata::encoding;
 
 void withEncoded(const TextEncoding& enc, std::u32string_view cs, void (*use)(void*, const Word8*, Int), void* ctx) {
   std::unique_ptr<TextEncoder> coder = enc.mkTextEncoder();
@@ -100,7 +102,8 @@ void withEncoded(const TextEncoding& enc, std::u32string_view cs, void (*use)(vo
   }
 }
 
-}  // namespace detail
+}  // namespace strata::platform::detail::encoding
+namespace strata::encoding {
 
 std::u32string peekCStringLen(const TextEncoding& enc, const Word8* p, Int n) {
   std::vector<Word8> copy(size_t(n) + 1, 0);

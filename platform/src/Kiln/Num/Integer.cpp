@@ -12,7 +12,7 @@ namespace strata {
 static_assert(GMP_LIMB_BITS == 64 && sizeof(unsigned long) == 8 && sizeof(long) == 8,
               "Integer assumes 64-bit limbs and longs");
 
-using detail::Big;
+using platform::detail::Big;
 
 namespace {
 
@@ -54,7 +54,7 @@ thread_local CacheCloser tCloser;
 
 }  // namespace
 
-namespace detail {
+namespace platform::detail {
 void release(Big* b) noexcept {
   BigCache& c = tCache;
   if (c.n < kCacheSlots && !c.closed && b->z->_mp_alloc <= kCachedLimbs) {
@@ -73,7 +73,7 @@ void drop(Big* b) noexcept {
   if (__atomic_load_n(&b->refs, __ATOMIC_ACQUIRE) == 1 || __atomic_fetch_sub(&b->refs, 1, __ATOMIC_ACQ_REL) == 1)
     release(b);
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // Access to the representation for the helpers of this file.
 struct IntegerAccess {
@@ -85,7 +85,7 @@ struct IntegerAccess {
     const int size = b->z->_mp_size;
     if (size >= -1 && size <= 1 && mpz_fits_slong_p(b->z)) {
       Int64 v = mpz_get_si(b->z);
-      detail::release(b);
+      platform::detail::release(b);
       return Integer::small(v);
     }
     __atomic_store_n(&b->refs, 1, __ATOMIC_RELAXED);

@@ -46,7 +46,7 @@ Handle openFile(const String& path, IOMode mode) {
     case IOMode::ReadWriteMode: flags = O_RDWR | O_CREAT; break;
   }
   checkPath("openFile", path);
-  int fd = detail::retryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+  int fd = platform::detail::retryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
   if (fd < 0) throwErrno("openFile", errno, path);
   auto s = std::make_shared<Handle::State>();
   s->fd = fd;
@@ -87,7 +87,7 @@ int openFd(const char* where, const Handle& h) {
 // Waits until fd has input, or raises Timeout at the thread's nearest
 // deadline. Without a deadline the read itself waits.
 void awaitInput(int fd) {
-  detail::Deadline d = detail::nearestDeadline();
+  platform::detail::Deadline d = platform::detail::nearestDeadline();
   if (d.id == 0) return;
   for (;;) {
     auto left = d.at - std::chrono::steady_clock::now();
@@ -103,11 +103,11 @@ void awaitInput(int fd) {
 
 // The terminal settings of fd, or false when fd is no terminal.
 bool terminalModes(int fd, termios& t) {
-  return detail::retryInterrupted([&] { return ::tcgetattr(fd, &t); }) == 0;
+  return platform::detail::retryInterrupted([&] { return ::tcgetattr(fd, &t); }) == 0;
 }
 
 void setTerminalModes(const char* where, const Handle& h, int fd, const termios& t) {
-  if (detail::retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &t); }) != 0) throwErrno(where, errno, h.name());
+  if (platform::detail::retryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &t); }) != 0) throwErrno(where, errno, h.name());
 }
 
 BufferMode recorded(const Handle::State& s, bool terminal) {
@@ -290,7 +290,7 @@ namespace {
 // File names come from a generator of their own, so that they take no step
 // of the process-wide one; seeded per process.
 Word64 nextFileWord() {
-  static std::atomic<Word64> seed{detail::entropySeed()};
+  static std::atomic<Word64> seed{platform::detail::entropySeed()};
   Word64 s = seed.fetch_add(goldenGamma, std::memory_order_relaxed);
   return RandomGen<StdGen>::genWord64(StdGen(s, goldenGamma)).first;
 }
@@ -307,7 +307,7 @@ std::pair<String, Handle> openNewFile(const char* where, const String& dir, cons
     char hex[20];
     std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(nextFileWord()));
     String path = combinePath(dir, stem + hex + ext);
-    int fd = detail::retryInterrupted(
+    int fd = platform::detail::retryInterrupted(
         [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode); });
     if (fd >= 0) {
       Handle h = fdToHandle(fd);
@@ -330,12 +330,12 @@ std::pair<String, Handle> openBinaryTempFileWithDefaultPermissions(const String&
 }
 
 HandleLock::HandleLock(const char* operation, const Handle& h)
-    : operation_(operation), h_(h), saved_(detail::maskingLevel()) {
+    : operation_(operation), h_(h), saved_(platform::detail::maskingLevel()) {
   h_.state().lock.lock();
-  if (saved_ == MaskingState::Unmasked) detail::setMaskingLevel(MaskingState::MaskedInterruptible);
+  if (saved_ == MaskingState::Unmasked) platform::detail::setMaskingLevel(MaskingState::MaskedInterruptible);
 }
 HandleLock::~HandleLock() {
-  detail::setMaskingLevel(saved_);
+  platform::detail::setMaskingLevel(saved_);
   h_.state().lock.unlock();
 }
 HandleDevice HandleLock::device() const noexcept { return HandleDevice::FileDescriptor; }

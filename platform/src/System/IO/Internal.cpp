@@ -5,7 +5,7 @@
 
 #include "strata/Control/Exception.hpp"
 
-namespace strata::detail::io {
+namespace strata::platform::detail::io {
 
 namespace {
 constexpr std::size_t kFirstHeapChunk = std::size_t(16) << 10;
@@ -177,4 +177,4 @@ Next Machine::recover() {
   throw;
 }
 
-}  // namespace strata::detail::io
+}  // namespace strata::platform::detail::io

@@ -7,7 +7,9 @@
 #include <new>
 
 namespace strata::readp {
-namespace detail {
+}  // namespace strata::readp
+namespace strata::platform::detail::readp {
+using namespace strata::readp;
 
 namespace {
 void poison(char* p, std::size_t n) {
@@ -382,7 +384,8 @@ Task EofNode::step(Machine& m, FrameBase* k, Int, Int) const {
   return deliver(m, frameOf<Unit>(k), Unit{});
 }
 
-}  // namespace detail
+}  // namespace strata::platform::detail::readp
+namespace strata::readp {
 
 namespace {
 struct AnyChar {
@@ -402,20 +405,20 @@ ReadP<Char> get() {
   return p;
 }
 ReadP<String> look() {
-  static const ReadP<String> p(std::make_shared<const detail::LookNode>());
+  static const ReadP<String> p(std::make_shared<const platform::detail::readp::LookNode>());
   return p;
 }
 ReadP<std::string_view> lookView() {
-  static const ReadP<std::string_view> p(std::make_shared<const detail::LookViewNode>());
+  static const ReadP<std::string_view> p(std::make_shared<const platform::detail::readp::LookViewNode>());
   return p;
 }
 ReadP<Unit> eof() {
-  static const ReadP<Unit> p(std::make_shared<const detail::EofNode>());
+  static const ReadP<Unit> p(std::make_shared<const platform::detail::readp::EofNode>());
   return p;
 }
 ReadP<Char> char_(Char c) { return satisfy(Is{c}); }
 ReadP<String> string(String s) {
-  return ReadP<String>(std::make_shared<const detail::StringNode>(std::move(s)));
+  return ReadP<String>(std::make_shared<const platform::detail::readp::StringNode>(std::move(s)));
 }
 ReadP<Unit> skipSpaces() {
   static const ReadP<Unit> p = skipWhile(Space{});

@@ -247,7 +247,7 @@ struct Cursor {
   bool atEnd() const { return i >= s.size(); }
   char peekByte() const { return i < s.size() ? s[i] : '\0'; }
   // Decodes the character at i without consuming it; 0 length at the end.
-  int peek(Char& c) const { return readp::detail::decodeUtf8(s, i, c); }
+  int peek(Char& c) const { return platform::detail::readp::decodeUtf8(s, i, c); }
 };
 
 int baseDigit(char c, int base) {
@@ -389,7 +389,7 @@ Maybe<Lexeme> lexStringLit(Cursor& cur) {
     Maybe<Char> c = lexCharE(cur, esc);
     if (!c) return Nothing;
     if (*c == '"' && !esc) return Lexeme::String(std::move(out));
-    readp::detail::encodeUtf8(*c, out);
+    platform::detail::readp::encodeUtf8(*c, out);
   }
 }
 
@@ -487,7 +487,7 @@ ReadP<String> hsLex() {
 
 std::size_t spaceBytesSlow(std::string_view s, std::size_t i) {
   Char c;
-  while (int k = readp::detail::decodeUtf8(s, i, c)) {
+  while (int k = platform::detail::readp::decodeUtf8(s, i, c)) {
     if (!isSpace(c)) break;
     i += static_cast<std::size_t>(k);
   }
@@ -526,7 +526,7 @@ Maybe<std::pair<Word, Int>> scanIntegerWrap(std::string_view s) {
 bool isMinusLexeme(std::string_view s) {
   if (s.empty() || s[0] != '-') return false;
   Char c;
-  return readp::detail::decodeAt(s, 1, c) == 0 || !isSymbolChar(c);
+  return platform::detail::readp::decodeAt(s, 1, c) == 0 || !isSymbolChar(c);
 }
 
 namespace {
@@ -562,7 +562,7 @@ class TokenMatch {
         if (s.size() - i < t.size() || s.compare(i, t.size(), t) != 0) return Nothing;
         const std::size_t e = i + t.size();
         Char c;
-        if (readp::detail::decodeAt(s, e, c) != 0 && (form_ == Form::Ident ? isIdChar(c) : isSymbolChar(c)))
+        if (platform::detail::readp::decodeAt(s, e, c) != 0 && (form_ == Form::Ident ? isIdChar(c) : isSymbolChar(c)))
           return Nothing;
         return std::pair(Unit{}, static_cast<Int>(e));
       }

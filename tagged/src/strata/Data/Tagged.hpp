@@ -490,7 +490,7 @@ struct Storable<Tagged<S, B>> : StorableDefaults<Storable<Tagged<S, B>>, Tagged<
 
 // -- text forms --------------------------------------------------------------------------
 
-namespace detail {
+namespace tagged::detail {
 // "Tagged x" with x written by sp at precedence 11, parenthesised above 10.
 template <class Sp, class B>
 void showTagged(const Sp& sp, Int d, const B& x, String& out) {
@@ -501,21 +501,21 @@ void showTagged(const Sp& sp, Int d, const B& x, String& out) {
 }
 template <class T, class B>
 ReadPrec<T> readTagged(ReadPrec<B> rp) {
-  return readData<T>({readUnaryWith<T>(std::move(rp), "Tagged", [](B&& b) { return T(std::move(b)); })});
+  return readData<T>({kiln::readUnaryWith<T>(std::move(rp), "Tagged", [](B&& b) { return T(std::move(b)); })});
 }
-}  // namespace detail
+}  // namespace tagged::detail
 
 template <class S, class B>
   requires IsShow<B>
 struct Show<Tagged<S, B>> : ShowDefaults<Show<Tagged<S, B>>, Tagged<S, B>> {
   static void showsPrec(Int d, const Tagged<S, B>& x, String& out) {
-    detail::showTagged([](Int p, const B& b, String& o) { Show<B>::showsPrec(p, b, o); }, d, x.unTagged, out);
+    tagged::detail::showTagged([](Int p, const B& b, String& o) { Show<B>::showsPrec(p, b, o); }, d, x.unTagged, out);
   }
 };
 template <class S, class B>
   requires IsRead<B>
 struct Read<Tagged<S, B>> : ReadDefaults<Read<Tagged<S, B>>, Tagged<S, B>> {
-  static ReadPrec<Tagged<S, B>> readPrec() { return detail::readTagged<Tagged<S, B>>(Read<B>::readPrec()); }
+  static ReadPrec<Tagged<S, B>> readPrec() { return tagged::detail::readTagged<Tagged<S, B>>(Read<B>::readPrec()); }
 };
 
 // -- the functor family over the payload ---------------------------------------------------
@@ -670,20 +670,20 @@ template <class S>
 struct Show1<TyCon<Tagged, S>> : Show1Defaults<Show1<TyCon<Tagged, S>>, TyCon<Tagged, S>> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl&, Int d, const Tagged<S, A>& x, String& out) {
-    detail::showTagged(sp, d, x.unTagged, out);
+    tagged::detail::showTagged(sp, d, x.unTagged, out);
   }
 };
 template <class S>
 struct Read1<TyCon<Tagged, S>> : Read1Defaults<Read1<TyCon<Tagged, S>>, TyCon<Tagged, S>> {
   template <class A>
   static ReadPrec<Tagged<S, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
-    return detail::readTagged<Tagged<S, A>>(std::move(rp));
+    return tagged::detail::readTagged<Tagged<S, A>>(std::move(rp));
   }
 };
 
 // -- the two-parameter family: whatever is offered for the tag is ignored --------------------
 
-namespace detail {
+namespace tagged::detail {
 // The tag after a function offered for it: its result type where it applies
 // to the tag type, else the tag unchanged (the function is never called).
 template <class F, class S>
@@ -707,17 +707,17 @@ template <class F, class S>
 struct RetraversedBy<F, S> {
   using type = ArgOf<ResultOf<F&, const S&>>;
 };
-}  // namespace detail
+}  // namespace tagged::detail
 
 template <>
 struct Bifunctor<TyCon2<Tagged>> : BifunctorDefaults<Bifunctor<TyCon2<Tagged>>, TyCon2<Tagged>> {
   template <class F, class G, class S, class B>
-  static Tagged<detail::RetaggedBy_t<F, S>, ResultOf<G&, const B&>> bimap(F&&, G&& g, const Tagged<S, B>& x) {
-    return Tagged<detail::RetaggedBy_t<F, S>, ResultOf<G&, const B&>>(std::invoke(g, x.unTagged));
+  static Tagged<tagged::detail::RetaggedBy_t<F, S>, ResultOf<G&, const B&>> bimap(F&&, G&& g, const Tagged<S, B>& x) {
+    return Tagged<tagged::detail::RetaggedBy_t<F, S>, ResultOf<G&, const B&>>(std::invoke(g, x.unTagged));
   }
   template <class F, class S, class B>
-  static Tagged<detail::RetaggedBy_t<F, S>, B> first(F&&, const Tagged<S, B>& x) {
-    return Tagged<detail::RetaggedBy_t<F, S>, B>(x.unTagged);
+  static Tagged<tagged::detail::RetaggedBy_t<F, S>, B> first(F&&, const Tagged<S, B>& x) {
+    return Tagged<tagged::detail::RetaggedBy_t<F, S>, B>(x.unTagged);
   }
   template <class G, class S, class B>
   static Tagged<S, ResultOf<G&, const B&>> second(G&& g, const Tagged<S, B>& x) {
@@ -747,7 +747,7 @@ template <>
 struct Bitraversable<TyCon2<Tagged>> : BitraversableDefaults<Bitraversable<TyCon2<Tagged>>, TyCon2<Tagged>> {
   template <class G, class F, class H, class S, class B>
   static auto bitraverse(F&&, H&& h, const Tagged<S, B>& x) {
-    using C = typename detail::RetraversedBy<std::remove_reference_t<F>, S>::type;
+    using C = typename tagged::detail::RetraversedBy<std::remove_reference_t<F>, S>::type;
     using D = ArgOf<ResultOf<H&, const B&>>;
     return Functor<G>::fmap([](const D& d) { return Tagged<C, D>(d); }, std::invoke(h, x.unTagged));
   }
@@ -771,7 +771,7 @@ struct Show2<TyCon2<Tagged>> : Show2Defaults<Show2<TyCon2<Tagged>>, TyCon2<Tagge
   template <class Sp1, class Sl1, class Sp2, class Sl2, class S, class B>
   static void liftShowsPrec2(const Sp1&, const Sl1&, const Sp2& sp2, const Sl2&, Int d, const Tagged<S, B>& x,
                              String& out) {
-    detail::showTagged(sp2, d, x.unTagged, out);
+    tagged::detail::showTagged(sp2, d, x.unTagged, out);
   }
 };
 template <>
@@ -779,7 +779,7 @@ struct Read2<TyCon2<Tagged>> : Read2Defaults<Read2<TyCon2<Tagged>>, TyCon2<Tagge
   template <class S, class B>
   static ReadPrec<Tagged<S, B>> liftReadPrec2(ReadPrec<S>, ReadPrec<std::vector<S>>, ReadPrec<B> rb,
                                                ReadPrec<std::vector<B>>) {
-    return detail::readTagged<Tagged<S, B>>(std::move(rb));
+    return tagged::detail::readTagged<Tagged<S, B>>(std::move(rb));
   }
 };
 

@@ -536,7 +536,7 @@ struct strata::regroup::Regroup<strata::TyCon2<strata::these::These>> {
 // f's type constructor is These.
 template <class A, class B>
 struct strata::Data<strata::these::These<A, B>>
-    : detail::DescribedData<Data<these::These<A, B>>, these::These<A, B>> {
+    : kiln::DescribedData<Data<these::These<A, B>>, these::These<A, B>> {
   using T = these::These<A, B>;
   template <class F>
   static Maybe<T> dataCast2(F&& f) {
@@ -763,7 +763,7 @@ struct Show2<TyCon2<these::These>> : Show2Defaults<Show2<TyCon2<these::These>>, 
   template <class Sp1, class Sl1, class Sp2, class Sl2, class A, class B>
   static void liftShowsPrec2(const Sp1& sp1, const Sl1&, const Sp2& sp2, const Sl2&, Int d,
                              const these::These<A, B>& x, String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    kiln::showParenIn(d > 10, out, [&] {
       switch (x.index()) {
         case 0:
           out += "This ";
@@ -792,8 +792,8 @@ struct Read2<TyCon2<these::These>> : Read2Defaults<Read2<TyCon2<these::These>>, 
         10, readprec::then(expectP(lex::Lexeme::Ident("These")),
                            readprec::liftA2([](const A& x, const B& y) { return T(x, y); },
                                             readprec::step(ra), readprec::step(rb))));
-    return readData<T>({detail::readUnaryWith<T>(ra, "This", [](A&& x) { return T(these::This(std::move(x))); }),
-                        detail::readUnaryWith<T>(rb, "That", [](B&& y) { return T(these::That(std::move(y))); }),
+    return readData<T>({kiln::readUnaryWith<T>(ra, "This", [](A&& x) { return T(these::This(std::move(x))); }),
+                        kiln::readUnaryWith<T>(rb, "That", [](B&& y) { return T(these::That(std::move(y))); }),
                         std::move(both)});
   }
 };

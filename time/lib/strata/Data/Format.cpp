@@ -1,10 +1,11 @@
 #include "strata/Data/Format.hpp"
 
 #include "strata/Control/Exception.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::time {
 
-namespace format_detail {
+namespace detail::format {
 
 void badValue() { error("formatShow: bad value"); }
 
@@ -91,9 +92,9 @@ ReadP<bool> signReader(SignOption s) {
 }
 
 namespace {
-using readp::detail::FrameBase;
-using readp::detail::Machine;
-using readp::detail::Task;
+using kiln::readp::FrameBase;
+using kiln::readp::Machine;
+using kiln::readp::Task;
 
 inline bool isAsciiDigit(Char c) { return c - U'0' < 10u; }
 
@@ -101,11 +102,11 @@ inline bool isAsciiDigit(Char c) { return c - U'0' < 10u; }
 // come: at each length the reading goes on first, the next digit after it.
 // a is where the run starts; b is 0 before the first digit, 1 just after a
 // digit, 2 when the next one is tried.
-struct DigitPrefixesNode final : readp::detail::Node<std::string_view> {
+struct DigitPrefixesNode final : kiln::readp::Node<std::string_view> {
   Task step(Machine& m, FrameBase* k, Int a, Int b) const override {
     if (b == 1) {
       m.cur.push_back({this, k, a, 2});
-      return readp::detail::deliver(m, readp::detail::frameOf<std::string_view>(k), m.slice(a, m.pos));
+      return kiln::readp::deliver(m, kiln::readp::frameOf<std::string_view>(k), m.slice(a, m.pos));
     }
     if (b == 0) a = m.pos;
     if (m.chLen != 0 && isAsciiDigit(m.ch)) m.suspend(this, k, a, 1);
@@ -134,21 +135,21 @@ ReadP<std::string_view> fractionReader() {
   return p;
 }
 
-}  // namespace format_detail
+}  // namespace detail::format
 
 Format<Unit> Productish<TyFormat>::pUnit() {
-  return Format<Unit>(format_detail::makePrinter<Unit>([](const Unit&, String&) { return true; }),
+  return Format<Unit>(detail::format::makePrinter<Unit>([](const Unit&, String&) { return true; }),
                       readp::pure(Unit{}));
 }
 
 Format<Void> Summish<TyFormat>::pVoid() {
-  return Format<Void>(format_detail::makePrinter<Void>([](const Void& v, String&) -> bool { return absurd<bool>(v); }),
+  return Format<Void>(detail::format::makePrinter<Void>([](const Void& v, String&) -> bool { return absurd<bool>(v); }),
                       readp::pfail<Void>());
 }
 
 Format<Unit> literalFormat(String text) {
   ReadP<Unit> r = text.empty() ? readp::pure(Unit{}) : readp::then(readp::string(text), readp::pure(Unit{}));
-  return Format<Unit>(format_detail::makePrinter<Unit>([t = std::move(text)](const Unit&, String& out) {
+  return Format<Unit>(detail::format::makePrinter<Unit>([t = std::move(text)](const Unit&, String& out) {
                         out += t;
                         return true;
                       }),

@@ -40,7 +40,7 @@ namespace strata::time {
 //   PosNegSign  "+" before zero and positives, "-" before negatives; requires one
 STRATA_ENUM(SignOption, "time", "Data.Format.SignOption", NoSign, NegSign, PosNegSign)
 
-namespace format_detail {
+namespace detail::format {
 
 // The printer of a format: appends the text of x, or gives false when the
 // value cannot be written (whatever it appended is then garbage).
@@ -65,7 +65,7 @@ struct NestingPrinter final : Printer<T> {
   explicit NestingPrinter(F g) : f(std::move(g)) {}
   NestingPrinter(const NestingPrinter&) = delete;
   NestingPrinter& operator=(const NestingPrinter&) = delete;
-  ~NestingPrinter() override { strata::detail::releaseLater(new F(std::move(f)), &deleteFunction); }
+  ~NestingPrinter() override { strata::kiln::releaseLater(new F(std::move(f)), &deleteFunction); }
   static void deleteFunction(void* g) noexcept { delete static_cast<F*>(g); }
   bool print(const T& x, String& out) const override {
     return withStackRoom([&] { return f(x, out); });
@@ -99,14 +99,14 @@ struct FnWholeReader final : WholeReader<T> {
 String noParseMessage(std::string_view text);
 String multipleParsesMessage(std::string_view text);
 
-}  // namespace format_detail
+}  // namespace detail::format
 
 // The field formatShowM of a format: called as a function it gives the text
 // or Nothing; append() writes into a caller's text.
 template <class T>
 class FormatPrinter {
  public:
-  explicit FormatPrinter(std::shared_ptr<const format_detail::Printer<T>> p) : p_(std::move(p)) {}
+  explicit FormatPrinter(std::shared_ptr<const detail::format::Printer<T>> p) : p_(std::move(p)) {}
   Maybe<String> operator()(const T& x) const {
     String out;
     if (!p_->print(x, out)) return Nothing;
@@ -114,32 +114,32 @@ class FormatPrinter {
   }
   // Appends the text; false (with out unspecified) when the value is refused.
   bool append(const T& x, String& out) const { return p_->print(x, out); }
-  const std::shared_ptr<const format_detail::Printer<T>>& printer() const { return p_; }
+  const std::shared_ptr<const detail::format::Printer<T>>& printer() const { return p_; }
 
  private:
-  std::shared_ptr<const format_detail::Printer<T>> p_;
+  std::shared_ptr<const detail::format::Printer<T>> p_;
 };
 
 template <class T>
 class Format {
  public:
   using value_type = T;
-  Format(std::shared_ptr<const format_detail::Printer<T>> p, ReadP<T> r,
-         std::shared_ptr<const format_detail::WholeReader<T>> whole = nullptr)
+  Format(std::shared_ptr<const detail::format::Printer<T>> p, ReadP<T> r,
+         std::shared_ptr<const detail::format::WholeReader<T>> whole = nullptr)
       : formatShowM(std::move(p)), formatReadP(std::move(r)), whole_(std::move(whole)) {}
 
   FormatPrinter<T> formatShowM;
   ReadP<T> formatReadP;
 
   // The fast whole-text reader, if the format has one (combinators drop it).
-  const format_detail::WholeReader<T>* wholeReader() const { return whole_.get(); }
+  const detail::format::WholeReader<T>* wholeReader() const { return whole_.get(); }
   // The same format with a direct printer in front: direct(x, out) appends
   // the text and gives true, or gives false to leave x to the printer built
   // from the blocks. It must write exactly what that printer writes.
   template <class F>
   Format withDirectPrinter(F direct) const {
     auto general = formatShowM.printer();
-    auto p = format_detail::makeNestingPrinter<T>([direct = std::move(direct), general](const T& x, String& out) {
+    auto p = detail::format::makeNestingPrinter<T>([direct = std::move(direct), general](const T& x, String& out) {
       std::size_t at = out.size();
       if (direct(x, out)) return true;
       out.resize(at);
@@ -150,11 +150,11 @@ class Format {
   template <class F>
   Format withWholeReader(F f) const {
     return Format(formatShowM.printer(), formatReadP,
-                  std::make_shared<const format_detail::FnWholeReader<T, F>>(std::move(f)));
+                  std::make_shared<const detail::format::FnWholeReader<T, F>>(std::move(f)));
   }
 
  private:
-  std::shared_ptr<const format_detail::WholeReader<T>> whole_;
+  std::shared_ptr<const detail::format::WholeReader<T>> whole_;
 };
 
 using TyFormat = TyCon<Format>;
@@ -162,7 +162,7 @@ using TyFormat = TyCon<Format>;
 // The constructor: a printer T -> Maybe<String> and a reader.
 template <class F, class T>
 Format<T> MkFormat(F showM, ReadP<T> r) {
-  return Format<T>(format_detail::makePrinter<T>([f = std::move(showM)](const T& x, String& out) {
+  return Format<T>(detail::format::makePrinter<T>([f = std::move(showM)](const T& x, String& out) {
                      Maybe<String> s = f(x);
                      if (!s) return false;
                      out += *s;
@@ -185,7 +185,7 @@ template <class T>
 String formatShow(const Format<T>& f, const T& x) {
   String out;
   out.reserve(40);
-  if (!f.formatShowM.append(x, out)) format_detail::badValue();
+  if (!f.formatShowM.append(x, out)) detail::format::badValue();
   return out;
 }
 
@@ -198,27 +198,27 @@ Either<String, T> parseReaderEither(const ReadP<T>& p, std::string_view text) {
   const auto size = static_cast<Int>(text.size());
   while (auto x = rs.nextValue()) {
     if (rs.restOffset() != size) continue;
-    if (found) return Left(format_detail::multipleParsesMessage(text));
+    if (found) return Left(detail::format::multipleParsesMessage(text));
     found = std::move(x);
   }
-  if (!found) return Left(format_detail::noParseMessage(text));
+  if (!found) return Left(detail::format::noParseMessage(text));
   return Right(std::move(*found));
 }
 
-namespace format_detail {
+namespace detail::format {
 template <class M, class T>
 App<M, T> toAction(Either<String, T>&& r) {
   if (r.isLeft()) return MonadFail<M>::template fail_<T>(r.left());
   return Applicative<M>::pure(T(r.right()));
 }
-}  // namespace format_detail
+}  // namespace detail::format
 
 // parseReaderEither in an action type M that can fail with a message
 // (TyMaybe, TyIO, TyCon<List>, ...).
 template <class M = TyMaybe, class T>
   requires IsMonadFail<M>
 App<M, T> parseReader(const ReadP<T>& p, std::string_view text) {
-  return format_detail::toAction<M, T>(parseReaderEither(p, text));
+  return detail::format::toAction<M, T>(parseReaderEither(p, text));
 }
 
 template <class T>
@@ -231,7 +231,7 @@ Either<String, T> formatParseEither(const Format<T>& f, std::string_view text) {
 template <class M = TyMaybe, class T>
   requires IsMonadFail<M>
 App<M, T> formatParseM(const Format<T>& f, std::string_view text) {
-  return format_detail::toAction<M, T>(formatParseEither(f, text));
+  return detail::format::toAction<M, T>(formatParseEither(f, text));
 }
 
 // ---------------------------------------------------------------------------
@@ -270,7 +270,7 @@ struct IsoVariant<TyFormat> {
   template <class Fn, class Gn, class A, class B = std::decay_t<std::invoke_result_t<Fn&, A&&>>>
   static Format<B> isoMap(Fn f, Gn g, const Format<A>& fa) {
     auto p = fa.formatShowM.printer();
-    return Format<B>(format_detail::makeNestingPrinter<B>([g = std::move(g), p](const B& b, String& out) {
+    return Format<B>(detail::format::makeNestingPrinter<B>([g = std::move(g), p](const B& b, String& out) {
                        return p->print(g(b), out);
                      }),
                      readp::fmap(std::move(f), fa.formatReadP));
@@ -285,7 +285,7 @@ struct Productish<TyFormat> : ProductishDefaults<Productish<TyFormat>, TyFormat>
     auto pa = fa.formatShowM.printer();
     auto pb = fb.formatShowM.printer();
     return Format<std::pair<A, B>>(
-        format_detail::makeNestingPrinter<std::pair<A, B>>([pa, pb](const std::pair<A, B>& x, String& out) {
+        detail::format::makeNestingPrinter<std::pair<A, B>>([pa, pb](const std::pair<A, B>& x, String& out) {
           return pa->print(x.first, out) && pb->print(x.second, out);
         }),
         readp::liftA2([](const A& a, B&& b) { return std::pair<A, B>(a, std::move(b)); }, fa.formatReadP,
@@ -295,7 +295,7 @@ struct Productish<TyFormat> : ProductishDefaults<Productish<TyFormat>, TyFormat>
   static Format<A> pSeqRight(const Format<Unit>& u, const Format<A>& fa) {
     auto pu = u.formatShowM.printer();
     auto pa = fa.formatShowM.printer();
-    return Format<A>(format_detail::makeNestingPrinter<A>([pu, pa](const A& x, String& out) {
+    return Format<A>(detail::format::makeNestingPrinter<A>([pu, pa](const A& x, String& out) {
                        return pu->print(Unit{}, out) && pa->print(x, out);
                      }),
                      readp::then(u.formatReadP, fa.formatReadP));
@@ -304,7 +304,7 @@ struct Productish<TyFormat> : ProductishDefaults<Productish<TyFormat>, TyFormat>
   static Format<A> pSeqLeft(const Format<A>& fa, const Format<Unit>& u) {
     auto pu = u.formatShowM.printer();
     auto pa = fa.formatShowM.printer();
-    return Format<A>(format_detail::makeNestingPrinter<A>([pu, pa](const A& x, String& out) {
+    return Format<A>(detail::format::makeNestingPrinter<A>([pu, pa](const A& x, String& out) {
                        return pa->print(x, out) && pu->print(Unit{}, out);
                      }),
                      readp::thenLeft(fa.formatReadP, u.formatReadP));
@@ -319,7 +319,7 @@ struct Summish<TyFormat> {
     auto pa = fa.formatShowM.printer();
     auto pb = fb.formatShowM.printer();
     return Format<Either<A, B>>(
-        format_detail::makeNestingPrinter<Either<A, B>>([pa, pb](const Either<A, B>& x, String& out) {
+        detail::format::makeNestingPrinter<Either<A, B>>([pa, pb](const Either<A, B>& x, String& out) {
           return x.isLeft() ? pa->print(x.left(), out) : pb->print(x.right(), out);
         }),
         readp::plus(readp::fmap([](A&& a) { return Either<A, B>(Left(std::move(a))); }, fa.formatReadP),
@@ -379,7 +379,7 @@ auto pEither(const FA& fa, const FB& fb) {
 // ---------------------------------------------------------------------------
 // Building blocks
 
-namespace format_detail {
+namespace detail::format {
 // The readings of p through a partial function: alternatives whose value it
 // rejects are dropped.
 template <class A, class Fn, class B = typename std::decay_t<std::invoke_result_t<Fn&, A&&>>::value_type>
@@ -390,7 +390,7 @@ ReadP<B> readMapMaybe(const ReadP<A>& p, Fn f) {
     return readp::pure(std::move(*b));
   });
 }
-}  // namespace format_detail
+}  // namespace detail::format
 
 // Partial conversions both ways: f for reading (Nothing drops the reading),
 // g for printing (Nothing refuses the value).
@@ -398,11 +398,11 @@ template <class Fn, class Gn, class A,
           class B = typename std::decay_t<std::invoke_result_t<Fn&, A&&>>::value_type>
 Format<B> mapMFormat(Fn f, Gn g, const Format<A>& fa) {
   auto p = fa.formatShowM.printer();
-  return Format<B>(format_detail::makeNestingPrinter<B>([g = std::move(g), p](const B& b, String& out) {
+  return Format<B>(detail::format::makeNestingPrinter<B>([g = std::move(g), p](const B& b, String& out) {
                      Maybe<A> a = g(b);
                      return a && p->print(*a, out);
                    }),
-                   format_detail::readMapMaybe(fa.formatReadP, std::move(f)));
+                   detail::format::readMapMaybe(fa.formatReadP, std::move(f)));
 }
 
 template <class Pred, class A>
@@ -432,7 +432,7 @@ Format<Unit> literalFormat(String text);
 template <class A>
 Format<A> specialCaseShowFormat(std::pair<A, String> special, const Format<A>& fa) {
   auto p = fa.formatShowM.printer();
-  return Format<A>(format_detail::makeNestingPrinter<A>(
+  return Format<A>(detail::format::makeNestingPrinter<A>(
                        [v = std::move(special.first), t = std::move(special.second), p](const A& x, String& out) {
                          if (x == v) {
                            out += t;
@@ -463,7 +463,7 @@ Format<A> casesFormat(std::vector<std::pair<A, String>> cases) {
   ReadP<A> r = readp::pfail<A>();
   for (auto it = shared->rbegin(); it != shared->rend(); ++it)
     r = readp::leftBiased(readp::then(readp::string(it->second), readp::pure(it->first)), r);
-  return Format<A>(format_detail::makePrinter<A>([shared](const A& x, String& out) {
+  return Format<A>(detail::format::makePrinter<A>([shared](const A& x, String& out) {
                      for (const auto& [v, t] : *shared) {
                        if (v == x) {
                          out += t;
@@ -503,7 +503,7 @@ Format<T> optionalSignFormat() {
 template <class T>
 struct FormatNumber;
 
-namespace format_detail {
+namespace detail::format {
 // Appends the decimal digits of u.
 inline void appendWord(Word u, String& out) {
   char buf[24];
@@ -531,7 +531,7 @@ Integer integerOfDigits(std::string_view ds);
 void appendFixedMagnitude(const Integer& count, int k, String& out);
 // The count of 10^-k units of int.frac, frac cut after k digits.
 Integer fixedCountOfDigits(std::string_view intDigits, std::string_view fracDigits, int k);
-}  // namespace format_detail
+}  // namespace detail::format
 
 template <class T>
   requires(std::signed_integral<T> && !std::same_as<T, bool>)
@@ -540,13 +540,13 @@ struct FormatNumber<T> {
   static bool negative(const T& x) { return x < 0; }
   static void appendMagnitude(const T& x, String& out) {
     Word u = x < 0 ? Word(0) - static_cast<Word>(x) : static_cast<Word>(x);
-    format_detail::appendWord(u, out);
+    detail::format::appendWord(u, out);
   }
   static Maybe<T> fromDigits(bool neg, std::string_view ds, std::string_view fs) {
     if (!fs.empty()) return Nothing;  // a whole number has no fraction
     Word lim = neg ? Word(std::numeric_limits<T>::max()) + 1 : Word(std::numeric_limits<T>::max());
     Word v;
-    if (!format_detail::wordOfDigits(ds, lim, v)) return Nothing;
+    if (!detail::format::wordOfDigits(ds, lim, v)) return Nothing;
     return neg ? static_cast<T>(Word(0) - v) : static_cast<T>(v);
   }
 };
@@ -558,19 +558,19 @@ struct FormatNumber<Integer> {
   static void appendMagnitude(const Integer& x, String& out) {
     if (x.isSmall()) {
       Int64 v = x.smallValue();
-      format_detail::appendWord(v < 0 ? Word(0) - static_cast<Word>(v) : static_cast<Word>(v), out);
+      detail::format::appendWord(v < 0 ? Word(0) - static_cast<Word>(v) : static_cast<Word>(v), out);
     } else {
-      format_detail::appendIntegerMagnitude(x, out);
+      detail::format::appendIntegerMagnitude(x, out);
     }
   }
   static Maybe<Integer> fromDigits(bool neg, std::string_view ds, std::string_view fs) {
     if (!fs.empty()) return Nothing;  // a whole number has no fraction
     Word v;
-    if (ds.size() <= 18 && format_detail::wordOfDigits(ds, Word(1) << 62, v)) {
+    if (ds.size() <= 18 && detail::format::wordOfDigits(ds, Word(1) << 62, v)) {
       auto s = static_cast<Int64>(v);
       return Integer(neg ? -s : s);
     }
-    Integer n = format_detail::integerOfDigits(ds);
+    Integer n = detail::format::integerOfDigits(ds);
     return neg ? -n : n;
   }
 };
@@ -585,7 +585,7 @@ struct FormatNumber<Fixed<E>> {
       Int64 v = c.smallValue();
       auto u = static_cast<Word>(v < 0 ? -v : v);
       auto res = static_cast<Word>(E::resolution);
-      format_detail::appendWord(u / res, out);
+      detail::format::appendWord(u / res, out);
       if constexpr (E::digits > 0) {
         out.push_back('.');
         Word f = u % res;
@@ -597,11 +597,11 @@ struct FormatNumber<Fixed<E>> {
         out.append(buf, static_cast<std::size_t>(E::digits));
       }
     } else {
-      format_detail::appendFixedMagnitude(c, E::digits, out);
+      detail::format::appendFixedMagnitude(c, E::digits, out);
     }
   }
   static Maybe<Fixed<E>> fromDigits(bool neg, std::string_view ds, std::string_view fs) {
-    Integer c = format_detail::fixedCountOfDigits(ds, fs, E::digits);
+    Integer c = detail::format::fixedCountOfDigits(ds, fs, E::digits);
     return MkFixed<E>(neg ? -c : c);
   }
 };
@@ -621,7 +621,7 @@ String trimTrailing(String fraction);
 template <class ShowFn, class T>
 Maybe<String> showNumber(SignOption s, Maybe<Int> digits, ShowFn showFn, const T& x);
 
-namespace format_detail {
+namespace detail::format {
 Maybe<String> showNumberText(SignOption s, Maybe<Int> digits, const String& text);
 
 template <class T>
@@ -657,11 +657,11 @@ ReadP<bool> signReader(SignOption s);
 ReadP<std::string_view> digitsReader(Int n);
 // Optionally "." or "," and one or more digits: the digits after the point.
 ReadP<std::string_view> fractionReader();
-}  // namespace format_detail
+}  // namespace detail::format
 
 template <class ShowFn, class T>
 Maybe<String> showNumber(SignOption s, Maybe<Int> digits, ShowFn showFn, const T& x) {
-  return format_detail::showNumberText(s, digits, String(showFn(x)));
+  return detail::format::showNumberText(s, digits, String(showFn(x)));
 }
 
 // A whole number: sign, then exactly n digits (or one or more without n).
@@ -669,12 +669,12 @@ Maybe<String> showNumber(SignOption s, Maybe<Int> digits, ShowFn showFn, const T
 template <IsFormatNumber T>
 Format<T> integerFormat(SignOption s, Maybe<Int> digits) {
   Int n = digits ? *digits : 0;
-  auto reader = format_detail::readMapMaybe(
+  auto reader = detail::format::readMapMaybe(
       readp::liftA2([](const bool& neg, std::string_view&& ds) { return std::pair<bool, std::string_view>(neg, ds); },
-                    format_detail::signReader(s), format_detail::digitsReader(n)),
+                    detail::format::signReader(s), detail::format::digitsReader(n)),
       [](std::pair<bool, std::string_view>&& p) { return FormatNumber<T>::fromDigits(p.first, p.second, {}); });
-  return Format<T>(format_detail::makePrinter<T>(
-                       [s, n](const T& x, String& out) { return format_detail::printNumber(s, n, x, out); }),
+  return Format<T>(detail::format::makePrinter<T>(
+                       [s, n](const T& x, String& out) { return detail::format::printNumber(s, n, x, out); }),
                    std::move(reader));
 }
 
@@ -686,12 +686,12 @@ Format<T> decimalFormat(SignOption s, Maybe<Int> digits) {
   using Digits = std::pair<std::string_view, std::string_view>;
   using Parts = std::pair<bool, Digits>;
   auto body = readp::liftA2([](const std::string_view& ds, std::string_view&& fs) { return Digits(ds, fs); },
-                            format_detail::digitsReader(n), format_detail::fractionReader());
-  auto reader = format_detail::readMapMaybe(
-      readp::liftA2([](const bool& neg, Digits&& b) { return Parts(neg, b); }, format_detail::signReader(s), body),
+                            detail::format::digitsReader(n), detail::format::fractionReader());
+  auto reader = detail::format::readMapMaybe(
+      readp::liftA2([](const bool& neg, Digits&& b) { return Parts(neg, b); }, detail::format::signReader(s), body),
       [](Parts&& p) { return FormatNumber<T>::fromDigits(p.first, p.second.first, p.second.second); });
-  return Format<T>(format_detail::makePrinter<T>(
-                       [s, n](const T& x, String& out) { return format_detail::printNumber(s, n, x, out); }),
+  return Format<T>(detail::format::makePrinter<T>(
+                       [s, n](const T& x, String& out) { return detail::format::printNumber(s, n, x, out); }),
                    std::move(reader));
 }
 

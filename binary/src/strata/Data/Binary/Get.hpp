@@ -298,7 +298,7 @@ inline void swapRun(Word8* dst, const Word8* src, size_t n) {
   }
   const size_t bytes = n * W;
 #if defined(STRATA_AVX2_DISPATCH)
-  if (bytes >= 64 && strata::detail::cpuHasAvx2()) i = swapBlocksAvx2<W>(dst, src, bytes);
+  if (bytes >= 64 && strata::kiln::cpuHasAvx2()) i = swapBlocksAvx2<W>(dst, src, bytes);
 #endif
 #if defined(__SSE2__)
   for (; i + 32 <= bytes; i += 32) {
@@ -359,7 +359,7 @@ struct Fixed {
     if constexpr (BE && sizeof(T) > 1) {
       // One pass from the input into place; the copy then the reversal in
       // place go over every byte twice.
-      if (k >= 8 && strata::detail::cpuHasAvx2()) return appendSwappedAvx2(acc, p, k);
+      if (k >= 8 && strata::kiln::cpuHasAvx2()) return appendSwappedAvx2(acc, p, k);
     }
 #endif
     if (reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {

@@ -7,7 +7,7 @@ namespace strata::binary {
 Put stimes(Int n, const Put& p) { return Semigroup<Put>::stimes(n, p); }
 
 Put mconcat(const List<Put>& ps) {
-  return Put(putdetail::eachBytes([](const Put& p) -> const Put& { return p; }, ps));
+  return Put(detail::put::eachBytes([](const Put& p) -> const Put& { return p; }, ps));
 }
 
 Put sconcat(const NonEmpty<Put>& ps) {

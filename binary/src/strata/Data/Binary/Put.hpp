@@ -107,7 +107,7 @@ inline Put putBuilder(Builder b) { return Put(std::move(b)); }
 inline Put tell(Builder b) { return Put(std::move(b)); }
 inline Put flush() { return Put(builder::flush()); }
 
-namespace putdetail {
+namespace detail::put {
 template <class A>
 Lazy<A> resultOf(const PutM<A>& m) {
   if constexpr (std::is_same_v<A, Unit>) return m.unPut().result ? *m.unPut().result : Lazy<Unit>::ready();
@@ -117,17 +117,17 @@ template <class A>
 PutM<A> make(Lazy<A> r, Builder b) {
   return PutM<A>(PairS<A>(std::move(r), std::move(b)));
 }
-}  // namespace putdetail
+}  // namespace detail::put
 
 template <class F, class A, class B = std::invoke_result_t<F, A>>
 PutM<B> fmap(F f, const PutM<A>& m) {
-  Lazy<A> r = putdetail::resultOf(m);
-  return putdetail::make<B>(Lazy<B>::delay([f = std::move(f), r] { return f(r.force()); }), m.unPut().builder);
+  Lazy<A> r = detail::put::resultOf(m);
+  return detail::put::make<B>(Lazy<B>::delay([f = std::move(f), r] { return f(r.force()); }), m.unPut().builder);
 }
 
 template <class B, class A>
 PutM<B> mapConst(B x, const PutM<A>& m) {
-  return putdetail::make<B>(Lazy<B>::ready(std::move(x)), m.unPut().builder);
+  return detail::put::make<B>(Lazy<B>::ready(std::move(x)), m.unPut().builder);
 }
 
 // *> and >>: both bytes, k's result.
@@ -137,7 +137,7 @@ PutM<B> seqRight(const PutM<A>& m, const PutM<B>& k) {
   if constexpr (std::is_same_v<B, Unit>) {
     if (!k.unPut().result) return Put(std::move(b));
   }
-  return putdetail::make<B>(putdetail::resultOf(k), std::move(b));
+  return detail::put::make<B>(detail::put::resultOf(k), std::move(b));
 }
 
 // <*: both bytes, m's result.
@@ -147,14 +147,14 @@ PutM<A> seqLeft(const PutM<A>& m, const PutM<B>& k) {
   if constexpr (std::is_same_v<A, Unit>) {
     if (!m.unPut().result) return Put(std::move(b));
   }
-  return putdetail::make<A>(putdetail::resultOf(m), std::move(b));
+  return detail::put::make<A>(detail::put::resultOf(m), std::move(b));
 }
 
 template <class F, class A, class B, class C = std::invoke_result_t<F, A, B>>
 PutM<C> liftA2(F f, const PutM<A>& m, const PutM<B>& k) {
-  Lazy<A> ra = putdetail::resultOf(m);
-  Lazy<B> rb = putdetail::resultOf(k);
-  return putdetail::make<C>(Lazy<C>::delay([f = std::move(f), ra, rb] { return f(ra.force(), rb.force()); }),
+  Lazy<A> ra = detail::put::resultOf(m);
+  Lazy<B> rb = detail::put::resultOf(k);
+  return detail::put::make<C>(Lazy<C>::delay([f = std::move(f), ra, rb] { return f(ra.force(), rb.force()); }),
                             bytestring::append(m.unPut().builder, k.unPut().builder));
 }
 
@@ -163,7 +163,7 @@ PutM<B> ap(const PutM<Fn>& mf, const PutM<A>& mx) {
   return binary::liftA2([](const Fn& f, const A& x) { return f(x); }, mf, mx);
 }
 
-namespace putdetail {
+namespace detail::put {
 // Runs the bytes of an encoder that is made only when the run reaches it.
 template <class B>
 class DeferredBytes final : public bytestring::BuilderNode {
@@ -177,18 +177,18 @@ class DeferredBytes final : public bytestring::BuilderNode {
  private:
   Lazy<PutM<B>> made_;
 };
-}  // namespace putdetail
+}  // namespace detail::put
 
 // >>=: m's bytes, then those of the encoder k makes from m's result.
 template <class A, class K, class R = std::invoke_result_t<K, A>>
   requires IsPutM<R>::value
 R bind(const PutM<A>& m, K k) {
   using B = typename R::value_type;
-  Lazy<A> ra = putdetail::resultOf(m);
+  Lazy<A> ra = detail::put::resultOf(m);
   Lazy<R> made = Lazy<R>::delay([k = std::move(k), ra] { return k(ra.force()); });
-  Builder second = bytestring::makeBuilder<putdetail::DeferredBytes<B>>(made);
+  Builder second = bytestring::makeBuilder<detail::put::DeferredBytes<B>>(made);
   Builder b = bytestring::append(m.unPut().builder, second);
-  return putdetail::make<B>(Lazy<B>::delay([made] { return putdetail::resultOf(made.force()).force(); }), std::move(b));
+  return detail::put::make<B>(Lazy<B>::delay([made] { return detail::put::resultOf(made.force()).force(); }), std::move(b));
 }
 
 // >>: the same as *>.
@@ -197,7 +197,7 @@ PutM<B> then(const PutM<A>& m, const PutM<B>& k) {
   return binary::seqRight(m, k);
 }
 
-namespace putdetail {
+namespace detail::put {
 // The bytes of f's encoder of each element of xs, in order. The list is
 // examined one cell at a time while the bytes are written, and each encoder
 // is made when its bytes are reached: inline writes are stored by this
@@ -244,7 +244,7 @@ template <class A, class Fn>
 Builder eachBytes(Fn f, List<A> xs) {
   return bytestring::makeBuilder<EachBytes<A, Fn>>(strata::makeShared<const Fn>(std::move(f)), std::move(xs), false);
 }
-}  // namespace putdetail
+}  // namespace detail::put
 
 // The monoid of Put.
 inline Put mempty() { return Put(Builder()); }
@@ -373,16 +373,16 @@ struct Applicative<TyCon<binary::PutM>> {
   // and its results nest no deeper than the list.
   template <class Fn, class A>
   static binary::Put traverseList_(Fn&& f, const List<A>& xs) {
-    return binary::Put(binary::putdetail::eachBytes(std::decay_t<Fn>(std::forward<Fn>(f)), xs));
+    return binary::Put(binary::detail::put::eachBytes(std::decay_t<Fn>(std::forward<Fn>(f)), xs));
   }
   template <class Fn, class A>
   static auto traverseList(Fn&& f, const List<A>& xs) {
     using M = std::decay_t<std::invoke_result_t<std::decay_t<Fn>&, const A&>>;
     using B = typename M::value_type;
     List<M> ms = list::map(std::decay_t<Fn>(std::forward<Fn>(f)), xs);  // each encoder made once
-    List<B> results = list::map([](const M& m) { return binary::putdetail::resultOf(m).force(); }, ms);
-    return binary::putdetail::make<List<B>>(Lazy<List<B>>::ready(std::move(results)),
-                                            binary::putdetail::eachBytes([](const M& m) -> const M& { return m; }, ms));
+    List<B> results = list::map([](const M& m) { return binary::detail::put::resultOf(m).force(); }, ms);
+    return binary::detail::put::make<List<B>>(Lazy<List<B>>::ready(std::move(results)),
+                                            binary::detail::put::eachBytes([](const M& m) -> const M& { return m; }, ms));
   }
 };
 

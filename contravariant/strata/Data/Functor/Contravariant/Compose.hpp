@@ -15,6 +15,7 @@
 
 #include "strata/Data/Functor/Contravariant/Divisible.hpp"
 #include "strata/SharedFn.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::contravariant {
 
@@ -43,7 +44,7 @@ struct NestedFunctor : FunctorDefaults<Functor<TyCon<W, F, G>>, TyCon<W, F, G>> 
     using GA = App<G, A>;
     return W<F, G, ResultOf<Fn&, const A&>>(Functor<F>::fmap(
         [h = std::decay_t<Fn>(std::forward<Fn>(h))](const GA& g) { return Functor<G>::fmap(h, g); },
-        strata::detail::onlyField(x)));
+        strata::kiln::onlyField(x)));
   }
 };
 }  // namespace detail
@@ -70,9 +71,9 @@ template <class F, class G>
   requires IsFunctor<F> && IsContravariant<G>
 struct Contravariant<TyCon<contravariant::ComposeFC, F, G>> {
   template <class Fn, class A>
-  static contravariant::ComposeFC<F, G, detail::ParamOf_t<Fn>> contramap(Fn&& h,
+  static contravariant::ComposeFC<F, G, kiln::ParamOf_t<Fn>> contramap(Fn&& h,
                                                                         const contravariant::ComposeFC<F, G, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+    using B = kiln::ParamOf_t<Fn>;
     using GA = App<G, A>;
     return contravariant::ComposeFC<F, G, B>(Functor<F>::fmap(
         [h = std::decay_t<Fn>(std::forward<Fn>(h))](const GA& g) { return Contravariant<G>::contramap(h, g); },
@@ -87,9 +88,9 @@ template <class F, class G>
   requires IsContravariant<F> && IsFunctor<G>
 struct Contravariant<TyCon<contravariant::ComposeCF, F, G>> {
   template <class Fn, class A>
-  static contravariant::ComposeCF<F, G, detail::ParamOf_t<Fn>> contramap(Fn&& h,
+  static contravariant::ComposeCF<F, G, kiln::ParamOf_t<Fn>> contramap(Fn&& h,
                                                                         const contravariant::ComposeCF<F, G, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+    using B = kiln::ParamOf_t<Fn>;
     return contravariant::ComposeCF<F, G, B>(Contravariant<F>::contramap(
         [h = std::decay_t<Fn>(std::forward<Fn>(h))](App<G, B> g) { return Functor<G>::fmap(h, g); }, x.getComposeCF));
   }

@@ -46,6 +46,7 @@
 #include "strata/Data/Functor/Reverse.hpp"
 #include "strata/Data/Monoid.hpp"
 #include "strata/Kiln/Generics.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::contravariant {
 
@@ -67,7 +68,7 @@ concept IsDecidable = IsDivisible<F> && requires(Void (*f)(Int)) {
 
 // The input type of a splitting or routing function.
 template <class Fn>
-using InputOf = strata::detail::ParamOf_t<Fn>;
+using InputOf = strata::kiln::ParamOf_t<Fn>;
 
 // -- free operations ---------------------------------------------------------------------
 
@@ -195,7 +196,7 @@ template <class F>
 struct Contravariant<contravariant::TyRec1<F>> {
   template <class Fn, class FP>
   static auto contramap(Fn&& f, const generics::Rec1<FP>& x) {
-    return generics::Rec1<App<F, detail::ParamOf_t<Fn>>>{Contravariant<F>::contramap(std::forward<Fn>(f), x.unRec1)};
+    return generics::Rec1<App<F, kiln::ParamOf_t<Fn>>>{Contravariant<F>::contramap(std::forward<Fn>(f), x.unRec1)};
   }
 };
 template <class K, class Meta, class F>
@@ -203,7 +204,7 @@ template <class K, class Meta, class F>
 struct Contravariant<contravariant::TyM1<K, Meta, F>> {
   template <class Fn, class FP>
   static auto contramap(Fn&& f, const generics::M1<K, Meta, FP>& x) {
-    return generics::M1<K, Meta, App<F, detail::ParamOf_t<Fn>>>{Contravariant<F>::contramap(std::forward<Fn>(f), x.unM1)};
+    return generics::M1<K, Meta, App<F, kiln::ParamOf_t<Fn>>>{Contravariant<F>::contramap(std::forward<Fn>(f), x.unM1)};
   }
 };
 template <class F, class G>
@@ -211,7 +212,7 @@ template <class F, class G>
 struct Contravariant<contravariant::TyProduct1<F, G>> {
   template <class Fn, class FP, class GP>
   static auto contramap(Fn&& f, const generics::Product<FP, GP>& x) {
-    using B = detail::ParamOf_t<Fn>;
+    using B = kiln::ParamOf_t<Fn>;
     return generics::Product<App<F, B>, App<G, B>>{Contravariant<F>::contramap(f, x.first),
                                                    Contravariant<G>::contramap(f, x.second)};
   }
@@ -221,7 +222,7 @@ template <class F, class G>
 struct Contravariant<contravariant::TyComp1<F, G>> {
   template <class Fn, class FGP>
   static auto contramap(Fn&& f, const generics::Comp1<FGP>& x) {
-    using B = detail::ParamOf_t<Fn>;
+    using B = kiln::ParamOf_t<Fn>;
     using GA = ArgOf<FGP>;
     return generics::Comp1<App<F, App<G, B>>>{Functor<F>::fmap(
         [f = std::decay_t<Fn>(std::forward<Fn>(f))](const GA& g) { return Contravariant<G>::contramap(f, g); },
@@ -401,7 +402,7 @@ struct Decidable<TyCon<Equivalence>> {
 // -- constant and empty functors ----------------------------------------------------------------
 
 namespace detail {
-using strata::detail::onlyField;
+using strata::kiln::onlyField;
 // W<M, ·> holding one M: the two held values combined, s never applied.
 template <template <class...> class W, class M>
 struct ConstDivisible {

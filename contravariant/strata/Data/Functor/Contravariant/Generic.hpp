@@ -22,6 +22,7 @@
 #include "strata/Data/Functor/Contravariant/Divisible.hpp"
 #include "strata/Kiln/Generics/List.hpp"
 #include "strata/StackRoom.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::contravariant {
 
@@ -174,7 +175,7 @@ struct DeferredFunction {
     Lazy<T> p = lazy(build);
     // Applying it recurses once per level of a nested value (a list's
     // rest), so each application checks for stack room.
-    return T([p](const auto&... a) { return withStackRoom([&] { return strata::detail::onlyField(p.force())(a...); }); });
+    return T([p](const auto&... a) { return withStackRoom([&] { return strata::kiln::onlyField(p.force())(a...); }); });
   }
 };
 template <>

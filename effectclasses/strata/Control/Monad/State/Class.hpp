@@ -233,7 +233,7 @@ template <class S, class M>
 struct MonadState<TyCon<StateT, S, M>> : MonadStateDefaults<MonadState<TyCon<StateT, S, M>>, TyCon<StateT, S, M>, S> {
   static StateT<S, M, S> get() { return strata::get<S, M>(); }
   static StateT<S, M, Unit> put(Lazy<S> s1) {
-    return {[s1](Lazy<S>) { return ::strata::detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), s1); }};
+    return {[s1](Lazy<S>) { return ::strata::kiln::pureLazyPair<M>(Lazy<Unit>::ready(unit), s1); }};
   }
   template <class Fn>
     requires std::invocable<Fn&, const S&>
@@ -262,7 +262,7 @@ struct MonadState<TyCon<RWST, R, W, S, M>>
   static RWST<R, W, S, M, S> get() { return strata::get<R, W, S, M>(); }
   static RWST<R, W, S, M, Unit> put(Lazy<S> s1) {
     return {[s1](R, Lazy<S>) {
-      return ::strata::detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), s1, ::strata::detail::lazyEmpty<W>());
+      return ::strata::kiln::pureLazyTriple<M>(Lazy<Unit>::ready(unit), s1, ::strata::kiln::lazyEmpty<W>());
     }};
   }
   template <class Fn>
@@ -277,7 +277,7 @@ struct MonadState<TyCon<strict::RWST, R, W, S, M>>
     : MonadStateDefaults<MonadState<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>, S> {
   static strict::RWST<R, W, S, M, S> get() { return strict::get<R, W, S, M>(); }
   static strict::RWST<R, W, S, M, Unit> put(Lazy<S> s1) {
-    return {[s1](R, S) { return ::strata::detail::pureTriple<M>(unit, s1.force(), Monoid<W>::mempty()); }};
+    return {[s1](R, S) { return ::strata::kiln::pureTriple<M>(unit, s1.force(), Monoid<W>::mempty()); }};
   }
   template <class Fn>
     requires std::invocable<Fn&, const S&>

@@ -138,7 +138,7 @@ inline String heldText(const std::exception_ptr& p) {
 }
 // The exception type a handler takes: its parameter's.
 template <class H>
-using HandlerArg = ::strata::detail::ParamOf_t<H>;
+using HandlerArg = ::strata::kiln::ParamOf_t<H>;
 
 // The restore function of the carriers that mask nothing.
 struct IdentityRestore {
@@ -260,7 +260,7 @@ template <>
 struct MonadThrow<TySTM> {
   template <class A, class E>
   static STM<A> throwM(E e) {
-    return ::strata::detail::STMAccess::wrap(throwIO<A>(std::move(e)));
+    return ::strata::kiln::STMAccess::wrap(throwIO<A>(std::move(e)));
   }
 };
 // A class exception type is tested by type; a handler of a held exception
@@ -273,14 +273,14 @@ struct MonadCatch<TySTM> {
     requires IsException<E> || std::same_as<E, std::exception_ptr>
   static STM<A> catch_(const STM<A>& act, H h) {
     if constexpr (std::same_as<E, std::exception_ptr>) {
-      using S = ::strata::detail::STMAccess;
+      using S = ::strata::kiln::STMAccess;
       auto body = [act = S::io(act), h](std::size_t mark) {
         return ::strata::catchAll(act, [mark, h](const std::exception_ptr& p) {
-          return Applicative<TyIO>::seqRight(io([mark] { ::strata::detail::stm::rollbackTo(mark); }),
+          return Applicative<TyIO>::seqRight(io([mark] { ::strata::kiln::stm::rollbackTo(mark); }),
                                              S::io(STM<A>(std::invoke(h, p))));
         });
       };
-      return S::wrap(Monad<TyIO>::bind(IO<std::size_t>([] { return ::strata::detail::stm::logMark(); }), std::move(body)));
+      return S::wrap(Monad<TyIO>::bind(IO<std::size_t>([] { return ::strata::kiln::stm::logMark(); }), std::move(body)));
     } else {
       return catchSTM<E>(act, [h](const E& e) { return STM<A>(std::invoke(h, e)); });
     }
@@ -303,7 +303,7 @@ template <>
 struct MonadThrow<TyST> {
   template <class A, class E>
   static ST<A> throwM(E e) {
-    return ::strata::detail::STAccess::wrap(throwIO<A>(std::move(e)));
+    return ::strata::kiln::STAccess::wrap(throwIO<A>(std::move(e)));
   }
 };
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "strata/WithIndex.hpp"
+#include "strata/Kiln/ListBuild.hpp"
 
 namespace strata::keywalk {
 
@@ -137,16 +138,16 @@ auto ifoldrM(Fn&& f, B z, const FA& xs) {
   using A = ArgOf<FA>;
   using MB = ResultOf<Fn&, const I&, const A&, const B&>;
   using M = TagOf<MB>;
-  if constexpr (detail::Immediate<M>::known) {
+  if constexpr (kiln::Immediate<M>::known) {
     using St = detail::Steps<I, A>;
-    strata::detail::RopeArena<std::pair<I, A>> arena;
+    strata::kiln::RopeArena<std::pair<I, A>> arena;
     St steps = FoldableWithIndex<TagOf<FA>>::ifoldl(  // used at once: a left fold
         [&arena](const I& i, St acc, const A& a) { return St::join(acc, arena.one(i, a)); }, St(), xs);
     std::optional<MB> stop;
     steps.template forEach<true>([&](const std::pair<I, A>& p) {
       if (stop) return;
       MB r = std::invoke(f, p.first, p.second, std::as_const(z));
-      if (const B* b = detail::Immediate<M>::value(r)) z = *b;
+      if (const B* b = kiln::Immediate<M>::value(r)) z = *b;
       else stop.emplace(std::move(r));
     });
     if (stop) return std::move(*stop);
@@ -172,10 +173,10 @@ auto ifoldlM(Fn&& f, B z, const FA& xs) {
   using A = ArgOf<FA>;
   using MB = ResultOf<Fn&, const I&, const B&, const A&>;
   using M = TagOf<MB>;
-  if constexpr (detail::Immediate<M>::known) {
-    for (auto it = strata::detail::walk(itoList(xs)); it != strata::ListIterator<std::pair<I, A>>(); ++it) {
+  if constexpr (kiln::Immediate<M>::known) {
+    for (auto it = strata::kiln::walk(itoList(xs)); it != strata::ListIterator<std::pair<I, A>>(); ++it) {
       MB r = std::invoke(f, std::as_const(it->first), std::as_const(z), std::as_const(it->second));
-      const B* b = detail::Immediate<M>::value(r);
+      const B* b = kiln::Immediate<M>::value(r);
       if (!b) return r;
       z = *b;
     }

@@ -64,6 +64,7 @@
 #include "strata/Data/Vector/Generic/Base.hpp"
 #include "strata/Function.hpp"
 #include "strata/Lazy.hpp"
+#include "strata/Kiln/ListBuild.hpp"
 
 namespace strata::overlay {
 
@@ -421,9 +422,9 @@ auto irepeat(G g) {
 // ---- Lists --------------------------------------------------------------
 
 namespace detail {
-using strata::detail::ListCursor;
-using strata::detail::ListOut;
-using strata::detail::ListCore;
+using strata::kiln::ListCursor;
+using strata::kiln::ListOut;
+using strata::kiln::ListCore;
 
 // One aligned cell per step: the right input is examined first, then the
 // left; with Indexed the function also gets the position from 0.
@@ -1351,7 +1352,7 @@ struct LPadStep {
 // f (Just x) y at the common places, then f Nothing y for the rest of ys.
 template <class Fn, class A, class B, class R = ResultOf<Fn&, const Maybe<A>&, const B&>>
 List<R> lpadZipWith(Fn f, List<A> xs, List<B> ys) {
-  return detail::ListCore::generate<R, detail::LPadStep<Fn, A, B, R>>(std::move(f), std::move(xs), std::move(ys));
+  return kiln::ListCore::generate<R, detail::LPadStep<Fn, A, B, R>>(std::move(f), std::move(xs), std::move(ys));
 }
 template <class A, class B>
 List<std::pair<Maybe<A>, B>> lpadZip(List<A> xs, List<B> ys) {
@@ -1395,7 +1396,7 @@ auto alignMap(Fn& f, const map::Map<K, V>& a, const map::Map<K, U>& b) {
   // and maps a subtree held by one side whole.
   const Int na = map::size(a), nb = map::size(b);
   if (na > 8 * nb || nb > 8 * na)
-    return map::Map<K, W>(strata::detail::bt::mergeMap<map::KeyFirst, R>(a.tree(), b.tree(), onlyA, onlyB, both));
+    return map::Map<K, W>(strata::kiln::bt::mergeMap<map::KeyFirst, R>(a.tree(), b.tree(), onlyA, onlyB, both));
   std::vector<R> out;
   out.reserve(static_cast<std::size_t>(na + nb));
   auto i = a.begin(), ie = a.end();
@@ -1735,7 +1736,7 @@ auto alignStream(Fn f, const vector::Stream<M, A>& a, const vector::Stream<M, B>
   using R = Step<Z, C>;
   return Stream<M, C>(Z{a.state(), b.state(), Nothing, false}, [a, b, f](const Z& z) -> App<M, R> {
     if (!z.pending && !z.leftEnded)
-      return vector::detail::overStep<M>(a.step(z.left), z, [](const Z& w, Step<StreamState, A> r) -> R {
+      return kiln::vector::overStep<M>(a.step(z.left), z, [](const Z& w, Step<StreamState, A> r) -> R {
         if (r.isYield()) {
           A x = std::move(r).value();
           return Skip(Z{std::move(r).state(), w.right, std::move(x), false});
@@ -1753,7 +1754,7 @@ auto alignStream(Fn f, const vector::Stream<M, A>& a, const vector::Stream<M, B>
       if (w.leftEnded) return Done;
       streamAlignImpossible();
     };
-    return vector::detail::overStep<M>(b.step(z.right), std::pair<Fn, Z>(f, z),
+    return kiln::vector::overStep<M>(b.step(z.right), std::pair<Fn, Z>(f, z),
                                        [right](const std::pair<Fn, Z>& c, Step<StreamState, B> r) -> R {
                                          return right(c.first, c.second, std::move(r));
                                        });

@@ -22,7 +22,7 @@ struct Backwards {
 };
 
 template <class F>
-struct Functor<TyCon<Backwards, F>> : detail::DelegateFunctor<Functor<TyCon<Backwards, F>>, Backwards, F> {};
+struct Functor<TyCon<Backwards, F>> : platform::detail::DelegateFunctor<Functor<TyCon<Backwards, F>>, Backwards, F> {};
 
 // Each combination runs the right operand first through F's liftA2 with
 // the arguments swapped.
@@ -52,7 +52,7 @@ struct Applicative<TyCon<Backwards, F>>
 };
 template <class F>
   requires IsDeferrable<F>
-struct Defer<TyCon<Backwards, F>> : detail::DeferInner<F> {};
+struct Defer<TyCon<Backwards, F>> : platform::detail::DeferInner<F> {};
 template <class F>
   requires IsAlternative<F>
 struct Alternative<TyCon<Backwards, F>>
@@ -66,20 +66,20 @@ struct Alternative<TyCon<Backwards, F>>
     return Backwards<F, A>(Alternative<F>::alt(a.forwards, b.forwards));
   }
   template <class A>
-    requires detail::HasStops<Alternative<F>, App<F, A>>
+    requires platform::detail::HasStops<Alternative<F>, App<F, A>>
   static bool stops(const Backwards<F, A>& v) {
     return Alternative<F>::stops(v.forwards);
   }
 };
 template <class F>
   requires IsFoldable<F>
-struct Foldable<TyCon<Backwards, F>> : detail::DelegateFoldable<Foldable<TyCon<Backwards, F>>, Backwards, F> {};
+struct Foldable<TyCon<Backwards, F>> : platform::detail::DelegateFoldable<Foldable<TyCon<Backwards, F>>, Backwards, F> {};
 template <class F>
   requires IsTraversable<F>
 struct Traversable<TyCon<Backwards, F>>
-    : detail::DelegateTraversable<Traversable<TyCon<Backwards, F>>, Backwards, F> {};
+    : platform::detail::DelegateTraversable<Traversable<TyCon<Backwards, F>>, Backwards, F> {};
 template <class F>
   requires IsContravariant<F>
-struct Contravariant<TyCon<Backwards, F>> : detail::DelegateContravariant<Backwards, F> {};
+struct Contravariant<TyCon<Backwards, F>> : platform::detail::DelegateContravariant<Backwards, F> {};
 
 }  // namespace strata

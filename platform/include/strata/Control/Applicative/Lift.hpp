@@ -143,7 +143,7 @@ struct Alternative<TyCon<Lift, F>> : AlternativeDefaults<Alternative<TyCon<Lift,
   }
   // A pure value always holds one.
   template <class A>
-    requires detail::HasStops<Alternative<F>, App<F, A>>
+    requires platform::detail::HasStops<Alternative<F>, App<F, A>>
   static bool stops(const Lift<F, A>& v) {
     return !v.isPure() && Alternative<F>::stops(v.other());
   }

@@ -73,7 +73,7 @@ struct Applicative<TyCon<WrappedMonad, M>>
 };
 template <class M>
   requires IsMonad<M>
-struct Monad<TyCon<WrappedMonad, M>> : detail::DelegateMonad<Monad<TyCon<WrappedMonad, M>>, WrappedMonad, M> {};
+struct Monad<TyCon<WrappedMonad, M>> : platform::detail::DelegateMonad<Monad<TyCon<WrappedMonad, M>>, WrappedMonad, M> {};
 template <class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<WrappedMonad, M>>

@@ -43,7 +43,7 @@ struct Applicative<TyZipList> : ApplicativeDefaults<Applicative<TyZipList>, TyZi
   }
 };
 template <>
-struct Defer<TyZipList> : detail::DeferInner<TyCon<List>> {};
+struct Defer<TyZipList> : platform::detail::DeferInner<TyCon<List>> {};
 template <>
 struct Alternative<TyZipList> : AlternativeDefaults<Alternative<TyZipList>, TyZipList> {
   template <class A>

@@ -26,7 +26,7 @@ struct RealWorld {};
 
 template <class A>
 class ST;
-namespace detail {
+namespace platform::detail {
 struct STAccess;
 }
 
@@ -43,14 +43,14 @@ class ST {
   A run() const { return runIO(act_); }
 
  private:
-  friend struct detail::STAccess;
+  friend struct platform::detail::STAccess;
   explicit ST(IO<A> a) noexcept : act_(std::move(a)) {}
   IO<A> act_;
 };
 
 using TyST = TyCon<ST>;
 
-namespace detail {
+namespace platform::detail {
 struct STAccess {
   template <class A>
   static const IO<A>& io(const ST<A>& s) noexcept {
@@ -61,7 +61,7 @@ struct STAccess {
     return ST<A>(std::move(a));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
 auto st(F&& f) {
@@ -88,14 +88,19 @@ A runSTLazy(const ST<A>& a) {
 // A state-thread action of the RealWorld thread, as an IO action.
 template <class A>
 IO<A> stToIO(const ST<A>& a) {
-  return detail::STAccess::io(a);
+  return platform::detail::STAccess::io(a);
 }
 
 template <>
-struct Functor<TyST> : detail::WrappedIOFunctor<ST, detail::STAccess> {};
+struct Functor<TyST> : platform::detail::WrappedIOFunctor<ST, platform::detail::STAccess> {};
 template <>
-struct Applicative<TyST> : detail::WrappedIOApplicative<ST, detail::STAccess> {};
+struct Applicative<TyST> : platform::detail::WrappedIOApplicative<ST, platform::detail::STAccess> {};
 template <>
-struct Monad<TyST> : detail::WrappedIOMonad<ST, detail::STAccess> {};
+struct Monad<TyST> : platform::detail::WrappedIOMonad<ST, platform::detail::STAccess> {};
 
 }  // namespace strata
+
+// Declared for the libraries that run their own carriers over ST (exceptions).
+namespace strata::kiln {
+using strata::platform::detail::STAccess;
+}  // namespace strata::kiln

@@ -45,11 +45,11 @@ template <class A>
 class STM;
 template <class A>
 class TVar;
-namespace detail {
+namespace platform::detail {
 struct STMAccess;
 }
 
-namespace detail::stm {
+namespace platform::detail::stm {
 // The part of a variable that transactions coordinate on; its contents
 // follow it in the same cache line where they fit, so a transaction over
 // one word touches one line.
@@ -314,9 +314,9 @@ extern constinit __attribute__((tls_model("initial-exec"))) thread_local bool ow
 // Pays the owed release, if any, and owes c's instead (or pays c's at once
 // once the thread has ended).
 void oweRelease(CellHead* c) noexcept;
-}  // namespace detail::stm
+}  // namespace platform::detail::stm
 
-namespace detail::stm {
+namespace platform::detail::stm {
 // A handle's count of a variable's cell, taken and dropped. A word
 // variable's release is owed (owedRelease) once the process has threads.
 [[gnu::always_inline]] inline void retainCell(CellHead* c, bool word) noexcept {
@@ -324,7 +324,7 @@ namespace detail::stm {
     owedRelease = nullptr;
     return;
   }
-  strata::detail::countRetain(c->refs);
+  strata::platform::detail::countRetain(c->refs);
 }
 [[gnu::always_inline]] inline void releaseCell(CellHead* c, bool word) noexcept {
   if (word && !__libc_single_threaded) {
@@ -334,9 +334,9 @@ namespace detail::stm {
       oweRelease(c);
     return;
   }
-  if (strata::detail::countRelease(c->refs)) dropCell(c);
+  if (strata::platform::detail::countRelease(c->refs)) dropCell(c);
 }
-}  // namespace detail::stm
+}  // namespace platform::detail::stm
 
 // A transactional variable; copies name the same variable, and equality is
 // identity.
@@ -345,7 +345,7 @@ class TVar {
  public:
   explicit TVar(A x) : cell_(new Cell(std::move(x))) {}
   TVar(const TVar& o) noexcept : cell_(o.cell_) {
-    if (cell_) detail::stm::retainCell(cell_, detail::stm::wordVar<A>());
+    if (cell_) platform::detail::stm::retainCell(cell_, platform::detail::stm::wordVar<A>());
   }
   TVar(TVar&& o) noexcept : cell_(o.cell_) { o.cell_ = nullptr; }
   TVar& operator=(TVar o) noexcept {
@@ -353,16 +353,16 @@ class TVar {
     return *this;
   }
   ~TVar() {
-    if (cell_) detail::stm::releaseCell(cell_, detail::stm::wordVar<A>());
+    if (cell_) platform::detail::stm::releaseCell(cell_, platform::detail::stm::wordVar<A>());
   }
   friend bool operator==(const TVar& a, const TVar& b) noexcept { return a.cell_ == b.cell_; }
 
  private:
-  friend struct detail::STMAccess;
-  struct alignas(64) Cell : detail::stm::CellHead {
+  friend struct platform::detail::STMAccess;
+  struct alignas(64) Cell : platform::detail::stm::CellHead {
     // A word is aligned for atomic access: reads outside transactions load
     // it while a transaction may store it.
-    alignas(detail::stm::wordVar<A>() ? sizeof(A) : alignof(A)) A value;
+    alignas(platform::detail::stm::wordVar<A>() ? sizeof(A) : alignof(A)) A value;
     explicit Cell(A x) : CellHead(&destroyCell), value(std::move(x)) {}
     static void destroyCell(CellHead* c) noexcept { delete static_cast<Cell*>(c); }
   };
@@ -376,7 +376,7 @@ class STM {
   using value_type = A;
 
  private:
-  friend struct detail::STMAccess;
+  friend struct platform::detail::STMAccess;
   STM(IO<A> a, std::uint8_t depth) noexcept : act_(std::move(a)), depth_(depth) {}
   IO<A> act_;
   // 0: runs on IO's machine. Else it runs in place: its node is direct, or
@@ -387,7 +387,7 @@ class STM {
 
 using TySTM = TyCon<STM>;
 
-namespace detail {
+namespace platform::detail {
 struct STMAccess {
   template <class A>
   static const IO<A>& io(const STM<A>& s) noexcept {
@@ -420,9 +420,9 @@ struct STMAccess {
     return v.cell_;
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
-namespace detail::stm {
+namespace platform::detail::stm {
 
 // The static nesting an in-place transaction may have (beyond it, the
 // machine runs it): bounds the C++ stack of an in-place run.
@@ -608,7 +608,7 @@ struct WriteWord final : io::Direct<Unit> {
     return unit;
   }
 };
-static_assert(sizeof(WriteWord) <= strata::detail::poolMaxSize && alignof(WriteWord) <= 16);
+static_assert(sizeof(WriteWord) <= strata::platform::detail::poolMaxSize && alignof(WriteWord) <= 16);
 
 [[gnu::always_inline]] inline bool writesWord(const io::NodeBase* n) noexcept { return io::ofKind<WriteWord>(*n); }
 // Runs a word's write here, and frees its node at once when nothing else
@@ -622,7 +622,7 @@ static_assert(sizeof(WriteWord) <= strata::detail::poolMaxSize && alignof(WriteW
     std::move(n).disown();
     WriteWord* own = const_cast<WriteWord*>(w);
     own->WriteWord::~WriteWord();
-    strata::detail::nodeFree<WriteWord>(own);
+    strata::platform::detail::nodeFree<WriteWord>(own);
   }
 }
 
@@ -831,18 +831,18 @@ struct Atomically final : io::TopRun<A> {
   A runTop() const override { return runIt(); }
 };
 
-}  // namespace detail::stm
+}  // namespace platform::detail::stm
 
 // Runs the transaction as one indivisible step. Should it raise, none of its
 // writes remain and the exception passes on.
 template <class A>
 IO<A> atomically(const STM<A>& t) {
-  return detail::io::make<A, detail::stm::Atomically<A>>(t);
+  return platform::detail::io::make<A, platform::detail::stm::Atomically<A>>(t);
 }
 
 template <class A>
 STM<TVar<A>> newTVar(A x) {
-  return detail::STMAccess::wrap(IO<TVar<A>>([x = std::move(x)] { return TVar<A>(x); }));
+  return platform::detail::STMAccess::wrap(IO<TVar<A>>([x = std::move(x)] { return TVar<A>(x); }));
 }
 template <class A>
 IO<TVar<A>> newTVarIO(A x) {
@@ -850,15 +850,15 @@ IO<TVar<A>> newTVarIO(A x) {
 }
 template <class A>
 STM<A> readTVar(const TVar<A>& v) {
-  return detail::STMAccess::wrap(detail::io::make<A, detail::stm::ReadVar<A>>(v));
+  return platform::detail::STMAccess::wrap(platform::detail::io::make<A, platform::detail::stm::ReadVar<A>>(v));
 }
 // The committed value, read outside any transaction.
 template <class A>
 IO<A> readTVarIO(const TVar<A>& v) {
   return IO<A>([v] {
-    using S = detail::STMAccess;
-    detail::stm::CellHead* h = S::head(v);
-    if constexpr (detail::stm::wordVar<A>()) {
+    using S = platform::detail::STMAccess;
+    platform::detail::stm::CellHead* h = S::head(v);
+    if constexpr (platform::detail::stm::wordVar<A>()) {
       // A word is read between two looks at the lock word that agree and
       // find the variable free.
       A& cell = S::value(v);
@@ -873,22 +873,22 @@ IO<A> readTVarIO(const TVar<A>& v) {
         if (h->word.load(std::memory_order_relaxed) == before) return x;
       }
     }
-    detail::stm::lockOutside(h);
+    platform::detail::stm::lockOutside(h);
     struct Unlock {
-      detail::stm::CellHead* h;
-      ~Unlock() { detail::stm::unlockOutside(h); }
+      platform::detail::stm::CellHead* h;
+      ~Unlock() { platform::detail::stm::unlockOutside(h); }
     } unlock{h};
     return A(S::value(v));
   });
 }
 template <class A>
 [[gnu::always_inline]] inline STM<Unit> writeTVar(const TVar<A>& v, A x) {
-  using S = detail::STMAccess;
-  if constexpr (detail::stm::wordVar<A>())
-    return S::wrap(detail::io::make<Unit, detail::stm::WriteWord>(S::head(v), static_cast<void*>(&S::value(v)),
-                                                                   detail::stm::wordBits(x), unsigned(sizeof(A))));
+  using S = platform::detail::STMAccess;
+  if constexpr (platform::detail::stm::wordVar<A>())
+    return S::wrap(platform::detail::io::make<Unit, platform::detail::stm::WriteWord>(S::head(v), static_cast<void*>(&S::value(v)),
+                                                                   platform::detail::stm::wordBits(x), unsigned(sizeof(A))));
   else
-    return S::wrap(detail::io::make<Unit, detail::stm::WriteVar<A>>(v, std::move(x)));
+    return S::wrap(platform::detail::io::make<Unit, platform::detail::stm::WriteVar<A>>(v, std::move(x)));
 }
 
 // Replaces the variable's contents by f of them, in one step of the
@@ -899,8 +899,8 @@ template <class A>
 template <class A, class F>
   requires std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, const A&>, A>
 STM<Unit> modifyTVar(const TVar<A>& v, F&& f) {
-  using S = detail::STMAccess;
-  return S::wrap(detail::io::make<Unit, detail::stm::ModifyVar<A, std::decay_t<F>>>(v, std::forward<F>(f)));
+  using S = platform::detail::STMAccess;
+  return S::wrap(platform::detail::io::make<Unit, platform::detail::stm::ModifyVar<A, std::decay_t<F>>>(v, std::forward<F>(f)));
 }
 template <class A, class F>
   requires std::convertible_to<std::invoke_result_t<const std::decay_t<F>&, const A&>, A>
@@ -911,7 +911,7 @@ STM<Unit> modifyTVarStrict(const TVar<A>& v, F&& f) {
 // Raises e inside the transaction.
 template <class A, class E>
 STM<A> throwSTM(E e) {
-  return detail::STMAccess::wrap(IO<A>([e = std::move(e)]() -> A { throw e; }));
+  return platform::detail::STMAccess::wrap(IO<A>([e = std::move(e)]() -> A { throw e; }));
 }
 
 // Runs act; should it raise an E (or one derived from it), its writes are
@@ -920,48 +920,59 @@ STM<A> throwSTM(E e) {
 template <class E, class A, class H>
   requires std::same_as<std::decay_t<std::invoke_result_t<const std::decay_t<H>&, const E&>>, STM<A>>
 STM<A> catchSTM(const STM<A>& act, H&& h) {
-  using S = detail::STMAccess;
+  using S = platform::detail::STMAccess;
   auto body = [act = S::io(act), h = std::decay_t<H>(std::forward<H>(h))](std::size_t mark) {
     return catch_<E>(act, [mark, h](const E& e) {
-      return Applicative<TyIO>::seqRight(io([mark] { detail::stm::rollbackTo(mark); }),
+      return Applicative<TyIO>::seqRight(io([mark] { platform::detail::stm::rollbackTo(mark); }),
                                          S::io(std::invoke(h, e)));
     });
   };
-  return S::wrap(Monad<TyIO>::bind(IO<std::size_t>([] { return detail::stm::logMark(); }), std::move(body)));
+  return S::wrap(Monad<TyIO>::bind(IO<std::size_t>([] { return platform::detail::stm::logMark(); }), std::move(body)));
 }
 
 // Binds, maps and sequences build in-place steps; the rest is IO's.
 template <>
-struct Functor<TySTM> : detail::WrappedIOFunctor<STM, detail::STMAccess> {
+struct Functor<TySTM> : platform::detail::WrappedIOFunctor<STM, platform::detail::STMAccess> {
   template <class Fn, class A>
   static STM<ResultOf<Fn&, const A&>> fmap(Fn&& f, const STM<A>& m) {
     using B = ResultOf<Fn&, const A&>;
-    using S = detail::STMAccess;
-    return S::make(detail::io::make<B, detail::stm::MapStep<A, B, std::decay_t<Fn>>>(m, std::forward<Fn>(f)),
-                   detail::stm::nestOver(S::depth(m)));
+    using S = platform::detail::STMAccess;
+    return S::make(platform::detail::io::make<B, platform::detail::stm::MapStep<A, B, std::decay_t<Fn>>>(m, std::forward<Fn>(f)),
+                   platform::detail::stm::nestOver(S::depth(m)));
   }
 };
 template <>
-struct Applicative<TySTM> : detail::WrappedIOApplicative<STM, detail::STMAccess> {
+struct Applicative<TySTM> : platform::detail::WrappedIOApplicative<STM, platform::detail::STMAccess> {
   template <class A, class B>
   static STM<B> seqRight(const STM<A>& a, const STM<B>& b) {
-    using S = detail::STMAccess;
-    const std::uint8_t da = detail::stm::nestOver(S::depth(a)), db = S::depth(b);
-    return S::make(detail::io::make<B, detail::stm::ThenStep<A, B>>(a, b),
+    using S = platform::detail::STMAccess;
+    const std::uint8_t da = platform::detail::stm::nestOver(S::depth(a)), db = S::depth(b);
+    return S::make(platform::detail::io::make<B, platform::detail::stm::ThenStep<A, B>>(a, b),
                    da == 0 || db == 0 ? std::uint8_t(0) : std::max(da, db));
   }
 };
 template <>
-struct Monad<TySTM> : detail::WrappedIOMonad<STM, detail::STMAccess> {
+struct Monad<TySTM> : platform::detail::WrappedIOMonad<STM, platform::detail::STMAccess> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const STM<A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;
     using B = typename R::value_type;
     static_assert(std::is_same_v<R, STM<B>>, "bind: the function must return an STM");
-    using S = detail::STMAccess;
-    return S::make(detail::io::make<B, detail::stm::BindStep<A, B, std::decay_t<Fn>>>(m, std::forward<Fn>(f)),
-                   detail::stm::nestOver(S::depth(m)));
+    using S = platform::detail::STMAccess;
+    return S::make(platform::detail::io::make<B, platform::detail::stm::BindStep<A, B, std::decay_t<Fn>>>(m, std::forward<Fn>(f)),
+                   platform::detail::stm::nestOver(S::depth(m)));
   }
 };
 
 }  // namespace strata
+
+// Declared for the libraries that run their own carriers over STM and roll a
+// transaction back to a mark (exceptions).
+namespace strata::kiln {
+using strata::platform::detail::STMAccess;
+}  // namespace strata::kiln
+
+namespace strata::kiln::stm {
+using strata::platform::detail::stm::logMark;
+using strata::platform::detail::stm::rollbackTo;
+}  // namespace strata::kiln::stm

@@ -57,13 +57,13 @@ struct Bitraversable<TyCon2<Biff, P, F, G>>
 };
 template <class P, class F, class G, class A>
   requires IsBifunctor<TyCon2<Biff, P, F, G>>
-struct Functor<TyCon<Biff, P, F, G, A>> : detail::FunctorOfSecond<TyCon<Biff, P, F, G, A>, TyCon2<Biff, P, F, G>> {};
+struct Functor<TyCon<Biff, P, F, G, A>> : platform::detail::FunctorOfSecond<TyCon<Biff, P, F, G, A>, TyCon2<Biff, P, F, G>> {};
 template <class P, class F, class G, class A>
   requires IsBifoldable<TyCon2<Biff, P, F, G>>
-struct Foldable<TyCon<Biff, P, F, G, A>> : detail::FoldableOfSecond<TyCon<Biff, P, F, G, A>, TyCon2<Biff, P, F, G>> {};
+struct Foldable<TyCon<Biff, P, F, G, A>> : platform::detail::FoldableOfSecond<TyCon<Biff, P, F, G, A>, TyCon2<Biff, P, F, G>> {};
 template <class P, class F, class G, class A>
   requires IsBitraversable<TyCon2<Biff, P, F, G>>
 struct Traversable<TyCon<Biff, P, F, G, A>>
-    : detail::TraversableOfSecond<TyCon<Biff, P, F, G, A>, TyCon2<Biff, P, F, G>> {};
+    : platform::detail::TraversableOfSecond<TyCon<Biff, P, F, G, A>, TyCon2<Biff, P, F, G>> {};
 
 }  // namespace strata

@@ -46,12 +46,12 @@ struct Bitraversable<TyCon2<Clown, F>> : BitraversableDefaults<Bitraversable<TyC
 };
 template <class F, class A>
   requires IsFunctor<F>
-struct Functor<TyCon<Clown, F, A>> : detail::FunctorOfSecond<TyCon<Clown, F, A>, TyCon2<Clown, F>> {};
+struct Functor<TyCon<Clown, F, A>> : platform::detail::FunctorOfSecond<TyCon<Clown, F, A>, TyCon2<Clown, F>> {};
 template <class F, class A>
   requires IsFoldable<F>
-struct Foldable<TyCon<Clown, F, A>> : detail::FoldableOfSecond<TyCon<Clown, F, A>, TyCon2<Clown, F>> {};
+struct Foldable<TyCon<Clown, F, A>> : platform::detail::FoldableOfSecond<TyCon<Clown, F, A>, TyCon2<Clown, F>> {};
 template <class F, class A>
   requires IsTraversable<F>
-struct Traversable<TyCon<Clown, F, A>> : detail::TraversableOfSecond<TyCon<Clown, F, A>, TyCon2<Clown, F>> {};
+struct Traversable<TyCon<Clown, F, A>> : platform::detail::TraversableOfSecond<TyCon<Clown, F, A>, TyCon2<Clown, F>> {};
 
 }  // namespace strata

@@ -46,12 +46,12 @@ struct Bitraversable<TyCon2<Flip, P>> : BitraversableDefaults<Bitraversable<TyCo
 };
 template <class P, class A>
   requires IsBifunctor<P>
-struct Functor<TyCon<Flip, P, A>> : detail::FunctorOfSecond<TyCon<Flip, P, A>, TyCon2<Flip, P>> {};
+struct Functor<TyCon<Flip, P, A>> : platform::detail::FunctorOfSecond<TyCon<Flip, P, A>, TyCon2<Flip, P>> {};
 template <class P, class A>
   requires IsBifoldable<P>
-struct Foldable<TyCon<Flip, P, A>> : detail::FoldableOfSecond<TyCon<Flip, P, A>, TyCon2<Flip, P>> {};
+struct Foldable<TyCon<Flip, P, A>> : platform::detail::FoldableOfSecond<TyCon<Flip, P, A>, TyCon2<Flip, P>> {};
 template <class P, class A>
   requires IsBitraversable<P>
-struct Traversable<TyCon<Flip, P, A>> : detail::TraversableOfSecond<TyCon<Flip, P, A>, TyCon2<Flip, P>> {};
+struct Traversable<TyCon<Flip, P, A>> : platform::detail::TraversableOfSecond<TyCon<Flip, P, A>, TyCon2<Flip, P>> {};
 
 }  // namespace strata

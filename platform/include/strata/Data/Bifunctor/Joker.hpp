@@ -46,12 +46,12 @@ struct Bitraversable<TyCon2<Joker, G>> : BitraversableDefaults<Bitraversable<TyC
 };
 template <class G, class A>
   requires IsFunctor<G>
-struct Functor<TyCon<Joker, G, A>> : detail::FunctorOfSecond<TyCon<Joker, G, A>, TyCon2<Joker, G>> {};
+struct Functor<TyCon<Joker, G, A>> : platform::detail::FunctorOfSecond<TyCon<Joker, G, A>, TyCon2<Joker, G>> {};
 template <class G, class A>
   requires IsFoldable<G>
-struct Foldable<TyCon<Joker, G, A>> : detail::FoldableOfSecond<TyCon<Joker, G, A>, TyCon2<Joker, G>> {};
+struct Foldable<TyCon<Joker, G, A>> : platform::detail::FoldableOfSecond<TyCon<Joker, G, A>, TyCon2<Joker, G>> {};
 template <class G, class A>
   requires IsTraversable<G>
-struct Traversable<TyCon<Joker, G, A>> : detail::TraversableOfSecond<TyCon<Joker, G, A>, TyCon2<Joker, G>> {};
+struct Traversable<TyCon<Joker, G, A>> : platform::detail::TraversableOfSecond<TyCon<Joker, G, A>, TyCon2<Joker, G>> {};
 
 }  // namespace strata

@@ -67,14 +67,14 @@ struct Bitraversable<TyCon2<bifunctor::Product, P, Q>>
 template <class P, class Q, class A>
   requires IsBifunctor<TyCon2<bifunctor::Product, P, Q>>
 struct Functor<TyCon<bifunctor::Product, P, Q, A>>
-    : detail::FunctorOfSecond<TyCon<bifunctor::Product, P, Q, A>, TyCon2<bifunctor::Product, P, Q>> {};
+    : platform::detail::FunctorOfSecond<TyCon<bifunctor::Product, P, Q, A>, TyCon2<bifunctor::Product, P, Q>> {};
 template <class P, class Q, class A>
   requires IsBifoldable<TyCon2<bifunctor::Product, P, Q>>
 struct Foldable<TyCon<bifunctor::Product, P, Q, A>>
-    : detail::FoldableOfSecond<TyCon<bifunctor::Product, P, Q, A>, TyCon2<bifunctor::Product, P, Q>> {};
+    : platform::detail::FoldableOfSecond<TyCon<bifunctor::Product, P, Q, A>, TyCon2<bifunctor::Product, P, Q>> {};
 template <class P, class Q, class A>
   requires IsBitraversable<TyCon2<bifunctor::Product, P, Q>>
 struct Traversable<TyCon<bifunctor::Product, P, Q, A>>
-    : detail::TraversableOfSecond<TyCon<bifunctor::Product, P, Q, A>, TyCon2<bifunctor::Product, P, Q>> {};
+    : platform::detail::TraversableOfSecond<TyCon<bifunctor::Product, P, Q, A>, TyCon2<bifunctor::Product, P, Q>> {};
 
 }  // namespace strata

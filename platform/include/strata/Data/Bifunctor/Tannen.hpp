@@ -59,13 +59,13 @@ struct Bitraversable<TyCon2<Tannen, F, P>>
 };
 template <class F, class P, class A>
   requires IsBifunctor<TyCon2<Tannen, F, P>>
-struct Functor<TyCon<Tannen, F, P, A>> : detail::FunctorOfSecond<TyCon<Tannen, F, P, A>, TyCon2<Tannen, F, P>> {};
+struct Functor<TyCon<Tannen, F, P, A>> : platform::detail::FunctorOfSecond<TyCon<Tannen, F, P, A>, TyCon2<Tannen, F, P>> {};
 template <class F, class P, class A>
   requires IsBifoldable<TyCon2<Tannen, F, P>>
-struct Foldable<TyCon<Tannen, F, P, A>> : detail::FoldableOfSecond<TyCon<Tannen, F, P, A>, TyCon2<Tannen, F, P>> {};
+struct Foldable<TyCon<Tannen, F, P, A>> : platform::detail::FoldableOfSecond<TyCon<Tannen, F, P, A>, TyCon2<Tannen, F, P>> {};
 template <class F, class P, class A>
   requires IsBitraversable<TyCon2<Tannen, F, P>>
 struct Traversable<TyCon<Tannen, F, P, A>>
-    : detail::TraversableOfSecond<TyCon<Tannen, F, P, A>, TyCon2<Tannen, F, P>> {};
+    : platform::detail::TraversableOfSecond<TyCon<Tannen, F, P, A>, TyCon2<Tannen, F, P>> {};
 
 }  // namespace strata

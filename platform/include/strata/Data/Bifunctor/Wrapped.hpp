@@ -12,7 +12,7 @@
 
 namespace strata {
 
-namespace detail {
+namespace platform::detail {
 // Functor, Foldable and Traversable of the one-parameter tag F over the
 // second parameter of the bifunctor P, whose values App2<P, A, B> are
 // App<F, B>: map, fold and traverse B and pass the first parameter through.
@@ -40,7 +40,7 @@ struct TraversableOfSecond : TraversableDefaults<Traversable<F>, F> {
         [](const A& a) { return Applicative<H>::template pure<A>(a); }, std::forward<Fn>(f), x);
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class P, class A, class B>
 struct WrappedBifunctor {
@@ -85,14 +85,14 @@ struct Bitraversable<TyCon2<WrappedBifunctor, P>>
 template <class P, class A>
   requires IsBifunctor<P>
 struct Functor<TyCon<WrappedBifunctor, P, A>>
-    : detail::FunctorOfSecond<TyCon<WrappedBifunctor, P, A>, TyCon2<WrappedBifunctor, P>> {};
+    : platform::detail::FunctorOfSecond<TyCon<WrappedBifunctor, P, A>, TyCon2<WrappedBifunctor, P>> {};
 template <class P, class A>
   requires IsBifoldable<P>
 struct Foldable<TyCon<WrappedBifunctor, P, A>>
-    : detail::FoldableOfSecond<TyCon<WrappedBifunctor, P, A>, TyCon2<WrappedBifunctor, P>> {};
+    : platform::detail::FoldableOfSecond<TyCon<WrappedBifunctor, P, A>, TyCon2<WrappedBifunctor, P>> {};
 template <class P, class A>
   requires IsBitraversable<P>
 struct Traversable<TyCon<WrappedBifunctor, P, A>>
-    : detail::TraversableOfSecond<TyCon<WrappedBifunctor, P, A>, TyCon2<WrappedBifunctor, P>> {};
+    : platform::detail::TraversableOfSecond<TyCon<WrappedBifunctor, P, A>, TyCon2<WrappedBifunctor, P>> {};
 
 }  // namespace strata

@@ -269,7 +269,7 @@ class ForEachNode final : public BuilderNode {
       size_t stop = i + std::min(n - i, sure);
       Builder b;
 #if defined(STRATA_AVX2_DISPATCH)
-      if (stop - i >= 16 && strata::detail::cpuHasAvx2()) i = storeSureAvx2(f_, it, i, stop, cur, b);
+      if (stop - i >= 16 && strata::platform::detail::cpuHasAvx2()) i = storeSureAvx2(f_, it, i, stop, cur, b);
       else
 #endif
         i = storeSure(f_, it, i, stop, cur, b);

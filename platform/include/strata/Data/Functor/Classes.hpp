@@ -54,7 +54,7 @@ struct Ord2;
 template <class P>
 struct Show2;
 
-namespace detail {
+namespace platform::detail {
 struct ProbeEq {
   Bool operator()(const Int& a, const Int& b) const { return a == b; }
 };
@@ -80,34 +80,34 @@ void showParenIn(bool p, String& out, Body&& body) {
   body();
   if (p) out.push_back(')');
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
-concept IsEq1 = requires(const App<F, Int>& x, detail::ProbeEq eq) {
+concept IsEq1 = requires(const App<F, Int>& x, platform::detail::ProbeEq eq) {
   { Eq1<F>::liftEq(eq, x, x) } -> std::same_as<Bool>;
 };
 template <class F>
-concept IsOrd1 = IsEq1<F> && requires(const App<F, Int>& x, detail::ProbeCmp cmp) {
+concept IsOrd1 = IsEq1<F> && requires(const App<F, Int>& x, platform::detail::ProbeCmp cmp) {
   { Ord1<F>::liftCompare(cmp, x, x) } -> std::same_as<Ordering>;
 };
 template <class F>
-concept IsShow1 = requires(const App<F, Int>& x, detail::ProbeSp sp, detail::ProbeSl sl, String& out) {
+concept IsShow1 = requires(const App<F, Int>& x, platform::detail::ProbeSp sp, platform::detail::ProbeSl sl, String& out) {
   Show1<F>::liftShowsPrec(sp, sl, Int(0), x, out);
 };
 template <class P>
-concept IsEq2 = requires(const App2<P, Int, Int>& x, detail::ProbeEq eq) {
+concept IsEq2 = requires(const App2<P, Int, Int>& x, platform::detail::ProbeEq eq) {
   { Eq2<P>::liftEq2(eq, eq, x, x) } -> std::same_as<Bool>;
 };
 template <class P>
-concept IsOrd2 = IsEq2<P> && requires(const App2<P, Int, Int>& x, detail::ProbeCmp cmp) {
+concept IsOrd2 = IsEq2<P> && requires(const App2<P, Int, Int>& x, platform::detail::ProbeCmp cmp) {
   { Ord2<P>::liftCompare2(cmp, cmp, x, x) } -> std::same_as<Ordering>;
 };
 template <class P>
-concept IsShow2 = requires(const App2<P, Int, Int>& x, detail::ProbeSp sp, detail::ProbeSl sl, String& out) {
+concept IsShow2 = requires(const App2<P, Int, Int>& x, platform::detail::ProbeSp sp, platform::detail::ProbeSl sl, String& out) {
   Show2<P>::liftShowsPrec2(sp, sl, sp, sl, Int(0), x, out);
 };
 
-namespace detail {
+namespace platform::detail {
 // TyCon<T, X>'s two-parameter form TyCon2<T>, where it has one.
 template <class F>
 struct TwoParamForm {};
@@ -117,7 +117,7 @@ struct TwoParamForm<TyCon<T, X>> {
 };
 template <class F>
 concept HasEq2Form = requires { typename TwoParamForm<F>::type; } && IsEq2<typename TwoParamForm<F>::type>;
-}  // namespace detail
+}  // namespace platform::detail
 
 // Defaults through Self. liftEq has one for a two-parameter constructor with
 // its first argument fixed (TyCon<T, X>) whose two-parameter form has Eq2:
@@ -125,9 +125,9 @@ concept HasEq2Form = requires { typename TwoParamForm<F>::type; } && IsEq2<typen
 template <class Self, class F>
 struct Eq1Defaults {
   template <class Eq, class FA, class FB>
-    requires detail::HasEq2Form<F>
+    requires platform::detail::HasEq2Form<F>
   static Bool liftEq(const Eq& eq, const FA& a, const FB& b) {
-    return Eq2<typename detail::TwoParamForm<F>::type>::liftEq2(detail::EqOp{}, eq, a, b);
+    return Eq2<typename platform::detail::TwoParamForm<F>::type>::liftEq2(platform::detail::EqOp{}, eq, a, b);
   }
 };
 template <class Self, class F>
@@ -180,7 +180,7 @@ void liftShowsPrec2(const Sp1& sp1, const Sl1& sl1, const Sp2& sp2, const Sl2& s
   Show2<Tag2Of<PA>>::liftShowsPrec2(sp1, sl1, sp2, sl2, d, x, out);
 }
 
-namespace detail {
+namespace platform::detail {
 struct CmpOp {
   template <class A>
   Ordering operator()(const A& a, const A& b) const {
@@ -199,38 +199,38 @@ struct ShowListOp {
     showList(xs, out);
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class FA>
   requires IsEq1<TagOf<FA>>
 Bool eq1(const FA& a, const FA& b) {
-  return Eq1<TagOf<FA>>::liftEq(detail::EqOp{}, a, b);
+  return Eq1<TagOf<FA>>::liftEq(platform::detail::EqOp{}, a, b);
 }
 template <class FA>
   requires IsOrd1<TagOf<FA>>
 Ordering compare1(const FA& a, const FA& b) {
-  return Ord1<TagOf<FA>>::liftCompare(detail::CmpOp{}, a, b);
+  return Ord1<TagOf<FA>>::liftCompare(platform::detail::CmpOp{}, a, b);
 }
 template <class FA>
   requires IsShow1<TagOf<FA>>
 void showsPrec1(Int d, const FA& x, String& out) {
-  Show1<TagOf<FA>>::liftShowsPrec(detail::ShowsPrecOp{}, detail::ShowListOp{}, d, x, out);
+  Show1<TagOf<FA>>::liftShowsPrec(platform::detail::ShowsPrecOp{}, platform::detail::ShowListOp{}, d, x, out);
 }
 template <class PA>
   requires IsEq2<Tag2Of<PA>>
 Bool eq2(const PA& a, const PA& b) {
-  return Eq2<Tag2Of<PA>>::liftEq2(detail::EqOp{}, detail::EqOp{}, a, b);
+  return Eq2<Tag2Of<PA>>::liftEq2(platform::detail::EqOp{}, platform::detail::EqOp{}, a, b);
 }
 template <class PA>
   requires IsOrd2<Tag2Of<PA>>
 Ordering compare2(const PA& a, const PA& b) {
-  return Ord2<Tag2Of<PA>>::liftCompare2(detail::CmpOp{}, detail::CmpOp{}, a, b);
+  return Ord2<Tag2Of<PA>>::liftCompare2(platform::detail::CmpOp{}, platform::detail::CmpOp{}, a, b);
 }
 template <class PA>
   requires IsShow2<Tag2Of<PA>>
 void showsPrec2(Int d, const PA& x, String& out) {
-  Show2<Tag2Of<PA>>::liftShowsPrec2(detail::ShowsPrecOp{}, detail::ShowListOp{}, detail::ShowsPrecOp{},
-                                    detail::ShowListOp{}, d, x, out);
+  Show2<Tag2Of<PA>>::liftShowsPrec2(platform::detail::ShowsPrecOp{}, platform::detail::ShowListOp{}, platform::detail::ShowsPrecOp{},
+                                    platform::detail::ShowListOp{}, d, x, out);
 }
 
 // --- Maybe, lists ------------------------------------------------------------------
@@ -260,7 +260,7 @@ struct Show1<TyMaybe> : Show1Defaults<Show1<TyMaybe>, TyMaybe> {
       out += "Nothing";
       return;
     }
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       out += "Just ";
       sp(11, *m, out);
     });
@@ -319,7 +319,7 @@ template <>
 struct Show1<TyCon<NonEmpty>> : Show1Defaults<Show1<TyCon<NonEmpty>>, TyCon<NonEmpty>> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const NonEmpty<A>& x, String& out) {
-    detail::showParenIn(d > 5, out, [&] {
+    platform::detail::showParenIn(d > 5, out, [&] {
       sp(6, x.head(), out);
       out += " :| ";
       sl(x.tail(), out);
@@ -351,7 +351,7 @@ struct Show2<TyCon2<Either>> : Show2Defaults<Show2<TyCon2<Either>>, TyCon2<Eithe
   template <class Sp1, class Sl1, class Sp2, class Sl2, class A, class B>
   static void liftShowsPrec2(const Sp1& sp1, const Sl1&, const Sp2& sp2, const Sl2&, Int d, const Either<A, B>& x,
                              String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       if (x.isLeft()) {
         out += "Left ";
         sp1(11, x.left(), out);
@@ -402,7 +402,7 @@ template <class P>
 struct Lifted1From2Ord {
   template <class Cmp, class FA, class FB>
   static Ordering liftCompare(const Cmp& cmp, const FA& a, const FB& b) {
-    return Ord2<P>::liftCompare2(detail::CmpOp{}, cmp, a, b);
+    return Ord2<P>::liftCompare2(platform::detail::CmpOp{}, cmp, a, b);
   }
 };
 template <class E>
@@ -415,7 +415,7 @@ template <class P, class F>
 struct Lifted1From2Show : Show1Defaults<Show1<F>, F> {
   template <class Sp, class Sl, class FA>
   static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const FA& x, String& out) {
-    Show2<P>::liftShowsPrec2(detail::ShowsPrecOp{}, detail::ShowListOp{}, sp, sl, d, x, out);
+    Show2<P>::liftShowsPrec2(platform::detail::ShowsPrecOp{}, platform::detail::ShowListOp{}, sp, sl, d, x, out);
   }
 };
 template <class E>
@@ -445,7 +445,7 @@ template <>
 struct Show1<TyIdentity> : Show1Defaults<Show1<TyIdentity>, TyIdentity> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl&, Int d, const Identity<A>& x, String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       out += "Identity ";
       sp(11, x.runIdentity, out);
     });
@@ -473,7 +473,7 @@ template <class C>
 struct Show1<TyCon<Const, C>> : Show1Defaults<Show1<TyCon<Const, C>>, TyCon<Const, C>> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp&, const Sl&, Int d, const Const<C, A>& x, String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       out += "Const ";
       Show<C>::showsPrec(11, x.getConst, out);
     });
@@ -526,7 +526,7 @@ struct Show1<TyCon<Compose, F, G>> : Show1Defaults<Show1<TyCon<Compose, F, G>>, 
   static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const Compose<F, G, A>& x, String& out) {
     auto spG = [&](Int e, const App<G, A>& g, String& o) { Show1<G>::liftShowsPrec(sp, sl, e, g, o); };
     auto slG = [&](const List<App<G, A>>& gs, String& o) { Show1<G>::liftShowList(sp, sl, gs, o); };
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       out += "Compose ";
       Show1<F>::liftShowsPrec(spG, slG, 11, x.getCompose, out);
     });
@@ -554,7 +554,7 @@ struct Show1<TyCon<functor::Product, F, G>>
     : Show1Defaults<Show1<TyCon<functor::Product, F, G>>, TyCon<functor::Product, F, G>> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const functor::Product<F, G, A>& x, String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       out += "Pair ";
       Show1<F>::liftShowsPrec(sp, sl, 11, x.fst, out);
       out.push_back(' ');
@@ -584,7 +584,7 @@ struct Show1<TyCon<functor::Sum, F, G>>
     : Show1Defaults<Show1<TyCon<functor::Sum, F, G>>, TyCon<functor::Sum, F, G>> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const functor::Sum<F, G, A>& x, String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       if (x.index() == 0) {
         out += "InL ";
         Show1<F>::liftShowsPrec(sp, sl, 11, x.inL(), out);
@@ -603,7 +603,7 @@ struct Read1;
 template <class P>
 struct Read2;
 
-namespace detail {
+namespace platform::detail {
 template <class I>
 concept KeepsLiftReadPrec = requires {
   { I::liftReadPrec(DefaultProbe{}) } -> std::same_as<KeepsDefault>;
@@ -626,27 +626,27 @@ using ReadSElem = std::remove_cvref_t<decltype(std::declval<std::invoke_result_t
 // A list reader rl(text) as a parser that ignores the precedence.
 template <class Rl>
 auto readSListToPrec(const Rl& rl) {
-  return readprec::readS_to_Prec([rl](Int, const String& s) { return rl(s); });
+  return strata::readprec::readS_to_Prec([rl](Int, const String& s) { return rl(s); });
 }
 // A parser as the list-of-successes functions the ReadS forms take.
 template <class A>
 auto precToReadS(ReadPrec<A> p) {
-  return [p = std::move(p)](Int d, std::string_view s) { return readprec::readPrec_to_S(p, d)(s); };
+  return [p = std::move(p)](Int d, std::string_view s) { return strata::readprec::readPrec_to_S(p, d)(s); };
 }
 template <class A>
 auto precToReadSList(ReadPrec<A> p) {
-  return [p = std::move(p)](std::string_view s) { return readprec::readPrec_to_S(p, readprec::minPrec)(s); };
+  return [p = std::move(p)](std::string_view s) { return strata::readprec::readPrec_to_S(p, strata::readprec::minPrec)(s); };
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
 concept IsRead1 = requires(ReadPrec<Int> rp, ReadPrec<std::vector<Int>> rl) {
   { Read1<F>::liftReadPrec(rp, rl) } -> std::same_as<ReadPrec<App<F, Int>>>;
-} && !(detail::KeepsLiftReadPrec<Read1<F>> && detail::KeepsLiftReadsPrec<Read1<F>>);
+} && !(platform::detail::KeepsLiftReadPrec<Read1<F>> && platform::detail::KeepsLiftReadsPrec<Read1<F>>);
 template <class P>
 concept IsRead2 = requires(ReadPrec<Int> rp, ReadPrec<std::vector<Int>> rl) {
   { Read2<P>::liftReadPrec2(rp, rl, rp, rl) } -> std::same_as<ReadPrec<App2<P, Int, Int>>>;
-} && !(detail::KeepsLiftReadPrec2<Read2<P>> && detail::KeepsLiftReadsPrec2<Read2<P>>);
+} && !(platform::detail::KeepsLiftReadPrec2<Read2<P>> && platform::detail::KeepsLiftReadsPrec2<Read2<P>>);
 
 // The defaults of the lifted readers. liftReadPrec and liftReadsPrec are
 // defined through each other (an implementation gives one of them); the
@@ -660,29 +660,29 @@ template <class Self, class F>
 struct Read1Defaults {
   static KeepsDefault liftReadPrec(DefaultProbe);
   static KeepsDefault liftReadsPrec(DefaultProbe);
-  static constexpr bool complete = !(detail::KeepsLiftReadPrec<Self> && detail::KeepsLiftReadsPrec<Self>);
+  static constexpr bool complete = !(platform::detail::KeepsLiftReadPrec<Self> && platform::detail::KeepsLiftReadsPrec<Self>);
 
   template <class A>
   static ReadPrec<App<F, A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     static_assert(complete, "Read1: an implementation must define liftReadPrec or liftReadsPrec");
-    return readprec::readS_to_Prec([sp = detail::precToReadS(std::move(rp)), sl = detail::precToReadSList(std::move(rl))](
+    return readprec::readS_to_Prec([sp = platform::detail::precToReadS(std::move(rp)), sl = platform::detail::precToReadSList(std::move(rl))](
                                        Int d, const String& s) { return Self::liftReadsPrec(sp, sl, d, s); });
   }
-  template <class Rp, class Rl, class A = detail::ReadSElem<Rp>>
+  template <class Rp, class Rl, class A = platform::detail::ReadSElem<Rp>>
   static std::vector<std::pair<App<F, A>, String>> liftReadsPrec(const Rp& rp, const Rl& rl, Int d, std::string_view s) {
     static_assert(complete, "Read1: an implementation must define liftReadPrec or liftReadsPrec");
     return readprec::readPrec_to_S(
-        Self::liftReadPrec(readprec::readS_to_Prec(rp), ReadPrec<std::vector<A>>(detail::readSListToPrec(rl))), d)(s);
+        Self::liftReadPrec(readprec::readS_to_Prec(rp), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rl))), d)(s);
   }
   template <class A>
   static ReadPrec<std::vector<App<F, A>>> liftReadListPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>> rl) {
     return listOf(Self::liftReadPrec(std::move(rp), std::move(rl)));
   }
-  template <class Rp, class Rl, class A = detail::ReadSElem<Rp>>
+  template <class Rp, class Rl, class A = platform::detail::ReadSElem<Rp>>
   static std::vector<std::pair<std::vector<App<F, A>>, String>> liftReadList(const Rp& rp, const Rl& rl,
                                                                               std::string_view s) {
     return readprec::readPrec_to_S(
-        Self::liftReadListPrec(readprec::readS_to_Prec(rp), ReadPrec<std::vector<A>>(detail::readSListToPrec(rl))),
+        Self::liftReadListPrec(readprec::readS_to_Prec(rp), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rl))),
         readprec::minPrec)(s);
   }
 };
@@ -690,26 +690,26 @@ template <class Self, class P>
 struct Read2Defaults {
   static KeepsDefault liftReadPrec2(DefaultProbe);
   static KeepsDefault liftReadsPrec2(DefaultProbe);
-  static constexpr bool complete = !(detail::KeepsLiftReadPrec2<Self> && detail::KeepsLiftReadsPrec2<Self>);
+  static constexpr bool complete = !(platform::detail::KeepsLiftReadPrec2<Self> && platform::detail::KeepsLiftReadsPrec2<Self>);
 
   template <class A, class B>
   static ReadPrec<App2<P, A, B>> liftReadPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>> rla, ReadPrec<B> rb,
                                                ReadPrec<std::vector<B>> rlb) {
     static_assert(complete, "Read2: an implementation must define liftReadPrec2 or liftReadsPrec2");
     return readprec::readS_to_Prec(
-        [sa = detail::precToReadS(std::move(ra)), sla = detail::precToReadSList(std::move(rla)),
-         sb = detail::precToReadS(std::move(rb)),
-         slb = detail::precToReadSList(std::move(rlb))](Int d, const String& s) {
+        [sa = platform::detail::precToReadS(std::move(ra)), sla = platform::detail::precToReadSList(std::move(rla)),
+         sb = platform::detail::precToReadS(std::move(rb)),
+         slb = platform::detail::precToReadSList(std::move(rlb))](Int d, const String& s) {
           return Self::liftReadsPrec2(sa, sla, sb, slb, d, s);
         });
   }
-  template <class Ra, class Rla, class Rb, class Rlb, class A = detail::ReadSElem<Ra>, class B = detail::ReadSElem<Rb>>
+  template <class Ra, class Rla, class Rb, class Rlb, class A = platform::detail::ReadSElem<Ra>, class B = platform::detail::ReadSElem<Rb>>
   static std::vector<std::pair<App2<P, A, B>, String>> liftReadsPrec2(const Ra& ra, const Rla& rla, const Rb& rb,
                                                                       const Rlb& rlb, Int d, std::string_view s) {
     static_assert(complete, "Read2: an implementation must define liftReadPrec2 or liftReadsPrec2");
     return readprec::readPrec_to_S(
-        Self::liftReadPrec2(readprec::readS_to_Prec(ra), ReadPrec<std::vector<A>>(detail::readSListToPrec(rla)),
-                            readprec::readS_to_Prec(rb), ReadPrec<std::vector<B>>(detail::readSListToPrec(rlb))),
+        Self::liftReadPrec2(readprec::readS_to_Prec(ra), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rla)),
+                            readprec::readS_to_Prec(rb), ReadPrec<std::vector<B>>(platform::detail::readSListToPrec(rlb))),
         d)(s);
   }
   template <class A, class B>
@@ -717,25 +717,25 @@ struct Read2Defaults {
                                                                 ReadPrec<B> rb, ReadPrec<std::vector<B>> rlb) {
     return listOf(Self::liftReadPrec2(std::move(ra), std::move(rla), std::move(rb), std::move(rlb)));
   }
-  template <class Ra, class Rla, class Rb, class Rlb, class A = detail::ReadSElem<Ra>, class B = detail::ReadSElem<Rb>>
+  template <class Ra, class Rla, class Rb, class Rlb, class A = platform::detail::ReadSElem<Ra>, class B = platform::detail::ReadSElem<Rb>>
   static std::vector<std::pair<std::vector<App2<P, A, B>>, String>> liftReadList2(const Ra& ra, const Rla& rla,
                                                                                    const Rb& rb, const Rlb& rlb,
                                                                                    std::string_view s) {
     return readprec::readPrec_to_S(
-        Self::liftReadListPrec2(readprec::readS_to_Prec(ra), ReadPrec<std::vector<A>>(detail::readSListToPrec(rla)),
-                                readprec::readS_to_Prec(rb), ReadPrec<std::vector<B>>(detail::readSListToPrec(rlb))),
+        Self::liftReadListPrec2(readprec::readS_to_Prec(ra), ReadPrec<std::vector<A>>(platform::detail::readSListToPrec(rla)),
+                                readprec::readS_to_Prec(rb), ReadPrec<std::vector<B>>(platform::detail::readSListToPrec(rlb))),
         readprec::minPrec)(s);
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // "Name x" at precedence 10 with x read by rp at 11.
 template <class T, class A, class Build>
 ReadPrec<T> readUnaryWith(ReadPrec<A> rp, const String& name, Build build) {
-  return readprec::prec(appPrec, readprec::then(expectP(lex::Lexeme::Ident(name)),
-                                                readprec::fmap(std::move(build), readprec::step(std::move(rp)))));
+  return strata::readprec::prec(appPrec, strata::readprec::then(expectP(lex::Lexeme::Ident(name)),
+                                                strata::readprec::fmap(std::move(build), strata::readprec::step(std::move(rp)))));
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F, class A>
   requires IsRead<A>
@@ -755,7 +755,7 @@ struct Read1<TyMaybe> : Read1Defaults<Read1<TyMaybe>, TyMaybe> {
   static ReadPrec<Maybe<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
     return readData<Maybe<A>>(
         {readNullary("Nothing", Maybe<A>()),
-         detail::readUnaryWith<Maybe<A>>(std::move(rp), "Just", [](A&& x) { return Maybe<A>(std::move(x)); })});
+         platform::detail::readUnaryWith<Maybe<A>>(std::move(rp), "Just", [](A&& x) { return Maybe<A>(std::move(x)); })});
   }
 };
 template <>
@@ -769,7 +769,7 @@ template <>
 struct Read1<TyIdentity> : Read1Defaults<Read1<TyIdentity>, TyIdentity> {
   template <class A>
   static ReadPrec<Identity<A>> liftReadPrec(ReadPrec<A> rp, ReadPrec<std::vector<A>>) {
-    return readData<Identity<A>>({detail::readUnaryWith<Identity<A>>(
+    return readData<Identity<A>>({platform::detail::readUnaryWith<Identity<A>>(
         std::move(rp), "Identity", [](A&& x) { return Identity<A>(std::move(x)); })});
   }
 };
@@ -786,8 +786,8 @@ struct Read2<TyCon2<Either>> : Read2Defaults<Read2<TyCon2<Either>>, TyCon2<Eithe
   static ReadPrec<Either<A, B>> liftReadPrec2(ReadPrec<A> ra, ReadPrec<std::vector<A>>, ReadPrec<B> rb,
                                                ReadPrec<std::vector<B>>) {
     return readData<Either<A, B>>(
-        {detail::readUnaryWith<Either<A, B>>(std::move(ra), "Left", [](A&& x) { return Either<A, B>(Left(std::move(x))); }),
-         detail::readUnaryWith<Either<A, B>>(std::move(rb), "Right",
+        {platform::detail::readUnaryWith<Either<A, B>>(std::move(ra), "Left", [](A&& x) { return Either<A, B>(Left(std::move(x))); }),
+         platform::detail::readUnaryWith<Either<A, B>>(std::move(rb), "Right",
                                              [](B&& y) { return Either<A, B>(Right(std::move(y))); })});
   }
 };
@@ -824,3 +824,10 @@ struct Read1<TyCon<std::pair, X>> : Read1Defaults<Read1<TyCon<std::pair, X>>, Ty
 };
 
 }  // namespace strata
+
+// Declared for the libraries that write the text forms of their own type
+// constructors (hashable, liftshim, recursion, tagged, these).
+namespace strata::kiln {
+using strata::platform::detail::showParenIn;
+using strata::platform::detail::readUnaryWith;
+}  // namespace strata::kiln

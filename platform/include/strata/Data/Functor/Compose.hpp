@@ -49,7 +49,7 @@ struct Applicative<TyCon<Compose, F, G>>
 // Deferred as the outer layer is.
 template <class F, class G>
   requires IsDeferrable<F>
-struct Defer<TyCon<Compose, F, G>> : detail::DeferInner<F> {};
+struct Defer<TyCon<Compose, F, G>> : platform::detail::DeferInner<F> {};
 // Choice is the outer functor's: empty and alt of F over the G values; a
 // repetition stops where the outer layer holds no result.
 template <class F, class G>
@@ -65,7 +65,7 @@ struct Alternative<TyCon<Compose, F, G>>
     return Compose<F, G, A>(Alternative<F>::alt(a.getCompose, b.getCompose));
   }
   template <class A>
-    requires detail::HasStops<Alternative<F>, App<F, App<G, A>>>
+    requires platform::detail::HasStops<Alternative<F>, App<F, App<G, A>>>
   static bool stops(const Compose<F, G, A>& v) {
     return Alternative<F>::stops(v.getCompose);
   }

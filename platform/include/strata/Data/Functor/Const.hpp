@@ -20,7 +20,7 @@ struct Const {
   friend auto operator<=>(const Const&, const Const&) = default;
 };
 
-namespace detail {
+namespace platform::detail {
 // The interfaces of a constant functor W<C, A> holding one C (Const here,
 // Constant in Data/Functor/Constant.hpp): no elements, the C carried along,
 // combined in C's monoid.
@@ -61,16 +61,16 @@ struct ConstTraversable : TraversableDefaults<Self, TyCon<W, C>> {
     return Applicative<G>::template pure<W<C, B>>(W<C, B>(onlyField(x)));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class C>
-struct Functor<TyCon<Const, C>> : detail::ConstFunctor<Functor<TyCon<Const, C>>, Const, C> {};
+struct Functor<TyCon<Const, C>> : platform::detail::ConstFunctor<Functor<TyCon<Const, C>>, Const, C> {};
 template <class C>
   requires IsMonoid<C>
-struct Applicative<TyCon<Const, C>> : detail::ConstApplicative<Applicative<TyCon<Const, C>>, Const, C> {};
+struct Applicative<TyCon<Const, C>> : platform::detail::ConstApplicative<Applicative<TyCon<Const, C>>, Const, C> {};
 template <class C>
-struct Foldable<TyCon<Const, C>> : detail::ConstFoldable<Foldable<TyCon<Const, C>>, Const, C> {};
+struct Foldable<TyCon<Const, C>> : platform::detail::ConstFoldable<Foldable<TyCon<Const, C>>, Const, C> {};
 template <class C>
-struct Traversable<TyCon<Const, C>> : detail::ConstTraversable<Traversable<TyCon<Const, C>>, Const, C> {};
+struct Traversable<TyCon<Const, C>> : platform::detail::ConstTraversable<Traversable<TyCon<Const, C>>, Const, C> {};
 
 }  // namespace strata

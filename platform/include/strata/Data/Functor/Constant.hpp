@@ -22,16 +22,16 @@ struct Constant {
 };
 
 template <class C>
-struct Functor<TyCon<Constant, C>> : detail::ConstFunctor<Functor<TyCon<Constant, C>>, Constant, C> {};
+struct Functor<TyCon<Constant, C>> : platform::detail::ConstFunctor<Functor<TyCon<Constant, C>>, Constant, C> {};
 template <class C>
   requires IsMonoid<C>
-struct Applicative<TyCon<Constant, C>> : detail::ConstApplicative<Applicative<TyCon<Constant, C>>, Constant, C> {};
+struct Applicative<TyCon<Constant, C>> : platform::detail::ConstApplicative<Applicative<TyCon<Constant, C>>, Constant, C> {};
 template <class C>
-struct Foldable<TyCon<Constant, C>> : detail::ConstFoldable<Foldable<TyCon<Constant, C>>, Constant, C> {};
+struct Foldable<TyCon<Constant, C>> : platform::detail::ConstFoldable<Foldable<TyCon<Constant, C>>, Constant, C> {};
 template <class C>
-struct Traversable<TyCon<Constant, C>> : detail::ConstTraversable<Traversable<TyCon<Constant, C>>, Constant, C> {};
+struct Traversable<TyCon<Constant, C>> : platform::detail::ConstTraversable<Traversable<TyCon<Constant, C>>, Constant, C> {};
 template <class C>
-struct Contravariant<TyCon<Constant, C>> : detail::ConstContravariant<Constant, C> {};
+struct Contravariant<TyCon<Constant, C>> : platform::detail::ConstContravariant<Constant, C> {};
 
 template <>
 struct Bifunctor<TyCon2<Constant>> : BifunctorDefaults<Bifunctor<TyCon2<Constant>>, TyCon2<Constant>> {

@@ -25,7 +25,7 @@ template <class F>
 struct Contravariant;  // no primary: no implementation
 
 template <class F>
-concept IsContravariant = requires(const App<F, Bool>& x, detail::ProbeFn f) {
+concept IsContravariant = requires(const App<F, Bool>& x, platform::detail::ProbeFn f) {
   { Contravariant<F>::contramap(f, x) } -> std::same_as<App<F, Int>>;
 };
 
@@ -66,7 +66,7 @@ auto contramapConst(const B& b, const FA& x) {
   return Contravariant<TagOf<FA>>::contramap([b](const In&) { return b; }, x);
 }
 
-namespace detail {
+namespace platform::detail {
 // The input type of a contramapping function: its one parameter.
 template <class Fn>
 struct ParamOf : ParamOf<decltype(&Fn::operator())> {};
@@ -80,23 +80,23 @@ struct ParamOf<R (*)(P)> {
 };
 template <class Fn>
 using ParamOf_t = typename ParamOf<std::decay_t<Fn>>::type;
-}  // namespace detail
+}  // namespace platform::detail
 
 // The contramapping functions need a known parameter type (no generic
 // lambdas): it is the input type of the result.
 template <>
 struct Contravariant<TyCon<Predicate>> {
   template <class Fn, class A>
-  static Predicate<detail::ParamOf_t<Fn>> contramap(Fn&& f, const Predicate<A>& p) {
-    using B = detail::ParamOf_t<Fn>;
+  static Predicate<platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const Predicate<A>& p) {
+    using B = platform::detail::ParamOf_t<Fn>;
     return Predicate<B>([f = std::decay_t<Fn>(std::forward<Fn>(f)), p](B b) { return p.getPredicate(f(b)); });
   }
 };
 template <>
 struct Contravariant<TyCon<Comparison>> {
   template <class Fn, class A>
-  static Comparison<detail::ParamOf_t<Fn>> contramap(Fn&& f, const Comparison<A>& c) {
-    using B = detail::ParamOf_t<Fn>;
+  static Comparison<platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const Comparison<A>& c) {
+    using B = platform::detail::ParamOf_t<Fn>;
     return Comparison<B>(
         [f = std::decay_t<Fn>(std::forward<Fn>(f)), c](B x, B y) { return c.getComparison(f(x), f(y)); });
   }
@@ -104,8 +104,8 @@ struct Contravariant<TyCon<Comparison>> {
 template <>
 struct Contravariant<TyCon<Equivalence>> {
   template <class Fn, class A>
-  static Equivalence<detail::ParamOf_t<Fn>> contramap(Fn&& f, const Equivalence<A>& e) {
-    using B = detail::ParamOf_t<Fn>;
+  static Equivalence<platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const Equivalence<A>& e) {
+    using B = platform::detail::ParamOf_t<Fn>;
     return Equivalence<B>(
         [f = std::decay_t<Fn>(std::forward<Fn>(f)), e](B x, B y) { return e.getEquivalence(f(x), f(y)); });
   }
@@ -113,12 +113,12 @@ struct Contravariant<TyCon<Equivalence>> {
 template <class R>
 struct Contravariant<TyCon<Op, R>> {
   template <class Fn, class A>
-  static Op<R, detail::ParamOf_t<Fn>> contramap(Fn&& f, const Op<R, A>& o) {
-    using B = detail::ParamOf_t<Fn>;
+  static Op<R, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const Op<R, A>& o) {
+    using B = platform::detail::ParamOf_t<Fn>;
     return Op<R, B>([f = std::decay_t<Fn>(std::forward<Fn>(f)), o](B b) { return o.getOp(f(b)); });
   }
 };
-namespace detail {
+namespace platform::detail {
 // A constant functor W<C, ·> (Const, Constant) consumes nothing.
 template <template <class...> class W, class C>
 struct ConstContravariant {
@@ -127,13 +127,13 @@ struct ConstContravariant {
     return W<C, ParamOf_t<Fn>>(onlyField(x));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 template <class C>
-struct Contravariant<TyCon<Const, C>> : detail::ConstContravariant<Const, C> {};
+struct Contravariant<TyCon<Const, C>> : platform::detail::ConstContravariant<Const, C> {};
 template <>
 struct Contravariant<TyProxy> {
   template <class Fn, class A>
-  static Proxy<detail::ParamOf_t<Fn>> contramap(Fn&&, Proxy<A>) {
+  static Proxy<platform::detail::ParamOf_t<Fn>> contramap(Fn&&, Proxy<A>) {
     return {};
   }
 };
@@ -143,8 +143,8 @@ template <class F, class G>
   requires IsFunctor<F> && IsContravariant<G>
 struct Contravariant<TyCon<Compose, F, G>> {
   template <class Fn, class A>
-  static Compose<F, G, detail::ParamOf_t<Fn>> contramap(Fn&& f, const Compose<F, G, A>& c) {
-    return Compose<F, G, detail::ParamOf_t<Fn>>(Functor<F>::fmap(
+  static Compose<F, G, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const Compose<F, G, A>& c) {
+    return Compose<F, G, platform::detail::ParamOf_t<Fn>>(Functor<F>::fmap(
         [f = std::decay_t<Fn>(std::forward<Fn>(f))](const App<G, A>& g) { return Contravariant<G>::contramap(f, g); },
         c.getCompose));
   }
@@ -153,12 +153,12 @@ template <class F, class G>
   requires IsContravariant<F> && IsContravariant<G>
 struct Contravariant<TyCon<functor::Product, F, G>> {
   template <class Fn, class A>
-  static functor::Product<F, G, detail::ParamOf_t<Fn>> contramap(Fn&& f, const functor::Product<F, G, A>& p) {
+  static functor::Product<F, G, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const functor::Product<F, G, A>& p) {
     return {Contravariant<F>::contramap(f, p.fst), Contravariant<G>::contramap(f, p.snd)};
   }
 };
 
-namespace detail {
+namespace platform::detail {
 // A wrapper W<F, ·> of one consumer, fed as F is.
 template <template <class...> class W, class F>
 struct DelegateContravariant {
@@ -167,10 +167,16 @@ struct DelegateContravariant {
     return W<F, ParamOf_t<Fn>>(Contravariant<F>::contramap(std::forward<Fn>(f), onlyField(x)));
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class F>
   requires IsContravariant<F>
-struct Contravariant<TyCon<Alt, F>> : detail::DelegateContravariant<Alt, F> {};
+struct Contravariant<TyCon<Alt, F>> : platform::detail::DelegateContravariant<Alt, F> {};
 
 }  // namespace strata
+
+// Declared for the libraries whose records take a function's parameter type
+// (accessor, contravariant, exceptions, recursion, reducible, semigroupoids).
+namespace strata::kiln {
+using strata::platform::detail::ParamOf_t;
+}  // namespace strata::kiln

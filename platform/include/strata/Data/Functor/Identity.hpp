@@ -45,7 +45,7 @@ template <>
 struct Monad<TyIdentity> : MonadDefaults<Monad<TyIdentity>, TyIdentity> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const Identity<A>& m, Fn&& f) {
-    return detail::continueWith(f, m.runIdentity);
+    return platform::detail::continueWith(f, m.runIdentity);
   }
 };
 template <>

@@ -20,19 +20,19 @@ struct Reverse {
 };
 
 template <class F>
-struct Functor<TyCon<Reverse, F>> : detail::DelegateFunctor<Functor<TyCon<Reverse, F>>, Reverse, F> {};
+struct Functor<TyCon<Reverse, F>> : platform::detail::DelegateFunctor<Functor<TyCon<Reverse, F>>, Reverse, F> {};
 template <class F>
   requires IsApplicative<F>
-struct Applicative<TyCon<Reverse, F>> : detail::DelegateApplicative<Applicative<TyCon<Reverse, F>>, Reverse, F> {};
+struct Applicative<TyCon<Reverse, F>> : platform::detail::DelegateApplicative<Applicative<TyCon<Reverse, F>>, Reverse, F> {};
 template <class F>
   requires IsAlternative<F>
-struct Alternative<TyCon<Reverse, F>> : detail::DelegateAlternative<Alternative<TyCon<Reverse, F>>, Reverse, F> {};
+struct Alternative<TyCon<Reverse, F>> : platform::detail::DelegateAlternative<Alternative<TyCon<Reverse, F>>, Reverse, F> {};
 template <class F>
   requires IsMonad<F>
-struct Monad<TyCon<Reverse, F>> : detail::DelegateMonad<Monad<TyCon<Reverse, F>>, Reverse, F> {};
+struct Monad<TyCon<Reverse, F>> : platform::detail::DelegateMonad<Monad<TyCon<Reverse, F>>, Reverse, F> {};
 template <class F>
   requires IsMonadFail<F>
-struct MonadFail<TyCon<Reverse, F>> : detail::DelegateMonadFail<TyCon<Reverse, F>, F> {};
+struct MonadFail<TyCon<Reverse, F>> : platform::detail::DelegateMonadFail<TyCon<Reverse, F>, F> {};
 template <class F>
   requires IsMonadPlus<F>
 struct MonadPlus<TyCon<Reverse, F>> : MonadPlusDefaults<MonadPlus<TyCon<Reverse, F>>, TyCon<Reverse, F>> {};
@@ -98,6 +98,6 @@ struct Traversable<TyCon<Reverse, F>> : TraversableDefaults<Traversable<TyCon<Re
 };
 template <class F>
   requires IsContravariant<F>
-struct Contravariant<TyCon<Reverse, F>> : detail::DelegateContravariant<Reverse, F> {};
+struct Contravariant<TyCon<Reverse, F>> : platform::detail::DelegateContravariant<Reverse, F> {};
 
 }  // namespace strata

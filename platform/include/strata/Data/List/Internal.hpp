@@ -54,7 +54,7 @@ namespace strata {
 template <class T>
 class List;
 
-namespace detail {
+namespace platform::detail {
 
 // A producer cell (Gen) turns into a cons cell when it makes its element.
 enum class ListKind : std::uint8_t { Cons, Packed, Thunk, Cycle, Gen };
@@ -792,7 +792,7 @@ class ListCursor;
 template <class T, class G>
 struct GenStepOf;
 
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class T>
 class ListIterator;
@@ -800,15 +800,15 @@ class ListIterator;
 template <class T>
 class List {
   static_assert(!std::is_reference_v<T> && !std::is_const_v<T>);
-  using Node = detail::ListNode;
-  using Cell = detail::ConsNode<T>;
-  using Packed = detail::PackedNode<T>;
-  using Pos = detail::ListPos<T>;
-  friend struct detail::ListCore;
+  using Node = platform::detail::ListNode;
+  using Cell = platform::detail::ConsNode<T>;
+  using Packed = platform::detail::PackedNode<T>;
+  using Pos = platform::detail::ListPos<T>;
+  friend struct platform::detail::ListCore;
   template <class, class>
-  friend struct detail::ListThunkFn;
+  friend struct platform::detail::ListThunkFn;
   template <class>
-  friend class detail::ListCursor;
+  friend class platform::detail::ListCursor;
   friend class ListIterator<T>;
 
   // Adopts one reference to each. Invariants: ctx_ is null when node_ is;
@@ -851,7 +851,7 @@ class List {
   // adopting its buffer.
   static List fromVectors(std::vector<std::vector<T>>&& parts) { return fromParts(std::move(parts)); }
   // The same of vectors of page blocks (a decoder's parts).
-  static List fromPagedVectors(std::vector<std::vector<T, detail::PageAllocator<T>>>&& parts) {
+  static List fromPagedVectors(std::vector<std::vector<T, platform::detail::PageAllocator<T>>>&& parts) {
     return fromParts(std::move(parts));
   }
 
@@ -859,7 +859,7 @@ class List {
   template <class Alloc>
   static List fromParts(std::vector<std::vector<T, Alloc>>&& parts) {
     List out;
-    if constexpr (!detail::listPacks<T>) {
+    if constexpr (!platform::detail::listPacks<T>) {
       std::vector<T> all;
       for (auto& v : parts) all.insert(all.end(), v.begin(), v.end());
       out.assign(all.begin(), all.end());
@@ -877,7 +877,7 @@ class List {
 
  public:
   List(const List& o) noexcept
-      : node_(detail::listRetain(o.node_)), idx_(o.idx_), ctx_(detail::listRetain(o.ctx_)) {}
+      : node_(platform::detail::listRetain(o.node_)), idx_(o.idx_), ctx_(platform::detail::listRetain(o.ctx_)) {}
   List(List&& o) noexcept
       : node_(std::exchange(o.node_, nullptr)), idx_(std::exchange(o.idx_, 0)), ctx_(std::exchange(o.ctx_, nullptr)) {}
   List& operator=(const List& o) noexcept {
@@ -890,8 +890,8 @@ class List {
   }
   ~List() {
     if (node_) {
-      detail::listRelease<T>(ctx_);
-      detail::listReleaseSlow<T>(node_);
+      platform::detail::listRelease<T>(ctx_);
+      platform::detail::listReleaseSlow<T>(node_);
     }
   }
   void swap(List& o) noexcept {
@@ -906,7 +906,7 @@ class List {
     requires std::invocable<std::decay_t<F>&> &&
              std::convertible_to<std::invoke_result_t<std::decay_t<F>&>, List>
   static List lazy(F&& fn) {
-    return List(new detail::ListThunkFn<T, std::decay_t<F>>(std::forward<F>(fn)), nullptr);
+    return List(new platform::detail::ListThunkFn<T, std::decay_t<F>>(std::forward<F>(fn)), nullptr);
   }
 
   // The endless list every element of which is x, whose field Self is this
@@ -918,12 +918,12 @@ class List {
   template <auto Self>
     requires std::is_same_v<decltype(Self), List T::*>
   static List knot(T x) {
-    Cell* cell = detail::listMake<T, Cell>(std::move(x), nullptr);
-    detail::CycleNode* cy;
+    Cell* cell = platform::detail::listMake<T, Cell>(std::move(x), nullptr);
+    platform::detail::CycleNode* cy;
     try {
-      cy = new detail::CycleNode(cell, 0);
+      cy = new platform::detail::CycleNode(cell, 0);
     } catch (...) {
-      detail::listRelease<T>(cell);
+      platform::detail::listRelease<T>(cell);
       throw;
     }
     List& self = cell->head.*Self;
@@ -938,8 +938,8 @@ class List {
   // made prefix at once and defer only the rest.
   bool made() const noexcept {
     if (!node_) return !ctx_;
-    const detail::ListKind k = detail::listKind(node_);
-    return k == detail::ListKind::Cons || k == detail::ListKind::Packed;
+    const platform::detail::ListKind k = platform::detail::listKind(node_);
+    return k == platform::detail::ListKind::Cons || k == platform::detail::ListKind::Packed;
   }
 
   // These force the first cell only. References into a list (head(),
@@ -1017,23 +1017,23 @@ class List {
     Cell* end = nullptr;
     try {
       for (; first != last; ++first) {
-        auto* c = detail::listMake<T, Cell>(*first, nullptr);
+        auto* c = platform::detail::listMake<T, Cell>(*first, nullptr);
         if (end) end->link(c);
         else node_ = c;
         end = c;
       }
     } catch (...) {
-      detail::listRelease<T>(std::exchange(node_, nullptr));
+      platform::detail::listRelease<T>(std::exchange(node_, nullptr));
       throw;
     }
   }
   template <class It>
   void packCopy(It first, size_t n) {
-    if constexpr (!detail::listPacks<T>) assign(std::counted_iterator(first, std::ptrdiff_t(n)), std::default_sentinel);
+    if constexpr (!platform::detail::listPacks<T>) assign(std::counted_iterator(first, std::ptrdiff_t(n)), std::default_sentinel);
     else node_ = Packed::copyOf(first, n, nullptr);
   }
   void pack(std::vector<T>&& v) {
-    if constexpr (!detail::listPacks<T>) assign(v.begin(), v.end());
+    if constexpr (!platform::detail::listPacks<T>) assign(v.begin(), v.end());
     else if (!v.empty()) node_ = Packed::ofVector(std::move(v), nullptr);
   }
 
@@ -1043,16 +1043,16 @@ class List {
     self.node_ = nullptr;
   }
 
-  Pos pos() const { return detail::listWhnfAt<T>(node_, idx_, ctx_); }
-  static Pos next(const Pos& p) { return detail::listNext<T>(p); }
+  Pos pos() const { return platform::detail::listWhnfAt<T>(node_, idx_, ctx_); }
+  static Pos next(const Pos& p) { return platform::detail::listNext<T>(p); }
   // An owning list at a borrowed position: its tail when `here` is false.
   static List rest(const Pos& p, bool here = false) {
-    if (here) return List(detail::listRetain(p.node), p.idx, detail::listRetain(p.ctx));
-    if (detail::listKind(p.node) == detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->size)
-      return List(detail::listRetain(p.node), p.idx + 1, detail::listRetain(p.ctx));
-    Node* n = detail::listTail<T>(p.node);
-    if (!n) return p.ctx ? List(detail::listRetain(p.ctx), nullptr) : List();
-    return List(detail::listRetain(n), detail::listRetain(p.ctx));
+    if (here) return List(platform::detail::listRetain(p.node), p.idx, platform::detail::listRetain(p.ctx));
+    if (platform::detail::listKind(p.node) == platform::detail::ListKind::Packed && p.idx + 1 < static_cast<Packed*>(p.node)->size)
+      return List(platform::detail::listRetain(p.node), p.idx + 1, platform::detail::listRetain(p.ctx));
+    Node* n = platform::detail::listTail<T>(p.node);
+    if (!n) return p.ctx ? List(platform::detail::listRetain(p.ctx), nullptr) : List();
+    return List(platform::detail::listRetain(n), platform::detail::listRetain(p.ctx));
   }
 
   // Brings this handle to its first element (or the end), dropping the
@@ -1066,49 +1066,49 @@ class List {
         node_ = std::exchange(ctx_, nullptr);
         idx_ = 0;
       }
-      switch (detail::listKind(node_)) {
-        case detail::ListKind::Cons:
-        case detail::ListKind::Packed:
+      switch (platform::detail::listKind(node_)) {
+        case platform::detail::ListKind::Cons:
+        case platform::detail::ListKind::Packed:
           return;
-        case detail::ListKind::Gen: {
-          detail::listForceGen<T>(node_, !detail::listUnique(node_));
-          if (detail::listKind(node_) == detail::ListKind::Cons) return;
+        case platform::detail::ListKind::Gen: {
+          platform::detail::listForceGen<T>(node_, !platform::detail::listUnique(node_));
+          if (platform::detail::listKind(node_) == platform::detail::ListKind::Cons) return;
           // A cell that made no element stands for its tail.
           auto* g = static_cast<Cell*>(node_);
           Node* n = g->tail;
-          if (detail::listUnique(g)) {
-            detail::listFreeCell<T>(g);
+          if (platform::detail::listUnique(g)) {
+            platform::detail::listFreeCell<T>(g);
           } else {
-            detail::listRetain(n);
-            detail::listRelease<T>(g);
+            platform::detail::listRetain(n);
+            platform::detail::listRelease<T>(g);
           }
           node_ = n;
           idx_ = 0;
           break;
         }
-        case detail::ListKind::Thunk: {
-          auto* t = static_cast<detail::ListThunk<T>*>(node_);
-          detail::listForceThunk<T>(t, !detail::listUnique(t));
+        case platform::detail::ListKind::Thunk: {
+          auto* t = static_cast<platform::detail::ListThunk<T>*>(node_);
+          platform::detail::listForceThunk<T>(t, !platform::detail::listUnique(t));
           Node* n = t->rnode;
           size_t i = t->ridx;
           Node* c = t->rctx;
-          if (detail::listUnique(t)) {
-            detail::listDeallocate<T>(t);
+          if (platform::detail::listUnique(t)) {
+            platform::detail::listDeallocate<T>(t);
           } else {
-            detail::listRetain(n);
-            detail::listRetain(c);
-            detail::listRelease<T>(t);
+            platform::detail::listRetain(n);
+            platform::detail::listRetain(c);
+            platform::detail::listRelease<T>(t);
           }
           node_ = n;
           idx_ = i;
-          if (c) detail::listRelease<T>(std::exchange(ctx_, c));
+          if (c) platform::detail::listRelease<T>(std::exchange(ctx_, c));
           break;
         }
-        case detail::ListKind::Cycle: {
-          auto* cy = static_cast<detail::CycleNode*>(node_);
-          Node* b = detail::listRetain(cy->base);
+        case platform::detail::ListKind::Cycle: {
+          auto* cy = static_cast<platform::detail::CycleNode*>(node_);
+          Node* b = platform::detail::listRetain(cy->base);
           idx_ = cy->index;
-          detail::listRelease<T>(std::exchange(ctx_, node_));
+          platform::detail::listRelease<T>(std::exchange(ctx_, node_));
           node_ = b;
           break;
         }
@@ -1119,11 +1119,11 @@ class List {
   // nothing of it examined.
   void stepNode() noexcept {
     Node* n;
-    if (detail::listUnique(node_)) {
-      n = detail::listFreeHolder<T>(node_);
+    if (platform::detail::listUnique(node_)) {
+      n = platform::detail::listFreeHolder<T>(node_);
     } else {
-      n = detail::listRetain(detail::listTail<T>(node_));
-      detail::listRelease<T>(node_);
+      n = platform::detail::listRetain(platform::detail::listTail<T>(node_));
+      platform::detail::listRelease<T>(node_);
     }
     node_ = n;
     idx_ = 0;
@@ -1138,12 +1138,12 @@ class List {
   // The first element of a normalized handle; null at the end.
   const T* first() const noexcept {
     if (!node_) return nullptr;
-    if (detail::listKind(node_) == detail::ListKind::Packed) return static_cast<Packed*>(node_)->data + idx_;
+    if (platform::detail::listKind(node_) == platform::detail::ListKind::Packed) return static_cast<Packed*>(node_)->data + idx_;
     return &static_cast<Cell*>(node_)->head;
   }
   // From a normalized non-empty handle to its tail, nothing of it examined.
   void dropFirst() noexcept {
-    if (detail::listKind(node_) == detail::ListKind::Packed && idx_ + 1 < static_cast<Packed*>(node_)->size)
+    if (platform::detail::listKind(node_) == platform::detail::ListKind::Packed && idx_ + 1 < static_cast<Packed*>(node_)->size)
       ++idx_;
     else
       stepNode();
@@ -1155,7 +1155,7 @@ class List {
 };
 
 template <class T, class F>
-void detail::ListThunkFn<T, F>::run(void* self) {
+void platform::detail::ListThunkFn<T, F>::run(void* self) {
   auto* t = static_cast<ListThunkFn*>(self);
   List<T> r = t->fn();
   t->rnode = std::exchange(r.node_, nullptr);
@@ -1164,7 +1164,7 @@ void detail::ListThunkFn<T, F>::run(void* self) {
   t->fn.~F();
 }
 
-namespace detail {
+namespace platform::detail {
 // Internal access for the list operations below.
 struct ListCore {
   template <class T>
@@ -1473,7 +1473,7 @@ struct GenStepOf final : GenStep<T> {
     if (!handed) delete this;
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // A walk over a list, outside List so that comparing two walks looks only
 // at this class's own operators: List's comparisons, constrained on the
@@ -1483,10 +1483,10 @@ struct GenStepOf final : GenStep<T> {
 template <class T>
 class ListIterator {
   using L = List<T>;
-  using Node = detail::ListNode;
-  using Cell = detail::ConsNode<T>;
-  using Packed = detail::PackedNode<T>;
-  using Pos = detail::ListPos<T>;
+  using Node = platform::detail::ListNode;
+  using Cell = platform::detail::ConsNode<T>;
+  using Packed = platform::detail::PackedNode<T>;
+  using Pos = platform::detail::ListPos<T>;
 
  public:
   using iterator_concept = std::forward_iterator_tag;
@@ -1533,13 +1533,13 @@ class ListIterator {
 
  private:
   friend class List<T>;
-  friend struct detail::ListCore;
+  friend struct platform::detail::ListCore;
   explicit ListIterator(L l) : own_(std::move(l)) {
     own_.normalize();
     set(own_.node_, own_.idx_, own_.ctx_);
   }
   size_t index() const noexcept {
-    return detail::listKind(cur_) == detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->data) : 0;
+    return platform::detail::listKind(cur_) == platform::detail::ListKind::Packed ? size_t(elem_ - static_cast<Packed*>(cur_)->data) : 0;
   }
   Pos pos() const noexcept { return Pos{cur_, index(), ctx_, elem_}; }
   void set(Node* n, size_t i, Node* c) noexcept {
@@ -1547,7 +1547,7 @@ class ListIterator {
     ctx_ = c;
     if (!n) {
       elem_ = end_ = nullptr;
-    } else if (detail::listKind(n) != detail::ListKind::Packed) {
+    } else if (platform::detail::listKind(n) != platform::detail::ListKind::Packed) {
       elem_ = &static_cast<Cell*>(n)->head;
       end_ = elem_ + 1;
     } else {
@@ -1562,22 +1562,22 @@ class ListIterator {
   // everything ahead alive, and moves the anchor up as soon as the others
   // let go of it.
   void leave() {
-    if (own_.node_ != cur_ && detail::listUnique(own_.node_)) own_ = L::rest(pos(), true);
-    if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) {
+    if (own_.node_ != cur_ && platform::detail::listUnique(own_.node_)) own_ = L::rest(pos(), true);
+    if (own_.node_ == cur_ && !own_.ctx_ && platform::detail::listUnique(cur_)) {
       own_.leaveNode();
       set(own_.node_, own_.idx_, own_.ctx_);
       return;
     }
-    Node* t = detail::listTail<T>(cur_);
+    Node* t = platform::detail::listTail<T>(cur_);
     // The next node of a walk over cells is most often a made cell: taken
     // without the general step's call.
-    if (t && detail::listKind(t) == detail::ListKind::Cons) {
+    if (t && platform::detail::listKind(t) == platform::detail::ListKind::Cons) {
       cur_ = t;
       elem_ = &static_cast<Cell*>(t)->head;
       end_ = elem_ + 1;
       return;
     }
-    Pos p = detail::listWhnf<T>(t, 0, ctx_);
+    Pos p = platform::detail::listWhnf<T>(t, 0, ctx_);
     set(p.node, p.idx, p.ctx);
   }
   // f on the element of each made cell from here on that the walk would
@@ -1586,18 +1586,18 @@ class ListIterator {
   // at anything else, and as soon as the others let go.
   template <class F>
   void passHeldCells(F&& f) {
-    if (!elem_ || detail::listKind(cur_) != detail::ListKind::Cons) return;
-    if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) return;
+    if (!elem_ || platform::detail::listKind(cur_) != platform::detail::ListKind::Cons) return;
+    if (own_.node_ == cur_ && !own_.ctx_ && platform::detail::listUnique(cur_)) return;
     // Whether the others let go is asked once a stretch: nothing between
     // the cells of a stretch reads memory others may write.
-    detail::MadeCells<T> cells(static_cast<Cell*>(cur_));
+    platform::detail::MadeCells<T> cells(static_cast<Cell*>(cur_));
     for (;;) {
       f(std::as_const(cells.cell()->head));
       if (cells.known() > 1) {
         cells.step();
         continue;
       }
-      if (detail::listUnique(own_.node_) || !cells.more()) break;
+      if (platform::detail::listUnique(own_.node_) || !cells.more()) break;
       cells.advance();
     }
     passTo(cells.cell());
@@ -1606,13 +1606,13 @@ class ListIterator {
   // successor is a made cons cell is counted whole from its first cell, so
   // only the last stretch is walked cell by cell.
   size_t countHeldCells() {
-    if (!elem_ || detail::listKind(cur_) != detail::ListKind::Cons) return 0;
-    if (own_.node_ == cur_ && !own_.ctx_ && detail::listUnique(cur_)) return 0;
-    detail::MadeCells<T> cells(static_cast<Cell*>(cur_));
+    if (!elem_ || platform::detail::listKind(cur_) != platform::detail::ListKind::Cons) return 0;
+    if (own_.node_ == cur_ && !own_.ctx_ && platform::detail::listUnique(cur_)) return 0;
+    platform::detail::MadeCells<T> cells(static_cast<Cell*>(cur_));
     size_t n = 0;
     for (;;) {
       const size_t k = cells.known();
-      if (detail::listUnique(own_.node_) || !cells.leap()) break;
+      if (platform::detail::listUnique(own_.node_) || !cells.leap()) break;
       n += k;
     }
     for (++n; cells.known() > 1; ++n) cells.step();
@@ -1642,7 +1642,7 @@ static_assert(std::forward_iterator<List<Int>::iterator>);
 template <class T, class U>
   requires std::constructible_from<T, U&&>
 List<T> cons(U&& x, List<T> xs) {
-  return detail::ListCore::cons<T>(std::forward<U>(x), std::move(xs));
+  return platform::detail::ListCore::cons<T>(std::forward<U>(x), std::move(xs));
 }
 // x in front of the list fn() returns, computed when the tail is examined.
 template <class T, class F>
@@ -1681,12 +1681,12 @@ Maybe<std::pair<T, List<T>>> uncons(const List<T>& xs) {
   return xs.uncons();
 }
 
-namespace detail {
+namespace platform::detail {
 // Walks a list the caller hands over; cells only the walk holds are freed.
 template <class T>
 ListIterator<T> walk(List<T> xs) {
   return std::move(xs).begin();
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 }  // namespace strata

@@ -41,7 +41,7 @@
 #include "strata/NodePool.hpp"
 #include "strata/SharedCount.hpp"
 
-namespace strata::detail::bt {
+namespace strata::platform::detail::bt {
 
 // ---------------------------------------------------------------------------
 // Nodes: immutable once shared, held by reference count. P is the payload
@@ -1788,4 +1788,16 @@ List<P> toList(const Ref<P>& t) {
   return List<P>(toVector(t));
 }
 
-}  // namespace strata::detail::bt
+}  // namespace strata::platform::detail::bt
+
+// Declared for the libraries that build or walk maps node by node (binary's
+// decoder, keywalk's indexed folds, overlay's merges).
+namespace strata::kiln::bt {
+using strata::platform::detail::bt::Node;
+using strata::platform::detail::bt::Ref;
+using strata::platform::detail::bt::Iter;
+using strata::platform::detail::bt::fromVector;
+using strata::platform::detail::bt::sortLastWins;
+using strata::platform::detail::bt::sizeOf;
+using strata::platform::detail::bt::mergeMap;
+}  // namespace strata::kiln::bt

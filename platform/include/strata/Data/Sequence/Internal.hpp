@@ -31,7 +31,7 @@
 #include "strata/NodePool.hpp"
 #include "strata/SharedCount.hpp"
 
-namespace strata::detail::sq {
+namespace strata::platform::detail::sq {
 
 inline constexpr int kBits = 5;
 inline constexpr int kCap = 1 << kBits;  // slots of a chunk
@@ -1101,4 +1101,4 @@ bool validLeaves(const Leaves<A>& d) {
   return true;
 }
 
-}  // namespace strata::detail::sq
+}  // namespace strata::platform::detail::sq

@@ -15,7 +15,9 @@ namespace strata::text {
 
 bool isValidUtf8(const std::uint8_t* p, std::size_t n) noexcept;
 
-namespace detail {
+}  // namespace strata::text
+namespace strata::platform::detail::text {
+using namespace strata::text;
 // The paths isValidUtf8 chooses from, for tests that hold them to one
 // another. A vector path may run only where the processor has its
 // instructions (cpuHasAvx2, cpuHasAvx512bw); elsewhere it answers through
@@ -23,6 +25,7 @@ namespace detail {
 bool isValidUtf8Scalar(const std::uint8_t* p, std::size_t n) noexcept;
 bool isValidUtf8Avx2(const std::uint8_t* p, std::size_t n) noexcept;
 bool isValidUtf8Avx512(const std::uint8_t* p, std::size_t n) noexcept;
-}  // namespace detail
+}  // namespace strata::platform::detail::text
+namespace strata::text {
 
 }  // namespace strata::text

@@ -40,7 +40,7 @@ decltype(auto) unsafeIndex(const V& v, Int i) {
 // Raises outside 0 .. length - 1.
 template <IsVector V>
 decltype(auto) index(const V& v, Int i) {
-  if (i < 0 || i >= length(v)) vector::detail::indexOutOfBounds("index", i, length(v));
+  if (i < 0 || i >= length(v)) platform::detail::vector::indexOutOfBounds("index", i, length(v));
   return unsafeIndex(v, i);
 }
 
@@ -61,14 +61,16 @@ auto stream(const V& v) {
   return Bundle<TyIdentity, Tag, A>(std::move(elems), std::move(chunks), v, Exact(n));
 }
 
-namespace detail {
+}  // namespace strata::vector::generic
+namespace strata::platform::detail::vector::generic {
+using namespace strata::vector::generic;
 // Writes what gen emits into storage from the hint: allocated once for an
 // exact or bounded hint, else grown by its size (at least 1) when full;
 // the result is the filled prefix, which keeps the whole storage.
 template <class V, class Gen>
 V build(const Size& hint, Gen&& gen) {
   using MV = Mutable<V, RealWorld>;
-  using MI = MVector<MV>;
+  using MI = strata::vector::generic::MVector<MV>;
   Int cap = hint.isUnknown() ? 0 : std::max<Int>(hint.count(), 0);
   MV mv = MI::basicUnsafeNew(cap);
   Int k = 0;
@@ -82,14 +84,15 @@ V build(const Size& hint, Gen&& gen) {
   });
   return Vector<V>::basicUnsafeFreeze(MI::basicUnsafeSlice(0, k, mv));
 }
-}  // namespace detail
+}  // namespace strata::platform::detail::vector::generic
+namespace strata::vector::generic {
 
 // The vector of a pure bundle: the whole vector when the bundle is one,
 // else its elements written in one pass.
 template <IsVector V, class A>
 V unstream(const Bundle<TyIdentity, TagOf<V>, A>& b) {
   if (b.sVector) return *b.sVector;
-  return detail::build<V>(b.sSize, [&b](auto&& emit) {
+  return platform::detail::vector::generic::build<V>(b.sSize, [&b](auto&& emit) {
     StreamState st = b.sElems.state();
     for (;;) {
       Step<StreamState, A> r = b.sElems.step(st).runIdentity;
@@ -103,14 +106,14 @@ V unstream(const Bundle<TyIdentity, TagOf<V>, A>& b) {
 // A list's elements, in storage grown 0, 1, 2, 4, ... as it fills.
 template <IsVector V>
 V fromList(const List<ArgOf<V>>& xs) {
-  return detail::build<V>(Unknown, [&xs](auto&& emit) {
+  return platform::detail::vector::generic::build<V>(Unknown, [&xs](auto&& emit) {
     for (const auto& x : xs) emit(x);
   });
 }
 // At most n elements of a list, in storage of n.
 template <IsVector V>
 V fromListN(Int n, const List<ArgOf<V>>& xs) {
-  return detail::build<V>(Max(std::max<Int>(n, 0)), [&xs, n](auto&& emit) {
+  return platform::detail::vector::generic::build<V>(Max(std::max<Int>(n, 0)), [&xs, n](auto&& emit) {
     // Never steps past the n-th cell, which may be the end of what is defined.
     auto i = xs.begin();
     for (Int k = 0; k < n && i != xs.end(); ++k) {

@@ -28,7 +28,9 @@
 
 namespace strata::vector {
 
-namespace detail {
+}  // namespace strata::vector
+namespace strata::platform::detail::vector {
+using namespace strata::vector;
 [[noreturn]] void indexOutOfBounds(const char* fn, Int i, Int n);
 [[noreturn]] void sliceOutOfBounds(const char* fn, Int i, Int m, Int n);
 [[noreturn]] void negativeLength(const char* fn, Int n);
@@ -94,13 +96,14 @@ class SlotIter {
  private:
   const Slot<A>* p_ = nullptr;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::vector
+namespace strata::vector {
 
 template <class S, class A>
 class MVector {
  public:
   using value_type = A;
-  using Store = detail::Store<A>;
+  using Store = platform::detail::vector::Store<A>;
 
   MVector() noexcept = default;
   MVector(Store s, Int off, Int len) noexcept : store_(std::move(s)), off_(off), len_(len) {}
@@ -110,13 +113,13 @@ class MVector {
   bool null() const noexcept { return len_ == 0; }
   const Store& store() const noexcept { return store_; }
   Int offset() const noexcept { return off_; }
-  detail::Slot<A>* slots() const noexcept { return store_.get() + off_; }
+  platform::detail::vector::Slot<A>* slots() const noexcept { return store_.get() + off_; }
 
   // Unchecked element access.
-  const A& at(Int i) const { return detail::slotGet<A>(slots()[i]); }
+  const A& at(Int i) const { return platform::detail::vector::slotGet<A>(slots()[i]); }
   template <class X>
   void put(Int i, X&& x) const {
-    detail::slotPut<A>(slots()[i], std::forward<X>(x));
+    platform::detail::vector::slotPut<A>(slots()[i], std::forward<X>(x));
   }
 
  private:
@@ -141,7 +144,7 @@ struct MVector<vector::MVector<S, A>> : MVectorDefaults<MVector<vector::MVector<
   static bool basicOverlaps(const MV& a, const MV& b) noexcept {
     return a.store() == b.store() && a.offset() < b.offset() + b.size() && b.offset() < a.offset() + a.size();
   }
-  static MV basicUnsafeNew(Int n) { return MV(vector::detail::allocate<A>(n), 0, n); }
+  static MV basicUnsafeNew(Int n) { return MV(platform::detail::vector::allocate<A>(n), 0, n); }
   static A basicUnsafeRead(const MV& v, Int i) { return v.at(i); }
   static void basicUnsafeWrite(const MV& v, Int i, const A& x) { v.put(i, x); }
   static void basicSet(const MV& v, const A& x) {
@@ -173,7 +176,7 @@ bool null(const MVector<S, A>& v) noexcept {
 // n new slots; raises on a negative n.
 template <class S, class A>
 MVector<S, A> new_(Int n) {
-  if (n < 0) detail::negativeLength("new", n);
+  if (n < 0) platform::detail::vector::negativeLength("new", n);
   return generic::MVector<MVector<S, A>>::basicUnsafeNew(n);
 }
 template <class S, class A>
@@ -198,7 +201,7 @@ auto generate(Int n, F&& f) {
 
 template <class S, class A>
 A read(const MVector<S, A>& v, Int i) {
-  if (i < 0 || i >= v.size()) detail::indexOutOfBounds("read", i, v.size());
+  if (i < 0 || i >= v.size()) platform::detail::vector::indexOutOfBounds("read", i, v.size());
   return v.at(i);
 }
 template <class S, class A>
@@ -207,7 +210,7 @@ A unsafeRead(const MVector<S, A>& v, Int i) {
 }
 template <class S, class A, class X>
 void write(const MVector<S, A>& v, Int i, X&& x) {
-  if (i < 0 || i >= v.size()) detail::indexOutOfBounds("write", i, v.size());
+  if (i < 0 || i >= v.size()) platform::detail::vector::indexOutOfBounds("write", i, v.size());
   v.put(i, std::forward<X>(x));
 }
 template <class S, class A, class X>
@@ -216,20 +219,20 @@ void unsafeWrite(const MVector<S, A>& v, Int i, X&& x) {
 }
 template <class S, class A, class F>
 void modify(const MVector<S, A>& v, F&& f, Int i) {
-  if (i < 0 || i >= v.size()) detail::indexOutOfBounds("modify", i, v.size());
+  if (i < 0 || i >= v.size()) platform::detail::vector::indexOutOfBounds("modify", i, v.size());
   v.put(i, std::invoke(f, v.at(i)));
 }
 template <class S, class A>
 void swap(const MVector<S, A>& v, Int i, Int j) {
-  if (i < 0 || i >= v.size()) detail::indexOutOfBounds("swap", i, v.size());
-  if (j < 0 || j >= v.size()) detail::indexOutOfBounds("swap", j, v.size());
+  if (i < 0 || i >= v.size()) platform::detail::vector::indexOutOfBounds("swap", i, v.size());
+  if (j < 0 || j >= v.size()) platform::detail::vector::indexOutOfBounds("swap", j, v.size());
   std::swap(v.slots()[i], v.slots()[j]);
 }
 
 // The n elements from i, sharing v's slots; raises outside v.
 template <class S, class A>
 MVector<S, A> slice(Int i, Int n, const MVector<S, A>& v) {
-  if (i < 0 || n < 0 || i > v.size() - n) detail::sliceOutOfBounds("slice", i, n, v.size());
+  if (i < 0 || n < 0 || i > v.size() - n) platform::detail::vector::sliceOutOfBounds("slice", i, n, v.size());
   return MVector<S, A>(v.store(), v.offset() + i, n);
 }
 template <class S, class A>
@@ -249,7 +252,7 @@ MVector<S, A> drop(Int n, const MVector<S, A>& v) noexcept {
 // A new vector of by more slots, v's elements first; v is unchanged.
 template <class S, class A>
 MVector<S, A> grow(const MVector<S, A>& v, Int by) {
-  if (by < 0) detail::negativeLength("grow", by);
+  if (by < 0) platform::detail::vector::negativeLength("grow", by);
   return generic::MVector<MVector<S, A>>::basicUnsafeGrow(v, by);
 }
 template <class S, class A>
@@ -265,14 +268,14 @@ void set(const MVector<S, A>& v, const A& x) {
 template <class S, class A>
 void copy(const MVector<S, A>& dst, const MVector<S, A>& src) {
   using I = generic::MVector<MVector<S, A>>;
-  if (dst.size() != src.size()) detail::sliceOutOfBounds("copy", 0, src.size(), dst.size());
+  if (dst.size() != src.size()) platform::detail::vector::sliceOutOfBounds("copy", 0, src.size(), dst.size());
   if (I::basicOverlaps(dst, src)) error("Data.Vector.Mutable.copy: overlapping vectors");
   I::basicUnsafeCopy(dst, src);
 }
 // As copy, overlapping allowed.
 template <class S, class A>
 void move(const MVector<S, A>& dst, const MVector<S, A>& src) {
-  if (dst.size() != src.size()) detail::sliceOutOfBounds("move", 0, src.size(), dst.size());
+  if (dst.size() != src.size()) platform::detail::vector::sliceOutOfBounds("move", 0, src.size(), dst.size());
   generic::MVector<MVector<S, A>>::basicUnsafeMove(dst, src);
 }
 template <class S, class A>

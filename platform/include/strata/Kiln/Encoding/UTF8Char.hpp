@@ -24,17 +24,17 @@ constexpr Int encodedLength(Char c) {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : c <= 0x10FFFF ? 4 : 3;
 }
 
-namespace detail {
+namespace platform::detail {
 void encodeMultiByte(Char c, String& out);
 Char decodeMultiByte(const unsigned char* p, std::size_t avail, std::size_t& used);
-}  // namespace detail
+}  // namespace platform::detail
 
 // Appends the encoding of c; a value above U+10FFFF is written as U+FFFD.
 inline void encodeChar(Char c, String& out) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else {
-    detail::encodeMultiByte(c, out);
+    platform::detail::encodeMultiByte(c, out);
   }
 }
 inline String encodeChar(Char c) {
@@ -52,7 +52,7 @@ inline Char decodeChar(std::string_view s, std::size_t& pos) {
     return b;
   }
   std::size_t used = 0;
-  Char c = detail::decodeMultiByte(reinterpret_cast<const unsigned char*>(s.data()) + pos,
+  Char c = platform::detail::decodeMultiByte(reinterpret_cast<const unsigned char*>(s.data()) + pos,
                                         s.size() - pos, used);
   pos += used;
   return c;

@@ -61,7 +61,9 @@ struct TyProduct {
   using apply = Product<App<X, P>, App<Y, P>>;
 };
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 // The tag of a form applied at E, read from its structure.
 template <class R, class E>
 struct FormOf;
@@ -94,11 +96,11 @@ struct FormOf<M1<Kind, Meta, X>, E> {
   using type = TyM1<Kind, Meta, typename FormOf<X, E>::type>;
 };
 template <class X, class Y, class E>
-struct FormOf<Sum<X, Y>, E> {
+struct FormOf<strata::generics::Sum<X, Y>, E> {
   using type = TySum<typename FormOf<X, E>::type, typename FormOf<Y, E>::type>;
 };
 template <class X, class Y, class E>
-struct FormOf<Product<X, Y>, E> {
+struct FormOf<strata::generics::Product<X, Y>, E> {
   using type = TyProduct<typename FormOf<X, E>::type, typename FormOf<Y, E>::type>;
 };
 
@@ -162,43 +164,48 @@ struct FormTyConOf {
 // of the callable's parameter where it shows none.
 template <class Fn, class R>
 struct FoldTarget {
-  using type = ResultOf<Fn&, const ::strata::detail::ParamOf_t<Fn>&>;
+  using type = ResultOf<Fn&, const ::strata::platform::detail::ParamOf_t<Fn>&>;
 };
 template <class Fn, ShowsElement R>
 struct FoldTarget<Fn, R> {
   using type = ResultOf<Fn&, const typename ElementOfRep<R>::type&>;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 // The element a representation is read at to find its forms.
 struct FormHole {};
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
 // The tag of Tag's one-argument representation.
 template <class Tag>
-using TyRep1 = typename detail::FormOf<Rep1<Tag, detail::FormHole>, detail::FormHole>::type;
+using TyRep1 = typename platform::detail::generics::FormOf<Rep1<Tag, platform::detail::generics::FormHole>, platform::detail::generics::FormHole>::type;
 
 }  // namespace strata::generics
 
 namespace strata {
 
-template <class Kind, class Meta, generics::detail::ShowsElement X>
-struct TyConOf<generics::M1<Kind, Meta, X>> : generics::detail::FormTyConOf<generics::M1<Kind, Meta, X>> {};
+template <class Kind, class Meta, platform::detail::generics::ShowsElement X>
+struct TyConOf<generics::M1<Kind, Meta, X>> : platform::detail::generics::FormTyConOf<generics::M1<Kind, Meta, X>> {};
 template <class X, class Y>
-  requires generics::detail::ShowsElement<generics::Sum<X, Y>>
-struct TyConOf<generics::Sum<X, Y>> : generics::detail::FormTyConOf<generics::Sum<X, Y>> {};
+  requires platform::detail::generics::ShowsElement<generics::Sum<X, Y>>
+struct TyConOf<generics::Sum<X, Y>> : platform::detail::generics::FormTyConOf<generics::Sum<X, Y>> {};
 template <class X, class Y>
-  requires generics::detail::ShowsElement<generics::Product<X, Y>>
-struct TyConOf<generics::Product<X, Y>> : generics::detail::FormTyConOf<generics::Product<X, Y>> {};
+  requires platform::detail::generics::ShowsElement<generics::Product<X, Y>>
+struct TyConOf<generics::Product<X, Y>> : platform::detail::generics::FormTyConOf<generics::Product<X, Y>> {};
 template <class X>
-  requires generics::detail::ShowsElement<generics::Rec1<X>>
-struct TyConOf<generics::Rec1<X>> : generics::detail::FormTyConOf<generics::Rec1<X>> {};
+  requires platform::detail::generics::ShowsElement<generics::Rec1<X>>
+struct TyConOf<generics::Rec1<X>> : platform::detail::generics::FormTyConOf<generics::Rec1<X>> {};
 template <class X>
-  requires generics::detail::ShowsElement<generics::Comp1<X>>
-struct TyConOf<generics::Comp1<X>> : generics::detail::FormTyConOf<generics::Comp1<X>> {};
+  requires platform::detail::generics::ShowsElement<generics::Comp1<X>>
+struct TyConOf<generics::Comp1<X>> : platform::detail::generics::FormTyConOf<generics::Comp1<X>> {};
 
-namespace generics::detail {
+namespace platform::detail::generics {
+using namespace strata::generics;
 // Each form's operations, written once: fmap, contramap, a fold into a named
 // monoid, a right fold whose rest is deferred, and traverse. None needs the
 // element type, so the forms without one work as the others. Deferred rests
@@ -357,28 +364,28 @@ struct FormOps<TyM1<Kind, Meta, I>> {
 template <class L, class R>
 struct FormOps<TySum<L, R>> {
   template <class Fn, class X, class Y>
-  static auto fmap(Fn&& f, const Sum<X, Y>& s) {
-    using Out = Sum<decltype(FormOps<L>::fmap(f, s.l1())), decltype(FormOps<R>::fmap(f, s.r1()))>;
+  static auto fmap(Fn&& f, const strata::generics::Sum<X, Y>& s) {
+    using Out = strata::generics::Sum<decltype(FormOps<L>::fmap(f, s.l1())), decltype(FormOps<R>::fmap(f, s.r1()))>;
     return s.isL1() ? Out(L1{FormOps<L>::fmap(f, s.l1())}) : Out(R1{FormOps<R>::fmap(f, s.r1())});
   }
   template <class Fn, class X, class Y>
-  static auto contramap(Fn&& f, const Sum<X, Y>& s) {
-    using Out = Sum<decltype(FormOps<L>::contramap(f, s.l1())), decltype(FormOps<R>::contramap(f, s.r1()))>;
+  static auto contramap(Fn&& f, const strata::generics::Sum<X, Y>& s) {
+    using Out = strata::generics::Sum<decltype(FormOps<L>::contramap(f, s.l1())), decltype(FormOps<R>::contramap(f, s.r1()))>;
     return s.isL1() ? Out(L1{FormOps<L>::contramap(f, s.l1())}) : Out(R1{FormOps<R>::contramap(f, s.r1())});
   }
   template <class M, class Fn, class X, class Y>
-  static M foldMapTo(Fn& f, const Sum<X, Y>& s) {
+  static M foldMapTo(Fn& f, const strata::generics::Sum<X, Y>& s) {
     return s.isL1() ? FormOps<L>::template foldMapTo<M>(f, s.l1()) : FormOps<R>::template foldMapTo<M>(f, s.r1());
   }
   template <class Fn, class B, class X, class Y>
-  static B foldrLazy(Fn& f, const Lazy<B>& z, const Sum<X, Y>& s) {
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const strata::generics::Sum<X, Y>& s) {
     return s.isL1() ? FormOps<L>::foldrLazy(f, z, s.l1()) : FormOps<R>::foldrLazy(f, z, s.r1());
   }
   template <class H, class Fn, class X, class Y>
-  static auto traverse(Fn& f, const Sum<X, Y>& s) {
+  static auto traverse(Fn& f, const strata::generics::Sum<X, Y>& s) {
     using X2 = ArgOf<decltype(FormOps<L>::template traverse<H>(f, s.l1()))>;
     using Y2 = ArgOf<decltype(FormOps<R>::template traverse<H>(f, s.r1()))>;
-    using Out = Sum<X2, Y2>;
+    using Out = strata::generics::Sum<X2, Y2>;
     if (s.isL1()) return Functor<H>::fmap([](const X2& x) { return Out(L1{x}); }, FormOps<L>::template traverse<H>(f, s.l1()));
     return Functor<H>::fmap([](const Y2& y) { return Out(R1{y}); }, FormOps<R>::template traverse<H>(f, s.r1()));
   }
@@ -387,76 +394,76 @@ struct FormOps<TySum<L, R>> {
 template <class L, class R>
 struct FormOps<TyProduct<L, R>> {
   template <class Fn, class X, class Y>
-  static auto fmap(Fn&& f, const Product<X, Y>& p) {
+  static auto fmap(Fn&& f, const strata::generics::Product<X, Y>& p) {
     auto a = FormOps<L>::fmap(f, p.first);
     auto b = FormOps<R>::fmap(f, p.second);
-    return Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
+    return strata::generics::Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
   }
   template <class Fn, class X, class Y>
-  static auto contramap(Fn&& f, const Product<X, Y>& p) {
+  static auto contramap(Fn&& f, const strata::generics::Product<X, Y>& p) {
     auto a = FormOps<L>::contramap(f, p.first);
     auto b = FormOps<R>::contramap(f, p.second);
-    return Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
+    return strata::generics::Product<decltype(a), decltype(b)>{std::move(a), std::move(b)};
   }
   template <class M, class Fn, class X, class Y>
-  static M foldMapTo(Fn& f, const Product<X, Y>& p) {
+  static M foldMapTo(Fn& f, const strata::generics::Product<X, Y>& p) {
     return Monoid<M>::mappend(FormOps<L>::template foldMapTo<M>(f, p.first),
                               FormOps<R>::template foldMapTo<M>(f, p.second));
   }
   template <class Fn, class B, class X, class Y>
-  static B foldrLazy(Fn& f, const Lazy<B>& z, const Product<X, Y>& p) {
+  static B foldrLazy(Fn& f, const Lazy<B>& z, const strata::generics::Product<X, Y>& p) {
     return FormOps<L>::foldrLazy(
         f, lazy([f, z, second = p.second]() mutable { return FormOps<R>::foldrLazy(f, z, second); }), p.first);
   }
   template <class H, class Fn, class X, class Y>
-  static auto traverse(Fn& f, const Product<X, Y>& p) {
+  static auto traverse(Fn& f, const strata::generics::Product<X, Y>& p) {
     using X2 = ArgOf<decltype(FormOps<L>::template traverse<H>(f, p.first))>;
     using Y2 = ArgOf<decltype(FormOps<R>::template traverse<H>(f, p.second))>;
-    return Applicative<H>::liftA2([](const X2& a, const Y2& b) { return Product<X2, Y2>{a, b}; },
+    return Applicative<H>::liftA2([](const X2& a, const Y2& b) { return strata::generics::Product<X2, Y2>{a, b}; },
                                   FormOps<L>::template traverse<H>(f, p.first),
                                   FormOps<R>::template traverse<H>(f, p.second));
   }
 };
 
-}  // namespace generics::detail
+}  // namespace platform::detail::generics
 
 // The interfaces of every form tag, through its FormOps.
 template <class Form>
-  requires generics::detail::isForm<Form> && generics::detail::formHas<generics::detail::FormNeed::functor, Form>
+  requires platform::detail::generics::isForm<Form> && platform::detail::generics::formHas<platform::detail::generics::FormNeed::functor, Form>
 struct Functor<Form> : FunctorDefaults<Functor<Form>, Form> {
   template <class Fn, class X>
   static auto fmap(Fn&& f, const X& x) {
-    return generics::detail::FormOps<Form>::fmap(f, x);
+    return platform::detail::generics::FormOps<Form>::fmap(f, x);
   }
 };
 
 template <class Form>
-  requires generics::detail::isForm<Form> && generics::detail::formHas<generics::detail::FormNeed::foldable, Form>
+  requires platform::detail::generics::isForm<Form> && platform::detail::generics::formHas<platform::detail::generics::FormNeed::foldable, Form>
 struct Foldable<Form> : FoldableDefaults<Foldable<Form>, Form> {
   template <class Fn, class X>
   static auto foldMap(Fn&& f, const X& x) {
-    using M = typename generics::detail::FoldTarget<Fn, X>::type;
-    return generics::detail::FormOps<Form>::template foldMapTo<M>(f, x);
+    using M = typename platform::detail::generics::FoldTarget<Fn, X>::type;
+    return platform::detail::generics::FormOps<Form>::template foldMapTo<M>(f, x);
   }
   template <class Fn, class B, class X>
   static B foldr(Fn&& f, B z, const X& x) {
-    return generics::detail::FormOps<Form>::foldrLazy(f, Lazy<B>::ready(std::move(z)), x);
+    return platform::detail::generics::FormOps<Form>::foldrLazy(f, Lazy<B>::ready(std::move(z)), x);
   }
 };
 
 template <class Form>
-  requires generics::detail::isForm<Form> && generics::detail::formHas<generics::detail::FormNeed::traversable, Form>
+  requires platform::detail::generics::isForm<Form> && platform::detail::generics::formHas<platform::detail::generics::FormNeed::traversable, Form>
 struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
   template <class H, class Fn, class X>
   static auto traverse(Fn&& f, const X& x) {
-    return generics::detail::FormOps<Form>::template traverse<H>(f, x);
+    return platform::detail::generics::FormOps<Form>::template traverse<H>(f, x);
   }
   // A constant form's type does not name its element, so the default,
   // which reads the effect type from it, cannot serve.
   template <class H, class X>
   static auto sequenceA(const X& x) {
     auto same = [](const auto& e) { return e; };
-    return generics::detail::FormOps<Form>::template traverse<H>(same, x);
+    return platform::detail::generics::FormOps<Form>::template traverse<H>(same, x);
   }
 };
 
@@ -467,7 +474,8 @@ struct Traversable<Form> : TraversableDefaults<Traversable<Form>, Form> {
 // both parts have (componentwise), :.: Applicative where both layers have
 // it and Alternative where the outer one does. V1 and :+: have none.
 
-namespace generics::detail {
+namespace platform::detail::generics {
+using namespace strata::generics;
 // Rec1 and M1 hold one inner structure of the tag Inner.
 template <class Form>
 struct OneInner {};
@@ -517,7 +525,7 @@ struct OneInnerAlternative {
     return W::wrap(Alternative<G>::alt(W::unwrap(a), W::unwrap(b)));
   }
   template <class T>
-    requires ::strata::detail::HasStops<Alternative<G>, std::decay_t<decltype(W::unwrap(std::declval<const T&>()))>>
+    requires ::strata::platform::detail::HasStops<Alternative<G>, std::decay_t<decltype(W::unwrap(std::declval<const T&>()))>>
   static bool stops(const T& v) {
     return Alternative<G>::stops(W::unwrap(v));
   }
@@ -540,7 +548,7 @@ struct OneInnerMonad : MonadDefaults<Monad<Form>, Form> {
     })));
   }
 };
-}  // namespace generics::detail
+}  // namespace platform::detail::generics
 
 template <>
 struct Applicative<generics::TyU1> : ApplicativeDefaults<Applicative<generics::TyU1>, generics::TyU1> {
@@ -608,26 +616,26 @@ struct Monad<generics::TyPar1> : MonadDefaults<Monad<generics::TyPar1>, generics
 
 template <class G>
   requires IsApplicative<G>
-struct Applicative<generics::TyRec1<G>> : generics::detail::OneInnerApplicative<generics::TyRec1<G>> {};
+struct Applicative<generics::TyRec1<G>> : platform::detail::generics::OneInnerApplicative<generics::TyRec1<G>> {};
 template <class G>
   requires IsAlternative<G>
-struct Alternative<generics::TyRec1<G>> : generics::detail::OneInnerAlternative<generics::TyRec1<G>> {};
+struct Alternative<generics::TyRec1<G>> : platform::detail::generics::OneInnerAlternative<generics::TyRec1<G>> {};
 template <class G>
   requires IsMonad<G>
-struct Monad<generics::TyRec1<G>> : generics::detail::OneInnerMonad<generics::TyRec1<G>> {};
+struct Monad<generics::TyRec1<G>> : platform::detail::generics::OneInnerMonad<generics::TyRec1<G>> {};
 template <class G>
   requires IsMonadPlus<G>
 struct MonadPlus<generics::TyRec1<G>> : MonadPlusDefaults<MonadPlus<generics::TyRec1<G>>, generics::TyRec1<G>> {};
 
 template <class Kind, class Meta, class X>
   requires IsApplicative<X>
-struct Applicative<generics::TyM1<Kind, Meta, X>> : generics::detail::OneInnerApplicative<generics::TyM1<Kind, Meta, X>> {};
+struct Applicative<generics::TyM1<Kind, Meta, X>> : platform::detail::generics::OneInnerApplicative<generics::TyM1<Kind, Meta, X>> {};
 template <class Kind, class Meta, class X>
   requires IsAlternative<X>
-struct Alternative<generics::TyM1<Kind, Meta, X>> : generics::detail::OneInnerAlternative<generics::TyM1<Kind, Meta, X>> {};
+struct Alternative<generics::TyM1<Kind, Meta, X>> : platform::detail::generics::OneInnerAlternative<generics::TyM1<Kind, Meta, X>> {};
 template <class Kind, class Meta, class X>
   requires IsMonad<X>
-struct Monad<generics::TyM1<Kind, Meta, X>> : generics::detail::OneInnerMonad<generics::TyM1<Kind, Meta, X>> {};
+struct Monad<generics::TyM1<Kind, Meta, X>> : platform::detail::generics::OneInnerMonad<generics::TyM1<Kind, Meta, X>> {};
 template <class Kind, class Meta, class X>
   requires IsMonadPlus<X>
 struct MonadPlus<generics::TyM1<Kind, Meta, X>>
@@ -663,7 +671,7 @@ struct Alternative<generics::TyProduct<X, Y>>
     return T{Alternative<X>::alt(a.first, b.first), Alternative<Y>::alt(a.second, b.second)};
   }
   template <class T>
-    requires detail::HasStops<Alternative<X>, decltype(T::first)> && detail::HasStops<Alternative<Y>, decltype(T::second)>
+    requires platform::detail::HasStops<Alternative<X>, decltype(T::first)> && platform::detail::HasStops<Alternative<Y>, decltype(T::second)>
   static bool stops(const T& v) {
     return Alternative<X>::stops(v.first) && Alternative<Y>::stops(v.second);
   }
@@ -714,7 +722,7 @@ struct Alternative<generics::TyComp1<G, I>>
     return T{Alternative<G>::alt(a.unComp1, b.unComp1)};
   }
   template <class T>
-    requires detail::HasStops<Alternative<G>, decltype(T::unComp1)>
+    requires platform::detail::HasStops<Alternative<G>, decltype(T::unComp1)>
   static bool stops(const T& v) {
     return Alternative<G>::stops(v.unComp1);
   }
@@ -723,16 +731,22 @@ struct Alternative<generics::TyComp1<G, I>>
 // A container of inner forms (f :.: g) is built when used as the container is.
 template <class G, class I>
   requires IsDeferrable<G>
-struct Defer<generics::TyComp1<G, I>> : detail::DeferInner<G> {};
+struct Defer<generics::TyComp1<G, I>> : platform::detail::DeferInner<G> {};
 
 // Par1 holds the element itself, so it alone is not a consumer.
 template <class Form>
-  requires(generics::detail::isForm<Form> && !std::is_same_v<Form, generics::TyPar1>)
+  requires(platform::detail::generics::isForm<Form> && !std::is_same_v<Form, generics::TyPar1>)
 struct Contravariant<Form> {
   template <class Fn, class X>
   static auto contramap(Fn&& f, const X& x) {
-    return generics::detail::FormOps<Form>::contramap(f, x);
+    return platform::detail::generics::FormOps<Form>::contramap(f, x);
   }
 };
 
 }  // namespace strata
+
+// Declared for the libraries that ask whether a type has a generic form
+// (distributive).
+namespace strata::generics {
+using strata::platform::detail::generics::isForm;
+}  // namespace strata::generics

@@ -10,7 +10,9 @@
 
 namespace strata::generics {
 
-namespace detail {
+}  // namespace strata::generics
+namespace strata::platform::detail::generics {
+using namespace strata::generics;
 struct ListMeta {
   static constexpr std::string_view datatypeName = "List";
   static constexpr std::string_view moduleName = "Kiln.Types";
@@ -19,12 +21,12 @@ struct ListMeta {
 };
 struct NilMeta {
   static constexpr std::string_view conName = "[]";
-  static constexpr Fixity conFixity = Prefix;
+  static constexpr strata::generics::Fixity conFixity = strata::generics::Prefix;
   static constexpr bool conIsRecord = false;
 };
 struct ConsMeta {
   static constexpr std::string_view conName = ":";
-  static constexpr Fixity conFixity = Infix(RightAssociative, 5);
+  static constexpr strata::generics::Fixity conFixity = strata::generics::Infix(strata::generics::RightAssociative, 5);
   static constexpr bool conIsRecord = false;
 };
 struct NoSelector {
@@ -33,14 +35,15 @@ struct NoSelector {
   static constexpr SourceStrictness selSourceStrictness = SourceStrictness::NoSourceStrictness;
   static constexpr DecidedStrictness selDecidedStrictness = DecidedStrictness::DecidedLazy;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::generics
+namespace strata::generics {
 
 template <>
 struct Generic1<TyCon<List>> {
   template <class P>
-  using Rep1 = D1<detail::ListMeta,
-                  Sum<C1<detail::NilMeta, U1>, C1<detail::ConsMeta, Product<S1<detail::NoSelector, Par1<P>>,
-                                                                           S1<detail::NoSelector, Rec1<List<P>>>>>>>;
+  using Rep1 = D1<platform::detail::generics::ListMeta,
+                  Sum<C1<platform::detail::generics::NilMeta, U1>, C1<platform::detail::generics::ConsMeta, Product<S1<platform::detail::generics::NoSelector, Par1<P>>,
+                                                                           S1<platform::detail::generics::NoSelector, Rec1<List<P>>>>>>>;
   template <class P>
   static Rep1<P> from1(const List<P>& xs) {
     using R = Rep1<P>;

@@ -46,9 +46,12 @@ struct TextEncoding {
 // "UTF-8".
 const TextEncoding& utf8();
 
-namespace detail {
+}  // namespace strata::encoding
+namespace strata::platform::detail::encoding {
+using namespace strata::encoding;
 void withEncoded(const TextEncoding& enc, std::u32string_view cs, void (*use)(void*, const Word8*, Int), void* ctx);
-}
+}  // namespace strata::platform::detail::encoding
+namespace strata::encoding {
 
 // Encodes cs into a buffer of (number of characters + 1) bytes, encoding
 // again into twice the size while the output does not fit, and calls
@@ -57,7 +60,7 @@ void withEncoded(const TextEncoding& enc, std::u32string_view cs, void (*use)(vo
 // "cannot encode character '\N'", N its decimal value).
 template <class F>
 void withCStringLen(const TextEncoding& enc, std::u32string_view cs, F&& use) {
-  detail::withEncoded(
+  platform::detail::encoding::withEncoded(
       enc, cs,
       [](void* c, const Word8* p, Int n) { (*static_cast<std::remove_reference_t<F>*>(c))(p, n); },
       const_cast<void*>(static_cast<const void*>(std::addressof(use))));

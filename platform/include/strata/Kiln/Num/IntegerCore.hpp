@@ -29,7 +29,7 @@ namespace strata {
 
 class Natural;
 
-namespace detail {
+namespace platform::detail {
 // GMP storage of a value outside the Int64 range; immutable once published.
 // The count is handled through the compiler's atomic builtins rather than
 // std::atomic, whose header every unit holding an Integer would parse.
@@ -39,7 +39,7 @@ struct Big {
 };
 void release(Big* b) noexcept;  // frees b's storage (refcount already at 0)
 void drop(Big* b) noexcept;     // one holder fewer: the last one releases
-}  // namespace detail
+}  // namespace platform::detail
 
 class Integer {
  public:
@@ -78,7 +78,7 @@ class Integer {
   // values are moved and dropped; the count is handled out of line.
   constexpr ~Integer() {
     if (big_) [[unlikely]]
-      detail::drop(big_);
+      platform::detail::drop(big_);
   }
   constexpr void swap(Integer& o) noexcept {
     std::swap(small_, o.small_);
@@ -226,7 +226,7 @@ class Integer {
   void makeView(mpz_ptr view, mp_limb_t* limb) const noexcept;
 
   Int64 small_ = 0;
-  detail::Big* big_ = nullptr;  // non-null iff outside the Int64 range
+  platform::detail::Big* big_ = nullptr;  // non-null iff outside the Int64 range
 
   friend class Natural;
   friend struct IntegerAccess;

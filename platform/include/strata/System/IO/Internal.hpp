@@ -41,7 +41,7 @@ namespace strata {
 template <class A>
 class IO;
 
-namespace detail::io {
+namespace platform::detail::io {
 
 struct NodeBase;
 class Machine;
@@ -140,7 +140,7 @@ enum : std::uint16_t {
 // as recursion through bind.
 inline constexpr std::size_t kTailAt = 32;
 inline constexpr std::size_t kRoomyBlock = 2 * kTailAt;
-static_assert(kRoomyBlock == strata::detail::spareSize);
+static_assert(kRoomyBlock == strata::platform::detail::spareSize);
 
 // A node carries its own count (one word moved, no control block beside
 // it) and the block it was placed in, so the last release frees it without
@@ -172,7 +172,7 @@ struct NodeBase {
   std::uint8_t size_ = 0;
   mutable std::atomic<std::uint32_t> refs_{1};
 };
-static_assert(strata::detail::poolMaxSize / 16 <= 255);
+static_assert(strata::platform::detail::poolMaxSize / 16 <= 255);
 
 inline void releaseCellOf(const NodeBase* n) noexcept;
 inline void destroyNode(const NodeBase* n) noexcept {
@@ -184,20 +184,20 @@ inline void destroyNode(const NodeBase* n) noexcept {
   if (!(n->traits & kPlain)) n->~NodeBase();
   // A pooled node's block is at most the pool's largest (newNode), so its
   // size class is the size in 16-byte units.
-  if (size > strata::detail::poolMaxSize) __builtin_unreachable();
-  if (size) strata::detail::poolRelease(p - 16 * spot, size);
+  if (size > strata::platform::detail::poolMaxSize) __builtin_unreachable();
+  if (size) strata::platform::detail::poolRelease(p - 16 * spot, size);
   else ::operator delete(p, std::align_val_t(spot));
 }
 inline void destroyQueued(void* n) noexcept { destroyNode(static_cast<const NodeBase*>(n)); }
 
 // A static node (Function::ofStaticNode) keeps a count of 0 and is never released.
-inline void retainNode(const NodeBase* n) noexcept { strata::detail::countRetainOrStatic(n->refs_); }
+inline void retainNode(const NodeBase* n) noexcept { strata::platform::detail::countRetainOrStatic(n->refs_); }
 // A node whose destruction releases others goes through the release queue,
 // so a chain a million deep is destroyed by a loop.
 inline void releaseNode(const NodeBase* n) noexcept {
-  if (!strata::detail::countReleaseOrStatic(n->refs_)) return;
+  if (!strata::platform::detail::countReleaseOrStatic(n->refs_)) return;
   if (n->traits & (kLeaf | kShallow)) destroyNode(n);
-  else strata::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
+  else strata::platform::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
 }
 
 // releaseNode for a node whose type is known to be Sub, made by
@@ -206,14 +206,14 @@ inline void releaseNode(const NodeBase* n) noexcept {
 template <class Sub>
 [[gnu::always_inline]] inline void releaseNodeOf(const Sub* s) noexcept {
   const NodeBase* n = s;
-  if (!strata::detail::countReleaseOrStatic(n->refs_)) return;
+  if (!strata::platform::detail::countReleaseOrStatic(n->refs_)) return;
   if (!(n->traits & (kLeaf | kShallow))) {
-    strata::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
+    strata::platform::detail::releaseLater(const_cast<NodeBase*>(n), &destroyQueued);
     return;
   }
   Sub* own = const_cast<Sub*>(s);
   own->Sub::~Sub();
-  strata::detail::nodeFree<Sub>(own);
+  strata::platform::detail::nodeFree<Sub>(own);
 }
 
 // Whether n is of exactly type T. A node may run a chain of parts of its
@@ -230,18 +230,18 @@ bool ofKind(const NodeBase& n) noexcept {
 template <class Sub, std::size_t Block = 0, class... Args>
 Sub* newNode(Args&&... args) {
   static_assert(alignof(Sub) <= 128);
-  constexpr bool pooled = sizeof(Sub) <= strata::detail::poolMaxSize && alignof(Sub) <= 16;
+  constexpr bool pooled = sizeof(Sub) <= strata::platform::detail::poolMaxSize && alignof(Sub) <= 16;
   static_assert(Block == 0 || (pooled && sizeof(Sub) <= Block && Block == kRoomyBlock));
   constexpr std::size_t size = Block ? Block : sizeof(Sub);
   void* place;
-  if constexpr (Block) place = strata::detail::spareAllocate();
-  else place = strata::detail::nodeAllocate<Sub>();
+  if constexpr (Block) place = strata::platform::detail::spareAllocate();
+  else place = strata::platform::detail::nodeAllocate<Sub>();
   Sub* p;
   try {
     p = ::new (place) Sub(std::forward<Args>(args)...);
   } catch (...) {
-    if constexpr (Block) strata::detail::poolFree(place, Block);
-    else strata::detail::nodeFree<Sub>(place);
+    if constexpr (Block) strata::platform::detail::poolFree(place, Block);
+    else strata::platform::detail::nodeFree<Sub>(place);
     throw;
   }
   // destroyNode frees the block at the NodeBase (folded away: offset 0).
@@ -731,7 +731,7 @@ Owner keepAlive(T x) {
   return Owner::adopt(newNode<Keep<T>>(std::move(x)));
 }
 
-}  // namespace detail::io
+}  // namespace platform::detail::io
 
 // An action yielding an A: building one performs nothing; runIO performs
 // it, and the same action may be run again. Cheap to copy (shared).
@@ -739,14 +739,14 @@ template <class A>
 class IO {
  public:
   using value_type = A;
-  using NodePtr = detail::io::Ref<const detail::io::Node<A>>;
+  using NodePtr = platform::detail::io::Ref<const platform::detail::io::Node<A>>;
 
   // The action that calls f.
   template <class F>
     requires(!std::same_as<std::decay_t<F>, IO> && std::invocable<const std::decay_t<F>&> &&
              std::convertible_to<std::invoke_result_t<const std::decay_t<F>&>, A>)
   explicit IO(F&& f)
-      : node_(NodePtr::adopt(detail::io::newLift<A, std::decay_t<F>>(std::forward<F>(f)))) {}
+      : node_(NodePtr::adopt(platform::detail::io::newLift<A, std::decay_t<F>>(std::forward<F>(f)))) {}
   explicit IO(NodePtr n) noexcept : node_(std::move(n)) {}
   IO(const IO&) = default;
   IO(IO&&) noexcept = default;
@@ -767,7 +767,7 @@ class IO {
   NodePtr node_;
 };
 
-namespace detail::io {
+namespace platform::detail::io {
 template <class A>
 [[gnu::noinline]] A runOnMachine(const Node<A>* n) {
   Machine m;
@@ -806,28 +806,28 @@ struct CatchTop : TopRun<A> {
   }
   A runTop() const final { return runCaught(); }
 };
-}  // namespace detail::io
+}  // namespace platform::detail::io
 
 // An action that needs no machine is called in place.
 template <class A>
 [[gnu::always_inline]] inline A runIO(const IO<A>& act) {
-  const detail::io::Node<A>* n = act.node().get();
+  const platform::detail::io::Node<A>* n = act.node().get();
   // A reference's read or write first: one test of the traits.
   if constexpr (std::is_same_v<A, Unit>) {
-    if (n->traits & detail::io::kWordWrite) {
-      const auto* w = static_cast<const detail::io::WordWrite*>(n);
+    if (n->traits & platform::detail::io::kWordWrite) {
+      const auto* w = static_cast<const platform::detail::io::WordWrite*>(n);
       __atomic_store_n(static_cast<std::uint64_t*>(w->cell), w->bits, __ATOMIC_RELEASE);
       return unit;
     }
-  } else if constexpr (detail::io::atomicWord<A>()) {
-    if (n->traits & detail::io::kWordRead)
-      return static_cast<const detail::io::WordRead<A>*>(n)->cell->load(std::memory_order_acquire);
+  } else if constexpr (platform::detail::io::atomicWord<A>()) {
+    if (n->traits & platform::detail::io::kWordRead)
+      return static_cast<const platform::detail::io::WordRead<A>*>(n)->cell->load(std::memory_order_acquire);
   }
   if (n->direct()) [[likely]]
-    return detail::io::callDirect(n);
-  if (n->traits & detail::io::kCatchTop) return static_cast<const detail::io::CatchTop<A>*>(n)->runCaught();
-  if (n->traits & detail::io::kAtTop) return static_cast<const detail::io::TopRun<A>*>(n)->runTop();
-  return detail::io::runOnMachine(n);
+    return platform::detail::io::callDirect(n);
+  if (n->traits & platform::detail::io::kCatchTop) return static_cast<const platform::detail::io::CatchTop<A>*>(n)->runCaught();
+  if (n->traits & platform::detail::io::kAtTop) return static_cast<const platform::detail::io::TopRun<A>*>(n)->runTop();
+  return platform::detail::io::runOnMachine(n);
 }
 
 template <class A>

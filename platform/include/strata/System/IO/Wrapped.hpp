@@ -14,7 +14,7 @@
 
 #include "strata/System/IO.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 // f with its wrapped results taken out, as the IO engine runs them.
 template <class S, class F>
@@ -74,4 +74,4 @@ struct WrappedIOMonad : MonadDefaults<Monad<Tag>, Tag> {
   }
 };
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

@@ -69,7 +69,9 @@ namespace strata::readp {
 template <class A>
 class ReadP;
 
-namespace detail {
+}  // namespace strata::readp
+namespace strata::platform::detail::readp {
+using namespace strata::readp;
 
 struct Machine;
 struct FrameBase {};
@@ -1360,7 +1362,8 @@ struct ReadSNode final : Node<A> {
   }
 };
 
-}  // namespace detail
+}  // namespace strata::platform::detail::readp
+namespace strata::readp {
 
 // A parser of values of type A. Cheap to copy (shared, immutable). The
 // default value is pfail.
@@ -1369,7 +1372,7 @@ class ReadP {
  public:
   using value_type = A;
   ReadP() : node_(failNode()) {}
-  explicit ReadP(std::shared_ptr<const detail::Node<A>> n) : node_(std::move(n)) {}
+  explicit ReadP(std::shared_ptr<const platform::detail::readp::Node<A>> n) : node_(std::move(n)) {}
   // A parser nested a million deep (a format of formats) is a chain of
   // nodes each holding the next: the last owner's release runs as one loop.
   ReadP(const ReadP&) = default;
@@ -1379,21 +1382,23 @@ class ReadP {
     return *this;
   }
   ~ReadP() { releaseShared(std::move(node_)); }
-  const detail::Node<A>* node() const { return node_.get(); }
-  std::shared_ptr<const detail::NodeBase> release() && { return std::move(node_); }
+  const platform::detail::readp::Node<A>* node() const { return node_.get(); }
+  std::shared_ptr<const platform::detail::readp::NodeBase> release() && { return std::move(node_); }
 
  private:
   // One failing node per value type: a reader that fails per input
   // position (a bind that rejects a token) allocates nothing for it.
-  static const std::shared_ptr<const detail::Node<A>>& failNode() {
-    static const std::shared_ptr<const detail::Node<A>> f =
-        strata::makeSharedAs<const detail::Node<A>, const detail::FailNode<A>>();
+  static const std::shared_ptr<const platform::detail::readp::Node<A>>& failNode() {
+    static const std::shared_ptr<const platform::detail::readp::Node<A>> f =
+        strata::makeSharedAs<const platform::detail::readp::Node<A>, const platform::detail::readp::FailNode<A>>();
     return f;
   }
-  std::shared_ptr<const detail::Node<A>> node_;
+  std::shared_ptr<const platform::detail::readp::Node<A>> node_;
 };
 
-namespace detail {
+}  // namespace strata::readp
+namespace strata::platform::detail::readp {
+using namespace strata::readp;
 // The parser of a new node N (a Node of some A), owned through its base.
 template <class N, class... Args>
 ReadP<typename std::remove_const_t<N>::value_type> makeReadP(Args&&... args) {
@@ -1409,10 +1414,11 @@ template <class T>
 struct IsReadPT : std::false_type {};
 template <class T>
 struct IsReadPT<ReadP<T>> : std::true_type {};
-}  // namespace detail
+}  // namespace strata::platform::detail::readp
+namespace strata::readp {
 
 template <class T>
-concept IsReadP = detail::IsReadPT<std::remove_cvref_t<T>>::value;
+concept IsReadP = platform::detail::readp::IsReadPT<std::remove_cvref_t<T>>::value;
 
 // ---- running ------------------------------------------------------------
 
@@ -1452,15 +1458,15 @@ class Readings {
     // is found on the first run, and end is where it stopped. (The walk
     // without the machine would look at every alternative before the
     // first reading, so the readings one by one keep to the machine.)
-    Maybe<detail::MachineLease> lease;
+    Maybe<platform::detail::readp::MachineLease> lease;
     Int end = 0;
     bool done = false;
     Maybe<A> slot;
     State(const ReadP<A>& pp, std::string_view in) : p(pp), input(copyInput(in)) {
       if (p.node()->directDepth != 0) return;
       lease.emplace(input, 0);
-      detail::Machine& m = **lease;
-      m.start(p.node(), m.arena.make<detail::FinalFrame<A>>(&slot));
+      platform::detail::readp::Machine& m = **lease;
+      m.start(p.node(), m.arena.make<platform::detail::readp::FinalFrame<A>>(&slot));
     }
     std::string_view copyInput(std::string_view in) {
       if (in.size() > kInline) return long_ = String(in);
@@ -1514,7 +1520,7 @@ List<std::pair<A, String>> readP_to_List(const ReadP<A>& p, std::string_view inp
 template <class A>
 ReadP<std::decay_t<A>> pure(A&& x) {
   using T = std::decay_t<A>;
-  return detail::makeReadP<const detail::PureNode<T>>(T(std::forward<A>(x)));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::PureNode<T>>(T(std::forward<A>(x)));
 }
 template <class A>
 ReadP<A> pfail() {
@@ -1534,23 +1540,23 @@ ReadP<Unit> skipSpaces();
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<Char> satisfy(P pred) {
-  return detail::makeReadP<const detail::SatisfyNode<P>>(std::move(pred));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::SatisfyNode<P>>(std::move(pred));
 }
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<String> munch(P pred) {
-  return detail::makeReadP<const detail::MunchNode<P, false, false>>(std::move(pred));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::MunchNode<P, false, false>>(std::move(pred));
 }
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<String> munch1(P pred) {
-  return detail::makeReadP<const detail::MunchNode<P, true, false>>(std::move(pred));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::MunchNode<P, true, false>>(std::move(pred));
 }
 // munch without building the text.
 template <class P>
   requires std::predicate<P&, Char>
 ReadP<Unit> skipWhile(P pred) {
-  return detail::makeReadP<const detail::MunchNode<P, false, true>>(std::move(pred));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::MunchNode<P, false, true>>(std::move(pred));
 }
 
 // A hand-written scanner as a parser: f(rest) gives Maybe<pair<A, Int>>, a
@@ -1559,7 +1565,7 @@ template <class F>
 auto scanner(F f) {
   using R = std::invoke_result_t<F&, std::string_view>;
   using A = typename R::value_type::first_type;
-  return detail::makeReadP<const detail::ScanNode<A, F>>(std::move(f));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::ScanNode<A, F>>(std::move(f));
 }
 
 // A list-of-successes function as a parser: f(String) gives a range of
@@ -1568,7 +1574,7 @@ template <class F>
 auto readS_to_P(F f) {
   using R = std::invoke_result_t<F&, String>;
   using A = std::remove_cvref_t<decltype(std::declval<R&>().begin()->first)>;
-  return detail::makeReadP<const detail::ReadSNode<A, F>>(std::move(f));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::ReadSNode<A, F>>(std::move(f));
 }
 
 // ---- composition --------------------------------------------------------
@@ -1576,7 +1582,7 @@ auto readS_to_P(F f) {
 template <class F, class A>
 auto fmap(F f, const ReadP<A>& p) {
   using B = std::decay_t<std::invoke_result_t<F&, A&&>>;
-  return detail::makeReadP<const detail::FmapNode<A, B, F>>(p, std::move(f));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::FmapNode<A, B, F>>(p, std::move(f));
 }
 
 // p >>= f, where f(a) returns a ReadP.
@@ -1585,24 +1591,24 @@ auto bind(const ReadP<A>& p, F f) {
   using RB = std::decay_t<std::invoke_result_t<F&, A&&>>;
   static_assert(IsReadP<RB>, "bind: the function must return a ReadP");
   using B = typename RB::value_type;
-  return detail::makeReadP<const detail::BindNode<A, B, F>>(p, std::move(f));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::BindNode<A, B, F>>(p, std::move(f));
 }
 
 // p >> q
 template <class A, class B>
 ReadP<B> then(const ReadP<A>& p, const ReadP<B>& q) {
-  return detail::makeReadP<const detail::ThenNode<A, B>>(p, q);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::ThenNode<A, B>>(p, q);
 }
 // p <* q
 template <class A, class B>
 ReadP<A> thenLeft(const ReadP<A>& p, const ReadP<B>& q) {
-  return detail::makeReadP<const detail::ThenLeftNode<A, B>>(p, q);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::ThenLeftNode<A, B>>(p, q);
 }
 
 template <class F, class A, class B>
 auto liftA2(F f, const ReadP<A>& p, const ReadP<B>& q) {
   using C = std::decay_t<std::invoke_result_t<F&, const A&, B&&>>;
-  return detail::makeReadP<const detail::LiftA2Node<A, B, C, F>>(std::move(f), p, q);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::LiftA2Node<A, B, C, F>>(std::move(f), p, q);
 }
 
 // pf <*> px
@@ -1614,12 +1620,12 @@ auto ap(const ReadP<F>& pf, const ReadP<A>& px) {
 // +++ : every reading of both.
 template <class A>
 ReadP<A> plus(const ReadP<A>& p, const ReadP<A>& q) {
-  return detail::makeReadP<const detail::PlusNode<A>>(p, q);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::PlusNode<A>>(p, q);
 }
 // <++ : p's readings if p has any on the rest of the input, else q's.
 template <class A>
 ReadP<A> leftBiased(const ReadP<A>& p, const ReadP<A>& q) {
-  return detail::makeReadP<const detail::LeftBiasedNode<A>>(p, q);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::LeftBiasedNode<A>>(p, q);
 }
 
 // The parser build() gives, its readings computed once per position of a
@@ -1630,23 +1636,25 @@ ReadP<A> leftBiased(const ReadP<A>& p, const ReadP<A>& q) {
 // once per run, when first needed, so a rule may name itself through it.
 template <class A, class Build>
 ReadP<A> memo(const void* id, Int prec, Build build) {
-  return detail::makeReadP<const detail::MemoNode<A, Build>>(id, prec, std::move(build));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::MemoNode<A, Build>>(id, prec, std::move(build));
 }
 
 template <class A>
 ReadP<A> choice(std::vector<ReadP<A>> ps) {
   if (ps.size() == 1) return ps[0];
-  return detail::makeReadP<const detail::ChoiceNode<A>>(std::move(ps));
+  return platform::detail::readp::makeReadP<const platform::detail::readp::ChoiceNode<A>>(std::move(ps));
 }
 
 template <class A>
 ReadP<std::pair<String, A>> gather(const ReadP<A>& p) {
-  return detail::makeReadP<const detail::GatherNode<A>>(p);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::GatherNode<A>>(p);
 }
 
 // ---- derived combinators ------------------------------------------------
 
-namespace detail {
+}  // namespace strata::readp
+namespace strata::platform::detail::readp {
+using namespace strata::readp;
 // n characters that pass t: exactly one reading, at the end of the n (a),
 // with b = 1 + where they began; the characters are decoded from the input
 // only for a continuation that keeps them.
@@ -1665,33 +1673,34 @@ struct CountCharsNode final : Node<std::vector<Char>> {
   };
   Task step(Machine& m, FrameBase* k, Int a, Int b) const override;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::readp
+namespace strata::readp {
 
 template <class A>
 ReadP<std::vector<A>> count(Int n, const ReadP<A>& p) {
   if constexpr (std::is_same_v<A, Char>) {
-    if (const auto* t = dynamic_cast<const detail::CharTest*>(p.node()))
-      return detail::makeReadP<const detail::CountCharsNode>(p, t, n);
+    if (const auto* t = dynamic_cast<const platform::detail::readp::CharTest*>(p.node()))
+      return platform::detail::readp::makeReadP<const platform::detail::readp::CountCharsNode>(p, t, n);
   }
-  return detail::makeReadP<const detail::RepeatNode<A, false>>(p, n, n < 0 ? 0 : n);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::RepeatNode<A, false>>(p, n, n < 0 ? 0 : n);
 }
 // A reading per count; the vector of a count is built only where a
 // continuation keeps it (a following parser that fails drops it unbuilt).
 template <class A>
 ReadP<std::vector<A>> many(const ReadP<A>& p) {
-  return detail::makeReadP<const detail::RepeatNode<A, false>>(p, 0, -1);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::RepeatNode<A, false>>(p, 0, -1);
 }
 template <class A>
 ReadP<std::vector<A>> many1(const ReadP<A>& p) {
-  return detail::makeReadP<const detail::RepeatNode<A, false>>(p, 1, -1);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::RepeatNode<A, false>>(p, 1, -1);
 }
 template <class A>
 ReadP<Unit> skipMany(const ReadP<A>& p) {
-  return detail::makeReadP<const detail::RepeatNode<A, true>>(p, 0, -1);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::RepeatNode<A, true>>(p, 0, -1);
 }
 template <class A>
 ReadP<Unit> skipMany1(const ReadP<A>& p) {
-  return detail::makeReadP<const detail::RepeatNode<A, true>>(p, 1, -1);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::RepeatNode<A, true>>(p, 1, -1);
 }
 
 template <class A, class O, class C>
@@ -1734,50 +1743,53 @@ ReadP<std::vector<A>> endBy1(const ReadP<A>& p, const ReadP<S>& sep) {
 
 template <class A, class E>
 ReadP<std::vector<A>> manyTill(const ReadP<A>& p, const ReadP<E>& end) {
-  return detail::makeReadP<const detail::ManyTillNode<A, E, true>>(p, end);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::ManyTillNode<A, E, true>>(p, end);
 }
 // many(p) followed by end, keeping p's values: the same readings, but the
 // values are collected only where end matches (no copy per count).
 template <class A, class E>
 ReadP<std::vector<A>> manyThen(const ReadP<A>& p, const ReadP<E>& end) {
-  return detail::makeReadP<const detail::ManyTillNode<A, E, false>>(p, end);
+  return platform::detail::readp::makeReadP<const platform::detail::readp::ManyTillNode<A, E, false>>(p, end);
 }
 
-namespace detail {
+}  // namespace strata::readp
+namespace strata::platform::detail::readp {
+using namespace strata::readp;
 template <class A, class F>
 ReadP<A> chainlRest(A x, ReadP<A> p, ReadP<F> op) {
-  auto more = readp::bind(op, [x, p, op](F&& f) {
-    return readp::bind(p, [x, f = std::move(f), p, op](A&& y) {
+  auto more = strata::readp::bind(op, [x, p, op](F&& f) {
+    return strata::readp::bind(p, [x, f = std::move(f), p, op](A&& y) {
       return chainlRest<A, F>(std::invoke(f, x, std::move(y)), p, op);
     });
   });
-  return readp::plus(more, readp::pure(std::move(x)));
+  return strata::readp::plus(more, strata::readp::pure(std::move(x)));
 }
 template <class A, class F>
 ReadP<A> chainrScan(ReadP<A> p, ReadP<F> op);
 template <class A, class F>
 ReadP<A> chainrRest(A x, ReadP<A> p, ReadP<F> op) {
-  auto more = readp::bind(op, [x, p, op](F&& f) {
-    return readp::fmap([x, f = std::move(f)](A&& y) { return std::invoke(f, x, std::move(y)); },
+  auto more = strata::readp::bind(op, [x, p, op](F&& f) {
+    return strata::readp::fmap([x, f = std::move(f)](A&& y) { return std::invoke(f, x, std::move(y)); },
                 chainrScan<A, F>(p, op));
   });
-  return readp::plus(more, readp::pure(std::move(x)));
+  return strata::readp::plus(more, strata::readp::pure(std::move(x)));
 }
 template <class A, class F>
 ReadP<A> chainrScan(ReadP<A> p, ReadP<F> op) {
-  return readp::bind(p, [p, op](A&& x) { return chainrRest<A, F>(std::move(x), p, op); });
+  return strata::readp::bind(p, [p, op](A&& x) { return chainrRest<A, F>(std::move(x), p, op); });
 }
-}  // namespace detail
+}  // namespace strata::platform::detail::readp
+namespace strata::readp {
 
 // One or more p separated by op, combined left-associatively; op's value is
 // a function of two A.
 template <class A, class F>
 ReadP<A> chainl1(const ReadP<A>& p, const ReadP<F>& op) {
-  return bind(p, [p, op](A&& x) { return detail::chainlRest<A, F>(std::move(x), p, op); });
+  return bind(p, [p, op](A&& x) { return platform::detail::readp::chainlRest<A, F>(std::move(x), p, op); });
 }
 template <class A, class F>
 ReadP<A> chainr1(const ReadP<A>& p, const ReadP<F>& op) {
-  return detail::chainrScan<A, F>(p, op);
+  return platform::detail::readp::chainrScan<A, F>(p, op);
 }
 template <class A, class F, class X>
 ReadP<A> chainl(const ReadP<A>& p, const ReadP<F>& op, X&& x) {

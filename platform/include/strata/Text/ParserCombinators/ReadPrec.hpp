@@ -29,14 +29,17 @@ class ReadPrec {
   std::function<ReadP<A>(Prec)> f_;
 };
 
-namespace detail {
+}  // namespace strata::readprec
+namespace strata::platform::detail::readprec {
+using namespace strata::readprec;
 template <class T>
 struct IsReadPrecT : std::false_type {};
 template <class T>
 struct IsReadPrecT<ReadPrec<T>> : std::true_type {};
-}  // namespace detail
+}  // namespace strata::platform::detail::readprec
+namespace strata::readprec {
 template <class T>
-concept IsReadPrec = detail::IsReadPrecT<std::remove_cvref_t<T>>::value;
+concept IsReadPrec = platform::detail::readprec::IsReadPrecT<std::remove_cvref_t<T>>::value;
 
 template <class A>
 ReadPrec<A> lift(ReadP<A> p) {

@@ -42,7 +42,7 @@ auto mapAccumM(Fn f, S s, const TA& xs) {
   using MB = ResultOf<Fn&, const S&, const A&>;
   using B = typename ArgOf<MB>::second_type;
   using TB = App<T, B>;
-  if constexpr (strata::detail::Immediate<M>::known) {
+  if constexpr (strata::kiln::Immediate<M>::known) {
     using St = detail::AccumOrStop<S, MB>;
     using G = TyCon<strict::StateT, St, TyIdentity>;
     auto each = [f](const A& a) {
@@ -50,7 +50,7 @@ auto mapAccumM(Fn f, S s, const TA& xs) {
         using P = std::pair<Maybe<B>, St>;
         if (st.stopped) return Identity<P>(P(Maybe<B>(), std::move(st)));
         MB r = std::invoke(f, st.s, a);
-        if (const auto* v = strata::detail::Immediate<M>::value(r)) {
+        if (const auto* v = strata::kiln::Immediate<M>::value(r)) {
           st.s = v->first;
           return Identity<P>(P(Maybe<B>(v->second), std::move(st)));
         }

@@ -32,8 +32,8 @@ struct Alt;  // no primary: no implementation
 // rest re-enters through a value built when used (Defer) where the type
 // has one, the value where v stops (the optional member stops) elsewhere.
 namespace detail {
-using ::strata::detail::ConsFn;
-using ::strata::detail::HasStops;
+using ::strata::kiln::ConsFn;
+using ::strata::kiln::HasStops;
 }  // namespace detail
 
 template <class Self, class F>
@@ -51,11 +51,11 @@ struct AltDefaults {
   // operations and this record's alt and many.
   template <class Ap, class FA>
   static App<F, List<ArgOf<FA>>> some(const FA& v) {
-    return strata::detail::repeatDefaults<Self, F, Ap>(true, v, [](const FA& x) { return Self::template many<Ap>(x); });
+    return strata::kiln::repeatDefaults<Self, F, Ap>(true, v, [](const FA& x) { return Self::template many<Ap>(x); });
   }
   template <class Ap, class FA>
   static App<F, List<ArgOf<FA>>> many(const FA& v) {
-    return strata::detail::repeatDefaults<Self, F, Ap>(false, v, [](const FA& x) { return Self::template many<Ap>(x); });
+    return strata::kiln::repeatDefaults<Self, F, Ap>(false, v, [](const FA& x) { return Self::template many<Ap>(x); });
   }
 };
 
@@ -335,11 +335,11 @@ struct Alt<TyCon<First>> : AltDefaults<Alt<TyCon<First>>, TyCon<First>> {
   }
   template <class Ap, class A>
   static First<List<A>> some(const First<A>& v) {
-    return First<List<A>>(strata::repeat(strata::detail::onlyField(v)));
+    return First<List<A>>(strata::repeat(strata::kiln::onlyField(v)));
   }
   template <class Ap, class A>
   static First<List<A>> many(const First<A>& v) {
-    return First<List<A>>(strata::repeat(strata::detail::onlyField(v)));
+    return First<List<A>>(strata::repeat(strata::kiln::onlyField(v)));
   }
 };
 template <>
@@ -350,7 +350,7 @@ struct Alt<TyCon<Last>> : AltDefaults<Alt<TyCon<Last>>, TyCon<Last>> {
   }
   template <class Ap, class A>
   static Last<List<A>> some(const Last<A>& v) {
-    return Last<List<A>>(List<A>{strata::detail::onlyField(v)});
+    return Last<List<A>>(List<A>{strata::kiln::onlyField(v)});
   }
   template <class Ap, class A>
   static Last<List<A>> many(const Last<A>&) {
@@ -457,9 +457,9 @@ template <class Self, class F, template <class...> class C, class... Fixed>
 struct AltInner : AltDefaults<Self, F> {
   template <class A>
   static C<Fixed..., A> alt(const C<Fixed..., A>& a, const C<Fixed..., A>& b) {
-    const auto& x = strata::detail::onlyField(a);
+    const auto& x = strata::kiln::onlyField(a);
     using M = TagOf<std::decay_t<decltype(x)>>;
-    return C<Fixed..., A>{Alt<M>::alt(x, strata::detail::onlyField(b))};
+    return C<Fixed..., A>{Alt<M>::alt(x, strata::kiln::onlyField(b))};
   }
 };
 // The same, the right operand handed to the inner altLazy unforced.
@@ -467,9 +467,9 @@ template <class Self, class F, template <class...> class C, class... Fixed>
 struct AltInnerLazy : AltInner<Self, F, C, Fixed...> {
   template <class A>
   static C<Fixed..., A> altLazy(const C<Fixed..., A>& a, const Lazy<C<Fixed..., A>>& b) {
-    const auto& x = strata::detail::onlyField(a);
+    const auto& x = strata::kiln::onlyField(a);
     using M = TagOf<std::decay_t<decltype(x)>>;
-    return C<Fixed..., A>{Alt<M>::altLazy(x, lazy([b] { return strata::detail::onlyField(b.force()); }))};
+    return C<Fixed..., A>{Alt<M>::altLazy(x, lazy([b] { return strata::kiln::onlyField(b.force()); }))};
   }
 };
 }  // namespace detail
@@ -478,7 +478,7 @@ template <class F, class G>
   requires IsAlt<F> && IsFunctor<G>
 struct Alt<TyCon<Compose, F, G>> : detail::AltInner<Alt<TyCon<Compose, F, G>>, TyCon<Compose, F, G>, Compose, F, G> {
   template <class A>
-    requires detail::HasStops<Alt<F>, App<F, App<G, A>>>
+    requires kiln::HasStops<Alt<F>, App<F, App<G, A>>>
   static bool stops(const Compose<F, G, A>& v) {
     return Alt<F>::stops(v.getCompose);
   }
@@ -492,7 +492,7 @@ struct Alt<TyCon<functor::Product, F, G>>
     return {Alt<F>::alt(a.fst, b.fst), Alt<G>::alt(a.snd, b.snd)};
   }
   template <class A>
-    requires detail::HasStops<Alt<F>, App<F, A>> && detail::HasStops<Alt<G>, App<G, A>>
+    requires kiln::HasStops<Alt<F>, App<F, A>> && kiln::HasStops<Alt<G>, App<G, A>>
   static bool stops(const functor::Product<F, G, A>& v) {
     return Alt<F>::stops(v.fst) && Alt<G>::stops(v.snd);
   }
@@ -516,7 +516,7 @@ template <class F>
   requires IsAlt<F>
 struct Alt<TyCon<Backwards, F>> : detail::AltInner<Alt<TyCon<Backwards, F>>, TyCon<Backwards, F>, Backwards, F> {
   template <class A>
-    requires detail::HasStops<Alt<F>, App<F, A>>
+    requires kiln::HasStops<Alt<F>, App<F, A>>
   static bool stops(const Backwards<F, A>& v) {
     return Alt<F>::stops(v.forwards);
   }
@@ -537,7 +537,7 @@ struct Alt<TyCon<Lift, F>> : AltDefaults<Alt<TyCon<Lift, F>>, TyCon<Lift, F>> {
   }
   // A pure value always holds one.
   template <class A>
-    requires detail::HasStops<Alt<F>, App<F, A>>
+    requires kiln::HasStops<Alt<F>, App<F, A>>
   static bool stops(const Lift<F, A>& v) {
     return !v.isPure() && Alt<F>::stops(v.other());
   }
@@ -546,3 +546,4 @@ struct Alt<TyCon<Lift, F>> : AltDefaults<Alt<TyCon<Lift, F>>, TyCon<Lift, F>> {
 }  // namespace strata::semigroupoids
 
 #include "strata/Data/Functor/Alt/Containers.hpp"
+#include "strata/Kiln/Records.hpp"

@@ -27,6 +27,7 @@
 #include "strata/Data/Tree.hpp"
 #include "strata/Function.hpp"
 #include "strata/TyCon.hpp"
+#include "strata/Kiln/Records.hpp"
 
 #include <vector>
 
@@ -198,7 +199,7 @@ struct Extend<TyCon<tree::Tree>> : ExtendDefaults<Extend<TyCon<tree::Tree>>, TyC
 };
 // One-value wrappers wrap the whole value once more.
 template <template <class...> class W>
-  requires strata::detail::OneValue<W>
+  requires strata::kiln::OneValue<W>
 struct Extend<TyCon<W>> : ExtendDefaults<Extend<TyCon<W>>, TyCon<W>> {
   template <class Fn, class A>
   static W<ResultOf<Fn&, const W<A>&>> extended(Fn&& f, const W<A>& w) {

@@ -251,7 +251,7 @@ template <class F, class G>
 struct Show1<TyCon<these::These1, F, G>> : Show1Defaults<Show1<TyCon<these::These1, F, G>>, TyCon<these::These1, F, G>> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const these::These1<F, G, A>& x, String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    kiln::showParenIn(d > 10, out, [&] {
       switch (x.index()) {
         case 0:
           out += "This1 ";
@@ -284,8 +284,8 @@ struct Read1<TyCon<these::These1, F, G>> : Read1Defaults<Read1<TyCon<these::Thes
         10, readprec::then(expectP(lex::Lexeme::Ident("These1")),
                            readprec::liftA2([](const FA& x, const GA& y) { return T(x, y); }, readprec::step(rf),
                                             readprec::step(rg))));
-    return readData<T>({detail::readUnaryWith<T>(rf, "This1", [](FA&& x) { return T(these::This1Of<F, G, A>{std::move(x)}); }),
-                        detail::readUnaryWith<T>(rg, "That1", [](GA&& y) { return T(these::That1Of<F, G, A>{std::move(y)}); }),
+    return readData<T>({kiln::readUnaryWith<T>(rf, "This1", [](FA&& x) { return T(these::This1Of<F, G, A>{std::move(x)}); }),
+                        kiln::readUnaryWith<T>(rg, "That1", [](GA&& y) { return T(these::That1Of<F, G, A>{std::move(y)}); }),
                         std::move(both)});
   }
 };

@@ -6,6 +6,7 @@
 #include "strata/NodePool.hpp"
 #include "strata/Text/ParserCombinators/ReadP.hpp"
 #include "strata/Text/Read/Lex.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::uniqueid {
 
@@ -68,10 +69,10 @@ struct PoolAllocator {
   template <class U>
   PoolAllocator(const PoolAllocator<U>&) noexcept {}  // NOLINT: rebinding
   T* allocate(std::size_t n) {
-    if (n == 1) return static_cast<T*>(strata::detail::poolAllocateOf<sizeof(T)>());
-    return static_cast<T*>(strata::detail::poolAllocate(n * sizeof(T)));
+    if (n == 1) return static_cast<T*>(strata::kiln::poolAllocateOf<sizeof(T)>());
+    return static_cast<T*>(strata::kiln::poolAllocate(n * sizeof(T)));
   }
-  void deallocate(T* p, std::size_t n) noexcept { strata::detail::poolRelease(p, n * sizeof(T)); }
+  void deallocate(T* p, std::size_t n) noexcept { strata::kiln::poolRelease(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const PoolAllocator<U>&) const noexcept {
     return true;
@@ -143,7 +144,7 @@ ReadPrec<uniqueid::UUID> Read<uniqueid::UUID>::readPrec() {
     std::size_t i = lex::spaceBytes(s);
     const std::size_t start = i;
     Char c;
-    for (int k = 0; k < 36 && i < s.size(); ++k) i += std::size_t(readp::detail::decodeAt(s, i, c));
+    for (int k = 0; k < 36 && i < s.size(); ++k) i += std::size_t(kiln::readp::decodeAt(s, i, c));
     Maybe<uniqueid::UUID> u = uniqueid::fromString(s.substr(start, i - start));
     if (!u) return Nothing;
     return std::pair<uniqueid::UUID, Int>(*u, Int(i));

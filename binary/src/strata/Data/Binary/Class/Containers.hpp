@@ -41,13 +41,13 @@ using bytestring::BuilderNode;
 template <class P, class F, class Direct = void>
 class TreeWalkNode final : public BuilderNode {
  public:
-  TreeWalkNode(detail::bt::Ref<P> t, F f) : t_(std::move(t)), f_(std::move(f)) {}
+  TreeWalkNode(kiln::bt::Ref<P> t, F f) : t_(std::move(t)), f_(std::move(f)) {}
   Action exec(BuildExec& ex, Word64 state) const override {
     Int i = Int(state);
-    const Int n = detail::bt::sizeOf(t_);
+    const Int n = kiln::bt::sizeOf(t_);
     Word8* cur = ex.cur;
     Word8* const end = ex.end;
-    for (detail::bt::Iter<P> it(t_, i); i < n; ++i, ++it) {
+    for (kiln::bt::Iter<P> it(t_, i); i < n; ++i, ++it) {
       if constexpr (!std::is_void_v<Direct>) {
         const Int need = Direct::bound(*it);
         if (need <= listwrite::storeLimit) {
@@ -73,15 +73,15 @@ class TreeWalkNode final : public BuilderNode {
   }
 
  private:
-  detail::bt::Ref<P> t_;
+  kiln::bt::Ref<P> t_;
   F f_;
 };
 
 // The count (the size kept at the root), then each payload by f (or
 // Direct, see TreeWalkNode).
 template <class Direct = void, class P, class F>
-Put putTree(const detail::bt::Ref<P>& t, F f) {
-  Builder count = builder::putInt64be(Int64(detail::bt::sizeOf(t)));
+Put putTree(const kiln::bt::Ref<P>& t, F f) {
+  Builder count = builder::putInt64be(Int64(kiln::bt::sizeOf(t)));
   if (!t) return Put(count);
   return Put(bytestring::append(count, bytestring::makeBuilder<TreeWalkNode<P, F, Direct>>(t, std::move(f))));
 }
@@ -116,7 +116,7 @@ using ElemStoreOf = std::conditional_t<listwrite::Storable<A>, ElemStore<A>, voi
 // that take no bytes repeat as equal copies, which add nothing.
 template <class R, class KeyOf, class A>
 StepCore intoTree(Counted<A>&& c, void* out) {
-  slotOf<R>(out).emplace(R(detail::bt::fromVector(detail::bt::sortLastWins<KeyOf>(std::move(c.items)))));
+  slotOf<R>(out).emplace(R(kiln::bt::fromVector(kiln::bt::sortLastWins<KeyOf>(std::move(c.items)))));
   return StepCore::done();
 }
 
@@ -188,7 +188,7 @@ template <IsBinary A>
 struct Binary<seq::Seq<A>> : BinaryDefaults<Binary<seq::Seq<A>>, seq::Seq<A>> {
   static constexpr bool takesBytes = true;
   static Put put(const seq::Seq<A>& s) {
-    return containers::putTree(detail::bt::fromVector(seq::toVector(s)),
+    return containers::putTree(kiln::bt::fromVector(seq::toVector(s)),
                                [](const A& x) { return containers::bytesOf(x); });
   }
   static StepCore build(Counted<A>&& c, void* out) {

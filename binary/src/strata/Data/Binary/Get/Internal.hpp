@@ -193,7 +193,7 @@ struct ResumeBase : SharedSelf {
 // which a decoded list, once dropped, leaves mapped and faulted in for the
 // next decode (the heap would give its top back to the system each time).
 template <class A>
-using PartVector = std::vector<A, strata::detail::PageAllocator<A>>;
+using PartVector = std::vector<A, strata::kiln::PageAllocator<A>>;
 
 // Room for `more` further values of at most n, growing fourfold: storage
 // stays within four times what has been read (a count from the input is

@@ -134,7 +134,7 @@ struct Applicative<TyCon<exceptions::CatchT, M>>
   template <class Fn, class A, class B>
   static exceptions::CatchT<M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const exceptions::CatchT<M, A>& a,
                                                                            const exceptions::CatchT<M, B>& b) {
-    return ::strata::detail::liftA2ByBind<TyCon<exceptions::CatchT, M>, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::kiln::liftA2ByBind<TyCon<exceptions::CatchT, M>, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class M>

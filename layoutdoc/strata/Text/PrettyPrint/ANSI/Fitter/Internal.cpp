@@ -97,20 +97,20 @@ struct FoldNode : Indirect {
 
 template <class N, class... A>
 Doc make(A&&... a) {
-  void* p = detail::nodeAllocate<N>();
+  void* p = kiln::nodeAllocate<N>();
   try {
     return Doc::adopt(::new (p) N(std::forward<A>(a)...));
   } catch (...) {
-    detail::nodeFree<N>(p);
+    kiln::nodeFree<N>(p);
     throw;
   }
 }
 
 void* sepAllocate(std::size_t bytes) {
-  return bytes <= detail::poolMaxSize ? detail::poolAllocate(bytes) : ::operator new(bytes);
+  return bytes <= kiln::poolMaxSize ? kiln::poolAllocate(bytes) : ::operator new(bytes);
 }
 void sepFree(void* p, std::size_t bytes) noexcept {
-  if (bytes <= detail::poolMaxSize) detail::poolFree(p, bytes);
+  if (bytes <= kiln::poolMaxSize) kiln::poolFree(p, bytes);
   else ::operator delete(p);
 }
 // A SepNode over items[0..n), n >= 2.
@@ -127,7 +127,7 @@ Doc makeSep(Doc sep, It items, std::uint32_t n) {
 template <class N>
 void destroyAs(DocNode* n) noexcept {
   static_cast<N*>(n)->~N();
-  detail::nodeFree<N>(n);
+  kiln::nodeFree<N>(n);
 }
 // A text written: its node freed bare when nobody else holds it.
 void dropText(Doc& d) noexcept {
@@ -224,7 +224,7 @@ constinit thread_local __attribute__((tls_model("initial-exec"))) Reaper reaper;
 // waits on the reaper.
 inline void dropPart(Reaper& r, const Doc& part) {
   const DocNode* c = std::move(const_cast<Doc&>(part)).detach();
-  if (c && !c->immortal && detail::countRelease(c->refs)) r.push(c);
+  if (c && !c->immortal && kiln::countRelease(c->refs)) r.push(c);
 }
 // Destroys n, its parts' counts given up in the reaper's loop (the common
 // nodes inline; the others through their destructors, whose documents come
@@ -1098,7 +1098,7 @@ struct Producer {
   virtual bool drainTo(TextOut& o, SimpleDoc& then) = 0;
 };
 void releaseProducer(Producer* p) noexcept {
-  if (p && detail::countRelease(p->refs)) delete p;
+  if (p && kiln::countRelease(p->refs)) delete p;
 }
 }  // namespace
 
@@ -1121,9 +1121,9 @@ namespace {
 void destroyCell(void* p) noexcept {
   auto* c = static_cast<SCell*>(p);
   c->~SCell();
-  detail::nodeFree<SCell>(c);
+  kiln::nodeFree<SCell>(c);
 }
-SCell* newCell() { return ::new (detail::nodeAllocate<SCell>()) SCell(); }
+SCell* newCell() { return ::new (kiln::nodeAllocate<SCell>()) SCell(); }
 SimpleDoc pendingCell(Producer* p) {
   SCell* c = newCell();
   c->state.store(SCell::Pending, std::memory_order_relaxed);
@@ -1230,7 +1230,7 @@ SimpleDoc doneCell(SimpleDocKind k, SimpleDoc rest) {
 }
 }  // namespace
 
-void SimpleDoc::release(SCellHead* c) noexcept { detail::releaseLater(static_cast<SCell*>(c), &destroyCell); }
+void SimpleDoc::release(SCellHead* c) noexcept { kiln::releaseLater(static_cast<SCell*>(c), &destroyCell); }
 const SCell& SimpleDoc::forced() const { return forcedCell(*this); }
 SimpleDocKind SimpleDoc::kind() const { return forced().kind; }
 Char SimpleDoc::ch() const { return forced().ch; }
@@ -1242,7 +1242,7 @@ const SimpleDoc& SimpleDoc::rest() const { return forced().rest; }
 
 const SimpleDoc SFail = [] {
   SimpleDoc s = doneCell(SimpleDocKind::SFail, SimpleDoc());
-  detail::countRetain(s.head()->refs);  // lives as long as the process
+  kiln::countRetain(s.head()->refs);  // lives as long as the process
   return s;
 }();
 const SimpleDoc SEmpty{};
@@ -1591,17 +1591,17 @@ struct WorkCell {
 void destroyWorkCell(void* p) noexcept {
   auto* c = static_cast<WorkCell*>(p);
   c->~WorkCell();
-  detail::nodeFree<WorkCell>(c);
+  kiln::nodeFree<WorkCell>(c);
 }
 Work::Work(const Work& o) noexcept : c_(o.c_) {
-  if (c_) detail::countRetain(c_->refs);
+  if (c_) kiln::countRetain(c_->refs);
 }
 Work::~Work() {
-  if (c_ && detail::countRelease(c_->refs)) detail::releaseLater(c_, &destroyWorkCell);
+  if (c_ && kiln::countRelease(c_->refs)) kiln::releaseLater(c_, &destroyWorkCell);
 }
 
 Work newWork(Part p, Work s, Int shift, Work rest) {
-  return Work(::new (detail::nodeAllocate<WorkCell>()) WorkCell(std::move(p), std::move(s), shift, std::move(rest)));
+  return Work(::new (kiln::nodeAllocate<WorkCell>()) WorkCell(std::move(p), std::move(s), shift, std::move(rest)));
 }
 Work consWork(Part p, Work rest) { return newWork(std::move(p), Work(), 0, std::move(rest)); }
 Work spliceWork(Work s, Int shift, Work rest) {

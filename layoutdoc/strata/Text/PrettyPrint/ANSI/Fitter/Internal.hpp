@@ -83,7 +83,7 @@ class Doc {
   Doc();  // Empty
   explicit Doc(std::nullptr_t) noexcept {}  // no document: a placeholder only
   [[gnu::always_inline]] Doc(const Doc& o) noexcept : p_(o.p_) {
-    if (p_ && !p_->immortal) detail::countRetain(p_->refs);
+    if (p_ && !p_->immortal) kiln::countRetain(p_->refs);
   }
   [[gnu::always_inline]] Doc(Doc&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   [[gnu::always_inline]] Doc& operator=(const Doc& o) noexcept {
@@ -94,11 +94,11 @@ class Doc {
   [[gnu::always_inline]] Doc& operator=(Doc&& o) noexcept {
     // (o's node is taken first: a self-move keeps it)
     const DocNode* old = std::exchange(p_, std::exchange(o.p_, nullptr));
-    if (old && !old->immortal && detail::countRelease(old->refs)) release(old);
+    if (old && !old->immortal && kiln::countRelease(old->refs)) release(old);
     return *this;
   }
   [[gnu::always_inline]] ~Doc() {
-    if (p_ && !p_->immortal && detail::countRelease(p_->refs)) release(p_);
+    if (p_ && !p_->immortal && kiln::countRelease(p_->refs)) release(p_);
   }
 
   // A document computed by fn() when first needed, then shared.
@@ -456,7 +456,7 @@ class SimpleDoc {
  public:
   SimpleDoc() = default;  // SEmpty
   SimpleDoc(const SimpleDoc& o) noexcept : c_(o.c_) {
-    if (c_) detail::countRetain(c_->refs);
+    if (c_) kiln::countRetain(c_->refs);
   }
   SimpleDoc(SimpleDoc&& o) noexcept : c_(std::exchange(o.c_, nullptr)) {}
   SimpleDoc& operator=(const SimpleDoc& o) noexcept {
@@ -470,7 +470,7 @@ class SimpleDoc {
     return *this;
   }
   ~SimpleDoc() {
-    if (c_ && detail::countRelease(c_->refs)) release(c_);
+    if (c_ && kiln::countRelease(c_->refs)) release(c_);
   }
 
   // Each accessor computes the item first; the fields are those of its

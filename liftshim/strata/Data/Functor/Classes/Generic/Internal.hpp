@@ -509,11 +509,11 @@ void c1ShowsPrec(const Sp& sp, Int p, const M1<C, Meta, F>& x, String& out) {
   constexpr Bool nullary = IsNullaryCon<F>::isNullaryCon();
   if (Meta::conFixity.infix) {
     Int m = Meta::conFixity.precedence;
-    strata::detail::showParenIn(p > m, out, [&] { sp(k, m + 1, x.unM1, out); });
+    strata::kiln::showParenIn(p > m, out, [&] { sp(k, m + 1, x.unM1, out); });
     return;
   }
   Bool tup = k.kind == ConType::Tup;
-  strata::detail::showParenIn(p > 10 && !nullary && !tup, out, [&] {
+  strata::kiln::showParenIn(p > 10 && !nullary && !tup, out, [&] {
     if (!tup) {
       std::string_view n = Meta::conName;
       Bool op = !n.empty() && n[0] == ':';
@@ -831,9 +831,9 @@ inline const char shareId = 0;
 template <class R, bool Lifted>
 ReadP<R> sharedParensAt(const ReadPrec<R>& p, Int n) {
   return readp::memo<R>(&shareId<R, Lifted>, n, [p, n] {
-    return readp::plus(p.at(n), readp::then(strata::detail::openParenP(),
+    return readp::plus(p.at(n), readp::then(strata::kiln::openParenP(),
                                             readp::thenLeft(sharedParensAt<R, Lifted>(p, readprec::minPrec),
-                                                            strata::detail::closeParenP())));
+                                                            strata::kiln::closeParenP())));
   });
 }
 // parens(p), with its readings shared per position and precedence.

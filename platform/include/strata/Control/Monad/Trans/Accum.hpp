@@ -130,7 +130,7 @@ struct Monad<TyCon<AccumT, W, M>> : MonadDefaults<Monad<TyCon<AccumT, W, M>>, Ty
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](W w) {
-      return ::strata::detail::deferRun<M>([f, w] { return std::invoke(f).runAccumT(w); });
+      return ::strata::platform::detail::deferRun<M>([f, w] { return std::invoke(f).runAccumT(w); });
     }};
   }
   template <class A, class Fn>
@@ -155,7 +155,7 @@ struct Applicative<TyCon<AccumT, W, M>> : ApplicativeDefaults<Applicative<TyCon<
   template <class Fn, class A, class B>
   static AccumT<W, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const AccumT<W, M, A>& a, const AccumT<W, M, B>& b) {
     using T = TyCon<AccumT, W, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class W, class M>
@@ -168,7 +168,7 @@ struct MonadFail<TyCon<AccumT, W, M>> {
 };
 // Built when run: the carrier is a function.
 template <class W, class M>
-struct Defer<TyCon<AccumT, W, M>> : detail::DeferCall {};
+struct Defer<TyCon<AccumT, W, M>> : platform::detail::DeferCall {};
 template <class W, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<AccumT, W, M>> : AlternativeDefaults<Alternative<TyCon<AccumT, W, M>>, TyCon<AccumT, W, M>> {
@@ -211,7 +211,7 @@ struct LiftedCallCC<TyTrans<AccumT, W>, CC> {
   AccumT<W, N, A> call(Fn f) const {
     return {[cc = cc, f](W w) {
       return cc.template call<std::pair<A, W>>([f, w](const auto& j) {
-        auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
           return AccumT<W, N, B>{[j2, a](W) { return j2.template to<std::pair<B, W>>(std::pair<A, W>(a, Monoid<W>::mempty())); }};
         });
         return std::invoke(f, k).runAccumT(w);

@@ -45,7 +45,7 @@ LiftedCallCC<T, CC, true> liftCallCCCurrent(CC cc) {
   return {std::move(cc)};
 }
 
-namespace detail {
+namespace platform::detail {
 // The escape of a lifted callCC: make<B>(j, x) builds the carrier action
 // that escapes with x through the inner escape j, for any value type B.
 template <class J, class Make>
@@ -103,6 +103,14 @@ auto deferRun(Fn&& f) {
   else
     return withStackRoom(f);
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 }  // namespace strata
+
+// Declared for the libraries that write carrier records of their own
+// (effectclasses, exceptions, semigroupoids).
+namespace strata::kiln {
+using strata::platform::detail::liftA2ByBind;
+using strata::platform::detail::stopsOnFailure;
+using strata::platform::detail::pureTriple;
+}  // namespace strata::kiln

@@ -14,7 +14,7 @@
 #include "strata/Data/Functor/Contravariant.hpp"
 #include "strata/Function.hpp"
 
-namespace strata::detail {
+namespace strata::platform::detail {
 
 // The carrier's one field (every carrier is a one-member aggregate).
 template <class TA>
@@ -81,4 +81,4 @@ struct ComposedContravariant {
   }
 };
 
-}  // namespace strata::detail
+}  // namespace strata::platform::detail

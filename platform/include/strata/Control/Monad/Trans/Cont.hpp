@@ -124,8 +124,8 @@ struct Functor<TyCon<ContT, R, M>> : FunctorDefaults<Functor<TyCon<ContT, R, M>>
   static ContT<R, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const ContT<R, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](Function<App<M, R>(B)> k) {
-      return detail::deferRun<M>([f, m, k] {
-        return m.runContT([f, k](A a) { return detail::deferRun<M>([f, k, a] { return k(std::invoke(f, a)); }); });
+      return platform::detail::deferRun<M>([f, m, k] {
+        return m.runContT([f, k](A a) { return platform::detail::deferRun<M>([f, k, a] { return k(std::invoke(f, a)); }); });
       });
     }};
   }
@@ -137,15 +137,15 @@ struct Monad<TyCon<ContT, R, M>> : MonadDefaults<Monad<TyCon<ContT, R, M>>, TyCo
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     using A = typename std::invoke_result_t<Fn&>::value_type;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](Function<App<M, R>(A)> k) {
-      return ::strata::detail::deferRun<M>([f, k] { return std::invoke(f).runContT(k); });
+      return ::strata::platform::detail::deferRun<M>([f, k] { return std::invoke(f).runContT(k); });
     }};
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ContT<R, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
     return {[g = std::decay_t<Fn>(std::forward<Fn>(f)), m](Function<App<M, R>(B)> k) {
-      return detail::deferRun<M>([g, m, k] {
-        return m.runContT([g, k](A a) { return detail::deferRun<M>([g, k, a] { return std::invoke(g, a).runContT(k); }); });
+      return platform::detail::deferRun<M>([g, m, k] {
+        return m.runContT([g, k](A a) { return platform::detail::deferRun<M>([g, k, a] { return std::invoke(g, a).runContT(k); }); });
       });
     }};
   }
@@ -159,7 +159,7 @@ struct Applicative<TyCon<ContT, R, M>> : ApplicativeDefaults<Applicative<TyCon<C
   template <class Fn, class A, class B>
   static ContT<R, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ContT<R, M, A>& a, const ContT<R, M, B>& b) {
     using T = TyCon<ContT, R, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class M>

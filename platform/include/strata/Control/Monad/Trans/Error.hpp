@@ -90,7 +90,7 @@ struct Monad<TyCon<ErrorT, E, M>> : MonadDefaults<Monad<TyCon<ErrorT, E, M>>, Ty
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runErrorT; })};
+    return {::strata::platform::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runErrorT; })};
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ErrorT<E, M, A>& m, Fn&& f) {
@@ -112,7 +112,7 @@ struct Applicative<TyCon<ErrorT, E, M>> : ApplicativeDefaults<Applicative<TyCon<
   template <class Fn, class A, class B>
   static ErrorT<E, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ErrorT<E, M, A>& a, const ErrorT<E, M, B>& b) {
     using T = TyCon<ErrorT, E, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 // A failed pattern is the error strMsg makes of its message.
@@ -127,7 +127,7 @@ struct MonadFail<TyCon<ErrorT, E, M>> {
 // b runs after a's error and its result is the whole result.
 template <class E, class M>
   requires IsDeferrable<M>
-struct Defer<TyCon<ErrorT, E, M>> : detail::DeferInner<M> {};
+struct Defer<TyCon<ErrorT, E, M>> : platform::detail::DeferInner<M> {};
 template <class E, class M>
   requires IsMonad<M> && IsError<E>
 struct Alternative<TyCon<ErrorT, E, M>> : AlternativeDefaults<Alternative<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>> {
@@ -149,7 +149,7 @@ struct Alternative<TyCon<ErrorT, E, M>> : AlternativeDefaults<Alternative<TyCon<
       return Defaults::some(v);
     } else {
       using R = Either<E, List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runErrorT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
     }
   }
@@ -159,7 +159,7 @@ struct Alternative<TyCon<ErrorT, E, M>> : AlternativeDefaults<Alternative<TyCon<
       return Defaults::many(v);
     } else {
       using R = Either<E, List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runErrorT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
     }
   }
@@ -215,7 +215,7 @@ struct LiftedCallCC<TyTrans<ErrorT, E>, CC> {
   template <class A, class Fn>
   ErrorT<E, N, A> call(Fn f) const {
     return {cc.template call<Either<E, A>>([f](const auto& j) {
-      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+      auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
         return ErrorT<E, N, B>{j2.template to<Either<E, B>>(Either<E, A>(Right(a)))};
       });
       return std::invoke(f, k).runErrorT;
@@ -226,23 +226,23 @@ struct LiftedCallCC<TyTrans<ErrorT, E>, CC> {
 // Folds, traversals and comparisons through the inner structure.
 template <class E, class M>
   requires IsFoldable<M>
-struct Foldable<TyCon<ErrorT, E, M>> : detail::ComposedFoldable<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
+struct Foldable<TyCon<ErrorT, E, M>> : platform::detail::ComposedFoldable<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsTraversable<M>
-struct Traversable<TyCon<ErrorT, E, M>> : detail::ComposedTraversable<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
+struct Traversable<TyCon<ErrorT, E, M>> : platform::detail::ComposedTraversable<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsEq1<M>
-struct Eq1<TyCon<ErrorT, E, M>> : detail::ComposedEq1<M, TyCon<Either, E>> {};
+struct Eq1<TyCon<ErrorT, E, M>> : platform::detail::ComposedEq1<M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsOrd1<M>
-struct Ord1<TyCon<ErrorT, E, M>> : detail::ComposedOrd1<M, TyCon<Either, E>> {};
+struct Ord1<TyCon<ErrorT, E, M>> : platform::detail::ComposedOrd1<M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsShow1<M>
-struct Show1<TyCon<ErrorT, E, M>> : detail::ComposedShow1<Show1<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {
+struct Show1<TyCon<ErrorT, E, M>> : platform::detail::ComposedShow1<Show1<TyCon<ErrorT, E, M>>, TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {
   static constexpr const char* name = "ErrorT";
 };
 template <class E, class M>
   requires IsContravariant<M>
-struct Contravariant<TyCon<ErrorT, E, M>> : detail::ComposedContravariant<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
+struct Contravariant<TyCon<ErrorT, E, M>> : platform::detail::ComposedContravariant<TyCon<ErrorT, E, M>, M, TyCon<Either, E>> {};
 
 }  // namespace strata

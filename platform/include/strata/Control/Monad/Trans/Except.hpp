@@ -24,7 +24,7 @@ struct ExceptT {
 template <class E, class A>
 using Except = ExceptT<E, TyIdentity, A>;
 
-namespace detail::overio {
+namespace platform::detail::overio {
 // The exception carrier over a stack over IO: no input of its own; a step
 // whose value is a Left ends the run with it.
 template <class E, class M, class A>
@@ -103,7 +103,7 @@ struct Flat<ExceptT<E, M, A>> {
     return {FI::template make<N>(std::forward<X>(x)...)};
   }
 };
-}  // namespace detail::overio
+}  // namespace platform::detail::overio
 
 template <class E, class M, class A>
 App<M, Either<E, A>> runExceptT(const ExceptT<E, M, A>& m) {
@@ -181,27 +181,27 @@ struct Monad<TyCon<ExceptT, E, M>> : MonadDefaults<Monad<TyCon<ExceptT, E, M>>, 
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runExceptT; })};
+    return {::strata::platform::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runExceptT; })};
   }
   template <class A, class B>
   static ExceptT<E, M, B> then(const ExceptT<E, M, A>& m, const ExceptT<E, M, B>& k) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(m, k);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(m, k);
     else
       return MonadDefaults<Monad<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>::then(m, k);
   }
   // A carrier passed as a temporary moves into the bind.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(ExceptT<E, M, A>&& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ExceptT<E, M, A>& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return bindInner(m, std::forward<Fn>(f));
   }
@@ -219,20 +219,20 @@ template <class E, class M>
   requires IsMonad<M>
 struct Applicative<TyCon<ExceptT, E, M>>
     : ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>,
-      detail::overio::Loops<M> {
+      platform::detail::overio::Loops<M> {
   // Over IO a step that needs no machine holding the value alone (with
   // nothing to destroy when the value has nothing), not the Either.
   template <class A>
   static ExceptT<E, M, A> pure(A x) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::pure<ExceptT<E, M, A>>(std::move(x));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::pure<ExceptT<E, M, A>>(std::move(x));
     else
       return {Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Right(std::move(x))))};
   }
   template <class A, class B>
   static ExceptT<E, M, B> seqRight(const ExceptT<E, M, A>& a, const ExceptT<E, M, B>& b) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(a, b);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(a, b);
     else
       return ApplicativeDefaults<Applicative<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>>::seqRight(a, b);
   }
@@ -241,7 +241,7 @@ struct Applicative<TyCon<ExceptT, E, M>>
   static ExceptT<E, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ExceptT<E, M, A>& a,
                                                                   const ExceptT<E, M, B>& b) {
     using T = TyCon<ExceptT, E, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class E, class M>
@@ -256,7 +256,7 @@ struct MonadFail<TyCon<ExceptT, E, M>> {
 // joining the two errors when b fails too.
 template <class E, class M>
   requires IsDeferrable<M>
-struct Defer<TyCon<ExceptT, E, M>> : detail::DeferInner<M> {};
+struct Defer<TyCon<ExceptT, E, M>> : platform::detail::DeferInner<M> {};
 template <class E, class M>
   requires IsMonad<M> && IsMonoid<E>
 struct Alternative<TyCon<ExceptT, E, M>>
@@ -283,7 +283,7 @@ struct Alternative<TyCon<ExceptT, E, M>>
       return Defaults::some(v);
     } else {
       using R = Either<E, List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runExceptT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
     }
   }
@@ -293,7 +293,7 @@ struct Alternative<TyCon<ExceptT, E, M>>
       return Defaults::many(v);
     } else {
       using R = Either<E, List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runExceptT, [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
     }
   }
@@ -349,7 +349,7 @@ struct LiftedCallCC<TyTrans<ExceptT, E>, CC> {
   template <class A, class Fn>
   ExceptT<E, N, A> call(Fn f) const {
     return {cc.template call<Either<E, A>>([f](const auto& j) {
-      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+      auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
         return ExceptT<E, N, B>{j2.template to<Either<E, B>>(Either<E, A>(Right(a)))};
       });
       return std::invoke(f, k).runExceptT;
@@ -360,23 +360,23 @@ struct LiftedCallCC<TyTrans<ExceptT, E>, CC> {
 // Folds, traversals and comparisons through the inner structure.
 template <class E, class M>
   requires IsFoldable<M>
-struct Foldable<TyCon<ExceptT, E, M>> : detail::ComposedFoldable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+struct Foldable<TyCon<ExceptT, E, M>> : platform::detail::ComposedFoldable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsTraversable<M>
-struct Traversable<TyCon<ExceptT, E, M>> : detail::ComposedTraversable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+struct Traversable<TyCon<ExceptT, E, M>> : platform::detail::ComposedTraversable<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsEq1<M>
-struct Eq1<TyCon<ExceptT, E, M>> : detail::ComposedEq1<M, TyCon<Either, E>> {};
+struct Eq1<TyCon<ExceptT, E, M>> : platform::detail::ComposedEq1<M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsOrd1<M>
-struct Ord1<TyCon<ExceptT, E, M>> : detail::ComposedOrd1<M, TyCon<Either, E>> {};
+struct Ord1<TyCon<ExceptT, E, M>> : platform::detail::ComposedOrd1<M, TyCon<Either, E>> {};
 template <class E, class M>
   requires IsShow1<M>
-struct Show1<TyCon<ExceptT, E, M>> : detail::ComposedShow1<Show1<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {
+struct Show1<TyCon<ExceptT, E, M>> : platform::detail::ComposedShow1<Show1<TyCon<ExceptT, E, M>>, TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {
   static constexpr const char* name = "ExceptT";
 };
 template <class E, class M>
   requires IsContravariant<M>
-struct Contravariant<TyCon<ExceptT, E, M>> : detail::ComposedContravariant<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
+struct Contravariant<TyCon<ExceptT, E, M>> : platform::detail::ComposedContravariant<TyCon<ExceptT, E, M>, M, TyCon<Either, E>> {};
 
 }  // namespace strata

@@ -26,7 +26,7 @@
 #include "strata/Function.hpp"
 #include "strata/System/IO/Internal.hpp"
 
-namespace strata::detail::flat {
+namespace strata::platform::detail::flat {
 
 template <class Fn>
 struct Sig;
@@ -181,4 +181,4 @@ typename P::FnB bind(typename P::FnA m, K k) {
   return P::FnB::template ofNode<Bind<P, K>>(std::move(m), std::move(k));
 }
 
-}  // namespace strata::detail::flat
+}  // namespace strata::platform::detail::flat

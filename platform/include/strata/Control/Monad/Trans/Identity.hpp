@@ -64,7 +64,7 @@ struct Monad<TyCon<IdentityT, M>> : MonadDefaults<Monad<TyCon<IdentityT, M>>, Ty
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runIdentityT; })};
+    return {::strata::platform::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runIdentityT; })};
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const IdentityT<M, A>& m, Fn&& f) {
@@ -83,7 +83,7 @@ struct MonadFail<TyCon<IdentityT, M>> {
 };
 template <class M>
   requires IsDeferrable<M>
-struct Defer<TyCon<IdentityT, M>> : detail::DeferInner<M> {};
+struct Defer<TyCon<IdentityT, M>> : platform::detail::DeferInner<M> {};
 template <class M>
   requires IsAlternative<M>
 struct Alternative<TyCon<IdentityT, M>>
@@ -130,7 +130,7 @@ struct LiftedCallCC<TyTrans<IdentityT>, CC> {
   template <class A, class Fn>
   IdentityT<N, A> call(Fn f) const {
     return {cc.template call<A>([f](const auto& j) {
-      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) { return IdentityT<N, B>{j2.template to<B>(a)}; });
+      auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) { return IdentityT<N, B>{j2.template to<B>(a)}; });
       return std::invoke(f, k).runIdentityT;
     })};
   }
@@ -176,7 +176,7 @@ template <class M>
 struct Show1<TyCon<IdentityT, M>> : Show1Defaults<Show1<TyCon<IdentityT, M>>, TyCon<IdentityT, M>> {
   template <class Sp, class Sl, class A>
   static void liftShowsPrec(const Sp& sp, const Sl& sl, Int d, const IdentityT<M, A>& x, String& out) {
-    detail::showParenIn(d > 10, out, [&] {
+    platform::detail::showParenIn(d > 10, out, [&] {
       out += "IdentityT ";
       Show1<M>::liftShowsPrec(sp, sl, 11, x.runIdentityT, out);
     });
@@ -186,7 +186,7 @@ template <class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<IdentityT, M>> {
   template <class Fn, class A>
-  static IdentityT<M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const IdentityT<M, A>& x) {
+  static IdentityT<M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const IdentityT<M, A>& x) {
     return {Contravariant<M>::contramap(std::forward<Fn>(f), x.runIdentityT)};
   }
 };

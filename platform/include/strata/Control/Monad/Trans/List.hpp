@@ -54,7 +54,7 @@ struct Monad<TyCon<ListT, M>> : MonadDefaults<Monad<TyCon<ListT, M>>, TyCon<List
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runListT; })};
+    return {::strata::platform::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runListT; })};
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ListT<M, A>& m, Fn&& f) {
@@ -78,7 +78,7 @@ struct Applicative<TyCon<ListT, M>> : ApplicativeDefaults<Applicative<TyCon<List
   template <class Fn, class A, class B>
   static ListT<M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ListT<M, A>& a, const ListT<M, B>& b) {
     using T = TyCon<ListT, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class M>
@@ -92,7 +92,7 @@ struct MonadFail<TyCon<ListT, M>> {
 // Both sides run; their results are joined in order.
 template <class M>
   requires IsDeferrable<M>
-struct Defer<TyCon<ListT, M>> : detail::DeferInner<M> {};
+struct Defer<TyCon<ListT, M>> : platform::detail::DeferInner<M> {};
 template <class M>
   requires IsMonad<M>
 struct Alternative<TyCon<ListT, M>> : AlternativeDefaults<Alternative<TyCon<ListT, M>>, TyCon<ListT, M>> {
@@ -113,7 +113,7 @@ struct Alternative<TyCon<ListT, M>> : AlternativeDefaults<Alternative<TyCon<List
       return Defaults::some(v);
     } else {
       using R = List<List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runListT, [](const List<A>& r) { return r.null() ? Maybe<R>(R()) : Maybe<R>(); }, "some")};
     }
   }
@@ -123,7 +123,7 @@ struct Alternative<TyCon<ListT, M>> : AlternativeDefaults<Alternative<TyCon<List
       return Defaults::many(v);
     } else {
       using R = List<List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runListT, [](const List<A>& r) { return r.null() ? Maybe<R>(R{List<A>()}) : Maybe<R>(); }, "many")};
     }
   }
@@ -155,7 +155,7 @@ struct LiftedCallCC<TyTrans<ListT>, CC> {
   template <class A, class Fn>
   ListT<N, A> call(Fn f) const {
     return {cc.template call<List<A>>([f](const auto& j) {
-      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) { return ListT<N, B>{j2.template to<List<B>>(List<A>{a})}; });
+      auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) { return ListT<N, B>{j2.template to<List<B>>(List<A>{a})}; });
       return std::invoke(f, k).runListT;
     })};
   }
@@ -164,23 +164,23 @@ struct LiftedCallCC<TyTrans<ListT>, CC> {
 // Folds, traversals and comparisons through the inner structure.
 template <class M>
   requires IsFoldable<M>
-struct Foldable<TyCon<ListT, M>> : detail::ComposedFoldable<TyCon<ListT, M>, M, TyCon<List>> {};
+struct Foldable<TyCon<ListT, M>> : platform::detail::ComposedFoldable<TyCon<ListT, M>, M, TyCon<List>> {};
 template <class M>
   requires IsTraversable<M>
-struct Traversable<TyCon<ListT, M>> : detail::ComposedTraversable<TyCon<ListT, M>, M, TyCon<List>> {};
+struct Traversable<TyCon<ListT, M>> : platform::detail::ComposedTraversable<TyCon<ListT, M>, M, TyCon<List>> {};
 template <class M>
   requires IsEq1<M>
-struct Eq1<TyCon<ListT, M>> : detail::ComposedEq1<M, TyCon<List>> {};
+struct Eq1<TyCon<ListT, M>> : platform::detail::ComposedEq1<M, TyCon<List>> {};
 template <class M>
   requires IsOrd1<M>
-struct Ord1<TyCon<ListT, M>> : detail::ComposedOrd1<M, TyCon<List>> {};
+struct Ord1<TyCon<ListT, M>> : platform::detail::ComposedOrd1<M, TyCon<List>> {};
 template <class M>
   requires IsShow1<M>
-struct Show1<TyCon<ListT, M>> : detail::ComposedShow1<Show1<TyCon<ListT, M>>, TyCon<ListT, M>, M, TyCon<List>> {
+struct Show1<TyCon<ListT, M>> : platform::detail::ComposedShow1<Show1<TyCon<ListT, M>>, TyCon<ListT, M>, M, TyCon<List>> {
   static constexpr const char* name = "ListT";
 };
 template <class M>
   requires IsContravariant<M>
-struct Contravariant<TyCon<ListT, M>> : detail::ComposedContravariant<TyCon<ListT, M>, M, TyCon<List>> {};
+struct Contravariant<TyCon<ListT, M>> : platform::detail::ComposedContravariant<TyCon<ListT, M>, M, TyCon<List>> {};
 
 }  // namespace strata

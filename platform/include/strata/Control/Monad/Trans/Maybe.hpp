@@ -44,7 +44,7 @@ MaybeT<M, A> exceptToMaybeT(const ExceptT<E, M, A>& m) {
                            m.runExceptT)};
 }
 
-namespace detail {
+namespace platform::detail {
 // The inner action giving Nothing, made once per type. g++ 12 reads the
 // move of an empty Maybe of a shared callable as a read of its unset value.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -59,7 +59,7 @@ const App<M, Maybe<B>>& nothingIn() {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-}  // namespace detail
+}  // namespace platform::detail
 
 template <>
 struct MonadTrans<TyTrans<MaybeT>> {
@@ -87,7 +87,7 @@ struct Monad<TyCon<MaybeT, M>> : MonadDefaults<Monad<TyCon<MaybeT, M>>, TyCon<Ma
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runMaybeT; })};
+    return {::strata::platform::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runMaybeT; })};
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const MaybeT<M, A>& m, Fn&& f) {
@@ -95,7 +95,7 @@ struct Monad<TyCon<MaybeT, M>> : MonadDefaults<Monad<TyCon<MaybeT, M>>, TyCon<Ma
     using B = ArgOf<R>;
     return R{Monad<M>::bind(m.runMaybeT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const Maybe<A>& x) {
       if (x) return std::invoke(k, *x).runMaybeT;
-      return detail::nothingIn<M, B>();
+      return platform::detail::nothingIn<M, B>();
     })};
   }
 };
@@ -110,7 +110,7 @@ struct Applicative<TyCon<MaybeT, M>> : ApplicativeDefaults<Applicative<TyCon<May
   template <class Fn, class A, class B>
   static MaybeT<M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const MaybeT<M, A>& a, const MaybeT<M, B>& b) {
     using T = TyCon<MaybeT, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 // A failed pattern is Nothing, whatever the inner monad.
@@ -124,7 +124,7 @@ struct MonadFail<TyCon<MaybeT, M>> {
 };
 template <class M>
   requires IsDeferrable<M>
-struct Defer<TyCon<MaybeT, M>> : detail::DeferInner<M> {};
+struct Defer<TyCon<MaybeT, M>> : platform::detail::DeferInner<M> {};
 template <class M>
   requires IsMonad<M>
 struct Alternative<TyCon<MaybeT, M>> : AlternativeDefaults<Alternative<TyCon<MaybeT, M>>, TyCon<MaybeT, M>> {
@@ -147,7 +147,7 @@ struct Alternative<TyCon<MaybeT, M>> : AlternativeDefaults<Alternative<TyCon<May
       return Defaults::some(v);
     } else {
       using R = Maybe<List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runMaybeT, [](const Maybe<A>& r) { return r ? Maybe<R>() : Maybe<R>(R()); }, "some")};
     }
   }
@@ -157,7 +157,7 @@ struct Alternative<TyCon<MaybeT, M>> : AlternativeDefaults<Alternative<TyCon<May
       return Defaults::many(v);
     } else {
       using R = Maybe<List<A>>;
-      return {detail::stopsOnFailure<M, R>(
+      return {platform::detail::stopsOnFailure<M, R>(
           v.runMaybeT, [](const Maybe<A>& r) { return r ? Maybe<R>() : Maybe<R>(R(List<A>())); }, "many")};
     }
   }
@@ -213,7 +213,7 @@ struct LiftedCallCC<TyTrans<MaybeT>, CC> {
   template <class A, class Fn>
   MaybeT<N, A> call(Fn f) const {
     return {cc.template call<Maybe<A>>([f](const auto& j) {
-      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+      auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
         return MaybeT<N, B>{j2.template to<Maybe<B>>(Maybe<A>(a))};
       });
       return std::invoke(f, k).runMaybeT;
@@ -224,23 +224,23 @@ struct LiftedCallCC<TyTrans<MaybeT>, CC> {
 // Folds, traversals and comparisons through the inner structure.
 template <class M>
   requires IsFoldable<M>
-struct Foldable<TyCon<MaybeT, M>> : detail::ComposedFoldable<TyCon<MaybeT, M>, M, TyMaybe> {};
+struct Foldable<TyCon<MaybeT, M>> : platform::detail::ComposedFoldable<TyCon<MaybeT, M>, M, TyMaybe> {};
 template <class M>
   requires IsTraversable<M>
-struct Traversable<TyCon<MaybeT, M>> : detail::ComposedTraversable<TyCon<MaybeT, M>, M, TyMaybe> {};
+struct Traversable<TyCon<MaybeT, M>> : platform::detail::ComposedTraversable<TyCon<MaybeT, M>, M, TyMaybe> {};
 template <class M>
   requires IsEq1<M>
-struct Eq1<TyCon<MaybeT, M>> : detail::ComposedEq1<M, TyMaybe> {};
+struct Eq1<TyCon<MaybeT, M>> : platform::detail::ComposedEq1<M, TyMaybe> {};
 template <class M>
   requires IsOrd1<M>
-struct Ord1<TyCon<MaybeT, M>> : detail::ComposedOrd1<M, TyMaybe> {};
+struct Ord1<TyCon<MaybeT, M>> : platform::detail::ComposedOrd1<M, TyMaybe> {};
 template <class M>
   requires IsShow1<M>
-struct Show1<TyCon<MaybeT, M>> : detail::ComposedShow1<Show1<TyCon<MaybeT, M>>, TyCon<MaybeT, M>, M, TyMaybe> {
+struct Show1<TyCon<MaybeT, M>> : platform::detail::ComposedShow1<Show1<TyCon<MaybeT, M>>, TyCon<MaybeT, M>, M, TyMaybe> {
   static constexpr const char* name = "MaybeT";
 };
 template <class M>
   requires IsContravariant<M>
-struct Contravariant<TyCon<MaybeT, M>> : detail::ComposedContravariant<TyCon<MaybeT, M>, M, TyMaybe> {};
+struct Contravariant<TyCon<MaybeT, M>> : platform::detail::ComposedContravariant<TyCon<MaybeT, M>, M, TyMaybe> {};
 
 }  // namespace strata

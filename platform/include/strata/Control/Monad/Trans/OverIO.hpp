@@ -60,7 +60,7 @@
 #include "strata/Function.hpp"
 #include "strata/System/IO.hpp"
 
-namespace strata::detail::overio {
+namespace strata::platform::detail::overio {
 
 // The inputs, outermost carrier first.
 struct Nil {};
@@ -1451,9 +1451,9 @@ struct FunctionLayer2 : FunctionLayer<T, Fn, Field, Inner, ArgT, false, Arg2T, P
   using Arg2 = Arg2T;
 };
 
-}  // namespace strata::detail::overio
+}  // namespace strata::platform::detail::overio
 
-namespace strata::detail::overio {
+namespace strata::platform::detail::overio {
 
 template <class A>
 struct Flat<IO<A>> {
@@ -1509,4 +1509,4 @@ struct Flat<IO<A>> {
   }
 };
 
-}  // namespace strata::detail::overio
+}  // namespace strata::platform::detail::overio

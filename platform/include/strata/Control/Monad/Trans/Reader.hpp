@@ -24,7 +24,7 @@ struct ReaderT {
 template <class R, class A>
 using Reader = ReaderT<R, TyIdentity, A>;
 
-namespace detail::overio {
+namespace platform::detail::overio {
 // The reader over a stack over IO: the environment is the outermost input,
 // kept across a bind and handed to the next step as it is.
 template <class R, class M, class A>
@@ -55,7 +55,7 @@ struct Flat<ReaderT<R, M, A>>
         std::forward<Stop>(stop));
   }
 };
-}  // namespace detail::overio
+}  // namespace platform::detail::overio
 
 template <class R, class M, class A>
 App<M, A> runReaderT(const ReaderT<R, M, A>& m, R r) {
@@ -70,13 +70,13 @@ template <class R, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 ReaderT<R, M, ResultOf<Fn&, const R&>> reader(Fn f) {
   using A = ResultOf<Fn&, const R&>;
-  if constexpr (detail::overio::StackOverIO<M>) {
-    using F = detail::overio::Flat<ReaderT<R, M, A>>;
+  if constexpr (platform::detail::overio::StackOverIO<M>) {
+    using F = platform::detail::overio::Flat<ReaderT<R, M, A>>;
     // A stateless f makes a stateless step: one node per process.
-    if constexpr (detail::overio::kStateless<Fn>)
-      return detail::overio::now<ReaderT<R, M, A>>([](typename F::In& in) { return A(std::invoke(Fn(), std::as_const(in.head))); });
+    if constexpr (platform::detail::overio::kStateless<Fn>)
+      return platform::detail::overio::now<ReaderT<R, M, A>>([](typename F::In& in) { return A(std::invoke(Fn(), std::as_const(in.head))); });
     else
-      return detail::overio::now<ReaderT<R, M, A>>([f](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head))); });
+      return platform::detail::overio::now<ReaderT<R, M, A>>([f](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head))); });
   } else {
     return {[f](R r) { return Applicative<M>::template pure<A>(std::invoke(f, r)); }};
   }
@@ -84,9 +84,9 @@ ReaderT<R, M, ResultOf<Fn&, const R&>> reader(Fn f) {
 template <class R, class M>
   requires IsMonad<M>
 ReaderT<R, M, R> ask() {
-  if constexpr (detail::overio::StackOverIO<M>) {
-    using F = detail::overio::Flat<ReaderT<R, M, R>>;
-    return detail::overio::now<ReaderT<R, M, R>>([](typename F::In& in) { return R(in.head); });
+  if constexpr (platform::detail::overio::StackOverIO<M>) {
+    using F = platform::detail::overio::Flat<ReaderT<R, M, R>>;
+    return platform::detail::overio::now<ReaderT<R, M, R>>([](typename F::In& in) { return R(in.head); });
   } else {
     return {[](R r) { return Applicative<M>::template pure<R>(std::move(r)); }};
   }
@@ -99,18 +99,18 @@ ReaderT<R, M, ResultOf<Fn&, const R&>> asks(Fn f) {
 // m run in the environment f makes of the one given.
 template <class Fn, class R, class M, class A>
 ReaderT<R, M, A> local(Fn f, const ReaderT<R, M, A>& m) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::withHead<ReaderT<R, M, A>>([f](R&& r) { return R(std::invoke(f, std::as_const(r))); }, m);
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::withHead<ReaderT<R, M, A>>([f](R&& r) { return R(std::invoke(f, std::as_const(r))); }, m);
   else
-    return {[f, m](R r) { return detail::deferRun<M>([f, m, r] { return m.runReaderT(std::invoke(f, r)); }); }};
+    return {[f, m](R r) { return platform::detail::deferRun<M>([f, m, r] { return m.runReaderT(std::invoke(f, r)); }); }};
 }
 // m run in an environment of another type, made by f.
 template <class Q, class Fn, class R, class M, class A>
 ReaderT<Q, M, A> withReaderT(Fn f, const ReaderT<R, M, A>& m) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::withHead<ReaderT<Q, M, A>>([f](Q&& q) { return R(std::invoke(f, std::as_const(q))); }, m);
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::withHead<ReaderT<Q, M, A>>([f](Q&& q) { return R(std::invoke(f, std::as_const(q))); }, m);
   else
-    return {[f, m](Q q) { return detail::deferRun<M>([f, m, q] { return m.runReaderT(std::invoke(f, q)); }); }};
+    return {[f, m](Q q) { return platform::detail::deferRun<M>([f, m, q] { return m.runReaderT(std::invoke(f, q)); }); }};
 }
 template <class Q, class Fn, class R, class A>
 Reader<Q, A> withReader(Fn f, const Reader<R, A>& m) {
@@ -128,7 +128,7 @@ auto mapReader(Fn f, const Reader<R, A>& m) {
   return mapReaderT([f](const Identity<A>& a) { return Identity<B>(std::invoke(f, a.runIdentity)); }, m);
 }
 
-namespace detail::flat {
+namespace platform::detail::flat {
 // The reader carrier: the continuation reads the same environment.
 template <class R, class A, class B>
 struct ReaderStep {
@@ -142,15 +142,15 @@ struct ReaderStep {
     return {std::invoke(k, a).runReaderT, std::tuple<R>(std::move(r)), {}};
   }
 };
-}  // namespace detail::flat
+}  // namespace platform::detail::flat
 
 template <class R>
 struct MonadTrans<TyTrans<ReaderT, R>> {
   template <class MA>
   static ReaderT<R, TagOf<MA>, ArgOf<MA>> lift(MA m) {
     using T = ReaderT<R, TagOf<MA>, ArgOf<MA>>;
-    if constexpr (detail::overio::OverIO<MA>)
-      return detail::overio::Flat<T>::template make<detail::overio::Lower<T, MA>>(std::move(m));
+    if constexpr (platform::detail::overio::OverIO<MA>)
+      return platform::detail::overio::Flat<T>::template make<platform::detail::overio::Lower<T, MA>>(std::move(m));
     else
       return {[m](R) { return m; }};
   }
@@ -161,11 +161,11 @@ template <class R, class M>
 struct Functor<TyCon<ReaderT, R, M>> : FunctorDefaults<Functor<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>> {
   template <class Fn, class A>
   static ReaderT<R, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const ReaderT<R, M, A>& m) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
     else
       return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
-      return Functor<M>::fmap(f, detail::deferRun<M>([m, r] { return m.runReaderT(r); }));
+      return Functor<M>::fmap(f, platform::detail::deferRun<M>([m, r] { return m.runReaderT(r); }));
     }};
   }
 };
@@ -173,30 +173,30 @@ template <class R, class M>
   requires IsApplicative<M>
 struct Applicative<TyCon<ReaderT, R, M>>
     : ApplicativeDefaults<Applicative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>>,
-      detail::overio::Loops<M> {
+      platform::detail::overio::Loops<M> {
   template <class A, class B>
   static ReaderT<R, M, B> seqRight(const ReaderT<R, M, A>& a, const ReaderT<R, M, B>& b) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(a, b);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(a, b);
     else
       return ApplicativeDefaults<Applicative<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>>::seqRight(a, b);
   }
   template <class A>
   static ReaderT<R, M, A> pure(A x) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::pure<ReaderT<R, M, A>>(std::move(x));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::pure<ReaderT<R, M, A>>(std::move(x));
     else
       return {[x](R) { return Applicative<M>::template pure<A>(x); }};
   }
   template <class Fn, class A, class B>
   static ReaderT<R, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const ReaderT<R, M, A>& a,
                                                                   const ReaderT<R, M, B>& b) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::liftA2ByBind<TyCon<ReaderT, R, M>, A, B>(std::forward<Fn>(f), a, b);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::liftA2ByBind<TyCon<ReaderT, R, M>, A, B>(std::forward<Fn>(f), a, b);
     else
       return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), a, b](R r) {
-      return Applicative<M>::liftA2(f, detail::deferRun<M>([a, r] { return a.runReaderT(r); }),
-                                    detail::deferRun<M>([b, r] { return b.runReaderT(r); }));
+      return Applicative<M>::liftA2(f, platform::detail::deferRun<M>([a, r] { return a.runReaderT(r); }),
+                                    platform::detail::deferRun<M>([b, r] { return b.runReaderT(r); }));
     }};
   }
 };
@@ -207,35 +207,35 @@ struct Monad<TyCon<ReaderT, R, M>> : MonadDefaults<Monad<TyCon<ReaderT, R, M>>, 
   // one): nested carriers defer down to the inner monad.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r) {
-        return ::strata::detail::deferRun<M>([f, r] { return std::invoke(f).runReaderT(r); });
+        return ::strata::platform::detail::deferRun<M>([f, r] { return std::invoke(f).runReaderT(r); });
       }};
   }
   template <class A, class B>
   static ReaderT<R, M, B> then(const ReaderT<R, M, A>& m, const ReaderT<R, M, B>& k) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(m, k);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(m, k);
     else
       return MonadDefaults<Monad<TyCon<ReaderT, R, M>>, TyCon<ReaderT, R, M>>::then(m, k);
   }
   // A carrier passed as a temporary moves into the bind.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(ReaderT<R, M, A>&& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const ReaderT<R, M, A>& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>) {
-      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>) {
+      return platform::detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
     } else if constexpr (std::same_as<M, TyIdentity>) {
-      using Step = detail::flat::ReaderStep<R, A, ArgOf<ResultOf<Fn&, const A&>>>;
-      return {detail::flat::bind<Step>(m.runReaderT, std::decay_t<Fn>(std::forward<Fn>(f)))};
+      using Step = platform::detail::flat::ReaderStep<R, A, ArgOf<ResultOf<Fn&, const A&>>>;
+      return {platform::detail::flat::bind<Step>(m.runReaderT, std::decay_t<Fn>(std::forward<Fn>(f)))};
     } else {
       return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r) {
         auto inner = deferM<M>([m, r] { return m.runReaderT(r); });
@@ -254,7 +254,7 @@ struct MonadFail<TyCon<ReaderT, R, M>> {
 };
 // Built when run: the carrier is a function.
 template <class R, class M>
-struct Defer<TyCon<ReaderT, R, M>> : detail::DeferCall {};
+struct Defer<TyCon<ReaderT, R, M>> : platform::detail::DeferCall {};
 template <class R, class M>
   requires IsAlternative<M>
 struct Alternative<TyCon<ReaderT, R, M>>
@@ -307,7 +307,7 @@ struct LiftedCallCC<TyTrans<ReaderT, R>, CC> {
   ReaderT<R, N, A> call(Fn f) const {
     return {[cc = cc, f](R r) {
       return cc.template call<A>([f, r](const auto& j) {
-        auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
           return ReaderT<R, N, B>{[j2, a](R) { return j2.template to<B>(a); }};
         });
         return std::invoke(f, k).runReaderT(r);
@@ -321,7 +321,7 @@ template <class R, class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<ReaderT, R, M>> {
   template <class Fn, class A>
-  static ReaderT<R, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const ReaderT<R, M, A>& x) {
+  static ReaderT<R, M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const ReaderT<R, M, A>& x) {
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), x](R r) { return Contravariant<M>::contramap(f, x.runReaderT(std::move(r))); }};
   }
 };

@@ -62,7 +62,7 @@ struct Functor<TyCon<SelectT, R, M>> : FunctorDefaults<Functor<TyCon<SelectT, R,
   static SelectT<R, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const SelectT<R, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](Function<App<M, R>(B)> k) {
-      return Functor<M>::fmap(f, m.runSelectT([f, k](A a) { return ::strata::detail::deferRun<M>([f, k, a] { return k(std::invoke(f, a)); }); }));
+      return Functor<M>::fmap(f, m.runSelectT([f, k](A a) { return ::strata::platform::detail::deferRun<M>([f, k, a] { return k(std::invoke(f, a)); }); }));
     }};
   }
 };
@@ -74,7 +74,7 @@ struct Monad<TyCon<SelectT, R, M>> : MonadDefaults<Monad<TyCon<SelectT, R, M>>, 
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     using A = typename std::invoke_result_t<Fn&>::value_type;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](Function<App<M, R>(A)> k) {
-      return ::strata::detail::deferRun<M>([f, k] { return std::invoke(f).runSelectT(k); });
+      return ::strata::platform::detail::deferRun<M>([f, k] { return std::invoke(f).runSelectT(k); });
     }};
   }
   // The first value is judged by the verdict on what the continuation then
@@ -99,7 +99,7 @@ struct Applicative<TyCon<SelectT, R, M>> : ApplicativeDefaults<Applicative<TyCon
   template <class Fn, class A, class B>
   static SelectT<R, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const SelectT<R, M, A>& a, const SelectT<R, M, B>& b) {
     using T = TyCon<SelectT, R, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class M>
@@ -112,7 +112,7 @@ struct MonadFail<TyCon<SelectT, R, M>> {
 };
 // Built when run: the carrier is a function.
 template <class R, class M>
-struct Defer<TyCon<SelectT, R, M>> : detail::DeferCall {};
+struct Defer<TyCon<SelectT, R, M>> : platform::detail::DeferCall {};
 template <class R, class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<SelectT, R, M>> : AlternativeDefaults<Alternative<TyCon<SelectT, R, M>>, TyCon<SelectT, R, M>> {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "strata/Data/Scanbuffer/Internal/CharClass.hpp"
+#include "private/Data/Scanbuffer/Internal/CharClass.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::scanbuffer::bytestring {
@@ -69,7 +69,7 @@ FastSet fromList(const List<Word8>& bytes) {
 }
 
 FastSet charClass(const String& description) {
-  auto ranges = internal::classRanges(toChars(description));
+  auto ranges = detail::classRanges(toChars(description));
   // The expanded list decides the form by its length with repeats; a range
   // of 256 or more characters covers every low byte, so it is never spelled out.
   Int total = 0;

@@ -1,6 +1,6 @@
-#include "strata/Data/Scanbuffer/Internal/CharClass.hpp"
+#include "private/Data/Scanbuffer/Internal/CharClass.hpp"
 
-namespace strata::scanbuffer::internal {
+namespace strata::scanbuffer::detail {
 
 std::vector<std::pair<Char, Char>> classRanges(std::u32string_view s) {
   std::vector<std::pair<Char, Char>> out;
@@ -22,4 +22,4 @@ std::vector<std::pair<Char, Char>> classRanges(std::u32string_view s) {
   return out;
 }
 
-}  // namespace strata::scanbuffer::internal
+}  // namespace strata::scanbuffer::detail

@@ -1,4 +1,4 @@
-#include "strata/Data/Scanbuffer/Internal/Storage.hpp"
+#include "private/Data/Scanbuffer/Internal/Storage.hpp"
 
 #include <atomic>
 #include <cstring>
@@ -9,13 +9,13 @@
 #include "strata/Control/Exception.hpp"
 #include "strata/PageBlocks.hpp"
 
-namespace strata::scanbuffer::internal {
+namespace strata::scanbuffer::detail {
 
 // Plain operator new aligns for any scalar, the counter included; mappings
 // are page-aligned.
 void BlockDeleter::operator()(void* p) const noexcept {
   if (mapped != 0)
-    detail::pageBlockFree(p, mapped);
+    kiln::pageBlockFree(p, mapped);
   else
     ::operator delete(p);
 }
@@ -30,8 +30,8 @@ Block copyInto(const Word8* old, Int keep, const Word8* src, Int k) {
   // Large blocks are page mappings whose pages serve the next block of their
   // size once freed: a run of appends asks for the same sizes every time.
   std::size_t mapped = 0;
-  void* p = static_cast<std::size_t>(size) >= detail::pageBlockMin
-                ? detail::pageBlockAllocate(static_cast<std::size_t>(size), mapped)
+  void* p = static_cast<std::size_t>(size) >= kiln::pageBlockMin
+                ? kiln::pageBlockAllocate(static_cast<std::size_t>(size), mapped)
                 : ::operator new(static_cast<std::size_t>(size));
   auto* base = static_cast<Word8*>(p);
   // Should the owner's count fail to allocate, the deleter frees p.
@@ -62,4 +62,4 @@ void negativeAppend(const char* what, Int off, Int len) {
         std::to_string(len) + ")");
 }
 
-}  // namespace strata::scanbuffer::internal
+}  // namespace strata::scanbuffer::detail

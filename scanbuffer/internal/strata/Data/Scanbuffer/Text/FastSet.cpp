@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <vector>
 
-#include "strata/Data/Scanbuffer/Internal/CharClass.hpp"
+#include "private/Data/Scanbuffer/Internal/CharClass.hpp"
 #include "strata/Data/Char.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
 namespace strata::scanbuffer::text {
 
-namespace detail {
+}  // namespace strata::scanbuffer::text
+namespace strata::scanbuffer::detail::text {
+using namespace strata::scanbuffer::text;
 void invalidStoredCode(Int code) {
   chr(code);  // raises the platform's error for the code
   __builtin_unreachable();
 }
-}  // namespace detail
+}  // namespace strata::scanbuffer::detail::text
+namespace strata::scanbuffer::text {
 
 FastSet withBitmap(FastSet s, std::shared_ptr<const std::vector<Word64>> bits, Int limit, bool onlyBelow) {
   s.quick_ = std::move(bits);
@@ -94,7 +97,7 @@ FastSet set(const Text& t) {
 }
 
 FastSet charClass(const String& description) {
-  auto ranges = internal::classRanges(toChars(description));
+  auto ranges = scanbuffer::detail::classRanges(toChars(description));
   // Merged into disjoint ascending runs, so wide ranges are spelled out once.
   std::sort(ranges.begin(), ranges.end());
   std::vector<Char> cs;

@@ -79,9 +79,12 @@ FastSet set(const Text& t);
 // The set a class description names; codes are kept whole.
 FastSet charClass(const String& description);
 
-namespace detail {
+}  // namespace strata::scanbuffer::text
+namespace strata::scanbuffer::detail::text {
+using namespace strata::scanbuffer::text;
 [[noreturn]] void invalidStoredCode(Int code);
-}
+}  // namespace strata::scanbuffer::detail::text
+namespace strata::scanbuffer::text {
 
 // Whether the walk from x's home slot finds x. It stops at the table's end
 // (false), so a table built by hand without trailing empty slots, or with a
@@ -97,7 +100,7 @@ inline bool FastSet::walk(Char x) const {
     if (U::load(p, e + 1) > h) return false;
     Int code = U::load(p, e);
     if (code > 0x10FFFF) [[unlikely]]
-      detail::invalidStoredCode(code);
+      detail::text::invalidStoredCode(code);
     if (code == Int(x)) return true;
   }
   return false;

@@ -9,6 +9,7 @@
 
 #include "strata/Data/Functor/Alt.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::semigroupoids {
 
@@ -52,7 +53,7 @@ struct Alt<generics::TyM1<Kind, Meta, X>> {
     return T{Alt<X>::alt(a.unM1, b.unM1)};
   }
   template <class T>
-    requires detail::HasStops<Alt<X>, decltype(T::unM1)>
+    requires kiln::HasStops<Alt<X>, decltype(T::unM1)>
   static bool stops(const T& v) {
     return Alt<X>::stops(v.unM1);
   }
@@ -80,7 +81,7 @@ struct Alt<generics::TyRec1<G>> {
     return T{Alt<G>::alt(a.unRec1, b.unRec1)};
   }
   template <class T>
-    requires detail::HasStops<Alt<G>, decltype(T::unRec1)>
+    requires kiln::HasStops<Alt<G>, decltype(T::unRec1)>
   static bool stops(const T& v) {
     return Alt<G>::stops(v.unRec1);
   }
@@ -108,7 +109,7 @@ struct Alt<generics::TyProduct<X, Y>> : AltDefaults<Alt<generics::TyProduct<X, Y
   }
   // As functor::Product: the repetition stops where both parts do.
   template <class T>
-    requires detail::HasStops<Alt<X>, decltype(T::first)> && detail::HasStops<Alt<Y>, decltype(T::second)>
+    requires kiln::HasStops<Alt<X>, decltype(T::first)> && kiln::HasStops<Alt<Y>, decltype(T::second)>
   static bool stops(const T& v) {
     return Alt<X>::stops(v.first) && Alt<Y>::stops(v.second);
   }
@@ -123,7 +124,7 @@ struct Alt<generics::TyComp1<G, I>> : AltDefaults<Alt<generics::TyComp1<G, I>>, 
   // As Compose: deferred as the outer container is (Forms.hpp), and
   // stopping where it holds no result.
   template <class T>
-    requires detail::HasStops<Alt<G>, decltype(T::unComp1)>
+    requires kiln::HasStops<Alt<G>, decltype(T::unComp1)>
   static bool stops(const T& v) {
     return Alt<G>::stops(v.unComp1);
   }

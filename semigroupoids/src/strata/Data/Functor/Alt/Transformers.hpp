@@ -24,6 +24,7 @@
 #include "strata/Control/Monad/Trans/Writer/CPS.hpp"
 #include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
+#include "strata/Kiln/Records.hpp"
 
 #include <stdexcept>
 #include <vector>
@@ -111,9 +112,9 @@ struct AltCall : AltDefaults<Self, F> {
   template <class A>
   static C<Fixed..., A> alt(const C<Fixed..., A>& a, const C<Fixed..., A>& b) {
     return C<Fixed..., A>{[a, b](const auto&... xs) {
-      auto x = strata::detail::onlyField(a)(xs...);
+      auto x = strata::kiln::onlyField(a)(xs...);
       using M = TagOf<decltype(x)>;
-      return Alt<M>::alt(x, strata::detail::onlyField(b)(xs...));
+      return Alt<M>::alt(x, strata::kiln::onlyField(b)(xs...));
     }};
   }
   template <class Ap, class A>
@@ -149,7 +150,7 @@ template <class W, class M>
   requires IsAlt<M>
 struct Alt<TyCon<WriterT, W, M>> : detail::AltInner<Alt<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>, WriterT, W, M> {
   template <class A>
-    requires detail::HasStops<Alt<M>, App<M, LazyPair<A, W>>>
+    requires kiln::HasStops<Alt<M>, App<M, LazyPair<A, W>>>
   static bool stops(const WriterT<W, M, A>& v) {
     return Alt<M>::stops(v.runWriterT);
   }
@@ -159,7 +160,7 @@ template <class W, class M>
 struct Alt<TyCon<strict::WriterT, W, M>>
     : detail::AltInner<Alt<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>, strict::WriterT, W, M> {
   template <class A>
-    requires detail::HasStops<Alt<M>, App<M, std::pair<A, W>>>
+    requires kiln::HasStops<Alt<M>, App<M, std::pair<A, W>>>
   static bool stops(const strict::WriterT<W, M, A>& v) {
     return Alt<M>::stops(v.runWriterT);
   }
@@ -378,7 +379,7 @@ struct Alt<TyCon<ListT, M>> : AltDefaults<Alt<TyCon<ListT, M>>, TyCon<ListT, M>>
 // --- Choice after failure ------------------------------------------------------------
 
 namespace detail {
-using ::strata::detail::stopsOnFailure;
+using ::strata::kiln::stopsOnFailure;
 }  // namespace detail
 
 template <class M>
@@ -405,7 +406,7 @@ struct Alt<TyCon<MaybeT, M>> : AltDefaults<Alt<TyCon<MaybeT, M>>, TyCon<MaybeT, 
     if constexpr (IsDeferrable<M>) {
       return Base::template some<Ap>(v);
     } else {
-      return {detail::stopsOnFailure<M, Maybe<List<A>>>(
+      return {kiln::stopsOnFailure<M, Maybe<List<A>>>(
           v.runMaybeT, [](const Maybe<A>& r) { return r.has_value() ? Maybe<Maybe<List<A>>>() : Maybe<Maybe<List<A>>>(Maybe<List<A>>()); },
           "some")};
     }
@@ -415,7 +416,7 @@ struct Alt<TyCon<MaybeT, M>> : AltDefaults<Alt<TyCon<MaybeT, M>>, TyCon<MaybeT, 
     if constexpr (IsDeferrable<M>) {
       return Base::template many<Ap>(v);
     } else {
-      return {detail::stopsOnFailure<M, Maybe<List<A>>>(
+      return {kiln::stopsOnFailure<M, Maybe<List<A>>>(
           v.runMaybeT, [](const Maybe<A>& r) { return r.has_value() ? Maybe<Maybe<List<A>>>() : Maybe<Maybe<List<A>>>(Maybe<List<A>>(List<A>())); },
           "many")};
     }
@@ -429,16 +430,16 @@ struct AltEither : AltDefaults<Self, F> {
   using Base = AltDefaults<Self, F>;
   template <class A>
   static C<E, M, A> alt(const C<E, M, A>& a, const C<E, M, A>& b) {
-    return {Monad<M>::bind(strata::detail::onlyField(a), [b](const Either<E, A>& r) {
+    return {Monad<M>::bind(strata::kiln::onlyField(a), [b](const Either<E, A>& r) {
       if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
-      return Self::second(r.left(), strata::detail::onlyField(b));
+      return Self::second(r.left(), strata::kiln::onlyField(b));
     })};
   }
   template <class A>
   static C<E, M, A> altLazy(const C<E, M, A>& a, const Lazy<C<E, M, A>>& b) {
-    return {Monad<M>::bind(strata::detail::onlyField(a), [b](const Either<E, A>& r) {
+    return {Monad<M>::bind(strata::kiln::onlyField(a), [b](const Either<E, A>& r) {
       if (!r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(r);
-      return Self::second(r.left(), strata::detail::onlyField(b.force()));
+      return Self::second(r.left(), strata::kiln::onlyField(b.force()));
     })};
   }
   template <class Ap, class A>
@@ -448,7 +449,7 @@ struct AltEither : AltDefaults<Self, F> {
     } else {
       using R = Either<E, List<A>>;
       return {stopsOnFailure<M, R>(
-          strata::detail::onlyField(v), [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
+          strata::kiln::onlyField(v), [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Left(r.left()))) : Maybe<R>(); }, "some")};
     }
   }
   template <class Ap, class A>
@@ -458,7 +459,7 @@ struct AltEither : AltDefaults<Self, F> {
     } else {
       using R = Either<E, List<A>>;
       return {stopsOnFailure<M, R>(
-          strata::detail::onlyField(v), [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
+          strata::kiln::onlyField(v), [](const Either<E, A>& r) { return r.isLeft() ? Maybe<R>(R(Right(List<A>()))) : Maybe<R>(); }, "many")};
     }
   }
 };

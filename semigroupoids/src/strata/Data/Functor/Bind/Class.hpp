@@ -455,10 +455,10 @@ struct Bind<TyCon<tagged::Tagged, S>>
 
 // One-value wrappers (Sum, Product, Min, Max, First, Last, Dual, Down, ...).
 template <template <class...> class W>
-  requires strata::detail::OneValue<W>
+  requires strata::kiln::OneValue<W>
 struct Apply<TyCon<W>> : detail::ApplyViaApplicative<Apply<TyCon<W>>, TyCon<W>> {};
 template <template <class...> class W>
-  requires strata::detail::OneValue<W>
+  requires strata::kiln::OneValue<W>
 struct Bind<TyCon<W>> : detail::BindViaMonad<Bind<TyCon<W>>, TyCon<W>> {};
 
 // Pairs over a semigroup: no unit is needed for the first component.
@@ -491,19 +491,19 @@ template <class Self, template <class...> class K, class C>
 struct ConstApply : ApplyDefaults<Self, TyCon<K, C>> {
   template <class Fn, class A, class B>
   static K<C, ResultOf<Fn&, const A&, const B&>> liftF2(Fn&&, const K<C, A>& a, const K<C, B>& b) {
-    return K<C, ResultOf<Fn&, const A&, const B&>>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+    return K<C, ResultOf<Fn&, const A&, const B&>>(Semigroup<C>::sappend(strata::kiln::onlyField(a), strata::kiln::onlyField(b)));
   }
   template <class G, class A>
   static K<C, ResultOf<const G&, const A&>> apply(const K<C, G>& a, const K<C, A>& b) {
-    return K<C, ResultOf<const G&, const A&>>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+    return K<C, ResultOf<const G&, const A&>>(Semigroup<C>::sappend(strata::kiln::onlyField(a), strata::kiln::onlyField(b)));
   }
   template <class A, class B>
   static K<C, B> applyRight(const K<C, A>& a, const K<C, B>& b) {
-    return K<C, B>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+    return K<C, B>(Semigroup<C>::sappend(strata::kiln::onlyField(a), strata::kiln::onlyField(b)));
   }
   template <class A, class B>
   static K<C, A> applyLeft(const K<C, A>& a, const K<C, B>& b) {
-    return K<C, A>(Semigroup<C>::sappend(strata::detail::onlyField(a), strata::detail::onlyField(b)));
+    return K<C, A>(Semigroup<C>::sappend(strata::kiln::onlyField(a), strata::kiln::onlyField(b)));
   }
 };
 }  // namespace detail
@@ -1425,3 +1425,4 @@ struct Comonad<TyCon<semigroupoids::MaybeApply, F>>
 #include "strata/Data/Functor/Bind/Class/Comonads.hpp"
 #include "strata/Data/Functor/Bind/Class/Transformers.hpp"
 #include "strata/Data/Functor/Bind/Class/Wrappers.hpp"
+#include "strata/Kiln/Records.hpp"

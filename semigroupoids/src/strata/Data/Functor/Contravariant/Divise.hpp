@@ -20,6 +20,7 @@
 #include "strata/Data/Functor/Bind/Class.hpp"
 #include "strata/Data/Functor/Contravariant/Divisible.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
+#include "strata/Kiln/Records.hpp"
 
 #include <cstdlib>
 
@@ -89,8 +90,8 @@ template <class F>
   requires IsContravariant<F>
 struct Contravariant<TyCon<semigroupoids::WrappedDivisible, F>> {
   template <class Fn, class A>
-  static semigroupoids::WrappedDivisible<F, detail::ParamOf_t<Fn>> contramap(Fn&& f, const semigroupoids::WrappedDivisible<F, A>& w) {
-    return semigroupoids::WrappedDivisible<F, detail::ParamOf_t<Fn>>(Contravariant<F>::contramap(std::forward<Fn>(f), w.unwrapDivisible));
+  static semigroupoids::WrappedDivisible<F, kiln::ParamOf_t<Fn>> contramap(Fn&& f, const semigroupoids::WrappedDivisible<F, A>& w) {
+    return semigroupoids::WrappedDivisible<F, kiln::ParamOf_t<Fn>>(Contravariant<F>::contramap(std::forward<Fn>(f), w.unwrapDivisible));
   }
 };
 
@@ -152,7 +153,7 @@ struct ConstDivise {
   using contravariant = Contravariant<TyCon<W, K>>;
   template <class Fn, class B, class C>
   static W<K, InputOf<Fn>> divise(Fn&&, const W<K, B>& x, const W<K, C>& y) {
-    return W<K, InputOf<Fn>>(Semigroup<K>::sappend(strata::detail::onlyField(x), strata::detail::onlyField(y)));
+    return W<K, InputOf<Fn>>(Semigroup<K>::sappend(strata::kiln::onlyField(x), strata::kiln::onlyField(y)));
   }
 };
 }  // namespace detail

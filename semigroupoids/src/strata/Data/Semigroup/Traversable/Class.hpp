@@ -40,6 +40,7 @@
 #include "strata/Data/Functor/Sum.hpp"
 #include "strata/Kiln/Generics/Forms.hpp"
 #include "strata/SharedFn.hpp"
+#include "strata/Kiln/Records.hpp"
 
 #include <cstdlib>
 #include <vector>
@@ -175,7 +176,7 @@ struct SingleTraversable1 : Traversable1Defaults<Self, T> {
   static App<F, App<T, EffectArg<Fn, ArgOf<TA>>>> traverse1(Fn&& h, const TA& x) {
     using TB = App<T, EffectArg<Fn, ArgOf<TA>>>;
     return Functor<F>::fmap([](const EffectArg<Fn, ArgOf<TA>>& b) { return TB(b); },
-                            std::invoke(h, strata::detail::onlyField(x)));
+                            std::invoke(h, strata::kiln::onlyField(x)));
   }
 };
 }  // namespace detail
@@ -195,7 +196,7 @@ struct Traversable1<TyCon<tagged::Tagged, S>>
     : detail::SingleTraversable1<Traversable1<TyCon<tagged::Tagged, S>>, TyCon<tagged::Tagged, S>> {};
 // Sum, Product, Dual, First, Last, Min, Max (and Down, Solo).
 template <template <class...> class W>
-  requires strata::detail::OneValue<W>
+  requires strata::kiln::OneValue<W>
 struct Traversable1<TyCon<W>> : detail::SingleTraversable1<Traversable1<TyCon<W>>, TyCon<W>> {};
 
 // The first component stays as it is, unexamined.
@@ -310,7 +311,7 @@ template <class Self, class T, class G>
 struct WrapTraversable1 : Traversable1Defaults<Self, T> {
   template <class F, class Fn, class WA>
   static auto traverse1(Fn&& h, const WA& w) {
-    auto inner = Traversable1<G>::template traverse1<F>(std::forward<Fn>(h), strata::detail::onlyField(w));
+    auto inner = Traversable1<G>::template traverse1<F>(std::forward<Fn>(h), strata::kiln::onlyField(w));
     using GB = ArgOf<decltype(inner)>;
     return Functor<F>::fmap([](const GB& gb) { return App<T, ArgOf<GB>>{gb}; }, inner);
   }

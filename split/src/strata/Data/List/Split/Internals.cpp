@@ -57,7 +57,7 @@ std::size_t findAllWordsBlocks(const void* words, std::size_t n, std::uint32_t d
                                std::size_t& end) {
   const char* p = static_cast<const char*>(words);
 #if defined(STRATA_AVX2_DISPATCH)
-  if (n >= 32 && strata::detail::cpuHasAvx512bw()) return blocksAvx512(p, n, d, out, cap, end);
+  if (n >= 32 && strata::kiln::cpuHasAvx512bw()) return blocksAvx512(p, n, d, out, cap, end);
 #endif
   std::size_t i = 0, c = 0;
 #if defined(__SSE2__)

@@ -40,6 +40,7 @@
 #include "strata/Kiln/Num/Integer.hpp"
 #include "strata/Lazy.hpp"
 #include "strata/Text/Show.hpp"
+#include "strata/Kiln/ListBuild.hpp"
 
 namespace strata::split {
 
@@ -1143,12 +1144,12 @@ inline void copyBytes(void* dst, const void* src, std::size_t b) {
 // one element), so that a piece kept keeps nothing else alive.
 template <class A>
 List<A> pieceOf(const A* p, std::size_t k) {
-  if constexpr (strata::detail::listPacks<A> && std::is_trivially_copyable_v<A>) {
+  if constexpr (strata::kiln::listPacks<A> && std::is_trivially_copyable_v<A>) {
     if (k > 1) {
-      auto* node = strata::detail::PackedNode<A>::withRoom(k, nullptr);
+      auto* node = strata::kiln::PackedNode<A>::withRoom(k, nullptr);
       copyBytes(node->inlineData(), p, k * sizeof(A));
       node->size = k;
-      return strata::detail::ListCore::ofNode<A>(node);
+      return strata::kiln::ListCore::ofNode<A>(node);
     }
   }
   return List<A>::fromRange(std::span<const A>(p, k));
@@ -1160,7 +1161,7 @@ struct SplitOnStep {
   std::shared_ptr<const M> m;
   Splitter<A> s;
   List<A> in;  // at the start of the next piece
-  void operator()(strata::detail::ListOut<List<A>>& out) {
+  void operator()(strata::kiln::ListOut<List<A>>& out) {
     auto it = std::move(in).begin();
     if (it == ListIterator<A>()) {
       out.element();
@@ -1192,11 +1193,11 @@ struct SplitOnStep {
     if (count == 0) return out.become(splitByStages(s, std::move(it).rest()));
     const std::size_t step = m->size();
     out.element(pieceOf(run.data(), found[0]));
-    using Seg = strata::detail::PackedNode<List<A>>;
+    using Seg = strata::kiln::PackedNode<List<A>>;
     Seg* more = count > 1 ? Seg::withRoom(count - 1, nullptr) : nullptr;
     try {
       if (more) {
-        strata::detail::SegmentFill<List<A>> fill(more);
+        strata::kiln::SegmentFill<List<A>> fill(more);
         for (std::size_t i = 1; i < count; ++i) {
           const std::size_t from = found[i - 1] + step;
           fill.emplace(pieceOf(run.data() + from, found[i] - from));
@@ -1222,7 +1223,7 @@ List<List<A>> split(const Splitter<A>& s, List<A> xs) {
       return detail::DelimAccess<A>::withMatcher(s.delimiter, [&](auto m) -> List<List<A>> {
         if (m->size() == 0) return detail::splitByStages(s, std::move(xs));
         using Step = detail::SplitOnStep<typename decltype(m)::element_type, A>;
-        return strata::detail::ListCore::generate<List<A>, Step>(std::move(m), s, std::move(xs));
+        return strata::kiln::ListCore::generate<List<A>, Step>(std::move(m), s, std::move(xs));
       });
     });
   }

@@ -19,24 +19,24 @@ inline constexpr Int64 unixEpochMJD = 40587;
 
 inline constexpr Day systemEpochDay{Integer(unixEpochMJD)};
 
-namespace posix_detail {
+namespace detail::posix {
 // The time of day in picoseconds, a leap second (or more) clipped to 86400 s.
 inline Integer clippedDayTime(const UTCTime& t) {
   const Integer& tod = t.utctDayTime.picos();
   return tod < Integer(picosPerDay) ? tod : Integer(picosPerDay);
 }
-}  // namespace posix_detail
+}  // namespace detail::posix
 
 inline POSIXTime utcTimeToPOSIXSeconds(const UTCTime& t) {
   return POSIXTime::fromPicoseconds((t.utctDay.toModifiedJulianDay - unixEpochMJD) * picosPerDay +
-                                    posix_detail::clippedDayTime(t));
+                                    detail::posix::clippedDayTime(t));
 }
 
 // floor(utcTimeToPOSIXSeconds(t)) in 64 bits (low bits kept beyond), without
 // building the picosecond count of the whole instant.
 inline Int64 utcTimeToPOSIXFloorSeconds(const UTCTime& t) {
   Integer days = t.utctDay.toModifiedJulianDay - unixEpochMJD;
-  Integer secs = div(posix_detail::clippedDayTime(t), Integer(picosPerSecond));
+  Integer secs = div(detail::posix::clippedDayTime(t), Integer(picosPerSecond));
   return (days * secondsPerDay + secs).toInt64Wrap();
 }
 

@@ -21,7 +21,7 @@ namespace strata {
 void Show<time::AbsoluteTime>::showsPrec(Int, const time::AbsoluteTime& a, String& out) {
   auto zero = [](const time::Day&) -> Maybe<Int> { return Int{0}; };
   time::UTCTime u = *time::taiToUTCTime(zero, a);
-  time::localtime_detail::appendLocalTime(out, time::utcToLocalTime(time::utc, u));
+  time::detail::localtime::appendLocalTime(out, time::utcToLocalTime(time::utc, u));
   out += " TAI";
 }
 }  // namespace strata

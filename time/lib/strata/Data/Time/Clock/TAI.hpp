@@ -21,14 +21,14 @@ using TaiOffsetLookup = Function<Maybe<Int>(const Day&)>;
 // The passes taiToUTCTime makes at most before it gives up.
 inline constexpr int taiSearchMaxPasses = 64;
 
-namespace tai_detail {
+namespace detail::tai {
 template <class L>
 Maybe<AbsoluteTime> dayStart(const L& lookup, const Day& d) {
   Maybe<Int> o = lookup(d);
   if (!o) return Nothing;
   return AbsoluteTime(secondsToDiffTime(d.toModifiedJulianDay * 86400 + *o));
 }
-}  // namespace tai_detail
+}  // namespace detail::tai
 
 inline AbsoluteTime taiNominalDayStart(const Day& d) {
   return AbsoluteTime(secondsToDiffTime(d.toModifiedJulianDay * 86400));
@@ -45,7 +45,7 @@ Maybe<DiffTime> utcDayLength(const L& lookup, const Day& d) {
 
 template <class L>
 Maybe<AbsoluteTime> utcToTAITime(const L& lookup, const UTCTime& t) {
-  auto s = tai_detail::dayStart(lookup, t.utctDay);
+  auto s = detail::tai::dayStart(lookup, t.utctDay);
   if (!s) return Nothing;
   return addAbsoluteTime(t.utctDayTime, *s);
 }
@@ -58,7 +58,7 @@ template <class L>
 Maybe<UTCTime> taiToUTCTime(const L& lookup, const AbsoluteTime& a) {
   Day d(div(a.sinceEpoch().picos(), Integer(86400LL * picosPerSecond)));
   for (int pass = 0; pass < taiSearchMaxPasses; ++pass) {
-    auto s = tai_detail::dayStart(lookup, d);
+    auto s = detail::tai::dayStart(lookup, d);
     if (!s) return Nothing;
     auto len = utcDayLength(lookup, d);
     if (!len) return Nothing;

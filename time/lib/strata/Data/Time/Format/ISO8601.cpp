@@ -6,7 +6,7 @@
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 #include "strata/Data/Time/Calendar/OrdinalDate.hpp"
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
-#include "strata/Data/Time/Format/ISO8601/Scan.hpp"
+#include "private/Data/Time/Format/ISO8601/Scan.hpp"
 
 namespace strata::time {
 
@@ -100,7 +100,7 @@ Integer secondsOfTimeOfDay(const TimeOfDay& t) { return daysAndTimeOfDayToTime(0
 Format<Day> calendarFormat(FormatExtension fe) {
   return perExtension(fe, [](FormatExtension fe) {
     return calendarOver(fourDigitYear(), fe).withWholeReader(
-        [fe](std::string_view t) { return iso8601_detail::wholeCalendarDate(fe, t); });
+        [fe](std::string_view t) { return detail::iso8601::wholeCalendarDate(fe, t); });
   });
 }
 Format<std::pair<Integer, Int>> yearMonthFormat() {
@@ -138,7 +138,7 @@ Format<TimeOfDay> timeOfDayFormat(FormatExtension fe) {
     return mapMFormat([](F&& f) { return isoMakeTimeOfDayValid(f.first, f.second.first, f.second.second); },
                       [](const TimeOfDay& t) -> Maybe<F> { return F(t.todHour, {t.todMin, t.todSec}); },
                       pPair(digitsInt(2), pPair(colon(fe, digitsInt(2)), colon(fe, decimalFormat<Pico>(NoSign, 2)))))
-        .withWholeReader([fe](std::string_view t) { return iso8601_detail::wholeTimeOfDay(fe, t); });
+        .withWholeReader([fe](std::string_view t) { return detail::iso8601::wholeTimeOfDay(fe, t); });
   });
 }
 
@@ -201,7 +201,7 @@ Format<TimeZone> timeOffsetFormat(FormatExtension fe) {
                         return F(o > 0 ? 1 : o < 0 ? -1 : 0, o < 0 ? -o : o);
                       },
                       pPair(mandatorySignFormat<Int>(), minutes))
-        .withWholeReader([fe](std::string_view t) { return iso8601_detail::wholeOffset(fe, t); });
+        .withWholeReader([fe](std::string_view t) { return detail::iso8601::wholeOffset(fe, t); });
   });
 }
 
@@ -229,7 +229,7 @@ Format<UTCTime> utcTimeFormat(const Format<Day>& fd, const Format<TimeOfDay>& ft
 
 // ---- durations ------------------------------------------------------------
 
-namespace iso8601_detail {
+namespace detail::iso8601 {
 
 namespace {
 bool asciiDigit(Char c) { return c - U'0' < 10u; }
@@ -241,7 +241,7 @@ bool asciiDigit(Char c) { return c - U'0' < 10u; }
 template <class T, class Digits>
 Format<T> designated(const Format<T>& number, const String& letter, const ReadP<Digits>& digits) {
   Format<T> shown = pSeqLeft(number, literalFormat(letter));
-  ReadP<T> read = format_detail::readMapMaybe(readp::thenLeft(digits, readp::string(letter)), [](Digits&& ds) {
+  ReadP<T> read = format::readMapMaybe(readp::thenLeft(digits, readp::string(letter)), [](Digits&& ds) {
     if constexpr (std::is_same_v<Digits, String>) {
       return FormatNumber<T>::fromDigits(false, ds, {});
     } else {
@@ -280,7 +280,7 @@ Format<CalendarDiffDays> daysDesigs() {
             pPair(intDesignatorInteger(U'M'), pPair(intDesignatorInteger(U'W'), intDesignatorInteger(U'D')))));
 }
 
-}  // namespace iso8601_detail
+}  // namespace detail::iso8601
 
 namespace {
 using HMS = std::pair<Int, std::pair<Int, Pico>>;
@@ -301,13 +301,13 @@ std::pair<CalendarDiffDays, HMS> fieldsOfTime(const CalendarDiffTime& c) {
 Format<CalendarDiffDays> durationDaysFormat() {
   return once([] {
     return specialCaseShowFormat(std::pair<CalendarDiffDays, String>(CalendarDiffDays(0, 0), "P0D"),
-                                 pSeqRight(literalFormat("P"), iso8601_detail::daysDesigs()));
+                                 pSeqRight(literalFormat("P"), detail::iso8601::daysDesigs()));
   });
 }
 
 Format<CalendarDiffTime> durationTimeFormat() {
   return once([] {
-    using namespace iso8601_detail;
+    using namespace detail::iso8601;
     using P = std::pair<CalendarDiffDays, HMS>;
     auto timePart = optionalFormat(HMS(0, {0, Pico()}),
                                    pSeqRight(literalFormat("T"), pPair(intDesignatorInt(U'H'),

@@ -148,14 +148,14 @@ Format<CalendarDiffTime> durationTimeFormat();
 Format<CalendarDiffDays> alternativeDurationDaysFormat(FormatExtension fe);
 Format<CalendarDiffTime> alternativeDurationTimeFormat(FormatExtension fe);
 
-namespace iso8601_detail {
+namespace detail::iso8601 {
 // The blocks of the designator forms: a whole number and its letter (empty
 // for 0), the seconds and "S", and the Y, M, W, D designators of a day count.
 Format<Integer> intDesignatorInteger(Char letter);
 Format<Int> intDesignatorInt(Char letter);
 Format<Pico> decimalDesignator();
 Format<CalendarDiffDays> daysDesigs();
-}  // namespace iso8601_detail
+}  // namespace detail::iso8601
 
 // ---------------------------------------------------------------------------
 // Intervals: "a/b", and "Rn/a/b" with a count of one or more digits (a count

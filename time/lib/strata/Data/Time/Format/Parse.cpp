@@ -6,17 +6,18 @@
 
 #include "strata/Data/Char.hpp"
 #include "strata/Text/Show.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::time {
 
-namespace parse_detail {
+namespace detail::parse {
 
 namespace {
 bool allSpace(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     Char c;
-    int len = readp::detail::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (!isSpace(c)) return false;
     i += static_cast<std::size_t>(len);
   }
@@ -25,10 +26,10 @@ bool allSpace(std::string_view s) {
 }  // namespace
 
 namespace {
-Outcome runWhole(readp::detail::Machine& m, const readp::ReadP<SpecifierPairs>& p, bool acceptWS,
+Outcome runWhole(kiln::readp::Machine& m, const readp::ReadP<SpecifierPairs>& p, bool acceptWS,
                  std::string_view input, SpecifierPairs& out) {
   Maybe<SpecifierPairs> slot;
-  readp::detail::FinalFrame<SpecifierPairs> fin(&slot);
+  kiln::readp::FinalFrame<SpecifierPairs> fin(&slot);
   m.start(p.node(), &fin);
   Maybe<SpecifierPairs> found;
   while (m.run()) {
@@ -60,10 +61,10 @@ Outcome matchWholeByMachine(const readp::ReadP<SpecifierPairs>& bare, bool accep
   readp::ReadP<SpecifierPairs> p = acceptWS ? afterLeadingSpace(bare) : bare;
   // One machine per thread, its storage kept between parses; a parse started
   // while it runs (from inside a builder) gets a machine of its own.
-  thread_local readp::detail::Machine pooled({}, 0);
+  thread_local kiln::readp::Machine pooled({}, 0);
   thread_local bool busy = false;
   if (busy) {
-    readp::detail::Machine m(input, 0);
+    kiln::readp::Machine m(input, 0);
     return runWhole(m, p, acceptWS, input, out);
   }
   struct Lease {
@@ -91,15 +92,15 @@ namespace {
 // skipping it and of the matcher alone, decided by whether the matcher
 // reads after the white space; elsewhere skipping takes nothing and both
 // alternatives are the matcher, so it runs without a decision.
-struct LeadingSpaceNode final : readp::detail::Node<SpecifierPairs> {
+struct LeadingSpaceNode final : kiln::readp::Node<SpecifierPairs> {
   readp::ReadP<SpecifierPairs> decide, run, skipping;
   LeadingSpaceNode(readp::ReadP<SpecifierPairs> d, readp::ReadP<SpecifierPairs> r)
       : decide(std::move(d)), run(r), skipping(readp::then(readp::skipSpaces(), r)) {}
-  readp::detail::Task step(readp::detail::Machine& m, readp::detail::FrameBase* k, Int, Int) const override {
+  kiln::readp::Task step(kiln::readp::Machine& m, kiln::readp::FrameBase* k, Int, Int) const override {
     if (m.chLen == 0 || !isSpace(m.ch)) return {run.node(), k, 0, 0};
     auto after = static_cast<std::size_t>(m.pos);
     for (Char c; after < m.input.size();) {
-      int len = readp::detail::decodeUtf8(m.input, after, c);
+      int len = kiln::readp::decodeUtf8(m.input, after, c);
       if (!isSpace(c)) break;
       after += static_cast<std::size_t>(len);
     }
@@ -134,7 +135,7 @@ std::shared_ptr<const TimeLocale> keepLocale(const TimeLocale& l) {
   return std::make_shared<const TimeLocale>(l);
 }
 
-}  // namespace parse_detail
+}  // namespace detail::parse
 
 namespace {
 
@@ -150,7 +151,7 @@ readp::ReadP<TimeOfDay> bareTimeOfDay() {
 }
 readp::ReadP<LocalTime> bareLocalTime() {
   static const readp::ReadP<LocalTime> p =
-      readp::bind(parse_detail::buildableSpecifiers<LocalTime>(true, dl(), "%Y-%m-%d %H:%M:%S%Q"),
+      readp::bind(detail::parse::buildableSpecifiers<LocalTime>(true, dl(), "%Y-%m-%d %H:%M:%S%Q"),
                   [](SpecifierPairs&& ps) -> readp::ReadP<LocalTime> {
                     Maybe<Day> d = ParseTime<Day>::buildTime(dl(), ps);
                     if (!d) return readp::pfail<LocalTime>();
@@ -165,29 +166,29 @@ readp::ReadP<TimeZone> bareTimeZone() {
   return p;
 }
 
-using readp::detail::deliver;
-using readp::detail::FrameBase;
-using readp::detail::frameOf;
-using readp::detail::Machine;
-using readp::detail::Task;
-using readp::detail::HeldFrame;
-using readp::detail::SkipNode;
+using kiln::readp::deliver;
+using kiln::readp::FrameBase;
+using kiln::readp::frameOf;
+using kiln::readp::Machine;
+using kiln::readp::Task;
+using kiln::readp::HeldFrame;
+using kiln::readp::SkipNode;
 
 // The readings of p, then those of p inside "(" and ")" (white space
 // allowed before each), nested to any depth: one node that re-enters
 // itself, so a deeper level builds no parser.
 template <class A>
-struct ParensNode final : readp::detail::Node<A> {
+struct ParensNode final : kiln::readp::Node<A> {
   readp::ReadP<A> p;
   explicit ParensNode(readp::ReadP<A> q) : p(std::move(q)) {}
 
   struct Held : FrameBase {
     A x;
-    readp::detail::Frame<A>* k;
-    Held(A&& v, readp::detail::Frame<A>* kk) : x(std::move(v)), k(kk) {}
+    kiln::readp::Frame<A>* k;
+    Held(A&& v, kiln::readp::Frame<A>* kk) : x(std::move(v)), k(kk) {}
   };
   // White space, then ")"; b is 1 once it is read.
-  struct CloseNode final : readp::detail::NodeBase {
+  struct CloseNode final : kiln::readp::NodeBase {
     Task step(Machine& m, FrameBase* h, Int, Int b) const override {
       auto* held = static_cast<Held*>(h);
       if (b == 1) return deliver(m, held->k, std::move(held->x));
@@ -200,10 +201,10 @@ struct ParensNode final : readp::detail::Node<A> {
   static inline const CloseNode close{};
   // A level's continuation, and how far the input has been searched for the
   // ")" of this level and those around it: found of them before scanned.
-  struct CloseK final : readp::detail::Frame<A> {
-    readp::detail::Frame<A>* k;
+  struct CloseK final : kiln::readp::Frame<A> {
+    kiln::readp::Frame<A>* k;
     Int scanned, found;
-    CloseK(readp::detail::Frame<A>* kk, Int s, Int f) : k(kk), scanned(s), found(f) {}
+    CloseK(kiln::readp::Frame<A>* kk, Int s, Int f) : k(kk), scanned(s), found(f) {}
     Task apply(Machine& m, A&& x) override { return {&close, m.arena.make<Held>(std::move(x), k), 0, 0}; }
   };
 
@@ -258,7 +259,7 @@ template <class A>
 std::vector<std::pair<A, Int>> readingsFrom(std::string_view input, const readp::ReadP<A>& p, Int pos) {
   Machine sub(input, pos);
   Maybe<A> slot;
-  sub.start(p.node(), sub.arena.make<readp::detail::FinalFrame<A>>(&slot));
+  sub.start(p.node(), sub.arena.make<kiln::readp::FinalFrame<A>>(&slot));
   std::vector<std::pair<A, Int>> out;
   while (sub.run()) {
     out.emplace_back(std::move(*slot), sub.pos);
@@ -274,7 +275,7 @@ std::vector<Int> bracketRun(std::string_view input, Int pos, char c, Int n) {
   auto j = static_cast<std::size_t>(pos);
   while (static_cast<Int>(at.size()) <= n) {
     for (Char ch; j < input.size();) {
-      int len = readp::detail::decodeUtf8(input, j, ch);
+      int len = kiln::readp::decodeUtf8(input, j, ch);
       if (!isSpace(ch)) break;
       j += static_cast<std::size_t>(len);
     }
@@ -296,7 +297,7 @@ std::vector<Int> bracketRun(std::string_view input, Int pos, char c, Int n) {
 // readings and the zone's, within each end; each reading waits in the
 // queue in that order until the input reaches its end, as the
 // composition's own branches would.
-struct ZonedNode final : readp::detail::Node<ZonedTime> {
+struct ZonedNode final : kiln::readp::Node<ZonedTime> {
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
     const std::string_view in = m.input;
     const auto size = static_cast<Int>(in.size());
@@ -368,16 +369,16 @@ readp::ReadP<UniversalTime> universalTimeP() {
 // or "...%Q %Z" (some), and a UTC time without a zone is the local time's
 // format alone; which of them can match at all shows at the text's end.
 
-using parse_detail::Outcome;
-using parse_detail::PairSpan;
-using parse_detail::PairViews;
+using detail::parse::Outcome;
+using detail::parse::PairSpan;
+using detail::parse::PairViews;
 
 // build(pairs) makes the value of the one complete match of format.
 template <class T, class Build>
 Maybe<ReadOutcome> readWholeBy(std::string_view s, Maybe<T>& out, const char* format, Build build) {
   if (s.find('(') != std::string_view::npos) return Nothing;
   PairViews views;
-  switch (parse_detail::matchWholeViews(parse_detail::letterSourceOf<LocalTime>(), dl(), format, true, s, views)) {
+  switch (detail::parse::matchWholeViews(detail::parse::letterSourceOf<LocalTime>(), dl(), format, true, s, views)) {
     case Outcome::One: break;
     case Outcome::None: return ReadOutcome::None;
     case Outcome::Multiple: return Nothing;
@@ -391,14 +392,14 @@ Maybe<ReadOutcome> readWholeBy(std::string_view s, Maybe<T>& out, const char* fo
 // The day and the time of day of the pairs, as the readers build them apart
 // (the builders' letters are disjoint, so one fold makes both).
 Maybe<LocalTime> localTimeOf(PairSpan ps) {
-  return parse_detail::buildFromViews(std::type_identity<LocalTime>(), dl(), ps);
+  return detail::parse::buildFromViews(std::type_identity<LocalTime>(), dl(), ps);
 }
 // The reader's local time put into UTC by its zone (utc without one): what
 // the builder of a UTC time makes of the same pairs.
 Maybe<UTCTime> utcTimeOf(PairSpan ps) {
-  return parse_detail::buildFromViews(std::type_identity<UTCTime>(), dl(), ps);
+  return detail::parse::buildFromViews(std::type_identity<UTCTime>(), dl(), ps);
 }
-Maybe<TimeZone> zoneOf(PairSpan ps) { return parse_detail::buildFromViews(std::type_identity<TimeZone>(), dl(), ps); }
+Maybe<TimeZone> zoneOf(PairSpan ps) { return detail::parse::buildFromViews(std::type_identity<TimeZone>(), dl(), ps); }
 
 constexpr const char* kLocalTime = "%Y-%m-%d %H:%M:%S%Q";
 constexpr const char* kZoneAttached = "%Y-%m-%d %H:%M:%S%Q%Z";
@@ -420,7 +421,7 @@ Maybe<ZoneEnd> zoneEnd(std::string_view s) {
   while (e > 0 && asciiSpace(s[e - 1])) --e;
   if (e == 0) return ZoneEnd::None;
   if (beyondAscii(s[e - 1])) return Nothing;
-  auto digitAt = [&](std::size_t i) { return parse_detail::asciiDigit(s[i]); };
+  auto digitAt = [&](std::size_t i) { return detail::parse::asciiDigit(s[i]); };
   auto signAt = [&](std::size_t i) { return s[i] == '+' || s[i] == '-'; };
   std::size_t z = e;
   if (asciiLetter(s[e - 1])) {
@@ -447,12 +448,12 @@ using time::LocalTime;
 
 Maybe<ReadOutcome> Read<time::Day>::readWhole(std::string_view s, Maybe<time::Day>& out) {
   return time::readWholeBy(s, out, "%Y-%m-%d", [](time::PairSpan ps) {
-    return time::parse_detail::buildFromViews(std::type_identity<time::Day>(), time::dl(), ps);
+    return time::detail::parse::buildFromViews(std::type_identity<time::Day>(), time::dl(), ps);
   });
 }
 Maybe<ReadOutcome> Read<time::TimeOfDay>::readWhole(std::string_view s, Maybe<time::TimeOfDay>& out) {
   return time::readWholeBy(s, out, "%H:%M:%S%Q", [](time::PairSpan ps) {
-    return time::parse_detail::buildFromViews(std::type_identity<time::TimeOfDay>(), time::dl(), ps);
+    return time::detail::parse::buildFromViews(std::type_identity<time::TimeOfDay>(), time::dl(), ps);
   });
 }
 Maybe<ReadOutcome> Read<time::LocalTime>::readWhole(std::string_view s, Maybe<time::LocalTime>& out) {

@@ -24,7 +24,7 @@
 
 namespace strata::time {
 
-namespace parse_detail {
+namespace detail::parse {
 // Runs the matcher p of parseSpecifiers over the whole input: leading white
 // space as readPSpecifiers allows it, the rest empty, or white space when
 // acceptWS. Stops at the second complete parse; on One appends its pairs.
@@ -87,7 +87,7 @@ Maybe<String> matchAndBuild(std::string_view who, const TimeLocale& l, std::stri
 }
 // The locale kept by a parser: the default locale by reference, others copied.
 std::shared_ptr<const TimeLocale> keepLocale(const TimeLocale& l);
-}  // namespace parse_detail
+}  // namespace detail::parse
 
 // The matcher, with leading white space allowed when acceptWS.
 template <class T>
@@ -95,10 +95,10 @@ template <class T>
 readp::ReadP<SpecifierPairs> readPSpecifiers(bool acceptWS, const TimeLocale& l, std::string_view format) {
   auto p = parseSpecifiers<T>(l, format);
   if (!acceptWS) return p;
-  return parse_detail::afterLeadingSpace(std::move(p));
+  return detail::parse::afterLeadingSpace(std::move(p));
 }
 
-namespace parse_detail {
+namespace detail::parse {
 // readPSpecifiers less the branches whose digit texts T's builder refuses by
 // range: what readPTime builds from, with the same readings once built.
 template <class T>
@@ -111,15 +111,15 @@ readp::ReadP<SpecifierPairs> buildableSpecifiers(bool acceptWS, const TimeLocale
     return afterLeadingSpace(parseSpecifiers<T>(l, format), std::move(run));
   }
 }
-}  // namespace parse_detail
+}  // namespace detail::parse
 
 // Every reading of a T: the matcher, then buildTime on each set of pairs;
 // readings whose pairs build nothing are dropped. Trailing text is the rest.
 template <class T>
   requires IsParseTime<T>
 readp::ReadP<T> readPTime(bool acceptWS, const TimeLocale& l, std::string_view format) {
-  return readp::bind(parse_detail::buildableSpecifiers<T>(acceptWS, l, format),
-                     [loc = parse_detail::keepLocale(l)](SpecifierPairs&& ps) -> readp::ReadP<T> {
+  return readp::bind(detail::parse::buildableSpecifiers<T>(acceptWS, l, format),
+                     [loc = detail::parse::keepLocale(l)](SpecifierPairs&& ps) -> readp::ReadP<T> {
                        Maybe<T> v = ParseTime<T>::buildTime(*loc, ps);
                        if (!v) return readp::pfail<T>();
                        return readp::pure(std::move(*v));
@@ -150,14 +150,14 @@ App<M, T> parseTimeMultipleM(bool acceptWS, const TimeLocale& l,
                              const std::vector<std::pair<String, String>>& formatsAndInputs) {
   SpecifierPairs pairs;
   for (const auto& [format, input] : formatsAndInputs)
-    if (auto failed = parse_detail::matchOne<T>("parseTimeM", l, format, acceptWS, input, pairs))
+    if (auto failed = detail::parse::matchOne<T>("parseTimeM", l, format, acceptWS, input, pairs))
       return MonadFail<M>::template fail_<T>(std::move(*failed));
   Maybe<T> v = ParseTime<T>::buildTime(l, pairs);
-  if (!v) return MonadFail<M>::template fail_<T>(String(parse_detail::cannotConstruct));
+  if (!v) return MonadFail<M>::template fail_<T>(String(detail::parse::cannotConstruct));
   return Applicative<M>::template pure<T>(std::move(*v));
 }
 
-namespace parse_detail {
+namespace detail::parse {
 template <class M, class T>
 App<M, T> parseTimeMHere(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
@@ -176,33 +176,33 @@ T parseTimeOrErrorHere(bool acceptWS, const TimeLocale& l, std::string_view form
   Maybe<String> failed = matchAndBuild<T>("parseTimeOrError", l, format, acceptWS, input, v);
   return builtOrError(std::move(failed), v, input);
 }
-}  // namespace parse_detail
+}  // namespace detail::parse
 
 // One value from one input; the failures of parseTimeMultipleM. The match
 // is compiled here for every type, the library's too: these forms are more
 // constrained than Parse/Run.hpp's, which call into the library.
 template <class M, class T>
-  requires IsMonadFail<M> && parse_detail::CompiledParse<T> && IsParseTime<T>
+  requires IsMonadFail<M> && detail::parse::CompiledParse<T> && IsParseTime<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  return parse_detail::parseTimeMHere<M, T>(acceptWS, l, format, input);
+  return detail::parse::parseTimeMHere<M, T>(acceptWS, l, format, input);
 }
 template <class M, class T>
-  requires IsMonadFail<M> && IsParseTime<T> && (!parse_detail::CompiledParse<T>)
+  requires IsMonadFail<M> && IsParseTime<T> && (!detail::parse::CompiledParse<T>)
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  return parse_detail::parseTimeMHere<M, T>(acceptWS, l, format, input);
+  return detail::parse::parseTimeMHere<M, T>(acceptWS, l, format, input);
 }
 
 // The value, or ErrorCall "parseTimeOrError: no parse of ..." (no complete
 // parse, or pairs that build nothing) / "parseTimeOrError: multiple parses of ...".
 template <class T>
-  requires parse_detail::CompiledParse<T> && IsParseTime<T>
+  requires detail::parse::CompiledParse<T> && IsParseTime<T>
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  return parse_detail::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
+  return detail::parse::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
 }
 template <class T>
-  requires IsParseTime<T> && (!parse_detail::CompiledParse<T>)
+  requires IsParseTime<T> && (!detail::parse::CompiledParse<T>)
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
-  return parse_detail::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
+  return detail::parse::parseTimeOrErrorHere<T>(acceptWS, l, format, input);
 }
 
 }  // namespace strata::time

@@ -17,7 +17,7 @@
 // The derived enumerations and index ranges are compiled once, in the
 // library (Types.cpp).
 #define STRATA_CONSOLESTYLE_ENUM(EXTERN, T)                                                                  \
-  EXTERN template struct strata::FiniteEnum<strata::consolestyle::T, strata::detail::DerivedPos<strata::consolestyle::T>>; \
+  EXTERN template struct strata::FiniteEnum<strata::consolestyle::T, strata::kiln::DerivedPos<strata::consolestyle::T>>; \
   EXTERN template struct strata::Ix<strata::consolestyle::T>;
 #define STRATA_CONSOLESTYLE_ENUM_INSTANCES(EXTERN)   \
   STRATA_CONSOLESTYLE_ENUM(EXTERN, Color)            \

@@ -29,7 +29,7 @@ using RWS = RWST<R, W, S, TyIdentity, A>;
 
 }  // namespace strata::cps
 
-namespace strata::detail {
+namespace strata::platform::detail {
 // The step's own output appended to what came before.
 template <class M, class A, class S, class W>
 App<M, std::tuple<A, S, W>> appendOwn(W before, const App<M, std::tuple<A, S, W>>& step) {
@@ -37,7 +37,7 @@ App<M, std::tuple<A, S, W>> appendOwn(W before, const App<M, std::tuple<A, S, W>
       [before](const std::tuple<A, S, W>& t) { return std::tuple<A, S, W>(std::get<0>(t), std::get<1>(t), Monoid<W>::mappend(before, std::get<2>(t))); },
       step);
 }
-}  // namespace strata::detail
+}  // namespace strata::platform::detail
 
 namespace strata::cps {
 
@@ -49,7 +49,7 @@ auto mkRWST(Fn f) {
   using T = ArgOf<NT>;
   using W = std::tuple_element_t<2, T>;
   using A = std::tuple_element_t<0, T>;
-  return RWST<R, W, S, TagOf<NT>, A>{[f](R r, S s, W w) { return ::strata::detail::appendOwn<TagOf<NT>>(w, NT(std::invoke(f, r, s))); }};
+  return RWST<R, W, S, TagOf<NT>, A>{[f](R r, S s, W w) { return ::strata::platform::detail::appendOwn<TagOf<NT>>(w, NT(std::invoke(f, r, s))); }};
 }
 template <class R, class W, class S, class M, class A>
   requires IsMonoid<W>
@@ -86,7 +86,7 @@ auto rws(Fn f) {
   using T = ResultOf<Fn&, const R&, const S&>;
   return RWST<R, W, S, M, std::tuple_element_t<0, T>>{[f](R r, S s, W w) {
     T t = std::invoke(f, r, s);
-    return ::strata::detail::pureTriple<M>(std::get<0>(t), std::get<1>(t), Monoid<W>::mappend(w, std::get<2>(t)));
+    return ::strata::platform::detail::pureTriple<M>(std::get<0>(t), std::get<1>(t), Monoid<W>::mappend(w, std::get<2>(t)));
   }};
 }
 // The inner action (with m's own output) changed by f.
@@ -98,7 +98,7 @@ auto mapRWST(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class Q, class Fn, class R, class W, class S, class M, class A>
 RWST<Q, W, S, M, A> withRWST(Fn f, const RWST<R, W, S, M, A>& m) {
   return {[f, m](Q q, S s, W w) {
-    return ::strata::detail::deferRun<M>([f, m, q, s, w] {
+    return ::strata::platform::detail::deferRun<M>([f, m, q, s, w] {
       std::pair<R, S> p = std::invoke(f, q, s);
       return m.unRWST(std::move(p.first), std::move(p.second), w);
     });
@@ -108,12 +108,12 @@ RWST<Q, W, S, M, A> withRWST(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const R&>> reader(Fn f) {
-  return {[f](R r, S s, W w) { return ::strata::detail::pureTriple<M>(std::invoke(f, r), std::move(s), std::move(w)); }};
+  return {[f](R r, S s, W w) { return ::strata::platform::detail::pureTriple<M>(std::invoke(f, r), std::move(s), std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, R> ask() {
-  return {[](R r, S s, W w) { return ::strata::detail::pureTriple<M>(std::move(r), std::move(s), std::move(w)); }};
+  return {[](R r, S s, W w) { return ::strata::platform::detail::pureTriple<M>(std::move(r), std::move(s), std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -122,12 +122,12 @@ RWST<R, W, S, M, ResultOf<Fn&, const R&>> asks(Fn f) {
 }
 template <class Fn, class R, class W, class S, class M, class A>
 RWST<R, W, S, M, A> local(Fn f, const RWST<R, W, S, M, A>& m) {
-  return {[f, m](R r, S s, W w) { return ::strata::detail::deferRun<M>([f, m, r, s, w] { return m.unRWST(std::invoke(f, r), s, w); }); }};
+  return {[f, m](R r, S s, W w) { return ::strata::platform::detail::deferRun<M>([f, m, r, s, w] { return m.unRWST(std::invoke(f, r), s, w); }); }};
 }
 template <class R, class S, class M = TyIdentity, class A, class W>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, A> writer(std::pair<A, W> p) {
-  return {[p](R, S s, W w) { return ::strata::detail::pureTriple<M>(p.first, std::move(s), Monoid<W>::mappend(w, p.second)); }};
+  return {[p](R, S s, W w) { return ::strata::platform::detail::pureTriple<M>(p.first, std::move(s), Monoid<W>::mappend(w, p.second)); }};
 }
 template <class R, class S, class M = TyIdentity, class W>
   requires IsMonad<M> && IsMonoid<W>
@@ -177,23 +177,23 @@ auto state(Fn f) {
   using P = ResultOf<Fn&, const S&>;
   return RWST<R, W, S, M, typename P::first_type>{[f](R, S s, W w) {
     P p = std::invoke(f, s);
-    return ::strata::detail::pureTriple<M>(std::move(p.first), std::move(p.second), std::move(w));
+    return ::strata::platform::detail::pureTriple<M>(std::move(p.first), std::move(p.second), std::move(w));
   }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, S> get() {
-  return {[](R, S s, W w) { return ::strata::detail::pureTriple<M>(s, s, std::move(w)); }};
+  return {[](R, S s, W w) { return ::strata::platform::detail::pureTriple<M>(s, s, std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> put(S s) {
-  return {[s](R, S, W w) { return ::strata::detail::pureTriple<M>(unit, s, std::move(w)); }};
+  return {[s](R, S, W w) { return ::strata::platform::detail::pureTriple<M>(unit, s, std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> modify(Fn f) {
-  return {[f](R, S s, W w) { return ::strata::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), std::move(w)); }};
+  return {[f](R, S s, W w) { return ::strata::platform::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), std::move(w)); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -205,7 +205,7 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   return {[f](R, S s, W w) {
     auto a = std::invoke(f, s);
-    return ::strata::detail::pureTriple<M>(std::move(a), std::move(s), std::move(w));
+    return ::strata::platform::detail::pureTriple<M>(std::move(a), std::move(s), std::move(w));
   }};
 }
 
@@ -220,7 +220,7 @@ struct MonadTrans<TyTrans<cps::RWST, R, W, S>> {
   static cps::RWST<R, W, S, TagOf<MA>, ArgOf<MA>> lift(const MA& m) {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
-    return {[m](R, S s, W w) { return Monad<M>::bind(m, [s, w](const A& a) { return ::strata::detail::pureTriple<M>(a, s, w); }); }};
+    return {[m](R, S s, W w) { return Monad<M>::bind(m, [s, w](const A& a) { return ::strata::platform::detail::pureTriple<M>(a, s, w); }); }};
   }
 };
 
@@ -233,7 +233,7 @@ struct Functor<TyCon<cps::RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<cps
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s, W w) {
       return Functor<M>::fmap(
           [f](const std::tuple<A, S, W>& t) { return std::tuple<B, S, W>(std::invoke(f, std::get<0>(t)), std::get<1>(t), std::get<2>(t)); },
-          ::strata::detail::deferRun<M>([m, r, s, w] { return m.unRWST(r, s, w); }));
+          ::strata::platform::detail::deferRun<M>([m, r, s, w] { return m.unRWST(r, s, w); }));
     }};
   }
 };
@@ -244,7 +244,7 @@ struct Monad<TyCon<cps::RWST, R, W, S, M>> : MonadDefaults<Monad<TyCon<cps::RWST
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s, W w) {
-      return ::strata::detail::deferRun<M>([f, r, s, w] { return std::invoke(f).unRWST(r, s, w); });
+      return ::strata::platform::detail::deferRun<M>([f, r, s, w] { return std::invoke(f).unRWST(r, s, w); });
     }};
   }
   template <class A, class Fn>
@@ -261,13 +261,13 @@ template <class R, class W, class S, class M>
 struct Applicative<TyCon<cps::RWST, R, W, S, M>> : ApplicativeDefaults<Applicative<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>> {
   template <class A>
   static cps::RWST<R, W, S, M, A> pure(A x) {
-    return {[x](R, S s, W w) { return ::strata::detail::pureTriple<M>(x, std::move(s), std::move(w)); }};
+    return {[x](R, S s, W w) { return ::strata::platform::detail::pureTriple<M>(x, std::move(s), std::move(w)); }};
   }
   template <class Fn, class A, class B>
   static cps::RWST<R, W, S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const cps::RWST<R, W, S, M, A>& a,
                                                                          const cps::RWST<R, W, S, M, B>& b) {
     using T = TyCon<cps::RWST, R, W, S, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class W, class S, class M>
@@ -280,7 +280,7 @@ struct MonadFail<TyCon<cps::RWST, R, W, S, M>> {
 };
 // Built when run: the carrier is a function.
 template <class R, class W, class S, class M>
-struct Defer<TyCon<cps::RWST, R, W, S, M>> : detail::DeferCall {};
+struct Defer<TyCon<cps::RWST, R, W, S, M>> : platform::detail::DeferCall {};
 template <class R, class W, class S, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<cps::RWST, R, W, S, M>> : AlternativeDefaults<Alternative<TyCon<cps::RWST, R, W, S, M>>, TyCon<cps::RWST, R, W, S, M>> {
@@ -322,7 +322,7 @@ struct LiftedCallCC<TyTrans<cps::RWST, R, W, S>, CC, Current> {
   cps::RWST<R, W, S, N, A> call(Fn f) const {
     return {[cc = cc, f](R r, S s, W w) {
       return cc.template call<std::tuple<A, S, W>>([f, r, s, w](const auto& j) {
-        auto k = detail::liftEscape(j, [s, w]<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, [s, w]<class B>(const auto& j2, const A& a) {
           return cps::RWST<R, W, S, N, B>{[j2, a, s, w](R, S now, W) {
             return j2.template to<std::tuple<B, S, W>>(std::tuple<A, S, W>(a, Current ? now : s, w));
           }};

@@ -57,7 +57,7 @@ std::pair<S, W> execRWS(const RWS<R, W, S, A>& m, R r, S s) {
   return execRWST(m, std::move(r), std::move(s)).runIdentity;
 }
 
-namespace detail {
+namespace platform::detail {
 template <class M, class A, class S, class W>
 App<M, LazyTriple<A, S, W>> pureLazyTriple(Lazy<A> a, Lazy<S> s, Lazy<W> w) {
   return Applicative<M>::template pure<LazyTriple<A, S, W>>(LazyTriple<A, S, W>(std::move(a), std::move(s), std::move(w)));
@@ -66,7 +66,7 @@ template <class W>
 Lazy<W> lazyEmpty() {
   return lazy([] { return W(Monoid<W>::mempty()); });
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 // The function runs when a part of its triple is needed.
 template <class R, class W, class S, class M = TyIdentity, class Fn>
@@ -76,7 +76,7 @@ auto rws(Fn f) {
   using A = std::tuple_element_t<0, T>;
   return RWST<R, W, S, M, A>{[f](R r, Lazy<S> s) {
     Lazy<T> t = lazy([f, r, s] { return T(std::invoke(f, r, s.force())); });
-    return detail::pureLazyTriple<M>(lazy([t] { return std::get<0>(t.force()); }), lazy([t] { return std::get<1>(t.force()); }),
+    return platform::detail::pureLazyTriple<M>(lazy([t] { return std::get<0>(t.force()); }), lazy([t] { return std::get<1>(t.force()); }),
                                      lazy([t] { return std::get<2>(t.force()); }));
   }};
 }
@@ -93,7 +93,7 @@ auto mapRWST(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class Q, class Fn, class R, class W, class S, class M, class A>
 RWST<Q, W, S, M, A> withRWST(Fn f, const RWST<R, W, S, M, A>& m) {
   return {[f, m](Q q, Lazy<S> s) {
-    return detail::deferRun<M>([f, m, q, s] {
+    return platform::detail::deferRun<M>([f, m, q, s] {
       Lazy<std::pair<R, S>> p = lazy([f, q, s] { return std::pair<R, S>(std::invoke(f, q, s.force())); });
       return m.runRWST(p.force().first, lazy([p] { return p.force().second; }));
     });
@@ -104,12 +104,12 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const R&>> reader(Fn f) {
   using A = ResultOf<Fn&, const R&>;
-  return {[f](R r, Lazy<S> s) { return detail::pureLazyTriple<M>(lazy([f, r] { return A(std::invoke(f, r)); }), s, detail::lazyEmpty<W>()); }};
+  return {[f](R r, Lazy<S> s) { return platform::detail::pureLazyTriple<M>(lazy([f, r] { return A(std::invoke(f, r)); }), s, platform::detail::lazyEmpty<W>()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, R> ask() {
-  return {[](R r, Lazy<S> s) { return detail::pureLazyTriple<M>(Lazy<R>::ready(std::move(r)), s, detail::lazyEmpty<W>()); }};
+  return {[](R r, Lazy<S> s) { return platform::detail::pureLazyTriple<M>(Lazy<R>::ready(std::move(r)), s, platform::detail::lazyEmpty<W>()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -118,20 +118,20 @@ RWST<R, W, S, M, ResultOf<Fn&, const R&>> asks(Fn f) {
 }
 template <class Fn, class R, class W, class S, class M, class A>
 RWST<R, W, S, M, A> local(Fn f, const RWST<R, W, S, M, A>& m) {
-  return {[f, m](R r, Lazy<S> s) { return detail::deferRun<M>([f, m, r, s] { return m.runRWST(R(std::invoke(f, r)), s); }); }};
+  return {[f, m](R r, Lazy<S> s) { return platform::detail::deferRun<M>([f, m, r, s] { return m.runRWST(R(std::invoke(f, r)), s); }); }};
 }
 template <class R, class S, class M = TyIdentity, class A, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, A> writer(std::pair<A, W> p) {
   Lazy<A> a = Lazy<A>::ready(std::move(p.first));
   Lazy<W> w = Lazy<W>::ready(std::move(p.second));
-  return {[a, w](R, Lazy<S> s) { return detail::pureLazyTriple<M>(a, s, w); }};
+  return {[a, w](R, Lazy<S> s) { return platform::detail::pureLazyTriple<M>(a, s, w); }};
 }
 template <class R, class S, class M = TyIdentity, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, Unit> tell(W w) {
   Lazy<W> lw = Lazy<W>::ready(std::move(w));
-  return {[lw](R, Lazy<S> s) { return detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), s, lw); }};
+  return {[lw](R, Lazy<S> s) { return platform::detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), s, lw); }};
 }
 template <class Fn, class R, class W, class S, class M, class A>
 RWST<R, W, S, M, std::pair<A, ResultOf<Fn&, const W&>>> listens(Fn f, const RWST<R, W, S, M, A>& m) {
@@ -183,25 +183,25 @@ auto state(Fn f) {
   using A = typename P::first_type;
   return RWST<R, W, S, M, A>{[f](R, Lazy<S> s) {
     Lazy<P> p = lazy([f, s] { return P(std::invoke(f, s.force())); });
-    return detail::pureLazyTriple<M>(lazy([p] { return p.force().first; }), lazy([p] { return p.force().second; }), detail::lazyEmpty<W>());
+    return platform::detail::pureLazyTriple<M>(lazy([p] { return p.force().first; }), lazy([p] { return p.force().second; }), platform::detail::lazyEmpty<W>());
   }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, S> get() {
-  return {[](R, Lazy<S> s) { return detail::pureLazyTriple<M>(s, s, detail::lazyEmpty<W>()); }};
+  return {[](R, Lazy<S> s) { return platform::detail::pureLazyTriple<M>(s, s, platform::detail::lazyEmpty<W>()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> put(S s) {
   Lazy<S> ls = Lazy<S>::ready(std::move(s));
-  return {[ls](R, Lazy<S>) { return detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), ls, detail::lazyEmpty<W>()); }};
+  return {[ls](R, Lazy<S>) { return platform::detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), ls, platform::detail::lazyEmpty<W>()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> modify(Fn f) {
   return {[f](R, Lazy<S> s) {
-    return detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), lazy([f, s] { return S(std::invoke(f, s.force())); }), detail::lazyEmpty<W>());
+    return platform::detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), lazy([f, s] { return S(std::invoke(f, s.force())); }), platform::detail::lazyEmpty<W>());
   }};
 }
 // modify' : the new state is computed when the step runs.
@@ -210,7 +210,7 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 RWST<R, W, S, M, Unit> modifyStrict(Fn f) {
   return {[f](R, Lazy<S> s) {
     return Monad<M>::bind(Applicative<M>::template pure<Unit>(unit), [f, s](Unit) {
-      return detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), Lazy<S>::ready(S(std::invoke(f, s.force()))), detail::lazyEmpty<W>());
+      return platform::detail::pureLazyTriple<M>(Lazy<Unit>::ready(unit), Lazy<S>::ready(S(std::invoke(f, s.force()))), platform::detail::lazyEmpty<W>());
     });
   }};
 }
@@ -218,7 +218,7 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   using A = ResultOf<Fn&, const S&>;
-  return {[f](R, Lazy<S> s) { return detail::pureLazyTriple<M>(lazy([f, s] { return A(std::invoke(f, s.force())); }), s, detail::lazyEmpty<W>()); }};
+  return {[f](R, Lazy<S> s) { return platform::detail::pureLazyTriple<M>(lazy([f, s] { return A(std::invoke(f, s.force())); }), s, platform::detail::lazyEmpty<W>()); }};
 }
 
 template <class R, class W, class S>
@@ -229,7 +229,7 @@ struct MonadTrans<TyTrans<RWST, R, W, S>> {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
     return {[m](R, Lazy<S> s) {
-      return Monad<M>::bind(m, [s](const A& a) { return detail::pureLazyTriple<M>(Lazy<A>::ready(a), s, detail::lazyEmpty<W>()); });
+      return Monad<M>::bind(m, [s](const A& a) { return platform::detail::pureLazyTriple<M>(Lazy<A>::ready(a), s, platform::detail::lazyEmpty<W>()); });
     }};
   }
 };
@@ -246,7 +246,7 @@ struct Functor<TyCon<RWST, R, W, S, M>> : FunctorDefaults<Functor<TyCon<RWST, R,
             Lazy<A> a = std::get<0>(t);
             return LazyTriple<B, S, W>(lazy([f, a] { return B(std::invoke(f, a.force())); }), std::get<1>(t), std::get<2>(t));
           },
-          ::strata::detail::deferRun<M>([m, r, s] { return m.runRWST(r, s); }));
+          ::strata::platform::detail::deferRun<M>([m, r, s] { return m.runRWST(r, s); }));
     }};
   }
 };
@@ -257,7 +257,7 @@ struct Monad<TyCon<RWST, R, W, S, M>> : MonadDefaults<Monad<TyCon<RWST, R, W, S,
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, Lazy<S> s) {
-      return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
+      return ::strata::platform::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
     }};
   }
   // The continuation needs the value, so bind forces it; then does not.
@@ -281,7 +281,7 @@ struct Monad<TyCon<RWST, R, W, S, M>> : MonadDefaults<Monad<TyCon<RWST, R, W, S,
   template <class B>
   static App<M, LazyTriple<B, S, W>> joinOutput(Lazy<W> w, const App<M, LazyTriple<B, S, W>>& next) {
     return Functor<M>::fmap(
-        [w](const LazyTriple<B, S, W>& u) { return LazyTriple<B, S, W>(std::get<0>(u), std::get<1>(u), detail::lazyAppend(w, std::get<2>(u))); },
+        [w](const LazyTriple<B, S, W>& u) { return LazyTriple<B, S, W>(std::get<0>(u), std::get<1>(u), platform::detail::lazyAppend(w, std::get<2>(u))); },
         next);
   }
 };
@@ -291,7 +291,7 @@ struct Applicative<TyCon<RWST, R, W, S, M>> : ApplicativeDefaults<Applicative<Ty
   template <class A>
   static RWST<R, W, S, M, A> pure(A x) {
     Lazy<A> a = Lazy<A>::ready(std::move(x));
-    return {[a](R, Lazy<S> s) { return detail::pureLazyTriple<M>(a, std::move(s), detail::lazyEmpty<W>()); }};
+    return {[a](R, Lazy<S> s) { return platform::detail::pureLazyTriple<M>(a, std::move(s), platform::detail::lazyEmpty<W>()); }};
   }
   // Neither value is forced until the result is.
   template <class Fn, class A, class B>
@@ -306,7 +306,7 @@ struct Applicative<TyCon<RWST, R, W, S, M>> : ApplicativeDefaults<Applicative<Ty
             [f, x, w](const LazyTriple<B, S, W>& u) {
               Lazy<B> y = std::get<0>(u);
               return LazyTriple<C, S, W>(lazy([f, x, y] { return C(std::invoke(f, x.force(), y.force())); }), std::get<1>(u),
-                                         detail::lazyAppend(w, std::get<2>(u)));
+                                         platform::detail::lazyAppend(w, std::get<2>(u)));
             },
             b.runRWST(r, std::get<1>(t)));
       });
@@ -323,7 +323,7 @@ struct MonadFail<TyCon<RWST, R, W, S, M>> {
 };
 // Built when run: the carrier is a function.
 template <class R, class W, class S, class M>
-struct Defer<TyCon<RWST, R, W, S, M>> : detail::DeferCall {};
+struct Defer<TyCon<RWST, R, W, S, M>> : platform::detail::DeferCall {};
 template <class R, class W, class S, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<RWST, R, W, S, M>> : AlternativeDefaults<Alternative<TyCon<RWST, R, W, S, M>>, TyCon<RWST, R, W, S, M>> {
@@ -363,9 +363,9 @@ struct LiftedCallCC<TyTrans<RWST, R, W, S>, CC, Current> {
   RWST<R, W, S, N, A> call(Fn f) const {
     return {[cc = cc, f](R r, Lazy<S> s) {
       return cc.template call<LazyTriple<A, S, W>>([f, r, s](const auto& j) {
-        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
           return RWST<R, W, S, N, B>{[j2, a, s](R, Lazy<S> now) {
-            return j2.template to<LazyTriple<B, S, W>>(LazyTriple<A, S, W>(Lazy<A>::ready(a), Current ? now : s, detail::lazyEmpty<W>()));
+            return j2.template to<LazyTriple<B, S, W>>(LazyTriple<A, S, W>(Lazy<A>::ready(a), Current ? now : s, platform::detail::lazyEmpty<W>()));
           }};
         });
         return std::invoke(f, k).runRWST(r, s);
@@ -378,8 +378,8 @@ template <class R, class W, class S, class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<RWST, R, W, S, M>> {
   template <class Fn, class A>
-  static RWST<R, W, S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const RWST<R, W, S, M, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+  static RWST<R, W, S, M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const RWST<R, W, S, M, A>& x) {
+    using B = platform::detail::ParamOf_t<Fn>;
     Function<LazyTriple<A, S, W>(LazyTriple<B, S, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](LazyTriple<B, S, W> t) {
       Lazy<B> b = std::get<0>(t);
       return LazyTriple<A, S, W>(lazy([f, b] { return A(f(b.force())); }), std::get<1>(t), std::get<2>(t));
@@ -389,3 +389,9 @@ struct Contravariant<TyCon<RWST, R, W, S, M>> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that lift into the lazy RWS carrier (effectclasses).
+namespace strata::kiln {
+using strata::platform::detail::pureLazyTriple;
+using strata::platform::detail::lazyEmpty;
+}  // namespace strata::kiln

@@ -33,7 +33,7 @@ using RWS = RWST<R, W, S, TyIdentity, A>;
 
 }  // namespace strata::strict
 
-namespace strata::detail::overio {
+namespace strata::platform::detail::overio {
 // The strict reader-writer-state carrier over a stack over IO: the
 // environment and the state are the outermost inputs (the environment
 // kept across a bind, the state in the output); what a step writes is its
@@ -111,7 +111,7 @@ strict::RWST<R, W, S, M, A> rwsNow(Fn f) {
     return now<strict::RWST<R, W, S, M, A>>(
         [f = std::move(f)](typename F::In& in) { return A(std::invoke(f, std::as_const(in.head), in.tail.head)); });
 }
-}  // namespace strata::detail::overio
+}  // namespace strata::platform::detail::overio
 
 namespace strata::strict {
 
@@ -150,8 +150,8 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 auto rws(Fn f) {
   using T = ResultOf<Fn&, const R&, const S&>;
   using A = std::tuple_element_t<0, T>;
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, A>([f](const R& r, S& s, Maybe<W>& w) {
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, A>([f](const R& r, S& s, Maybe<W>& w) {
       T t = std::invoke(f, r, std::as_const(s));
       s = std::move(std::get<1>(t));
       w = std::move(std::get<2>(t));
@@ -172,7 +172,7 @@ auto mapRWST(Fn f, const RWST<R, W, S, M, A>& m) {
 template <class Q, class Fn, class R, class W, class S, class M, class A>
 RWST<Q, W, S, M, A> withRWST(Fn f, const RWST<R, W, S, M, A>& m) {
   return {[f, m](Q q, S s) {
-    return ::strata::detail::deferRun<M>([f, m, q, s] {
+    return ::strata::platform::detail::deferRun<M>([f, m, q, s] {
       std::pair<R, S> p = std::invoke(f, q, s);
       return m.runRWST(std::move(p.first), std::move(p.second));
     });
@@ -183,18 +183,18 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const R&>> reader(Fn f) {
   using A = ResultOf<Fn&, const R&>;
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, A>([f](const R& r, S&) { return A(std::invoke(f, r)); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, A>([f](const R& r, S&) { return A(std::invoke(f, r)); });
   else
-    return {[f](R r, S s) { return ::strata::detail::pureTriple<M>(std::invoke(f, r), std::move(s), Monoid<W>::mempty()); }};
+    return {[f](R r, S s) { return ::strata::platform::detail::pureTriple<M>(std::invoke(f, r), std::move(s), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, R> ask() {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, R>([](const R& r, S&) { return R(r); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, R>([](const R& r, S&) { return R(r); });
   else
-    return {[](R r, S s) { return ::strata::detail::pureTriple<M>(std::move(r), std::move(s), Monoid<W>::mempty()); }};
+    return {[](R r, S s) { return ::strata::platform::detail::pureTriple<M>(std::move(r), std::move(s), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -204,32 +204,32 @@ RWST<R, W, S, M, ResultOf<Fn&, const R&>> asks(Fn f) {
 // m run in the environment f makes; its state and output pass through.
 template <class Fn, class R, class W, class S, class M, class A>
 RWST<R, W, S, M, A> local(Fn f, const RWST<R, W, S, M, A>& m) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::withHead<RWST<R, W, S, M, A>>([f](R&& r) { return R(std::invoke(f, std::as_const(r))); }, m);
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::withHead<RWST<R, W, S, M, A>>([f](R&& r) { return R(std::invoke(f, std::as_const(r))); }, m);
   else
-    return {[f, m](R r, S s) { return ::strata::detail::deferRun<M>([f, m, r, s] { return m.runRWST(std::invoke(f, r), s); }); }};
+    return {[f, m](R r, S s) { return ::strata::platform::detail::deferRun<M>([f, m, r, s] { return m.runRWST(std::invoke(f, r), s); }); }};
 }
 template <class R, class S, class M = TyIdentity, class A, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, A> writer(std::pair<A, W> p) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, A>([p](const R&, S&, Maybe<W>& w) {
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, A>([p](const R&, S&, Maybe<W>& w) {
       w = p.second;
       return p.first;
     });
   else
-    return {[p](R, S s) { return ::strata::detail::pureTriple<M>(p.first, std::move(s), p.second); }};
+    return {[p](R, S s) { return ::strata::platform::detail::pureTriple<M>(p.first, std::move(s), p.second); }};
 }
 template <class R, class S, class M = TyIdentity, class W>
   requires IsMonad<M>
 RWST<R, W, S, M, Unit> tell(W w) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, Unit>([w](const R&, S&, Maybe<W>& out) {
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, Unit>([w](const R&, S&, Maybe<W>& out) {
       out = w;
       return unit;
     });
   else
-    return {[w](R, S s) { return ::strata::detail::pureTriple<M>(unit, std::move(s), w); }};
+    return {[w](R, S s) { return ::strata::platform::detail::pureTriple<M>(unit, std::move(s), w); }};
 }
 // m's value paired with its own output (which is still written).
 template <class R, class W, class S, class M, class A>
@@ -272,8 +272,8 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
 auto state(Fn f) {
   using P = ResultOf<Fn&, const S&>;
   using A = typename P::first_type;
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, A>([f](const R&, S& s) {
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, A>([f](const R&, S& s) {
       P p = std::invoke(f, std::as_const(s));
       s = std::move(p.second);
       return std::move(p.first);
@@ -281,38 +281,38 @@ auto state(Fn f) {
   else
     return RWST<R, W, S, M, A>{[f](R, S s) {
       P p = std::invoke(f, s);
-      return ::strata::detail::pureTriple<M>(std::move(p.first), std::move(p.second), Monoid<W>::mempty());
+      return ::strata::platform::detail::pureTriple<M>(std::move(p.first), std::move(p.second), Monoid<W>::mempty());
     }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, S> get() {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, S>([](const R&, S& s) { return S(s); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, S>([](const R&, S& s) { return S(s); });
   else
-    return {[](R, S s) { return ::strata::detail::pureTriple<M>(s, s, Monoid<W>::mempty()); }};
+    return {[](R, S s) { return ::strata::platform::detail::pureTriple<M>(s, s, Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> put(S s) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, Unit>([s](const R&, S& now) {
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, Unit>([s](const R&, S& now) {
       now = s;
       return unit;
     });
   else
-    return {[s](R, S) { return ::strata::detail::pureTriple<M>(unit, s, Monoid<W>::mempty()); }};
+    return {[s](R, S) { return ::strata::platform::detail::pureTriple<M>(unit, s, Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, Unit> modify(Fn f) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, Unit>([f](const R&, S& s) {
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, Unit>([f](const R&, S& s) {
       s = S(std::invoke(f, std::move(s)));
       return unit;
     });
   else
-    return {[f](R, S s) { return ::strata::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), Monoid<W>::mempty()); }};
+    return {[f](R, S s) { return ::strata::platform::detail::pureTriple<M>(unit, S(std::invoke(f, std::move(s))), Monoid<W>::mempty()); }};
 }
 template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
@@ -323,12 +323,12 @@ template <class R, class W, class S, class M = TyIdentity, class Fn>
   requires IsMonad<M> && IsMonoid<W>
 RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   using A = ResultOf<Fn&, const S&>;
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::rwsNow<R, W, S, M, A>([f](const R&, S& s) { return A(std::invoke(f, std::as_const(s))); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::rwsNow<R, W, S, M, A>([f](const R&, S& s) { return A(std::invoke(f, std::as_const(s))); });
   else
     return {[f](R, S s) {
       auto a = std::invoke(f, s);
-      return ::strata::detail::pureTriple<M>(std::move(a), std::move(s), Monoid<W>::mempty());
+      return ::strata::platform::detail::pureTriple<M>(std::move(a), std::move(s), Monoid<W>::mempty());
     }};
 }
 
@@ -336,7 +336,7 @@ RWST<R, W, S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
 
 namespace strata {
 
-namespace detail::flat {
+namespace platform::detail::flat {
 // The strict reader-writer-state carrier: the environment is read again,
 // the state goes on, and m's output goes on the left of the continuation's.
 template <class R, class W, class S, class A, class B>
@@ -354,7 +354,7 @@ struct RWSStep {
     return {std::move(std::get<0>(u)), std::move(std::get<1>(u)), Monoid<W>::mappend(w, std::get<2>(u))};
   }
 };
-}  // namespace detail::flat
+}  // namespace platform::detail::flat
 
 template <class R, class W, class S>
   requires IsMonoid<W>
@@ -364,10 +364,10 @@ struct MonadTrans<TyTrans<strict::RWST, R, W, S>> {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
     using T = strict::RWST<R, W, S, M, A>;
-    if constexpr (detail::overio::OverIO<MA>)
-      return detail::overio::Flat<T>::template make<detail::overio::LiftHeld<T, MA>>(m);
+    if constexpr (platform::detail::overio::OverIO<MA>)
+      return platform::detail::overio::Flat<T>::template make<platform::detail::overio::LiftHeld<T, MA>>(m);
     else
-      return {[m](R, S s) { return Monad<M>::bind(m, [s](const A& a) { return ::strata::detail::pureTriple<M>(a, s, Monoid<W>::mempty()); }); }};
+      return {[m](R, S s) { return Monad<M>::bind(m, [s](const A& a) { return ::strata::platform::detail::pureTriple<M>(a, s, Monoid<W>::mempty()); }); }};
   }
 };
 
@@ -378,13 +378,13 @@ struct Functor<TyCon<strict::RWST, R, W, S, M>>
   template <class Fn, class A>
   static strict::RWST<R, W, S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const strict::RWST<R, W, S, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
     else
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s) {
       return Functor<M>::fmap(
           [f](const std::tuple<A, S, W>& t) { return std::tuple<B, S, W>(std::invoke(f, std::get<0>(t)), std::get<1>(t), std::get<2>(t)); },
-          ::strata::detail::deferRun<M>([m, r, s] { return m.runRWST(r, s); }));
+          ::strata::platform::detail::deferRun<M>([m, r, s] { return m.runRWST(r, s); }));
     }};
   }
 };
@@ -395,36 +395,36 @@ struct Monad<TyCon<strict::RWST, R, W, S, M>>
   // The carrier f() makes, made when it runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](R r, S s) {
-        return ::strata::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
+        return ::strata::platform::detail::deferRun<M>([f, r, s] { return std::invoke(f).runRWST(r, s); });
       }};
   }
   template <class A, class B>
   static strict::RWST<R, W, S, M, B> then(const strict::RWST<R, W, S, M, A>& m, const strict::RWST<R, W, S, M, B>& k) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(m, k);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(m, k);
     else
       return MonadDefaults<Monad<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>>::then(m, k);
   }
   // A carrier passed as a temporary moves into the bind.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(strict::RWST<R, W, S, M, A>&& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::RWST<R, W, S, M, A>& m, Fn&& f) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    if constexpr (detail::overio::StackOverIO<M>) {
-      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>) {
+      return platform::detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
     } else if constexpr (std::same_as<M, TyIdentity>) {
-      using Step = ::strata::detail::flat::RWSStep<R, W, S, A, B>;
-      return {::strata::detail::flat::bind<Step>(m.runRWST, std::decay_t<Fn>(std::forward<Fn>(f)))};
+      using Step = ::strata::platform::detail::flat::RWSStep<R, W, S, A, B>;
+      return {::strata::platform::detail::flat::bind<Step>(m.runRWST, std::decay_t<Fn>(std::forward<Fn>(f)))};
     } else {
       return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](R r, S s) {
         auto inner = deferM<M>([m, r, s] { return m.runRWST(r, s); });
@@ -442,18 +442,18 @@ template <class R, class W, class S, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Applicative<TyCon<strict::RWST, R, W, S, M>>
     : ApplicativeDefaults<Applicative<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>>,
-      detail::overio::Loops<M> {
+      platform::detail::overio::Loops<M> {
   template <class A>
   static strict::RWST<R, W, S, M, A> pure(A x) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::pure<strict::RWST<R, W, S, M, A>>(std::move(x));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::pure<strict::RWST<R, W, S, M, A>>(std::move(x));
     else
-      return {[x](R, S s) { return ::strata::detail::pureTriple<M>(x, std::move(s), Monoid<W>::mempty()); }};
+      return {[x](R, S s) { return ::strata::platform::detail::pureTriple<M>(x, std::move(s), Monoid<W>::mempty()); }};
   }
   template <class A, class B>
   static strict::RWST<R, W, S, M, B> seqRight(const strict::RWST<R, W, S, M, A>& a, const strict::RWST<R, W, S, M, B>& b) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(a, b);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(a, b);
     else
       return ApplicativeDefaults<Applicative<TyCon<strict::RWST, R, W, S, M>>, TyCon<strict::RWST, R, W, S, M>>::seqRight(a, b);
   }
@@ -461,7 +461,7 @@ struct Applicative<TyCon<strict::RWST, R, W, S, M>>
   static strict::RWST<R, W, S, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const strict::RWST<R, W, S, M, A>& a,
                                                                             const strict::RWST<R, W, S, M, B>& b) {
     using T = TyCon<strict::RWST, R, W, S, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class R, class W, class S, class M>
@@ -474,7 +474,7 @@ struct MonadFail<TyCon<strict::RWST, R, W, S, M>> {
 };
 // Built when run: the carrier is a function.
 template <class R, class W, class S, class M>
-struct Defer<TyCon<strict::RWST, R, W, S, M>> : detail::DeferCall {};
+struct Defer<TyCon<strict::RWST, R, W, S, M>> : platform::detail::DeferCall {};
 template <class R, class W, class S, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<strict::RWST, R, W, S, M>>
@@ -523,7 +523,7 @@ struct LiftedCallCC<TyTrans<strict::RWST, R, W, S>, CC, Current> {
   strict::RWST<R, W, S, N, A> call(Fn f) const {
     return {[cc = cc, f](R r, S s) {
       return cc.template call<std::tuple<A, S, W>>([f, r, s](const auto& j) {
-        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
           return strict::RWST<R, W, S, N, B>{[j2, a, s](R, S now) {
             return j2.template to<std::tuple<B, S, W>>(std::tuple<A, S, W>(a, Current ? now : s, Monoid<W>::mempty()));
           }};
@@ -539,8 +539,8 @@ template <class R, class W, class S, class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<strict::RWST, R, W, S, M>> {
   template <class Fn, class A>
-  static strict::RWST<R, W, S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::RWST<R, W, S, M, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+  static strict::RWST<R, W, S, M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::RWST<R, W, S, M, A>& x) {
+    using B = platform::detail::ParamOf_t<Fn>;
     Function<std::tuple<A, S, W>(std::tuple<B, S, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](std::tuple<B, S, W> t) {
       return std::tuple<A, S, W>(f(std::get<0>(t)), std::get<1>(t), std::get<2>(t));
     };

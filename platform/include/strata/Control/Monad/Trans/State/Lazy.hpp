@@ -65,7 +65,7 @@ S execState(const State<S, A>& m, S s) {
   return runState(m, std::move(s)).second.force();
 }
 
-namespace detail {
+namespace platform::detail {
 template <class M, class A, class S>
 App<M, LazyPair<A, S>> pureLazyPair(Lazy<A> a, Lazy<S> s) {
   return Applicative<M>::template pure<LazyPair<A, S>>(LazyPair<A, S>(std::move(a), std::move(s)));
@@ -124,7 +124,7 @@ struct LazyStateValues {
     if (v) out.yield(v->force());
   }
 };
-}  // namespace detail
+}  // namespace platform::detail
 
 // The carrier of a function from the state to (value, new state); the
 // function runs when a part of its pair is needed.
@@ -135,24 +135,24 @@ auto state(Fn f) {
   using A = typename P::first_type;
   return StateT<S, M, A>{[f](Lazy<S> s) {
     Lazy<P> p = lazy([f, s] { return P(std::invoke(f, s.force())); });
-    return detail::pureLazyPair<M>(lazy([p] { return p.force().first; }), lazy([p] { return p.force().second; }));
+    return platform::detail::pureLazyPair<M>(lazy([p] { return p.force().first; }), lazy([p] { return p.force().second; }));
   }};
 }
 template <class S, class M = TyIdentity>
   requires IsMonad<M>
 StateT<S, M, S> get() {
-  return {[](Lazy<S> s) { return detail::pureLazyPair<M>(s, s); }};
+  return {[](Lazy<S> s) { return platform::detail::pureLazyPair<M>(s, s); }};
 }
 template <class S, class M = TyIdentity>
   requires IsMonad<M>
 StateT<S, M, Unit> put(S s) {
-  return {[s](Lazy<S>) { return detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), Lazy<S>::ready(s)); }};
+  return {[s](Lazy<S>) { return platform::detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), Lazy<S>::ready(s)); }};
 }
 template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 StateT<S, M, Unit> modify(Fn f) {
   return {[f](Lazy<S> s) {
-    return detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), lazy([f, s] { return S(std::invoke(f, s.force())); }));
+    return platform::detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), lazy([f, s] { return S(std::invoke(f, s.force())); }));
   }};
 }
 // modify' : the new state is computed before the step's pair is made.
@@ -161,7 +161,7 @@ template <class S, class M = TyIdentity, class Fn>
 StateT<S, M, Unit> modifyStrict(Fn f) {
   return {[f](Lazy<S> s) {
     return Monad<M>::bind(Applicative<M>::template pure<Unit>(unit), [f, s](Unit) {
-      return detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), Lazy<S>::ready(S(std::invoke(f, s.force()))));
+      return platform::detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), Lazy<S>::ready(S(std::invoke(f, s.force()))));
     });
   }};
 }
@@ -169,7 +169,7 @@ template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 StateT<S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   using A = ResultOf<Fn&, const S&>;
-  return {[f](Lazy<S> s) { return detail::pureLazyPair<M>(lazy([f, s] { return A(std::invoke(f, s.force())); }), s); }};
+  return {[f](Lazy<S> s) { return platform::detail::pureLazyPair<M>(lazy([f, s] { return A(std::invoke(f, s.force())); }), s); }};
 }
 // The inner action changed by f (which may change the monad too).
 template <class Fn, class S, class M, class A>
@@ -183,7 +183,7 @@ template <class Fn, class S, class M, class A>
 StateT<S, M, A> withStateT(Fn f, const StateT<S, M, A>& m) {
   return {[f, m](Lazy<S> s) {
     Lazy<S> t = lazy([f, s] { return S(std::invoke(f, s.force())); });
-    return detail::deferRun<M>([m, t] { return m.runStateT(t); });
+    return platform::detail::deferRun<M>([m, t] { return m.runStateT(t); });
   }};
 }
 template <class Fn, class S, class A>
@@ -198,7 +198,7 @@ struct MonadTrans<TyTrans<StateT, S>> {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
     return {[m](Lazy<S> s) {
-      return Monad<M>::bind(m, [s](const A& a) { return detail::pureLazyPair<M>(Lazy<A>::ready(a), s); });
+      return Monad<M>::bind(m, [s](const A& a) { return platform::detail::pureLazyPair<M>(Lazy<A>::ready(a), s); });
     }};
   }
 };
@@ -215,7 +215,7 @@ struct Functor<TyCon<StateT, S, M>> : FunctorDefaults<Functor<TyCon<StateT, S, M
             Lazy<A> a = p.first;
             return LazyPair<B, S>(lazy([f, a] { return B(std::invoke(f, a.force())); }), p.second);
           },
-          ::strata::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
+          ::strata::platform::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
     }};
   }
 };
@@ -226,7 +226,7 @@ struct Monad<TyCon<StateT, S, M>> : MonadDefaults<Monad<TyCon<StateT, S, M>>, Ty
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](Lazy<S> s) {
-      return ::strata::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
+      return ::strata::platform::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
     }};
   }
   // The continuation needs the value, so bind forces it; then does not.
@@ -252,7 +252,7 @@ struct Applicative<TyCon<StateT, S, M>>
   template <class A>
   static StateT<S, M, A> pure(A x) {
     Lazy<A> a = Lazy<A>::ready(std::move(x));
-    return {[a](Lazy<S> s) { return detail::pureLazyPair<M>(a, std::move(s)); }};
+    return {[a](Lazy<S> s) { return platform::detail::pureLazyPair<M>(a, std::move(s)); }};
   }
   // The first operand's effects and state change come first; neither value
   // is forced until the result is.
@@ -283,10 +283,10 @@ struct Applicative<TyCon<StateT, S, M>>
   static auto traverseList(Fn&& f, const List<A>& xs) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
     using G = decltype(shareFn(std::forward<Fn>(f)));
-    using W = detail::LazyStateWalk<G, A, B, S>;
+    using W = platform::detail::LazyStateWalk<G, A, B, S>;
     return StateT<S, M, List<B>>{[f = shareFn(std::forward<Fn>(f)), xs](Lazy<S> s) {
       auto w = std::make_shared<W>(f, xs, s);
-      List<B> values = ::strata::detail::ListCore::generate<B, detail::LazyStateValues<W, B>>(w);
+      List<B> values = ::strata::platform::detail::ListCore::generate<B, platform::detail::LazyStateValues<W, B>>(w);
       Lazy<S> last = lazy([w] {
         std::optional<Lazy<S>> fin;
         {
@@ -310,7 +310,7 @@ struct MonadFail<TyCon<StateT, S, M>> {
 };
 // Built when run: the carrier is a function.
 template <class S, class M>
-struct Defer<TyCon<StateT, S, M>> : detail::DeferCall {};
+struct Defer<TyCon<StateT, S, M>> : platform::detail::DeferCall {};
 template <class S, class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<StateT, S, M>> : AlternativeDefaults<Alternative<TyCon<StateT, S, M>>, TyCon<StateT, S, M>> {
@@ -377,7 +377,7 @@ struct LiftedCallCC<TyTrans<StateT, S>, CC, Current> {
   StateT<S, N, A> call(Fn f) const {
     return {[cc = cc, f](Lazy<S> s) {
       return cc.template call<LazyPair<A, S>>([f, s](const auto& j) {
-        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
           return StateT<S, N, B>{[j2, a, s](Lazy<S> now) { return j2.template to<LazyPair<B, S>>(LazyPair<A, S>(Lazy<A>::ready(a), Current ? now : s)); }};
         });
         return std::invoke(f, k).runStateT(s);
@@ -392,8 +392,8 @@ template <class S, class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<StateT, S, M>> {
   template <class Fn, class A>
-  static StateT<S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const StateT<S, M, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+  static StateT<S, M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const StateT<S, M, A>& x) {
+    using B = platform::detail::ParamOf_t<Fn>;
     Function<LazyPair<A, S>(LazyPair<B, S>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](LazyPair<B, S> p) {
       Lazy<B> b = p.first;
       return LazyPair<A, S>(lazy([f, b] { return A(f(b.force())); }), p.second);
@@ -403,3 +403,8 @@ struct Contravariant<TyCon<StateT, S, M>> {
 };
 
 }  // namespace strata
+
+// Declared for the libraries that lift into the lazy state carrier (effectclasses).
+namespace strata::kiln {
+using strata::platform::detail::pureLazyPair;
+}  // namespace strata::kiln

@@ -29,7 +29,7 @@ using State = StateT<S, TyIdentity, A>;
 
 }  // namespace strata::strict
 
-namespace strata::detail::overio {
+namespace strata::platform::detail::overio {
 // The strict state over a stack over IO: the state is the outermost input;
 // a step's new state comes back in its output and is the next step's input.
 template <class S, class M, class A>
@@ -92,7 +92,7 @@ strict::StateT<S, M, A> stateNow(Fn f) {
   else
     return now<strict::StateT<S, M, A>>([f = std::move(f)](typename F::In& in) { return stateStep<A>(f, in); });
 }
-}  // namespace strata::detail::overio
+}  // namespace strata::platform::detail::overio
 
 namespace strata::strict {
 
@@ -126,32 +126,32 @@ template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 auto state(Fn f) {
   using P = ResultOf<Fn&, const S&>;
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::stateNow<S, M, typename P::first_type>([f](S&& s) { return P(std::invoke(f, std::as_const(s))); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::stateNow<S, M, typename P::first_type>([f](S&& s) { return P(std::invoke(f, std::as_const(s))); });
   else
     return StateT<S, M, typename P::first_type>{[f](S s) { return Applicative<M>::template pure<P>(std::invoke(f, s)); }};
 }
 template <class S, class M = TyIdentity>
   requires IsMonad<M>
 StateT<S, M, S> get() {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::stateNow<S, M, S>([](S&& s) { return std::pair<S, S>(s, std::move(s)); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::stateNow<S, M, S>([](S&& s) { return std::pair<S, S>(s, std::move(s)); });
   else
     return {[](S s) { return Applicative<M>::template pure<std::pair<S, S>>(std::pair<S, S>(s, s)); }};
 }
 template <class S, class M = TyIdentity>
   requires IsMonad<M>
 StateT<S, M, Unit> put(S s) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::stateNow<S, M, Unit>([s](S&&) { return std::pair<Unit, S>(unit, s); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::stateNow<S, M, Unit>([s](S&&) { return std::pair<Unit, S>(unit, s); });
   else
     return {[s](S) { return Applicative<M>::template pure<std::pair<Unit, S>>(std::pair<Unit, S>(unit, s)); }};
 }
 template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 StateT<S, M, Unit> modify(Fn f) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::stateNow<S, M, Unit>([f](S&& s) { return std::pair<Unit, S>(unit, S(std::invoke(f, std::move(s)))); });
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::stateNow<S, M, Unit>([f](S&& s) { return std::pair<Unit, S>(unit, S(std::invoke(f, std::move(s)))); });
   else
     return {[f](S s) {
     return Applicative<M>::template pure<std::pair<Unit, S>>(std::pair<Unit, S>(unit, std::invoke(f, std::move(s))));
@@ -168,8 +168,8 @@ template <class S, class M = TyIdentity, class Fn>
   requires IsMonad<M>
 StateT<S, M, ResultOf<Fn&, const S&>> gets(Fn f) {
   using A = ResultOf<Fn&, const S&>;
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::stateNow<S, M, A>([f](S&& s) {
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::stateNow<S, M, A>([f](S&& s) {
       A a = std::invoke(f, std::as_const(s));
       return std::pair<A, S>(std::move(a), std::move(s));
     });
@@ -194,10 +194,10 @@ auto mapState(Fn f, const State<S, A>& m) {
 // m run on the state f makes of the one given.
 template <class Fn, class S, class M, class A>
 StateT<S, M, A> withStateT(Fn f, const StateT<S, M, A>& m) {
-  if constexpr (detail::overio::StackOverIO<M>)
-    return detail::overio::withHead<StateT<S, M, A>>([f](S&& s) { return S(std::invoke(f, std::as_const(s))); }, m);
+  if constexpr (platform::detail::overio::StackOverIO<M>)
+    return platform::detail::overio::withHead<StateT<S, M, A>>([f](S&& s) { return S(std::invoke(f, std::as_const(s))); }, m);
   else
-    return {[f, m](S s) { return detail::deferRun<M>([f, m, s] { return m.runStateT(std::invoke(f, s)); }); }};
+    return {[f, m](S s) { return platform::detail::deferRun<M>([f, m, s] { return m.runStateT(std::invoke(f, s)); }); }};
 }
 template <class Fn, class S, class A>
 State<S, A> withState(Fn f, const State<S, A>& m) {
@@ -208,7 +208,7 @@ State<S, A> withState(Fn f, const State<S, A>& m) {
 
 namespace strata {
 
-namespace detail::flat {
+namespace platform::detail::flat {
 // The strict state carrier: the state m ends with goes on.
 template <class S, class A, class B>
 struct StateStep {
@@ -222,7 +222,7 @@ struct StateStep {
     return {std::invoke(k, p.first).runStateT, std::tuple<S>(std::move(p.second)), {}};
   }
 };
-}  // namespace detail::flat
+}  // namespace platform::detail::flat
 
 template <class S>
 struct MonadTrans<TyTrans<strict::StateT, S>> {
@@ -230,8 +230,8 @@ struct MonadTrans<TyTrans<strict::StateT, S>> {
   static strict::StateT<S, TagOf<MA>, ArgOf<MA>> lift(MA m) {
     using M = TagOf<MA>;
     using A = ArgOf<MA>;
-    if constexpr (detail::overio::OverIO<MA>)
-      return detail::overio::Flat<strict::StateT<S, M, A>>::template make<detail::overio::LiftHeld<strict::StateT<S, M, A>, MA>>(std::move(m));
+    if constexpr (platform::detail::overio::OverIO<MA>)
+      return platform::detail::overio::Flat<strict::StateT<S, M, A>>::template make<platform::detail::overio::LiftHeld<strict::StateT<S, M, A>, MA>>(std::move(m));
     else
       return {[m](S s) { return Monad<M>::bind(m, [s](const A& a) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(a, s)); }); }};
   }
@@ -244,12 +244,12 @@ struct Functor<TyCon<strict::StateT, S, M>>
   template <class Fn, class A>
   static strict::StateT<S, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const strict::StateT<S, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
     else
       return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
       return Functor<M>::fmap([f](const std::pair<A, S>& p) { return std::pair<B, S>(std::invoke(f, p.first), p.second); },
-                              ::strata::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
+                              ::strata::platform::detail::deferRun<M>([m, s] { return m.runStateT(s); }));
     }};
   }
 };
@@ -260,35 +260,35 @@ struct Monad<TyCon<strict::StateT, S, M>>
   // The carrier f() makes, made when it runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](S s) {
-        return ::strata::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
+        return ::strata::platform::detail::deferRun<M>([f, s] { return std::invoke(f).runStateT(s); });
       }};
   }
   template <class A, class B>
   static strict::StateT<S, M, B> then(const strict::StateT<S, M, A>& m, const strict::StateT<S, M, B>& k) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(m, k);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(m, k);
     else
       return MonadDefaults<Monad<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>>::then(m, k);
   }
   // A carrier passed as a temporary moves into the bind.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(strict::StateT<S, M, A>&& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return bind(std::as_const(m), std::forward<Fn>(f));
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const strict::StateT<S, M, A>& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>) {
-      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>) {
+      return platform::detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
     } else if constexpr (std::same_as<M, TyIdentity>) {
-      using Step = detail::flat::StateStep<S, A, ArgOf<ResultOf<Fn&, const A&>>>;
-      return {detail::flat::bind<Step>(m.runStateT, std::decay_t<Fn>(std::forward<Fn>(f)))};
+      using Step = platform::detail::flat::StateStep<S, A, ArgOf<ResultOf<Fn&, const A&>>>;
+      return {platform::detail::flat::bind<Step>(m.runStateT, std::decay_t<Fn>(std::forward<Fn>(f)))};
     } else {
       return {[k = std::decay_t<Fn>(std::forward<Fn>(f)), m](S s) {
         auto inner = deferM<M>([m, s] { return m.runStateT(s); });
@@ -301,18 +301,18 @@ template <class S, class M>
   requires IsMonad<M>
 struct Applicative<TyCon<strict::StateT, S, M>>
     : ApplicativeDefaults<Applicative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>>,
-      detail::overio::Loops<M> {
+      platform::detail::overio::Loops<M> {
   template <class A>
   static strict::StateT<S, M, A> pure(A x) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::pure<strict::StateT<S, M, A>>(std::move(x));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::pure<strict::StateT<S, M, A>>(std::move(x));
     else
       return {[x](S s) { return Applicative<M>::template pure<std::pair<A, S>>(std::pair<A, S>(x, std::move(s))); }};
   }
   template <class A, class B>
   static strict::StateT<S, M, B> seqRight(const strict::StateT<S, M, A>& a, const strict::StateT<S, M, B>& b) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(a, b);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(a, b);
     else
       return ApplicativeDefaults<Applicative<TyCon<strict::StateT, S, M>>, TyCon<strict::StateT, S, M>>::seqRight(a, b);
   }
@@ -353,7 +353,7 @@ struct MonadFail<TyCon<strict::StateT, S, M>> {
 };
 // Built when run: the carrier is a function.
 template <class S, class M>
-struct Defer<TyCon<strict::StateT, S, M>> : detail::DeferCall {};
+struct Defer<TyCon<strict::StateT, S, M>> : platform::detail::DeferCall {};
 template <class S, class M>
   requires IsMonadPlus<M>
 struct Alternative<TyCon<strict::StateT, S, M>>
@@ -423,7 +423,7 @@ struct LiftedCallCC<TyTrans<strict::StateT, S>, CC, Current> {
   strict::StateT<S, N, A> call(Fn f) const {
     return {[cc = cc, f](S s) {
       return cc.template call<std::pair<A, S>>([f, s](const auto& j) {
-        auto k = detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, [s]<class B>(const auto& j2, const A& a) {
           return strict::StateT<S, N, B>{[j2, a, s](S now) { return j2.template to<std::pair<B, S>>(std::pair<A, S>(a, Current ? now : s)); }};
         });
         return std::invoke(f, k).runStateT(s);
@@ -437,8 +437,8 @@ template <class S, class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<strict::StateT, S, M>> {
   template <class Fn, class A>
-  static strict::StateT<S, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::StateT<S, M, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+  static strict::StateT<S, M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::StateT<S, M, A>& x) {
+    using B = platform::detail::ParamOf_t<Fn>;
     Function<std::pair<A, S>(std::pair<B, S>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](std::pair<B, S> p) {
       return std::pair<A, S>(f(p.first), p.second);
     };

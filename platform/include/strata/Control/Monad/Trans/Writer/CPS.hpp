@@ -125,7 +125,7 @@ struct Functor<TyCon<cps::WriterT, W, M>> : FunctorDefaults<Functor<TyCon<cps::W
     using B = ResultOf<Fn&, const A&>;
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f)), m](W w) {
       return Functor<M>::fmap([f](const std::pair<A, W>& p) { return std::pair<B, W>(std::invoke(f, p.first), p.second); },
-                              detail::deferRun<M>([m, w] { return m.unWriterT(w); }));
+                              platform::detail::deferRun<M>([m, w] { return m.unWriterT(w); }));
     }};
   }
 };
@@ -136,7 +136,7 @@ struct Monad<TyCon<cps::WriterT, W, M>> : MonadDefaults<Monad<TyCon<cps::WriterT
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
     return {[f = std::decay_t<Fn>(std::forward<Fn>(f))](W w) {
-      return ::strata::detail::deferRun<M>([f, w] { return std::invoke(f).unWriterT(w); });
+      return ::strata::platform::detail::deferRun<M>([f, w] { return std::invoke(f).unWriterT(w); });
     }};
   }
   template <class A, class Fn>
@@ -157,7 +157,7 @@ struct Applicative<TyCon<cps::WriterT, W, M>> : ApplicativeDefaults<Applicative<
   template <class Fn, class A, class B>
   static cps::WriterT<W, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const cps::WriterT<W, M, A>& a, const cps::WriterT<W, M, B>& b) {
     using T = TyCon<cps::WriterT, W, M>;
-    return ::strata::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
+    return ::strata::platform::detail::liftA2ByBind<T, A, B>(std::forward<Fn>(f), a, b);
   }
 };
 template <class W, class M>
@@ -170,7 +170,7 @@ struct MonadFail<TyCon<cps::WriterT, W, M>> {
 };
 // Built when run: the carrier is a function.
 template <class W, class M>
-struct Defer<TyCon<cps::WriterT, W, M>> : detail::DeferCall {};
+struct Defer<TyCon<cps::WriterT, W, M>> : platform::detail::DeferCall {};
 template <class W, class M>
   requires IsMonadPlus<M> && IsMonoid<W>
 struct Alternative<TyCon<cps::WriterT, W, M>> : AlternativeDefaults<Alternative<TyCon<cps::WriterT, W, M>>, TyCon<cps::WriterT, W, M>> {
@@ -213,7 +213,7 @@ struct LiftedCallCC<TyTrans<cps::WriterT, W>, CC> {
   cps::WriterT<W, N, A> call(Fn f) const {
     return {[cc = cc, f](W w) {
       return cc.template call<std::pair<A, W>>([f, w](const auto& j) {
-        auto k = detail::liftEscape(j, [w]<class B>(const auto& j2, const A& a) {
+        auto k = platform::detail::liftEscape(j, [w]<class B>(const auto& j2, const A& a) {
           return cps::WriterT<W, N, B>{[j2, a, w](W) { return j2.template to<std::pair<B, W>>(std::pair<A, W>(a, w)); }};
         });
         return std::invoke(f, k).unWriterT(w);

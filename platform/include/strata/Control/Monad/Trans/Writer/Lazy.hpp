@@ -42,12 +42,12 @@ W execWriter(const Writer<W, A>& m) {
 template <class M = TyIdentity, class A, class W>
   requires IsMonad<M>
 WriterT<W, M, A> writer(std::pair<A, W> p) {
-  return {detail::pureLazyPair<M>(Lazy<A>::ready(std::move(p.first)), Lazy<W>::ready(std::move(p.second)))};
+  return {platform::detail::pureLazyPair<M>(Lazy<A>::ready(std::move(p.first)), Lazy<W>::ready(std::move(p.second)))};
 }
 template <class M = TyIdentity, class W>
   requires IsMonad<M>
 WriterT<W, M, Unit> tell(W w) {
-  return {detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), Lazy<W>::ready(std::move(w)))};
+  return {platform::detail::pureLazyPair<M>(Lazy<Unit>::ready(unit), Lazy<W>::ready(std::move(w)))};
 }
 template <class Fn, class W, class M, class A>
 WriterT<W, M, A> censor(Fn f, const WriterT<W, M, A>& m) {
@@ -95,12 +95,12 @@ auto mapWriterT(Fn f, const WriterT<W, M, A>& m) {
   return WriterT<typename P::second_type::value_type, TagOf<NP>, typename P::first_type::value_type>{std::invoke(f, m.runWriterT)};
 }
 
-namespace detail {
+namespace platform::detail {
 template <class W>
 Lazy<W> lazyAppend(Lazy<W> a, Lazy<W> b) {
   return lazy([a, b] { return W(Monoid<W>::mappend(a.force(), b.force())); });
 }
-}  // namespace detail
+}  // namespace platform::detail
 
 template <class W>
   requires IsMonoid<W>
@@ -132,7 +132,7 @@ struct Monad<TyCon<WriterT, W, M>> : MonadDefaults<Monad<TyCon<WriterT, W, M>>, 
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
+    return {::strata::platform::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
   }
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const WriterT<W, M, A>& m, Fn&& f) {
@@ -140,7 +140,7 @@ struct Monad<TyCon<WriterT, W, M>> : MonadDefaults<Monad<TyCon<WriterT, W, M>>, 
     using B = ArgOf<R>;
     return R{Monad<M>::bind(m.runWriterT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const LazyPair<A, W>& p) {
       Lazy<W> w = p.second;
-      return Functor<M>::fmap([w](const LazyPair<B, W>& q) { return LazyPair<B, W>(q.first, detail::lazyAppend(w, q.second)); },
+      return Functor<M>::fmap([w](const LazyPair<B, W>& q) { return LazyPair<B, W>(q.first, platform::detail::lazyAppend(w, q.second)); },
                               std::invoke(k, p.first.force()).runWriterT);
     })};
   }
@@ -148,7 +148,7 @@ struct Monad<TyCon<WriterT, W, M>> : MonadDefaults<Monad<TyCon<WriterT, W, M>>, 
   static WriterT<W, M, B> then(const WriterT<W, M, A>& m, const WriterT<W, M, B>& k) {
     return {Monad<M>::bind(m.runWriterT, [k](const LazyPair<A, W>& p) {
       Lazy<W> w = p.second;
-      return Functor<M>::fmap([w](const LazyPair<B, W>& q) { return LazyPair<B, W>(q.first, detail::lazyAppend(w, q.second)); },
+      return Functor<M>::fmap([w](const LazyPair<B, W>& q) { return LazyPair<B, W>(q.first, platform::detail::lazyAppend(w, q.second)); },
                               k.runWriterT);
     })};
   }
@@ -158,7 +158,7 @@ template <class W, class M>
 struct Applicative<TyCon<WriterT, W, M>> : ApplicativeDefaults<Applicative<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>> {
   template <class A>
   static WriterT<W, M, A> pure(A x) {
-    return {detail::pureLazyPair<M>(Lazy<A>::ready(std::move(x)), Lazy<W>::ready(Monoid<W>::mempty()))};
+    return {platform::detail::pureLazyPair<M>(Lazy<A>::ready(std::move(x)), Lazy<W>::ready(Monoid<W>::mempty()))};
   }
   template <class Fn, class A, class B>
   static WriterT<W, M, ResultOf<Fn&, const A&, const B&>> liftA2(Fn&& f, const WriterT<W, M, A>& a, const WriterT<W, M, B>& b) {
@@ -168,7 +168,7 @@ struct Applicative<TyCon<WriterT, W, M>> : ApplicativeDefaults<Applicative<TyCon
           Lazy<A> x = p.first;
           Lazy<B> y = q.first;
           return LazyPair<C, W>(lazy([f, x, y] { return C(std::invoke(f, x.force(), y.force())); }),
-                                detail::lazyAppend(p.second, q.second));
+                                platform::detail::lazyAppend(p.second, q.second));
         },
         a.runWriterT, b.runWriterT)};
   }
@@ -183,7 +183,7 @@ struct MonadFail<TyCon<WriterT, W, M>> {
 };
 template <class W, class M>
   requires IsDeferrable<M>
-struct Defer<TyCon<WriterT, W, M>> : detail::DeferInner<M> {};
+struct Defer<TyCon<WriterT, W, M>> : platform::detail::DeferInner<M> {};
 template <class W, class M>
   requires IsAlternative<M> && IsMonad<M> && IsMonoid<W>
 struct Alternative<TyCon<WriterT, W, M>> : AlternativeDefaults<Alternative<TyCon<WriterT, W, M>>, TyCon<WriterT, W, M>> {
@@ -196,7 +196,7 @@ struct Alternative<TyCon<WriterT, W, M>> : AlternativeDefaults<Alternative<TyCon
     return {Alternative<M>::alt(a.runWriterT, b.runWriterT)};
   }
   template <class A>
-    requires detail::HasStops<Alternative<M>, App<M, LazyPair<A, W>>>
+    requires platform::detail::HasStops<Alternative<M>, App<M, LazyPair<A, W>>>
   static bool stops(const WriterT<W, M, A>& v) {
     return Alternative<M>::stops(v.runWriterT);
   }
@@ -225,7 +225,7 @@ struct LiftedCallCC<TyTrans<WriterT, W>, CC> {
   template <class A, class Fn>
   WriterT<W, N, A> call(Fn f) const {
     return {cc.template call<LazyPair<A, W>>([f](const auto& j) {
-      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+      auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
         return WriterT<W, N, B>{j2.template to<LazyPair<B, W>>(LazyPair<A, W>(Lazy<A>::ready(a), Lazy<W>::ready(Monoid<W>::mempty())))};
       });
       return std::invoke(f, k).runWriterT;
@@ -237,8 +237,8 @@ template <class W, class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<WriterT, W, M>> {
   template <class Fn, class A>
-  static WriterT<W, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const WriterT<W, M, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+  static WriterT<W, M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const WriterT<W, M, A>& x) {
+    using B = platform::detail::ParamOf_t<Fn>;
     Function<LazyPair<A, W>(LazyPair<B, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](LazyPair<B, W> p) {
       Lazy<B> b = p.first;
       return LazyPair<A, W>(lazy([f, b] { return A(f(b.force())); }), p.second);

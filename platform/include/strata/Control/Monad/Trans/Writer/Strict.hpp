@@ -28,7 +28,7 @@ using Writer = WriterT<W, TyIdentity, A>;
 
 }  // namespace strata::strict
 
-namespace strata::detail::overio {
+namespace strata::platform::detail::overio {
 // The strict writer over a stack over IO: no input of its own. What a step
 // writes is its Post, which a bind puts before the output of its right
 // side when that is done; the value goes on alone.
@@ -104,7 +104,7 @@ struct Flat<strict::WriterT<W, M, A>> {
     return {FI::template make<N>(std::forward<X>(x)...)};
   }
 };
-}  // namespace strata::detail::overio
+}  // namespace strata::platform::detail::overio
 
 namespace strata::strict {
 
@@ -188,8 +188,8 @@ struct Functor<TyCon<strict::WriterT, W, M>>
   template <class Fn, class A>
   static strict::WriterT<W, M, ResultOf<Fn&, const A&>> fmap(Fn&& f, const strict::WriterT<W, M, A>& m) {
     using B = ResultOf<Fn&, const A&>;
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), m);
     else
     return {Functor<M>::fmap(
         [f = std::decay_t<Fn>(std::forward<Fn>(f))](const std::pair<A, W>& p) { return std::pair<B, W>(std::invoke(f, p.first), p.second); },
@@ -203,23 +203,23 @@ struct Monad<TyCon<strict::WriterT, W, M>>
   // The carrier f() makes, made when the inner action runs.
   template <class Fn>
   static std::invoke_result_t<Fn&> defer(Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::defer(std::decay_t<Fn>(std::forward<Fn>(f)));
     else
-      return {::strata::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
+      return {::strata::platform::detail::deferRun<M>([f = std::decay_t<Fn>(std::forward<Fn>(f))] { return std::invoke(f).runWriterT; })};
   }
   template <class A, class B>
   static strict::WriterT<W, M, B> then(const strict::WriterT<W, M, A>& m, const strict::WriterT<W, M, B>& k) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(m, k);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(m, k);
     else
       return MonadDefaults<Monad<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>>::then(m, k);
   }
   // A carrier passed as a temporary moves into the bind.
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(strict::WriterT<W, M, A>&& m, Fn&& f) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::bind(std::move(m), std::decay_t<Fn>(std::forward<Fn>(f)));
     else
       return bind(std::as_const(m), std::forward<Fn>(f));
   }
@@ -227,8 +227,8 @@ struct Monad<TyCon<strict::WriterT, W, M>>
   static ResultOf<Fn&, const A&> bind(const strict::WriterT<W, M, A>& m, Fn&& f) {
     using R = ResultOf<Fn&, const A&>;
     using B = ArgOf<R>;
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::bind(m, std::decay_t<Fn>(std::forward<Fn>(f)));
     else
     return R{Monad<M>::bind(m.runWriterT, [k = std::decay_t<Fn>(std::forward<Fn>(f))](const std::pair<A, W>& p) {
       W w = p.second;
@@ -241,15 +241,15 @@ template <class W, class M>
   requires IsMonad<M> && IsMonoid<W>
 struct Applicative<TyCon<strict::WriterT, W, M>>
     : ApplicativeDefaults<Applicative<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>>,
-      detail::overio::Loops<M> {
+      platform::detail::overio::Loops<M> {
   template <class A>
   static strict::WriterT<W, M, A> pure(A x) {
     return {Applicative<M>::template pure<std::pair<A, W>>(std::pair<A, W>(std::move(x), Monoid<W>::mempty()))};
   }
   template <class A, class B>
   static strict::WriterT<W, M, B> seqRight(const strict::WriterT<W, M, A>& a, const strict::WriterT<W, M, B>& b) {
-    if constexpr (detail::overio::StackOverIO<M>)
-      return detail::overio::then(a, b);
+    if constexpr (platform::detail::overio::StackOverIO<M>)
+      return platform::detail::overio::then(a, b);
     else
       return ApplicativeDefaults<Applicative<TyCon<strict::WriterT, W, M>>, TyCon<strict::WriterT, W, M>>::seqRight(a, b);
   }
@@ -274,7 +274,7 @@ struct MonadFail<TyCon<strict::WriterT, W, M>> {
 };
 template <class W, class M>
   requires IsDeferrable<M>
-struct Defer<TyCon<strict::WriterT, W, M>> : detail::DeferInner<M> {};
+struct Defer<TyCon<strict::WriterT, W, M>> : platform::detail::DeferInner<M> {};
 template <class W, class M>
   requires IsAlternative<M> && IsMonad<M> && IsMonoid<W>
 struct Alternative<TyCon<strict::WriterT, W, M>>
@@ -288,7 +288,7 @@ struct Alternative<TyCon<strict::WriterT, W, M>>
     return {Alternative<M>::alt(a.runWriterT, b.runWriterT)};
   }
   template <class A>
-    requires detail::HasStops<Alternative<M>, App<M, std::pair<A, W>>>
+    requires platform::detail::HasStops<Alternative<M>, App<M, std::pair<A, W>>>
   static bool stops(const strict::WriterT<W, M, A>& v) {
     return Alternative<M>::stops(v.runWriterT);
   }
@@ -323,7 +323,7 @@ struct LiftedCallCC<TyTrans<strict::WriterT, W>, CC> {
   template <class A, class Fn>
   strict::WriterT<W, N, A> call(Fn f) const {
     return {cc.template call<std::pair<A, W>>([f](const auto& j) {
-      auto k = detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
+      auto k = platform::detail::liftEscape(j, []<class B>(const auto& j2, const A& a) {
         return strict::WriterT<W, N, B>{j2.template to<std::pair<B, W>>(std::pair<A, W>(a, Monoid<W>::mempty()))};
       });
       return std::invoke(f, k).runWriterT;
@@ -381,8 +381,8 @@ template <class W, class M>
   requires IsContravariant<M>
 struct Contravariant<TyCon<strict::WriterT, W, M>> {
   template <class Fn, class A>
-  static strict::WriterT<W, M, detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::WriterT<W, M, A>& x) {
-    using B = detail::ParamOf_t<Fn>;
+  static strict::WriterT<W, M, platform::detail::ParamOf_t<Fn>> contramap(Fn&& f, const strict::WriterT<W, M, A>& x) {
+    using B = platform::detail::ParamOf_t<Fn>;
     Function<std::pair<A, W>(std::pair<B, W>)> g = [f = std::decay_t<Fn>(std::forward<Fn>(f))](std::pair<B, W> p) {
       return std::pair<A, W>(f(p.first), p.second);
     };

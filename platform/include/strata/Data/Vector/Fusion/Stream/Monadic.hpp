@@ -169,7 +169,9 @@ class Step {
   std::variant<YieldC, SkipC, DoneC> v_;
 };
 
-namespace detail {
+}  // namespace strata::vector
+namespace strata::platform::detail::vector {
+using namespace strata::vector;
 template <class S>
 struct SkipStep {
   S state;
@@ -188,17 +190,18 @@ struct DoneStep {
     return typename Step<S, A>::DoneC{};
   }
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::vector
+namespace strata::vector {
 
 template <class A, class S>
 Step<std::decay_t<S>, std::decay_t<A>> Yield(A&& x, S&& s) {
   return Step<std::decay_t<S>, std::decay_t<A>>(std::in_place, std::forward<A>(x), std::forward<S>(s));
 }
 template <class S>
-detail::SkipStep<std::decay_t<S>> Skip(S&& s) {
+platform::detail::vector::SkipStep<std::decay_t<S>> Skip(S&& s) {
   return {std::forward<S>(s)};
 }
-inline constexpr detail::DoneStep Done{};
+inline constexpr platform::detail::vector::DoneStep Done{};
 
 template <class S, class A, class FY, class FS, class FD>
 decltype(auto) match(const Step<S, A>& st, FY&& onYield, FS&& onSkip, FD&& onDone) {
@@ -207,20 +210,23 @@ decltype(auto) match(const Step<S, A>& st, FY&& onYield, FS&& onSkip, FD&& onDon
   return std::forward<FD>(onDone)();
 }
 
-namespace detail {
+}  // namespace strata::vector
+namespace strata::platform::detail::vector {
+using namespace strata::vector;
 // g(ctx, step) over the outcome m of one step. Over Identity g runs at once
 // on the moved outcome; over other action types it runs later, so ctx is
 // copied into the mapping and nothing refers to the caller's frame.
 template <class M, class R, class Ctx, class G>
 auto overStep(R&& m, const Ctx& ctx, G g) {
   if constexpr (std::same_as<M, TyIdentity>) {
-    return Identity(g(ctx, std::move(m.runIdentity)));
+    return strata::Identity(g(ctx, std::move(m.runIdentity)));
   } else {
     return Functor<M>::fmap(
         [ctx, g](const auto& r) { return g(ctx, std::remove_cvref_t<decltype(r)>(r)); }, std::forward<R>(m));
   }
 }
-}  // namespace detail
+}  // namespace strata::platform::detail::vector
+namespace strata::vector {
 
 // A stream over the action type M (a tag with Monad). step(s) runs one step
 // from s; state() is where the stream starts.
@@ -260,7 +266,7 @@ class Stream {
       if constexpr (std::same_as<S, StreamState>) {
         return std::invoke(f, s);
       } else {
-        return detail::overStep<M>(std::invoke(f, s.get<S>()), Unit{}, [](Unit, Step<S, A> r) -> Step<StreamState, A> {
+        return platform::detail::vector::overStep<M>(std::invoke(f, s.get<S>()), Unit{}, [](Unit, Step<S, A> r) -> Step<StreamState, A> {
           if (r.isYield()) {
             A x = std::move(r).value();
             return typename Step<StreamState, A>::YieldC{std::move(x), StreamState(std::move(r).state())};
@@ -275,7 +281,9 @@ class Stream {
   StreamState s0_;
 };
 
-namespace detail {
+}  // namespace strata::vector
+namespace strata::platform::detail::vector {
+using namespace strata::vector;
 // The state of zipWith: both states and the left element waiting for its
 // partner.
 template <class A>
@@ -283,7 +291,8 @@ struct ZipState {
   StreamState left, right;
   Maybe<A> pending;
 };
-}  // namespace detail
+}  // namespace strata::platform::detail::vector
+namespace strata::vector {
 
 namespace monadic {
 
@@ -323,7 +332,7 @@ auto map(F&& f, const Stream<M, A>& s) {
   using B = ResultOf<F&, const A&>;
   using Fn = std::decay_t<F>;
   return Stream<M, B>(s.state(), [s, f = Fn(std::forward<F>(f))](const StreamState& st) {
-    return detail::overStep<M>(s.step(st), f, [](const Fn& g, Step<StreamState, A> r) -> Step<StreamState, B> {
+    return platform::detail::vector::overStep<M>(s.step(st), f, [](const Fn& g, Step<StreamState, A> r) -> Step<StreamState, B> {
       if (r.isYield()) {
         B y = std::invoke(g, r.value());
         return Yield(std::move(y), std::move(r).state());
@@ -355,7 +364,7 @@ auto mapMaybe(F&& f, const Stream<M, A>& s) {
   using B = typename ResultOf<F&, const A&>::value_type;
   using Fn = std::decay_t<F>;
   return Stream<M, B>(s.state(), [s, f = Fn(std::forward<F>(f))](const StreamState& st) {
-    return detail::overStep<M>(s.step(st), f, [](const Fn& g, Step<StreamState, A> r) -> Step<StreamState, B> {
+    return platform::detail::vector::overStep<M>(s.step(st), f, [](const Fn& g, Step<StreamState, A> r) -> Step<StreamState, B> {
       if (r.isYield()) {
         Maybe<B> b = std::invoke(g, r.value());
         if (b) return Yield(std::move(*b), std::move(r).state());
@@ -371,7 +380,7 @@ template <class M, class A, class P>
 Stream<M, A> filter(P&& p, const Stream<M, A>& s) {
   using Pn = std::decay_t<P>;
   return Stream<M, A>(s.state(), [s, p = Pn(std::forward<P>(p))](const StreamState& st) {
-    return detail::overStep<M>(s.step(st), p, [](const Pn& q, Step<StreamState, A> r) -> Step<StreamState, A> {
+    return platform::detail::vector::overStep<M>(s.step(st), p, [](const Pn& q, Step<StreamState, A> r) -> Step<StreamState, A> {
       if (r.isYield() && !std::invoke(q, r.value())) return Skip(std::move(r).state());
       return r;
     });
@@ -402,11 +411,11 @@ template <class M, class A, class B, class F>
 auto zipWith(F&& f, const Stream<M, A>& a, const Stream<M, B>& b) {
   using Fn = std::decay_t<F>;
   using C = ResultOf<Fn&, const A&, const B&>;
-  using Z = vector::detail::ZipState<A>;
+  using Z = platform::detail::vector::ZipState<A>;
   using R = Step<Z, C>;
   return Stream<M, C>(Z{a.state(), b.state(), Nothing}, [a, b, f = Fn(std::forward<F>(f))](const Z& z) -> App<M, R> {
     if (!z.pending)
-      return detail::overStep<M>(a.step(z.left), z.right, [](const StreamState& right, Step<StreamState, A> r) -> R {
+      return platform::detail::vector::overStep<M>(a.step(z.left), z.right, [](const StreamState& right, Step<StreamState, A> r) -> R {
         if (r.isYield()) {
           A x = std::move(r).value();
           return Skip(Z{std::move(r).state(), right, std::move(x)});
@@ -425,7 +434,7 @@ auto zipWith(F&& f, const Stream<M, A>& a, const Stream<M, B>& b) {
     if constexpr (std::same_as<M, TyIdentity>)
       return Identity(right(f, z, std::move(b.step(z.right).runIdentity)));
     else
-      return detail::overStep<M>(b.step(z.right), std::pair<Fn, Z>(f, z),
+      return platform::detail::vector::overStep<M>(b.step(z.right), std::pair<Fn, Z>(f, z),
                                  [right](const std::pair<Fn, Z>& c, Step<StreamState, B> r) {
                                    return right(c.first, c.second, std::move(r));
                                  });
@@ -474,3 +483,8 @@ struct Functor<TyCon<vector::Stream, M>> : FunctorDefaults<Functor<TyCon<vector:
   }
 };
 }  // namespace strata
+
+// Declared for the libraries that write stream steps of their own (overlay).
+namespace strata::kiln::vector {
+using strata::platform::detail::vector::overStep;
+}  // namespace strata::kiln::vector

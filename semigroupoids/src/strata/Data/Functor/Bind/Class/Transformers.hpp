@@ -26,6 +26,7 @@
 #include "strata/Control/Monad/Trans/Writer/CPS.hpp"
 #include "strata/Control/Monad/Trans/Writer/Lazy.hpp"
 #include "strata/Control/Monad/Trans/Writer/Strict.hpp"
+#include "strata/Kiln/Records.hpp"
 
 #include <tuple>
 #include <vector>
@@ -176,10 +177,10 @@ struct EitherApply : ApplyDefaults<Self, F> {
   template <class G, class A>
   static C<E, M, ResultOf<const G&, const A&>> apply(const C<E, M, G>& mf, const C<E, M, A>& mx) {
     using B = ResultOf<const G&, const A&>;
-    return {Monad<M>::bind(strata::detail::onlyField(mf), [mx](const Either<E, G>& r) -> App<M, Either<E, B>> {
+    return {Monad<M>::bind(strata::kiln::onlyField(mf), [mx](const Either<E, G>& r) -> App<M, Either<E, B>> {
       if (r.isLeft()) return Applicative<M>::template pure<Either<E, B>>(Either<E, B>(Left(r.left())));
       return Functor<M>::fmap([g = r.right()](const Either<E, A>& x) { return x.isLeft() ? Either<E, B>(Left(x.left())) : Either<E, B>(Right(std::invoke(g, x.right()))); },
-                              strata::detail::onlyField(mx));
+                              strata::kiln::onlyField(mx));
     })};
   }
 };
@@ -188,16 +189,16 @@ struct EitherBind : BindDefaults<Self, F> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const C<E, M, A>& m, Fn k) {
     using B = ArgOf<ResultOf<Fn&, const A&>>;
-    return {Monad<M>::bind(strata::detail::onlyField(m), [k](const Either<E, A>& r) -> App<M, Either<E, B>> {
+    return {Monad<M>::bind(strata::kiln::onlyField(m), [k](const Either<E, A>& r) -> App<M, Either<E, B>> {
       if (r.isLeft()) return Applicative<M>::template pure<Either<E, B>>(Either<E, B>(Left(r.left())));
-      return strata::detail::onlyField(std::invoke(k, r.right()));
+      return strata::kiln::onlyField(std::invoke(k, r.right()));
     })};
   }
   template <class A>
   static C<E, M, A> join(const C<E, M, C<E, M, A>>& mm) {
-    return {Monad<M>::bind(strata::detail::onlyField(mm), [](const Either<E, C<E, M, A>>& r) -> App<M, Either<E, A>> {
+    return {Monad<M>::bind(strata::kiln::onlyField(mm), [](const Either<E, C<E, M, A>>& r) -> App<M, Either<E, A>> {
       if (r.isLeft()) return Applicative<M>::template pure<Either<E, A>>(Either<E, A>(Left(r.left())));
-      return strata::detail::onlyField(r.right());
+      return strata::kiln::onlyField(r.right());
     })};
   }
 };

@@ -7,6 +7,7 @@
 
 #include "strata/Data/Functor/Bind/Class.hpp"
 #include "strata/Data/Monoid.hpp"
+#include "strata/Kiln/Records.hpp"
 
 namespace strata::semigroupoids {
 
@@ -15,7 +16,7 @@ template <class Self, template <class> class W>
 struct MaybeWrapperApply : ApplyDefaults<Self, TyCon<W>> {
   template <class Fn, class A, class B>
   static W<ResultOf<Fn&, const A&, const B&>> liftF2(Fn&& g, const W<A>& a, const W<B>& b) {
-    return W<ResultOf<Fn&, const A&, const B&>>(Apply<TyMaybe>::liftF2(std::forward<Fn>(g), strata::detail::onlyField(a), strata::detail::onlyField(b)));
+    return W<ResultOf<Fn&, const A&, const B&>>(Apply<TyMaybe>::liftF2(std::forward<Fn>(g), strata::kiln::onlyField(a), strata::kiln::onlyField(b)));
   }
 };
 template <class Self, template <class> class W>
@@ -23,7 +24,7 @@ struct MaybeWrapperBind : BindDefaults<Self, TyCon<W>> {
   template <class A, class Fn>
   static ResultOf<Fn&, const A&> bind(const W<A>& m, Fn k) {
     using R = ResultOf<Fn&, const A&>;
-    return R(Bind<TyMaybe>::bind(strata::detail::onlyField(m), [k](const A& x) { return strata::detail::onlyField(std::invoke(k, x)); }));
+    return R(Bind<TyMaybe>::bind(strata::kiln::onlyField(m), [k](const A& x) { return strata::kiln::onlyField(std::invoke(k, x)); }));
   }
 };
 }  // namespace detail

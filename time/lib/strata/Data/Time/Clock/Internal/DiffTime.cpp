@@ -4,7 +4,7 @@
 #include "strata/Data/List.hpp"
 #include "strata/Text/Read.hpp"
 
-namespace strata::time::duration_detail {
+namespace strata::time::detail::duration {
 
 void appendSeconds(String& out, const Integer& picos) {
   out += showFixedCount(true, 12, picos);
@@ -30,7 +30,7 @@ ReadPrec<D> readDuration() {
                         readprec::thenLeft(Read<Pico>::readPrec(), readprec::lift(readp::char_('s'))));
 }
 
-}  // namespace strata::time::duration_detail
+}  // namespace strata::time::detail::duration
 
 namespace strata::time {
 #define STRATA_PP_DURATION_ENUM_FORMS(D)                                                                    \
@@ -48,10 +48,10 @@ STRATA_PP_DURATION_ENUM_FORMS(NominalDiffTime)
 
 namespace strata {
 ReadPrec<time::DiffTime> Read<time::DiffTime>::readPrec() {
-  return time::duration_detail::readDuration<time::DiffTime>();
+  return time::detail::duration::readDuration<time::DiffTime>();
 }
 ReadPrec<time::NominalDiffTime> Read<time::NominalDiffTime>::readPrec() {
-  return time::duration_detail::readDuration<time::NominalDiffTime>();
+  return time::detail::duration::readDuration<time::NominalDiffTime>();
 }
 }  // namespace strata
 

@@ -88,10 +88,10 @@ R round(const D& x) { return strata::round<R>(x.pico()); }
 template <class R = Integer, IsPicoDuration D>
 std::pair<R, D> properFraction(const D& x) {
   auto [q, r] = quotRem(x.picos(), Integer(picosPerSecond));
-  return {detail::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
+  return {kiln::fromIntegerTo<R>(q), D::fromPicoseconds(std::move(r))};
 }
 
-namespace duration_detail {
+namespace detail::duration {
 // The integers' own enumerations of the counts (in the library, so that a
 // duration's header does not bring the Enum interface).
 List<Integer> countsFrom(const Integer& a);
@@ -130,7 +130,7 @@ struct DurationEnum {
 
 // "-"? whole seconds, "." and up to twelve digits without trailing zeros.
 void appendSeconds(String& out, const Integer& picos);
-}  // namespace duration_detail
+}  // namespace detail::duration
 
 class DiffTime : public PicoDuration<DiffTime> {
  public:
@@ -153,7 +153,7 @@ STRATA_PP_DURATION_ENUM_FORMS(DiffTime)
 STRATA_PP_DURATION_ENUM_FORMS(NominalDiffTime)
 #undef STRATA_PP_DURATION_ENUM_FORMS
 
-namespace duration_detail {
+namespace detail::duration {
 // The reflection of a duration (Data/Data.hpp derives it from this): one
 // prefix constructor Con over its Pico, without field names; Names gives the
 // qualified type name and Con.
@@ -168,8 +168,8 @@ struct DiffTimeNames {
   static constexpr std::string_view type = "Data.Time.Clock.Internal.DiffTime.DiffTime";
   static constexpr std::string_view con = "MkDiffTime";
 };
-}  // namespace duration_detail
-duration_detail::DurationData<DiffTime, duration_detail::DiffTimeNames> strataDataWrapper(const DiffTime*);
+}  // namespace detail::duration
+detail::duration::DurationData<DiffTime, detail::duration::DiffTimeNames> strataDataWrapper(const DiffTime*);
 
 inline DiffTime MkDiffTime(Pico p) { return DiffTime(std::move(p)); }
 inline DiffTime secondsToDiffTime(const Integer& n) { return DiffTime::fromInteger(n); }
@@ -182,7 +182,7 @@ namespace strata {
 template <>
 struct Show<time::DiffTime> {
   static void showsPrec(Int, const time::DiffTime& x, String& out) {
-    time::duration_detail::appendSeconds(out, x.picos());
+    time::detail::duration::appendSeconds(out, x.picos());
     out += 's';
   }
 };
@@ -194,7 +194,7 @@ struct Read<time::DiffTime> {
   static ReadPrec<std::vector<time::DiffTime>> readListPrec();  // the standard list form
 };
 template <>
-struct Enum<time::DiffTime> : time::duration_detail::DurationEnum<time::DiffTime> {};
+struct Enum<time::DiffTime> : time::detail::duration::DurationEnum<time::DiffTime> {};
 template <>
 struct FromRational<time::DiffTime> {
   static time::DiffTime fromRational(const Rational& r) { return time::DiffTime::fromRational(r); }

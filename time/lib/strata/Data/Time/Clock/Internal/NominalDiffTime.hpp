@@ -24,13 +24,13 @@ inline const Pico& nominalDiffTimeToSeconds(const NominalDiffTime& t) { return t
 // no unit runs an initialiser for them.
 inline constexpr NominalDiffTime nominalDay{Pico(Integer(86400 * picosPerSecond))};
 
-namespace duration_detail {
+namespace detail::duration {
 struct NominalDiffTimeNames {
   static constexpr std::string_view type = "Data.Time.Clock.Internal.NominalDiffTime.NominalDiffTime";
   static constexpr std::string_view con = "MkNominalDiffTime";
 };
-}  // namespace duration_detail
-duration_detail::DurationData<NominalDiffTime, duration_detail::NominalDiffTimeNames> strataDataWrapper(
+}  // namespace detail::duration
+detail::duration::DurationData<NominalDiffTime, detail::duration::NominalDiffTimeNames> strataDataWrapper(
     const NominalDiffTime*);
 
 }  // namespace strata::time
@@ -39,7 +39,7 @@ namespace strata {
 template <>
 struct Show<time::NominalDiffTime> {
   static void showsPrec(Int, const time::NominalDiffTime& x, String& out) {
-    time::duration_detail::appendSeconds(out, x.picos());
+    time::detail::duration::appendSeconds(out, x.picos());
     out += 's';
   }
 };
@@ -49,7 +49,7 @@ struct Read<time::NominalDiffTime> {
   static ReadPrec<std::vector<time::NominalDiffTime>> readListPrec();  // the standard list form
 };
 template <>
-struct Enum<time::NominalDiffTime> : time::duration_detail::DurationEnum<time::NominalDiffTime> {};
+struct Enum<time::NominalDiffTime> : time::detail::duration::DurationEnum<time::NominalDiffTime> {};
 template <>
 struct FromRational<time::NominalDiffTime> {
   static time::NominalDiffTime fromRational(const Rational& r) {

@@ -20,7 +20,7 @@ Maybe<TAISystemClock> detectTAI() {
     return Nothing;
   Integer diff = (Integer(tai.tv_sec) - Integer(rt.tv_sec)) * Integer(picosPerSecond) +
                  (Integer(tai.tv_nsec) - Integer(rt.tv_nsec)) * 1000;
-  if (!systemtime_detail::taiOffsetIsSet(diff)) return Nothing;
+  if (!detail::systemtime::taiOffsetIsSet(diff)) return Nothing;
   return TAISystemClock(timespecToDiffTime(*res), &readTAI);
 }
 }  // namespace

@@ -52,13 +52,13 @@ const DiffTime& getTime_resolution();
 using TAISystemClock = std::pair<DiffTime, SystemTime (*)()>;
 const Maybe<TAISystemClock>& getTAISystemTime();
 
-namespace systemtime_detail {
+namespace detail::systemtime {
 // Whether a TAI clock whose reading lies `taiMinusRealtime` picoseconds away
 // from the real-time clock has its offset set.
 inline bool taiOffsetIsSet(const Integer& taiMinusRealtimePicos) {
   return abs(taiMinusRealtimePicos) >= Integer(10) * Integer(picosPerSecond);
 }
-}  // namespace systemtime_detail
+}  // namespace detail::systemtime
 
 }  // namespace strata::time
 

@@ -12,13 +12,13 @@ namespace strata::time {
 // Both work on the day and the clipped time of day apart, which equals going
 // through POSIX seconds but keeps ordinary values in inline integers.
 inline UTCTime addUTCTime(const NominalDiffTime& x, const UTCTime& u) {
-  auto [k, tod] = divMod(posix_detail::clippedDayTime(u) + x.picos(), Integer(picosPerDay));
+  auto [k, tod] = divMod(detail::posix::clippedDayTime(u) + x.picos(), Integer(picosPerDay));
   return UTCTime(addDays(k, u.utctDay), picosecondsToDiffTime(std::move(tod)));
 }
 inline NominalDiffTime diffUTCTime(const UTCTime& a, const UTCTime& b) {
   return NominalDiffTime::fromPicoseconds(
       (a.utctDay.toModifiedJulianDay - b.utctDay.toModifiedJulianDay) * picosPerDay +
-      (posix_detail::clippedDayTime(a) - posix_detail::clippedDayTime(b)));
+      (detail::posix::clippedDayTime(a) - detail::posix::clippedDayTime(b)));
 }
 
 }  // namespace strata::time

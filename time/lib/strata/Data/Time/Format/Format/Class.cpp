@@ -43,7 +43,7 @@ void FormatOutput::appendLong(std::string_view s) {
   text_.append(s.data(), s.size());
 }
 
-namespace format_detail {
+namespace detail::format {
 
 namespace {
 
@@ -188,6 +188,6 @@ void run(const TimeLocale& l, std::string_view fmt, const void* value, LetterFn 
       ctx, out);
 }
 
-}  // namespace format_detail
+}  // namespace detail::format
 
 }  // namespace strata::time

@@ -35,9 +35,9 @@
 
 namespace strata::time {
 
-namespace format_detail {
+namespace detail::format {
 struct Context;
-}  // namespace format_detail
+}  // namespace detail::format
 
 // The options of one specifier. foPadding: Nothing without a padding
 // modifier, Just(Nothing) for "-", Just(Just(c)) for "_" (space) and "0".
@@ -46,7 +46,7 @@ struct Context;
 class FormatOptions {
  public:
   FormatOptions(const TimeLocale& locale, Maybe<Maybe<Char>> padding, Maybe<Int> width,
-                format_detail::Context* context = nullptr) noexcept
+                detail::format::Context* context = nullptr) noexcept
       : foLocale(locale),
         foPadding(padding),
         foWidth(width),
@@ -55,7 +55,7 @@ class FormatOptions {
                   width.value_or(0)} {}
   // The driver's form: the modifier as 0 (none), 1 ("-") or 2 (padChar).
   FormatOptions(const TimeLocale& locale, int paddingKind, Char padChar, bool hasWidth, Int width,
-                format_detail::Context* context) noexcept
+                detail::format::Context* context) noexcept
       : foLocale(locale), context(context), modifiers{paddingKind, padChar, hasWidth, width} {
     if (paddingKind == 1) foPadding.emplace();
     if (paddingKind == 2) foPadding.emplace(padChar);
@@ -67,7 +67,7 @@ class FormatOptions {
   Maybe<Int> foWidth;
   // The driver's state for one formatTime call (nesting depth, calendar
   // fields already computed); null for options built outside the driver.
-  format_detail::Context* context;
+  detail::format::Context* context;
   // foPadding and foWidth again as plain fields, which the letters read.
   struct Modifiers {
     int paddingKind;  // 0 none, 1 "-", 2 padChar
@@ -102,7 +102,7 @@ inline PadOption choosePadOption(const FormatDefaults& d, const FormatOptions& o
 // ---------------------------------------------------------------------------
 // Fixed-point numbers with padding: seconds with their fraction.
 
-namespace format_detail {
+namespace detail::format {
 template <class E>
 constexpr int decimalsOf() {
   int n = 0;
@@ -113,14 +113,14 @@ constexpr int decimalsOf() {
 void appendPaddedFixed(String& out, const PadOption& intPad, const PadOption& fracPad, const Integer& count,
                        int decimals);
 void appendPaddedFixedFraction(String& out, const PadOption& pad, const Integer& count, int decimals);
-}  // namespace format_detail
+}  // namespace detail::format
 
 // "-" for a negative value, then the whole part under intPad, then "." and
 // the fraction digits under fracPad when there are any.
 template <class E>
 String showPaddedFixed(const PadOption& intPad, const PadOption& fracPad, const Fixed<E>& x) {
   String out;
-  format_detail::appendPaddedFixed(out, intPad, fracPad, x.value(), format_detail::decimalsOf<E>());
+  detail::format::appendPaddedFixed(out, intPad, fracPad, x.value(), detail::format::decimalsOf<E>());
   return out;
 }
 
@@ -129,14 +129,14 @@ String showPaddedFixed(const PadOption& intPad, const PadOption& fracPad, const 
 template <class E>
 String showPaddedFixedFraction(const PadOption& pad, const Fixed<E>& x) {
   String out;
-  format_detail::appendPaddedFixedFraction(out, pad, x.value(), format_detail::decimalsOf<E>());
+  detail::format::appendPaddedFixedFraction(out, pad, x.value(), detail::format::decimalsOf<E>());
   return out;
 }
 
 // ---------------------------------------------------------------------------
 // Formatter builders. A formatter is a callable of (FormatOptions, value)
 // giving the text of one specifier; the letter tables of Instances use the
-// appending forms in format_detail, which follow the same rules.
+// appending forms in detail::format, which follow the same rules.
 
 // render(locale, padOption, value) under the PadOption chosen for the defaults.
 template <class Render>
@@ -283,7 +283,7 @@ struct FormatTimeDefaults {
   }
 };
 
-namespace format_detail {
+namespace detail::format {
 
 // Widths above this are clipped to it, so a hostile format string cannot
 // make the driver allocate without bound.
@@ -566,9 +566,9 @@ void walk(const TimeLocale& l, std::string_view fmt, Letter&& letter, Bare&& bar
   }
 }
 
-}  // namespace format_detail
+}  // namespace detail::format
 
-namespace format_detail {
+namespace detail::format {
 // formatTime's text written to out, which the caller flushes.
 template <class T>
 void formatTimeInto(const TimeLocale& locale, std::string_view format, const T& x, FormatOutput& out) {
@@ -583,14 +583,14 @@ void formatTimeInto(const TimeLocale& locale, std::string_view format, const T& 
       run(locale, format, &x, &letterOf<T>, ctx, out);
   }
 }
-}  // namespace format_detail
+}  // namespace detail::format
 
 // formatTime's text appended to out.
 template <class T>
   requires IsFormatTime<T>
 void formatTimeAppend(const TimeLocale& locale, std::string_view format, const T& x, String& out) {
   FormatOutput w(out);
-  format_detail::formatTimeInto(locale, format, x, w);
+  detail::format::formatTimeInto(locale, format, x, w);
   w.flush();
 }
 
@@ -598,12 +598,12 @@ void formatTimeAppend(const TimeLocale& locale, std::string_view format, const T
 template <class T>
   requires IsFormatTime<T>
 String formatTime(const TimeLocale& locale, std::string_view format, const T& x) {
-  if constexpr (format_detail::HasFormatText<T>) {
+  if constexpr (detail::format::HasFormatText<T>) {
     return FormatTime<T>::formatText(locale, format, x);
   } else {
     String out;
     FormatOutput w(out);
-    format_detail::formatTimeInto(locale, format, x, w);
+    detail::format::formatTimeInto(locale, format, x, w);
     return w.take();
   }
 }

@@ -14,7 +14,7 @@
 #include "strata/Data/Time/Calendar/WeekDate.hpp"
 #include "strata/Data/Time/Clock/POSIX.hpp"
 #include "strata/Data/Char.hpp"
-#include "strata/Data/Time/Format/Cache.hpp"
+#include "private/Data/Time/Format/Cache.hpp"
 #include "strata/Control/Exception.hpp"
 #include "strata/Kiln/Encoding/UTF8.hpp"
 
@@ -22,10 +22,10 @@ namespace strata::time {
 
 namespace {
 
-using format_detail::appendNumber;
-using format_detail::appendString;
-using format_detail::expandAs;
-using format_detail::expandPaddedAs;
+using detail::format::appendNumber;
+using detail::format::appendString;
+using detail::format::expandAs;
+using detail::format::expandPaddedAs;
 
 // A number letter's defaults: never truncating, with the given padding.
 constexpr FormatDefaults number(bool padByDefault, Int width, Char c) { return {false, padByDefault, width, c}; }
@@ -102,7 +102,7 @@ struct Ymd {
 };
 
 // The Gregorian date of d, into the call's cache when the count is small.
-[[gnu::noinline]] Ymd gregorianMiss(format_detail::Context* ctx, const Day& d) {
+[[gnu::noinline]] Ymd gregorianMiss(detail::format::Context* ctx, const Day& d) {
   auto [y, m, dd] = toGregorian(d);
   if (ctx != nullptr && d.toModifiedJulianDay.isSmall() && y.fitsInt64()) {
     ctx->haveDate = true;
@@ -116,7 +116,7 @@ struct Ymd {
 
 // toGregorian, remembered for the rest of the formatTime call.
 inline Ymd gregorianOf(const FormatOptions& o, const Day& d) {
-  format_detail::Context* ctx = o.context;
+  detail::format::Context* ctx = o.context;
   const Integer& n = d.toModifiedJulianDay;
   if (ctx != nullptr && ctx->haveDate && n.isSmall() && ctx->dateMjd == n.smallValue())
     return {Integer(ctx->year), ctx->month, ctx->day};
@@ -183,7 +183,7 @@ Int hour12(Int h) {
     case U'Q': {
       PadOption p = choosePadOption(FormatDefaults{true, c == U'q', 12, U'0'}, o);
       String digits;
-      format_detail::appendPaddedFixedFraction(digits, p, t.todSec.value(), 12);
+      detail::format::appendPaddedFixedFraction(digits, p, t.todSec.value(), 12);
       if (c == U'Q' && !digits.empty()) out.put('.');
       out.append(digits);
       return true;
@@ -321,7 +321,7 @@ bool durationLetter(Bool alt, Char c, const FormatOptions& o, const Integer& ps,
       if (alt) {
         PadOption frac = choosePadOption(FormatDefaults{true, false, 12, U'0'}, o);
         String text;
-        format_detail::appendPaddedFixed(text, NoPad, frac, ps, 12);
+        detail::format::appendPaddedFixed(text, NoPad, frac, ps, 12);
         out.append(text);
       } else {
         appendNumber(o, durationNumber(1), quotPs(ps, psSecond), out);
@@ -333,7 +333,7 @@ bool durationLetter(Bool alt, Char c, const FormatOptions& o, const Integer& ps,
         const auto* fp = frac.pad();
         PadOption whole = fp ? Pad(2, fp->padChar) : NoPad;
         String text;
-        format_detail::appendPaddedFixed(text, whole, frac, rem(ps, Integer(psMinute)), 12);
+        detail::format::appendPaddedFixed(text, whole, frac, rem(ps, Integer(psMinute)), 12);
         out.append(text);
       } else {
         appendNumber(o, durationNumber(2), rem(quotPs(ps, psSecond), Integer(60)), out);
@@ -469,7 +469,7 @@ struct Stamp {
   s.date = &d;
 }
 // The stamp's date for the table's letters, through the call's date cache.
-void shareDate(const Stamp& s, format_detail::Context& ctx) {
+void shareDate(const Stamp& s, detail::format::Context& ctx) {
   if (!s.haveDate) return;
   ctx.haveDate = true;
   ctx.dateMjd = s.date->toModifiedJulianDay.smallValue();
@@ -495,8 +495,8 @@ void stampTime(Stamp& s, const TimeOfDay& t) {
 inline bool twoDigits(FormatOutput& out, Int v, char lead) {
   if (v < 0 || v > 99) return false;
   char* d = out.room(2);
-  d[0] = v < 10 ? lead : format_detail::digitPairs[2 * v];
-  d[1] = format_detail::digitPairs[2 * v + 1];
+  d[0] = v < 10 ? lead : detail::format::digitPairs[2 * v];
+  d[1] = detail::format::digitPairs[2 * v + 1];
   out.commit(2);
   return true;
 }
@@ -597,12 +597,12 @@ void compileQuick(std::string_view fmt, QuickFormat& q) {
     if (p == std::string_view::npos) p = n;
     if (p > i) piece(QuickStep::Kind::Text, 0, i, p);
     if (p == n) break;
-    if (p + 1 < n && format_detail::bareLetters.has(fmt[p + 1])) {
+    if (p + 1 < n && detail::format::bareLetters.has(fmt[p + 1])) {
       piece(QuickStep::Kind::Bare, fmt[p + 1], p, p + 2);
       i = p + 2;
       continue;
     }
-    format_detail::Specifier sp = format_detail::scanSpecifier(fmt, p);
+    detail::format::Specifier sp = detail::format::scanSpecifier(fmt, p);
     if (!sp.complete) {
       // As the walk has it: the "%" alone is text, and so is what follows.
       piece(QuickStep::Kind::Text, 0, p, p + 1);
@@ -644,7 +644,7 @@ void compileQuick(std::string_view fmt, QuickFormat& q) {
 
 [[gnu::always_inline]] inline const QuickFormat* quickFormatOf(std::string_view fmt) {
   if (fmt.size() > maxCompiled) return nullptr;
-  return &format_detail::FormatCache<QuickFormat>::find(
+  return &detail::format::FormatCache<QuickFormat>::find(
       fmt, [](const QuickFormat&) { return true; }, [&](QuickFormat& q) { compileQuick(fmt, q); });
 }
 
@@ -660,7 +660,7 @@ constexpr char spacedDigits[] = " 0 1 2 3 4 5 6 7 8 9";
   const auto y = static_cast<std::size_t>(fourDigits ? s.year : 0);
   for (std::size_t k = 0; k * 8 < q.width; ++k) std::memcpy(d + 8 * k, &q.text[k], 8);
   // Every field, of two digits or 0 when not set, the day also led by a space.
-  const char* const pairs = format_detail::digitPairs;
+  const char* const pairs = detail::format::digitPairs;
   auto put = [&](Field f, const char* two) { std::memcpy(d + q.at[f], two, 2); };
   put(fields::century, pairs + 2 * (y / 100));
   put(fields::yearOfCentury, pairs + 2 * (y % 100));
@@ -691,7 +691,7 @@ template <class T>
   if (char d[FormatOutput::kRoom]; q && q->fixed && writeFixed(*q, s, d)) return String(d, q->width);
   String text;
   FormatOutput w(text);
-  format_detail::Context ctx;
+  detail::format::Context ctx;
   FormatTime<T>::formatInto(l, fmt, x, ctx, w);
   return w.take();
 }
@@ -701,12 +701,12 @@ template <class T>
 // line, so that the fixed text before it runs with a short entry and exit.
 template <class Other>
 [[gnu::noinline]] void walkStamped(const TimeLocale& l, std::string_view fmt, const Stamp& s, Other&& other,
-                                   format_detail::Context& ctx, FormatOutput& out) {
+                                   detail::format::Context& ctx, FormatOutput& out) {
   auto quick = [&s, &l](char c, FormatOutput& w) { return quickLetter(c, s, l, w); };
   const QuickFormat* q = quickFormatOf(fmt);
   shareDate(s, ctx);
   if (!q) {
-    format_detail::walk(l, fmt, other, quick, ctx, out);
+    detail::format::walk(l, fmt, other, quick, ctx, out);
     return;
   }
   const FormatOptions plain(l, 0, 0, false, 0, &ctx);
@@ -716,15 +716,15 @@ template <class Other>
       case QuickStep::Kind::Bare:
         if (!quickLetter(st.letter, s, l, out)) other(false, static_cast<Char>(st.letter), plain, out);
         break;
-      case QuickStep::Kind::Directive: format_detail::walk(l, fmt.substr(st.from, st.len), other, quick, ctx, out); break;
+      case QuickStep::Kind::Directive: detail::format::walk(l, fmt.substr(st.from, st.len), other, quick, ctx, out); break;
     }
   }
 }
 
 template <class T>
-void walkLetters(const TimeLocale& l, std::string_view fmt, const T& x, format_detail::Context& ctx,
+void walkLetters(const TimeLocale& l, std::string_view fmt, const T& x, detail::format::Context& ctx,
                  FormatOutput& out) {
-  format_detail::walk(
+  detail::format::walk(
       l, fmt, [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }, ctx,
       out);
 }
@@ -794,7 +794,7 @@ namespace {
 // steps with its letters.
 #define STRATA_FORMAT_STAMPED(T)                                                                    \
   void FormatTime<T>::formatInto(const TimeLocale& l, std::string_view fmt, const T& x,            \
-                                 format_detail::Context& ctx, FormatOutput& out) {                  \
+                                 detail::format::Context& ctx, FormatOutput& out) {                  \
     const Stamp s = stampOf(x);                                                                     \
     if (quickFixed(fmt, s, out)) return;                                                            \
     auto own = [&x](Bool alt, Char c, const FormatOptions& o, FormatOutput& w) { letters(alt, c, o, x, w); }; \
@@ -828,7 +828,7 @@ namespace {
 }  // namespace
 
 void FormatTime<UTCTime>::formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x,
-                                     format_detail::Context& ctx, FormatOutput& out) {
+                                     detail::format::Context& ctx, FormatOutput& out) {
   Stamp s;
   if (!stampUTC(s, x)) {
     // The conversion decides.
@@ -873,7 +873,7 @@ bool FormatTime<UniversalTime>::formatLetter(Bool, Char c, const FormatOptions& 
 #define STRATA_FORMAT_FORWARD(T)                                                                               \
   STRATA_FORMAT_LETTERS(T)                                                                                     \
   void FormatTime<T>::formatInto(const TimeLocale& l, std::string_view fmt, const T& x,                       \
-                                 format_detail::Context& ctx, FormatOutput& out) {                             \
+                                 detail::format::Context& ctx, FormatOutput& out) {                             \
     walkLetters(l, fmt, x, ctx, out);                                                                          \
   }
 STRATA_FORMAT_LETTERS(Day)

@@ -36,7 +36,7 @@ template <>
 struct FormatTime<Month> : FormatTimeDefaults<FormatTime<Month>, Month> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const Month& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const Month& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const Month& x, detail::format::Context& ctx,
                          FormatOutput& out);
 };
 
@@ -44,7 +44,7 @@ template <>
 struct FormatTime<Day> : FormatTimeDefaults<FormatTime<Day>, Day> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const Day& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const Day& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const Day& x, detail::format::Context& ctx,
                          FormatOutput& out);
   static String formatText(const TimeLocale& l, std::string_view fmt, const Day& x);
 };
@@ -53,7 +53,7 @@ template <>
 struct FormatTime<DayOfWeek> : FormatTimeDefaults<FormatTime<DayOfWeek>, DayOfWeek> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const DayOfWeek& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const DayOfWeek& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const DayOfWeek& x, detail::format::Context& ctx,
                          FormatOutput& out);
 };
 
@@ -61,7 +61,7 @@ template <>
 struct FormatTime<TimeOfDay> : FormatTimeDefaults<FormatTime<TimeOfDay>, TimeOfDay> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const TimeOfDay& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const TimeOfDay& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const TimeOfDay& x, detail::format::Context& ctx,
                          FormatOutput& out);
   static String formatText(const TimeLocale& l, std::string_view fmt, const TimeOfDay& x);
 };
@@ -70,7 +70,7 @@ template <>
 struct FormatTime<LocalTime> : FormatTimeDefaults<FormatTime<LocalTime>, LocalTime> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const LocalTime& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const LocalTime& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const LocalTime& x, detail::format::Context& ctx,
                          FormatOutput& out);
   static String formatText(const TimeLocale& l, std::string_view fmt, const LocalTime& x);
 };
@@ -79,7 +79,7 @@ template <>
 struct FormatTime<TimeZone> : FormatTimeDefaults<FormatTime<TimeZone>, TimeZone> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const TimeZone& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const TimeZone& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const TimeZone& x, detail::format::Context& ctx,
                          FormatOutput& out);
 };
 
@@ -87,7 +87,7 @@ template <>
 struct FormatTime<ZonedTime> : FormatTimeDefaults<FormatTime<ZonedTime>, ZonedTime> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const ZonedTime& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const ZonedTime& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const ZonedTime& x, detail::format::Context& ctx,
                          FormatOutput& out);
   static String formatText(const TimeLocale& l, std::string_view fmt, const ZonedTime& x);
 };
@@ -98,7 +98,7 @@ struct FormatTime<UTCTime> : FormatTimeDefaults<FormatTime<UTCTime>, UTCTime> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const UTCTime& x, FormatOutput& out);
   static ZonedTime formatAs(const UTCTime& x);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const UTCTime& x, detail::format::Context& ctx,
                          FormatOutput& out);
   static String formatText(const TimeLocale& l, std::string_view fmt, const UTCTime& x);
 };
@@ -115,7 +115,7 @@ template <>
 struct FormatTime<NominalDiffTime> : FormatTimeDefaults<FormatTime<NominalDiffTime>, NominalDiffTime> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const NominalDiffTime& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const NominalDiffTime& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const NominalDiffTime& x, detail::format::Context& ctx,
                          FormatOutput& out);
 };
 
@@ -123,7 +123,7 @@ template <>
 struct FormatTime<DiffTime> : FormatTimeDefaults<FormatTime<DiffTime>, DiffTime> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const DiffTime& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const DiffTime& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const DiffTime& x, detail::format::Context& ctx,
                          FormatOutput& out);
 };
 
@@ -131,7 +131,7 @@ template <>
 struct FormatTime<CalendarDiffDays> : FormatTimeDefaults<FormatTime<CalendarDiffDays>, CalendarDiffDays> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const CalendarDiffDays& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const CalendarDiffDays& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const CalendarDiffDays& x, detail::format::Context& ctx,
                          FormatOutput& out);
 };
 
@@ -139,7 +139,7 @@ template <>
 struct FormatTime<CalendarDiffTime> : FormatTimeDefaults<FormatTime<CalendarDiffTime>, CalendarDiffTime> {
   static bool hasLetter(Bool alt, Char c);
   static bool formatLetter(Bool alt, Char c, const FormatOptions& o, const CalendarDiffTime& x, FormatOutput& out);
-  static void formatInto(const TimeLocale& l, std::string_view fmt, const CalendarDiffTime& x, format_detail::Context& ctx,
+  static void formatInto(const TimeLocale& l, std::string_view fmt, const CalendarDiffTime& x, detail::format::Context& ctx,
                          FormatOutput& out);
 };
 

@@ -1,6 +1,6 @@
 #include "strata/Data/Time/Format/ISO8601.hpp"
 
-#include "strata/Data/Time/Format/ISO8601/Scan.hpp"
+#include "private/Data/Time/Format/ISO8601/Scan.hpp"
 
 namespace strata::time {
 
@@ -15,20 +15,20 @@ const Format<TimeOfDay>& ISO8601<TimeOfDay>::iso8601Format() {
 const Format<LocalTime>& ISO8601<LocalTime>::iso8601Format() {
   static const Format<LocalTime> f =
       localTimeFormat(ISO8601<Day>::iso8601Format(), ISO8601<TimeOfDay>::iso8601Format())
-          .withWholeReader(iso8601_detail::wholeLocalTime)
-          .withDirectPrinter(iso8601_detail::printLocalTimeDirect);
+          .withWholeReader(detail::iso8601::wholeLocalTime)
+          .withDirectPrinter(detail::iso8601::printLocalTimeDirect);
   return f;
 }
 const Format<ZonedTime>& ISO8601<ZonedTime>::iso8601Format() {
   static const Format<ZonedTime> f =
       zonedTimeFormat(ISO8601<Day>::iso8601Format(), ISO8601<TimeOfDay>::iso8601Format(), ExtendedFormat)
-          .withWholeReader(iso8601_detail::wholeZonedTime);
+          .withWholeReader(detail::iso8601::wholeZonedTime);
   return f;
 }
 const Format<UTCTime>& ISO8601<UTCTime>::iso8601Format() {
   static const Format<UTCTime> f = utcTimeFormat(ISO8601<Day>::iso8601Format(), ISO8601<TimeOfDay>::iso8601Format())
-                                       .withWholeReader(iso8601_detail::wholeUTCTime)
-                                       .withDirectPrinter(iso8601_detail::printUTCTimeDirect);
+                                       .withWholeReader(detail::iso8601::wholeUTCTime)
+                                       .withDirectPrinter(detail::iso8601::printUTCTimeDirect);
   return f;
 }
 const Format<TimeZone>& ISO8601<TimeZone>::iso8601Format() {

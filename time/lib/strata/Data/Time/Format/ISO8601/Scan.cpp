@@ -1,8 +1,8 @@
-#include "strata/Data/Time/Format/ISO8601/Scan.hpp"
+#include "private/Data/Time/Format/ISO8601/Scan.hpp"
 
 #include "strata/Data/Time/Calendar/Gregorian.hpp"
 
-namespace strata::time::iso8601_detail {
+namespace strata::time::detail::iso8601 {
 
 namespace {
 
@@ -125,9 +125,9 @@ Maybe<UTCTime> wholeUTCTime(std::string_view text) {
   });
 }
 
-}  // namespace strata::time::iso8601_detail
+}  // namespace strata::time::detail::iso8601
 
-namespace strata::time::iso8601_detail {
+namespace strata::time::detail::iso8601 {
 
 namespace {
 
@@ -199,4 +199,4 @@ bool printLocalTimeDirect(const LocalTime& t, String& out) {
   return true;
 }
 
-}  // namespace strata::time::iso8601_detail
+}  // namespace strata::time::detail::iso8601

@@ -11,26 +11,27 @@
 #include <utility>
 
 #include "strata/Data/Char.hpp"
-#include "strata/Data/Time/Format/Cache.hpp"
+#include "private/Data/Time/Format/Cache.hpp"
+#include "strata/Kiln/ParserMachine.hpp"
 
 namespace strata::time {
 
 namespace {
 
-using readp::detail::deliver;
-using readp::detail::FrameBase;
-using readp::detail::frameOf;
-using readp::detail::HeldFrame;
-using readp::detail::Machine;
-using readp::detail::Node;
-using readp::detail::NodeBase;
-using readp::detail::SkipNode;
-using readp::detail::Task;
-using readp::detail::Frame;
+using kiln::readp::deliver;
+using kiln::readp::FrameBase;
+using kiln::readp::frameOf;
+using kiln::readp::HeldFrame;
+using kiln::readp::Machine;
+using kiln::readp::Node;
+using kiln::readp::NodeBase;
+using kiln::readp::SkipNode;
+using kiln::readp::Task;
+using kiln::readp::Frame;
 
 // ---- scanning the input -----------------------------------------------------
 
-using parse_detail::asciiDigit;
+using detail::parse::asciiDigit;
 
 std::size_t spanDigits(std::string_view s, std::size_t i) {
   while (i < s.size() && asciiDigit(s[i])) ++i;
@@ -46,7 +47,7 @@ std::size_t spanSpaces(std::string_view s, std::size_t i) {
       continue;
     }
     Char c;
-    int len = readp::detail::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (!isSpace(c)) break;
     i += static_cast<std::size_t>(len);
   }
@@ -219,7 +220,7 @@ void scanDigitRun(Sink& rs, std::string_view s, std::size_t off, PaddingSide sid
 // with each digit, so the run is read no further than the window allows.
 template <class Sink>
 void scanWindowedDigits(Sink& rs, std::string_view s, PaddingSide side, ParseNumericPadding pad, Int n,
-                        parse_detail::DigitWindow w) {
+                        detail::parse::DigitWindow w) {
   auto digit = [&](std::size_t j) { return j < s.size() && asciiDigit(s[j]); };
   if (pad == ParseNumericPadding::ZeroPadding) {
     auto want = static_cast<std::size_t>(n);
@@ -251,7 +252,7 @@ Int foldedMatch(std::string_view s, const std::u32string& upper) {
   for (Char u : upper) {
     if (i >= s.size()) return -1;
     Char c;
-    int len = readp::detail::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (toUpper(c) != u) return -1;
     i += static_cast<std::size_t>(len);
   }
@@ -263,7 +264,7 @@ std::u32string upperOf(std::string_view w) {
   std::size_t i = 0;
   while (i < w.size()) {
     Char c;
-    int len = readp::detail::decodeUtf8(w, i, c);
+    int len = kiln::readp::decodeUtf8(w, i, c);
     u.push_back(toUpper(c));
     i += static_cast<std::size_t>(len);
   }
@@ -294,7 +295,7 @@ std::size_t spanLetters(std::string_view s, std::size_t i) {
       continue;
     }
     Char c;
-    int len = readp::detail::decodeUtf8(s, i, c);
+    int len = kiln::readp::decodeUtf8(s, i, c);
     if (!isLetter(c)) break;
     i += static_cast<std::size_t>(len);
   }
@@ -333,7 +334,7 @@ struct Follow {
     if (kind == Kind::Any) return true;
     if (pos >= s.size()) return false;
     Char ch;
-    readp::detail::decodeUtf8(s, pos, ch);
+    kiln::readp::decodeUtf8(s, pos, ch);
     switch (kind) {
       case Kind::Lit: return toUpper(ch) == c;
       case Kind::Percent: return ch == U'%';
@@ -351,7 +352,7 @@ struct LetterNode final : Node<String> {
   LetterShape shape;
   std::vector<String> names;
   std::vector<std::u32string> upper;
-  Maybe<parse_detail::DigitWindow> window;
+  Maybe<detail::parse::DigitWindow> window;
   Follow follow;
 
   explicit LetterNode(LetterShape sp) : shape(sp) {}
@@ -359,7 +360,7 @@ struct LetterNode final : Node<String> {
     upper.reserve(names.size());
     for (const String& w : names) upper.push_back(upperOf(w));
   }
-  LetterNode(const LetterNode& base, Maybe<parse_detail::DigitWindow> w, Follow f)
+  LetterNode(const LetterNode& base, Maybe<detail::parse::DigitWindow> w, Follow f)
       : shape(base.shape), names(base.names), upper(base.upper), window(w), follow(f) {}
 
   template <class Sink>
@@ -683,7 +684,7 @@ readp::ReadP<String> durationParseTimeSpecifier(const TimeLocale&, Maybe<ParseNu
 
 // ---- the matcher -------------------------------------------------------------
 
-namespace parse_detail {
+namespace detail::parse {
 namespace {
 
 // The format after composite letters are replaced, as a flat program.
@@ -819,7 +820,7 @@ class FormatStream {
     while (!frames_.empty() && frames_.back().i >= frames_.back().s.size()) frames_.pop_back();
     if (frames_.empty()) return false;
     Frame& f = frames_.back();
-    len_ = readp::detail::decodeUtf8(f.s, f.i, c);
+    len_ = kiln::readp::decodeUtf8(f.s, f.i, c);
     return true;
   }
   // The next character and the nesting depth of the text it stands in.
@@ -1122,7 +1123,7 @@ constexpr std::size_t npos = std::size_t(-1);
 
 std::size_t advanceOverChar(const Elem& e, std::string_view in, std::size_t pos) {
   Char ch;
-  std::size_t next = pos + static_cast<std::size_t>(readp::detail::decodeUtf8(in, pos, ch));
+  std::size_t next = pos + static_cast<std::size_t>(kiln::readp::decodeUtf8(in, pos, ch));
   switch (e.kind) {
     case Elem::Kind::Lit: return toUpper(ch) == e.c ? next : npos;
     case Elem::Kind::Percent: return ch == U'%' ? next : npos;
@@ -1335,7 +1336,7 @@ class Walk {
     bool empty() const { return seen == 0; }
   };
 
-  bool acceptsDigit(std::size_t i) const { return parse_detail::acceptsDigit(p_.elems, i); }
+  bool acceptsDigit(std::size_t i) const { return parse::acceptsDigit(p_.elems, i); }
 
   // Whether element i can start at pos, as far as one step shows; a letter
   // is not looked into.
@@ -1487,7 +1488,7 @@ class RunTables {
   template <class Is>
   std::size_t classAt(std::size_t i, Is is) const {
     Char c;
-    int len = readp::detail::decodeUtf8(in_, i, c);
+    int len = kiln::readp::decodeUtf8(in_, i, c);
     return is(c) ? i + static_cast<std::size_t>(len) : 0;
   }
   // t[q] is the end of the run from q plus 1, or 0 while not known; after(i)
@@ -2002,7 +2003,7 @@ struct CachedParser {
 };
 
 const CachedParser& cachedParser(const LetterSource& src, DigitWindows windows, std::string_view format) {
-  return format_detail::FormatCache<CachedParser>::find(
+  return format::FormatCache<CachedParser>::find(
       format, [&](const CachedParser& e) { return e.src == &src && e.windows == windows; },
       [&](CachedParser& e) {
         e.p = buildParser(src, windows, defaultTimeLocale(), format);
@@ -2041,9 +2042,9 @@ bool readsFrom(const readp::ReadP<SpecifierPairs>& p, std::string_view input, st
       return DirectMatch(f->prog, input.substr(pos), true, false, nullptr).count(0, 0) > 0;
     return Lattice(f->prog, input.substr(pos), 0, Lattice::Readers::Letters).readsThrough();
   }
-  readp::detail::Machine m(input, static_cast<Int>(pos));
+  kiln::readp::Machine m(input, static_cast<Int>(pos));
   Maybe<SpecifierPairs> slot;
-  m.start(p.node(), m.arena.make<readp::detail::FinalFrame<SpecifierPairs>>(&slot));
+  m.start(p.node(), m.arena.make<kiln::readp::FinalFrame<SpecifierPairs>>(&slot));
   return m.run();
 }
 
@@ -2120,5 +2121,5 @@ void PairViews::viewBacking() {
   for (const auto& [letter, text] : backing_) push(letter, text);
 }
 
-}  // namespace parse_detail
+}  // namespace detail::parse
 }  // namespace strata::time

@@ -66,7 +66,7 @@ readp::ReadP<String> durationParseTimeSpecifier(const TimeLocale& l, Maybe<Parse
 
 // ---- the matcher ----------------------------------------------------------
 
-namespace parse_detail {
+namespace detail::parse {
 // An ASCII digit, as a byte of UTF-8 text.
 inline bool asciiDigit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' < 10u; }
 // The two operations of an implementation the matcher uses.
@@ -198,7 +198,7 @@ struct PlainPlan {
 __attribute__((visibility("hidden"))) const PlainPlan* plainPlanOf(const LetterSource& src,
                                                                    std::string_view format);
 
-namespace plain_detail {
+namespace plain {
 // Eight input bytes from p, the first in the lowest byte.
 [[gnu::always_inline]] inline std::uint64_t word8(const char* p) {
   std::uint64_t x;
@@ -228,7 +228,7 @@ namespace plain_detail {
   const std::uint64_t t = x ^ (0x30 * ones);
   return ((((t & (0x7F * ones)) + 0x76 * ones) | t) & w.digits) == 0;
 }
-}  // namespace plain_detail
+}  // namespace plain
 
 // The walk over a plan's blocks from the input's start: where the last
 // block ends when the input reads through every one, else npos. Each
@@ -252,11 +252,11 @@ template <class Field>
     }
     if (size - pos < op.width) return std::string_view::npos;
     if (op.width < 8) {
-      if (!plain_detail::wordReads(plain_detail::shortWord(in, pos, op.width), words[op.word]))
+      if (!plain::wordReads(plain::shortWord(in, pos, op.width), words[op.word]))
         return std::string_view::npos;
     } else {
       for (const PlainWord* w = words + op.word; w != words + op.word + op.words; ++w)
-        if (!plain_detail::wordReads(plain_detail::word8(d + pos + w->at), *w)) return std::string_view::npos;
+        if (!plain::wordReads(plain::word8(d + pos + w->at), *w)) return std::string_view::npos;
     }
     for (const PlainField* f = fields + op.field; f != fields + op.field + op.fields; ++f)
       if (!field(f->letter, std::string_view(d + pos + f->at, f->width))) return std::string_view::npos;
@@ -288,7 +288,7 @@ const LetterSource& letterSourceOf() {
       }};
   return s;
 }
-}  // namespace parse_detail
+}  // namespace detail::parse
 
 // The parser of the specifier pairs of format for the type T. It need not
 // consume the whole input. Literal characters match ignoring case; a run of k
@@ -296,7 +296,7 @@ const LetterSource& letterSourceOf() {
 // The parser holds what it needs of the locale: l need not outlive it.
 template <class T>
 readp::ReadP<SpecifierPairs> parseSpecifiers(const TimeLocale& l, std::string_view format) {
-  return parse_detail::parseSpecifiersWith(parse_detail::letterSourceOf<T>(), l, format);
+  return detail::parse::parseSpecifiersWith(detail::parse::letterSourceOf<T>(), l, format);
 }
 
 // One character whose simple upper-case mapping equals that of x.

@@ -17,7 +17,7 @@ namespace {
 constexpr Int64 picosPerMinute = 60 * picosPerSecond;
 constexpr Int64 picosPerHour = 3600 * picosPerSecond;
 
-using parse_detail::asciiDigit;
+using detail::parse::asciiDigit;
 
 void skipSpace(std::string_view s, std::size_t& pos) {
   while (pos < s.size()) {
@@ -286,8 +286,8 @@ namespace {
 
 // The ranges the builders check numeric texts against, by letter; the
 // matcher of readPTime drops digit texts outside them early (the windows).
-constexpr Maybe<parse_detail::DigitWindow> dateLetterRange(Char c) {
-  using W = parse_detail::DigitWindow;
+constexpr Maybe<detail::parse::DigitWindow> dateLetterRange(Char c) {
+  using W = detail::parse::DigitWindow;
   switch (c) {
     case U'm': return W{1, 12};
     case U'd': case U'e': return W{1, 31};
@@ -299,8 +299,8 @@ constexpr Maybe<parse_detail::DigitWindow> dateLetterRange(Char c) {
     default: return Nothing;
   }
 }
-constexpr Maybe<parse_detail::DigitWindow> clockLetterRange(Char c) {
-  using W = parse_detail::DigitWindow;
+constexpr Maybe<detail::parse::DigitWindow> clockLetterRange(Char c) {
+  using W = detail::parse::DigitWindow;
   switch (c) {
     case U'H': case U'k': return W{0, 23};
     case U'I': case U'l': return W{1, 12};
@@ -325,7 +325,7 @@ constexpr Maybe<parse_detail::DigitWindow> clockLetterRange(Char c) {
 // The number of a bounded letter's text, within the letter's range.
 template <Char Letter>
 [[gnu::always_inline]] inline bool letterNumber(std::string_view text, Int& out) {
-  constexpr parse_detail::DigitWindow w = dateLetterRange(Letter) ? *dateLetterRange(Letter) : *clockLetterRange(Letter);
+  constexpr detail::parse::DigitWindow w = dateLetterRange(Letter) ? *dateLetterRange(Letter) : *clockLetterRange(Letter);
   return intIn(text, w.lo, w.hi, out);
 }
 
@@ -369,8 +369,8 @@ bool otherDateComponents(const TimeLocale& l, Char letter, std::string_view text
     case U'Y':
     case U'G': {
       if (Int64 y; plainDigits(text, y)) {
-        sink(dc::Century{Integer(tod_detail::floorDiv(y, 100))});
-        sink(dc::CenturyYear{Integer(tod_detail::floorMod(y, 100))});
+        sink(dc::Century{Integer(detail::tod::floorDiv(y, 100))});
+        sink(dc::CenturyYear{Integer(detail::tod::floorMod(y, 100))});
         return true;
       }
       auto v = readWholeInteger(text);
@@ -492,7 +492,7 @@ struct DateFold {
           case WeekType::ISOWeek:
             return fromWeekDateValid(y, formValue, weekDay);
           case WeekType::SundayWeek:
-            return fromSundayStartWeekValid(y, formValue, tod_detail::floorMod(weekDay, 7));
+            return fromSundayStartWeekValid(y, formValue, detail::tod::floorMod(weekDay, 7));
           case WeekType::MondayWeek:
             return fromMondayStartWeekValid(y, formValue, weekDay);
         }
@@ -558,7 +558,7 @@ struct TodFold {
       case U'p':
       case U'P':
         if (caseFoldedEqual(text, l.amPm.first)) {
-          hour = tod_detail::floorMod(hour, 12);
+          hour = detail::tod::floorMod(hour, 12);
           return true;
         }
         if (caseFoldedEqual(text, l.amPm.second)) {
@@ -749,9 +749,9 @@ Maybe<Integer> nominalPicos(const Pairs& pairs, unsigned extra, DurationFold& f)
 
 }  // namespace
 
-Maybe<parse_detail::DigitWindow> parse_detail::dateWindow(Char c) { return dateLetterRange(c); }
-Maybe<parse_detail::DigitWindow> parse_detail::clockWindow(Char c) { return clockLetterRange(c); }
-Maybe<parse_detail::DigitWindow> parse_detail::dateClockWindow(Char c) {
+Maybe<detail::parse::DigitWindow> detail::parse::dateWindow(Char c) { return dateLetterRange(c); }
+Maybe<detail::parse::DigitWindow> detail::parse::clockWindow(Char c) { return clockLetterRange(c); }
+Maybe<detail::parse::DigitWindow> detail::parse::dateClockWindow(Char c) {
   if (auto w = dateLetterRange(c)) return w;
   return clockLetterRange(c);
 }
@@ -1050,27 +1050,27 @@ namespace {
 // The plain walk's pairs built into v, under the default locale only: the
 // walk's program is the one the default locale's cache holds.
 template <class T>
-Maybe<parse_detail::Outcome> plainParse(std::type_identity<T> t, const TimeLocale& l, std::string_view format,
+Maybe<detail::parse::Outcome> plainParse(std::type_identity<T> t, const TimeLocale& l, std::string_view format,
                                         bool acceptWS, std::string_view input, Maybe<T>& v) {
   if (&l != &defaultTimeLocale()) return Nothing;
   // The blocks' walk here, the steps' one where it does not read through.
-  const parse_detail::PlainPlan* plan = parse_detail::plainPlanOf(parse_detail::letterSourceOf<T>(), format);
+  const detail::parse::PlainPlan* plan = detail::parse::plainPlanOf(detail::parse::letterSourceOf<T>(), format);
   if (!plan) return Nothing;
-  parse_detail::PlainPairs pairs;
+  detail::parse::PlainPairs pairs;
   std::size_t n = 0;
-  parse_detail::PairView* const room = pairs.room();
-  const std::size_t end = parse_detail::walkPlain(*plan, input, [&](Char letter, std::string_view text) {
-    std::construct_at(room + n++, parse_detail::PairView{letter, text});
+  detail::parse::PairView* const room = pairs.room();
+  const std::size_t end = detail::parse::walkPlain(*plan, input, [&](Char letter, std::string_view text) {
+    std::construct_at(room + n++, detail::parse::PairView{letter, text});
     return true;
   });
   if (end == input.size()) {
     pairs.filled(n);
     buildInto(t, l, pairs.view(), v);
-    return parse_detail::Outcome::One;
+    return detail::parse::Outcome::One;
   }
-  Maybe<parse_detail::Outcome> r =
-      parse_detail::matchPlain(parse_detail::letterSourceOf<T>(), format, acceptWS, input, pairs);
-  if (r == parse_detail::Outcome::One) buildInto(t, l, pairs.view(), v);
+  Maybe<detail::parse::Outcome> r =
+      detail::parse::matchPlain(detail::parse::letterSourceOf<T>(), format, acceptWS, input, pairs);
+  if (r == detail::parse::Outcome::One) buildInto(t, l, pairs.view(), v);
   return r;
 }
 }  // namespace
@@ -1080,10 +1080,10 @@ Maybe<parse_detail::Outcome> plainParse(std::type_identity<T> t, const TimeLocal
   Maybe<T> ParseTime<T>::buildTime(const TimeLocale& l, const SpecifierPairs& pairs) {                \
     return build(std::type_identity<T>(), l, pairs);                                                  \
   }                                                                                                   \
-  Maybe<T> parse_detail::buildFromViews(std::type_identity<T> t, const TimeLocale& l, PairSpan pairs) { \
+  Maybe<T> detail::parse::buildFromViews(std::type_identity<T> t, const TimeLocale& l, PairSpan pairs) { \
     return build(t, l, pairs);                                                                        \
   }                                                                                                   \
-  Maybe<parse_detail::Outcome> parse_detail::parsePlain(std::type_identity<T> t, const TimeLocale& l,  \
+  Maybe<detail::parse::Outcome> detail::parse::parsePlain(std::type_identity<T> t, const TimeLocale& l,  \
                                                         std::string_view format, bool acceptWS,       \
                                                         std::string_view input, Maybe<T>& v) {        \
     return plainParse(t, l, format, acceptWS, input, v);                                              \

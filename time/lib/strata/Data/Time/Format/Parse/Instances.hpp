@@ -111,7 +111,7 @@ Maybe<TimeZone> militaryZone(Char c);
 // The implementations. Calendar and clock types use the time letters and
 // composites; the durations use the duration letters and have no composites.
 
-namespace instances_detail {
+namespace detail::instances {
 struct TimeLetters {
   static Maybe<String> substituteTimeSpecifier(const TimeLocale& l, Char c) {
     return timeSubstituteTimeSpecifier(l, c);
@@ -120,49 +120,49 @@ struct TimeLetters {
     return timeParseTimeSpecifier(l, pad, c);
   }
 };
-}  // namespace instances_detail
+}  // namespace detail::instances
 
 // Day: the year from the last century and year-of-century pairs (defaults
 // 19 for 69..99, else 20; year 70); the first month, day-of-year or week pair
 // decides the form; validated by the calendar.
 template <>
-struct ParseTime<Day> : instances_detail::TimeLetters {
+struct ParseTime<Day> : detail::instances::TimeLetters {
   static Maybe<Day> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 // Month: the year as for Day and the first month pair (default January).
 template <>
-struct ParseTime<Month> : instances_detail::TimeLetters {
+struct ParseTime<Month> : detail::instances::TimeLetters {
   static Maybe<Month> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 // TimeOfDay: the pairs applied in order to midnight; a half-day marker
 // adjusts the hour set before it. Not validated as a whole (23:59:60 passes).
 template <>
-struct ParseTime<TimeOfDay> : instances_detail::TimeLetters {
+struct ParseTime<TimeOfDay> : detail::instances::TimeLetters {
   static Maybe<TimeOfDay> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 template <>
-struct ParseTime<LocalTime> : instances_detail::TimeLetters {
+struct ParseTime<LocalTime> : detail::instances::TimeLetters {
   static Maybe<LocalTime> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 // TimeZone: "z" sets the minutes; "Z" replaces the zone by an offset, a known
 // zone of the locale, "UTC" or a military letter. Default: 0 minutes, no name.
 template <>
-struct ParseTime<TimeZone> : instances_detail::TimeLetters {
+struct ParseTime<TimeZone> : detail::instances::TimeLetters {
   static Maybe<TimeZone> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 // ZonedTime: day, time of day and zone, then every "s" pair (POSIX seconds,
 // unbounded) replaces the local time, keeping the fraction of the seconds.
 template <>
-struct ParseTime<ZonedTime> : instances_detail::TimeLetters {
+struct ParseTime<ZonedTime> : detail::instances::TimeLetters {
   static Maybe<ZonedTime> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 template <>
-struct ParseTime<UTCTime> : instances_detail::TimeLetters {
+struct ParseTime<UTCTime> : detail::instances::TimeLetters {
   static Maybe<UTCTime> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 // UniversalTime: day and time of day at longitude 0; zones and "s" ignored.
 template <>
-struct ParseTime<UniversalTime> : instances_detail::TimeLetters {
+struct ParseTime<UniversalTime> : detail::instances::TimeLetters {
   static Maybe<UniversalTime> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 
@@ -198,7 +198,7 @@ struct ParseTime<CalendarDiffTime> : ParseTimeDefaults<ParseTime<CalendarDiffTim
   static Maybe<CalendarDiffTime> buildTime(const TimeLocale& l, const SpecifierPairs& pairs);
 };
 
-namespace parse_detail {
+namespace detail::parse {
 // The types built from views, for the declarations here and the
 // definitions in the library.
 #define STRATA_PARSE_VIEW_TYPES(X)                                                                   \
@@ -244,6 +244,6 @@ STRATA_DIGIT_WINDOWS(ZonedTime, dateClockWindow)
 STRATA_DIGIT_WINDOWS(UTCTime, dateClockWindow)
 STRATA_DIGIT_WINDOWS(UniversalTime, dateClockWindow)
 #undef STRATA_DIGIT_WINDOWS
-}  // namespace parse_detail
+}  // namespace detail::parse
 
 }  // namespace strata::time

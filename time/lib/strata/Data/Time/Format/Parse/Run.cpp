@@ -5,7 +5,7 @@
 // they made a program's UTCTime parse a tenth slower.
 #include "strata/Data/Time/Format/Parse.hpp"
 
-namespace strata::time::parse_detail {
+namespace strata::time::detail::parse {
 #define STRATA_TIME_COMPILED_PARSE(T)                                                                     \
   Maybe<String> matchAndBuildCompiled(std::string_view who, const TimeLocale& l, std::string_view format,  \
                                       bool acceptWS, std::string_view input, Maybe<T>& v) {                \
@@ -19,4 +19,4 @@ namespace strata::time::parse_detail {
   }
 STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
 #undef STRATA_TIME_COMPILED_PARSE
-}  // namespace strata::time::parse_detail
+}  // namespace strata::time::detail::parse

@@ -41,7 +41,7 @@ struct MonadFail;  // Control/Monad.hpp
 
 namespace strata::time {
 
-namespace parse_detail {
+namespace detail::parse {
 // The types whose whole-input match and build are compiled in the library.
 template <class T>
 inline constexpr bool compiledParse = false;
@@ -74,9 +74,9 @@ inline constexpr std::string_view cannotConstruct = "parseTimeM: cannot construc
                                                              std::string_view input);
 STRATA_TIME_COMPILED_PARSE_TYPES(STRATA_TIME_COMPILED_PARSE)
 #undef STRATA_TIME_COMPILED_PARSE
-}  // namespace parse_detail
+}  // namespace detail::parse
 
-namespace parse_detail {
+namespace detail::parse {
 // The result of a match and build: the failure text through fail_ of M,
 // "parseTimeM: cannot construct" when v is empty, v otherwise.
 // M is not Maybe (which fails as Nothing, without the monad interface): it
@@ -95,32 +95,32 @@ T builtOrError(Maybe<String> failed, Maybe<T>& v, std::string_view input) {
   if (!v) error(noParseText("parseTimeOrError", input));
   return std::move(*v);
 }
-}  // namespace parse_detail
+}  // namespace detail::parse
 
 // One value from one input: fails (fail_ of M) with "parseTimeM: no parse
 // of ..." / "parseTimeM: multiple parses of ..." and the quoted input, or
 // "parseTimeM: cannot construct" when the one match builds nothing. M is
 // TyMaybe or a monad whose MonadFail the unit includes (Control/Monad.hpp).
 template <class M, class T>
-  requires parse_detail::CompiledParse<T>
+  requires detail::parse::CompiledParse<T>
 App<M, T> parseTimeM(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   if constexpr (std::is_same_v<M, TyMaybe>) {
-    return parse_detail::parseMaybeCompiled(std::type_identity<T>{}, l, format, acceptWS, input);
+    return detail::parse::parseMaybeCompiled(std::type_identity<T>{}, l, format, acceptWS, input);
   } else {
     Maybe<T> v;
-    Maybe<String> failed = parse_detail::matchAndBuildCompiled("parseTimeM", l, format, acceptWS, input, v);
-    return parse_detail::builtOrFail<M>(std::move(failed), v);
+    Maybe<String> failed = detail::parse::matchAndBuildCompiled("parseTimeM", l, format, acceptWS, input, v);
+    return detail::parse::builtOrFail<M>(std::move(failed), v);
   }
 }
 
 // The value, or ErrorCall "parseTimeOrError: no parse of ..." (no complete
 // parse, or pairs that build nothing) / "parseTimeOrError: multiple parses of ...".
 template <class T>
-  requires parse_detail::CompiledParse<T>
+  requires detail::parse::CompiledParse<T>
 T parseTimeOrError(bool acceptWS, const TimeLocale& l, std::string_view format, std::string_view input) {
   Maybe<T> v;
-  Maybe<String> failed = parse_detail::matchAndBuildCompiled("parseTimeOrError", l, format, acceptWS, input, v);
-  return parse_detail::builtOrError(std::move(failed), v, input);
+  Maybe<String> failed = detail::parse::matchAndBuildCompiled("parseTimeOrError", l, format, acceptWS, input, v);
+  return detail::parse::builtOrError(std::move(failed), v, input);
 }
 
 }  // namespace strata::time

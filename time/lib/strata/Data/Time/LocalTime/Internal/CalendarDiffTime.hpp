@@ -54,7 +54,7 @@ struct Show<time::CalendarDiffTime> {
     out += 'P';
     out += x.ctMonths.toString();
     out += "MT";
-    time::duration_detail::appendSeconds(out, x.ctTime.picos());
+    time::detail::duration::appendSeconds(out, x.ctTime.picos());
     out += 'S';
   }
 };

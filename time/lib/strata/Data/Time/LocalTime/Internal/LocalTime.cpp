@@ -22,12 +22,12 @@ LocalTime addLocalTime(const NominalDiffTime& x, const LocalTime& l) {
   return utcToLocalTime(utc, addUTCTime(x, localTimeToUTC(utc, l)));
 }
 
-namespace localtime_detail {
+namespace detail::localtime {
 void appendLocalTime(String& out, const LocalTime& l) {
   out += showGregorian(l.localDay);
   out += ' ';
-  tod_detail::appendTimeOfDay(out, l.localTimeOfDay);
+  tod::appendTimeOfDay(out, l.localTimeOfDay);
 }
-}  // namespace localtime_detail
+}  // namespace detail::localtime
 
 }  // namespace strata::time

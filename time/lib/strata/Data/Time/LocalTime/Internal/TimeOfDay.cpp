@@ -10,7 +10,7 @@ Maybe<TimeOfDay> makeTimeOfDayValid(Int h, Int m, const Pico& s) {
 }
 
 std::pair<Integer, TimeOfDay> timeToDaysAndTimeOfDay(const NominalDiffTime& t) {
-  using namespace tod_detail;
+  using namespace detail::tod;
   // Whole days first, exactly, so that no length wraps; the rest of a day
   // fits 64 bits.
   auto [d, r] = divMod(t.picos(), Integer(86400LL * picosPerSecond));
@@ -32,7 +32,7 @@ TimeOfDay dayFractionToTimeOfDay(const Rational& r) {
   return timeToTimeOfDay(DiffTime::fromRational(r * Rational(Integer(86400))));
 }
 
-namespace tod_detail {
+namespace detail::tod {
 void appendTimeOfDay(String& out, const TimeOfDay& t) {
   appendPaddedNum(out, Pad(2, U'0'), t.todHour);
   out += ':';
@@ -40,6 +40,6 @@ void appendTimeOfDay(String& out, const TimeOfDay& t) {
   out += ':';
   out += show2Fixed(t.todSec);
 }
-}  // namespace tod_detail
+}  // namespace detail::tod
 
 }  // namespace strata::time

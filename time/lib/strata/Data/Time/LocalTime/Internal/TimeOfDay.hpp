@@ -34,7 +34,7 @@ STRATA_OMIT(TimeOfDay, strata::Read)
 inline constexpr TimeOfDay midnight{0, 0, Pico()};
 inline constexpr TimeOfDay midday{12, 0, Pico()};
 
-namespace tod_detail {
+namespace detail::tod {
 inline constexpr Int floorDiv(Int a, Int b) {
   Int q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
@@ -43,7 +43,7 @@ inline constexpr Int floorMod(Int a, Int b) { return a - floorDiv(a, b) * b; }
 inline constexpr Int wrapAdd(Int a, Int b) {
   return static_cast<Int>(static_cast<Word>(a) + static_cast<Word>(b));
 }
-}  // namespace tod_detail
+}  // namespace detail::tod
 
 Maybe<TimeOfDay> makeTimeOfDayValid(Int h, Int m, const Pico& s);
 
@@ -60,7 +60,7 @@ inline TimeOfDay timeToTimeOfDay(const DiffTime& t) {
     return TimeOfDay(23, 59, MkFixed<E12>(ps - Integer(86340LL * picosPerSecond)));
   auto [n, s] = divMod(ps, Integer(60LL * picosPerSecond));
   Int mins = static_cast<Int>(n.toInt64Wrap());
-  return TimeOfDay(tod_detail::floorDiv(mins, 60), tod_detail::floorMod(mins, 60), MkFixed<E12>(std::move(s)));
+  return TimeOfDay(detail::tod::floorDiv(mins, 60), detail::tod::floorMod(mins, 60), MkFixed<E12>(std::move(s)));
 }
 inline TimeOfDay pastMidnight(const DiffTime& t) { return timeToTimeOfDay(t); }
 
@@ -69,7 +69,7 @@ NominalDiffTime daysAndTimeOfDayToTime(const Integer& d, const TimeOfDay& t);
 
 // The seconds pass through unchanged, so a leap second stays one.
 inline std::pair<Integer, TimeOfDay> utcToLocalTimeOfDay(const TimeZone& z, const TimeOfDay& t) {
-  using namespace tod_detail;
+  using namespace detail::tod;
   Int m1 = wrapAdd(t.todMin, z.timeZoneMinutes);
   Int h1 = wrapAdd(t.todHour, floorDiv(m1, 60));
   return {Integer(floorDiv(h1, 24)), TimeOfDay(floorMod(h1, 24), floorMod(m1, 60), t.todSec)};
@@ -81,7 +81,7 @@ inline std::pair<Integer, TimeOfDay> localToUTCTimeOfDay(const TimeZone& z, cons
 Rational timeOfDayToDayFraction(const TimeOfDay& t);
 TimeOfDay dayFractionToTimeOfDay(const Rational& r);
 
-namespace tod_detail {
+namespace detail::tod {
 void appendTimeOfDay(String& out, const TimeOfDay& t);
 }
 
@@ -90,6 +90,6 @@ void appendTimeOfDay(String& out, const TimeOfDay& t);
 namespace strata {
 template <>
 struct Show<time::TimeOfDay> {
-  static void showsPrec(Int, const time::TimeOfDay& t, String& out) { time::tod_detail::appendTimeOfDay(out, t); }
+  static void showsPrec(Int, const time::TimeOfDay& t, String& out) { time::detail::tod::appendTimeOfDay(out, t); }
 };
 }  // namespace strata

@@ -37,7 +37,7 @@ String timeZoneOffsetStringPad(const Maybe<Char>& padChar, const TimeZone& z) {
 
 String timeZoneOffsetString(const TimeZone& z) { return timeZoneOffsetStringColonPad(false, Pad(4, U'0'), z); }
 
-namespace timezone_detail {
+namespace detail::timezone {
 TimeZone zoneAtSeconds(Int64 s) {
   int dst = 0;
   const char* name = nullptr;
@@ -47,12 +47,12 @@ TimeZone zoneAtSeconds(Int64 s) {
   if (off % 60 < 0) --mins;
   return TimeZone(mins, dst == 1, name ? String(name) : String());
 }
-}  // namespace timezone_detail
+}  // namespace detail::timezone
 
 TimeZone getTimeZone(const UTCTime& t) {
-  return timezone_detail::zoneAtSeconds(utcTimeToPOSIXFloorSeconds(t));
+  return detail::timezone::zoneAtSeconds(utcTimeToPOSIXFloorSeconds(t));
 }
 
-TimeZone getCurrentTimeZone() { return timezone_detail::zoneAtSeconds(getSystemTime().systemSeconds); }
+TimeZone getCurrentTimeZone() { return detail::timezone::zoneAtSeconds(getSystemTime().systemSeconds); }
 
 }  // namespace strata::time

@@ -55,10 +55,10 @@ String timeZoneOffsetString(const TimeZone& z);
 TimeZone getTimeZone(const UTCTime& t);
 TimeZone getCurrentTimeZone();
 
-namespace timezone_detail {
+namespace detail::timezone {
 // The zone for POSIX seconds s, as getTimeZone asks it.
 TimeZone zoneAtSeconds(Int64 s);
-}  // namespace timezone_detail
+}  // namespace detail::timezone
 
 }  // namespace strata::time
 

@@ -7,7 +7,7 @@ ZonedTime getZonedTime() {
   SystemTime s = getSystemTime();
   UTCTime t = systemToUTCTime(s);
   // The floor of t's POSIX seconds is the clock's whole seconds.
-  return utcToZonedTime(timezone_detail::zoneAtSeconds(s.systemSeconds), t);
+  return utcToZonedTime(detail::timezone::zoneAtSeconds(s.systemSeconds), t);
 }
 
 ZonedTime utcToLocalZonedTime(const UTCTime& t) { return utcToZonedTime(getTimeZone(t), t); }

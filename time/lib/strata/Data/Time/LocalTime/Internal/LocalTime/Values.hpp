@@ -44,7 +44,7 @@ UniversalTime localTimeToUT1(const Rational& longitude, const LocalTime& l);
 NominalDiffTime diffLocalTime(const LocalTime& a, const LocalTime& b);
 LocalTime addLocalTime(const NominalDiffTime& x, const LocalTime& l);
 
-namespace localtime_detail {
+namespace detail::localtime {
 void appendLocalTime(String& out, const LocalTime& l);
 }
 
@@ -53,12 +53,12 @@ void appendLocalTime(String& out, const LocalTime& l);
 namespace strata {
 template <>
 struct Show<time::LocalTime> {
-  static void showsPrec(Int, const time::LocalTime& l, String& out) { time::localtime_detail::appendLocalTime(out, l); }
+  static void showsPrec(Int, const time::LocalTime& l, String& out) { time::detail::localtime::appendLocalTime(out, l); }
 };
 template <>
 struct Show<time::UniversalTime> {
   static void showsPrec(Int, const time::UniversalTime& u, String& out) {
-    time::localtime_detail::appendLocalTime(out, time::ut1ToLocalTime(Rational(0), u));
+    time::detail::localtime::appendLocalTime(out, time::ut1ToLocalTime(Rational(0), u));
   }
 };
 }  // namespace strata

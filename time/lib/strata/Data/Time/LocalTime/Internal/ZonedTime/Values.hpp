@@ -34,7 +34,7 @@ namespace strata {
 template <>
 struct Show<time::ZonedTime> {
   static void showsPrec(Int, const time::ZonedTime& z, String& out) {
-    time::localtime_detail::appendLocalTime(out, z.zonedTimeToLocalTime);
+    time::detail::localtime::appendLocalTime(out, z.zonedTimeToLocalTime);
     out += ' ';
     Show<time::TimeZone>::showsPrec(0, z.zonedTimeZone, out);
   }
@@ -42,7 +42,7 @@ struct Show<time::ZonedTime> {
 template <>
 struct Show<time::UTCTime> {
   static void showsPrec(Int, const time::UTCTime& t, String& out) {
-    time::localtime_detail::appendLocalTime(out, time::utcToLocalTime(time::utc, t));
+    time::detail::localtime::appendLocalTime(out, time::utcToLocalTime(time::utc, t));
     out += " UTC";
   }
 };

@@ -64,15 +64,15 @@
 
 namespace strata::hashmap {
 
-namespace detail_ {
-namespace hamt = strata::detail::hamt;
+namespace detail::map {
+namespace hamt = strata::hashmap::detail::hamt;
 using strata::map::KeyFirst;
 
 template <class K>
 hamt::Hash hashOf(const K& k) {
   return static_cast<hamt::Hash>(hashable::Hashable<K>::hash(k));
 }
-}  // namespace detail_
+}  // namespace detail::map
 
 template <class K, class V>
 class HashMap {
@@ -101,7 +101,7 @@ class HashMap {
   friend bool operator==(const HashMap& a, const HashMap& b)
     requires std::equality_comparable<K> && std::equality_comparable<V>
   {
-    return a.size_ == b.size_ && detail::hamt::equal<detail_::KeyFirst>(a.root_.get(), b.root_.get());
+    return a.size_ == b.size_ && detail::hamt::equal<detail::map::KeyFirst>(a.root_.get(), b.root_.get());
   }
 
  private:
@@ -109,7 +109,7 @@ class HashMap {
   Int size_ = 0;
 };
 
-namespace detail_ {
+namespace detail::map {
 template <class R>
 using PairOf = std::remove_cvref_t<std::ranges::range_value_t<R>>;
 template <class R>
@@ -157,12 +157,12 @@ M build(const R& xs, C& combine) {
   }
   return M(std::move(root), n);
 }
-}  // namespace detail_
+}  // namespace detail::map
 
 template <class K, class V>
 HashMap<K, V>::HashMap(std::initializer_list<value_type> xs) {
-  detail_::Later later;
-  *this = detail_::build<HashMap>(xs, later);
+  detail::map::Later later;
+  *this = detail::map::build<HashMap>(xs, later);
 }
 
 template <class K, class V>
@@ -171,21 +171,21 @@ HashMap<K, V> empty() {
 }
 template <class K, class V>
 HashMap<K, V> singleton(K k, V v) {
-  detail_::Later later;
-  return detail_::insertHashed(detail_::hashOf(k), std::move(k), std::move(v), HashMap<K, V>(), later);
+  detail::map::Later later;
+  return detail::map::insertHashed(detail::map::hashOf(k), std::move(k), std::move(v), HashMap<K, V>(), later);
 }
 // From any range of pairs (List, vector); of repeated keys the last wins.
 template <std::ranges::input_range R>
-detail_::MapOf<R> fromList(const R& xs) {
-  detail_::Later later;
-  return detail_::build<detail_::MapOf<R>>(xs, later);
+detail::map::MapOf<R> fromList(const R& xs) {
+  detail::map::Later later;
+  return detail::map::build<detail::map::MapOf<R>>(xs, later);
 }
 // Repeated keys combined by f(later value, earlier value).
 template <class F, std::ranges::input_range R>
-detail_::MapOf<R> fromListWith(F f, const R& xs) {
-  using P = detail_::PairOf<R>;
+detail::map::MapOf<R> fromListWith(F f, const R& xs) {
+  using P = detail::map::PairOf<R>;
   auto combine = [&f](P&& n, const P& o) { return P(o.first, std::invoke(f, std::move(n.second), o.second)); };
-  return detail_::build<detail_::MapOf<R>>(xs, combine);
+  return detail::map::build<detail::map::MapOf<R>>(xs, combine);
 }
 
 template <class K, class V>
@@ -201,46 +201,46 @@ bool null(const HashMap<K, V>& m) noexcept {
 // a caller's independent lookups overlap their misses.
 template <class K, class V>
 [[gnu::always_inline]] inline Maybe<V> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  if (const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k)) return p->second;
+  if (const auto* p = detail::hamt::find<detail::map::KeyFirst>(m.root().get(), detail::map::hashOf(k), k)) return p->second;
   return Nothing;
 }
 template <class K, class V>
 [[gnu::always_inline]] inline bool member(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k) != nullptr;
+  return detail::hamt::find<detail::map::KeyFirst>(m.root().get(), detail::map::hashOf(k), k) != nullptr;
 }
 template <class K, class V>
 [[gnu::always_inline]] inline V findWithDefault(const std::type_identity_t<V>& d, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  if (const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), detail_::hashOf(k), k)) return p->second;
+  if (const auto* p = detail::hamt::find<detail::map::KeyFirst>(m.root().get(), detail::map::hashOf(k), k)) return p->second;
   return d;
 }
 
 // Replaces the value (and the key) where k is present.
 template <class K, class V>
 HashMap<K, V> insert(std::type_identity_t<K> k, std::type_identity_t<V> v, HashMap<K, V> m) {
-  detail_::Later later;
-  const auto h = detail_::hashOf(k);
-  return detail_::insertHashed(h, std::move(k), std::move(v), std::move(m), later);
+  detail::map::Later later;
+  const auto h = detail::map::hashOf(k);
+  return detail::map::insertHashed(h, std::move(k), std::move(v), std::move(m), later);
 }
 // Where k is present the value becomes f(v, old); the old key stays.
 template <class F, class K, class V>
 HashMap<K, V> insertWith(F f, std::type_identity_t<K> k, std::type_identity_t<V> v, HashMap<K, V> m) {
   using P = std::pair<K, V>;
   auto combine = [&f](P&& n, const P& o) { return P(o.first, std::invoke(f, std::move(n.second), o.second)); };
-  const auto h = detail_::hashOf(k);
-  return detail_::insertHashed(h, std::move(k), std::move(v), std::move(m), combine);
+  const auto h = detail::map::hashOf(k);
+  return detail::map::insertHashed(h, std::move(k), std::move(v), std::move(m), combine);
 }
 // `delete`.
 template <class K, class V>
 HashMap<K, V> delete_(const std::type_identity_t<K>& k, HashMap<K, V> m) {
-  return detail_::eraseHashed(detail_::hashOf(k), k, std::move(m));
+  return detail::map::eraseHashed(detail::map::hashOf(k), k, std::move(m));
 }
 // A map given up by its caller, with nodes it alone holds all the way to k,
 // has its value replaced where it is: one search, no copy.
 template <class F, class K, class V>
 HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
-  const auto h = detail_::hashOf(k);
+  const auto h = detail::map::hashOf(k);
   bool shared = false;
-  auto* e = detail::hamt::findForUpdate<detail_::KeyFirst>(m.root(), h, k, shared);
+  auto* e = detail::hamt::findForUpdate<detail::map::KeyFirst>(m.root(), h, k, shared);
   if (!e) return m;
   if (!shared) {
     V v(std::invoke(f, std::as_const(e->payload.second)));
@@ -249,16 +249,16 @@ HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
   }
   K key = e->payload.first;
   V v(std::invoke(f, std::as_const(e->payload.second)));
-  detail_::Later later;
-  return detail_::insertHashed(h, std::move(key), std::move(v), std::move(m), later);
+  detail::map::Later later;
+  return detail::map::insertHashed(h, std::move(key), std::move(v), std::move(m), later);
 }
 // f(Maybe old value) -> Maybe new value: Nothing deletes, Just inserts. As
 // for adjust, a value of a map given up is replaced where it is.
 template <class F, class K, class V>
 HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
-  const auto h = detail_::hashOf(k);
+  const auto h = detail::map::hashOf(k);
   bool shared = false;
-  auto* e = detail::hamt::findForUpdate<detail_::KeyFirst>(m.root(), h, k, shared);
+  auto* e = detail::hamt::findForUpdate<detail::map::KeyFirst>(m.root(), h, k, shared);
   const std::pair<K, V>* p = e ? &e->payload : nullptr;
   Maybe<V> r = std::invoke(f, p ? Maybe<V>(p->second) : Maybe<V>());
   if (r) {
@@ -267,10 +267,10 @@ HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
       e->payload.second = std::move(*r);
       return m;
     }
-    detail_::Later later;
-    return detail_::insertHashed(h, K(k), std::move(*r), std::move(m), later);
+    detail::map::Later later;
+    return detail::map::insertHashed(h, K(k), std::move(*r), std::move(m), later);
   }
-  return p ? detail_::eraseHashed(h, k, std::move(m)) : m;
+  return p ? detail::map::eraseHashed(h, k, std::move(m)) : m;
 }
 // The alteration in a functor: f(Maybe old value) gives an action whose
 // result is the Maybe new value; the result is that action mapped to the
@@ -278,22 +278,22 @@ HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, HashMap<K, V> m) {
 template <class F, class K, class V>
 auto alterF(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   using GR = ResultOf<F&, Maybe<V>>;
-  const auto h = detail_::hashOf(k);
-  const auto* p = detail::hamt::find<detail_::KeyFirst>(m.root().get(), h, k);
+  const auto h = detail::map::hashOf(k);
+  const auto* p = detail::hamt::find<detail::map::KeyFirst>(m.root().get(), h, k);
   const bool present = p != nullptr;
   GR r = std::invoke(f, present ? Maybe<V>(p->second) : Maybe<V>());
   return Functor<TagOf<GR>>::fmap(
       [m, key = K(k), h, present](const Maybe<V>& nv) -> HashMap<K, V> {
         if (nv) {
-          detail_::Later later;
-          return detail_::insertHashed(h, key, *nv, m, later);
+          detail::map::Later later;
+          return detail::map::insertHashed(h, key, *nv, m, later);
         }
-        return present ? detail_::eraseHashed(h, key, m) : m;
+        return present ? detail::map::eraseHashed(h, key, m) : m;
       },
       r);
 }
 
-namespace detail_ {
+namespace detail::map {
 template <class K, class V, class C>
 HashMap<K, V> unionBy(C& combine, const HashMap<K, V>& a, const HashMap<K, V>& b) {
   if (a.null()) return b;
@@ -302,20 +302,20 @@ HashMap<K, V> unionBy(C& combine, const HashMap<K, V>& a, const HashMap<K, V>& b
   auto out = u.nodes(a.root().get(), b.root().get(), 0);
   return HashMap<K, V>(std::move(out.node), a.size() + b.size() - u.common);
 }
-}  // namespace detail_
+}  // namespace detail::map
 
 // `union`: the keys of both; a's entry where both have the key.
 template <class K, class V>
 HashMap<K, V> union_(const HashMap<K, V>& a, const HashMap<K, V>& b) {
   auto left = [](const std::pair<K, V>& x, const std::pair<K, V>&) -> const std::pair<K, V>& { return x; };
-  return detail_::unionBy(left, a, b);
+  return detail::map::unionBy(left, a, b);
 }
 // f(k, a's value, b's value) for a key of both, a's key kept.
 template <class F, class K, class V>
 HashMap<K, V> unionWithKey(F f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
   using P = std::pair<K, V>;
   auto combine = [&f](const P& x, const P& y) { return P(x.first, std::invoke(f, x.first, x.second, y.second)); };
-  return detail_::unionBy(combine, a, b);
+  return detail::map::unionBy(combine, a, b);
 }
 template <class F, class K, class V>
 HashMap<K, V> unionWith(F f, const HashMap<K, V>& a, const HashMap<K, V>& b) {
@@ -330,7 +330,7 @@ HashMap<K, X> intersectionWithKey(F f, const HashMap<K, V>& a, const HashMap<K, 
   using PR = std::pair<K, X>;
   if (a.null() || b.null()) return HashMap<K, X>();
   auto combine = [&f](const PA& x, const PB& y) { return PR(x.first, std::invoke(f, x.first, x.second, y.second)); };
-  detail::hamt::Intersection<detail_::KeyFirst, PA, PB, PR, decltype(combine)> i{combine};
+  detail::hamt::Intersection<detail::map::KeyFirst, PA, PB, PR, decltype(combine)> i{combine};
   auto out = i.nodes(a.root().get(), b.root().get(), 0);
   return HashMap<K, X>(std::move(out.node), i.count);
 }
@@ -475,24 +475,25 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
 
 template <class K, class V>
 bool valid(const HashMap<K, V>& m) {
-  return detail::hamt::valid<detail_::KeyFirst>(m.root().get(), m.size(), [](const K& k) { return detail_::hashOf(k); });
+  return detail::hamt::valid<detail::map::KeyFirst>(m.root().get(), m.size(), [](const K& k) { return detail::map::hashOf(k); });
 }
 
 }  // namespace strata::hashmap
 
 // The tear-down and comparison of the map the suite uses most, compiled once
 // in libstrata-hashmap.
-namespace strata::detail::hamt {
+namespace strata::hashmap::detail::hamt {
+using namespace strata::kiln;
 extern template void destroy(Node<std::pair<Int, Int>>*) noexcept;
-extern template bool equal<map::KeyFirst>(const Node<std::pair<Int, Int>>*, const Node<std::pair<Int, Int>>*);
-}  // namespace strata::detail::hamt
+extern template bool equal<strata::map::KeyFirst>(const Node<std::pair<Int, Int>>*, const Node<std::pair<Int, Int>>*);
+}  // namespace strata::hashmap::detail::hamt
 
 namespace strata {
 
 using hashmap::HashMap;
 
 template <IsShow K, IsShow V>
-struct Show<hashmap::HashMap<K, V>> : detail::FromListShow<hashmap::HashMap<K, V>> {};
+struct Show<hashmap::HashMap<K, V>> : kiln::FromListShow<hashmap::HashMap<K, V>> {};
 
 // Over the values, keys fixed.
 template <class K>
@@ -504,7 +505,7 @@ struct Functor<TyCon<hashmap::HashMap, K>>
   }
 };
 
-namespace detail {
+namespace hashmap::detail {
 // The values of a hash map, in its order.
 struct HashMapValues {
   template <class M>
@@ -520,11 +521,11 @@ struct HashMapValues {
     return hashmap::foldl(f, std::move(z), m);
   }
 };
-}  // namespace detail
+}  // namespace hashmap::detail
 
 template <class K>
 struct Foldable<TyCon<hashmap::HashMap, K>>
-    : detail::OrderedFoldable<TyCon<hashmap::HashMap, K>, detail::HashMapValues> {};
+    : kiln::OrderedFoldable<TyCon<hashmap::HashMap, K>, hashmap::detail::HashMapValues> {};
 
 // Effects in the map's order; the keys are kept.
 template <class K>

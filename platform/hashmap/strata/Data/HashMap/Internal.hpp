@@ -47,7 +47,8 @@
 #include "strata/NodePool.hpp"
 #include "strata/SharedCount.hpp"
 
-namespace strata::detail::hamt {
+namespace strata::hashmap::detail::hamt {
+using namespace strata::kiln;
 
 using Hash = std::uint64_t;
 using Bitmap = std::uint32_t;
@@ -83,7 +84,7 @@ inline unsigned popcountInstruction(Bitmap m) noexcept {
   asm("popcnt %1, %0" : "=r"(r) : "r"(m));
   return r;
 }
-inline const bool hasPopcountInstruction = cpuHasAvx2();
+inline const bool hasPopcountInstruction = kiln::cpuHasAvx2();
 #endif
 
 // The bits set in a bitmap, with the instruction where the machine has it
@@ -328,20 +329,20 @@ void Child<P>::sync() noexcept {
 // With room, a block of the heap (or, where that fits, of the pool) has a
 // quarter more than asked for, so that a node a map holds alone takes its
 // next keys in place (openCells).
-inline constexpr std::size_t poolGrains = poolMaxSize / pool::grain;
+inline constexpr std::size_t poolGrains = poolMaxSize / kiln::pool::grain;
 template <class P>
 void* allocateBytes(std::size_t n, std::uint8_t& block, bool room = false) {
   if constexpr (Node<P>::align <= 16) {
     // Whole grains, so that a block of the heap records more than the
     // pool's largest class.
-    const std::size_t want = ((room ? n + n / 4 : n) + pool::grain - 1) / pool::grain * pool::grain;
+    const std::size_t want = ((room ? n + n / 4 : n) + kiln::pool::grain - 1) / kiln::pool::grain * kiln::pool::grain;
     if (want <= poolMaxSize) {
-      block = static_cast<std::uint8_t>(pool::classOf(want));
+      block = static_cast<std::uint8_t>(kiln::pool::classOf(want));
       return poolAllocate(want);
     }
-    if (want / pool::grain <= 255) {
+    if (want / kiln::pool::grain <= 255) {
       n = want;
-      block = static_cast<std::uint8_t>(want / pool::grain);
+      block = static_cast<std::uint8_t>(want / kiln::pool::grain);
     } else {
       block = 0;
     }
@@ -357,7 +358,7 @@ void* allocateBytes(std::size_t n, std::uint8_t& block, bool room = false) {
 template <class P>
 void freeBytes(void* p, std::uint8_t block) noexcept {
   if (block && block <= poolGrains) {
-    poolRelease(p, block * pool::grain);
+    poolRelease(p, block * kiln::pool::grain);
   } else if constexpr (Node<P>::align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
     ::operator delete(p, std::align_val_t(Node<P>::align));
   } else {
@@ -1067,7 +1068,7 @@ bool openCells(Node<P>* n, Bitmap dm, Bitmap nm, unsigned at, unsigned k) noexce
     return false;
   } else {
     const unsigned nc = childTotal(dm, nm), ne = cellTotal(dm, nm);
-    if (Node<P>::bytes(nc, ne + k) + sizeof(Node<P>*) > std::size_t(n->block) * pool::grain) return false;
+    if (Node<P>::bytes(nc, ne + k) + sizeof(Node<P>*) > std::size_t(n->block) * kiln::pool::grain) return false;
     Entry<P>* es = n->entriesAfter(nc);
     std::memmove(static_cast<void*>(es + at + k), static_cast<const void*>(es + at), (ne - at) * sizeof(Entry<P>));
     return true;
@@ -2027,4 +2028,4 @@ bool valid(const Node<P>* root, Int size, H&& hashOf) {
   return check(check, root, 0, 0) == size;
 }
 
-}  // namespace strata::detail::hamt
+}  // namespace strata::hashmap::detail::hamt

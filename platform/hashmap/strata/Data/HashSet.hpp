@@ -37,19 +37,22 @@
 
 namespace strata::hashset {
 
-namespace detail_ {
-namespace hamt = strata::detail::hamt;
+}  // namespace strata::hashset
+namespace strata::hashmap::detail::set {
+using namespace strata::hashset;
+namespace hamt = strata::hashmap::detail::hamt;
 using strata::set::KeySelf;
-using strata::hashmap::detail_::hashOf;
-}  // namespace detail_
+using strata::hashmap::detail::map::hashOf;
+}  // namespace strata::hashmap::detail::set
+namespace strata::hashset {
 
 template <class A>
 class HashSet {
  public:
   using value_type = A;
   using key_type = A;
-  using Root = detail::hamt::Ref<A>;
-  using iterator = detail::hamt::Iter<A>;
+  using Root = hashmap::detail::hamt::Ref<A>;
+  using iterator = hashmap::detail::hamt::Iter<A>;
   using const_iterator = iterator;
 
   HashSet() noexcept = default;
@@ -67,7 +70,7 @@ class HashSet {
   friend bool operator==(const HashSet& a, const HashSet& b)
     requires std::equality_comparable<A>
   {
-    return a.size_ == b.size_ && detail::hamt::equal<detail_::KeySelf>(a.root_.get(), b.root_.get());
+    return a.size_ == b.size_ && hashmap::detail::hamt::equal<hashmap::detail::set::KeySelf>(a.root_.get(), b.root_.get());
   }
 
  private:
@@ -75,7 +78,9 @@ class HashSet {
   Int size_ = 0;
 };
 
-namespace detail_ {
+}  // namespace strata::hashset
+namespace strata::hashmap::detail::set {
+using namespace strata::hashset;
 template <class R>
 using SetOf = HashSet<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
 
@@ -113,10 +118,11 @@ S build(const R& xs) {
   }
   return S(std::move(root), n);
 }
-}  // namespace detail_
+}  // namespace strata::hashmap::detail::set
+namespace strata::hashset {
 
 template <class A>
-HashSet<A>::HashSet(std::initializer_list<A> xs) : HashSet(detail_::build<HashSet>(xs)) {}
+HashSet<A>::HashSet(std::initializer_list<A> xs) : HashSet(hashmap::detail::set::build<HashSet>(xs)) {}
 
 template <class A>
 HashSet<A> empty() {
@@ -124,13 +130,13 @@ HashSet<A> empty() {
 }
 template <class A>
 HashSet<A> singleton(A x) {
-  const auto h = detail_::hashOf(x);
-  return detail_::insertHashed(h, std::move(x), HashSet<A>()).second;
+  const auto h = hashmap::detail::set::hashOf(x);
+  return hashmap::detail::set::insertHashed(h, std::move(x), HashSet<A>()).second;
 }
 // Of equal elements the first is kept.
 template <std::ranges::input_range R>
-detail_::SetOf<R> fromList(const R& xs) {
-  return detail_::build<detail_::SetOf<R>>(xs);
+hashmap::detail::set::SetOf<R> fromList(const R& xs) {
+  return hashmap::detail::set::build<hashmap::detail::set::SetOf<R>>(xs);
 }
 
 template <class A>
@@ -143,25 +149,25 @@ bool null(const HashSet<A>& s) noexcept {
 }
 template <class A>
 [[gnu::always_inline]] inline bool member(const std::type_identity_t<A>& x, const HashSet<A>& s) {
-  return detail::hamt::find<detail_::KeySelf>(s.root().get(), detail_::hashOf(x), x) != nullptr;
+  return hashmap::detail::hamt::find<hashmap::detail::set::KeySelf>(s.root().get(), hashmap::detail::set::hashOf(x), x) != nullptr;
 }
 
 // Where an equal element is present the set is returned as it is.
 template <class A>
 HashSet<A> insert(std::type_identity_t<A> x, HashSet<A> s) {
-  const auto h = detail_::hashOf(x);
-  return detail_::insertHashed(h, std::move(x), std::move(s)).second;
+  const auto h = hashmap::detail::set::hashOf(x);
+  return hashmap::detail::set::insertHashed(h, std::move(x), std::move(s)).second;
 }
 // (whether x was there, the set holding x): one hash, one descent.
 template <class A>
 std::pair<Bool, HashSet<A>> insertMember(std::type_identity_t<A> x, HashSet<A> s) {
-  const auto h = detail_::hashOf(x);
-  return detail_::insertHashed(h, std::move(x), std::move(s));
+  const auto h = hashmap::detail::set::hashOf(x);
+  return hashmap::detail::set::insertHashed(h, std::move(x), std::move(s));
 }
 // `delete`.
 template <class A>
 HashSet<A> delete_(const std::type_identity_t<A>& x, HashSet<A> s) {
-  return detail_::eraseHashed(detail_::hashOf(x), x, std::move(s));
+  return hashmap::detail::set::eraseHashed(hashmap::detail::set::hashOf(x), x, std::move(s));
 }
 // The membership of x altered in a functor: f(whether x is there) gives an
 // action whose result says whether it should be; the result is that action
@@ -169,13 +175,13 @@ HashSet<A> delete_(const std::type_identity_t<A>& x, HashSet<A> s) {
 template <class F, class A>
 auto alterF(F f, const std::type_identity_t<A>& x, const HashSet<A>& s) {
   using GR = ResultOf<F&, Bool>;
-  const auto h = detail_::hashOf(x);
-  const bool present = detail::hamt::find<detail_::KeySelf>(s.root().get(), h, x) != nullptr;
+  const auto h = hashmap::detail::set::hashOf(x);
+  const bool present = hashmap::detail::hamt::find<hashmap::detail::set::KeySelf>(s.root().get(), h, x) != nullptr;
   return Functor<TagOf<GR>>::fmap(
       [s, y = A(x), h, present](Bool wanted) -> HashSet<A> {
         if (wanted == present) return s;
-        if (wanted) return detail_::insertHashed(h, y, s).second;
-        return detail_::eraseHashed(h, y, s);
+        if (wanted) return hashmap::detail::set::insertHashed(h, y, s).second;
+        return hashmap::detail::set::eraseHashed(h, y, s);
       },
       std::invoke(f, present));
 }
@@ -186,7 +192,7 @@ HashSet<A> union_(const HashSet<A>& a, const HashSet<A>& b) {
   if (a.null()) return b;
   if (b.null()) return a;
   auto left = [](const A& x, const A&) -> const A& { return x; };
-  detail::hamt::Union<detail_::KeySelf, A, decltype(left)> u{left};
+  hashmap::detail::hamt::Union<hashmap::detail::set::KeySelf, A, decltype(left)> u{left};
   auto out = u.nodes(a.root().get(), b.root().get(), 0);
   return HashSet<A>(std::move(out.node), a.size() + b.size() - u.common);
 }
@@ -194,7 +200,7 @@ template <class A>
 HashSet<A> intersection(const HashSet<A>& a, const HashSet<A>& b) {
   if (a.null() || b.null()) return HashSet<A>();
   auto left = [](const A& x, const A&) -> const A& { return x; };
-  detail::hamt::Intersection<detail_::KeySelf, A, A, A, decltype(left)> i{left};
+  hashmap::detail::hamt::Intersection<hashmap::detail::set::KeySelf, A, A, A, decltype(left)> i{left};
   auto out = i.nodes(a.root().get(), b.root().get(), 0);
   return HashSet<A>(std::move(out.node), i.count);
 }
@@ -202,7 +208,7 @@ HashSet<A> intersection(const HashSet<A>& a, const HashSet<A>& b) {
 template <class F, class A>
 HashSet<A> filter(F p, const HashSet<A>& s) {
   if (s.null()) return s;
-  detail::hamt::Filter<A, F> fl{p};
+  hashmap::detail::hamt::Filter<A, F> fl{p};
   bool same = false;
   auto out = fl.node(s.root().get(), 0, same);
   if (same) return s;
@@ -212,18 +218,18 @@ HashSet<A> filter(F p, const HashSet<A>& s) {
 template <class F, class B, class A>
 B foldr(F f, B z, const HashSet<A>& s) {
   auto step = [&](const A& x) { z = std::invoke(f, x, std::move(z)); };
-  detail::hamt::forEachReverse(s.root().get(), step);
+  hashmap::detail::hamt::forEachReverse(s.root().get(), step);
   return z;
 }
 template <class F, class B, class A>
 B foldl(F f, B z, const HashSet<A>& s) {
   auto step = [&](const A& x) { z = std::invoke(f, std::move(z), x); };
-  detail::hamt::forEach(s.root().get(), step);
+  hashmap::detail::hamt::forEach(s.root().get(), step);
   return z;
 }
 template <class F, class A>
 void forEach(F&& f, const HashSet<A>& s) {
-  detail::hamt::forEach(s.root().get(), f);
+  hashmap::detail::hamt::forEach(s.root().get(), f);
 }
 
 template <class A>
@@ -233,26 +239,27 @@ List<A> toList(const HashSet<A>& s) {
 
 template <class A>
 bool valid(const HashSet<A>& s) {
-  return detail::hamt::valid<detail_::KeySelf>(s.root().get(), s.size(), [](const A& x) { return detail_::hashOf(x); });
+  return hashmap::detail::hamt::valid<hashmap::detail::set::KeySelf>(s.root().get(), s.size(), [](const A& x) { return hashmap::detail::set::hashOf(x); });
 }
 
 }  // namespace strata::hashset
 
 // The tear-down and comparison of the set the suite uses most, compiled once
 // in libstrata-hashmap.
-namespace strata::detail::hamt {
+namespace strata::hashmap::detail::hamt {
+using namespace strata::kiln;
 extern template void destroy(Node<Int>*) noexcept;
-extern template bool equal<set::KeySelf>(const Node<Int>*, const Node<Int>*);
-}  // namespace strata::detail::hamt
+extern template bool equal<strata::set::KeySelf>(const Node<Int>*, const Node<Int>*);
+}  // namespace strata::hashmap::detail::hamt
 
 namespace strata {
 
 using hashset::HashSet;
 
 template <IsShow A>
-struct Show<hashset::HashSet<A>> : detail::FromListShow<hashset::HashSet<A>> {};
+struct Show<hashset::HashSet<A>> : kiln::FromListShow<hashset::HashSet<A>> {};
 
-namespace detail {
+namespace hashmap::detail {
 struct HashSetElements {
   template <class C>
   static auto elems(const C& c) {
@@ -267,9 +274,9 @@ struct HashSetElements {
     return hashset::foldl(f, std::move(z), c);
   }
 };
-}  // namespace detail
+}  // namespace hashmap::detail
 
 template <>
-struct Foldable<TyCon<hashset::HashSet>> : detail::OrderedFoldable<TyCon<hashset::HashSet>, detail::HashSetElements> {};
+struct Foldable<TyCon<hashset::HashSet>> : kiln::OrderedFoldable<TyCon<hashset::HashSet>, hashmap::detail::HashSetElements> {};
 
 }  // namespace strata

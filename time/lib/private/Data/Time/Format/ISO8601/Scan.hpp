@@ -7,7 +7,7 @@
 
 #include "strata/Data/Time/Format/ISO8601.hpp"
 
-namespace strata::time::iso8601_detail {
+namespace strata::time::detail::iso8601 {
 
 Maybe<Day> scanCalendarDate(FormatExtension fe, const char*& p, const char* e);
 Maybe<TimeOfDay> scanTimeOfDay(FormatExtension fe, const char*& p, const char* e);
@@ -21,11 +21,11 @@ Maybe<LocalTime> wholeLocalTime(std::string_view text);
 Maybe<ZonedTime> wholeZonedTime(std::string_view text);
 Maybe<UTCTime> wholeUTCTime(std::string_view text);
 
-}  // namespace strata::time::iso8601_detail
+}  // namespace strata::time::detail::iso8601
 
-namespace strata::time::iso8601_detail {
+namespace strata::time::detail::iso8601 {
 // Direct printers of the default extended forms for the common range (years
 // 0 to 9999, no leap second); false leaves the value to the general printer.
 bool printUTCTimeDirect(const UTCTime& t, String& out);
 bool printLocalTimeDirect(const LocalTime& t, String& out);
-}  // namespace strata::time::iso8601_detail
+}  // namespace strata::time::detail::iso8601

@@ -16,7 +16,7 @@
 #include "strata/Basic.hpp"
 #include "strata/Data/List.hpp"
 
-namespace strata::scanbuffer::internal {
+namespace strata::scanbuffer::detail {
 
 // The deleter of an owned block; its presence marks the block as ours.
 struct BlockDeleter {
@@ -85,4 +85,4 @@ B foldFromFirst(const List<B>& xs, Append&& append) {
   return acc;
 }
 
-}  // namespace strata::scanbuffer::internal
+}  // namespace strata::scanbuffer::detail

@@ -12,10 +12,10 @@
 
 #include "strata/Basic.hpp"
 
-namespace strata::scanbuffer::internal {
+namespace strata::scanbuffer::detail {
 
 // The ranges the description names, in order, repeats kept; an empty range
 // (second end first) is left out.
 std::vector<std::pair<Char, Char>> classRanges(std::u32string_view description);
 
-}  // namespace strata::scanbuffer::internal
+}  // namespace strata::scanbuffer::detail

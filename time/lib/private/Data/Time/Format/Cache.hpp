@@ -16,7 +16,7 @@
 
 #include "strata/Basic.hpp"
 
-namespace strata::time::format_detail {
+namespace strata::time::detail::format {
 
 // Format texts are short: compared a word at a time rather than by a call,
 // the last word ending with the text (overlapping the one before).
@@ -113,4 +113,4 @@ class FormatCache {
   }
 };
 
-}  // namespace strata::time::format_detail
+}  // namespace strata::time::detail::format

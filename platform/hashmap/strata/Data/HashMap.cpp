@@ -3,11 +3,12 @@
 #include "strata/Data/HashMap.hpp"
 #include "strata/Data/HashSet.hpp"
 
-namespace strata::detail::hamt {
+namespace strata::hashmap::detail::hamt {
+using namespace strata::kiln;
 
 template void destroy(Node<std::pair<Int, Int>>*) noexcept;
-template bool equal<map::KeyFirst>(const Node<std::pair<Int, Int>>*, const Node<std::pair<Int, Int>>*);
+template bool equal<strata::map::KeyFirst>(const Node<std::pair<Int, Int>>*, const Node<std::pair<Int, Int>>*);
 template void destroy(Node<Int>*) noexcept;
-template bool equal<set::KeySelf>(const Node<Int>*, const Node<Int>*);
+template bool equal<strata::set::KeySelf>(const Node<Int>*, const Node<Int>*);
 
-}  // namespace strata::detail::hamt
+}  // namespace strata::hashmap::detail::hamt
