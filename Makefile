@@ -46,7 +46,7 @@ CLANG_BUILD := -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 test: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev lld-16
 	$(CMAKE) -S . -B build/test $(GEN) $(CLANG_BUILD) \
-	  -DSTRATA_TEST_OPTIMIZE=-O0 -DSTRATA_LIBRARY_OPTIMIZE=-O0 -DSTRATA_SANITIZE=ON
+	  -DSTRATA_TEST_OPTIMIZE=-O0 -DSTRATA_LIBRARY_OPTIMIZE=-O0 -DSTRATA_SANITIZE=ON -DSTRATA_WERROR=ON
 	@rm -f $(TIMING)
 	@GLIBC_TUNABLES=$(COMPILER_MALLOC) tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -80,7 +80,7 @@ demo: deps
 # several separated by spaces) re-measures those and updates only their rows.
 bench: deps
 	@$(DEPS) libbenchmark-dev libxxhash-dev libcereal-dev libabsl-dev libsimdjson-dev uuid-dev nlohmann-json3-dev rapidjson-dev
-	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON
+	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON -DSTRATA_WERROR=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
 	tools/bench_table.py --run $(foreach o,$(ONLY),--only $(o))
 

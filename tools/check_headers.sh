@@ -43,8 +43,9 @@ case $mode in
     fail=0
     for f in "$work/all.cpp" "$root"/examples/*.cpp "$root"/tools/compile_cost/programs/*_strata.cpp \
              "$root/tests/consumer/main.cpp"; do
-      "$cxx" "${flags[@]}" "${strict[@]}" "${includes[@]}" "$f" ||
-        { echo "== ${f#"$root/"} warns (all.cpp: every header with tests/headers/uses.cpp)"; fail=1; }
+      name=${f#"$root/"}
+      [ "$f" = "$work/all.cpp" ] && name="every header with tests/headers/uses.cpp"
+      "$cxx" "${flags[@]}" "${strict[@]}" "${includes[@]}" "$f" || { echo "== $name warns"; fail=1; }
     done
     [ $fail = 0 ] || exit 1
     echo "$(($(wc -l < "$list") - 1)) headers, their uses and the programs compile without warnings under $cxx"
