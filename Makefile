@@ -103,12 +103,15 @@ install: deps
 	$(CMAKE) --build build/release -j $(JOBS)
 	$(CMAKE) --install build/release --prefix $(PREFIX)
 
-# Every public header compiled on its own (about 25 CPU-minutes, so not part
-# of make test, which compiles them all together under both compilers).
+# Every public header compiled on its own under a user's strict warnings, by
+# both compilers (about 10 CPU-minutes each, so not part of make test, which
+# compiles them all together under both compilers): a warning that needs an
+# earlier header shows only here.
 check-headers: deps
 	@$(DEPS) clang-16
 	$(CMAKE) -S . -B build/headers $(GEN) -DSTRATA_TESTS=OFF > /dev/null
 	tools/check_headers.sh alone $(TEST_CXX) build/headers/public_headers.txt $(JOBS)
+	tools/check_headers.sh alone g++ build/headers/public_headers.txt $(JOBS)
 	tools/check_headers.sh together $(TEST_CXX) build/headers/public_headers.txt
 	tools/check_headers.sh together g++ build/headers/public_headers.txt
 

@@ -6,11 +6,12 @@
 # is installed (ctest entries headers/together/<compiler>, some 15 CPU-seconds
 # each). Each header alone costs about three CPU-seconds, some 25 CPU-minutes
 # for the suite, so it is not a ctest entry: `make check-headers` runs it over
-# the same list. headers/strict/<compiler>: the same unit with
-# tests/headers/uses.cpp, then each program of examples/, the compile-cost
-# programs over the suite and tests/consumer, under a user's strict warnings
-# as errors (-Wpedantic -Wshadow -Wconversion -Wsign-conversion): the
-# headers reach a user by -I, so their warnings are the user's.
+# the same list, under the strict warnings below. headers/strict/<compiler>:
+# the same unit with tests/headers/uses.cpp, then each program of examples/,
+# the compile-cost programs over the suite and tests/consumer, under a user's
+# strict warnings as errors (-Wpedantic -Wshadow -Wconversion
+# -Wsign-conversion): the headers reach a user by -I, so their warnings are
+# the user's.
 #
 # strata_tier_check(): the ctest entry `tiers`, tools/tiers.py over every
 # header's includes: a header includes only headers of its own tier or below

@@ -10,66 +10,64 @@ using namespace strata;
 namespace uses {
 
 // A user's own types, described once: their text forms, encodings, hashes and
-// generic forms are the derived ones.
-struct Point {
-  Int x;
-  Double y;
-  String label;
-  friend bool operator==(const Point&, const Point&) = default;
+// generic forms are the derived ones. An event log: a reading, a sum over it,
+// an enumeration, and a history recursive through a box.
+struct Reading {
+  String sensor;
+  Maybe<Double> value;
+  Word32 at;
+  friend bool operator==(const Reading&, const Reading&) = default;
 };
-STRATA_DATA_RECORD(Point, "app", "App.Point", "Point", (x, y, label))
-struct Circle {
-  Point centre;
-  Word16 radius;
-  friend bool operator==(const Circle&, const Circle&) = default;
+STRATA_DATA_RECORD(Reading, "app", "App.Reading", "Reading", (sensor, value, at))
+struct Started {
+  friend bool operator==(const Started&, const Started&) = default;
 };
-struct Blank {
-  friend bool operator==(const Blank&, const Blank&) = default;
+struct Measured {
+  List<Reading> readings;
+  friend bool operator==(const Measured&, const Measured&) = default;
 };
-STRATA_CON_PLAIN(Circle, "Circle", (centre, radius))
-STRATA_CON_PLAIN(Blank, "Blank", ())
-struct Shape {
-  std::variant<Circle, Blank> v;
-  Shape(Circle c) : v(std::move(c)) {}
-  Shape(Blank b) : v(b) {}
-  friend bool operator==(const Shape&, const Shape&) = default;
+STRATA_CON_PLAIN(Started, "Started", ())
+STRATA_CON_PLAIN(Measured, "Measured", (readings))
+struct Event {
+  std::variant<Started, Measured> v;
+  Event(Started e) : v(e) {}
+  Event(Measured e) : v(std::move(e)) {}
+  friend bool operator==(const Event&, const Event&) = default;
 };
-STRATA_DATA_SUM(Shape, "app", "App.Shape", v, (Circle, Blank))
+STRATA_DATA_SUM(Event, "app", "App.Event", v, (Started, Measured))
 STRATA_ENUM(Tone, "app", "App.Tone", Low, Mid, High)
-struct Chain;  // recursive through a box: walked with a stack of its own
-struct End {
-  friend bool operator==(const End&, const End&) = default;
+struct History;
+struct Origin {};
+struct Step {
+  Event event;
+  Box<History> before;
 };
-struct Link {
-  Int head;
-  Box<Chain> tail;
+struct History {
+  std::variant<Origin, Step> v;
+  History(Origin o) : v(o) {}
+  History(Step s) : v(std::move(s)) {}
 };
-struct Chain {
-  std::variant<End, Link> v;
-  Chain(End e) : v(e) {}
-  Chain(Link l) : v(std::move(l)) {}
-};
-STRATA_CON_PLAIN(End, "End", ())
-STRATA_CON_PLAIN(Link, "Link", (head, tail))
-STRATA_DATA_SUM(Chain, "app", "App.Chain", v, (End, Link))
+STRATA_CON_PLAIN(Origin, "Origin", ())
+STRATA_CON_PLAIN(Step, "Step", (event, before))
+STRATA_DATA_SUM(History, "app", "App.History", v, (Origin, Step))
 }  // namespace uses
 
 namespace strata::hashable {
-template <> struct Hashable<uses::Point> : HashableDefaults<Hashable<uses::Point>, uses::Point> {};
-template <> struct Hashable<uses::Shape> : HashableDefaults<Hashable<uses::Shape>, uses::Shape> {};
+template <> struct Hashable<uses::Reading> : HashableDefaults<Hashable<uses::Reading>, uses::Reading> {};
+template <> struct Hashable<uses::Event> : HashableDefaults<Hashable<uses::Event>, uses::Event> {};
 template <> struct Hashable<uses::Tone> : HashableDefaults<Hashable<uses::Tone>, uses::Tone> {};
 }  // namespace strata::hashable
 
 namespace uses {
 
 void describedTypes() {
-  Shape s = Circle{Point{1, 2.5, "p"}, 3};
-  (void)show(s), (void)read<Shape>(show(s)), (void)show(List<Tone>{Tone::Low}), (void)read<Tone>("High");
-  (void)binary::decode<Shape>(binary::encode(s)), (void)binary::decodeOrFail<Point>(binary::encode(Point{1, 2, ""}));
+  Event s = Measured{List<Reading>{Reading{"t1", Just(2.5), 7}}};
+  (void)show(s), (void)read<Event>(show(s)), (void)show(List<Tone>{Tone::Low}), (void)read<Tone>("High");
+  (void)binary::decode<Event>(binary::encode(s)), (void)binary::decodeOrFail<Reading>(binary::encode(Reading{"", {}, 0}));
   (void)hashable::hash(s), (void)hashable::hash(Tone::Mid), (void)(s == s);
   (void)Enum<Tone>::fromEnum(Tone::High), (void)Enum<Tone>::enumFromTo(Tone::Low, Tone::High);
-  Chain c = Link{1, Chain(End{})};
-  (void)binary::decode<Chain>(binary::encode(c)), (void)show(c);
+  History h = Step{s, History(Origin{})};
+  (void)binary::decode<History>(binary::encode(h)), (void)show(h);
   (void)binary::runGet(seqRight(binary::skip(1), binary::bytesRead()), binary::encode(s));
   (void)binary::runGet(fmap([](Word8 w) { return Int(w) + 1; }, binary::getWord8()), binary::encode(s));
   (void)binary::runGet(strata::bind(binary::getWord8(), [](Word8 n) { return binary::getByteString(Int(n)); }),
