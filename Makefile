@@ -46,7 +46,7 @@ CLANG_BUILD := -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 test: deps
 	@$(DEPS) clang-16 libclang-rt-16-dev lld-16
 	$(CMAKE) -S . -B build/test $(GEN) $(CLANG_BUILD) \
-	  -DSTRATA_TEST_OPTIMIZE=-O0 -DSTRATA_LIBRARY_OPTIMIZE=-O0 -DSTRATA_SANITIZE=ON
+	  -DSTRATA_TEST_OPTIMIZE=-O0 -DSTRATA_LIBRARY_OPTIMIZE=-O0 -DSTRATA_SANITIZE=ON -DSTRATA_WERROR=ON
 	@rm -f $(TIMING)
 	@GLIBC_TUNABLES=$(COMPILER_MALLOC) tools/timed.sh $(TIMING) build $(CMAKE) --build build/test -j $(JOBS) && \
 	  cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -80,7 +80,7 @@ demo: deps
 # several separated by spaces) re-measures those and updates only their rows.
 bench: deps
 	@$(DEPS) libbenchmark-dev libxxhash-dev libcereal-dev libabsl-dev libsimdjson-dev uuid-dev nlohmann-json3-dev rapidjson-dev
-	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON
+	$(CMAKE) -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DSTRATA_TESTS=OFF -DSTRATA_BENCH=ON -DSTRATA_WERROR=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
 	tools/bench_table.py --run $(foreach o,$(ONLY),--only $(o))
 
@@ -103,12 +103,15 @@ install: deps
 	$(CMAKE) --build build/release -j $(JOBS)
 	$(CMAKE) --install build/release --prefix $(PREFIX)
 
-# Every public header compiled on its own (about 25 CPU-minutes, so not part
-# of make test, which compiles them all together under both compilers).
+# Every public header compiled on its own under a user's strict warnings, by
+# both compilers (about 10 CPU-minutes each, so not part of make test, which
+# compiles them all together under both compilers): a warning that needs an
+# earlier header shows only here.
 check-headers: deps
 	@$(DEPS) clang-16
 	$(CMAKE) -S . -B build/headers $(GEN) -DSTRATA_TESTS=OFF > /dev/null
 	tools/check_headers.sh alone $(TEST_CXX) build/headers/public_headers.txt $(JOBS)
+	tools/check_headers.sh alone g++ build/headers/public_headers.txt $(JOBS)
 	tools/check_headers.sh together $(TEST_CXX) build/headers/public_headers.txt
 	tools/check_headers.sh together g++ build/headers/public_headers.txt
 

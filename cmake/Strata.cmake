@@ -15,6 +15,16 @@
 # keeps the build's level (libplatform always does). OPTIMIZED_TESTS: see
 # strata_tests.
 set(STRATA_LIBRARY_OPTIMIZE "" CACHE STRING "optimisation option of the libraries not marked OPTIMIZED_LIBRARY")
+
+# STRATA_WERROR (make test, make bench): a library's own warnings are errors,
+# so a change that adds one fails its build. A user's build leaves it off: a
+# later compiler may warn where these do not.
+option(STRATA_WERROR "treat the libraries' warnings as errors" OFF)
+function(strata_werror target)
+  if(STRATA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
 function(strata_deliverable name)
   cmake_parse_arguments(D "OPTIMIZED_LIBRARY" "ROOT" "USES;PLATFORM;OPTIMIZED_TESTS" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR}/${D_ROOT})
@@ -26,6 +36,7 @@ function(strata_deliverable name)
   endif()
   add_library(${name} SHARED ${srcs})
   strata_unity(${name} STRATA_UNITY_LIBRARIES)
+  strata_werror(${name})
   if(STRATA_LIBRARY_OPTIMIZE AND NOT D_OPTIMIZED_LIBRARY)
     target_compile_options(${name} PRIVATE ${STRATA_LIBRARY_OPTIMIZE})
   endif()

@@ -3,10 +3,15 @@
 # strata_header_checks(<targets...>): writes public_headers.txt (the include
 # options, then every public header of the targets) and, with the tests,
 # compiles them together in one unit under g++ and under clang++-16 when each
-# is installed (ctest entries headers/together/<compiler>, some 15 CPU-seconds
-# each). Each header alone costs about three CPU-seconds, some 25 CPU-minutes
-# for the suite, so it is not a ctest entry: `make check-headers` runs it over
-# the same list.
+# is installed (ctest entries headers/together/<compiler>, some 6 CPU-seconds
+# each). Each header alone costs about a CPU-second, some 10 CPU-minutes for
+# the suite per compiler, so it is not a ctest entry: `make check-headers`
+# runs it over the same list, under the strict warnings below.
+# headers/strict/<compiler> (some 30 CPU-seconds each): the same unit with
+# tests/headers/uses.cpp, then each program of examples/, the compile-cost
+# programs over the suite and tests/consumer, under a user's strict warnings
+# as errors (-Wpedantic -Wshadow -Wconversion -Wsign-conversion): the
+# headers reach a user by -I, so their warnings are the user's.
 #
 # strata_tier_check(): the ctest entry `tiers`, tools/tiers.py over every
 # header's includes: a header includes only headers of its own tier or below
@@ -48,6 +53,8 @@ function(strata_header_checks)
     get_filename_component(name ${cxx} NAME)
     add_test(NAME headers/together/${name}
              COMMAND ${PROJECT_SOURCE_DIR}/tools/check_headers.sh together ${cxx} ${list})
+    add_test(NAME headers/strict/${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/check_headers.sh strict ${cxx} ${list})
   endforeach()
 endfunction()
 

@@ -22,8 +22,9 @@ using Row = cm::StoreT<Int, TyIdentity, Bool>;
 Row tabulate(const Row& row) {
   auto cells = std::make_shared<std::vector<Bool>>();
   for (Int p = 0; p < kWidth; ++p) cells->push_back(cm::peek(p, row));
-  return cm::store(Function<Bool(Int)>([cells](Int p) { return (*cells)[((p % kWidth) + kWidth) % kWidth]; }),
-                   cm::pos(row));
+  return cm::store(
+      Function<Bool(Int)>([cells](Int p) { return (*cells)[std::size_t(((p % kWidth) + kWidth) % kWidth)]; }),
+      cm::pos(row));
 }
 
 Bool rule(const Row& w) {

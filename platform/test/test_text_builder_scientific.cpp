@@ -136,7 +136,8 @@ TEST(Jsonic, CopiesAndAssignmentsAcrossConstructors) {
     }
     Value self = vs[i];
     self = static_cast<const Value&>(self);
-    self = std::move(self);
+    Value& alias = self;  // a self-move the compiler does not flag
+    self = std::move(alias);
     EXPECT_EQ(describeValue(self), want[i]);
   }
   // A value replaced by a part of itself: the part outlives the whole.

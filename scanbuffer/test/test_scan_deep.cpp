@@ -85,7 +85,7 @@ TEST(ScanDeep, EachFinishesOnAHostStackWithItsResult) {
       {"byte sets from a million-character description and a million bytes",
        [] {
          std::string desc;
-         for (Int i = 0; desc.size() < std::size_t(kN); ++i) desc += "a-fx0-3";
+         while (desc.size() < std::size_t(kN)) desc += "a-fx0-3";
          bs::FastSet s = bs::charClass(strata::String(desc));
          EXPECT_EQ(s, bs::charClass("a-fx0-3"));
          std::string bytes(std::size_t(kN), '\0');

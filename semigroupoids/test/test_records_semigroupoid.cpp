@@ -38,7 +38,7 @@ constexpr std::array<bool, 3> consumer() {
 }
 using C3 = std::array<bool, 3>;
 constexpr bool y = true, n = false;
-constexpr C3 all3{y, y, y}, split{y, n, n}, choose{n, y, n};
+constexpr C3 all3{y, y, y}, split{y, n, n};
 
 static_assert(consumer<CO>() == all3 && consumer<TyCon<Equivalence>>() == all3 && consumer<PR>() == all3);
 static_assert(consumer<TyProxy>() == all3 && consumer<g::TyU1>() == all3);

@@ -30,12 +30,12 @@ struct TimeLocale {
   String timeFmt;
   String time12Fmt;
 
-  TimeLocale(std::vector<std::pair<String, String>> wDays, std::vector<std::pair<String, String>> months,
-             std::vector<std::pair<String, String>> intervals, std::pair<String, String> amPm,
-             String dateTimeFmt, String dateFmt, String timeFmt, String time12Fmt)
-      : wDays(std::move(wDays)), months(std::move(months)), intervals(std::move(intervals)),
-        amPm(std::move(amPm)), dateTimeFmt(std::move(dateTimeFmt)), dateFmt(std::move(dateFmt)),
-        timeFmt(std::move(timeFmt)), time12Fmt(std::move(time12Fmt)) {}
+  TimeLocale(std::vector<std::pair<String, String>> days, std::vector<std::pair<String, String>> monthNames,
+             std::vector<std::pair<String, String>> units, std::pair<String, String> meridiems,
+             String dateTimeFormat, String dateFormat, String timeFormat, String time12Format)
+      : wDays(std::move(days)), months(std::move(monthNames)), intervals(std::move(units)),
+        amPm(std::move(meridiems)), dateTimeFmt(std::move(dateTimeFormat)), dateFmt(std::move(dateFormat)),
+        timeFmt(std::move(timeFormat)), time12Fmt(std::move(time12Format)) {}
 
   friend bool operator==(const TimeLocale&, const TimeLocale&) = default;
   friend std::strong_ordering operator<=>(const TimeLocale&, const TimeLocale&) = default;

@@ -510,7 +510,7 @@ const TypeRep& trMany() {
 TypeRep runtimeRepTypeRep(const RuntimeRep& rr) {
   using C = RuntimeRep::Con;
   auto promoted = [](std::string_view name, const typeable::TyCon& kind) {
-    return conOrRaise(typesCon(("'" + String(name)).c_str(), conKind(kind)));
+    return conOrRaise(typesCon(String("'").append(name).c_str(), conKind(kind)));
   };
   switch (rr.con()) {
     case C::BoxedRep:
@@ -639,7 +639,7 @@ TypeRep promotedCon(std::string_view package, std::string_view module, std::stri
                     const std::vector<TypeRep>& fields, const TypeRep& result) {
   KindRep kind = kindOfType(result);
   for (auto f = fields.rbegin(); f != fields.rend(); ++f) kind = KindRepFun(kindOfType(*f), kind);
-  return TypeRep(typeable::TyCon(String(package), String(module), "'" + String(con), 0, std::move(kind)));
+  return TypeRep(typeable::TyCon(String(package), String(module), String("'").append(con), 0, std::move(kind)));
 }
 
 }  // namespace strata::platform::detail

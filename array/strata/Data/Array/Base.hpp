@@ -289,8 +289,8 @@ concept IsUnboxed = requires { Unboxed<E>::width; };
 template <class I, class E>
 class UArray {
  public:
-  UArray(I l, I u, Int n, Buffer payload)
-      : lower(std::move(l)), upper(std::move(u)), count(n), payload(std::move(payload)),
+  UArray(I l, I u, Int n, Buffer bytes)
+      : lower(std::move(l)), upper(std::move(u)), count(n), payload(std::move(bytes)),
         data_(this->payload ? this->payload->data() : nullptr),
         capacity_(this->payload ? Unboxed<E>::capacity(this->payload->size()) : 0) {}
   I lower;
@@ -312,8 +312,8 @@ class UArray {
 template <class S, class I, class E>
 class STUArray {
  public:
-  STUArray(I l, I u, Int n, Buffer payload)
-      : lower(std::move(l)), upper(std::move(u)), count(n), payload(std::move(payload)),
+  STUArray(I l, I u, Int n, Buffer bytes)
+      : lower(std::move(l)), upper(std::move(u)), count(n), payload(std::move(bytes)),
         data_(this->payload ? this->payload->data() : nullptr),
         capacity_(this->payload ? Unboxed<E>::capacity(this->payload->size()) : 0) {}
   I lower;
@@ -336,8 +336,8 @@ class STUArray {
 template <class I, class E>
 class Array {
  public:
-  Array(I l, I u, Int n, std::shared_ptr<const std::vector<Lazy<E>>> slots)
-      : lower(std::move(l)), upper(std::move(u)), count(n), slots(std::move(slots)) {}
+  Array(I l, I u, Int n, std::shared_ptr<const std::vector<Lazy<E>>> cells)
+      : lower(std::move(l)), upper(std::move(u)), count(n), slots(std::move(cells)) {}
   Array(const Array&) = default;
   Array(Array&&) noexcept = default;
   Array& operator=(Array o) {
@@ -358,8 +358,8 @@ class Array {
 template <class S, class I, class E>
 class STArray {
  public:
-  STArray(I l, I u, Int n, std::shared_ptr<std::vector<Lazy<E>>> slots)
-      : lower(std::move(l)), upper(std::move(u)), count(n), slots(std::move(slots)) {}
+  STArray(I l, I u, Int n, std::shared_ptr<std::vector<Lazy<E>>> cells)
+      : lower(std::move(l)), upper(std::move(u)), count(n), slots(std::move(cells)) {}
   STArray(const STArray&) = default;
   STArray(STArray&&) noexcept = default;
   STArray& operator=(STArray o) {
@@ -1059,7 +1059,7 @@ M thaw(const A& a) {
     else if constexpr (requires { IArray<A>::unsafeAt(a, k).force(); })
       MArray<M>::unsafeWrite(m, k, IArray<A>::unsafeAt(a, k).force());
     else
-      MArray<M>::unsafeWrite(m, k, IArray<A>::unsafeAt(a, k));
+      MArray<M>::unsafeWrite(m, k, MElemOf<M>(IArray<A>::unsafeAt(a, k)));  // the element type may change
   }
   return m;
 }

@@ -104,8 +104,8 @@ class FlatSeen {
 #endif
   }
   std::uint64_t mixed(const K& k) const {
-    const unsigned __int128 p =
-        static_cast<unsigned __int128>(static_cast<std::uint64_t>(hashable::Hashable<K>::hash(k)) ^ salt0_) * salt1_;
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide p = static_cast<Wide>(static_cast<std::uint64_t>(hashable::Hashable<K>::hash(k)) ^ salt0_) * salt1_;
     return (static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64)) * 0x9E3779B97F4A7C15ull;
   }
   // The tag bytes carry a copy of the first group's behind the last slot, so

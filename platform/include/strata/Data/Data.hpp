@@ -82,7 +82,13 @@ struct CharConstr {
 };
 using ConstrRep = std::variant<AlgConstr, IntConstr, FloatConstr, CharConstr>;
 
+// g++ 12 takes these scoped enumerators, reached only as DataRepKind::IntRep,
+// for shadows of the RuntimeRep constants IntRep and FloatRep (Kiln/Types.hpp)
+// when that header came first; clang does not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class DataRepKind { AlgRep, IntRep, FloatRep, CharRep, NoRep };
+#pragma GCC diagnostic pop
 
 // A data type's representation; constrs is filled for AlgRep only.
 struct DataRep {

@@ -171,9 +171,9 @@ struct AppendStep {
             MadeCells<T> cells(c);
             const size_t before = to.count();
             for (;;) {
-              for (size_t n = std::min(size_t(cells.known()), to.room());;) {
+              for (size_t left = std::min(size_t(cells.known()), to.room());;) {
                 to.emplace(cells.cell()->head);
-                if (--n == 0) break;
+                if (--left == 0) break;
                 cells.step();
               }
               if (to.full() || !cells.next()) break;
@@ -590,7 +590,7 @@ List<T> unfoldr(F f, S seed) {
 // downwards while not below e. The open forms run to the type's bounds.
 template <std::integral I>
 List<I> rangeFromThenTo(I a, I b, I e) {
-  using W = __int128;
+  __extension__ typedef __int128 W;
   const W step = W(b) - W(a);
   if (step == 0) return W(a) <= W(e) ? repeat(a) : List<I>();
   if (step > 0 ? W(a) > W(e) : W(a) < W(e)) return {};

@@ -19,8 +19,8 @@ template <class I, class E>
 class StorableArray {
  public:
   // The count is computed when first needed, then kept.
-  StorableArray(I l, I u, Lazy<Int> n, ForeignPtr<E> storage)
-      : lower(std::move(l)), upper(std::move(u)), count(std::move(n)), storage(std::move(storage)) {}
+  StorableArray(I l, I u, Lazy<Int> n, ForeignPtr<E> memory)
+      : lower(std::move(l)), upper(std::move(u)), count(std::move(n)), storage(std::move(memory)) {}
   I lower;
   I upper;
   Lazy<Int> count;

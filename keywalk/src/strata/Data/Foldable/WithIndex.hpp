@@ -156,8 +156,8 @@ auto ifoldrM(Fn&& f, B z, const FA& xs) {
     using K = Function<MB(B)>;
     // The monad may run the continuations later: each keeps f, shared.
     K k = FoldableWithIndex<TagOf<FA>>::ifoldl(
-        [g = shareFn(std::forward<Fn>(f))](const I& i, K k, const A& x) {
-          return K([g, k, i, x](B acc) { return Monad<M>::bind(g(i, x, acc), k); });
+        [g = shareFn(std::forward<Fn>(f))](const I& i, K next, const A& x) {
+          return K([g, next, i, x](B acc) { return Monad<M>::bind(g(i, x, acc), next); });
         },
         K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
     return k(std::move(z));
@@ -186,8 +186,8 @@ auto ifoldlM(Fn&& f, B z, const FA& xs) {
     // The rest of the fold is made when the monad runs a step, later: the
     // fold's step and every continuation keep f, shared.
     K k = FoldableWithIndex<TagOf<FA>>::ifoldr(
-        [g = shareFn(std::forward<Fn>(f))](const I& i, const A& x, const Lazy<K>& k) {
-          return K([g, k, i, x](B acc) { return Monad<M>::bind(g(i, acc, x), k.force()); });
+        [g = shareFn(std::forward<Fn>(f))](const I& i, const A& x, const Lazy<K>& next) {
+          return K([g, next, i, x](B acc) { return Monad<M>::bind(g(i, acc, x), next.force()); });
         },
         K([](B b) { return Applicative<M>::template pure<B>(std::move(b)); }), xs);
     return k(std::move(z));

@@ -254,9 +254,9 @@ template <class F, class A>
 struct Generic<Lift<F, A>> {
   using Rep = tr::LiftRep<K1<A>, K1<App<F, A>>>;
   static Rep from(const Lift<F, A>& x) {
-    using S = typename Rep::inner;
-    if (x.isPure()) return Rep{S(L1<typename S::left>{{{{x.pure()}}}})};
-    return Rep{S(R1<typename S::right>{{{{x.other()}}}})};
+    using Sides = typename Rep::inner;
+    if (x.isPure()) return Rep{Sides(L1<typename Sides::left>{{{{x.pure()}}}})};
+    return Rep{Sides(R1<typename Sides::right>{{{{x.other()}}}})};
   }
   static Lift<F, A> to(const Rep& r) {
     if (r.unM1.isL1()) return Lift<F, A>(Pure<A>{r.unM1.l1().unM1.unM1.unK1});
@@ -269,9 +269,9 @@ struct Generic1<TyCon<Lift, F>> {
   using Rep1 = tr::LiftRep<Par1<P>, Rec1<App<F, P>>>;
   template <class P>
   static Rep1<P> from1(const Lift<F, P>& x) {
-    using S = typename Rep1<P>::inner;
-    if (x.isPure()) return Rep1<P>{S(L1<typename S::left>{{{{x.pure()}}}})};
-    return Rep1<P>{S(R1<typename S::right>{{{{x.other()}}}})};
+    using Sides = typename Rep1<P>::inner;
+    if (x.isPure()) return Rep1<P>{Sides(L1<typename Sides::left>{{{{x.pure()}}}})};
+    return Rep1<P>{Sides(R1<typename Sides::right>{{{{x.other()}}}})};
   }
   template <class P>
   static Lift<F, P> to1(const Rep1<P>& r) {

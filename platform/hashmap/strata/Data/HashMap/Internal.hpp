@@ -1352,9 +1352,9 @@ void shiftCells(Entry<P>* es, unsigned from, Bitmap dm, Bitmap nm, Bitmap range,
     const unsigned n = bitCount(range) + 2 * bitCount(range & nm);
     std::memmove(static_cast<void*>(es + from - by), static_cast<const void*>(es + from), n * sizeof(Entry<P>));
   } else {
-    auto relocate = [](Entry<P>& from, Entry<P>* to) {
-      new (to) Entry<P>(std::move(from));
-      from.~Entry<P>();
+    auto relocate = [](Entry<P>& src, Entry<P>* to) {
+      new (to) Entry<P>(std::move(src));
+      src.~Entry<P>();
     };
     for (unsigned c = from; range; range &= range - 1) {
       if (nm & lowestBit(range)) {

@@ -238,7 +238,7 @@ void absorb(Node<P>* b) noexcept;
 template <class P>
 [[gnu::always_inline]] inline void drop(Node<P>* x) noexcept {
   if (__libc_single_threaded) {
-    const std::size_t c = x->refs.load(std::memory_order_relaxed);
+    const auto c = x->refs.load(std::memory_order_relaxed);
     if (c == 1) {
       releaseNode(x);
       return;
@@ -381,8 +381,8 @@ Ref<P> singleton(Q&& p) {
 template <class P>
 struct Run {
   static constexpr int room = 2 * Shape<P>::maxCap + 3;
-  const P* e[room];
-  const Node<P>* k[room];
+  const P* e[std::size_t(room)];
+  const Node<P>* k[std::size_t(room)];
   int ne = 0, nk = 0;
   void entry(const P* p) noexcept { e[ne++] = p; }
   void kid(const Node<P>* x) noexcept { k[nk++] = x; }
@@ -572,8 +572,8 @@ Grown<P> innerWith(const Node<P>* x, int i, Grown<P>&& g, Int newSize) {
 template <class P>
 struct Path {
   static constexpr int capacity = Shape<P>::maxHeight;
-  const Node<P>* node[capacity];
-  int idx[capacity];
+  const Node<P>* node[std::size_t(capacity)];
+  int idx[std::size_t(capacity)];
   int depth = 0;
   const Node<P>* last = nullptr;  // the node the search stopped in
   int pos = 0;                    // the entry found, or where it belongs (a leaf)

@@ -350,7 +350,7 @@ class Pieces {
  private:
   int h_;
   int n_ = 0;
-  Piece items_[N];
+  Piece items_[std::size_t(N)];
 };
 
 // A branch over pieces [from, to) of ps, which it takes over.

@@ -200,7 +200,7 @@ class Integer {
   // The magnitude of a value in GMP storage (not isSmall()): its count of
   // 64-bit limbs and its most significant limb, which is never zero.
   Int bigLimbCount() const noexcept { return static_cast<Int>(mpz_size(big_->z)); }
-  Word64 bigTopLimb() const noexcept { return mpz_getlimbn(big_->z, mpz_size(big_->z) - 1); }
+  Word64 bigTopLimb() const noexcept { return mpz_getlimbn(big_->z, static_cast<mp_size_t>(mpz_size(big_->z) - 1)); }
 
   // Out-of-line halves of the operations above (Kiln/Num/Integer.cpp).
   static Integer addSlow(const Integer& a, const Integer& b);

@@ -886,8 +886,8 @@ struct FmapNode final : Node<B> {
       keepSpare(x);
       return deliver(m, k, std::move(y));
     }
-    Task applyPending(Machine& m, const Pending<A>* p) override {
-      return deliverPending(m, k, static_cast<const Pending<B>*>(m.arena.make<Mapped>(n, p)));
+    Task applyPending(Machine& m, const Pending<A>* pa) override {
+      return deliverPending(m, k, static_cast<const Pending<B>*>(m.arena.make<Mapped>(n, pa)));
     }
   };
   struct Mapped final : Pending<B> {
@@ -979,8 +979,8 @@ struct ThenLeftNode final : Node<A> {
     Task apply(Machine& m, A&& x) override {
       return {nodeOf(n->q), m.arena.make<K2>(std::move(x), k), 0, 0};
     }
-    Task applyPending(Machine& m, const Pending<A>* p) override {
-      return {nodeOf(n->q), m.arena.make<K2P>(p, k), 0, 0};
+    Task applyPending(Machine& m, const Pending<A>* pa) override {
+      return {nodeOf(n->q), m.arena.make<K2P>(pa, k), 0, 0};
     }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {
@@ -1067,8 +1067,8 @@ struct LiftA2Node final : Node<C> {
     Task apply(Machine& m, A&& x) override {
       return {nodeOf(n->q), m.arena.make<K2>(n, std::move(x), k), 0, 0};
     }
-    Task applyPending(Machine& m, const Pending<A>* p) override {
-      return {nodeOf(n->q), m.arena.make<K2P>(n, p, k), 0, 0};
+    Task applyPending(Machine& m, const Pending<A>* pa) override {
+      return {nodeOf(n->q), m.arena.make<K2P>(n, pa, k), 0, 0};
     }
   };
   Task step(Machine& m, FrameBase* k, Int, Int) const override {

@@ -426,7 +426,7 @@ struct Extend<TyCon<comonad::TracedT, M, W>>
           return Function<B(M)>([h, wf](M m1) {
             return B(h(comonad::TracedT<M, W, A>{Functor<W>::fmap(
                 [m1](const Function<A(M)>& g) {
-                  return Function<A(M)>([g, m1](M x) { return g(Semigroup<M>::sappend(m1, x)); });
+                  return Function<A(M)>([g, m1](M m2) { return g(Semigroup<M>::sappend(m1, m2)); });
                 },
                 wf)}));
           });

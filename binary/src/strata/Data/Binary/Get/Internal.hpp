@@ -469,7 +469,7 @@ struct MapT : WalkerOf<A> {
 
 template <class A, class B, class F>
 struct MapFn final : MapT<A, B> {
-  explicit MapFn(F f) : fn(std::move(f)) {}
+  explicit MapFn(F g) : fn(std::move(g)) {}
   B f(A&& v) const override { return fn(std::move(v)); }
   F fn;
 };
@@ -514,7 +514,7 @@ struct BindT : WalkerOf<A> {
 
 template <class A, class B, class F>
 struct BindFn final : BindT<A, B> {
-  explicit BindFn(F f) : fn(std::move(f)) {}
+  explicit BindFn(F g) : fn(std::move(g)) {}
   Get<B> f(A&& v) const override { return fn(std::move(v)); }
   F fn;
 };

@@ -57,9 +57,9 @@ template <class Fn, class E, class M, class A>
 auto mapErrorT(Fn f, const ErrorT<E, M, A>& m) {
   using NB = ResultOf<Fn&, const App<M, Either<E, A>>&>;
   using X = ArgOf<NB>;
-  using E2 = std::decay_t<decltype(std::declval<X>().left())>;
+  using NewE = std::decay_t<decltype(std::declval<X>().left())>;
   using B = std::decay_t<decltype(std::declval<X>().right())>;
-  return ErrorT<E2, TagOf<NB>, B>{std::invoke(f, m.runErrorT)};
+  return ErrorT<NewE, TagOf<NB>, B>{std::invoke(f, m.runErrorT)};
 }
 
 template <class E>

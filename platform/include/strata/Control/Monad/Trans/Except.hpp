@@ -127,10 +127,10 @@ ExceptT<E, M, A> throwE(E e) {
 template <class E, class M, class A, class Fn>
 auto catchE(const ExceptT<E, M, A>& m, Fn h) {
   using R = ResultOf<Fn&, const E&>;
-  using E2 = std::decay_t<decltype(std::declval<ArgOf<decltype(std::declval<R>().runExceptT)>>().left())>;
-  return ExceptT<E2, M, A>{Monad<M>::bind(m.runExceptT, [h](const Either<E, A>& x) {
+  using NewE = std::decay_t<decltype(std::declval<ArgOf<decltype(std::declval<R>().runExceptT)>>().left())>;
+  return ExceptT<NewE, M, A>{Monad<M>::bind(m.runExceptT, [h](const Either<E, A>& x) {
     if (x.isLeft()) return std::invoke(h, x.left()).runExceptT;
-    return Applicative<M>::template pure<Either<E2, A>>(Either<E2, A>(Right(x.right())));
+    return Applicative<M>::template pure<Either<NewE, A>>(Either<NewE, A>(Right(x.right())));
   })};
 }
 // The inner action changed by f (which may change the monad too).
@@ -138,17 +138,17 @@ template <class Fn, class E, class M, class A>
 auto mapExceptT(Fn f, const ExceptT<E, M, A>& m) {
   using NB = ResultOf<Fn&, const App<M, Either<E, A>>&>;
   using X = ArgOf<NB>;
-  using E2 = std::decay_t<decltype(std::declval<X>().left())>;
+  using NewE = std::decay_t<decltype(std::declval<X>().left())>;
   using B = std::decay_t<decltype(std::declval<X>().right())>;
-  return ExceptT<E2, TagOf<NB>, B>{std::invoke(f, m.runExceptT)};
+  return ExceptT<NewE, TagOf<NB>, B>{std::invoke(f, m.runExceptT)};
 }
 // The error changed by f.
 template <class Fn, class E, class M, class A>
 auto withExceptT(Fn f, const ExceptT<E, M, A>& m) {
-  using E2 = ResultOf<Fn&, const E&>;
-  return ExceptT<E2, M, A>{Functor<M>::fmap(
+  using NewE = ResultOf<Fn&, const E&>;
+  return ExceptT<NewE, M, A>{Functor<M>::fmap(
       [f](const Either<E, A>& x) {
-        return x.isLeft() ? Either<E2, A>(Left(std::invoke(f, x.left()))) : Either<E2, A>(Right(x.right()));
+        return x.isLeft() ? Either<NewE, A>(Left(std::invoke(f, x.left()))) : Either<NewE, A>(Right(x.right()));
       },
       m.runExceptT)};
 }

@@ -480,9 +480,9 @@ struct After : AfterBase<TB, After<TA, TB, Self>> {
       typename FA::Out o = mc.take<typename FA::Out>();
       Keep kk = std::move(kept);
       const After* b = this->n;
-      io::Owner own = std::move(this->own);
+      io::Owner owner = std::move(this->own);
       mc.pop();
-      return b->next(mc, std::move(o), std::move(kk), std::move(own), 0);
+      return b->next(mc, std::move(o), std::move(kk), std::move(owner), 0);
     }
   };
   using Post = typename FA::Post;

@@ -65,7 +65,7 @@ class FastSet {
 
 // The record that places one character while a set is built.
 struct Entry {
-  Entry(Char key, Int initialIndex, Int index) : key(key), initialIndex(initialIndex), index(index) {}
+  Entry(Char c, Int home, Int slot) : key(c), initialIndex(home), index(slot) {}
   Char key;
   Int initialIndex;  // the home slot
   Int index;         // the slot it takes

@@ -46,17 +46,17 @@ struct Context;
 class FormatOptions {
  public:
   FormatOptions(const TimeLocale& locale, Maybe<Maybe<Char>> padding, Maybe<Int> width,
-                detail::format::Context* context = nullptr) noexcept
+                detail::format::Context* ctx = nullptr) noexcept
       : foLocale(locale),
         foPadding(padding),
         foWidth(width),
-        context(context),
+        context(ctx),
         modifiers{padding ? (*padding ? 2 : 1) : 0, padding && *padding ? **padding : Char(0), width.has_value(),
                   width.value_or(0)} {}
   // The driver's form: the modifier as 0 (none), 1 ("-") or 2 (padChar).
   FormatOptions(const TimeLocale& locale, int paddingKind, Char padChar, bool hasWidth, Int width,
-                detail::format::Context* context) noexcept
-      : foLocale(locale), context(context), modifiers{paddingKind, padChar, hasWidth, width} {
+                detail::format::Context* ctx) noexcept
+      : foLocale(locale), context(ctx), modifiers{paddingKind, padChar, hasWidth, width} {
     if (paddingKind == 1) foPadding.emplace();
     if (paddingKind == 2) foPadding.emplace(padChar);
     if (hasWidth) foWidth.emplace(width);
